@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "testing/testenv.h"
+
+// Guards against a program that crashes or exits during start-up: it must stay up
+// with its window open until it is asked to close.
+TEST(Startup, ExecutableStaysUpUntilClosed)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LINDOREL_HOME"), LindorelTest::homeDir());
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(LINDOREL_EXECUTABLE), {});
+    ASSERT_TRUE(proc.waitForStarted(10000)) << proc.errorString().toStdString();
+
+    // Still running after a while: start-up did not fail.
+    EXPECT_FALSE(proc.waitForFinished(1500))
+        << "exited early: " << proc.readAllStandardError().toStdString();
+    EXPECT_EQ(proc.state(), QProcess::Running);
+
+    proc.terminate();
+    EXPECT_TRUE(proc.waitForFinished(10000));
+}

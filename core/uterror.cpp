@@ -1,0 +1,11 @@
+#include "core/uterror.h"
+
+void UtThrowError()
+{
+    throw Lindorel::kUtErrorThrown;
+}
+
+void UtThrowShortRead()
+{
+    throw Lindorel::kUtShortRead;
+}
