@@ -1,0 +1,107 @@
+#include "core/ui/messageservice.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtGlobal>
+
+namespace {
+
+QMessageBox::Icon iconFor(int flags)
+{
+    switch (flags & 0xF0) {
+    case kMbIconError: return QMessageBox::Critical;
+    case kMbIconQuestion: return QMessageBox::Question;
+    case kMbIconWarning: return QMessageBox::Warning;
+    case kMbIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec
+{
+    QMessageBox::StandardButton button;
+    int id;
+};
+
+std::vector<ButtonSpec> buttonsFor(int flags)
+{
+    switch (flags & 0xF) {
+    case kMbOkCancel: return {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
+    case kMbYesNoCancel:
+        return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}, {QMessageBox::Cancel, kIdCancel}};
+    case kMbYesNo: return {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
+    case kMbRetryCancel: return {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, kIdCancel}};
+    default: return {{QMessageBox::Ok, kIdOk}};
+    }
+}
+
+int showBox(QWidget *parent, const QString &text, const QString &caption, int flags)
+{
+    if (CUtMessageScript *script = CUtMessageScript::Active())
+        return script->Answer(text, caption, flags);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !UtCanShowModalBoxes()) {
+        qWarning("Message not shown (no screen): %s", qUtf8Printable(text));
+        return UtDefaultMessageAnswer(flags);
+    }
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setIcon(iconFor(flags));
+    box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+    box.setText(text);
+    const std::vector<ButtonSpec> buttons = buttonsFor(flags);
+    QMessageBox::StandardButtons all;
+    for (const ButtonSpec &b : buttons)
+        all |= b.button;
+    box.setStandardButtons(all);
+    const size_t def = size_t((flags & 0xF00) >> 8);
+    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    const int pressed = box.exec();
+    for (const ButtonSpec &b : buttons)
+        if (b.button == pressed)
+            return b.id;
+    // Closed with Escape or the title bar: Cancel when there is one, else No, else OK.
+    for (const ButtonSpec &b : buttons)
+        if (b.id == kIdCancel)
+            return kIdCancel;
+    for (const ButtonSpec &b : buttons)
+        if (b.id == kIdNo)
+            return kIdNo;
+    return buttons.front().id;
+}
+
+class MessageService : public CUtMessageSink
+{
+public:
+    int ShowMessage(void *owner, const QString &text, const QString &caption, int flags) override
+    {
+        return showBox(static_cast<QWidget *>(owner), text, caption, flags);
+    }
+};
+
+MessageService g_service;
+
+} // namespace
+
+bool UtCanShowModalBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen")
+           && platform != QLatin1String("minimal");
+}
+
+int UtMessageBox(QWidget *parent, const QString &text, const QString &caption, int flags)
+{
+    return showBox(parent, text, caption, flags);
+}
+
+void UtInitMessageService()
+{
+    UtSetMessageSink(&g_service);
+}
+
+void UtShutdownMessageService()
+{
+    if (UtGetMessageSink() == &g_service)
+        UtSetMessageSink(nullptr);
+}

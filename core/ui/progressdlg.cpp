@@ -1,0 +1,221 @@
+#include "core/ui/progressdlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <climits>
+
+CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QString::number(kTemplateId));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setModal(false);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_countLine = new QLabel(this);
+    m_countLine->setObjectName(QStringLiteral("count"));
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("bar"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("2")); // IDCANCEL
+    connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
+    layout->addWidget(m_countLine);
+    layout->addWidget(m_bar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+}
+
+CUtProgressDlg::~CUtProgressDlg()
+{
+    if (m_shown) {
+        hide();
+        EnableDisabled();
+    }
+}
+
+bool CUtProgressDlg::CreateModeless(QWidget *parent, bool disableParentOnly, bool autoDelete)
+{
+    if (m_shown)
+        return false;
+    if (parent && parent != parentWidget())
+        setParent(parent, windowFlags() | Qt::Dialog);
+    m_autoDelete = autoDelete;
+    m_disabled.clear();
+    if (parent && disableParentOnly) {
+        if (parent->isEnabled()) {
+            parent->setEnabled(false);
+            m_disabled.append(parent);
+        }
+    } else {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w == this || !w->isVisible() || !w->isEnabled())
+                continue;
+            w->setEnabled(false);
+            m_disabled.append(w);
+        }
+    }
+    // A child of a disabled window would be disabled too.
+    setEnabled(true);
+    show();
+    m_shown = true;
+    PumpMessages();
+    return true;
+}
+
+void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, int steps)
+{
+    if (step > 0 && step <= steps)
+        m_title->setText(QStringLiteral("Step %1 of %2: ").arg(step).arg(steps) + text);
+    else
+        m_title->setText(text);
+    m_countLine->clear();
+    if (resetBar) {
+        m_counterMode = false;
+        m_bar->setRange(0, 100);
+        m_total = 100;
+        m_granularity = 10;
+        m_count = 0;
+        m_bar->setValue(0);
+    }
+    PumpMessages();
+}
+
+void CUtProgressDlg::SetTotal(int total)
+{
+    m_countLine->clear();
+    m_count = 0;
+    m_total = total;
+    if (total == INT_MAX) {
+        m_counterMode = true;
+        m_bar->setRange(0, 0);
+    } else {
+        m_counterMode = false;
+        m_granularity = qMax(1, total / 100);
+        m_bar->setRange(0, qMax(0, total));
+        m_bar->setValue(0);
+    }
+    PumpMessages();
+}
+
+void CUtProgressDlg::StepIt()
+{
+    ++m_count;
+    if (m_counterMode) {
+        if (m_count % 30 == 0) {
+            m_countLine->setText(QString::number(m_count));
+            PumpMessages();
+        }
+        return;
+    }
+    if (m_count > m_total)
+        return;
+    if (m_count % m_granularity == 0 || m_count == m_total) {
+        m_bar->setValue(m_count);
+        PumpMessages();
+    }
+}
+
+void CUtProgressDlg::SetCountText(const QString &text)
+{
+    m_countLine->setText(text);
+    PumpMessages();
+}
+
+void CUtProgressDlg::SetMarquee(bool on, int milliseconds)
+{
+    Q_UNUSED(milliseconds); // the style paints its own busy animation
+    if (on) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(0, m_counterMode ? 0 : qMax(0, m_total));
+        m_bar->setValue(qMin(m_count, m_total));
+    }
+}
+
+void CUtProgressDlg::FillBar()
+{
+    if (m_bar->maximum() == 0)
+        m_bar->setRange(0, 1);
+    m_bar->setValue(m_bar->maximum());
+    PumpMessages();
+}
+
+bool CUtProgressDlg::PumpMessages()
+{
+    if (QCoreApplication::closingDown())
+        return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return !QCoreApplication::closingDown();
+}
+
+void CUtProgressDlg::WaitWithTimer(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds < 0 ? 1000 : milliseconds);
+    while (!deadline.hasExpired() && !m_cancelled) {
+        if (!PumpMessages())
+            return;
+        QThread::msleep(10);
+    }
+}
+
+void CUtProgressDlg::Close()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    hide();
+    EnableDisabled();
+    if (m_autoDelete)
+        deleteLater();
+}
+
+QString CUtProgressDlg::TitleText() const
+{
+    return m_title->text();
+}
+
+QString CUtProgressDlg::CountText() const
+{
+    return m_countLine->text();
+}
+
+void CUtProgressDlg::reject()
+{
+    OnCancel();
+}
+
+void CUtProgressDlg::closeEvent(QCloseEvent *event)
+{
+    OnCancel();
+    event->ignore();
+}
+
+void CUtProgressDlg::OnCancel()
+{
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+}
+
+void CUtProgressDlg::EnableDisabled()
+{
+    for (const QPointer<QWidget> &w : m_disabled)
+        if (w)
+            w->setEnabled(true);
+    m_disabled.clear();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// Zip archives over zlib's minizip.
+//
+// Entry names are written as UTF-8 with the language-encoding flag (bit 11 of the
+// general purpose flags) set, so other tools show non-ASCII names correctly. On
+// reading, a name with that flag is UTF-8; a name without it is taken as UTF-8
+// when it is well-formed UTF-8 and otherwise as code page 1252, which is how the
+// Windows program wrote its archives. Paths on disk are passed in the local 8-bit
+// file name encoding (UTF-8).
+//
+// Callers prefer CUtZipWriter / CUtZipReader; the Ut functions are thin wrappers
+// for code that drives minizip itself.
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The general purpose flag bit that marks a UTF-8 entry name.
+inline constexpr unsigned long kUtZipUtf8NameFlag = 1UL << 11;
+
+// zipOpen on the path (append: APPEND_STATUS_CREATE, _CREATEAFTER or _ADDINZIP);
+// null on failure.
+zipFile UtZipOpen(const QString &path, int append);
+// zipOpenNewFileInZip with the entry name (and comment) as UTF-8 and the UTF-8
+// flag set; the other arguments passed through. ZIP_OK on success.
+int UtZipOpenNewFileInZip(zipFile file, const QString &entryName, const zip_fileinfo *info,
+                          const void *extraLocal, uInt extraLocalSize, const void *extraGlobal,
+                          uInt extraGlobalSize, const QString &comment, int method, int level,
+                          bool zip64 = false);
+// unzOpen on the path; null on failure.
+unzFile UtUnzOpen(const QString &path);
+// unzGetCurrentFileInfo64 for the current entry, with its name decoded as above.
+// UNZ_OK (0) on success.
+int UtUnzGetCurrentFileInfo(unzFile file, unz_file_info64 *info, QString *name);
+// Decodes a stored entry name by the rules above.
+QString UtZipDecodeEntryName(const QByteArray &rawName, unsigned long flags);
+
+// The relative path under which an entry may be extracted ("/" separators, "."
+// steps dropped), or an empty text when the name is unsafe: empty, absolute
+// ("/..." or "\..."), with a drive or any colon, or with a ".." step. Backslashes
+// count as separators, as in archives written on Windows.
+QString UtZipSafeRelativePath(const QString &entryName);
+
+// One entry of an archive's directory.
+struct CUtZipEntry
+{
+    QString name;              // as stored (decoded)
+    qint64 size = 0;           // uncompressed
+    qint64 compressedSize = 0;
+    QDateTime modified;        // local time as stored
+    bool isFolder = false;     // name ends with "/" or "\"
+};
+
+// Writes a new archive (or adds to an existing one). Closes the archive when destroyed.
+class CUtZipWriter
+{
+public:
+    CUtZipWriter() = default;
+    ~CUtZipWriter();
+    CUtZipWriter(const CUtZipWriter &) = delete;
+    CUtZipWriter &operator=(const CUtZipWriter &) = delete;
+
+    // Creates the archive (replacing a file of that name), or with append adds
+    // entries to an existing archive. False on failure.
+    bool Open(const QString &path, bool append = false);
+    bool IsOpen() const { return m_zip != nullptr; }
+    // Adds an entry holding the bytes (deflated at the level, 0 = stored); the time
+    // defaults to now.
+    bool AddBytes(const QString &entryName, const QByteArray &data, int level = -1,
+                  const QDateTime &modified = QDateTime());
+    // Adds an entry holding the file's bytes, read in blocks, with its modification time.
+    bool AddFile(const QString &entryName, const QString &filePath, int level = -1);
+    // Writes the directory and closes the archive; false when that fails.
+    bool Close(const QString &globalComment = QString());
+    QString ErrorString() const { return m_error; }
+
+private:
+    bool Begin(const QString &entryName, const QDateTime &modified, int level, bool zip64);
+    bool Fail(const QString &message);
+
+    zipFile m_zip = nullptr; // owned
+    QString m_error;
+};
+
+// Reads an archive. Closes it when destroyed.
+class CUtZipReader
+{
+public:
+    CUtZipReader() = default;
+    ~CUtZipReader();
+    CUtZipReader(const CUtZipReader &) = delete;
+    CUtZipReader &operator=(const CUtZipReader &) = delete;
+
+    // Opens the archive and reads its directory; false when it is no readable archive.
+    bool Open(const QString &path);
+    void Close();
+    bool IsOpen() const { return m_unz != nullptr; }
+
+    const QList<CUtZipEntry> &Entries() const { return m_entries; }
+    // Index of the entry with that name (compared without regard to case, "\" and
+    // "/" alike), or -1.
+    int IndexOf(const QString &entryName) const;
+    bool Contains(const QString &entryName) const { return IndexOf(entryName) >= 0; }
+
+    // Reads the entry's bytes (CRC checked). With maxSize >= 0, an entry that turns
+    // out larger fails instead of filling memory. False with out emptied on failure.
+    bool ReadEntry(const QString &entryName, QByteArray *out, qint64 maxSize = -1);
+    bool ReadEntry(int index, QByteArray *out, qint64 maxSize = -1);
+    // Writes the entry's bytes to the given file (its folder created when missing);
+    // the file is replaced only when the entry was read completely.
+    bool ExtractEntry(const QString &entryName, const QString &destinationFile);
+    // Extracts every entry under the folder. Refuses, writing nothing, when any
+    // entry name would land outside the folder (see UtZipSafeRelativePath).
+    bool ExtractAll(const QString &destinationFolder, QStringList *written = nullptr);
+    QString ErrorString() const { return m_error; }
+
+private:
+    bool Fail(const QString &message);
+    bool ExtractTo(int index, const QString &destinationFile);
+
+    unzFile m_unz = nullptr; // owned
+    QList<CUtZipEntry> m_entries;
+    QList<unz64_file_pos> m_positions; // directory position of each entry
+    QString m_error;
+};
