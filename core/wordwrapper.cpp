@@ -292,6 +292,11 @@ bool CWordWrapper::wrapLine()
     // Blanks and tabs at the break vanish.
     while (!m_items.empty() && m_items.back().kind != Item::Word)
         m_items.pop_back();
+    if (m_items.empty() && carried.empty()) {
+        // Only blanks or tabs before the word: no line to end, the word starts here.
+        m_x = 0;
+        return true;
+    }
     relayoutItems();
     if (!FlushLine(false))
         return false;

@@ -220,3 +220,18 @@ TEST(WordWrapper, ContinueParagraphAddsBlankBetweenPieces)
     ASSERT_EQ(f.wrapper.Lines()[0].size(), 2u);
     EXPECT_DOUBLE_EQ(f.wrapper.Lines()[0][1].x, 50);
 }
+
+// Leading tabs before a long word must not emit an empty line or switch to the wrapped indent.
+TEST(WordWrapper, LeadingTabThenLongWord)
+{
+    Fixture f;
+    f.wrapper.SetKeepLines(true);
+    f.wrapper.Begin(Rect(0, 0, 60, 1000));
+    f.wrapper.SetFont(QFont());
+    ASSERT_TRUE(f.wrapper.StartParagraph(CWordWrapper::AlignLeft, 0, 0, 20, 40));
+    ASSERT_TRUE(f.wrapper.AddText(QStringLiteral("\tabc")));
+    f.wrapper.End();
+    ASSERT_EQ(f.wrapper.Lines().size(), 1u);
+    EXPECT_EQ(f.wrapper.Lines()[0][0].text, QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(f.wrapper.Lines()[0][0].x, 0);
+}
