@@ -470,6 +470,17 @@ bool UtListContainsNoCase(const QStringList& list, const QString& text)
     return list.contains(text, Qt::CaseInsensitive);
 }
 
+int UtFindStringNoCase(const QStringList& list, const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].compare(text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
 void UtSplitNumberedName(const QString& text, QString& base, int& number)
 {
     const QString t = text.trimmed();

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class CUtTextFile;
+
 // ---------------------------------------------------------------------------
 // Quotes, at-signs, punctuation
 
@@ -206,6 +208,9 @@ void UtRemoveChar(QString& text, QChar ch);
 // Inserts before the first entry that compares greater without regard to case.
 void UtInsertSorted(QStringList& list, const QString& text);
 bool UtListContainsNoCase(const QStringList& list, const QString& text);
+// Index of the first entry equal to text without regard to case; -1 for an
+// empty text or when there is none.
+int UtFindStringNoCase(const QStringList& list, const QString& text);
 // "Name (3)" gives "Name" and 3; a text without such a number gives itself (trimmed) and 0.
 void UtSplitNumberedName(const QString& text, QString& base, int& number);
 // out = at most size - 1 characters of text; returns the length copied.
@@ -254,6 +259,8 @@ void UtHtmlEncodeInPlace(QString& text, bool linkify, bool quot);
 // ("<p>&nbsp;</p>\n" for an empty line); encode first runs UtHtmlEncode with
 // linkify and nbspDash.
 QString UtHtmlParagraphs(const QString& text, bool encode);
+// Writes UtHtmlParagraphs(text, encode) to an open file; false when writing fails.
+bool UtWriteHtmlParagraphs(CUtTextFile& file, const QString& text, bool encode);
 // Removes every tag from "<" to ">", then decodes the quote entities.
 void UtStripHtml(QString& text);
 // "&#8220;" and "&#8221;" become a double quote, "&#8211;" a hyphen.

@@ -2,6 +2,8 @@
 
 #include "core/utstring.h"
 
+#include "core/textfile.h"
+
 namespace {
 
 struct HtmlState
@@ -163,6 +165,11 @@ QString UtHtmlParagraphs(const QString& text, bool encode)
         i = end;
     }
     return out;
+}
+
+bool UtWriteHtmlParagraphs(CUtTextFile& file, const QString& text, bool encode)
+{
+    return file.WriteString(UtHtmlParagraphs(text, encode));
 }
 
 void UtDecodeHtmlQuoteEntities(QString& text)

@@ -1,5 +1,10 @@
 #include "core/utstring.h"
 
+#include "core/textfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -669,4 +674,31 @@ TEST(UtSpelling, AmericanForms)
     QString t = S("Colour and coloured centre; Centred text, Behaviour");
     UtToAmericanSpelling(t);
     EXPECT_EQ(t, S("Color and colored center; Centered text, Behavior"));
+}
+
+TEST(UtLists, FindStringNoCase)
+{
+    const QStringList list{S("Alpha"), S("beta"), S("BETA")};
+    EXPECT_EQ(UtFindStringNoCase(list, S("Beta")), 1);
+    EXPECT_EQ(UtFindStringNoCase(list, S("gamma")), -1);
+    EXPECT_EQ(UtFindStringNoCase(list, QString()), -1);
+}
+
+// The welcome and contact pages are written through the text file; the paragraphs must arrive intact.
+TEST(UtHtml, WriteHtmlParagraphsToFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(S("page.html"));
+    {
+        CUtTextFile file(CUtTextFile::Utf8);
+        ASSERT_TRUE(file.Open(path, CUtTextFile::Write));
+        EXPECT_TRUE(UtWriteHtmlParagraphs(file, S("Tom & Jerry\n\n x"), true));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(QChar(0xFEFF));
+    text.remove(QLatin1Char('\r'));
+    EXPECT_EQ(text, S("<p>Tom &amp; Jerry</p>\n<p>&nbsp;</p>\n<p>&nbsp;x</p>\n"));
 }

@@ -105,3 +105,35 @@ void UtShutdownMessageService()
     if (UtGetMessageSink() == &g_service)
         UtSetMessageSink(nullptr);
 }
+
+namespace {
+CUtDialogScript *g_dialogScript = nullptr; // not owned; user-interface thread only
+}
+
+CUtDialogScript::CUtDialogScript(std::initializer_list<QString> answers)
+    : m_answers(answers), m_previous(g_dialogScript)
+{
+    g_dialogScript = this;
+}
+
+CUtDialogScript::~CUtDialogScript()
+{
+    if (g_dialogScript == this)
+        g_dialogScript = m_previous;
+}
+
+CUtDialogScript *CUtDialogScript::Active()
+{
+    return g_dialogScript;
+}
+
+bool CUtDialogScript::Answer(const QString &start, QString *answer)
+{
+    m_starts.append(start);
+    if (m_answers.isEmpty()) {
+        answer->clear();
+        return false;
+    }
+    *answer = m_answers.takeFirst();
+    return !answer->isEmpty();
+}

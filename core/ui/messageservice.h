@@ -12,6 +12,9 @@
 #include "core/startup.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 class QWidget;
 
@@ -31,3 +34,31 @@ void UtShutdownMessageService();
 
 // True when boxes can be shown to a person (not an offscreen or minimal platform).
 bool UtCanShowModalBoxes();
+
+// Test hook for the other modal choosers (folder browser, save-file prompt,
+// font chooser): while an instance lives they return the queued answers
+// instead of opening (an empty answer is Cancel; Cancel once the queue is
+// empty) and record the starting points they were given. Without a script on
+// a platform without a screen they answer Cancel.
+class CUtDialogScript
+{
+public:
+    explicit CUtDialogScript(std::initializer_list<QString> answers = {});
+    ~CUtDialogScript();
+    CUtDialogScript(const CUtDialogScript &) = delete;
+    CUtDialogScript &operator=(const CUtDialogScript &) = delete;
+
+    void Push(const QString &answer) { m_answers.append(answer); }
+    // What each chooser was started with (folder, initial file or font text).
+    const QStringList &Starts() const { return m_starts; }
+
+    // Used by the choosers: records the start and returns the next answer
+    // (false for Cancel).
+    bool Answer(const QString &start, QString *answer);
+    static CUtDialogScript *Active();
+
+private:
+    QStringList m_answers;
+    QStringList m_starts;
+    CUtDialogScript *m_previous = nullptr;
+};

@@ -253,5 +253,6 @@ void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y)
     y = qMax(0, y);
     x = qMax(0, qMin(x, client.width() - window->width()));
     y = qMax(0, qMin(y, client.height() - window->height()));
-    window->move(client.left() + x, client.top() + y);
+    const QPoint at(client.left() + x, client.top() + y);
+    window->move(window->isWindow() ? parent->mapToGlobal(at) : at);
 }

@@ -1,0 +1,128 @@
+#include "core/ui/progressdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <climits>
+
+namespace {
+
+QProgressBar *bar(CUtProgressDlg &dlg)
+{
+    return dlg.findChild<QProgressBar *>("bar");
+}
+
+// Showing disables the parent; closing and destroying enable it again.
+TEST(ProgressDlg, CreateModeless_DisablesParentUntilClosed)
+{
+    QMainWindow main;
+    main.show();
+    {
+        CUtProgressDlg dlg(&main);
+        EXPECT_EQ(dlg.objectName(), QString("275"));
+        ASSERT_TRUE(dlg.CreateModeless(&main, true, false));
+        EXPECT_FALSE(main.isEnabled());
+        EXPECT_TRUE(dlg.isEnabled());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.CreateModeless(&main, true, false)); // already shown
+        dlg.Close();
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(dlg.isVisible());
+        ASSERT_TRUE(dlg.CreateModeless(nullptr, false, false)); // every window
+        EXPECT_FALSE(main.isEnabled());
+    }
+    EXPECT_TRUE(main.isEnabled()); // the destructor enables it again
+}
+
+// A window made to delete itself goes away after Close.
+TEST(ProgressDlg, AutoDelete_DeletedAfterClose)
+{
+    QPointer<CUtProgressDlg> dlg = new CUtProgressDlg;
+    ASSERT_TRUE(dlg->CreateModeless(nullptr, false, true));
+    dlg->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dlg.isNull());
+}
+
+// The title line carries "Step n of m: " only for a step within the steps.
+TEST(ProgressDlg, StepText_Table)
+{
+    CUtProgressDlg dlg;
+    struct Case { int step; int steps; const char *expected; };
+    const Case cases[] = {{2, 3, "Step 2 of 3: Copying"}, {0, 3, "Copying"}, {4, 3, "Copying"},
+                          {3, 3, "Step 3 of 3: Copying"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        dlg.SetCountText("12");
+        dlg.SetStepText("Copying", false, c.step, c.steps);
+        EXPECT_EQ(dlg.TitleText(), QString(c.expected));
+        EXPECT_TRUE(dlg.CountText().isEmpty());
+    }
+}
+
+// The bar follows the count in per-cent steps and stops at the total.
+TEST(ProgressDlg, Total_StepIt_Bar)
+{
+    CUtProgressDlg dlg;
+    dlg.SetTotal(250);
+    EXPECT_EQ(bar(dlg)->maximum(), 250);
+    for (int i = 0; i < 5; ++i)
+        dlg.StepIt();
+    EXPECT_EQ(bar(dlg)->value(), 4); // moves every 2 steps (1 per cent)
+    for (int i = 0; i < 300; ++i)
+        dlg.StepIt();
+    EXPECT_EQ(bar(dlg)->value(), 250);
+    dlg.SetTotal(INT_MAX); // counter mode
+    for (int i = 0; i < 61; ++i)
+        dlg.StepIt();
+    EXPECT_EQ(dlg.CountText(), QString("60"));
+    dlg.SetStepText("Reset", true);
+    EXPECT_EQ(bar(dlg)->maximum(), 100);
+    EXPECT_EQ(bar(dlg)->value(), 0);
+    dlg.FillBar();
+    EXPECT_EQ(bar(dlg)->value(), 100);
+    dlg.SetMarquee(true, 30);
+    EXPECT_EQ(bar(dlg)->maximum(), 0);
+    dlg.SetMarquee(false, 30);
+    EXPECT_EQ(bar(dlg)->maximum(), 100);
+}
+
+// Cancel only sets the flag and disables itself; the window stays; Escape does the same.
+TEST(ProgressDlg, Cancel_SetsFlagKeepsWindow)
+{
+    CUtProgressDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr, false, false));
+    auto *cancel = dlg.findChild<QPushButton *>("2");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(dlg.IsCancelled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(dlg.IsCancelled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.WaitWithTimer(5000); // returns at once once cancelled
+
+    CUtProgressDlg other;
+    ASSERT_TRUE(other.CreateModeless(nullptr, false, false));
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_TRUE(other.IsCancelled());
+    EXPECT_TRUE(other.isVisible());
+    other.close();
+    EXPECT_TRUE(other.isVisible()); // closing asks to cancel, the task closes it
+}
+
+// The wait serves events for about the time asked.
+TEST(ProgressDlg, WaitWithTimer_ReturnsAfterTime)
+{
+    CUtProgressDlg dlg;
+    QElapsedTimer t;
+    t.start();
+    dlg.WaitWithTimer(50);
+    EXPECT_GE(t.elapsed(), 45);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "core/ui/utshell.h"
+
+#include "core/ui/messageservice.h"
+#include "core/utpath.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QProcess>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool isExecutableFile(const QFileInfo &fi)
+{
+    return fi.isFile() && (fi.isExecutable()
+                           || fi.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0);
+}
+
+// The address as a URL the desktop may open, or an invalid URL when it must not.
+QUrl safeUrl(const QString &address, QString *localFile)
+{
+    localFile->clear();
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return QUrl();
+    const bool windowsDrive = a.size() > 2 && a.at(1) == QLatin1Char(':') && a.at(0).isLetter();
+    QUrl url = windowsDrive || a.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(UtToSlashes(a))
+                                                             : QUrl::fromUserInput(a);
+    if (!url.isValid())
+        return QUrl();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file")) {
+        *localFile = url.toLocalFile();
+        return url;
+    }
+    for (const char *ok : {"http", "https", "ftp", "mailto"})
+        if (scheme == QLatin1String(ok))
+            return url;
+    return QUrl();
+}
+
+bool openUrlNoMessage(const QString &address)
+{
+    QString local;
+    const QUrl url = safeUrl(address, &local);
+    if (!url.isValid())
+        return false;
+    if (!local.isEmpty()) {
+        const QFileInfo fi(local);
+        if (!fi.exists() || isExecutableFile(fi))
+            return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool choose(const QString &start, QString *answer)
+{
+    if (CUtDialogScript *script = CUtDialogScript::Active())
+        return script->Answer(start, answer);
+    if (!UtCanShowModalBoxes()) {
+        answer->clear();
+        return false;
+    }
+    return true; // the caller shows the real chooser
+}
+
+} // namespace
+
+QString UtShellErrorText(int code)
+{
+    switch (code) {
+    case kUtShellOutOfMemory: return QStringLiteral("Error - out of memory");
+    case kUtShellFileNotFound: return QStringLiteral("The specified file was not found");
+    case kUtShellPathNotFound: return QStringLiteral("The specified path was not found");
+    case kUtShellAccessDenied: return QStringLiteral("Access denied");
+    case kUtShellNoAssociation:
+        return QStringLiteral("There is no application associated with the given file name extension");
+    default: return QStringLiteral("Unknown error");
+    }
+}
+
+bool UtOpenUrl(QWidget *owner, const QString &address)
+{
+    bool ok = false;
+    try {
+        ok = openUrlNoMessage(address);
+        if (!ok)
+            UtMessageBox(owner, QStringLiteral("Unable to access web page."), QString(),
+                         kMbOk | kMbIconError);
+    } catch (...) {
+        ok = false;
+    }
+    return ok;
+}
+
+int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
+                   const QString &parameters, const QString &folder, int showCommand,
+                   QString *error)
+{
+    Q_UNUSED(verb);
+    Q_UNUSED(showCommand);
+    int code = kUtShellOk;
+    QString local;
+    const QUrl url = safeUrl(file, &local);
+    if (!url.isValid()) {
+        code = kUtShellFileNotFound;
+    } else if (!local.isEmpty()) {
+        const QFileInfo fi(local);
+        if (!fi.exists())
+            code = QFileInfo(fi.absolutePath()).isDir() ? kUtShellFileNotFound : kUtShellPathNotFound;
+        else if (fi.isFile() && fi.isExecutable())
+            code = QProcess::startDetached(fi.absoluteFilePath(), QProcess::splitCommand(parameters),
+                                           folder.isEmpty() ? fi.absolutePath() : UtToSlashes(folder))
+                       ? kUtShellOk
+                       : kUtShellAccessDenied;
+        else if (isExecutableFile(fi))
+            code = kUtShellAccessDenied; // desktop launchers are not run
+        else if (!QDesktopServices::openUrl(url))
+            code = kUtShellNoAssociation;
+    } else if (!QDesktopServices::openUrl(url)) {
+        code = kUtShellNoAssociation;
+    }
+    if (code != kUtShellOk) {
+        if (error)
+            *error = UtShellErrorText(code);
+        else
+            UtMessageBox(window, UtShellErrorText(code), QString(), kMbOk | kMbIconError);
+    } else if (error) {
+        error->clear();
+    }
+    return code;
+}
+
+bool UtBrowseForFolder(QWidget *owner, const QString &title, QString *out,
+                       const QString &initialFolder, const QString &startHint)
+{
+    out->clear();
+    if (initialFolder.size() > 259)
+        return false;
+    QString start = UtToSlashes(startHint.isEmpty() ? initialFolder : startHint);
+    while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+        QString parent;
+        if (!UtGetParentFolder(start, &parent)) {
+            start.clear();
+            break;
+        }
+        start = parent;
+    }
+    if (start.isEmpty())
+        start = UtToSlashes(initialFolder);
+    QString answer;
+    if (!choose(start, &answer))
+        return false;
+    if (answer.isEmpty())
+        answer = QFileDialog::getExistingDirectory(owner, title, start);
+    if (answer.isEmpty())
+        return false;
+    *out = answer;
+    return true;
+}
+
+void UtLocateFile(QWidget *owner, const QString &path)
+{
+    const QString p = UtToSlashes(path);
+    const QFileInfo fi(p);
+    if (fi.exists()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absolutePath()));
+        return;
+    }
+    QString folder = p;
+    QString parent;
+    while (UtGetParentFolder(folder, &parent)) {
+        if (QFileInfo(parent).isDir()) {
+            const int answer = UtMessageBox(
+                owner,
+                QStringLiteral("File not found.  Nearest folder is \"%1\".  Do you wish to view that folder?")
+                    .arg(parent),
+                QString(), kMbYesNo | kMbIconQuestion);
+            if (answer == kIdYes)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+            return;
+        }
+        folder = parent;
+    }
+    UtMessageBox(owner, QStringLiteral("File not found."), QString(), kMbOk | kMbIconError);
+}
+
+void UtCopyTextToClipboard(QWidget *window, const QString &text)
+{
+    Q_UNUSED(window);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+QString UtQtFileFilter(const QString &windowsFilter)
+{
+    if (!windowsFilter.contains(QLatin1Char('|')))
+        return windowsFilter;
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString desc = parts.at(i).trimmed();
+        if (desc.isEmpty())
+            break;
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "Text files (*.txt)" already names its patterns.
+        filters.append(desc.contains(QLatin1Char('(')) ? desc
+                                                        : desc + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &defaultExtension,
+                          const QString &filter, QString *outPath, const QString &initialFolder)
+{
+    const QString start = UtToSlashes(initialFolder);
+    QString answer;
+    if (!choose(start, &answer))
+        return false;
+    if (answer.isEmpty()) {
+        QFileDialog dialog(parent, title, start, UtQtFileFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        QString ext = defaultExtension;
+        if (ext.startsWith(QLatin1Char('.')))
+            ext.remove(0, 1);
+        dialog.setDefaultSuffix(ext);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        answer = dialog.selectedFiles().constFirst();
+    } else if (!defaultExtension.isEmpty() && UtGetFileExtension(answer).isEmpty()) {
+        QString ext = defaultExtension;
+        if (!ext.startsWith(QLatin1Char('.')))
+            ext.prepend(QLatin1Char('.'));
+        answer += ext;
+    }
+    *outPath = answer;
+    return true;
+}
+
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects)
+{
+    Q_UNUSED(colour);
+    QString answer;
+    if (!choose(UtFormatLogFont(*font), &answer))
+        return false;
+    if (!answer.isEmpty()) {
+        LogFont chosen = *font;
+        if (!UtParseLogFont(answer, chosen))
+            return false;
+        *font = chosen;
+        return true;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, UtLogFontToQFont(*font, 96), parent);
+    if (!ok)
+        return false;
+    LogFont result = UtLogFontFromQFont(chosen, 96);
+    if (!effects) {
+        result.lfUnderline = font->lfUnderline;
+        result.lfStrikeOut = font->lfStrikeOut;
+    }
+    *font = result;
+    return true;
+}
+
+QString UtShowErrorMessage(QWidget *owner, const QString &caption, const QString &text,
+                           int errorCode)
+{
+    const int code = errorCode != 0 ? errorCode : errno;
+    QString shown;
+    QString title = caption;
+    if (code == 0) {
+        shown = !text.isEmpty() ? text
+                : !caption.isEmpty() ? caption
+                                     : QStringLiteral("An unknown error has occurred");
+    } else {
+        QString system = QString::fromLocal8Bit(std::strerror(code));
+        if (system.isEmpty())
+            system = QStringLiteral("An unknown error has occurred");
+        shown = text.isEmpty() ? system : text + QLatin1Char(' ') + system;
+        if (title.isEmpty())
+            title = QStringLiteral("Error");
+    }
+    UtMessageBox(owner, shown, title, kMbOk | kMbIconWarning);
+    return shown;
+}

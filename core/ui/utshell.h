@@ -1,0 +1,77 @@
+#pragma once
+
+// Shell and chooser helpers: opening addresses and files with the desktop's
+// handlers, running the folder, save-file and font choosers, the clipboard
+// and system error messages.
+//
+// The choosers answer from CUtDialogScript in tests (core/ui/messageservice.h)
+// and never open a modal dialog on a platform without a screen.
+
+#include "core/geometry.h"
+
+#include <QString>
+
+class QWidget;
+
+// Success result of UtShellExecute (the Windows shell's "greater than 32").
+inline constexpr int kUtShellOk = 33;
+// Failure codes of UtShellExecute.
+inline constexpr int kUtShellOutOfMemory = 0;
+inline constexpr int kUtShellFileNotFound = 2;
+inline constexpr int kUtShellPathNotFound = 3;
+inline constexpr int kUtShellAccessDenied = 5;
+inline constexpr int kUtShellNoAssociation = 31;
+
+// The text of a UtShellExecute failure code ("The specified file was not found").
+QString UtShellErrorText(int code);
+
+// Opens a web address (http, https, ftp, mailto) or a file with its desktop
+// handler. On failure shows "Unable to access web page." (error icon); never
+// throws. Program files and desktop launchers are never started this way.
+// Returns whether it was handed over.
+bool UtOpenUrl(QWidget *owner, const QString &address);
+
+// Opens the file or address with the desktop ("open" or an empty verb; other
+// verbs are treated as "open"). An executable file is started directly with
+// the parameters split into arguments (no shell reads them) in the folder.
+// Returns kUtShellOk, or a failure code whose text goes to *error, or, when
+// error is null, into an error box.
+int UtShellExecute(QWidget *window, const QString &verb, const QString &file,
+                   const QString &parameters, const QString &folder, int showCommand,
+                   QString *error);
+
+// The folder chooser, starting at the first existing folder up the start
+// hint (else the initial folder). False, out empty, when cancelled or when
+// the initial folder is longer than 259 characters.
+bool UtBrowseForFolder(QWidget *owner, const QString &title, QString *out,
+                       const QString &initialFolder, const QString &startHint);
+
+// Shows an existing file's folder; for a missing file asks "File not found.
+// Nearest folder is "<folder>".  Do you wish to view that folder?" when a
+// parent folder exists, else says "File not found.".
+void UtLocateFile(QWidget *owner, const QString &path);
+
+// Puts the text on the clipboard as plain text.
+void UtCopyTextToClipboard(QWidget *window, const QString &text);
+
+// The save-file chooser (overwrite prompt on) starting in the initial folder
+// when given. The filter is the Windows form "Text files (*.txt)|*.txt||" or
+// Qt's; the default extension is added to a name without one. True with the
+// path on OK.
+bool UtPromptSaveFileName(QWidget *parent, const QString &title, const QString &defaultExtension,
+                          const QString &filter, QString *outPath,
+                          const QString &initialFolder = QString());
+// Converts a Windows filter ("Desc|*.a;*.b|Other|*.c||") to Qt's ("Desc (*.a *.b);;Other (*.c)").
+QString UtQtFileFilter(const QString &windowsFilter);
+
+// The font chooser on a copy of the font; on OK stores the font back (the
+// colour, when given, is kept: the chooser has no colour). True on OK.
+bool UtChooseFont(QWidget *parent, LogFont *font, ColorRef *colour, bool effects);
+
+// With code 0 takes errno; without a code shows the text (or the caption
+// alone, or "An unknown error has occurred") in a warning box titled by the
+// caption; otherwise the text, a blank and the system's message for the code
+// ("An unknown error has occurred" when it has none), titled by the caption
+// or "Error". Returns the text shown.
+QString UtShowErrorMessage(QWidget *owner, const QString &caption, const QString &text,
+                           int errorCode);
