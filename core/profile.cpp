@@ -427,6 +427,8 @@ struct IniCache
 {
     QMutex mutex;
     QHash<QString, std::shared_ptr<IniDoc>> docs;
+    QHash<QString, int> batchDepth;   // files whose writes are deferred
+    QHash<QString, bool> batchDirty;  // deferred files with unwritten changes
 };
 
 IniCache &cache()
@@ -447,7 +449,7 @@ std::shared_ptr<IniDoc> docFor(const QString &path)
     const QString key = cacheKey(path);
     const FileStamp now = stampOf(key);
     auto it = c.docs.find(key);
-    if (it != c.docs.end() && (*it)->stamp == now)
+    if (it != c.docs.end() && ((*it)->stamp == now || c.batchDirty.value(key)))
         return *it;
     auto doc = std::make_shared<IniDoc>();
     doc->stamp = now;
@@ -456,6 +458,16 @@ std::shared_ptr<IniDoc> docFor(const QString &path)
         if (f.open(QIODevice::ReadOnly)) {
             doc->exists = true;
             doc->parse(decodeFile(f.readAll(), &doc->encoding));
+        }
+    }
+    // Keep the cache small: a session may read hundreds of definition files once.
+    constexpr int kMaxCachedFiles = 64;
+    if (c.docs.size() >= kMaxCachedFiles) {
+        for (auto d = c.docs.begin(); d != c.docs.end();) {
+            if (!c.batchDirty.value(d.key()) && !c.batchDepth.contains(d.key()))
+                d = c.docs.erase(d);
+            else
+                ++d;
         }
     }
     c.docs.insert(key, doc);
@@ -527,13 +539,21 @@ QString fileValue(const QString &value)
     return v;
 }
 
+bool commitLocked(const QString &file);
+
+// True while a CUtProfileBatch defers the file's writes; the caller holds the mutex.
+bool deferred(const QString &file)
+{
+    return cache().batchDepth.value(cacheKey(file)) > 0;
+}
+
 std::optional<QString> fileGet(const QString &file, const QString &section, const QString &key)
 {
     if (file.isEmpty())
         return std::nullopt;
     QMutexLocker lock(&cache().mutex);
     auto doc = docFor(file);
-    if (!doc->exists)
+    if (!doc->exists && !cache().batchDirty.value(cacheKey(file)))
         return std::nullopt;
     return doc->value(trimSpaces(section), trimSpaces(key));
 }
@@ -544,6 +564,11 @@ bool fileSet(const QString &file, const QString &section, const QString &key, co
         return false;
     QMutexLocker lock(&cache().mutex);
     auto doc = docFor(file);
+    if (deferred(file)) {
+        doc->setValue(trimSpaces(section), trimSpaces(key), fileValue(value));
+        cache().batchDirty[cacheKey(file)] = true;
+        return true;
+    }
     // Work on a copy so that a failed write leaves the cache as the file is.
     IniDoc copy = *doc;
     copy.setValue(trimSpaces(section), trimSpaces(key), fileValue(value));
@@ -560,8 +585,13 @@ bool fileEdit(const QString &file, F edit)
         return false;
     QMutexLocker lock(&cache().mutex);
     auto doc = docFor(file);
-    if (!doc->exists)
+    if (!doc->exists && !cache().batchDirty.value(cacheKey(file)))
         return true; // nothing to delete
+    if (deferred(file)) {
+        if (edit(*doc))
+            cache().batchDirty[cacheKey(file)] = true;
+        return true;
+    }
     IniDoc copy = *doc;
     if (!edit(copy))
         return true; // nothing changed
@@ -943,8 +973,9 @@ bool UtFlushProfile(const UtAppProfile *app, const QString &iniFile)
     if (app)
         return UtRegFlushAll();
     QMutexLocker lock(&cache().mutex);
+    const bool ok = commitLocked(iniFile);
     cache().docs.remove(cacheKey(iniFile));
-    return true;
+    return ok;
 }
 
 bool UtCreateUnicodeIniFile(const QString &path, int ver1, int ver2)
@@ -994,4 +1025,49 @@ bool UtEnsureUnicodeIniFile(const QString &path)
         return false;
     *doc = std::move(copy);
     return true;
+}
+
+namespace {
+
+// Writes a batched file's pending changes; the caller holds the mutex.
+bool commitLocked(const QString &file)
+{
+    IniCache &c = cache();
+    const QString key = cacheKey(file);
+    if (!c.batchDirty.value(key))
+        return true;
+    c.batchDirty.remove(key);
+    auto it = c.docs.find(key);
+    if (it == c.docs.end())
+        return false;
+    if (!saveDoc(file, **it)) {
+        // The file stays as it was; forget the changes so later reads match it.
+        c.docs.erase(it);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CUtProfileBatch::CUtProfileBatch(const QString &iniFile) : m_file(iniFile)
+{
+    QMutexLocker lock(&cache().mutex);
+    ++cache().batchDepth[cacheKey(m_file)];
+}
+
+CUtProfileBatch::~CUtProfileBatch()
+{
+    QMutexLocker lock(&cache().mutex);
+    const QString key = cacheKey(m_file);
+    if (--cache().batchDepth[key] <= 0) {
+        cache().batchDepth.remove(key);
+        commitLocked(m_file);
+    }
+}
+
+bool CUtProfileBatch::Commit()
+{
+    QMutexLocker lock(&cache().mutex);
+    return commitLocked(m_file);
 }

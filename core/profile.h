@@ -149,6 +149,24 @@ bool UtDeleteProfileText(const UtAppProfile *app, const QString &iniFile,
 // registry's pending changes), so that later reads see the file as it is.
 bool UtFlushProfile(const UtAppProfile *app, const QString &iniFile);
 
+// Defers the writes to one file (file functions only) until Commit or the end
+// of the batch, so that a writer of hundreds of keys rewrites the file once.
+// Reads in this process see the pending values. Batches of one file nest; the
+// outermost end writes. A failed write drops the pending changes.
+class CUtProfileBatch
+{
+public:
+    explicit CUtProfileBatch(const QString &iniFile);
+    ~CUtProfileBatch();
+    CUtProfileBatch(const CUtProfileBatch &) = delete;
+    CUtProfileBatch &operator=(const CUtProfileBatch &) = delete;
+    // Writes the pending changes now; true when there were none or they were written.
+    bool Commit();
+
+private:
+    QString m_file;
+};
+
 // ---- files ----
 
 // Unless the file exists and is not empty, creates it holding only the

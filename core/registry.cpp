@@ -12,10 +12,13 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -278,44 +281,63 @@ public:
 
     bool hasSubKeys(const QString &path) const
     {
-        const QString prefix = path.isEmpty() ? QString() : lowerKey(path) + QLatin1Char('\\');
-        auto it = m_nodes.upper_bound(lowerKey(path));
-        return it != m_nodes.end() && it->first.startsWith(prefix) && it->first != lowerKey(path);
+        const QString lower = lowerKey(path);
+        const QString prefix = lower.isEmpty() ? QString() : lower + QLatin1Char('\\');
+        for (auto it = m_nodes.lower_bound(prefix); it != m_nodes.end(); ++it) {
+            if (!it->first.startsWith(prefix))
+                return false;
+            if (it->first != lower)
+                return true;
+        }
+        return false;
     }
 
     QStringList subKeyNames(const QString &path) const
     {
+        // Descendants share the prefix and sit together in the map, but the
+        // names of different children interleave ("x", "x y", "x\\z"), so
+        // children are collected first and sorted afterwards.
         QStringList names;
+        QSet<QString> seen;
         const QString lower = lowerKey(path);
         const QString prefix = lower.isEmpty() ? QString() : lower + QLatin1Char('\\');
-        QString last;
         for (auto it = m_nodes.lower_bound(prefix); it != m_nodes.end(); ++it) {
             if (!it->first.startsWith(prefix))
                 break;
             if (it->first == lower)
                 continue;
-            const QString rest = it->second.path.mid(prefix.size());
-            const QString first = rest.section(QLatin1Char('\\'), 0, 0);
-            if (first.compare(last, Qt::CaseInsensitive) != 0 || last.isEmpty()) {
+            const QString first = it->second.path.mid(prefix.size()).section(QLatin1Char('\\'), 0, 0);
+            if (!seen.contains(lowerKey(first))) {
+                seen.insert(lowerKey(first));
                 names.append(first);
-                last = first;
             }
         }
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
         return names;
     }
 
-    // Whether this process could write the store at all (used by Create).
+    // Whether this process may write the store: the file (or, before it
+    // exists, its nearest existing folder) must be writable and carry a write
+    // permission bit, so a store marked read-only stays read-only for root too.
     bool writable() const
     {
+        auto ok = [](const QString &path) {
+            struct stat st;
+            const QByteArray p = QFile::encodeName(path);
+            return ::stat(p.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))
+                   && ::access(p.constData(), W_OK) == 0;
+        };
         const QFileInfo fi(m_file);
         if (fi.exists())
-            return fi.isWritable();
+            return ok(m_file);
         QDir dir = fi.absoluteDir();
         while (!dir.exists()) {
             if (!dir.cdUp())
                 return false;
         }
-        return QFileInfo(dir.absolutePath()).isWritable();
+        return ok(dir.absolutePath());
     }
 
     bool flush()
@@ -546,7 +568,9 @@ bool CRegKey::Open(RegHive hive, const QString &path, RegAccess access)
         return false;
     m_hive = hive;
     m_path = norm.isEmpty() ? norm : store.node(norm)->path;
-    m_access = access;
+    // Without rights to the store (a machine-wide hive for a normal user) the
+    // key still opens for reading; writes through it then fail.
+    m_access = access == RegAccess::ReadWrite && !store.writable() ? RegAccess::Read : access;
     m_open = true;
     return true;
 }
@@ -568,9 +592,11 @@ bool CRegKey::Create(RegHive hive, const QString &path)
     RegStore &store = storeOf(hive);
     QMutexLocker lock(&store.mutex);
     store.refresh();
+    // Creating asks for write access, which a store without rights refuses
+    // even when the key exists.
+    if (!store.writable())
+        return false;
     if (norm.isEmpty() || !store.node(norm)) {
-        if (!store.writable())
-            return false;
         if (!norm.isEmpty()) {
             store.record({RegChange::CreateKey, norm, {}});
             m_wrote = true;

@@ -60,12 +60,13 @@ public:
     CRegKey &operator=(const CRegKey &) = delete;
 
     // Opens an existing key; false (handle closed) when it does not exist.
+    // Without rights to write the hive's store, ReadWrite opens for reading.
     bool Open(RegHive hive, const QString &path, RegAccess access = RegAccess::ReadWrite);
     // Opens an existing sub-key of an open key.
     bool Open(const CRegKey &parent, const QString &subPath, RegAccess access = RegAccess::ReadWrite);
     // Opens the key, creating it and every missing ancestor. False when the
     // hive's store cannot be written (for example a machine-wide store without
-    // rights) and the key does not exist yet, or the path is invalid.
+    // rights) or the path is invalid.
     bool Create(RegHive hive, const QString &path);
     bool Create(const CRegKey &parent, const QString &subPath);
     // Writes pending changes made through this handle, then closes it.

@@ -4,6 +4,7 @@
 #include "core/uttime.h"
 #include "core/utpath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -182,7 +183,7 @@ bool createTempFile(const QString &folder, QString *out)
 
 bool copyFolderImpl(const QString &source, const QString &destination, bool recurse,
                     CUtProgressSink *progress, bool *cancelled, bool writable, bool sorted,
-                    const QString &ex1, const QString &ex2, bool top)
+                    const QString &ex1, const QString &ex2, bool top, bool setTotal = false)
 {
     if (!UtCreateFolderPath(destination))
         return false;
@@ -194,8 +195,8 @@ bool copyFolderImpl(const QString &source, const QString &destination, bool recu
         std::sort(entries.begin(), entries.end(), [](const DirEntry &a, const DirEntry &b) {
             return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
         });
-    if (progress && top)
-        progress->SetTotal(int(entries.size()));
+    if (progress && top && setTotal)
+        progress->SetTotal(qMax(0, UtCountFilesInFolder(source, recurse)));
     for (const DirEntry &e : entries) {
         if (e.name == QLatin1String(".") || e.name == QLatin1String(".."))
             continue;
@@ -208,17 +209,11 @@ bool copyFolderImpl(const QString &source, const QString &destination, bool recu
             if (recurse && !copyFolderImpl(from, to, true, progress, cancelled, writable, sorted,
                                            QString(), QString(), false))
                 return false;
-        } else {
-            if (writable) {
-                if (!UtCopyFile(from, to, false))
-                    return false;
-            } else {
-                QFile::remove(to);
-                if (!QFile::copy(from, to))
-                    return false;
-                copyMode(from, to);
-            }
+            continue;
         }
+        // Without `writable` the copy keeps the source's permissions.
+        if (!UtCopyFile(from, to, !writable))
+            return false;
         if (progress) {
             progress->StepIt();
             progress->PumpMessages();
@@ -352,7 +347,7 @@ bool UtCopyFolder(const QString &source, const QString &destination, bool recurs
     if (cancelled)
         *cancelled = false;
     return copyFolderImpl(fsPath(source), fsPath(destination), recurse, progress, cancelled,
-                          false, false, QString(), QString(), true);
+                          false, false, QString(), QString(), true, true);
 }
 
 bool UtCopyFolderExcept(const QString &source, const QString &destination, bool recurse,

@@ -10,9 +10,10 @@
 // Windows matches them: "*" and "?" wildcards, without regard to case.
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+class QDateTime;
 
 // Progress of a long file operation; the progress dialog of the UI library
 // implements it, tests use a recording one.
@@ -56,19 +57,21 @@ bool UtCopyFileBetweenFolders(const QString &fileName, const QString &sourceFold
                               const QString &targetFolder, bool failIfExists);
 // Creates the destination with its parents and copies every file of the
 // source into it, keeping permissions, and every sub-folder when recurse is
-// set. The progress gets the number of entries as total and one step per
-// entry; its Cancel stops the copy (then *cancelled is set). False on failure
-// or when cancelled.
+// set. The progress gets the number of files as total and one step per file;
+// its Cancel stops the copy (then *cancelled is set). False on failure or
+// when cancelled.
 bool UtCopyFolder(const QString &source, const QString &destination, bool recurse,
                   CUtProgressSink *progress = nullptr, bool *cancelled = nullptr);
-// Like UtCopyFolder, but copies are made writable, top-level entries named
+// Like UtCopyFolder (without setting the progress total: the caller's stays),
+// but copies are made writable, top-level entries named
 // excluded1 or excluded2 (without regard to case) are skipped, the entries go
 // in caseless name order, and the first failed copy stops it.
 bool UtCopyFolderExcept(const QString &source, const QString &destination, bool recurse,
                         CUtProgressSink *progress, const QString &excluded1 = QString(),
                         const QString &excluded2 = QString());
 // Copies a folder's files (and sub-folders when asked) over the target,
-// making the copies writable; one progress step per file.
+// making the copies writable; one progress step per file (the total is the
+// caller's); Cancel stops it.
 bool UtCopyFolderWritable(const QString &source, const QString &destination, bool recurse,
                           CUtProgressSink *progress = nullptr);
 

@@ -3,6 +3,8 @@
 #include "core/geometry.h"
 #include "core/registry.h"
 
+#include "testing/testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -118,6 +120,25 @@ TEST_F(Profile, EditExistingFile_OnlyTouchedLinesChange)
     EXPECT_TRUE(UtWriteProfileString(nullptr, f, "New", "z", "3"));
     EXPECT_EQ(Bytes{bytes(f)}, Bytes{QByteArray("; header comment\n\n[Main]\nWidth=11\n; note\nHeight=20\n"
                                    "Depth=3\r\n\n[Other]\nx=1\r\ny=2\r\n[New]\r\nz=3\r\n")});
+}
+
+// A definition file in the form Windows keeps it: edits touch only their own lines.
+TEST_F(Profile, GoldenFile_EditedUtf16FactSet)
+{
+    const QString f = path("facts.qkf");
+    ASSERT_TRUE(QFile::copy(LindorelTest::dataDir() + "/profile/factset-utf16.qkf", f));
+    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(get(f, "Text-Birth-Note", "Line1"), QString::fromUtf8("n;Première ligne;"));
+    QString note;
+    UtGetProfileText(nullptr, f, "Birth", "Note", &note, true);
+    EXPECT_EQ(note, QString::fromUtf8("Première ligne\ndeuxième"));
+
+    EXPECT_TRUE(UtWriteProfileInt(nullptr, f, ".index", "Ver2", 2));
+    EXPECT_TRUE(UtWriteProfileString(nullptr, f, "birth", "LABEL", QString::fromUtf8("Naissance ☺")));
+    EXPECT_TRUE(UtWriteProfileString(nullptr, f, "Birth", "Colour", "255,0,0"));
+    EXPECT_TRUE(UtWriteProfileText(nullptr, f, "Birth", "Note", "One line only"));
+    EXPECT_TRUE(UtWriteProfileString(nullptr, f, "Death", "Label", "Death"));
+    EXPECT_EQ(Bytes{bytes(f)}, Bytes{bytes(LindorelTest::dataDir() + "/profile/factset-utf16-edited.qkf")});
 }
 
 // Reading follows the Windows rules for blanks, quotes, case, duplicates and comments.
@@ -427,6 +448,42 @@ TEST_F(Profile, AppProfile_UsesRegistry)
     CRegKey root;
     ASSERT_TRUE(root.Open(RegHive::CurrentUser, "Software\\Brindlemoth\\Lindorel\\2.0"));
     root.RecurseDeleteKey("ProfileTest");
+}
+
+// A batch writes the file once at its end; reads meanwhile see the pending values.
+TEST_F(Profile, Batch_DefersWritesUntilOutermostEnd)
+{
+    const QString f = path();
+    {
+        CUtProfileBatch outer(f);
+        {
+            CUtProfileBatch inner(f);
+            for (int i = 0; i < 200; ++i)
+                ASSERT_TRUE(UtWriteProfileInt(nullptr, f, "S", QString("k%1").arg(i), i));
+            EXPECT_TRUE(UtDeleteProfileKey(nullptr, f, "S", "k0"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(f)); // the inner end does not write
+        EXPECT_EQ(UtGetProfileInt(nullptr, f, "S", "k199", -1), 199);
+    }
+    ASSERT_TRUE(QFileInfo::exists(f));
+    UtFlushProfile(nullptr, f);
+    EXPECT_EQ(UtGetProfileInt(nullptr, f, "S", "k0", -1), -1);
+    EXPECT_EQ(UtGetProfileInt(nullptr, f, "S", "k150", -1), 150);
+    EXPECT_TRUE(Bytes{bytes(f)}.b.startsWith("[S]\r\nk1=1\r\nk2=2\r\n"));
+
+    // Commit writes early; a batch on a folder that does not exist reports the failure.
+    {
+        CUtProfileBatch batch(f);
+        UtWriteProfileString(nullptr, f, "S", "late", "x");
+        EXPECT_TRUE(batch.Commit());
+        UtFlushProfile(nullptr, f);
+        EXPECT_EQ(get(f, "S", "late"), QString("x"));
+    }
+    const QString bad = dir.filePath("none/x.ini");
+    CUtProfileBatch failing(bad);
+    UtWriteProfileString(nullptr, bad, "S", "k", "v");
+    EXPECT_FALSE(failing.Commit());
+    EXPECT_EQ(get(bad, "S", "k"), QString("<default>"));
 }
 
 // A fixed buffer cuts file values to size - 1 characters.

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -19,6 +21,12 @@ protected:
 
     static void wipe()
     {
+        for (RegHive hive : {RegHive::CurrentUser, RegHive::LocalMachine}) {
+            const QString file = UtRegStoreFile(hive);
+            QFile::setPermissions(QFileInfo(file).absolutePath(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        }
         UtRegResetStore();
         QFile::remove(UtRegStoreFile(RegHive::CurrentUser));
         QFile::remove(UtRegStoreFile(RegHive::LocalMachine));
@@ -162,6 +170,49 @@ TEST_F(Registry, OpenCreateEnumerateDelete)
     EXPECT_FALSE(UtRegKeyExists(RegHive::CurrentUser, kPrefs + "\\Fonts2"));
 }
 
+// Children whose names extend each other ("x", "x y", "x\z") must each be listed once and
+// a key with only such neighbours must not count as having sub-keys.
+TEST_F(Registry, SubKeys_PrefixNeighboursListedOnce)
+{
+    CRegKey key;
+    for (const char *p : {"R\\a", "R\\a b", "R\\a b\\y", "R\\a\\x", "R\\a\\x y", "R\\a\\x\\z", "R\\A-1"})
+        ASSERT_TRUE(key.Create(RegHive::CurrentUser, p));
+    CRegKey r;
+    ASSERT_TRUE(r.Open(RegHive::CurrentUser, "R"));
+    EXPECT_EQ(r.EnumSubKeyNames(), (QStringList{"a", "a b", "A-1"}));
+    CRegKey a;
+    ASSERT_TRUE(a.Open(r, "a"));
+    EXPECT_EQ(a.EnumSubKeyNames(), (QStringList{"x", "x y"}));
+    EXPECT_TRUE(r.DeleteSubKey("a b\\y"));
+    EXPECT_TRUE(r.DeleteSubKey("a b")); // no sub-keys left, though "a b" sorts beside "a b\\..."
+    EXPECT_FALSE(r.DeleteSubKey("a"));  // still has "x"
+    CRegKey root;
+    ASSERT_TRUE(root.Open(RegHive::CurrentUser, ""));
+    EXPECT_EQ(root.EnumSubKeyNames(), QStringList{"R"});
+}
+
+// A store the user may not write (the machine hive of a normal user) still reads, never "writes".
+TEST_F(Registry, UnwritableStore_ReadsButRefusesWrites)
+{
+    {
+        CRegKey key;
+        ASSERT_TRUE(key.Create(RegHive::LocalMachine, kPrefs));
+        key.SetStringValue("Program Files Dir", "/opt/lindorel");
+    }
+    const QString file = UtRegStoreFile(RegHive::LocalMachine);
+    const QString folder = QFileInfo(file).absolutePath();
+    QFile::setPermissions(file, QFile::ReadOwner);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    UtRegResetStore();
+    CRegKey key;
+    EXPECT_FALSE(key.Create(RegHive::LocalMachine, kPrefs));
+    ASSERT_TRUE(key.Open(RegHive::LocalMachine, kPrefs));
+    EXPECT_EQ(UtRegQueryString(key, "Program Files Dir", ""), QString("/opt/lindorel"));
+    EXPECT_FALSE(key.SetStringValue("x", "y"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 // A read-only handle must refuse every change.
 TEST_F(Registry, ReadOnlyHandle_RefusesWrites)
 {
@@ -217,6 +268,52 @@ TEST_F(Registry, ConcurrentWriter_BothProcessesValuesKept)
     EXPECT_EQ(UtRegQueryDword(again, "Ours2", 0), 2u);
     EXPECT_EQ(UtRegQueryString(again, "Theirs", ""), QString("x"));
     EXPECT_TRUE(UtRegKeyExists(RegHive::CurrentUser, "Software\\Other"));
+}
+
+// Writer half of the two-process test below; does nothing unless started by it.
+TEST(RegistryChild, DISABLED_Writer)
+{
+    const QByteArray home = qgetenv("LINDOREL_REG_CHILD_HOME");
+    if (home.isEmpty())
+        GTEST_SKIP() << "started only by Registry.TwoProcesses_WritesInterleave_NothingLost";
+    UtRegResetStore();
+    qputenv("LINDOREL_HOME", home);
+    UtRegResetStore();
+    for (int i = 0; i < 40; ++i) {
+        CRegKey key;
+        ASSERT_TRUE(key.Create(RegHive::CurrentUser, kPrefs));
+        ASSERT_TRUE(key.SetDwordValue(QString("child%1").arg(i), quint32(i)));
+        ASSERT_TRUE(key.Flush());
+    }
+    UtRegResetStore();
+}
+
+// Two processes writing the same hive at the same time must keep every value of both.
+TEST_F(Registry, TwoProcesses_WritesInterleave_NothingLost)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LINDOREL_REG_CHILD_HOME", qEnvironmentVariable("LINDOREL_HOME"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=RegistryChild.DISABLED_Writer"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    for (int i = 0; i < 40; ++i) {
+        CRegKey key;
+        ASSERT_TRUE(key.Create(RegHive::CurrentUser, kPrefs));
+        ASSERT_TRUE(key.SetDwordValue(QString("parent%1").arg(i), quint32(i)));
+        ASSERT_TRUE(key.Flush());
+    }
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    UtRegResetStore();
+    CRegKey key;
+    ASSERT_TRUE(key.Open(RegHive::CurrentUser, kPrefs));
+    int missing = 0;
+    for (int i = 0; i < 40; ++i) {
+        missing += UtRegQueryDword(key, QString("parent%1").arg(i), 999) == quint32(i) ? 0 : 1;
+        missing += UtRegQueryDword(key, QString("child%1").arg(i), 999) == quint32(i) ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 0);
 }
 
 // A damaged store file must load what it can and never crash.

@@ -288,7 +288,13 @@ TEST_F(UtFile, CopyFolder_RecurseProgressCancelAndExclusions)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(read("dst/deep/Cache/c.dat"), QByteArray("c"));
     EXPECT_FALSE(QFile::permissions(path("dst/deep/a.txt")) & QFile::WriteOwner); // kept
-    EXPECT_GT(progress.steps, 0);
+    EXPECT_EQ(progress.total, 4); // every file of the tree
+    EXPECT_EQ(progress.steps, 4); // one step per file copied
+
+    RecordingProgress keepTotal;
+    keepTotal.total = 77;
+    EXPECT_TRUE(UtCopyFolderWritable(path("src"), path("dstw"), true, &keepTotal));
+    EXPECT_EQ(keepTotal.total, 77); // the caller's total stays
 
     RecordingProgress cancelling;
     cancelling.cancelAfter = 1;

@@ -1,10 +1,16 @@
 #include "core/ui/utdialog.h"
 
+#include "core/geometry.h"
+#include "core/utformat.h"
 #include "core/utstring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,14 +26,6 @@ T *findControl(QWidget *dialog, int controlId)
     if (!dialog)
         return nullptr;
     return dialog->findChild<T *>(QString::number(controlId));
-}
-
-qint64 pow10(int decimals)
-{
-    qint64 p = 1;
-    for (int i = 0; i < decimals; ++i)
-        p *= 10;
-    return p;
 }
 
 } // namespace
@@ -59,46 +57,6 @@ void UtDDXComboIndex(QWidget *dialog, bool save, int controlId, int *value)
         const int index = (*value >= 0 && *value < combo->count()) ? *value : 0;
         combo->setCurrentIndex(combo->count() > 0 ? index : -1);
     }
-}
-
-QString UtFormatFixedPoint(int value, int decimals, const QString &suffix)
-{
-    const qint64 scale = pow10(qMax(0, decimals));
-    const qint64 v = value;
-    const qint64 whole = (v < 0 ? -v : v) / scale;
-    qint64 fraction = (v < 0 ? -v : v) % scale;
-    QString text = (v < 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
-    if (fraction != 0) {
-        QString digits = QString::number(fraction).rightJustified(decimals, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        text += QLatin1Char('.') + digits;
-    }
-    return text + suffix;
-}
-
-int UtParseFixedPoint(const QString &text, int decimals)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    QString digits;
-    auto isDigit = [&](int k) { return k < text.size() && text.at(k) >= QLatin1Char('0') && text.at(k) <= QLatin1Char('9'); };
-    while (isDigit(i))
-        digits += text.at(i++);
-    QString fraction;
-    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (isDigit(i) && fraction.size() < decimals)
-            fraction += text.at(i++);
-    }
-    digits += fraction.leftJustified(qMax(0, decimals), QLatin1Char('0'));
-    digits.truncate(49); // the working text holds 50 characters
-    bool ok = false;
-    const qlonglong v = digits.toLongLong(&ok);
-    if (!ok)
-        return digits.isEmpty() ? 0 : INT_MAX;
-    return v > INT_MAX ? INT_MAX : int(v);
 }
 
 void UtDDXFixedPoint(QWidget *dialog, bool save, int controlId, int decimals,
@@ -255,4 +213,112 @@ void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y)
     y = qMax(0, qMin(y, client.height() - window->height()));
     const QPoint at(client.left() + x, client.top() + y);
     window->move(window->isWindow() ? parent->mapToGlobal(at) : at);
+}
+
+namespace {
+
+class MouseTracker : public QObject
+{
+public:
+    MouseTracker(QWidget *window, const Rect &rect, QEventLoop *loop)
+        : m_window(window), m_rect(rect), m_loop(loop)
+    {
+    }
+
+    bool released = false;
+    int message = 0;
+    QPoint point;
+
+protected:
+    // The event's point in the tracked window's coordinates.
+    QPoint localPoint(QObject *watched, const QMouseEvent *me) const
+    {
+        const QPoint pos = me->position().toPoint();
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            return m_window->mapFromGlobal(widget->mapToGlobal(pos));
+        if (auto *window = qobject_cast<QWindow *>(watched))
+            return m_window->mapFromGlobal(window->mapToGlobal(pos));
+        return m_window->mapFromGlobal(me->globalPosition().toPoint());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_done)
+            return false;
+        if (!m_window) {
+            finish();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            const QPoint p = localPoint(watched, me);
+            if (!m_rect.Contains(p.x(), p.y()))
+                finish();
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton) {
+                released = true;
+                message = me->button() == Qt::LeftButton ? kWmLButtonUp : kWmRButtonUp;
+                point = localPoint(watched, me);
+                finish();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+            finish(); // the key is still handled
+            return false;
+        case QEvent::Close:
+            if (watched == m_window)
+                finish();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Events already queued are delivered normally once the loop is asked to end.
+    void finish()
+    {
+        m_done = true;
+        m_loop->exit();
+    }
+
+    bool m_done = false;
+    QPointer<QWidget> m_window;
+    Rect m_rect;
+    QEventLoop *m_loop; // not owned
+};
+
+} // namespace
+
+bool UtTrackMouseInRect(QWidget *window, const Rect &rect, int *message, QPoint *point)
+{
+    if (!window)
+        return false;
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    MouseTracker tracker(window, rect, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    qApp->installEventFilter(&tracker);
+    window->grabMouse();
+    loop.exec();
+    qApp->removeEventFilter(&tracker);
+    if (!guard)
+        return false;
+    window->releaseMouse();
+    if (!tracker.released)
+        return false;
+    if (message)
+        *message = tracker.message;
+    if (point)
+        *point = tracker.point;
+    return true;
 }

@@ -26,9 +26,7 @@ void UtDDXComboIndex(QWidget *dialog, bool save, int controlId, int *value);
 // missing ones count as 0); anything after is ignored.
 void UtDDXFixedPoint(QWidget *dialog, bool save, int controlId, int decimals,
                      const QString &suffix, int *value);
-// The text form UtDDXFixedPoint shows, and the value it reads.
-QString UtFormatFixedPoint(int value, int decimals, const QString &suffix);
-int UtParseFixedPoint(const QString &text, int decimals);
+// (The text forms are UtFormatFixedPoint / UtParseFixedPoint of core/utformat.h.)
 
 // ---- combo boxes ----
 
@@ -84,3 +82,18 @@ inline bool UtFocusIsWithinWnd(const QWidget *window) { return UtFocusIsWithin(w
 void UtPlaceChildWindow(QWidget *parent, QWidget *window, int x, int y);
 // The control with that id inside the dialog, or null.
 QWidget *UtDlgItem(QWidget *dialog, int controlId);
+
+// Mouse messages UtTrackMouseInRect reports (the Windows numbers callers compare).
+inline constexpr int kWmLButtonUp = 0x0202;
+inline constexpr int kWmRButtonUp = 0x0205;
+
+struct Rect;
+class QPoint;
+
+// Captures the mouse for the window and runs a local event loop: a move
+// outside the rectangle (window coordinates) ends it; a left or right button
+// release stores kWmLButtonUp / kWmRButtonUp and the point and ends it
+// (true); button presses are swallowed; a key press or a close of the window
+// is handled and then ends it; everything else is handled normally. False
+// when the window is destroyed meanwhile or the loop ends otherwise.
+bool UtTrackMouseInRect(QWidget *window, const Rect &rect, int *message, QPoint *point);

@@ -1,0 +1,153 @@
+#include "core/ui/utshell.h"
+
+#include "core/ui/messageservice.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+// Program files and odd schemes must never be handed to the desktop: the failure message shows.
+TEST(UtShell, OpenUrl_RefusesUnsafeTargets)
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("tool.sh");
+    {
+        QFile f(exe);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString launcher = dir.filePath("x.desktop");
+    QFile(launcher).open(QIODevice::WriteOnly);
+    CUtMessageScript script;
+    for (const QString &address : {exe, launcher, QString("javascript:alert(1)"),
+                                   dir.filePath("missing.pdf"), QString()}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_FALSE(UtOpenUrl(nullptr, address));
+    }
+    ASSERT_EQ(script.Count(), 5);
+    EXPECT_EQ(script.Texts().at(0), QString("Unable to access web page."));
+}
+
+TEST(UtShell, ShellExecute_ErrorsGoToTextOrBox)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_EQ(UtShellExecute(nullptr, "open", dir.filePath("none.pdf"), "", "", 1, &error),
+              kUtShellFileNotFound);
+    EXPECT_EQ(error, QString("The specified file was not found"));
+    EXPECT_EQ(UtShellExecute(nullptr, "open", dir.filePath("no/dir/x.pdf"), "", "", 1, &error),
+              kUtShellPathNotFound);
+    EXPECT_EQ(error, QString("The specified path was not found"));
+    CUtMessageScript script;
+    EXPECT_EQ(UtShellExecute(nullptr, "", dir.filePath("none.pdf"), "", "", 1, nullptr),
+              kUtShellFileNotFound);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().at(0), QString("The specified file was not found"));
+    EXPECT_EQ(UtShellErrorText(kUtShellOutOfMemory), QString("Error - out of memory"));
+}
+
+// The folder browser starts at the nearest existing folder up the hint.
+TEST(UtShell, BrowseForFolder_StartsAtExistingParent)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("a/b"));
+    CUtDialogScript script{"/chosen", ""};
+    QString out;
+    EXPECT_TRUE(UtBrowseForFolder(nullptr, "Select Folder", &out, "", dir.filePath("a/b/c/d")));
+    EXPECT_EQ(out, QString("/chosen"));
+    EXPECT_FALSE(UtBrowseForFolder(nullptr, "Select Folder", &out, dir.path(), ""));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(script.Starts(), (QStringList{dir.filePath("a/b"), dir.path()}));
+    EXPECT_FALSE(UtBrowseForFolder(nullptr, "t", &out, QString(260, 'x'), ""));
+    // Offscreen without a script: Cancel, never a hanging dialog.
+}
+
+TEST(UtShell, Choosers_WithoutScriptOffscreen_Cancel)
+{
+    QString out;
+    EXPECT_FALSE(UtBrowseForFolder(nullptr, "t", &out, "/", "/"));
+    EXPECT_FALSE(UtPromptSaveFileName(nullptr, "t", "txt", "", &out));
+    LogFont font;
+    EXPECT_FALSE(UtChooseFont(nullptr, &font, nullptr, false));
+}
+
+TEST(UtShell, PromptSaveFileName_AddsDefaultExtension)
+{
+    CUtDialogScript script{"/x/report", "/x/report.rtf"};
+    QString out;
+    EXPECT_TRUE(UtPromptSaveFileName(nullptr, "Save", "txt", "Text (*.txt)|*.txt||", &out, "/x"));
+    EXPECT_EQ(out, QString("/x/report.txt"));
+    EXPECT_TRUE(UtPromptSaveFileName(nullptr, "Save", ".txt", "", &out));
+    EXPECT_EQ(out, QString("/x/report.rtf"));
+}
+
+TEST(UtShell, QtFileFilter_Table)
+{
+    struct Case { const char *in; const char *out; };
+    const Case cases[] = {
+        {"Text files (*.txt)|*.txt||", "Text files (*.txt)"},
+        {"Images|*.jpg;*.png|All|*.*||", "Images (*.jpg *.png);;All (*.*)"},
+        {"Qt form (*.a)", "Qt form (*.a)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(UtQtFileFilter(c.in), QString(c.out));
+    }
+}
+
+TEST(UtShell, ChooseFont_ScriptedAnswer)
+{
+    CUtDialogScript script{"200,0,0,0,700,1,0,0,0,3,2,1,34,Tahoma"};
+    LogFont font;
+    font.lfFaceName = "Arial";
+    EXPECT_TRUE(UtChooseFont(nullptr, &font, nullptr, true));
+    EXPECT_EQ(font.lfFaceName, QString("Tahoma"));
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_TRUE(script.Starts().at(0).endsWith("Arial"));
+}
+
+TEST(UtShell, ShowErrorMessage_Texts)
+{
+    CUtMessageScript script;
+    EXPECT_EQ(UtShowErrorMessage(nullptr, "Saving", "Could not save.", ENOENT),
+              QString("Could not save. ") + QString::fromLocal8Bit(strerror(ENOENT)));
+    EXPECT_EQ(script.Captions().at(0), QString("Saving"));
+    errno = 0;
+    EXPECT_EQ(UtShowErrorMessage(nullptr, "", "Plain text", 0), QString("Plain text"));
+    errno = 0;
+    EXPECT_EQ(UtShowErrorMessage(nullptr, "Only caption", "", 0), QString("Only caption"));
+    errno = 0;
+    EXPECT_EQ(UtShowErrorMessage(nullptr, "", "", 0), QString("An unknown error has occurred"));
+    EXPECT_EQ(UtShowErrorMessage(nullptr, "", "", EACCES), QString::fromLocal8Bit(strerror(EACCES)));
+    EXPECT_EQ(script.Captions().at(4), QString("Error"));
+    EXPECT_EQ(script.Flags().at(0) & 0xF0, kMbIconWarning);
+}
+
+// A missing file offers its nearest existing folder; nothing at all says so.
+TEST(UtShell, LocateFile_MissingFileQuestions)
+{
+    QTemporaryDir dir;
+    CUtMessageScript script{kIdNo};
+    UtLocateFile(nullptr, dir.filePath("gone/deeper/file.jpg"));
+    UtLocateFile(nullptr, "nofolder.jpg");
+    ASSERT_EQ(script.Count(), 2);
+    EXPECT_EQ(script.Texts().at(0),
+              QString("File not found.  Nearest folder is \"%1\".  Do you wish to view that folder?")
+                  .arg(dir.path()));
+    EXPECT_EQ(script.Texts().at(1), QString("File not found."));
+}
+
+TEST(UtShell, CopyTextToClipboard)
+{
+    UtCopyTextToClipboard(nullptr, QString::fromUtf8("Zoë"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Zoë"));
+}
+
+} // namespace
