@@ -1,0 +1,428 @@
+#pragma once
+
+// CDataNode: one node of the record tree.
+//
+// The record tree holds every record of the open file and every field inside
+// them. A node knows its parent, its first child and its next sibling, its field
+// type (a CTypeNode of the schema, not owned) and a 32-bit flag word; value
+// classes (text, dates, links ...) derive from it and add their value. The tree
+// owns all its nodes: a node owns its children (deleting a node deletes its
+// subtree). A node that is deleted as an edit is unlinked, flagged deleted and
+// freed at the next commit (CDataNode::BroadcastAndCommit) unless the undo log
+// holds it.
+//
+// Nodes are small and numerous (about 30 per individual of a large file), so the
+// class carries no pimpl, no QObject and no per-node text of its own; nodes are
+// allocated from a size-class pool (operator new/delete below).
+//
+// Threads: created, changed and freed on the user-interface thread only; the
+// query worker reads the tree while the user-interface thread waits for it.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class CTypeNode;
+class CRecordNode;
+class CDataCtl;
+class CDataCtlSink;
+class CJsonObject;
+class QWidget;
+class QFont;
+#include <QStringList>
+class GedcomStream;
+struct Rect;
+class DTDate;
+class CMergeMaps;
+
+// Bits of a node's flag word. The low byte is read and set by callers all over
+// the program (marks, deleted test); the higher bits belong to the record tree.
+enum NodeFlag : quint32 {
+    kNodeRecord = 0x1,      // the node is a record
+    kNodeMark02 = 0x2,      // free mark of the diagram code
+    kNodeDeleted = 0x4,     // deleted, waiting for the commit to free it
+    kNodeChanged = 0x8,     // changed since the last commit
+    kNodeNew = 0x10,        // added since the last commit
+    kNodeMark20 = 0x20,     // free mark (diagram placed, merge matched, existed-before)
+    kNodeMark40 = 0x40,     // free mark (diagram, merge discarded)
+    kNodeMarked = 0x80,     // free mark (export running, listed, new tree, featured)
+    kNodeCallerMarks = kNodeMark02 | kNodeMark20 | kNodeMark40 | kNodeMarked,
+
+    // Record-tree internal bits.
+    kNodeListRoot = 0x100,      // the list root of a record kind
+    kNodePendingFree = 0x200,   // on the deleted-nodes list
+    kNodeHeldByUndo = 0x400,    // an undo item owns this detached node
+    kNodeQueued = 0x800,        // record: on the changed-records list
+    kNodeNeedsStamp = 0x1000,   // record: the commit gives it a new change time
+    kNodeWasDeleted = 0x2000,   // record: deleted in the burst being committed
+};
+
+// Text value kept in one pointer: a heap block holding the length and the UTF-16
+// characters. Used by value nodes so that a text field costs the node, one
+// pointer and its characters (a QString member would add 24 bytes per node).
+class CCompactText
+{
+public:
+    CCompactText() = default;
+    explicit CCompactText(const QString &text) { Set(text); }
+    CCompactText(const CCompactText &other) { Set(other.ToString()); }
+    CCompactText &operator=(const CCompactText &other);
+    ~CCompactText() { Free(); }
+
+    void Set(const QString &text);
+    void Clear() { Free(); }
+    QString ToString() const;
+    bool IsEmpty() const { return m_data == nullptr; }
+    int Length() const;
+    // Characters (not zero-terminated), null when empty.
+    const QChar *Data() const;
+    // Heap bytes used (0 when empty).
+    int HeapBytes() const;
+    void Swap(CCompactText &other) { qSwap(m_data, other.m_data); }
+
+private:
+    void Free();
+    void *m_data = nullptr;   // owned: [int length][length QChars]
+};
+
+// Memory held by the node pool (see CDataNode::operator new) and the pool of
+// short text values.
+struct NodePoolStats
+{
+    quint64 liveNodes = 0;       // pooled nodes alive
+    quint64 liveBytes = 0;       // their bytes (rounded to the size class)
+    quint64 liveTexts = 0;       // pooled text values (CCompactText) alive
+    quint64 liveTextBytes = 0;   // their bytes
+    quint64 reservedBytes = 0;   // chunk bytes of both pools taken from the system
+};
+NodePoolStats GetNodePoolStats();
+
+class CDataNode
+{
+public:
+    CDataNode() = default;
+    explicit CDataNode(const CTypeNode *type) : m_type(type) {}
+    virtual ~CDataNode();
+    CDataNode(const CDataNode &) = delete;
+    CDataNode &operator=(const CDataNode &) = delete;
+
+    // Nodes come from a size-class pool: millions of small nodes, allocated and
+    // freed in bulk by loads and resets.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size);
+
+    // Name under which the node factory creates this class (model/nodefactory.h).
+    virtual const char *GetClassName() const { return "CDataNode"; }
+
+    // ---------------------------------------------------------------------
+    // Structure
+    CDataNode *GetParent() const { return m_parent; }
+    CDataNode *GetFirstChild() const { return m_firstChild; }
+    CDataNode *GetNextSibling() const { return m_nextSibling; }
+    CDataNode *GetPrevSibling() const;
+    CDataNode *GetLastChild() const;
+    const CTypeNode *GetFieldType() const { return m_type; }
+    // Type id of the field type; 0 without one.
+    int GetTypeId() const;
+    // Sort rank of the node among its siblings: the type's position, or the
+    // node's own rank byte when one is set (source-data fields).
+    int GetSortRank() const;
+    int GetOwnRank() const { return m_rank; }
+    void SetOwnRank(int rank) { m_rank = quint8(rank); }
+
+    quint32 GetFlags() const { return m_flags; }
+    bool HasFlag(quint32 bits) const { return (m_flags & bits) != 0; }
+    void SetFlag(quint32 bits) { m_flags |= bits; }
+    void ClearFlag(quint32 bits) { m_flags &= ~bits; }
+    bool IsRecord() const { return HasFlag(kNodeRecord); }
+    bool IsDeleted() const { return HasFlag(kNodeDeleted); }
+    bool IsNew() const { return HasFlag(kNodeNew); }
+    bool IsListRoot() const { return HasFlag(kNodeListRoot); }
+
+    // The nearest node from this one up whose record flag is set; null if none.
+    CRecordNode *GetOwnerRecord() const;
+    // The ancestor at that depth below the record (1: the record's direct child
+    // that contains this node); null when there is none.
+    CDataNode *GetAncestorAtLevel(int level) const;
+    // Depth-first successor: children first, then the next sibling, then up; the
+    // climb ends at the record, whose next sibling is the next record. With
+    // skipHidden, children of a hidden type are passed over.
+    CDataNode *NextInTree(bool skipHidden = false) const;
+    // Index among the siblings of the same field type, 0 for the first.
+    int GetSiblingIndex() const;
+    // True when this node is ancestor or lies (at any depth) below it.
+    bool IsDescendantOf(const CDataNode *ancestor) const;
+    // Sets or clears flag bits on this node and every node below it.
+    void SetFlagInSubtree(quint32 bits);
+    void ClearFlagInSubtree(quint32 bits);
+
+    // ---------------------------------------------------------------------
+    // Finding children
+    // First child after `after` (from the first child when null) whose type id
+    // is typeId; empty children skipped with skipEmpty. Null when none, and null
+    // when `after` is not a child of this node. Type id 0 matches any child.
+    CDataNode *FindChild(int typeId, const CDataNode *after = nullptr, bool skipEmpty = false) const;
+    CDataNode *FindChildByTag(const QString &tag, const CDataNode *after = nullptr,
+                              bool skipEmpty = false) const;
+    CDataNode *FindChildOfTypeDef(const CTypeNode *type, const CDataNode *after = nullptr) const;
+    // The preferred child of a type: the first one the preference test accepts,
+    // else the first one; null when none (see SetPreferredChildTest).
+    CDataNode *FindPreferredChild(int typeId) const;
+    // Children of that type id (all children for 0), empty ones skipped when asked.
+    int CountChildren(int typeId, bool skipEmpty = false) const;
+    int CountChildrenOfType(const CTypeNode *type, bool onlyNonEmpty = false) const;
+    bool HasNonEmptyChild(int typeId) const;
+    bool HasVisibleChild() const;
+    // The first node of the subtree (this node included) whose type id matches.
+    CDataNode *FindDescendant(int typeId) const;
+    // The child of that type id (any type for 0) that links to the record.
+    CDataNode *FindChildLinkTo(const CRecordNode *record, int typeId = 0) const;
+    // The first DATE child (3042), or null.
+    CDataNode *FindDate() const;
+    // The next witness child (3157 linked, 3158 name only) after `after`.
+    CDataNode *FindNextSourceField(const CDataNode *after = nullptr) const;
+    // True when the field's type has a source-citation child type (3115) that
+    // can be cited, and no node from the field up to its record has a type that
+    // cannot be cited.
+    bool CanHoldCitations() const;
+    // Non-empty media link children (3088).
+    int CountMediaLinks() const;
+    // The integer value of the first child tagged "_ASID"; 0 when none.
+    int GetAsidValue() const;
+    // True when a field below (any depth) has a custom-tag type (uncategorised
+    // data); with pointersOnly only such fields whose text has at least three
+    // characters and begins and ends with "@".
+    bool HasUncategorisedData(bool pointersOnly) const;
+    // The field's label (at most 100 characters) and, when it is not the first
+    // of its type among its siblings, its 1-based position ("Birth[2]"), cut to
+    // capacity characters.
+    QString GetFieldLabel(int capacity = 200) const;
+    // The field's label preceded by the labels of its enclosing fields up to the
+    // record, separated by blanks; when longer than size - 1 characters the
+    // innermost labels are kept.
+    QString GetLabelPath(int size) const;
+
+    // ---------------------------------------------------------------------
+    // Editing (all inside the open undo step; see model/undolog.h)
+    //
+    // Adds a child field of the type (for a record list root and a null type: a
+    // new record of the root's kind). With reuseEmpty an existing empty child of
+    // the type is answered instead. Placed right after `after` when given, else
+    // at the type's place among the children. recordUndo records the addition in
+    // the open undo step; markChanged flags the node new and marks the record
+    // changed. Null when the type is not allowed here or cannot be created.
+    CDataNode *AddChild(const CTypeNode *type = nullptr, bool reuseEmpty = false,
+                        CDataNode *after = nullptr, bool recordUndo = true,
+                        bool markChanged = true, CDataNode *sourceRecord = nullptr);
+    // The same by type id among the types allowed under this node.
+    CDataNode *AddChildOfType(int typeId, bool reuseEmpty = false, CDataNode *after = nullptr,
+                              bool recordUndo = true, bool markChanged = true);
+    // Unlinks the child with its subtree as an edit: the node is flagged deleted,
+    // recorded in the open undo step, and freed at the next commit unless the
+    // undo log keeps it. Deleting a record goes through its list root. False when
+    // the node is not a child of this one.
+    virtual bool DeleteChild(CDataNode *child);
+    // Whether the child may be deleted (0 refuses, with a message).
+    virtual int CanDeleteChild(const CDataNode *child, QString *message) const;
+    // Moves this node under newParent, before `before` (at the end for null), as
+    // an edit.
+    void MoveTo(CDataNode *newParent, CDataNode *before);
+    // Moves the field before its previous / after its next sibling when the sort
+    // ranks allow; marks both changed; 1 when moved.
+    int MoveUp();
+    int MoveDown();
+    // Turns the field into another field type of the same value type, keeping
+    // value and sub-fields; false when the kinds differ.
+    bool ChangeFieldType(const CTypeNode *newType);
+    // Adds under targetParent a copy of source (type found by id, or by tag when
+    // !byId; a custom tag type is made when the target lacks it), with its value
+    // and, recursively, its sub-fields. Null when no type fits.
+    static CDataNode *CopySubtreeTo(const CDataNode *source, CDataNode *targetParent, bool byId);
+    // A detached deep copy (same classes, types and values); flags not copied.
+    CDataNode *CloneSubtree() const;
+    // Abandons a half-made edit: the broken undo step is dropped, the node is
+    // deleted from its parent (destroyed when it has none), then the commit.
+    static void AbortEdit(CDataNode *node);
+    // Deletes (as edits) every descendant of that type id; the number deleted.
+    int DeleteFieldsOfType(int typeId);
+    // Clears the value of every descendant of that type id; the number cleared.
+    int ClearFieldsOfType(int typeId);
+    // Sets the field's value from text through its GEDCOM-value setter inside
+    // the edit bracket (automatic undo step, old value, change mark).
+    bool SetTextValue(const QString &text);
+    // Adds (or reuses an empty) child of the type id and sets its text.
+    bool SetChildText(int typeId, const QString &text);
+
+    // Sets the changed flag up to the record and queues the record for the
+    // commit, which gives it a new change time.
+    virtual void MarkChanged();
+    // The same without a new change time.
+    virtual void MarkChangedNoStamp();
+
+    // ---------------------------------------------------------------------
+    // Value operations (the base node holds no value)
+    virtual CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId,
+                                   const QFont *font, CDataCtlSink *sink);
+    virtual bool LoadEditor(CDataCtl *control, bool toNode, bool commit);
+    virtual bool IsChanged() const { return HasFlag(kNodeChanged); }
+    virtual bool IsEmpty() const { return false; }
+    // The display text (GetDisplayText with mode 0) into out; returns out.
+    virtual QString &GetText(QString &out) const;
+    // Writes the display text; the base writes nothing. Returns its length.
+    virtual int GetDisplayText(QString &out, int mode = 0) const;
+    // The display text for a format code, cut to size - 1 characters; the number
+    // of characters written.
+    virtual int GetFieldText(QString &out, int size, int format = 0) const;
+    virtual bool GetLastWord(QString &out) const { return false; }
+    // Value from a GEDCOM line (also the generic text setter); the base accepts
+    // only the empty value.
+    virtual bool SetFromGedcomValue(const QString &value);
+    // A CONC (kind 1) or CONT (kind 2) continuation of the value.
+    virtual bool AppendContinuation(const QString &value, int kind) { return false; }
+    // Copies the value of a node of the same class without undo step.
+    virtual bool CopyValueFrom(const CDataNode *other) { return true; }
+    // Order of the two fields by their texts (300 characters each), locale
+    // collation, case ignored.
+    virtual int CompareText(const CDataNode *other, int flags = 0) const;
+    virtual bool SupportsFormat(int code) const { return false; }
+    // Value equality (links compared through the merge's pair maps when given).
+    virtual bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const;
+    virtual bool MatchEnumValue(int value) const { return false; }
+    // Operators 3 equals, 4 after, 5 before, 6 begins, 7 ends, 8 contains on the
+    // field text for the qualifier (300 characters).
+    virtual bool MatchText(int qualifier, int op, bool caseSensitive, const QString &text) const;
+    // Mode 2: every word occurs; otherwise any. Visible children are searched
+    // when the node's own text does not match and searchChildren is set.
+    virtual bool MatchesTextQuery(const QStringList &words, int mode, bool matchCase = false,
+                                  bool searchChildren = true) const;
+    virtual bool GetValueElement(CJsonObject &out) const { return false; }
+    virtual bool SetValueElement(const CJsonObject &in) { return false; }
+    // Empties the value (unlinks a link) as an edit; the base has nothing to clear.
+    virtual bool ClearValue() { return true; }
+    // Writes the node and its children as GEDCOM lines (base: the GEDCOM writer).
+    virtual bool WriteGedcom(GedcomStream &stream, int level) const;
+    virtual CRecordNode *GetLinkedRecord() const { return nullptr; }
+    virtual bool IsLinkType() const { return false; }
+    virtual bool IsLongText() const { return false; }
+    virtual bool CompareDate(int qualifier, int op, const DTDate &date) const { return false; }
+    virtual bool CompareEnum(int qualifier, int op, int index) const { return false; }
+    virtual bool CompareMonthDay(int qualifier, int op, int value) const { return false; }
+    virtual bool CompareSpan(int qualifier, int op, int value) const { return false; }
+    // Base: the display text (leading blanks skipped) read as an integer;
+    // 3 equal, 4 greater than, 5 less than.
+    virtual bool CompareNumber(int qualifier, int op, int number) const;
+    virtual bool CompareRecord(int qualifier, int op, const CRecordNode *record) const { return false; }
+    virtual bool GetLabelledText(const QString &label, QString &out) const { return false; }
+    virtual bool GetParagraph(int index, QString &out) const { return false; }
+
+    // ---------------------------------------------------------------------
+    // Tree-wide operations (the record tree itself: model/datatree.h)
+    static void BroadcastAndCommit();
+    static bool IsCommitRunning();
+    static quint32 GetCommitCounter();
+    static void BroadcastRecordsChanged();
+    // The list root of a record kind (0 individuals ... 11 header); null for an
+    // unknown kind or before InitDataTree.
+    static CDataNode *GetRecordRoot(int kind);
+    static CDataNode *GetRecordRootByType(const CTypeNode *recordType);
+    static CDataNode *GetRecordRootByTag(const QString &tag);
+    static int GetRecordCount(int kind);
+    // The stored root individual, else the first individual; null when none.
+    static CRecordNode *GetRootIndividual();
+    static bool NoPendingDeletes();
+    static bool PendingDeletesHaveDate();
+
+    // Node clipboard (model/nodeclipboard.h): copies of nodes for Copy and Paste.
+    // Starts a copy: empties the node clipboard and offers the private format
+    // "Lindorel Data" on the system clipboard; false when it cannot be opened.
+    static bool BeginClipboardCopy();
+    // Appends a copy of the node (with its sub-fields) to the node clipboard.
+    static void AddToClipboard(const CDataNode *node);
+    // Closes the system clipboard and broadcasts hint 13.
+    static void EndClipboardCopy();
+    // True when the clipboard holds nodes (with fieldsOnly: its first is no record).
+    static bool CanPasteFromClipboard(bool fieldsOnly);
+    // Whether the clipboard can be pasted into target; false with the reason.
+    // Kind 1: individual facts only; 2: family facts only; 3: always refused.
+    static bool CheckPasteTarget(const CDataNode *target, QString *message, int kind);
+    // Copies every clipboard node into target (listing the new nodes) as edits;
+    // commits when asked; false when nothing could be pasted.
+    static bool PasteFromClipboard(CDataNode *target, QList<CDataNode *> *added, bool commit);
+    // Puts the nodes' text form on the system clipboard; false on failure.
+    static bool PutClipboardText(const QList<CDataNode *> &nodes);
+
+    // The test that FindPreferredChild applies (set by the fact code: qualifier
+    // "preferred" and not rejected); null accepts none, so the first child wins.
+    using PreferredChildTest = int (*)(const CDataNode *child);   // 2 preferred, 1 usable, 0 rejected
+    static void SetPreferredChildTest(PreferredChildTest test);
+
+    // Editor creation is a user-interface service: the UI library registers it.
+    class EditorFactory
+    {
+    public:
+        virtual ~EditorFactory() = default;
+        virtual CDataCtl *CreateEditor(CDataNode *node, const Rect &rect, QWidget *parent,
+                                       int controlId, const QFont *font, CDataCtlSink *sink) = 0;
+        virtual bool LoadEditor(CDataNode *node, CDataCtl *control, bool toNode, bool commit) = 0;
+    };
+    static void SetEditorFactory(EditorFactory *factory);   // not owned
+
+    // ---------------------------------------------------------------------
+    // Low-level linking without undo or change marks: used by the schema's
+    // CreateNodeTree, the GEDCOM reader and the undo log.
+    //
+    // Inserts child (detached) after `after` when given or when !placeAfter
+    // (then null appends), else at its place by sort rank.
+    void InsertChild(CDataNode *child, CDataNode *after, bool placeAfter);
+    // Links child right after `after` (first for null).
+    void LinkChildAfter(CDataNode *child, CDataNode *after);
+    // Unlinks this node from its parent; it stays alive (caller owns it).
+    void Unlink();
+    void SetFieldType(const CTypeNode *type) { m_type = type; }
+    // Frees every child.
+    void DeleteAllChildren();
+
+protected:
+    // Hook for records under a list root (counts, id maps); see CRecordNode.
+    virtual void OnLinked() {}
+    virtual void OnUnlinked(CDataNode *oldParent) {}
+
+private:
+    friend class CRecordNode;
+    friend class CDataTree;
+
+    CDataNode *m_parent = nullptr;       // not owned
+    CDataNode *m_firstChild = nullptr;   // owned, with its siblings
+    CDataNode *m_nextSibling = nullptr;  // owned by the parent
+    const CTypeNode *m_type = nullptr;   // not owned (schema)
+    quint32 m_flags = 0;
+    quint8 m_rank = 0;                   // own sort rank (source-data fields), 0 none
+};
+
+// A plain text value node: used where a field holds a text and no more specific
+// class is registered (unknown tags met in files, tests, tools).
+class CPlainTextNode : public CDataNode
+{
+public:
+    CPlainTextNode() = default;
+    explicit CPlainTextNode(const CTypeNode *type) : CDataNode(type) {}
+    const char *GetClassName() const override { return "CPlainTextNode"; }
+
+    QString GetValue() const { return m_text.ToString(); }
+    // Assigns without undo step or change mark (loading, copying).
+    void AssignValue(const QString &text) { m_text.Set(text); }
+    // Sets the text as an edit (automatic undo step, old value, change mark).
+    bool SetText(const QString &text);
+
+    bool IsEmpty() const override { return m_text.IsEmpty(); }
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    bool SetFromGedcomValue(const QString &value) override;
+    bool AppendContinuation(const QString &value, int kind) override;
+    bool CopyValueFrom(const CDataNode *other) override;
+    bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const override;
+    bool ClearValue() override;
+    int TextHeapBytes() const { return m_text.HeapBytes(); }
+
+private:
+    CCompactText m_text;
+};

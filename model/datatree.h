@@ -1,0 +1,167 @@
+#pragma once
+
+// The record tree as a whole: one list root per record kind, the tree's one
+// change sink, the commit with its deferred freeing, and the tree-wide state that
+// value nodes and windows read (flags, counts, the root individual, the file id).
+//
+// One program-wide tree, built by InitDataTree at start-up (after the schema) and
+// freed by FreeDataTree at exit; tests do the same around each fixture. The node
+// operations that act on the whole tree are static members of CDataNode
+// (BroadcastAndCommit, GetRecordRoot, ...); the rest is here.
+//
+// Threads: user-interface thread only.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class CDataNode;
+class CRecordNode;
+class CSchema;
+class CTypeNode;
+
+// Update hints that the record tree sends through its sink.
+enum DataTreeHint : int {
+    kHintDataChanged = 1,       // after every commit
+    kHintRecordsChanged = 13,   // node clipboard changed: paste commands update
+    kHintRootIndividual = 15,   // the file's root individual changed
+};
+
+// The record tree's notification interface; the application implements it and
+// passes the hints on to every window.
+class CDataNodeSink
+{
+public:
+    virtual ~CDataNodeSink() = default;
+    // (sender view, hint, object, flag): the tree calls (null, 1, null, true)
+    // after each commit and (null, 15, null, true) when the root individual
+    // changed.
+    virtual void OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag) = 0;
+};
+
+// Builds the record tree on the given schema (the global one, created through
+// CTypeNode::CreateTree when not loaded yet) with the sink (not owned). False
+// when the schema cannot be built (the schema shows its own message).
+bool InitDataTree(CDataNodeSink *sink, CSchema *schema = nullptr);
+// Frees every record, the list roots, the undo log and the node clipboard.
+void FreeDataTree();
+bool IsDataTreeReady();
+CDataNodeSink *GetDataTreeSink();
+void SetDataTreeSink(CDataNodeSink *sink);   // not owned
+CSchema *GetDataTreeSchema();
+
+// Empties every list root (records freed, id maps, counters, counts and the root
+// individual reset) before a load and for a new project. Change tracking is off
+// while it runs; no commit, no broadcast. Runs the registered reset hooks.
+void ClearRecordTree();
+// ClearRecordTree plus everything that depends on the open file: the undo log
+// (cleared and reset), the node clipboard, the pending deletes, the flags.
+void ClearAllData();
+// Work to do at every reset of the record tree (caches of other subsystems:
+// relationship caches, thumbnail queues, fact-type visibility). Called in
+// registration order; returns an id for RemoveDataResetHook.
+int AddDataResetHook(std::function<void()> hook);
+void RemoveDataResetHook(int id);
+
+// Tree-wide state read or set by value nodes, windows and the commit.
+struct DataTreeFlags
+{
+    // Change tracking: off around bulk building (loads, resets); the commit and
+    // MarkChanged do nothing while it is off.
+    bool changeTracking = true;
+    // Set by pedigree and sex changes; read and cleared by the commit.
+    bool relationshipsChanged = false;
+    // Set when a media link node is created; cleared by the GEDCOM reader at the
+    // start of a load; read by the document after the load.
+    bool inRecordMedia = false;
+    // Set when media files changed (CObjRec::OnFileChanged); the commit reads it
+    // during its broadcast and clears it afterwards.
+    bool mediaFilesChanged = false;
+    // Set when records were created or deleted since the last commit.
+    bool recordsAddedOrDeleted = false;
+    // Whether BroadcastRecordsChanged sends hint 13.
+    bool broadcasting = true;
+    // The next commit broadcasts (hint 1) although nothing changed; it clears
+    // the flag.
+    bool refreshAlways = false;
+    // The header variant flag (the GEDCOM writer adds "2 _VAR VUL").
+    bool headerVariant = false;
+    // The header flag that suppresses the caution text of Recover Uncategorised
+    // Data.
+    bool suppressUdfCaution = false;
+};
+DataTreeFlags &GetDataTreeFlags();
+
+// The commit's hooks for media: the thumbnail loader's lock, taken while the
+// commit runs when media files changed.
+struct DataTreeCommitHooks
+{
+    std::function<void()> lockThumbnails;
+    std::function<void()> unlockThumbnails;
+    std::function<void()> forgetDeletedMedia;   // the background image loader
+    std::function<void()> applyAutoCitation;    // runs before the changed records are committed
+};
+DataTreeCommitHooks &GetDataTreeCommitHooks();
+
+// Nodes deleted since the last commit, waiting to be freed after the commit's
+// broadcast (each carries kNodeDeleted).
+const QList<CDataNode *> &GetDeletedNodeList();
+// Records committed by the commit that is running (valid during its broadcast),
+// deleted records included.
+const QList<CRecordNode *> &GetCommittedRecords();
+
+// The file's root individual as stored (no fallback); null when none.
+CRecordNode *GetStoredRootIndividual();
+// Sets or clears the root individual (an undo step when asked), then commits;
+// the commit broadcasts hint 15. False for a record that is not an individual.
+bool SetRootIndividual(CRecordNode *individual, bool asUndoStep = false);
+
+// The header record (kind 11); created when missing and create is set.
+CRecordNode *GetHeaderRecord(bool create);
+// The text of the header's file-id field (type 3150), or the empty text.
+QString GetFileIdText();
+// Writes a new GUID "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" into the header's
+// file-id field, adding the field (and the header) when missing; commits when
+// asked. Returns the field; null when the schema has no such field.
+CDataNode *SetNewFileId(bool commit);
+
+// Order of two record types in the record-type table: -1, 0, 1.
+int CompareRecordKindOrder(const CTypeNode *a, const CTypeNode *b);
+
+// Record-tree internals shared by the node, record, undo-log and reader code.
+// Not for windows or commands: they use the CDataNode operations above.
+class CDataTree
+{
+public:
+    // Sets the changed flag from node up to its record and queues the record;
+    // stamp asks the commit for a new change time. No effect while change
+    // tracking is off.
+    static void MarkChangedFrom(CDataNode *node, bool stamp);
+    // Unlinks node (whose previous sibling is prev) without any bookkeeping of
+    // its own but the list root's tail and the record registration.
+    static void UnlinkAfter(CDataNode *node, CDataNode *prev);
+    // Unlinks node as deleted: deleted flag, record bookkeeping (delete
+    // notification, id map, counts), onto the deleted-nodes list.
+    static void DetachAsDeleted(CDataNode *node, CDataNode *prev);
+    // Links a deleted node back after prev under parent and takes it off the
+    // deleted-nodes list (undo of a deletion, redo of an addition).
+    static void ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *prev);
+    // An undo item lets go of a detached node it held: a node still waiting on
+    // the deleted-nodes list is left for the commit to free, any other is freed.
+    static void ReleaseHeld(CDataNode *node);
+    static void SetRootIndividualAsEdit(CRecordNode *record);
+    static void SetRootIndividualRaw(CRecordNode *record);
+
+    // List-root tails (appending records in constant time).
+    static CDataNode *RootTail(const CDataNode *root);
+    static void SetRootTail(const CDataNode *root, CDataNode *tail);
+    static void OnRootEmptied(const CDataNode *root);
+
+    // Record registration under a list root (counts, id maps).
+    static void RegisterRecord(CRecordNode *record);
+    static void UnregisterRecord(CRecordNode *record, CDataNode *oldRoot);
+    static void OnRecordIdChanged(CRecordNode *record, int oldId);
+    static CRecordNode *LookupRecord(int kind, int id);
+};

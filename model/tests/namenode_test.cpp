@@ -1,0 +1,362 @@
+// Tests of the personal name node: the slash normaliser as typed and as read,
+// every name form of the format codes 16-31, sorting, fitting and initials.
+
+#include "values_fixture.h"
+
+#include "core/utstring.h"
+
+using namespace ValuesTest;
+
+namespace {
+
+class NameNodeTest : public ValuesTestBase
+{
+protected:
+    // A name field of the individual with its value and optional sub-fields.
+    CNameNode *Name(const QString &stored, const QString &prefix = QString(), const QString &suffix = QString(),
+                    const QString &used = QString())
+    {
+        auto *name = Add<CNameNode>(kName);
+        if (!name)
+            return nullptr;
+        name->AssignValue(stored);
+        auto sub = [name](int typeId, const QString &text) {
+            if (text.isEmpty())
+                return;
+            auto *child = dynamic_cast<CEditNode *>(name->AddChildOfType(typeId));
+            ASSERT_NE(child, nullptr);
+            child->AssignValue(text);
+        };
+        sub(kNpfx, prefix);
+        sub(kNsfx, suffix);
+        sub(kUsed, used);
+        return name;
+    }
+    static QString Form(const CNameNode *name, int code, int size = 513)
+    {
+        QString out;
+        name->GetFieldText(out, size, code);
+        return out;
+    }
+};
+
+struct NormaliseCase {
+    const char *input;
+    const char *typed;   // mode 1
+    const char *read;    // mode 0
+};
+
+// The normaliser's rules as a table: names without slashes, extra slashes,
+// blanks inside and around the slashes, tabs and runs of blanks.
+const NormaliseCase kNormaliseCases[] = {
+    {"John Smith", "John /Smith/", "John Smith //"},
+    {"Mary Ann Smith", "Mary Ann /Smith/", "Mary Ann Smith //"},
+    {"Smith", "Smith //", "Smith //"},
+    {"John/Smith/Jr", "John /Smith/ Jr", "John /Smith/ Jr"},
+    {"John / Smith /", "John /Smith/", "John /Smith/"},
+    {"a/b/c/d", "a /b/ c d", "a /b/ c d"},
+    {"John /Smith/ Jr /x/", "John /Smith/ Jr x", "John /Smith/ Jr x"},
+    {"  John   Paul  /Smith/  ", "John Paul /Smith/", "John Paul /Smith/"},
+    {"John\t/Smith/\tJr", "John /Smith/ Jr", "John /Smith/ Jr"},
+    {"John /Smith", "John /Smith/", "John /Smith/"},
+    {"/ Smith/John", "/Smith/ John", "/Smith/ John"},
+    {"John //", "John //", "John //"},
+    {"/Smith/ John Paul", "/Smith/ John Paul", "/Smith/ John Paul"},
+    {"John /Smith/ Jr", "John /Smith/ Jr", "John /Smith/ Jr"},
+    {"John //Smith", "John // Smith", "John // Smith"},
+};
+
+} // namespace
+
+// Catches any departure of the normaliser from its rules, in either mode,
+// and a tidiness test that disagrees with it.
+TEST_F(NameNodeTest, Normaliser_RulesTable)
+{
+    for (const NormaliseCase &c : kNormaliseCases) {
+        SCOPED_TRACE(c.input);
+        const QString input = QString::fromUtf8(c.input);
+        QString typed = input;
+        UtNormaliseNameSlashes(typed, 1);
+        EXPECT_EQ(typed, QString::fromUtf8(c.typed));
+        QString read = input;
+        UtNormaliseNameSlashes(read, 0);
+        EXPECT_EQ(read, QString::fromUtf8(c.read));
+        EXPECT_EQ(UtIsNameUntidy(input), input != QString::fromUtf8(c.typed) || !input.contains(u'/'));
+        EXPECT_FALSE(UtIsNameUntidy(typed));
+    }
+    EXPECT_FALSE(UtIsNameUntidy(QString()));
+}
+
+// Catches typed and read names taking the wrong normaliser mode, and a
+// setter that skips the undo record for an unchanged name.
+TEST_F(NameNodeTest, SetTextAndFileValue_UseTheirModes)
+{
+    auto *name = Add<CNameNode>(kName);
+    ASSERT_TRUE(name);
+    name->SetText(QStringLiteral("  John Smith "));
+    EXPECT_EQ(name->GetValue(), QStringLiteral("John /Smith/"));
+    CDataNode::BroadcastAndCommit();
+
+    const int steps = CUndoLog::GetStepCount();
+    name->SetText(QStringLiteral("John /Smith/"));
+    EXPECT_TRUE(RecordChanged());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+    auto read = Make<CNameNode>(kName);
+    read->SetFromGedcomValue(QStringLiteral("John Smith"));
+    EXPECT_EQ(read->GetValue(), QStringLiteral("John Smith //"));
+    read->SetFromGedcomValue(QStringLiteral("Ann /O@@Hara/"));
+    EXPECT_EQ(read->GetValue(), QStringLiteral("Ann /O@Hara/"));
+    EXPECT_EQ(Written(read.get()), QByteArray("1 NAME Ann /O@@Hara/\r\n"));
+}
+
+// Catches an editor save that stores the typed text untidied, or forgets the
+// redisplay request.
+TEST_F(NameNodeTest, EditorSave_TidiesAndRequestsRedisplay)
+{
+    int pending = 0;
+    static int *s_pending = nullptr;
+    s_pending = &pending;
+    GetValueNodeHooks().setPendingIdleCommand = [](int c) { *s_pending = c; };
+
+    auto *name = Add<CNameNode>(kName);
+    ui.nextKind = CValueEditor::KindName;
+    CDataCtl *control = name->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    FakeEditor *editor = ui.editors.back().get();
+    editor->text = QStringLiteral(" Mary\nAnn Smith ");
+    editor->redisplay = true;
+    EXPECT_TRUE(name->LoadEditor(control, true, false));
+    EXPECT_EQ(name->GetValue(), QStringLiteral("MaryAnn /Smith/"));
+    EXPECT_EQ(pending, 14);
+    EXPECT_TRUE(editor->modifiedCleared);
+
+    // With "Surname Slashes" 0 the redisplay is not queued.
+    pending = 0;
+    CNameNode::surnameSlashes = 0;
+    editor->redisplay = true;
+    editor->text = QStringLiteral("Mary /Jones/");
+    EXPECT_TRUE(name->LoadEditor(control, true, false));
+    EXPECT_EQ(pending, 0);
+
+    name->LoadEditor(control, false, false);
+    EXPECT_EQ(editor->text, QStringLiteral("Mary /Jones/"));
+}
+
+struct FormCase {
+    int code;
+    const char *expected;
+};
+
+// Catches wrong name forms for an ordinary name with a suffix part.
+TEST_F(NameNodeTest, Forms_GivenNamesSurnameAndSuffix)
+{
+    CNameNode *name = Name(QStringLiteral("John Paul /Smith/ Jr"));
+    ASSERT_TRUE(name);
+    const FormCase cases[] = {
+        {16, "SMITH"},
+        {17, "John"},
+        {18, "John"},
+        {19, "John Paul Jr"},
+        {20, "Paul Jr"},
+        {21, "John Paul SMITH Jr"},
+        {0, "John Paul SMITH Jr"},
+        {22, "SMITH, John Paul  Jr"},
+        {23, "John SMITH"},
+        {24, "John SMITH"},
+        {27, "John Paul SMITH Jr"},
+        {30, "John Paul /Smith/ Jr"},
+        {31, "S530"},
+        {5, ""},
+        {35, ""},
+    };
+    for (const FormCase &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Form(name, c.code), QString::fromUtf8(c.expected));
+    }
+    // The surname's case follows the preference.
+    CNameNode::surnamesInUpperCase = false;
+    EXPECT_EQ(Form(name, 16), QStringLiteral("Smith"));
+    EXPECT_EQ(Form(name, 21), QStringLiteral("John Paul Smith Jr"));
+    CNameNode::surnamesInUpperCase = true;
+    EXPECT_EQ(name->FormatName(16, true, QString()), QStringLiteral("Smith"));
+}
+
+// Catches name forms that break for a surname first, no surname, no slashes
+// or an empty name.
+TEST_F(NameNodeTest, Forms_UnusualShapes)
+{
+    struct Case {
+        const char *stored;
+        int code;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"/Smith/ John Paul", 17, "John"},
+        {"/Smith/ John Paul", 18, "John"},
+        {"/Smith/ John Paul", 19, "John Paul"},
+        {"/Smith/ John Paul", 21, "SMITH John Paul"},
+        {"John Paul /Smith/", 20, "Paul"},
+        {"John Smith //", 16, ""},
+        {"John Smith //", 19, "John Smith"},
+        {"John Smith //", 21, "John Smith"},
+        {"John Smith", 16, "SMITH"},           // no slashes: the last word
+        {"John Smith", 18, "John"},
+        {"John Smith", 19, "John"},
+        {"John Smith", 22, "SMITH, John"},
+        {"Smith", 18, ""},                     // one word without slashes is the surname
+        {"", 21, "[unnamed person]"},
+        {"", 23, " "},
+        {"", 16, ""},
+        {"", 31, ""},
+        {"", 24, " "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + std::to_string(c.code));
+        CNameNode *name = Name(QString::fromUtf8(c.stored));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(Form(name, c.code), QString::fromUtf8(c.expected));
+    }
+}
+
+// Catches the prefix, suffix and used-name sub-fields ignored or misplaced.
+TEST_F(NameNodeTest, Forms_PrefixSuffixAndUsedName)
+{
+    CNameNode *name = Name(QStringLiteral("John Paul /Smith/"), QStringLiteral("Dr"), QStringLiteral("PhD"),
+                           QStringLiteral("Paul"));
+    ASSERT_TRUE(name);
+    const FormCase cases[] = {
+        {18, "Paul"},
+        {23, "Paul SMITH"},
+        {24, "Dr Paul SMITH PhD"},
+        {25, "Dr Paul SMITH"},
+        {26, "Paul SMITH PhD"},
+        {27, "Dr John Paul SMITH PhD"},
+        {28, "Dr John Paul SMITH"},
+        {29, "John Paul SMITH PhD"},
+        {17, "John"},
+    };
+    for (const FormCase &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Form(name, c.code), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(name->GetGivenName(121, true), QStringLiteral("John"));
+    // Parts that do not fit are left out, the name itself is cut.
+    EXPECT_EQ(Form(name, 24, 14), QStringLiteral("Dr Paul SMITH"));
+}
+
+// Catches Soundex codes that count the first letter's digit, keep vowels'
+// separation wrong, or ignore accents and punctuation.
+TEST_F(NameNodeTest, Soundex_Table)
+{
+    const struct {
+        const char *surname;
+        const char *code;
+    } cases[] = {
+        {"Rupert", "R163"}, {"Lloyd", "L430"}, {"Ashcraft", "A226"}, {"Tymczak", "T522"},
+        {"O'Brien", "O165"}, {"\xc3\x89luard", "E463"}, {"Lee", "L000"}, {"123", ""}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.surname);
+        EXPECT_EQ(NameSoundex(QString::fromUtf8(c.surname)), QString::fromUtf8(c.code));
+    }
+    CNameNode *name = Name(QStringLiteral("Robert /Rupert/"));
+    EXPECT_EQ(Form(name, 31), QStringLiteral("R163"));
+    EXPECT_EQ(Form(name, 31, 4), QString());   // buffer too small: nothing
+}
+
+// Catches names sorted by their whole text instead of surname first.
+TEST_F(NameNodeTest, CompareText_SurnameFirst)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        int code;
+        int expected;
+    };
+    const Case cases[] = {
+        {"/Smith/", "/Smithson/", 0, -1},
+        {"Zoe /Smith/", "Adam /Smithson/", 21, -1},
+        {"Anne /Smith/", "John /Smith/", 0, -1},
+        {"John /Smith/", "john /SMITH/", 0, 0},
+        {"John /Smith/ Sr", "Anne /Smith/ Jr", 0, 1},     // text after the surname: GIVEN_ALL decides
+        {"John Smith", "Adam /Jones/", 0, 1},             // no complete surname: SURNAME forms
+        {"Adam /Jones/", "Zed /Smith/", 17, -1},          // other codes: the forms of that code
+        {"Ann /Rupert/", "Ann /Robert/", 31, 0},          // same Soundex
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        CNameNode *a = Name(QString::fromUtf8(c.a));
+        CNameNode *b = Name(QString::fromUtf8(c.b));
+        EXPECT_EQ(a->CompareText(b, c.code), c.expected);
+        EXPECT_EQ(b->CompareText(a, c.code), -c.expected);
+    }
+}
+
+// Catches slashes dropped from names that are not of the simple form.
+TEST_F(NameNodeTest, TextNoSlashes)
+{
+    const struct {
+        const char *stored;
+        const char *expected;
+    } cases[] = {
+        {"John Paul /Smith/", "John Paul Smith"},
+        {"John /Smith/ Jr", "John /Smith/ Jr"},
+        {"/Smith/ John", "/Smith/ John"},
+        {"John /Van Dyke/", "John /Van Dyke/"},
+        {"John Smith", "John Smith"},
+        {"John //", "John //"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        CNameNode *name = Name(QString::fromUtf8(c.stored));
+        EXPECT_EQ(name->GetTextNoSlashes(), QString::fromUtf8(c.expected));
+    }
+}
+
+// Catches initials that keep given names whole, separate consecutive
+// initials, or shorten the wrong part first when fitting.
+TEST_F(NameNodeTest, InitialsAndFitting)
+{
+    CNameNode *name = Name(QStringLiteral("John Paul /Smith/"));
+    EXPECT_EQ(name->GetInitialsName(121, QStringLiteral("?"), false, false), QStringLiteral("JP SMITH"));
+    EXPECT_EQ(name->GetInitialsName(121, QStringLiteral("?"), true, true), QStringLiteral("J.P.Smith"));
+
+    auto measure = [](const QString &t) { return int(t.size()) * 10; };
+    QString out;
+    EXPECT_EQ(name->GetFittedName(out, 121, measure, 500, QStringLiteral("?")), 150);
+    EXPECT_EQ(out, QStringLiteral("John Paul SMITH"));
+    EXPECT_EQ(name->GetFittedName(out, 121, measure, 120, QStringLiteral("?")), 120);
+    EXPECT_EQ(out, QStringLiteral("John P SMITH"));
+    EXPECT_EQ(name->GetFittedName(out, 121, measure, 10, QStringLiteral("?")), 80);
+    EXPECT_EQ(out, QStringLiteral("JP SMITH"));   // the used name goes last, then it stops
+
+    CNameNode *empty = Name(QString());
+    EXPECT_EQ(empty->GetInitialsName(121, QStringLiteral("?"), true, false), QStringLiteral("?"));
+    EXPECT_EQ(empty->GetFittedName(out, 121, measure, 10, QStringLiteral("--")), 20);
+    EXPECT_EQ(out, QStringLiteral("--"));
+}
+
+// Catches the display text showing slashes or losing the unnamed text, and
+// the stored text through GetText losing them.
+TEST_F(NameNodeTest, DisplayTextAndStoredText)
+{
+    CNameNode *name = Name(QStringLiteral("John /Smith/"));
+    QString out;
+    name->GetDisplayText(out, 1);
+    EXPECT_EQ(out, QStringLiteral("Name: John SMITH"));
+    name->GetText(out);
+    EXPECT_EQ(out, QStringLiteral("John /Smith/"));
+    EXPECT_EQ(name->GetChecksum(), [] {
+        int s = 0;
+        for (QChar c : QStringLiteral("John /Smith/"))
+            s += c.unicode();
+        return s;
+    }());
+    CNameNode *empty = Name(QString());
+    empty->GetDisplayText(out, 0);
+    EXPECT_EQ(out, QStringLiteral("[unnamed person]"));
+    EXPECT_TRUE(name->SupportsFormat(16) && name->SupportsFormat(31));
+    EXPECT_FALSE(name->SupportsFormat(32));
+}

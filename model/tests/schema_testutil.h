@@ -1,0 +1,106 @@
+#pragma once
+
+// Helpers for the schema tests: the program's compiled schema, and a writer of
+// small unscrambled schemas in the file's record format.
+
+#include "model/schema.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+
+namespace SchemaTest {
+
+// Path of the qk.xr that the build compiled from data/schema.
+inline QString BuiltSchemaPath()
+{
+    return QStringLiteral(LINDOREL_BUILD_DATA_DIR "/qk.xr");
+}
+
+// The global schema, loaded from the built qk.xr once per test binary.
+inline CSchema &GlobalSchema()
+{
+    CSchema &s = CSchema::Global();
+    if (!s.IsLoaded())
+        s.LoadFile(BuiltSchemaPath());
+    return s;
+}
+
+// Writes schema records as the loader reads them.
+class PlainBuilder
+{
+public:
+    PlainBuilder &Def(int depth, const QString &tag, int id, const QString &cls,
+                      const QString &flags = QString(), int min = 0, int max = 1,
+                      const QString &value = QString(), int twin = 0)
+    {
+        Header(depth, 0, id, tag);
+        m_data.append(char(twin));
+        Text(flags);
+        Number(min);
+        Number(max);
+        Number(0);
+        Number(0);
+        Text(tag + QStringLiteral(" label"));
+        Number(-1);
+        Text(cls);
+        Text(value);
+        return *this;
+    }
+    PlainBuilder &Group(int depth, int id, const QString &tag, int mark = 0)
+    {
+        Header(depth, 1, id, tag);
+        Number(mark);
+        return *this;
+    }
+    PlainBuilder &Include(int depth, int id, const QString &tag, const QString &flags = QString(),
+                          int min = 1, int max = 1)
+    {
+        Header(depth, 2, id, tag);
+        Text(flags);
+        Number(min);
+        Number(max);
+        Text(QStringLiteral("include"));
+        return *this;
+    }
+    // Raw record header (for malformed records).
+    PlainBuilder &Header(int depth, int recordClass, int id, const QString &tag)
+    {
+        Number(1);
+        Number(depth);
+        Number(recordClass);
+        Number(id);
+        Text(tag);
+        return *this;
+    }
+    QByteArray End() const
+    {
+        QByteArray d = m_data;
+        char buf[4];
+        qToLittleEndian<qint32>(0, buf);
+        d.append(buf, 4);
+        return d;
+    }
+
+    void Number(qint32 v)
+    {
+        char buf[4];
+        qToLittleEndian<qint32>(v, buf);
+        m_data.append(buf, 4);
+    }
+    void Text(const QString &t)
+    {
+        for (QChar c : t) {
+            char buf[2];
+            qToLittleEndian<quint16>(c.unicode(), buf);
+            m_data.append(buf, 2);
+        }
+        m_data.append('\0');
+        m_data.append('\0');
+    }
+
+private:
+    QByteArray m_data;
+};
+
+} // namespace SchemaTest
