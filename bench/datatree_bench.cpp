@@ -39,18 +39,15 @@ CSchema *Schema()
 
 struct BuildResult
 {
-    quint64 fieldNodes = 0;
-    quint64 textBytes = 0;
+    quint64 valuesSet = 0;
 };
 
 void SetValue(CDataNode *node, const QString &text, BuildResult &r)
 {
     if (!node)
         return;
-    node->SetFromGedcomValue(text);
-    ++r.fieldNodes;
-    if (auto *plain = dynamic_cast<CPlainTextNode *>(node))
-        r.textBytes += quint64(plain->TextHeapBytes());
+    if (node->SetFromGedcomValue(text))
+        ++r.valuesSet;
 }
 
 // Value texts made once, outside the timing (a reader gets them from its file).
@@ -124,13 +121,13 @@ void BM_BuildAndFree100k(benchmark::State &state)
         return;
     }
     GetTexts();
-    BuildResult last;
     NodePoolStats stats;
     for (auto _ : state) {
         InitDataTree(nullptr, Schema());
         CUndoLog::Clear();
         GetDataTreeFlags().changeTracking = false;
-        last = BuildPeople(false);
+        const BuildResult built = BuildPeople(false);
+        benchmark::DoNotOptimize(built.valuesSet);
         stats = GetNodePoolStats();
         FreeDataTree();
     }
@@ -144,12 +141,11 @@ void BM_BuildAndFree100k(benchmark::State &state)
         printed = true;
         std::printf("sizeof(CDataNode)=%zu sizeof(CPlainTextNode)=%zu sizeof(CRecordNode)=%zu\n",
                     sizeof(CDataNode), sizeof(CPlainTextNode), sizeof(CRecordNode));
-        std::printf("%.0f pooled nodes for %d people, %.1f pool bytes per node; %llu texts set, "
-                    "%.1f bytes per text (%.1f before pooling); %.1f MB reserved\n",
+        std::printf("%.0f pooled nodes for %d people, %.1f pool bytes per node; %llu pooled texts, "
+                    "%.1f bytes per text; %.1f MB reserved\n",
                     nodes, kPeople, nodes > 0 ? double(stats.liveBytes) / nodes : 0.0,
                     static_cast<unsigned long long>(stats.liveTexts),
                     stats.liveTexts ? double(stats.liveTextBytes) / double(stats.liveTexts) : 0.0,
-                    last.fieldNodes ? double(last.textBytes) / double(last.fieldNodes) : 0.0,
                     double(stats.reservedBytes) / 1e6);
     }
 }

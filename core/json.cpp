@@ -316,6 +316,15 @@ public:
         return true;
     }
 
+    // Skips a run of decimal digits; false when there was none.
+    bool SkipDigits()
+    {
+        const QChar *digits = m_p;
+        while (m_p < m_end && m_p->unicode() >= u'0' && m_p->unicode() <= u'9')
+            ++m_p;
+        return m_p != digits;
+    }
+
     bool ParseNumber(QString &out)
     {
         const QChar *start = m_p;
@@ -326,27 +335,20 @@ public:
         if (*m_p == u'0') {
             ++m_p;
         } else if (m_p->unicode() >= u'1' && m_p->unicode() <= u'9') {
-            while (m_p < m_end && m_p->unicode() >= u'0' && m_p->unicode() <= u'9')
-                ++m_p;
+            SkipDigits();
         } else {
             return false;
         }
         if (m_p < m_end && *m_p == u'.') {
             ++m_p;
-            const QChar *digits = m_p;
-            while (m_p < m_end && m_p->unicode() >= u'0' && m_p->unicode() <= u'9')
-                ++m_p;
-            if (m_p == digits)
+            if (!SkipDigits())
                 return false;
         }
         if (m_p < m_end && (*m_p == u'e' || *m_p == u'E')) {
             ++m_p;
             if (m_p < m_end && (*m_p == u'+' || *m_p == u'-'))
                 ++m_p;
-            const QChar *digits = m_p;
-            while (m_p < m_end && m_p->unicode() >= u'0' && m_p->unicode() <= u'9')
-                ++m_p;
-            if (m_p == digits)
+            if (!SkipDigits())
                 return false;
         }
         out = QString(start, m_p - start);
@@ -397,19 +399,43 @@ public:
         }
     }
 
-    // At "{": reads members up to and including "}".
-    bool ParseObjectBody(CJsonObject &obj)
+    // At an opening bracket: reads the comma-separated items with readItem up
+    // to and including the closing bracket.
+    template<typename F>
+    bool ParseListBody(char16_t close, F readItem)
     {
         if (++m_depth > kMaxDepth)
             return false;
         ++m_p;
         SkipSpace();
-        if (m_p < m_end && *m_p == u'}') {
+        if (m_p < m_end && *m_p == close) {
             ++m_p;
             --m_depth;
             return true;
         }
         for (;;) {
+            if (!readItem())
+                return false;
+            SkipSpace();
+            if (m_p >= m_end)
+                return false;
+            if (*m_p == u',') {
+                ++m_p;
+                continue;
+            }
+            if (*m_p == close) {
+                ++m_p;
+                --m_depth;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // At "{": reads members up to and including "}".
+    bool ParseObjectBody(CJsonObject &obj)
+    {
+        return ParseListBody(u'}', [&] {
             SkipSpace();
             if (m_p >= m_end || *m_p != u'"')
                 return false;
@@ -421,53 +447,16 @@ public:
             if (m_p >= m_end || *m_p != u':')
                 return false;
             ++m_p;
-            if (!ParseValue(m.m_value))
-                return false;
-            SkipSpace();
-            if (m_p >= m_end)
-                return false;
-            if (*m_p == u',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == u'}') {
-                ++m_p;
-                --m_depth;
-                return true;
-            }
-            return false;
-        }
+            return ParseValue(m.m_value);
+        });
     }
 
     bool ParseArrayBody(std::vector<CJsonValue> &elements)
     {
-        if (++m_depth > kMaxDepth)
-            return false;
-        ++m_p;
-        SkipSpace();
-        if (m_p < m_end && *m_p == u']') {
-            ++m_p;
-            --m_depth;
-            return true;
-        }
-        for (;;) {
+        return ParseListBody(u']', [&] {
             elements.emplace_back();
-            if (!ParseValue(elements.back()))
-                return false;
-            SkipSpace();
-            if (m_p >= m_end)
-                return false;
-            if (*m_p == u',') {
-                ++m_p;
-                continue;
-            }
-            if (*m_p == u']') {
-                ++m_p;
-                --m_depth;
-                return true;
-            }
-            return false;
-        }
+            return ParseValue(elements.back());
+        });
     }
 
     // Skips white space and a byte-order mark that a file or reply may start with.

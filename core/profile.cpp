@@ -1,6 +1,7 @@
 #include "core/profile.h"
 
 #include "core/codepage.h"
+#include "core/filestamp.h"
 #include "core/geometry.h"
 #include "core/registry.h"
 #include "core/uttime.h"
@@ -201,31 +202,6 @@ QString stripQuotes(const QString &v)
             return v.mid(1, v.size() - 2);
     }
     return v;
-}
-
-struct FileStamp
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode;
-    }
-};
-
-FileStamp stampOf(const QString &file)
-{
-    FileStamp s;
-    struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-        s.exists = true;
-        s.size = st.st_size;
-        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        s.inode = st.st_ino;
-    }
-    return s;
 }
 
 class IniDoc
@@ -447,7 +423,7 @@ std::shared_ptr<IniDoc> docFor(const QString &path)
 {
     IniCache &c = cache();
     const QString key = cacheKey(path);
-    const FileStamp now = stampOf(key);
+    const FileStamp now = UtFileStamp(key, true);
     auto it = c.docs.find(key);
     if (it != c.docs.end() && ((*it)->stamp == now || c.batchDirty.value(key)))
         return *it;
@@ -523,7 +499,7 @@ bool saveDoc(const QString &path, IniDoc &doc)
         return false;
     }
     doc.exists = true;
-    doc.stamp = stampOf(target);
+    doc.stamp = UtFileStamp(target, true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/registry.h"
 
+#include "core/filestamp.h"
 #include "core/geometry.h"
 #include "core/utformat.h"
 #include "core/uttime.h"
@@ -220,31 +221,6 @@ bool parseValue(const QString &line, RegValue *v)
     return false;
 }
 
-struct FileStamp
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode;
-    }
-};
-
-FileStamp stampOf(const QString &file)
-{
-    FileStamp s;
-    struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
-        s.exists = true;
-        s.size = st.st_size;
-        s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        s.inode = st.st_ino;
-    }
-    return s;
-}
-
 // One hive: the in-memory copy of its file and this process's unwritten changes.
 class RegStore
 {
@@ -257,7 +233,7 @@ public:
     // Callers hold the mutex for everything below.
     void refresh()
     {
-        const FileStamp now = stampOf(m_file);
+        const FileStamp now = UtFileStamp(m_file, false);
         if (m_loaded && now == m_stamp)
             return;
         loadFromDisk();
@@ -361,7 +337,7 @@ public:
         if (!out.commit())
             return false;
         m_pending.clear();
-        m_stamp = stampOf(m_file);
+        m_stamp = UtFileStamp(m_file, false);
         return true;
     }
 
@@ -654,7 +630,9 @@ auto withNode(RegHive hive, const QString &path, F f) -> decltype(f(nullptr))
     return f(n);
 }
 
-bool setValue(RegHive hive, const QString &path, RegValue v)
+// Records the value on the key; false when the key is gone. Sets *wrote on
+// success.
+bool setValue(RegHive hive, const QString &path, RegValue v, bool *wrote)
 {
     RegStore &store = storeOf(hive);
     QMutexLocker lock(&store.mutex);
@@ -662,6 +640,39 @@ bool setValue(RegHive hive, const QString &path, RegValue v)
     if (!path.isEmpty() && !store.node(path))
         return false; // deleted meanwhile
     store.record({RegChange::SetValue, path, std::move(v)});
+    *wrote = true;
+    return true;
+}
+
+// Hands the named value to read when the key still exists and the value has
+// the type asked for; false otherwise.
+template<typename F>
+bool queryTyped(RegHive hive, const QString &path, const QString &name, RegType type, F read)
+{
+    return withNode(hive, path, [&](RegNode *n) {
+        const RegValue *v = n ? n->find(name) : nullptr;
+        if (!v || v->type != type)
+            return false;
+        read(*v);
+        return true;
+    });
+}
+
+// Records the removal of the sub-key below path and of everything below it;
+// with leafOnly a key that has sub-keys is refused. Sets *wrote on success.
+bool deleteSubTree(RegHive hive, const QString &path, const QString &subPath, bool leafOnly, bool *wrote)
+{
+    bool ok = false;
+    const QString norm = normalisePath(joinPath(path, subPath), &ok);
+    if (!ok || norm.isEmpty() || norm == path)
+        return false;
+    RegStore &store = storeOf(hive);
+    QMutexLocker lock(&store.mutex);
+    store.refresh();
+    if (!store.node(norm) || (leafOnly && store.hasSubKeys(norm)))
+        return false;
+    store.record({RegChange::DeleteTree, norm, {}});
+    *wrote = true;
     return true;
 }
 
@@ -679,106 +690,59 @@ RegType CRegKey::ValueType(const QString &name) const
 
 bool CRegKey::QueryDwordValue(const QString &name, quint32 *out) const
 {
-    if (!m_open)
-        return false;
-    return withNode(m_hive, m_path, [&](RegNode *n) {
-        const RegValue *v = n ? n->find(name) : nullptr;
-        if (!v || v->type != RegType::Dword)
-            return false;
-        *out = quint32(v->number);
-        return true;
-    });
+    return m_open
+        && queryTyped(m_hive, m_path, name, RegType::Dword, [&](const RegValue &v) { *out = quint32(v.number); });
 }
 
 bool CRegKey::QueryQwordValue(const QString &name, quint64 *out) const
 {
-    if (!m_open)
-        return false;
-    return withNode(m_hive, m_path, [&](RegNode *n) {
-        const RegValue *v = n ? n->find(name) : nullptr;
-        if (!v || v->type != RegType::Qword)
-            return false;
-        *out = v->number;
-        return true;
-    });
+    return m_open && queryTyped(m_hive, m_path, name, RegType::Qword, [&](const RegValue &v) { *out = v.number; });
 }
 
 bool CRegKey::QueryStringValue(const QString &name, QString *out) const
 {
-    if (!m_open)
-        return false;
-    return withNode(m_hive, m_path, [&](RegNode *n) {
-        const RegValue *v = n ? n->find(name) : nullptr;
-        if (!v || v->type != RegType::Sz)
-            return false;
-        *out = v->text;
-        return true;
-    });
+    return m_open && queryTyped(m_hive, m_path, name, RegType::Sz, [&](const RegValue &v) { *out = v.text; });
 }
 
 bool CRegKey::QueryBinaryValue(const QString &name, QByteArray *out) const
 {
-    if (!m_open)
-        return false;
-    return withNode(m_hive, m_path, [&](RegNode *n) {
-        const RegValue *v = n ? n->find(name) : nullptr;
-        if (!v || v->type != RegType::Binary)
-            return false;
-        *out = v->bytes;
-        return true;
-    });
+    return m_open && queryTyped(m_hive, m_path, name, RegType::Binary, [&](const RegValue &v) { *out = v.bytes; });
 }
 
 bool CRegKey::SetDwordValue(const QString &name, quint32 value)
 {
     if (!CanWrite())
         return false;
-    RegValue v;
-    v.name = name;
-    v.type = RegType::Dword;
+    RegValue v{name, RegType::Dword};
     v.number = value;
-    const bool ok = setValue(m_hive, m_path, std::move(v));
-    m_wrote |= ok;
-    return ok;
+    return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
 
 bool CRegKey::SetQwordValue(const QString &name, quint64 value)
 {
     if (!CanWrite())
         return false;
-    RegValue v;
-    v.name = name;
-    v.type = RegType::Qword;
+    RegValue v{name, RegType::Qword};
     v.number = value;
-    const bool ok = setValue(m_hive, m_path, std::move(v));
-    m_wrote |= ok;
-    return ok;
+    return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
 
 bool CRegKey::SetStringValue(const QString &name, const QString &value)
 {
     if (!CanWrite())
         return false;
-    RegValue v;
-    v.name = name;
-    v.type = RegType::Sz;
+    RegValue v{name, RegType::Sz};
     v.text = value;
-    const bool ok = setValue(m_hive, m_path, std::move(v));
-    m_wrote |= ok;
-    return ok;
+    return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
 
 bool CRegKey::SetBinaryValue(const QString &name, const QByteArray &value)
 {
     if (!CanWrite())
         return false;
-    RegValue v;
-    v.name = name;
-    v.type = RegType::Binary;
+    RegValue v{name, RegType::Binary};
     v.bytes = value;
-    const bool ok = setValue(m_hive, m_path, std::move(v));
-    m_wrote |= ok;
-    return ok;
+    return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
 
 bool CRegKey::DeleteValue(const QString &name)
@@ -800,38 +764,12 @@ bool CRegKey::DeleteValue(const QString &name)
 
 bool CRegKey::DeleteSubKey(const QString &subPath)
 {
-    if (!CanWrite())
-        return false;
-    bool ok = false;
-    const QString norm = normalisePath(joinPath(m_path, subPath), &ok);
-    if (!ok || norm.isEmpty() || norm == m_path)
-        return false;
-    RegStore &store = storeOf(m_hive);
-    QMutexLocker lock(&store.mutex);
-    store.refresh();
-    if (!store.node(norm) || store.hasSubKeys(norm))
-        return false;
-    store.record({RegChange::DeleteTree, norm, {}});
-    m_wrote = true;
-    return true;
+    return CanWrite() && deleteSubTree(m_hive, m_path, subPath, true, &m_wrote);
 }
 
 bool CRegKey::RecurseDeleteKey(const QString &subPath)
 {
-    if (!CanWrite())
-        return false;
-    bool ok = false;
-    const QString norm = normalisePath(joinPath(m_path, subPath), &ok);
-    if (!ok || norm.isEmpty() || norm == m_path)
-        return false;
-    RegStore &store = storeOf(m_hive);
-    QMutexLocker lock(&store.mutex);
-    store.refresh();
-    if (!store.node(norm))
-        return false;
-    store.record({RegChange::DeleteTree, norm, {}});
-    m_wrote = true;
-    return true;
+    return CanWrite() && deleteSubTree(m_hive, m_path, subPath, false, &m_wrote);
 }
 
 QStringList CRegKey::EnumValueNames() const

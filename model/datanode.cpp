@@ -29,7 +29,13 @@
 namespace {
 
 constexpr std::size_t kGranule = 8;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every node comes from the heap, so that use after
+// free and leaks are seen node by node.
+constexpr std::size_t kMaxPooled = 0;
+#else
 constexpr std::size_t kMaxPooled = 256;
+#endif
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
 struct FreeBlock
@@ -102,6 +108,16 @@ struct NodePool
     }
 };
 
+// Every node and text block alive, pooled or not (GetNodePoolStats).
+struct LiveCounts
+{
+    quint64 nodes = 0;
+    quint64 nodeBytes = 0;
+    quint64 texts = 0;
+    quint64 textBytes = 0;
+};
+LiveCounts g_live;
+
 NodePool &Pool()
 {
     // Never destroyed: nodes may still be freed while statics are torn down.
@@ -152,29 +168,29 @@ QString Cut(const QString &text, int size)
 
 NodePoolStats GetNodePoolStats()
 {
-    NodePool &pool = Pool();
     NodePoolStats stats;
-    stats.liveNodes = pool.liveNodes;
-    stats.liveBytes = pool.liveBytes;
-    stats.reservedBytes = quint64(pool.chunks.size()) * kChunkBytes;
-    NodePool &text = TextPool();
-    stats.liveTexts = text.liveNodes;
-    stats.liveTextBytes = text.liveBytes;
-    stats.reservedBytes += quint64(text.chunks.size()) * kChunkBytes;
+    stats.liveNodes = g_live.nodes;
+    stats.liveBytes = g_live.nodeBytes;
+    stats.liveTexts = g_live.texts;
+    stats.liveTextBytes = g_live.textBytes;
+    stats.reservedBytes = quint64(Pool().chunks.size() + TextPool().chunks.size()) * kChunkBytes;
     return stats;
 }
 
 void *CDataNode::operator new(std::size_t size)
 {
-    if (size > kMaxPooled)
-        return ::operator new(size);
-    return Pool().Alloc(size);
+    void *p = size > kMaxPooled ? ::operator new(size) : Pool().Alloc(size);
+    ++g_live.nodes;
+    g_live.nodeBytes += NodePool::Round(size);
+    return p;
 }
 
 void CDataNode::operator delete(void *p, std::size_t size)
 {
     if (!p)
         return;
+    --g_live.nodes;
+    g_live.nodeBytes -= NodePool::Round(size);
     if (size > kMaxPooled) {
         ::operator delete(p);
         return;
@@ -213,6 +229,8 @@ void CCompactText::Set(const QString &text)
     void *block = bytes <= kMaxPooled ? TextPool().Alloc(bytes) : std::malloc(bytes);
     if (!block)
         throw std::bad_alloc();
+    ++g_live.texts;
+    g_live.textBytes += NodePool::Round(bytes);
     static_cast<TextBlock *>(block)->length = int(text.size());
     std::memcpy(static_cast<char *>(block) + sizeof(TextBlock), text.constData(),
                 std::size_t(text.size()) * sizeof(QChar));
@@ -246,6 +264,8 @@ void CCompactText::Free()
     if (!m_data)
         return;
     const std::size_t bytes = std::size_t(HeapBytes());
+    --g_live.texts;
+    g_live.textBytes -= NodePool::Round(bytes);
     if (bytes <= kMaxPooled)
         TextPool().Free(m_data, bytes);
     else
@@ -296,9 +316,12 @@ CDataNode *CDataNode::GetLastChild() const
     return last;
 }
 
-int CDataNode::GetTypeId() const
+static_assert(kLastCustomTypeId < 65536, "type ids are kept in 16 bits in every node");
+
+void CDataNode::SetFieldType(const CTypeNode *type)
 {
-    return m_type ? m_type->TypeId() : 0;
+    m_type = type;
+    m_typeId = type ? quint16(type->TypeId()) : 0;
 }
 
 int CDataNode::GetSortRank() const
@@ -374,53 +397,49 @@ bool CDataNode::IsDescendantOf(const CDataNode *ancestor) const
 // ---------------------------------------------------------------------------
 // Finding children
 
-CDataNode *CDataNode::FindChild(int typeId, const CDataNode *after, bool skipEmpty) const
+namespace {
+
+// The first child of parent that matches, starting after `after` (at the first
+// child without one); null when none does or `after` is not a child of parent.
+template <class Match>
+CDataNode *FindChildAfter(const CDataNode *parent, const CDataNode *after, Match match)
 {
-    CDataNode *n = m_firstChild;
+    CDataNode *n = parent->GetFirstChild();
     if (after) {
-        if (after->m_parent != this)
+        if (after->GetParent() != parent)
             return nullptr;
-        n = after->m_nextSibling;
+        n = after->GetNextSibling();
     }
-    if (typeId == 0)
-        return n;
-    for (; n; n = n->m_nextSibling) {
-        if (n->GetTypeId() == typeId && !(skipEmpty && n->IsEmpty()))
+    for (; n; n = n->GetNextSibling()) {
+        if (match(n))
             return n;
     }
     return nullptr;
 }
 
+} // namespace
+
+CDataNode *CDataNode::FindChild(int typeId, const CDataNode *after, bool skipEmpty) const
+{
+    if (typeId == 0)
+        return FindChildAfter(this, after, [](const CDataNode *) { return true; });
+    return FindChildAfter(this, after, [&](const CDataNode *n) {
+        return n->GetTypeId() == typeId && !(skipEmpty && n->IsEmpty());
+    });
+}
+
 CDataNode *CDataNode::FindChildByTag(const QString &tag, const CDataNode *after, bool skipEmpty) const
 {
-    CDataNode *n = m_firstChild;
-    if (after) {
-        if (after->m_parent != this)
-            return nullptr;
-        n = after->m_nextSibling;
-    }
-    for (; n; n = n->m_nextSibling) {
-        if (n->m_type && n->m_type->Tag() == tag && !(skipEmpty && n->IsEmpty()))
-            return n;
-    }
-    return nullptr;
+    return FindChildAfter(this, after, [&](const CDataNode *n) {
+        return n->m_type && n->m_type->Tag() == tag && !(skipEmpty && n->IsEmpty());
+    });
 }
 
 CDataNode *CDataNode::FindChildOfTypeDef(const CTypeNode *type, const CDataNode *after) const
 {
     if (!type)
         return nullptr;
-    CDataNode *n = m_firstChild;
-    if (after) {
-        if (after->m_parent != this)
-            return nullptr;
-        n = after->m_nextSibling;
-    }
-    for (; n; n = n->m_nextSibling) {
-        if (n->m_type == type)
-            return n;
-    }
-    return nullptr;
+    return FindChildAfter(this, after, [&](const CDataNode *n) { return n->m_type == type; });
 }
 
 CDataNode *CDataNode::FindPreferredChild(int typeId) const
@@ -518,6 +537,23 @@ CDataNode *CDataNode::FindNextSourceField(const CDataNode *after) const
             return n;
     }
     return nullptr;
+}
+
+QString CDataNode::GetTypeLabel() const
+{
+    return m_type ? m_type->GetDisplayName() : QString();
+}
+
+QString CDataNode::GetTypeTagText() const
+{
+    return m_type && m_type->IsFact() ? m_type->GetTagText() : QString();
+}
+
+QString CDataNode::GetTextShared(int format) const
+{
+    QString out;
+    GetFieldText(out, 1001, format);
+    return out;
 }
 
 bool CDataNode::CanHoldCitations() const
@@ -667,8 +703,14 @@ CDataNode *CDataNode::AddChild(const CTypeNode *type, bool reuseEmpty, CDataNode
     if (IsListRoot()) {
         if (type != m_type)
             return nullptr;
-    } else if (!m_type || !m_type->HasChildType(type)) {
+    } else if (!m_type) {
         return nullptr;
+    } else if (!m_type->HasChildType(type)) {
+        // The same field reached through another schema node (a reference and
+        // its definition): the type allowed here stands for it.
+        type = m_type->FindChildById(type->TypeId());
+        if (!type)
+            return nullptr;
     }
     if (reuseEmpty) {
         for (CDataNode *n = FindChild(type->TypeId()); n; n = FindChild(type->TypeId(), n)) {
@@ -806,7 +848,7 @@ bool CDataNode::ChangeFieldType(const CTypeNode *newType)
         return false;
     AutoStep step(true);
     const CTypeNode *old = m_type;
-    m_type = newType;
+    SetFieldType(newType);
     CUndoLog::RecordTypeChange(this, old);
     MarkChanged();
     return true;

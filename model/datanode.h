@@ -101,7 +101,7 @@ class CDataNode
 {
 public:
     CDataNode() = default;
-    explicit CDataNode(const CTypeNode *type) : m_type(type) {}
+    explicit CDataNode(const CTypeNode *type) { SetFieldType(type); }
     virtual ~CDataNode();
     CDataNode(const CDataNode &) = delete;
     CDataNode &operator=(const CDataNode &) = delete;
@@ -122,8 +122,9 @@ public:
     CDataNode *GetPrevSibling() const;
     CDataNode *GetLastChild() const;
     const CTypeNode *GetFieldType() const { return m_type; }
-    // Type id of the field type; 0 without one.
-    int GetTypeId() const;
+    // Type id of the field type; 0 without one (kept in the node: the most
+    // frequent question of every walk).
+    int GetTypeId() const { return m_typeId; }
     // Sort rank of the node among its siblings: the type's position, or the
     // node's own rank byte when one is set (source-data fields).
     int GetSortRank() const;
@@ -181,6 +182,12 @@ public:
     CDataNode *FindDate() const;
     // The next witness child (3157 linked, 3158 name only) after `after`.
     CDataNode *FindNextSourceField(const CDataNode *after = nullptr) const;
+    // The label of the field type (its bound fact type's label when it has one).
+    QString GetTypeLabel() const;
+    // The tag text of the field type when it is a fact type; null otherwise.
+    QString GetTypeTagText() const;
+    // The field text in a format (GetFieldText, at most 1000 characters).
+    QString GetTextShared(int format = 0) const;
     // True when the field's type has a source-citation child type (3115) that
     // can be cited, and no node from the field up to its record has a type that
     // cannot be cited.
@@ -224,6 +231,11 @@ public:
     virtual bool DeleteChild(CDataNode *child);
     // Whether the child may be deleted (0 refuses, with a message).
     virtual int CanDeleteChild(const CDataNode *child, QString *message) const;
+    // Delete notification: called on every node of a subtree that is deleted
+    // (applies true) or restored by undo (false) as an edit, before the subtree
+    // leaves the tree and after it is back. Link fields drop and restore their
+    // back-links here; records keep their kind's highest id.
+    virtual void OnDeleteNotify(bool applies) {}
     // Moves this node under newParent, before `before` (at the end for null), as
     // an edit.
     void MoveTo(CDataNode *newParent, CDataNode *before);
@@ -378,7 +390,7 @@ public:
     void LinkChildAfter(CDataNode *child, CDataNode *after);
     // Unlinks this node from its parent; it stays alive (caller owns it).
     void Unlink();
-    void SetFieldType(const CTypeNode *type) { m_type = type; }
+    void SetFieldType(const CTypeNode *type);
     // Frees every child.
     void DeleteAllChildren();
 
@@ -397,6 +409,7 @@ private:
     const CTypeNode *m_type = nullptr;   // not owned (schema)
     quint32 m_flags = 0;
     quint8 m_rank = 0;                   // own sort rank (source-data fields), 0 none
+    quint16 m_typeId = 0;                // m_type's id (ids stay below 65536)
 };
 
 // A plain text value node: used where a field holds a text and no more specific

@@ -204,8 +204,14 @@ bool SameType(const CTypeNode *a, const CTypeNode *b)
 
 void InitDataRefContextRoots(const CSchema *schema)
 {
-    if (!schema)
+    if (!schema) {
+        // The schema is going: no entry may keep its types.
+        for (DataRefContextRoot &r : DataRefContextRoots) {
+            r.linkType = nullptr;
+            r.recordType = nullptr;
+        }
         return;
+    }
     const CTypeNode *indi = schema->RecordType(int(RecordKind::Individual));
     const CTypeNode *fam = schema->RecordType(int(RecordKind::Family));
     const CTypeNode *fams = indi ? indi->FindChildById(TypeId::FAMS) : nullptr;

@@ -71,7 +71,8 @@ struct DataRefContextRoot
 
 // Entries 0-19; entry 0 is empty.
 extern DataRefContextRoot DataRefContextRoots[kRefRootCount];
-// Fills the two type columns from the schema (the record tree's start-up).
+// Fills the two type columns from the schema (the record tree's start-up);
+// null empties them (the tree is freed).
 void InitDataRefContextRoots(const CSchema *schema);
 
 // Who gives the context objects of a path's root (the current spouse, the base

@@ -150,6 +150,7 @@ void FreeDataTree()
         if (s.schema)
             s.schema->SetListRoot(kind, nullptr);
     }
+    InitDataRefContextRoots(nullptr);
     s.schema = nullptr;
     s.sink = nullptr;
     s.ready = false;
@@ -532,12 +533,22 @@ void CDataTree::UnlinkAfter(CDataNode *node, CDataNode *prev)
     node->OnUnlinked(parent);
 }
 
+namespace {
+
+void NotifySubtree(CDataNode *node, bool applies)
+{
+    node->OnDeleteNotify(applies);
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling())
+        NotifySubtree(n, applies);
+}
+
+} // namespace
+
 void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev)
 {
     TreeState &s = S();
+    NotifySubtree(node, true);
     UnlinkAfter(node, prev);
-    if (node->IsRecord())
-        static_cast<CRecordNode *>(node)->OnDeleteNotify(true);
     node->m_flags |= kNodeDeleted;
     if (!s.flags.changeTracking) {
         // Bulk work without tracking: nobody waits for a broadcast.
@@ -564,8 +575,7 @@ void CDataTree::ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *p
     if (prev && prev->m_parent != parent)
         prev = parent->GetLastChild();
     parent->LinkChildAfter(node, prev);
-    if (node->IsRecord())
-        static_cast<CRecordNode *>(node)->OnDeleteNotify(false);
+    NotifySubtree(node, false);
     node->MarkChanged();
     if (!node->IsRecord())
         parent->MarkChanged();

@@ -147,8 +147,7 @@ public:
         QString s;
         return GetDisplayText(s, code);
     }
-    // Field text for a format code (codes 32-34 give nothing here). maxLength: a
-    // result longer than that gives an empty text for codes 1-6.
+    // Field text for a format code (codes 32-34 need the record: see CDateNode).
     QString &GetFieldText(QString &out, int code) const;
     QString &GetSentenceText(QString &out, bool midSentence) const;
     QString &GetYearMarkText(QString &out, const DTDate &date, bool startEdge) const;

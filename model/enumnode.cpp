@@ -85,20 +85,7 @@ int CEnumNode::SetIndex(int index)
 CDataCtl *CEnumNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                                   CDataCtlSink *sink)
 {
-    CDataCtl *control = CDataNode::CreateEditor(rect, parent, controlId, font, sink);
-    if (!control)
-        return nullptr;
-    try {
-        CValueEditor *editor = GetValueEditor(control);
-        if (!editor)
-            throw 0;
-        LoadEditor(control, false, false);
-        editor->ShowAndFocus();
-        return control;
-    } catch (...) {
-        DestroyValueControl(control);
-        return nullptr;
-    }
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink);
 }
 
 int CEnumNode::IndexFromSelection(int selection, bool *noValueChosen) const
@@ -350,6 +337,56 @@ bool CEnumEditNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 }
 
 // ---------------------------------------------------------------------------
+// CEnumFormNode
+
+CDataCtl *CEnumFormNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                                      CDataCtlSink *sink)
+{
+    return CreateAndLoad(rect, parent, controlId, font, sink, false);
+}
+
+bool CEnumFormNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
+{
+    CValueEditor *editor = GetValueEditor(control);
+    if (!editor)
+        return false;
+    if (editor->IsBusy())
+        return true;
+    const QString display = DisplayForm(GetValue());
+    if (!toNode) {
+        editor->SetText(display);
+        if (RedrawAfterLoad())
+            editor->Redraw();
+        return true;
+    }
+    try {
+        QString text = editor->GetText();
+        UtRemoveLineBreaks(text);
+        if (text != display) {
+            const QString stored = StoredForm(text);
+            if (stored != GetValue())
+                SaveFromEditor(editor, stored, commit, true);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int CEnumFormNode::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    out += DisplayForm(GetValue());
+    return int(out.size());
+}
+
+int CEnumFormNode::GetFieldText(QString &out, int size, int format) const
+{
+    out = ValueNode::CutToBuffer(DisplayForm(GetValue()), size);
+    return int(out.size());
+}
+
+// ---------------------------------------------------------------------------
 // CEnumEditBNode
 
 QString CEnumEditBNode::DisplayForm(const QString &stored) const
@@ -374,51 +411,6 @@ QString CEnumEditBNode::StoredForm(const QString &entered) const
     if (index >= 0)
         return type->GetEnumValueText(index, false);
     return u'(' + text + u')';
-}
-
-CDataCtl *CEnumEditBNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
-                                       CDataCtlSink *sink)
-{
-    return CreateAndLoad(rect, parent, controlId, font, sink, false);
-}
-
-bool CEnumEditBNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
-{
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    const QString display = DisplayForm(GetValue());
-    if (!toNode) {
-        editor->SetText(display);
-        return true;
-    }
-    try {
-        QString text = editor->GetText();
-        UtRemoveLineBreaks(text);
-        if (text != display) {
-            const QString stored = StoredForm(text);
-            if (stored != GetValue())
-                SaveFromEditor(editor, stored, commit, true);
-        }
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int CEnumEditBNode::GetDisplayText(QString &out, int mode) const
-{
-    ValueNode::StartDisplayText(this, out, mode != 0);
-    out += DisplayForm(GetValue());
-    return int(out.size());
-}
-
-int CEnumEditBNode::GetFieldText(QString &out, int size, int format) const
-{
-    out = ValueNode::CutToBuffer(DisplayForm(GetValue()), size);
-    return int(out.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -466,50 +458,4 @@ QString CEnumListNode::StoredForm(const QString &entered) const
             stored.append(bare);
     }
     return stored.join(QStringLiteral(", "));
-}
-
-CDataCtl *CEnumListNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
-                                      CDataCtlSink *sink)
-{
-    return CreateAndLoad(rect, parent, controlId, font, sink, false);
-}
-
-bool CEnumListNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
-{
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    const QString display = DisplayForm(GetValue());
-    if (!toNode) {
-        editor->SetText(display);
-        editor->Redraw();
-        return true;
-    }
-    try {
-        QString text = editor->GetText();
-        UtRemoveLineBreaks(text);
-        if (text != display) {
-            const QString stored = StoredForm(text);
-            if (stored != GetValue())
-                SaveFromEditor(editor, stored, commit, true);
-        }
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int CEnumListNode::GetDisplayText(QString &out, int mode) const
-{
-    ValueNode::StartDisplayText(this, out, mode != 0);
-    out += DisplayForm(GetValue());
-    return int(out.size());
-}
-
-int CEnumListNode::GetFieldText(QString &out, int size, int format) const
-{
-    out = ValueNode::CutToBuffer(DisplayForm(GetValue()), size);
-    return int(out.size());
 }

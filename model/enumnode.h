@@ -123,13 +123,13 @@ public:
     bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
 };
 
-// A list word, or free text stored between "(" and ")".
-class CEnumEditBNode : public CEditNode
+// The text nodes that show their stored text in another form: the editor and
+// the display work on DisplayForm, a typed text is stored as StoredForm.
+class CEnumFormNode : public CEditNode
 {
 public:
-    CEnumEditBNode() = default;
-    explicit CEnumEditBNode(const CTypeNode *type) : CEditNode(type) {}
-    const char *GetClassName() const override { return "CEnumEditBNode"; }
+    CEnumFormNode() = default;
+    explicit CEnumFormNode(const CTypeNode *type) : CEditNode(type) {}
 
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                            CDataCtlSink *sink) override;
@@ -138,24 +138,37 @@ public:
     int GetFieldText(QString &out, int size, int format = 0) const override;
 
     // The stored text as shown, and an entered text as it is stored.
-    QString DisplayForm(const QString &stored) const;
-    QString StoredForm(const QString &entered) const;
+    virtual QString DisplayForm(const QString &stored) const = 0;
+    virtual QString StoredForm(const QString &entered) const = 0;
+
+protected:
+    // Whether the control is redrawn after it is loaded from the node.
+    virtual bool RedrawAfterLoad() const { return false; }
+};
+
+// A list word, or free text stored between "(" and ")".
+class CEnumEditBNode : public CEnumFormNode
+{
+public:
+    CEnumEditBNode() = default;
+    explicit CEnumEditBNode(const CTypeNode *type) : CEnumFormNode(type) {}
+    const char *GetClassName() const override { return "CEnumEditBNode"; }
+
+    QString DisplayForm(const QString &stored) const override;
+    QString StoredForm(const QString &entered) const override;
 };
 
 // A comma list of list words and free texts.
-class CEnumListNode : public CEditNode
+class CEnumListNode : public CEnumFormNode
 {
 public:
     CEnumListNode() = default;
-    explicit CEnumListNode(const CTypeNode *type) : CEditNode(type) {}
+    explicit CEnumListNode(const CTypeNode *type) : CEnumFormNode(type) {}
     const char *GetClassName() const override { return "CEnumListNode"; }
 
-    CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
-                           CDataCtlSink *sink) override;
-    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
-    int GetDisplayText(QString &out, int mode = 0) const override;
-    int GetFieldText(QString &out, int size, int format = 0) const override;
+    QString DisplayForm(const QString &stored) const override;
+    QString StoredForm(const QString &entered) const override;
 
-    QString DisplayForm(const QString &stored) const;
-    QString StoredForm(const QString &entered) const;
+protected:
+    bool RedrawAfterLoad() const override { return true; }
 };

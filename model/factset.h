@@ -125,9 +125,15 @@ public:
     static void FreeAll();
     // Reloads the Standard and custom sets (the project sets stay).
     static void ReloadAll();
-    // Problems met by the last ReloadAll / ReloadProjectSets, for every file
-    // ("Custom.qkf: Item2 ... skipped"); refused files are named too.
+    // Problems met by the last ReloadAll (and the ReloadProjectSets after it),
+    // one line each ("Custom.qkf: Item2 ... skipped"); refused files too.
     static const QStringList &LastReloadProblems();
+
+    // Other names of list operations, as callers elsewhere know them.
+    static CFactSet *Create(const QString &name, bool project);
+    static CFactSet *Find(const QString &name, bool project);
+    static void ReloadProjectSets();
+    static bool EnsureGroupIndexFile();
 
 private:
     friend class CFactSetList;
@@ -193,3 +199,20 @@ void DeleteFactType(CFactType *factType, bool *setDeleted);
 // --- upgrade of the user's Standard set from the master copy ---
 void UpgradeStandardSet();
 inline void FactSetUpgradeStandard() { UpgradeStandardSet(); }
+
+inline CFactSet *CFactSet::Create(const QString &name, bool project)
+{
+    return CreateFactSet(name, project);
+}
+inline CFactSet *CFactSet::Find(const QString &name, bool project)
+{
+    return FindSet(name, project);
+}
+inline void CFactSet::ReloadProjectSets()
+{
+    ::ReloadProjectSets();
+}
+inline bool CFactSet::EnsureGroupIndexFile()
+{
+    return EnsureProjectGroupIndex();
+}

@@ -157,21 +157,8 @@ CDataCtl *CNameNode::CreateEditor(const Rect &rect, QWidget *parent, int control
                                   CDataCtlSink *sink)
 {
     // The control takes the font when it is made (the factory gets it).
-    CDataCtl *control = CDataNode::CreateEditor(rect, parent, controlId, font, sink);
-    if (!control)
-        return nullptr;
-    try {
-        CValueEditor *editor = GetValueEditor(control);
-        if (!editor)
-            throw 0;
-        LoadEditor(control, false, false);
-        editor->SelectAll();
-        editor->ShowAndFocus();
-        return control;
-    } catch (...) {
-        DestroyValueControl(control);
-        return nullptr;
-    }
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
+                                         [](CValueEditor *editor) { editor->SelectAll(); });
 }
 
 bool CNameNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)

@@ -1,8 +1,10 @@
 #include "model/nodefactory.h"
 
 #include "model/datanode.h"
+#include "model/datenode.h"
 #include "model/recordnode.h"
 #include "model/typenode.h"
+#include "model/valuenode.h"
 
 #include <QHash>
 
@@ -128,4 +130,7 @@ void RegisterStandardNodeClasses()
     RegisterNodeClass<CPlainTextNode>(QStringLiteral("CPlainTextNode"));
     RegisterNodeClass<CComplexNode>(QStringLiteral("CComplexNode"));
     RegisterNodeClass<CRecordNode>(QStringLiteral("CRecordNode"));
+    // The value classes of this library.
+    RegisterValueNodeClasses();
+    RegisterDateNodeClasses();
 }

@@ -50,6 +50,7 @@ inline bool RegisterNodeClass(const QString &className)
     return NodeFactory::Register(className, []() -> CDataNode * { return new T; });
 }
 
-// Registers CDataNode, CPlainTextNode, CComplexNode and CRecordNode. Safe to call
-// more than once.
+// Registers every node class of the model library: CDataNode, CPlainTextNode,
+// CComplexNode, CRecordNode and the value and date node classes (their own
+// registration functions). InitDataTree calls it; safe to call more than once.
 void RegisterStandardNodeClasses();

@@ -50,20 +50,7 @@ bool IsBuiltInFlag(const QString &tag)
 CDataCtl *CFlagNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                                   CDataCtlSink *sink)
 {
-    CDataCtl *control = CDataNode::CreateEditor(rect, parent, controlId, font, sink);
-    if (!control)
-        return nullptr;
-    try {
-        CValueEditor *editor = GetValueEditor(control);
-        if (!editor)
-            throw 0;
-        LoadEditor(control, false, false);
-        editor->ShowAndFocus();
-        return control;
-    } catch (...) {
-        DestroyValueControl(control);
-        return nullptr;
-    }
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink);
 }
 
 bool CFlagNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
@@ -159,6 +146,11 @@ void RemoveFlagFromFile(const QList<CQkFlagEntry> &list, int place)
         UtFlushProfile(nullptr, path);
     } catch (...) {
     }
+}
+
+bool IsStandardFlag(const CTypeNode *flagType)
+{
+    return flagType && IsBuiltInFlag(flagType->Tag());
 }
 
 void SyncFlagType(const CTypeNode *flagType, bool include, CSchema *schema)

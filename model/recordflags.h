@@ -88,6 +88,13 @@ void RemoveFlagFromFile(const QList<CQkFlagEntry> &list, int place);
 // Adds the flag to the file (include) or removes it (never the first two
 // entries); nothing for a type without the record-flag bit or a built-in flag.
 void SyncFlagType(const CTypeNode *flagType, bool include, CSchema *schema = nullptr);
+// The name other windows know it by.
+inline void SetFlagInFlagList(const CTypeNode *flagType, bool include)
+{
+    SyncFlagType(flagType, include);
+}
+// Whether the flag is one of the two built-in flags ("__LIVING", "__PRIVATE").
+bool IsStandardFlag(const CTypeNode *flagType);
 
 // The tag of a custom flag name: "__" and the name's tag form, 15 characters at
 // most.

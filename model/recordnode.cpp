@@ -1,5 +1,7 @@
 #include "model/recordnode.h"
 
+#include <QTimeZone>
+
 #include "core/uterror.h"
 #include "model/datatree.h"
 #include "model/gedcomstream.h"
@@ -49,7 +51,10 @@ QDateTime CRecordNode::GetChangeTime() const
 {
     if (!m_changeTime)
         return QDateTime();
-    return QDateTime::fromSecsSinceEpoch(m_changeTime);
+    // A zone object kept for the program's run: a plain local conversion asks
+    // the C library, which re-reads the zone file each time (slow on saves).
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return QDateTime::fromSecsSinceEpoch(m_changeTime, zone);
 }
 
 void CRecordNode::SetChangeTime(const QDateTime &time)

@@ -67,9 +67,8 @@ public:
     // call it after their other lines).
     bool WriteChangeStamp(GedcomStream &stream, int level, const CDataNode *stampField) const;
 
-    // Delete notification: called when the record is deleted (applies true) or
-    // restored (false) as an edit. The base keeps the highest id of the kind.
-    virtual void OnDeleteNotify(bool applies);
+    // Delete notification (see CDataNode): keeps the highest id of the kind.
+    void OnDeleteNotify(bool applies) override;
     // Match score against another record (merge); the base: -10000 for another
     // record type, else 0.
     virtual int GetMatchScore(const CRecordNode *other, void *context) const;

@@ -117,21 +117,8 @@ QString CEditMultiNode::ReadOutText() const
 CDataCtl *CEditMultiNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                                        CDataCtlSink *sink)
 {
-    CDataCtl *control = CDataNode::CreateEditor(rect, parent, controlId, font, sink);
-    if (!control)
-        return nullptr;
-    try {
-        CValueEditor *editor = GetValueEditor(control);
-        if (!editor)
-            throw 0;
-        LoadEditor(control, false, false);
-        editor->CaretToStart();
-        editor->ShowAndFocus();
-        return control;
-    } catch (...) {
-        DestroyValueControl(control);
-        return nullptr;
-    }
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
+                                         [](CValueEditor *editor) { editor->CaretToStart(); });
 }
 
 bool CEditMultiNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
@@ -427,12 +414,43 @@ QString &CEditMultiNode::GetOneLineText(QString &out, bool append) const
 
 QString &CEditMultiNode::GetListText(QString &out, bool append) const
 {
+    if (!append)
+        out.clear();
     QString text = ReadOutText();
     for (QChar &c : text) {
         if (IsLineBreak(c))
             c = u',';
     }
-    UtTidyList(text, out, append);
+    // Items end at a comma, a tab or a run of two or more blanks; an item that
+    // only blanks separated from the one before follows it after one blank.
+    const qsizetype n = text.size();
+    auto isSeparator = [](QChar c) { return c == u',' || c == u'	' || c == u' '; };
+    qsizetype p = 0;
+    while (p < n && isSeparator(text.at(p)))
+        ++p;
+    bool blanksOnly = false;
+    while (p < n) {
+        QString item;
+        while (p < n) {
+            const QChar c = text.at(p);
+            if (c == u',' || c == u'\t' || (c == u' ' && p + 1 < n && text.at(p + 1) == u' '))
+                break;
+            item += c;
+            ++p;
+        }
+        item = item.trimmed();
+        if (!item.isEmpty()) {
+            if (!out.isEmpty())
+                out += blanksOnly ? QStringLiteral(" ") : QStringLiteral(", ");
+            out += item;
+        }
+        blanksOnly = true;
+        while (p < n && isSeparator(text.at(p))) {
+            if (text.at(p) != u' ')
+                blanksOnly = false;
+            ++p;
+        }
+    }
     return out;
 }
 
@@ -516,10 +534,15 @@ int CEditMultiNode::ReadTextPiece(QString &out, int length, bool includePrivateP
         }
         if (out.size() >= limit)
             break;
+        const QStringView rest = QStringView(text).mid(p);
+        if (rest.startsWith(kOpen) || rest.startsWith(kClose))
+            lastBreak = {p, int(out.size()), inside};
         out += text.at(p);
         ++p;
         const QChar c = text.at(p - 1);
-        if ((c == u' ' || c == u'-') && !noBreakInside(p))
+        const bool afterMarker = p >= 2 && (QStringView(text).mid(p - 2, 2) == kOpen
+                                            || QStringView(text).mid(p - 2, 2) == kClose);
+        if (((c == u' ' || c == u'-') && !noBreakInside(p)) || afterMarker)
             lastBreak = {p, int(out.size()), inside};
     }
     if (p >= text.size()) {

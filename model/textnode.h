@@ -102,6 +102,12 @@ public:
     // and runs of blanks, joined by ", ".
     QString &GetListText(QString &out, bool append) const;
     QString GetTextCopy() const { return GetValue(); }
+    // The whole stored text, not cut for display (flags reserved, 0).
+    QString &GetWholeText(QString &out, int flags = 0) const
+    {
+        out = GetValue();
+        return out;
+    }
     QString &GetFilteredText(QString &out, bool includePrivateParts, bool stripPrivateMarkers,
                              bool fullStop) const;
     // One display line (leading blanks skipped, private parts removed).

@@ -321,6 +321,56 @@ QString StepText(const UndoStep &step)
     return text;
 }
 
+// Applies the step's items, last first when backwards, with recording held
+// off.
+void ToggleItems(UndoStep &step, bool backwards)
+{
+    LogState &l = L();
+    l.replaying = true;
+    if (backwards) {
+        for (auto it = step.items.rbegin(); it != step.items.rend(); ++it)
+            Toggle(*it);
+    } else {
+        for (UndoItem &item : step.items)
+            Toggle(item);
+    }
+    l.replaying = false;
+}
+
+// Undo and redo: takes the latest step off from, applies it (backwards for an
+// undo) and puts it on to; the tree then reports the change.
+template <class From, class To>
+bool ReplayLatest(From &from, To &to, bool backwards)
+{
+    LogState &l = L();
+    if (l.replaying)
+        return false;
+    SettleBeforeReplay();
+    if (from.empty())
+        return false;
+    std::unique_ptr<UndoStep> step = std::move(from.back());
+    from.pop_back();
+    ToggleItems(*step, backwards);
+    to.push_back(std::move(step));
+    l.replayMarker = true;
+    CDataNode::BroadcastAndCommit();
+    return true;
+}
+
+// The text of the latest step of the list; false (out emptied) when empty.
+template <class Steps>
+bool LatestStepText(const Steps &steps, QString *out)
+{
+    if (steps.empty()) {
+        if (out)
+            out->clear();
+        return false;
+    }
+    if (out)
+        *out = StepText(*steps.back());
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -373,10 +423,7 @@ void CUndoLog::CancelStep()
     if (!l.open)
         return;
     std::unique_ptr<UndoStep> step = std::move(l.open);
-    l.replaying = true;
-    for (auto it = step->items.rbegin(); it != step->items.rend(); ++it)
-        Toggle(*it);
-    l.replaying = false;
+    ToggleItems(*step, true);
     step.reset();
     l.depth = 0;
     l.pending = false;
@@ -473,67 +520,23 @@ void CUndoLog::RecordRootIndividual(CRecordNode *oldRoot)
 bool CUndoLog::Undo()
 {
     LogState &l = L();
-    if (l.replaying)
-        return false;
-    SettleBeforeReplay();
-    if (l.undo.empty())
-        return false;
-    std::unique_ptr<UndoStep> step = std::move(l.undo.back());
-    l.undo.pop_back();
-    l.replaying = true;
-    for (auto it = step->items.rbegin(); it != step->items.rend(); ++it)
-        Toggle(*it);
-    l.replaying = false;
-    l.redo.push_back(std::move(step));
-    l.replayMarker = true;
-    CDataNode::BroadcastAndCommit();
-    return true;
+    return ReplayLatest(l.undo, l.redo, true);
 }
 
 bool CUndoLog::Redo()
 {
     LogState &l = L();
-    if (l.replaying)
-        return false;
-    SettleBeforeReplay();
-    if (l.redo.empty())
-        return false;
-    std::unique_ptr<UndoStep> step = std::move(l.redo.back());
-    l.redo.pop_back();
-    l.replaying = true;
-    for (UndoItem &item : step->items)
-        Toggle(item);
-    l.replaying = false;
-    l.undo.push_back(std::move(step));
-    l.replayMarker = true;
-    CDataNode::BroadcastAndCommit();
-    return true;
+    return ReplayLatest(l.redo, l.undo, false);
 }
 
 bool CUndoLog::GetUndoText(QString *out)
 {
-    const LogState &l = L();
-    if (l.undo.empty()) {
-        if (out)
-            out->clear();
-        return false;
-    }
-    if (out)
-        *out = StepText(*l.undo.back());
-    return true;
+    return LatestStepText(L().undo, out);
 }
 
 bool CUndoLog::GetRedoText(QString *out)
 {
-    const LogState &l = L();
-    if (l.redo.empty()) {
-        if (out)
-            out->clear();
-        return false;
-    }
-    if (out)
-        *out = StepText(*l.redo.back());
-    return true;
+    return LatestStepText(L().redo, out);
 }
 
 // ---------------------------------------------------------------------------

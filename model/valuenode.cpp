@@ -138,6 +138,27 @@ bool AutoCitationOn()
     return h.applyAutoCitation && h.autoCitationOn && h.autoCitationOn();
 }
 
+CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
+                             const QFont *font, CDataCtlSink *sink, void (*prepare)(CValueEditor *editor))
+{
+    CDataCtl *control = node->CDataNode::CreateEditor(rect, parent, controlId, font, sink);
+    if (!control)
+        return nullptr;
+    try {
+        CValueEditor *editor = GetValueEditor(control);
+        if (!editor)
+            throw 0;
+        node->LoadEditor(control, false, false);
+        if (prepare)
+            prepare(editor);
+        editor->ShowAndFocus();
+        return control;
+    } catch (...) {
+        DestroyValueControl(control);
+        return nullptr;
+    }
+}
+
 } // namespace ValueNode
 
 // ---------------------------------------------------------------------------
@@ -208,25 +229,15 @@ void CEditNode::AssignTrimmed(const QString &text)
 CDataCtl *CEditNode::CreateAndLoad(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                                    CDataCtlSink *sink, bool selectAll)
 {
-    CDataCtl *control = CDataNode::CreateEditor(rect, parent, controlId, font, sink);
-    if (!control)
-        return nullptr;
-    try {
-        CValueEditor *editor = GetValueEditor(control);
-        if (!editor)
-            throw 0;
-        LoadEditor(control, false, false);
+    // Only edit-like controls have a text to select.
+    auto selectText = [](CValueEditor *editor) {
         const int kind = editor->GetKind();
-        if (selectAll
-            && (kind == CValueEditor::KindEdit || kind == CValueEditor::KindFile
-                || kind == CValueEditor::KindKeywords))
+        if (kind == CValueEditor::KindEdit || kind == CValueEditor::KindFile
+            || kind == CValueEditor::KindKeywords)
             editor->SelectAll();
-        editor->ShowAndFocus();
-        return control;
-    } catch (...) {
-        DestroyValueControl(control);
-        return nullptr;
-    }
+    };
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
+                                         selectAll ? +selectText : nullptr);
 }
 
 CDataCtl *CEditNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,

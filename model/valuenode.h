@@ -66,6 +66,14 @@ int CollateNoCase(const QString &a, const QString &b);
 QString CutToBuffer(const QString &text, int size);
 // True while automatic citation is on (the hook's answer).
 bool AutoCitationOn();
+// The common body of the value nodes' CreateEditor: makes the control through
+// the editor factory (CDataNode::CreateEditor), loads it from the node, lets
+// prepare ready the editor (may be null), then shows and focuses it. When the
+// control has no value face or loading throws, the control is destroyed and
+// null returned.
+CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
+                             const QFont *font, CDataCtlSink *sink,
+                             void (*prepare)(CValueEditor *editor) = nullptr);
 
 } // namespace ValueNode
 

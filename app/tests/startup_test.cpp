@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "testing/testenv.h"
 
@@ -24,4 +25,23 @@ TEST(Startup, ExecutableStaysUpUntilClosed)
 
     proc.terminate();
     EXPECT_TRUE(proc.waitForFinished(10000));
+}
+
+// Guards against a broken installation crashing the program: it ends normally
+// with a failure code after telling why.
+TEST(Startup, MissingInstallation_EndsWithMessage)
+{
+    QTemporaryDir install;
+    QTemporaryDir home;
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LINDOREL_HOME"), home.path());
+    env.insert(QStringLiteral("LINDOREL_DATA_DIR"), install.path());
+    proc.setProcessEnvironment(env);
+    proc.start(QStringLiteral(LINDOREL_EXECUTABLE), {});
+    ASSERT_TRUE(proc.waitForFinished(20000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), 1);
+    EXPECT_TRUE(proc.readAllStandardError().contains("Error in installation.  Please re-install."));
 }

@@ -531,6 +531,89 @@ TEST_F(RecordTreeTest, Labels_PositionAndPath)
     EXPECT_EQ(b2->GetFieldLabel(6), QStringLiteral("BIRT l"));
     CDataNode *date = b2->FindDate();
     ASSERT_NE(date, nullptr);
+    EXPECT_EQ(b2->GetTypeTagText(), QStringLiteral("BIRT"));
+    EXPECT_TRUE(date->GetTypeTagText().isNull());    // not a fact
+    EXPECT_EQ(date->GetTypeLabel(), QStringLiteral("DATE label"));
+    EXPECT_EQ(date->GetTextShared(), QStringLiteral("1901"));
     EXPECT_EQ(date->GetLabelPath(100), QStringLiteral("BIRT label DATE label"));
     EXPECT_EQ(date->GetLabelPath(11), QStringLiteral("DATE label"));
+}
+
+// Catches a field type change that cannot be undone or crosses value types.
+TEST_F(RecordTreeTest, ChangeFieldType_SameValueTypeOnly)
+{
+    CRecordNode *bob = AddIndividual();
+    CRecordNode *fam = AddFamily();
+    TestLinkNode *link = Link(fam, kHusb, bob);
+    CDataNode::BroadcastAndCommit();
+    const CTypeNode *wife = RecordType(1)->FindChildById(kWife);
+    const CTypeNode *marr = RecordType(1)->FindChildById(kMarr);
+    EXPECT_FALSE(link->ChangeFieldType(marr));
+    ASSERT_TRUE(link->ChangeFieldType(wife));
+    EXPECT_EQ(link->GetTypeId(), kWife);
+    EXPECT_EQ(link->GetLinkedRecord(), bob);
+    CDataNode::BroadcastAndCommit();
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(link->GetTypeId(), kHusb);
+}
+
+namespace {
+struct Counting : CPlainTextNode
+{
+    const char *GetClassName() const override { return "CountingNode"; }
+    void OnDeleteNotify(bool applies) override { (applies ? deleted : restored)++; }
+    static int deleted;
+    static int restored;
+};
+int Counting::deleted = 0;
+int Counting::restored = 0;
+} // namespace
+
+// Catches the delete notification missing nodes inside a deleted subtree or
+// not coming back on undo (link fields keep their back-links through it).
+TEST_F(RecordTreeTest, DeleteNotify_ReachesWholeSubtree)
+{
+    RegisterNodeClass<Counting>(QStringLiteral("CountingNode"));
+    RegisterNodeClass<Counting>(QStringLiteral("CEditNode"));   // PLAC fields
+    CRecordNode *a = AddIndividual();
+    CDataNode *fact = AddFact(a, kBirt, {}, QStringLiteral("Leeds"));
+    CDataNode::BroadcastAndCommit();
+    Counting::deleted = Counting::restored = 0;
+    a->DeleteChild(fact);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(Counting::deleted, 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(Counting::restored, 1);
+    NodeFactory::Unregister(QStringLiteral("CountingNode"));
+}
+
+// Catches citation rules that ignore a not-citable type on the way up.
+TEST_F(RecordTreeTest, CanHoldCitations_FollowsTypes)
+{
+    CRecordNode *a = AddIndividual();
+    CDataNode *birth = AddFact(a, kBirt, QStringLiteral("1900"), {});
+    CDataNode *death = AddFact(a, kDeat, QStringLiteral("1950"), {});
+    EXPECT_TRUE(birth->CanHoldCitations());
+    EXPECT_FALSE(death->CanHoldCitations());              // its citation type is not citable
+    EXPECT_FALSE(birth->FindDate()->CanHoldCitations());  // no citation type at all
+}
+
+// Catches a refresh request that the commit drops because nothing changed.
+TEST_F(RecordTreeTest, Commit_RefreshAlwaysBroadcasts)
+{
+    CDataNode::BroadcastAndCommit();
+    sink.events.clear();
+    GetDataTreeFlags().refreshAlways = true;
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+    EXPECT_FALSE(GetDataTreeFlags().refreshAlways);
+}
+
+// Catches a tree built on a schema that is not loaded.
+TEST(DataTree_Init, RefusesUnloadedSchema)
+{
+    CSchema empty;
+    EXPECT_FALSE(InitDataTree(nullptr, &empty));
+    EXPECT_FALSE(IsDataTreeReady());
+    EXPECT_EQ(CDataNode::GetRecordRoot(0), nullptr);
 }

@@ -310,3 +310,20 @@ TEST_F(EnumNodeTest, EnumEdit_LoadSelectsText)
     EXPECT_TRUE(cause->LoadEditor(control, true, false));
     EXPECT_EQ(cause->GetValue(), QStringLiteral("Old age"));
 }
+
+// Catches the comma-list control not being redrawn after a load (it draws its
+// items itself), or the list-word control being redrawn needlessly.
+TEST_F(EnumNodeTest, EnumListAndEditB_LoadRedrawsOnlyTheList)
+{
+    auto *rela = Add<CEnumListNode>(kRela);
+    rela->SetText(QStringLiteral("GODP, Friend"));
+    auto *type = Add<CEnumEditBNode>(kType);
+    type->SetText(QStringLiteral("married"));
+    ui.nextKind = CValueEditor::KindEnumEdit;
+    ASSERT_NE(rela->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ui.editors.back()->text, QStringLiteral("Godparent, (Friend)"));
+    EXPECT_EQ(ui.editors.back()->redraws, 1);
+    ASSERT_NE(type->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ui.editors.back()->text, QStringLiteral("Married name"));
+    EXPECT_EQ(ui.editors.back()->redraws, 0);
+}

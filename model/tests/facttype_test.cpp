@@ -4,7 +4,10 @@
 #include "model/facttype.h"
 
 #include "model/factset.h"
+#include "model/schema.h"
 #include "model/tests/facts_testenv.h"
+#include "model/tests/schema_testutil.h"
+#include "model/typenode.h"
 
 #include <QFileInfo>
 
@@ -436,4 +439,23 @@ TEST(FactTypeCodeMenu, EntriesFollowTheKindOfTemplate)
     ASSERT_NE(sub, roleMenu.end());
     EXPECT_EQ(sub->text, QStringLiteral("Role Codes"));
     EXPECT_EQ((sub + 1)->code, QStringLiteral("{role name}"));
+}
+
+// Catches an unbound fact type matched to a schema type of the wrong kind.
+TEST(FactTypeSchema, GetTypeNode_UnboundFindsByTagAndKind)
+{
+    CSchema &schema = SchemaTest::GlobalSchema();
+    ASSERT_TRUE(schema.IsLoaded());
+    CFactType marr(nullptr, true, QStringLiteral("marr"), true, false);
+    EXPECT_EQ(marr.GetTypeNode(), schema.FamilyType()->FindChildByTag(QStringLiteral("MARR")));
+    CFactType asAttribute(nullptr, true, QStringLiteral("MARR"), true, true);
+    EXPECT_EQ(asAttribute.GetTypeNode(), nullptr);
+    CFactType indi(nullptr, true, QStringLiteral("MARR"), false, false);
+    EXPECT_EQ(indi.GetTypeNode(), nullptr);
+    CFactType occu(nullptr, true, QStringLiteral("OCCU"), false, true);
+    EXPECT_EQ(occu.GetTypeNode(), schema.IndividualType()->FindChildByTag(QStringLiteral("OCCU")));
+    // A bound type wins.
+    CTypeNode *birth = schema.IndividualType()->FindChildByTag(QStringLiteral("BIRT"));
+    occu.SetTypeNode(birth);
+    EXPECT_EQ(occu.GetTypeNode(), birth);
 }

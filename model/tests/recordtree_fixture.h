@@ -41,6 +41,7 @@ enum : int {
     kFams = 3058,
     kSubm = 3121,
     kChan = 3027,
+    kSour = 3115,
     kNoteInline = 3085,
 };
 
@@ -120,9 +121,11 @@ inline QByteArray FixtureSchema()
         .Def(1, "BIRT", kBirt, "Complex", "E", 0, -1)
         .Def(2, "DATE", kDate, "Date")
         .Def(2, "PLAC", kPlac, "Edit")
+        .Def(2, "SOUR", kSour, "Complex", {}, 0, -1)
         .Def(1, "DEAT", kDeat, "Complex", "E", 0, -1)
         .Def(2, "DATE", kDate, "Date")
         .Def(2, "PLAC", kPlac, "Edit")
+        .Def(2, "SOUR", kSour, "Complex", "U", 0, -1)
         .Def(1, "FAMC", kFamc, "AssocFamc", {}, 0, -1, "FAM")
         .Def(1, "FAMS", kFams, "Assoc", {}, 0, -1, "FAM")
         .Def(1, "CHAN", kChan, "Complex")
@@ -140,6 +143,8 @@ protected:
         m_schema = std::make_unique<CSchema>();
         QString error;
         ASSERT_TRUE(m_schema->LoadPlain(FixtureSchema(), &error)) << error.toStdString();
+        CUndoLog::SetMaxLevels(50);
+        ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
         // The value classes that other parts of the library register are
         // replaced by plain nodes, so that these tests see only the tree.
         for (const char *name : kOverridden) {
@@ -151,8 +156,6 @@ protected:
                 RegisterNodeClass<CPlainTextNode>(QString::fromLatin1(name));
         }
         RegisterNodeClass<TestLinkNode>(QStringLiteral("TestLinkNode"));
-        CUndoLog::SetMaxLevels(50);
-        ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
         m_liveAtStart = GetNodePoolStats().liveNodes;
     }
 

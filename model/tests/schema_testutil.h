@@ -34,14 +34,21 @@ public:
                       const QString &flags = QString(), int min = 0, int max = 1,
                       const QString &value = QString(), int twin = 0)
     {
+        return Field(depth, tag, id, cls, tag + QStringLiteral(" label"), flags, min, max, 0, value, twin);
+    }
+    // A field definition with every part given (split: the line-split
+    // numbers).
+    PlainBuilder &Field(int depth, const QString &tag, int id, const QString &cls, const QString &label,
+                        const QString &flags, int min, int max, int split, const QString &value, int twin)
+    {
         Header(depth, 0, id, tag);
         m_data.append(char(twin));
         Text(flags);
         Number(min);
         Number(max);
-        Number(0);
-        Number(0);
-        Text(tag + QStringLiteral(" label"));
+        Number(split);
+        Number(split);
+        Text(label);
         Number(-1);
         Text(cls);
         Text(value);

@@ -296,9 +296,11 @@ TEST_F(TextNodeTest, OneLineAndListForms)
     EXPECT_EQ(out, QStringLiteral("first second  third"));   // the blank before "[[" stays
     CEditMultiNode::includePrivate = true;
 
-    auto list = Note(QStringLiteral("apples, pears\nplums"));
+    auto list = Note(QStringLiteral(" ,apples, pears\nplums\tfigs  dates,,\n"));
     list->GetListText(out, false);
-    EXPECT_EQ(out, QStringLiteral("apples, pears, plums"));
+    EXPECT_EQ(out, QStringLiteral("apples, pears, plums, figs dates"));
+    list->GetListText(out, true);
+    EXPECT_EQ(out, QStringLiteral("apples, pears, plums, figs dates, apples, pears, plums, figs dates"));
 }
 
 // Catches begins/ends/contains tests with the case flag inverted.
@@ -382,4 +384,34 @@ TEST_F(TextNodeTest, ValueElement_MultiLineMember)
     CJsonObject single;
     single.AddString(QStringLiteral("sl_text"), QStringLiteral("x"));
     EXPECT_FALSE(other->SetValueElement(single));
+}
+
+// Catches a piece cut inside "( -" or "- )", which must stay together.
+TEST_F(TextNodeTest, ReadTextPiece_KeepsDashGroupsTogether)
+{
+    auto note = Note(QStringLiteral("abc ( -x"));
+    QString piece;
+    int pos = 0;
+    bool inside = false;
+    note->ReadTextPiece(piece, 7, true, false, pos, inside);
+    EXPECT_EQ(piece, QStringLiteral("abc "));   // not "abc ( " (the blank inside "( -")
+    EXPECT_EQ(pos, 4);
+    auto closing = Note(QStringLiteral("abc x- )"));
+    pos = 0;
+    closing->ReadTextPiece(piece, 7, true, false, pos, inside);
+    EXPECT_EQ(piece, QStringLiteral("abc "));   // not "abc x-" (after the hyphen of "- )")
+}
+
+// Catches first and display lines that keep the line break or private text,
+// and a writer that reports success on a refused stream.
+TEST_F(TextNodeTest, FirstLineDisplayLineAndRefusedStream)
+{
+    auto note = Note(QStringLiteral("Heading line\n  second [[x]] line"));
+    EXPECT_EQ(note->GetFirstLine(100), QStringLiteral("Heading line"));
+    EXPECT_EQ(note->GetFirstLine(5), QStringLiteral("Head"));
+    EXPECT_EQ(note->GetDisplayLine(1).value_or(QStringLiteral("none")), QStringLiteral("second line"));
+    EXPECT_FALSE(note->GetDisplayLine(2).has_value());
+    GedcomStream closed;
+    EXPECT_FALSE(note->WriteGedcom(closed, 1));
+    EXPECT_FALSE(SplitLongTextForGedcom(closed, note->GetValue(), 1, QStringLiteral("1 NOTE "), 1, false));
 }

@@ -339,3 +339,25 @@ TEST_F(EditNodeTest, EveryValueClass_RegisteredUnderItsOwnName)
         EXPECT_STREQ(node->GetClassName(), name);
     }
 }
+
+// Catches any value kind that does not write back the GEDCOM text it read:
+// names, texts with at-signs and continuations, enumerations, pedigree tags,
+// list-and-free-text values and record flags (golden file, byte for byte).
+TEST_F(EditNodeTest, GoldenRoundTrip_EveryValueKind)
+{
+    const QByteArray golden = ReadFixture(QStringLiteral("values_roundtrip.ged"));
+    ASSERT_FALSE(golden.isEmpty());
+    QString error;
+    ASSERT_TRUE(ReadFields(person, golden, &error)) << error.toStdString();
+    const QByteArray written = WriteRecord(person, "0 @I1@ INDI");
+    EXPECT_EQ(QString::fromUtf8(written).toStdString(), QString::fromUtf8(golden).toStdString());
+
+    // What was read is the value, not the file text.
+    auto *note = dynamic_cast<CEditMultiNode *>(person->FindChild(kNote));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetValue(),
+              QStringLiteral("First line\nsecond line with an at-sign me@example.org\n\nafter an empty line"));
+    auto *pedi = dynamic_cast<CEnumPediNode *>(person->FindChild(kPedi, person->FindChild(kPedi)));
+    ASSERT_NE(pedi, nullptr);
+    EXPECT_EQ(pedi->GetStoredWord(), QStringLiteral("step"));
+}

@@ -24,11 +24,12 @@
 
 #include "testing/testenv.h"
 
+#include "schema_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
-#include <QtEndian>
 
 #include <memory>
 #include <vector>
@@ -67,7 +68,8 @@ enum : int {
     kHiddenFlag = 3207,
 };
 
-// Writes schema records as the loader reads them, with line-split values.
+// Writes schema records as the loader reads them, with labels and line-split
+// values.
 class SchemaWriter
 {
 public:
@@ -75,50 +77,13 @@ public:
                       const QString &flags = QString(), int max = 1, const QString &value = QString(),
                       int twin = 0, int split = 0)
     {
-        Number(1);
-        Number(depth);
-        Number(0);
-        Number(id);
-        Text(tag);
-        m_data.append(char(twin));
-        Text(flags);
-        Number(0);
-        Number(max);
-        Number(split);
-        Number(split);
-        Text(label);
-        Number(-1);
-        Text(cls);
-        Text(value);
+        m_builder.Field(depth, tag, id, cls, label, flags, 0, max, split, value, twin);
         return *this;
     }
-    QByteArray End() const
-    {
-        QByteArray d = m_data;
-        char buf[4];
-        qToLittleEndian<qint32>(0, buf);
-        d.append(buf, 4);
-        return d;
-    }
+    QByteArray End() const { return m_builder.End(); }
 
 private:
-    void Number(qint32 v)
-    {
-        char buf[4];
-        qToLittleEndian<qint32>(v, buf);
-        m_data.append(buf, 4);
-    }
-    void Text(const QString &t)
-    {
-        for (QChar c : t) {
-            char buf[2];
-            qToLittleEndian<quint16>(c.unicode(), buf);
-            m_data.append(buf, 2);
-        }
-        m_data.append('\0');
-        m_data.append('\0');
-    }
-    QByteArray m_data;
+    SchemaTest::PlainBuilder m_builder;
 };
 
 inline QString PedigreeValues()
@@ -265,6 +230,9 @@ protected:
         m_schema = std::make_unique<CSchema>();
         QString error;
         ASSERT_TRUE(m_schema->LoadPlain(FixtureSchema(), &error)) << error.toStdString();
+        // Other suites of this binary may rely on the classes registered before.
+        for (const char *name : kValueClasses)
+            m_savedClasses.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
         RegisterValueNodeClasses();
         CUndoLog::SetMaxLevels(50);
         ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
@@ -289,6 +257,14 @@ protected:
         CNameNode::ResolveUsedType(nullptr);
         FreeDataTree();
         m_schema.reset();
+        for (std::size_t i = 0; i < m_savedClasses.size(); ++i) {
+            const QString name = QString::fromLatin1(kValueClasses[i]);
+            if (m_savedClasses[i])
+                NodeFactory::Register(name, m_savedClasses[i]);
+            else
+                NodeFactory::Unregister(name);
+        }
+        m_savedClasses.clear();
     }
 
     const CTypeNode *IndiType(int typeId) const
@@ -329,6 +305,12 @@ protected:
             *ok = r;
         return buffer.data();
     }
+
+    static constexpr const char *kValueClasses[] = {
+        "CEditNode", "CEditMultiNode", "CEditRichNode", "CNoteTextNode", "CEnumNode",
+        "CEnumPediNode", "CSexNode", "CEnumLangNode", "CEnumEditNode", "CEnumEditBNode",
+        "CEnumListNode", "CNameNode", "CFlagNode"};
+    std::vector<NodeFactory::CreateFn> m_savedClasses;
 
     NullSink sink;
     FakeUi ui;

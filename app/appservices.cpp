@@ -1,0 +1,213 @@
+#include "app/appservices.h"
+
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/ansel.h"
+#include "model/calendar.h"
+#include "model/customtypes.h"
+#include "model/factset.h"
+#include "model/facttype.h"
+#include "model/mediamixin.h"
+#include "model/namenode.h"
+#include "model/schema.h"
+#include "model/srcrec.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+
+#include <QFileInfo>
+
+namespace {
+
+CQkApp *g_servicesApp = nullptr;   // not owned
+
+// The application the hooks ask; null outside start-up and shut-down (the
+// hooks then answer as if nothing were known).
+CQkApp *App()
+{
+    return g_servicesApp;
+}
+
+void ReportSchemaError(const QString &text)
+{
+    UtMessageBox(nullptr, text, QString(), kMbOk | kMbIconError);
+}
+
+QString Folder(int id)
+{
+    CQkApp *app = App();
+    return app ? app->AppFolder(id, false) : QString();
+}
+
+// ---- custom types ----
+
+bool UsSpelling()
+{
+    return Prefs::language == 1;
+}
+
+QString FlagsFilePath()
+{
+    const QString folder = Folder(9);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/flags.qka");
+}
+
+bool AskCreateFlag()
+{
+    return UtMessageBox(nullptr, QStringLiteral("Flag not found.  Create a new flag?"), QString(),
+                        kMbOkCancel | kMbIconQuestion) == kIdOk;
+}
+
+// ---- fact sets ----
+
+QString FactTypesProgramFolder() { return Folder(7); }
+QString FactTypesStandardFolder() { return Folder(26); }
+QString FactTypesCustomFolder() { return Folder(27); }
+
+// Only while a project with a saved file is open.
+QString FactTypesProjectFolder()
+{
+    CQkApp *app = App();
+    if (!app || !app->IsProjectMode() || !app->GetDocument() || app->GetDocument()->GetPathName().isEmpty())
+        return QString();
+    return app->AppFolder(66, false);
+}
+
+void RedrawAll()
+{
+    if (CQkApp *app = App())
+        app->RedrawAllWindows(false);
+}
+
+QString DefaultFactTemplate(bool family, bool attribute)
+{
+    if (family)
+        return attribute ? CPrefs::GetDefaultFamAttrSentence() : CPrefs::GetDefaultFamEventSentence();
+    return attribute ? CPrefs::GetDefaultIndAttrSentence() : CPrefs::GetDefaultIndEventSentence();
+}
+
+QString DefaultWitnessTemplate()
+{
+    return CPrefs::GetDefaultWitnessSentence();
+}
+
+// ---- sources ----
+
+QString GenericSourceFormat(int index)
+{
+    return CPrefs::GetGenericSourceFormat(index);
+}
+
+} // namespace
+
+void ApplyPreferencesToModel()
+{
+    DateSettings dates = dateSettings();
+    dates.use1582 = Prefs::use1582;
+    dates.stdDateFmt = Prefs::stdDateFmt;
+    dates.shortDateFmt = Prefs::shortDateFmt;
+    dates.shortDateSep = Prefs::shortDateSep.unicode();
+    dates.allowNumericDates = Prefs::allowNumericDates;
+    dates.numericDateFormat = Prefs::numericDateFormat;
+    dates.numericDateSep = Prefs::numericDateSeparator.unicode();
+    dates.defaultYearRange = Prefs::defaultYearRange;
+    dates.useCirca = Prefs::useCircaForApproxDates;
+    dates.displayQuarterDates = Prefs::displayQuarterDates;
+    setDateSettings(dates);
+    if (ApplyLocaleDateDefaults()) {
+        // The locale filled in what the preferences left unset: keep it.
+        const DateSettings &filled = dateSettings();
+        Prefs::shortDateFmt = filled.shortDateFmt;
+        Prefs::shortDateSep = QChar(filled.shortDateSep);
+        Prefs::stdDateFmt = filled.stdDateFmt;
+        CPrefs::Save();
+    }
+
+    CNameNode::surnamesInUpperCase = Prefs::surnamesInUpperCase;
+    CNameNode::surnameSlashes = Prefs::surnameSlashes;
+}
+
+void SaveAndApplyPreferences()
+{
+    CPrefs::Save();
+    ApplyPreferencesToModel();
+}
+
+void RegisterAppModelServices(CQkApp *app)
+{
+    g_servicesApp = app;
+    CSchema::SetErrorReporter(&ReportSchemaError);
+
+    CCustomTypeHooks &custom = CustomTypeHooks();
+    custom.usSpelling = &UsSpelling;
+    custom.flagsFilePath = &FlagsFilePath;
+    custom.askCreateFlag = &AskCreateFlag;
+    // addCustomFlagDialog: no flag dialog yet (the caller then makes no flag).
+
+    CFactSetFolders &folders = FactSetFolders();
+    folders.programFolder = &FactTypesProgramFolder;
+    folders.standardFolder = &FactTypesStandardFolder;
+    folders.customFolder = &FactTypesCustomFolder;
+    folders.projectFolder = &FactTypesProjectFolder;
+    FactSetHooks().redrawAll = &RedrawAll;
+
+    CFactTypeHooks &factTypes = FactTypeHooks();
+    factTypes.defaultTemplate = &DefaultFactTemplate;
+    factTypes.defaultWitnessTemplate = &DefaultWitnessTemplate;
+    // languageTemplate: no language packs yet.
+
+    GetSourceRecHooks().genericSourceFormat = &GenericSourceFormat;
+
+    MediaHooks &media = GetMediaHooks();
+    media.projectMode = [] { return App() && App()->IsProjectMode() && App()->IsDataOpen(); };
+    media.projectDataFolder = [] {
+        QString folder;
+        if (CQkApp *a = App())
+            a->GetProjectDataFolder(folder, false);
+        return folder;
+    };
+    media.makeNewMediaFileName = [](const QString &base, const QString &ext, const QString &title) {
+        QString out;
+        if (CQkApp *a = App())
+            a->MakeUniqueMediaFileName(base, out, ext, title);
+        return out;
+    };
+}
+
+void UnregisterAppModelServices()
+{
+    CSchema::SetErrorReporter(nullptr);
+    CustomTypeHooks() = CCustomTypeHooks();
+    FactSetFolders() = CFactSetFolders();
+    FactSetHooks() = CFactSetHooks();
+    CFactTypeHooks &factTypes = FactTypeHooks();
+    factTypes.defaultTemplate = nullptr;
+    factTypes.defaultWitnessTemplate = nullptr;
+    GetSourceRecHooks().genericSourceFormat = nullptr;
+    MediaHooks &media = GetMediaHooks();
+    media.projectMode = nullptr;
+    media.projectDataFolder = nullptr;
+    media.makeNewMediaFileName = nullptr;
+    g_servicesApp = nullptr;
+}
+
+bool LoadInstalledAnselTables(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("/asm.dat")) ||
+        !QFileInfo::exists(folder + QStringLiteral("/asm2.dat"))) {
+        AnselTables::setActive(nullptr);
+        return false;
+    }
+    QString error;
+    auto tables = AnselTables::loadFolder(folder, &error);
+    if (!tables) {
+        // A damaged table must not stop the program: the built-in tables are
+        // the same mapping.
+        qWarning("ANSEL tables not loaded: %s", qPrintable(error));
+        AnselTables::setActive(nullptr);
+        return false;
+    }
+    AnselTables::setActive(std::move(tables));
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the application hands the model at start-up: the services the model
+// reaches through hooks (folders, message boxes, preference values) and the
+// copies of preference values that the model keeps for itself (date
+// settings, name display).
+//
+// CQkApp::InitInstance calls ApplyPreferencesToModel right after the
+// preferences are loaded and RegisterAppModelServices before the data model
+// is built; ExitInstance calls UnregisterAppModelServices after the model is
+// freed. Whoever changes preference values calls SaveAndApplyPreferences (or
+// ApplyPreferencesToModel after its own CPrefs::Save) so that the model
+// follows at once. UI thread only.
+
+class CQkApp;
+
+// Copies the preference values the model keeps into the model: the date
+// settings (then the locale's defaults for what is unset; the preferences are
+// saved when those changed something) and the name node's surname display.
+void ApplyPreferencesToModel();
+// CPrefs::Save followed by ApplyPreferencesToModel.
+void SaveAndApplyPreferences();
+
+// Registers the application's services with the model: schema error
+// reporter, custom-type hooks, fact-set folders and hooks, fact-type default
+// templates, source and media services. app is the running application (not
+// owned); the hooks ask it for folders and the open project.
+void RegisterAppModelServices(CQkApp *app);
+void UnregisterAppModelServices();
+
+// Loads the ANSEL tables (asm.dat, asm2.dat) from the installation's
+// "Program" folder when they are there; otherwise, or when they are damaged,
+// the built-in tables stay in use. True when the files were loaded.
+bool LoadInstalledAnselTables(const QString &folder);

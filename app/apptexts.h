@@ -1,0 +1,114 @@
+#pragma once
+
+// Texts of the application shell that the user sees: messages, questions and
+// string-table texts, used exactly as written here.
+
+namespace AppText {
+inline constexpr const char kProblemOccurred[] =
+    "A problem occurred.  Task may not have completed correctly.";            // string 348
+inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";
+inline constexpr const char kTraceLevelHigh[] =
+    "Current 'trace level' is set high which could affect performance.  Do you wish to set it off "
+    "(recommended)?";
+inline constexpr const char kFirstRunError[] =
+    "An error occurred during \"First Run\" processing.  Please close Lindorel and re-start it to "
+    "retry.";
+inline constexpr const char kChartFileOnCommandLine[] =
+    "To view a Lindorel chart file you must first import it into a Lindorel project.  Within "
+    "Lindorel, chart files can be accessed from the View menu.";
+inline constexpr const char kZipOnCommandLine[] =
+    "If this Zip file was created by a Lindorel backup, use the Restore command (accessible from "
+    "the File menu) to restore it.";
+inline constexpr const char kStartupConfigMissing[] = "Startup configuration file \"%1\" not found";
+inline constexpr const char kSeriousError[] = "A serious error has occurred.  Application closing down";
+inline constexpr const char kMemoryError[] = "Memory error";
+inline constexpr const char kCloseMainWindow[] =
+    "Closing this window will close the current %1.  Do you wish to proceed?";   // string 82
+inline constexpr const char kOnlyInProject[] =
+    "This feature is only available within the context of a Lindorel project.";
+inline constexpr const char kStandaloneNotice[] =
+    "The file you have selected is a 'standalone' GEDCOM file (not part of a Lindorel project).  "
+    "You can view and edit standalone GEDCOM files in Lindorel, but with limited functionality.  "
+    "To use the full functionality of Lindorel, you should import the GEDCOM file into a new "
+    "Lindorel Project.  Projects can be created on the Project Window (accessible from the File "
+    "menu).";                                                                   // string 456
+
+// Document load.
+inline constexpr const char kLaterVersion[] =
+    "Caution: This family tree file was created by a later version of Lindorel.  Opening it with "
+    "this version may result in data loss.  Do you wish to continue?";
+inline constexpr const char kUncategorisedPrefs[] =
+    "Your current 'Preferences' could result in some items of data being loaded as "
+    "'uncategorised' data, or excluded altogether. Would you like these settings to be changed to "
+    "allow as much data to be included as possible?";
+inline constexpr const char kEarlierVersion[] =
+    "Your data file was created by an earlier version of Lindorel and will now be upgraded.";
+inline constexpr const char kProjectProblem[] =
+    "Lindorel has detected a possible problem with this project.  Some part of the project data "
+    "may not have loaded. ";
+inline constexpr const char kSnapshotsTaken[] =
+    "One or more snapshots of your project data have previously been take automatically.  If "
+    "data is missing from your project you should consider reverting to one of these snapshots "
+    "(click 'More Tasks' in the Project Window, and choose 'Manage Snapshots').  Alternatively "
+    "if ";
+inline constexpr const char kIfDataMissing[] = "If data is missing from your project and if ";
+inline constexpr const char kConsiderBackups[] =
+    "you have backups, you may wish to consider restoring one of those.";
+inline constexpr const char kNoTrailer[] = "File not terminated correctly (no trailer record found). ";
+inline constexpr const char kReadErrorPartly[] =
+    "An error occurred while reading the file.  Some parts of the file may not have been loaded.";
+inline constexpr const char kRunValidate[] =
+    "You can do further checks on this file by using the Validate command on the File menu.  "
+    "Would you like to run these checks now (recommended)?";
+inline constexpr const char kNoErrorsValidate[] =
+    "No errors were found.\n\nYou can do further checks on this file by using the Validate "
+    "command on the File menu.  Would you like to run these checks now?";
+inline constexpr const char kMediaIssues[] =
+    "Some issues with media-handling were detected.  These issues can be identified and resolved "
+    "by using the Validate command on the File menu.  Would you like to run Validate now "
+    "(recommended)?";
+inline constexpr const char kUnableToOpen[] = "Unable to open file %s.";
+inline constexpr const char kProjectFailed[] = "The project failed to open. ";
+inline constexpr const char kSnapshotsFailed[] =
+    "One or more snapshots of your project data have previously been take automatically.  If "
+    "you are unable to open the project you should consider reverting to one of these snapshots "
+    "(click 'More Tasks' in the Project Window, and choose 'Manage Snapshots').  Alternatively "
+    "if ";
+inline constexpr const char kIf[] = "If ";
+inline constexpr const char kRestoreBackups[] =
+    "you have backups, you may wish to restore one of those.";
+inline constexpr const char kUnrecognisedFormat[] =
+    "Unrecognised file format.\n\nIf you are trying to insert a picture, video, document or "
+    "other media file into Lindorel, you should click on the Insert menu and choose the "
+    "appropriate menu item.  To restore from a backup, use Restore on the File menu.";  // 366
+inline constexpr const char kCannotLoad[] = "An error has occurred.  Cannot load file.";
+inline constexpr const char kViewReport[] =
+    "A report has been generated detailing issues encountered while loading the file.  Would "
+    "you like to view this report?";
+
+// Document save.
+inline constexpr const char kUnableToSaveTitle[] = "Unable to save changes.  ";
+inline constexpr const char kUnableToSave[] = "Unable to save.";
+inline constexpr const char kSaveFailedReadOnly[] = "Save failed.  File is Read-only";
+inline constexpr const char kSaveRemoveRetry[] =
+    "Part of the save process failed - please click Retry.\n\nIf this problem recurs, you may "
+    "need to consider if any software running in the background (e.g. backup software) may be "
+    "responsible, and may need to be re-configured.";                             // string 58
+inline constexpr const char kSaveRenameRetry[] =
+    "Final step of save process (file rename) failed - please click Retry.\n\nIf this problem "
+    "recurs, you may need to consider if any software running in the background (e.g. backup "
+    "software) may be responsible, and may need to be re-configured.";           // string 59
+inline constexpr const char kSaveRemoveCancelled[] =
+    "An error has occurred.  Lindorel could not save to file %1.  However a copy of your changes "
+    "has been saved to a new file, %2.  You should make a note of this name.";
+inline constexpr const char kSaveRenameCancelled[] =
+    "An error has occurred.  A copy of your changes have been saved to file %1. It was not "
+    "possible to save to file %2.  You should make a note of the copy's file name.";
+inline constexpr const char kSaveException[] =
+    "An error occurred while attempting to save your changes.  Save failed.";
+inline constexpr const char kSaveDelayed[] =
+    "Save has completed successfully, but was delayed.  If this problem recurs, you may need to "
+    "consider if any software running in the background (e.g. backup software) may be "
+    "responsible, and may need to be re-configured.";                             // string 67
+inline constexpr const char kSaveChanges[] = "Save changes to %1?";
+} // namespace AppText

@@ -1,0 +1,16 @@
+#include "app/broadcastsink.h"
+
+#include "app/qkapp.h"
+
+CQkBroadcastSink::CQkBroadcastSink()
+{
+    if (CQkApp *app = QkApp())
+        app->AddBroadcastSink(this);
+}
+
+CQkBroadcastSink::~CQkBroadcastSink()
+{
+    if (CQkApp *app = QkApp())
+        app->RemoveBroadcastSink(this);
+    m_next = nullptr;
+}

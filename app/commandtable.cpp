@@ -1,0 +1,83 @@
+#include "app/commandtable.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+CCommandTable::CCommandTable(QObject *parent) : QObject(parent) {}
+
+CCommandTable::~CCommandTable() = default;
+
+QAction *CCommandTable::Add(int id, const QString &text, Handler handler, UpdateHandler update,
+                            const QKeySequence *shortcut)
+{
+    Entry &entry = m_entries[id];
+    if (!entry.action) {
+        entry.action = new QAction(text, this);
+        entry.action->setObjectName(QString::number(id));
+        entry.action->setData(id);
+        connect(entry.action, &QAction::triggered, this, [this, id] { Execute(id); });
+    } else {
+        entry.action->setText(text);
+    }
+    if (shortcut)
+        entry.action->setShortcut(*shortcut);
+    entry.handler = std::move(handler);
+    entry.update = std::move(update);
+    return entry.action;
+}
+
+QAction *CCommandTable::Action(int id) const
+{
+    auto it = m_entries.find(id);
+    return it == m_entries.end() ? nullptr : it->action;
+}
+
+bool CCommandTable::Execute(int id)
+{
+    if (m_router && m_router(id))
+        return true;
+    auto it = m_entries.find(id);
+    if (it == m_entries.end() || !it->handler)
+        return false;
+    Update(id);
+    if (it->action && !it->action->isEnabled())
+        return false;
+    // Copy: the handler may replace the table's entries.
+    Handler handler = it->handler;
+    handler();
+    return true;
+}
+
+void CCommandTable::Update(int id)
+{
+    auto it = m_entries.find(id);
+    if (it == m_entries.end() || !it->action)
+        return;
+    CCmdUI ui;
+    ui.id = id;
+    ui.checkable = it->action->isCheckable();
+    ui.checked = it->action->isChecked();
+    bool enabled = true, checked = false;
+    if (m_updateRouter && m_updateRouter(id, &enabled, &checked)) {
+        ui.enabled = enabled;
+        ui.checked = checked;
+    } else if (it->update) {
+        it->update(ui);
+    } else {
+        ui.enabled = bool(it->handler);
+    }
+    it->action->setEnabled(ui.enabled);
+    if (ui.checkable || ui.checked) {
+        it->action->setCheckable(true);
+        it->action->setChecked(ui.checked);
+    }
+    if (!ui.text.isEmpty())
+        it->action->setText(ui.text);
+}
+
+void CCommandTable::UpdateAll()
+{
+    const QList<int> ids = m_entries.keys();
+    for (int id : ids)
+        Update(id);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// CCommandTable: the main frame's commands by number. Each command id maps to
+// one QAction (objectName = the id) that menus and tool bars share, a handler
+// and an update handler that sets the enabled and checked state before a menu
+// opens. Ids are the program's fixed command numbers (app/commandids.h).
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QKeySequence;
+
+// The state an update handler fills in (the framework's CCmdUI).
+struct CCmdUI
+{
+    int id = 0;
+    bool enabled = true;
+    bool checked = false;
+    bool checkable = false;
+    QString text;   // empty: keep the current text
+};
+
+class CCommandTable : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void()>;
+    using UpdateHandler = std::function<void(CCmdUI &)>;
+
+    explicit CCommandTable(QObject *parent = nullptr);
+    ~CCommandTable() override;
+
+    // Adds the command (replacing one with the same id) and returns its action.
+    QAction *Add(int id, const QString &text, Handler handler, UpdateHandler update = {},
+                 const QKeySequence *shortcut = nullptr);
+    QAction *Action(int id) const;
+    bool Contains(int id) const { return m_entries.contains(id); }
+    // Runs the command's handler; false when there is none or it is disabled.
+    bool Execute(int id);
+    // Runs every update handler (before menus open, after broadcasts).
+    void UpdateAll();
+    void Update(int id);
+    // The first router that handles a command: windows route through the
+    // active sub-view before the frame's own handlers.
+    void SetRouter(std::function<bool(int id)> router) { m_router = std::move(router); }
+    void SetUpdateRouter(std::function<bool(int id, bool *enabled, bool *checked)> router)
+    {
+        m_updateRouter = std::move(router);
+    }
+
+private:
+    struct Entry
+    {
+        QAction *action = nullptr;   // owned by this object (child)
+        Handler handler;
+        UpdateHandler update;
+    };
+    QHash<int, Entry> m_entries;
+    std::function<bool(int)> m_router;
+    std::function<bool(int, bool *, bool *)> m_updateRouter;
+};

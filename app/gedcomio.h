@@ -1,0 +1,69 @@
+#pragma once
+
+// IGedcomIo: the document's seam to the GEDCOM reader and writer of the
+// record tree. The document's load and save roads call only this interface;
+// CInterimGedcomIo is a small reader and writer over GedcomStream and the
+// schema that keeps every line of a file (fields typed through the schema,
+// unknown tags as custom types, unknown records verbatim), so that open and
+// save round-trip until the full reader with its repairs and load report
+// takes its place through CQkApp::SetGedcomIo.
+
+#include <QString>
+#include <QStringList>
+
+// Outcome of a read, as the document's load needs it.
+struct GedcomIoResult
+{
+    // 0 when the file was read, else a file error cause (UtFileErrorCause).
+    int cause = 0;
+    // 0 read completely, 1 not recognised (no records), 2 no trailer record,
+    // 3 an error part way (data partly loaded), 4 fatal error (data emptied).
+    int status = 0;
+    // 1 this program, current version; 2 this program, earlier version;
+    // 3 this program, later version; 4 another program.
+    int versionClass = 1;
+    bool duplicateIds = false;
+    bool mediaIssues = false;
+    QString reportPath;   // the load report, empty when none was written
+    QString errorText;    // for logs and tests
+    int recordCount = 0;
+};
+
+struct GedcomIoOptions
+{
+    bool forImport = false;          // (0) loading for a new-project import
+    bool versionProbe = false;       // (1) stop after the header unless current
+    bool repairWordWrap = false;     // (2)
+    bool foreignFile = false;        // (3)
+    bool duplicateIdMode = false;    // (4)
+};
+
+class IGedcomIo
+{
+public:
+    virtual ~IGedcomIo() = default;
+    // Reads the file into the (already emptied) record tree.
+    virtual GedcomIoResult Read(const QString &path, const GedcomIoOptions &options) = 0;
+    // Writes the whole tree to path (created or replaced); realPath is the file
+    // the data is meant for (the header names it). False with a reason (and
+    // *exception set when the writer failed unexpectedly).
+    virtual bool Write(const QString &path, const QString &realPath, QString *error, bool *exception) = 0;
+    // Forgets what the reader kept of the last file (the document was emptied).
+    virtual void Clear() {}
+};
+
+class CInterimGedcomIo : public IGedcomIo
+{
+public:
+    CInterimGedcomIo();
+    ~CInterimGedcomIo() override;
+
+    GedcomIoResult Read(const QString &path, const GedcomIoOptions &options) override;
+    bool Write(const QString &path, const QString &realPath, QString *error, bool *exception) override;
+    void Clear() override { m_unknownRecords.clear(); }
+
+private:
+    // Records of kinds the schema does not know, kept verbatim (one text of
+    // lines each) and written back before the trailer.
+    QStringList m_unknownRecords;
+};

@@ -1,0 +1,23 @@
+// Program entry: makes the Qt application, then the application object, and
+// runs the program until its main frame closes.
+
+#include "app/qkapp.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApp(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+
+    CQkApp app;
+    if (!app.InitInstance(arguments)) {
+        app.ExitInstance();
+        return 1;
+    }
+    const int rc = qtApp.exec();
+    app.ExitInstance();
+    return rc;
+}

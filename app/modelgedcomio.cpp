@@ -1,0 +1,80 @@
+#include "app/modelgedcomio.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "model/gedcomreader.h"
+#include "model/gedcomwriter.h"
+#include "prefs/prefvalues.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The reader's progress shown in the main frame's progress bar.
+class FrameProgress : public IGedcomProgress
+{
+public:
+    explicit FrameProgress(CMainFrame *frame) : m_frame(frame) {}
+    ~FrameProgress() override
+    {
+        if (m_frame && m_began)
+            m_frame->EndProgress(false);
+    }
+    void SetProgressText(const QString &text) override { m_text = text; m_newText = true; }
+    void SetProgress(qint64 done, qint64 total) override
+    {
+        if (!m_frame)
+            return;
+        if (!m_began) {
+            m_frame->BeginProgress(total, m_text);
+            m_began = true;
+            m_total = total;
+            m_newText = false;
+        } else if (m_newText || total != m_total) {
+            m_frame->RestartProgress(total, m_text);
+            m_total = total;
+            m_newText = false;
+        }
+        m_frame->SetProgress(done);
+    }
+    bool IsCancelled() override { return false; }
+
+private:
+    CMainFrame *m_frame;   // not owned
+    QString m_text;
+    qint64 m_total = 0;
+    bool m_began = false;
+    bool m_newText = false;
+};
+
+} // namespace
+
+GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &options)
+{
+    GedcomReadOptions readOptions;
+    readOptions.forImport = options.forImport;
+    readOptions.versionProbe = options.versionProbe;
+    readOptions.repairWordWrap = options.repairWordWrap;
+    readOptions.foreignFile = options.foreignFile;
+    readOptions.duplicateIdMode = options.duplicateIdMode;
+    readOptions.excludeCustomTags = options.foreignFile && Prefs::excludeNonStdTags;
+
+    CQkApp *app = QkApp();
+    FrameProgress progress(app ? app->GetMainFrame() : nullptr);
+    GedcomReadResult read;
+    GedcomIoResult result;
+    result.cause = ReadGedcomFile(path, readOptions, &read, &progress);
+    result.status = read.status;
+    result.versionClass = read.versionClass;
+    result.duplicateIds = read.duplicateIds;
+    result.mediaIssues = read.embeddedMedia || read.blobs;
+    result.reportPath = read.reportPath;
+    result.errorText = read.errorText;
+    result.recordCount = read.recordCount();
+    return result;
+}
+
+bool CModelGedcomIo::Write(const QString &path, const QString &realPath, QString *error, bool *exception)
+{
+    return WriteGedcomFile(path, realPath, exception, error) == 0;
+}

@@ -1,0 +1,941 @@
+#include "app/qkapp.h"
+
+#include "app/appservices.h"
+#include "app/apptexts.h"
+#include "app/broadcastsink.h"
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/gedcomio.h"
+#include "app/instancechannel.h"
+#include "app/mainframe.h"
+#include "app/modelgedcomio.h"
+#include "app/occmanager.h"
+#include "app/qkapp_p.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/subview.h"
+#include "core/profile.h"
+#include "core/registry.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "core/utpath.h"
+#include "core/uttrace.h"
+#include "model/ansel.h"
+#include "model/datamodel.h"
+#include "model/datanode.h"
+#include "model/datatree.h"
+#include "model/factset.h"
+#include "model/schema.h"
+#include "model/typenode.h"
+#include "model/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <clocale>
+
+namespace {
+CQkApp *g_app = nullptr;
+bool g_redrawRequested = false;
+
+qint64 currentThreadId()
+{
+    return qint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+} // namespace
+
+CQkApp *QkApp()
+{
+    return g_app;
+}
+
+CQkApp::CQkApp() : d(std::make_unique<Private>(this))
+{
+    g_app = this;
+    d->channel = std::make_unique<CInstanceChannel>();
+    d->gedcomIo = std::make_unique<CModelGedcomIo>();
+    Trace(0, QStringLiteral("-------------------(CQkApp::CQkApp)--------------------------"));
+}
+
+CQkApp::~CQkApp()
+{
+    if (d->frame || d->modelBuilt)
+        ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+CQkDoc *CQkApp::GetDocument() const { return d->document.get(); }
+CMainFrame *CQkApp::GetMainFrame() const { return d->frame.get(); }
+CQkOccManager &CQkApp::GetOccManager() { return d->occManager; }
+SubViewRequest &CQkApp::PendingSubViewRequest() { return d->request; }
+bool CQkApp::IsStartupAbandoned() const { return d->startupAbandoned; }
+bool CQkApp::IsFirstStartupPass() const { return d->firstStartupPass; }
+bool CQkApp::IsStartingWithoutFile() const { return d->startingWithoutFile; }
+bool CQkApp::DidFirstRun() const { return d->firstRun; }
+IGedcomIo &CQkApp::GetGedcomIo() { return *d->gedcomIo; }
+
+void CQkApp::SetGedcomIo(std::unique_ptr<IGedcomIo> io)
+{
+    if (io)
+        d->gedcomIo = std::move(io);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool CQkApp::CheckInstallation()
+{
+    // The installation file stands where an installer's machine-wide values
+    // would: the installed version must be this program's own, 7.0.7.
+    QString folder;
+    if (!GetInstallationFolder(folder))
+        return false;
+    const QString file = folder + QString::fromLatin1(kInstallationFileName);
+    if (!QFileInfo::exists(file))
+        return false;
+    const QString section = QStringLiteral("Installation");
+    const int v1 = UtGetProfileInt(nullptr, file, section, QStringLiteral("Ver1"), 0);
+    const int v2 = UtGetProfileInt(nullptr, file, section, QStringLiteral("Ver2"), 0);
+    const int v3 = UtGetProfileInt(nullptr, file, section, QStringLiteral("Ver3"), 0);
+    return v1 == 7 && v2 == 0 && v3 == 7;
+}
+
+bool CQkApp::BuildModel()
+{
+    // The model's services of this application go in first: the schema load
+    // reads the flags file and the fact sets from the application's folders
+    // and reports its failure through the application's message box.
+    RegisterAppModelServices(this);
+    LoadInstalledAnselTables(AppFolder(AppFolder::Program));
+    if (!InitDataModel(this))
+        return false;
+    d->modelBuilt = true;
+    CUndoLog::SetMaxLevels(Prefs::maxUndoLevels);
+    CUndoLog::Reset();
+    return true;
+}
+
+bool CQkApp::InitInstance(const QStringList &arguments)
+{
+    d->firstStartupPass = true;
+    // 1. The instance name, the locale and the application's identity.
+    d->channel->CreateInstanceMutex();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(QStringLiteral("Brindlemoth"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lindorel"));
+    UtCoreInit();
+    UtInitMessageService();
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (1)"));
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (2)"));
+
+    // 2. The installation.
+    if (!CheckInstallation()) {
+        UtMessageBox(nullptr, QString::fromLatin1(AppText::kInstallationError), QString(),
+                     kMbOk | kMbIconError);
+        d->startupAbandoned = true;
+        return false;
+    }
+
+    // 3. Preferences.
+    try {
+        CPrefs::SetServices(&d->prefsServices);
+        CPrefs::Initialise();
+        // The model keeps its own copies of some preferences (dates, names).
+        ApplyPreferencesToModel();
+        UtSetTraceLevel(Prefs::traceLevel);
+        if (Prefs::traceLevel > 30 &&
+            UtMessageBox(nullptr, QString::fromLatin1(AppText::kTraceLevelHigh), QString(), kMbYesNo) == kIdYes) {
+            Prefs::traceLevel = 0;
+            UtSetTraceLevel(0);
+        }
+    } catch (...) {
+        UtMessageBox(nullptr, QString::fromLatin1(AppText::kProblemOccurred));
+        return false;
+    }
+
+    // 4. The inter-instance broadcast.
+    if (d->channel->Register())
+        d->channel->SetReceiver([this](int code, qint64 thread) { OnInstanceBroadcast(code, thread); });
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (3)"));
+
+    // 8. English variant: taken from the system's locale when not chosen yet.
+    if (Prefs::language < 0) {
+        const QLocale locale = QLocale::system();
+        Prefs::language = (locale.language() == QLocale::English &&
+                           locale.territory() == QLocale::UnitedStates) ? 1 : 0;
+        SaveAndApplyPreferences();
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (5a)"));
+    } else {
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (5b)"));
+    }
+
+    // 10-11. The command line.
+    QString fileToOpen;
+    QString startupConfig;
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(QLatin1String("/INI:"), Qt::CaseInsensitive)) {
+            startupConfig = argument.mid(5);
+            continue;
+        }
+        // Switches are one word after "-" or "/" ("/dde", "-nosplash"); a path
+        // beginning with "/" is a file.
+        static const QRegularExpression kSwitch(QStringLiteral("^[-/][A-Za-z]+$"));
+        if (argument.isEmpty() || (kSwitch.match(argument).hasMatch() && !QFileInfo::exists(argument)))
+            continue;
+        if (fileToOpen.isEmpty())
+            fileToOpen = argument;
+    }
+    fileToOpen = fileToOpen.trimmed();
+    if (fileToOpen.size() >= 2 && fileToOpen.startsWith(QLatin1Char('"')) && fileToOpen.endsWith(QLatin1Char('"')))
+        fileToOpen = fileToOpen.mid(1, fileToOpen.size() - 2).trimmed();
+    if (!fileToOpen.isEmpty()) {
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
+        const QString ext = UtGetFileExtension(fileToOpen).toLower();
+        if (ext == QLatin1String("qkc")) {
+            UtMessageBox(nullptr, QString::fromLatin1(AppText::kChartFileOnCommandLine));
+            return false;
+        }
+        if (ext == QLatin1String("zip")) {
+            UtMessageBox(nullptr, QString::fromLatin1(AppText::kZipOnCommandLine));
+            return false;
+        }
+        // Definition files are installed by their own command; until it
+        // exists start-up goes on without opening them as family trees.
+        static const QStringList kDefinitionExtensions = {
+            QStringLiteral("qkdx"), QStringLiteral("qkd"), QStringLiteral("qkt"), QStringLiteral("qkq"),
+            QStringLiteral("qkr"), QStringLiteral("qkf"), QStringLiteral("qkacc"), QStringLiteral("qkst"),
+            QStringLiteral("qk_lua"), QStringLiteral("qkcol"), QStringLiteral("qkcrd"), QStringLiteral("qkpbt")};
+        if (kDefinitionExtensions.contains(ext)) {
+            Trace(0, QStringLiteral("CQkApp::InitInstance() - definition file not installed: ") + fileToOpen);
+            fileToOpen.clear();
+        }
+    }
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (10)"));
+
+    // 17. The record tree and the schema (the schema reports its own failure).
+    if (!BuildModel()) {
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (13)"));
+        return false;
+    }
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (14)"));
+
+    // 19-20. The document and the main frame.
+    d->document = std::make_unique<CQkDoc>(this);
+    d->frame = std::make_unique<CMainFrame>(this);
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (15)"));
+    if (!d->frame->OnCreate())
+        return false;
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
+
+    // 22. The empty document's first window.
+    const bool willOpen = !fileToOpen.isEmpty() || !Prefs::defaultFile.isEmpty();
+    d->startingWithoutFile = !willOpen;
+    OpenView(Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus);
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
+
+    // 23. Main window placement.
+    Rect r = Prefs::windowRect[0];
+    if (r.IsEmpty()) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->availableGeometry().adjusted(25, 25, -25, -25);
+            r = Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+        }
+    }
+    if (!r.IsEmpty() && r.Width() > 16 && r.Height() > 16)
+        d->frame->setGeometry(r.left, r.top, r.Width(), r.Height());
+    else
+        d->frame->resize(1024, 768);
+    if (Prefs::mainwinFull)
+        d->frame->showMaximized();
+    else
+        d->frame->show();
+    if (Prefs::subwinsFull)
+        if (QMdiSubWindow *active = d->frame->MdiArea()->activeSubWindow())
+            if (!active->isMaximized())
+                active->showMaximized();
+
+    // 24.
+    d->frame->ApplyStartupLayout(!willOpen);
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (19)"));
+
+    // 25. Start-up configuration file.
+    if (!startupConfig.isEmpty()) {
+        if (QFileInfo::exists(startupConfig)) {
+            d->suppressWarningsOnLoad = UtGetProfileInt(nullptr, startupConfig, QStringLiteral("Startup"),
+                                                        QStringLiteral("SuppressWarningsOnLoad"), 0) != 0;
+        } else {
+            UtMessageBox(nullptr, QString::fromLatin1(AppText::kStartupConfigMissing).arg(startupConfig));
+        }
+    }
+
+    // 26. The file named on the command line, or the last one.
+    if (!fileToOpen.isEmpty()) {
+        OpenDocumentFile(fileToOpen);
+    } else if (!Prefs::defaultFile.isEmpty()) {
+        QString file = Prefs::defaultFile.trimmed();
+        if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
+            file = file.mid(1, file.size() - 2).trimmed();
+        if (QFileInfo::exists(file))
+            OpenDocumentFile(file);
+    }
+    Trace(0, QStringLiteral("CQkApp::InitInstance() - (21)"));
+
+    // 28. First run.
+    DoFirstRun();
+    d->firstStartupPass = false;
+
+    // 29. Nothing open: the sample project stands in for the project list, so
+    // a new user sees a family at once.
+    if (d->document->GetPathName().isEmpty()) {
+        CloseProject(false, true);
+        QString projects;
+        if (GetAppFolder(AppFolder::Projects, projects, true)) {
+            const QString sample = projects + QString::fromLatin1(kSampleProjectName) + QLatin1Char('/') +
+                                   QString::fromLatin1(kSampleProjectName) +
+                                   QString::fromLatin1(kProjectFileExtension);
+            if (QFileInfo::exists(sample))
+                OpenDocumentFile(sample);
+        }
+    }
+    d->startingWithoutFile = false;
+    d->frame->OnUpdateFrameTitle();
+    d->frame->UpdateStatusPanes();
+    if (!d->closing)
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (22)"));
+    return true;
+}
+
+void CQkApp::DoFirstRun()
+{
+    d->firstRun = false;
+    // The installation asks for the first-run work; once done it is recorded
+    // for this user.
+    QString folder;
+    GetInstallationFolder(folder);
+    const QString installed = UtGetProfileString(nullptr, folder + QString::fromLatin1(kInstallationFileName),
+                                                 QStringLiteral("Installation"), QStringLiteral("First Run"),
+                                                 QStringLiteral("N"));
+    CRegKey key;
+    QString value = installed;
+    if (key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey), RegAccess::Read)) {
+        QString stored;
+        if (key.QueryStringValue(QStringLiteral("First Run"), &stored))
+            value = stored;
+        key.Close();
+    }
+    if (!value.startsWith(QLatin1Char('Y'), Qt::CaseInsensitive))
+        return;
+    d->firstRun = true;
+    if (RunFirstRunTasks()) {
+        CRegKey write;
+        if (write.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey)))
+            write.SetStringValue(QStringLiteral("First Run"), QStringLiteral("N"));
+    } else {
+        UtMessageBox(nullptr, QString::fromLatin1(AppText::kFirstRunError));
+    }
+}
+
+bool CQkApp::RunFirstRunTasks()
+{
+    try {
+        bool problem = false;
+        ResetSampleProject(&problem, true);
+    } catch (...) {
+    }
+    // A newer master Standard fact set brings its new fact types into the
+    // user's copy (the sets are loaded by now: the model is built).
+    if (d->modelBuilt)
+        UpgradeStandardSet();
+    return true;
+}
+
+bool CQkApp::ResetSampleProject(bool *problem, bool silent)
+{
+    if (problem)
+        *problem = false;
+    if (!silent && d->document && !d->document->GetPathName().isEmpty())
+        return false;
+    QString projects, samples;
+    if (!GetAppFolder(AppFolder::Projects, projects, true) || !GetAppFolder(AppFolder::Samples, samples, true)) {
+        if (!silent)
+            UtMessageBox(nullptr, QString::fromLatin1(AppText::kProblemOccurred));
+        return false;
+    }
+    const QString name = QString::fromLatin1(kSampleProjectName);
+    const QString target = projects + name;
+    const QString source = samples + name;
+    // Generated files of the old copy go first.
+    const QString data = target + QLatin1Char('/') + name + QString::fromLatin1(kDataFolderExtension);
+    UtDeleteFilesInFolder(data + QStringLiteral("/Charts"), QStringLiteral("*.qkc"));
+    UtDeleteFilesInFolder(data + QStringLiteral("/Snapshots"), QStringLiteral("*.qkss"));
+    UtDeleteFilesInFolder(data + QStringLiteral("/Settings"), QStringLiteral("*.qka"));
+    UtDeleteFilesInFolder(data + QStringLiteral("/Cache"), QStringLiteral("*.dat"));
+    if (!QFileInfo(source).isDir() || !UtCreateFolderPath(target) ||
+        !UtCopyFolderWritable(source, target, true)) {
+        if (problem)
+            *problem = true;
+    }
+    QDir().mkpath(data + QStringLiteral("/Media"));
+    QDir().mkpath(target + QStringLiteral("/Public"));
+    return true;
+}
+
+int CQkApp::ExitInstance()
+{
+    Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
+    if (!d->startupAbandoned) {
+        if (d->frame) {
+            d->closing = true;
+            // The frame goes first: its windows unregister from the document.
+            std::unique_ptr<CMainFrame> frame = std::move(d->frame);
+            frame.reset();
+        }
+        d->document.reset();
+        if (d->modelBuilt) {
+            FreeDataModel();
+            d->modelBuilt = false;
+        }
+        d->channel = std::make_unique<CInstanceChannel>();
+    }
+    // What start-up registered goes in reverse order, so that a second
+    // start-up in the same process starts clean.
+    UnregisterAppModelServices();
+    AnselTables::setActive(nullptr);
+    CPrefs::SetServices(nullptr);
+    if (Prefs::traceLevel > 0) {
+        Trace(0, QStringLiteral("CQkApp::ExitInstance (2)"));
+        // A normal exit removes the trace file unless tracing was asked high.
+        if (Prefs::traceLevel <= 30 && !d->traceFileName.isEmpty() && !d->traceFolder.isEmpty())
+            TryRemoveFile(d->traceFolder + QLatin1Char('/') + d->traceFileName + QStringLiteral(".txt"));
+    }
+    d->traceFileName.clear();
+    UtShutdownMessageService();
+    UtCoreShutdown();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Broadcast
+
+void CQkApp::OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag)
+{
+    Broadcast(static_cast<CQkView *>(senderView), hint, object, flag);
+}
+
+void CQkApp::RequestRedrawAfterBroadcast()
+{
+    g_redrawRequested = true;
+}
+
+void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
+{
+    if (hint == 18) {
+        // A deleted book: its editor and Report Windows close; no window is
+        // told of the hint itself.
+        if (object && d->document) {
+            for (CQkView *view = FindNextView(nullptr, SubViewKind::Report); view;) {
+                CQkView *next = FindNextView(view, SubViewKind::Report);
+                if (view->GetSubView() && view->GetSubView()->GetCurrentObject(nullptr, nullptr) == object)
+                    CloseViewFrame(view);
+                view = next;
+            }
+        }
+        return;
+    }
+    if (d->document) {
+        d->document->UpdateAllViews(sender, hint, object);
+        if (modified)
+            d->document->SetModifiedFlag(true);
+    }
+    for (CQkBroadcastSink *sink = d->sinkHead; sink;) {
+        CQkBroadcastSink *next = sink->m_next;   // the sink may remove itself
+        sink->OnBroadcastUpdate(sender, hint, object);
+        sink = next;
+    }
+    if (g_redrawRequested)
+        RedrawAllWindows(false);
+    g_redrawRequested = false;
+    if (d->frame && (hint == 1 || hint == 2 || hint == 3 || hint == 9))
+        d->frame->UpdateStatusPanes();
+}
+
+void CQkApp::BroadcastFreeResources()
+{
+    Broadcast(nullptr, 38, nullptr, false);
+}
+
+void CQkApp::AddBroadcastSink(CQkBroadcastSink *sink)
+{
+    if (!sink)
+        return;
+    sink->m_next = d->sinkHead;
+    d->sinkHead = sink;
+}
+
+void CQkApp::RemoveBroadcastSink(CQkBroadcastSink *sink)
+{
+    for (CQkBroadcastSink **link = &d->sinkHead; *link; link = &(*link)->m_next) {
+        if (*link == sink) {
+            *link = sink->m_next;
+            sink->m_next = nullptr;
+            return;
+        }
+    }
+}
+
+CQkBroadcastSink *CQkApp::FirstBroadcastSink() const
+{
+    return d->sinkHead;
+}
+
+bool CQkApp::PostInstanceBroadcast(int code)
+{
+    return d->channel && d->channel->Post(code, currentThreadId());
+}
+
+bool CQkApp::IsInstanceBroadcastRegistered() const
+{
+    return d->channel && d->channel->IsRegistered();
+}
+
+void CQkApp::OnInstanceBroadcast(int code, qint64 senderThreadId)
+{
+    switch (code) {
+    case 1: d->deferredRefresh |= 1; break;
+    case 2: d->deferredRefresh |= 2; break;
+    case 3:
+        // An instance ignores its own fact-type notice.
+        if (senderThreadId != currentThreadId())
+            d->deferredRefresh |= 4;
+        break;
+    default: break;
+    }
+    // The refresh runs once the event loop is idle again, not inside the
+    // notification; it is dropped with the main frame.
+    if (d->deferredRefresh && d->frame)
+        QTimer::singleShot(0, d->frame.get(), [this] { ProcessDeferredRefreshes(); });
+}
+
+void CQkApp::ProcessDeferredRefreshes()
+{
+    const int bits = d->deferredRefresh;
+    d->deferredRefresh = 0;
+    // Bits 1 (Property Box tabs) and 2 (plugins) have no window to refresh yet.
+    if ((bits & 4) && d->modelBuilt)
+        ReloadAllFactSetsAndBind();
+}
+
+int CQkApp::GetDeferredRefreshBits() const { return d->deferredRefresh; }
+void CQkApp::ClearDeferredRefreshBits(int bits) { d->deferredRefresh &= ~bits; }
+
+// ---------------------------------------------------------------------------
+// Trace log
+
+bool CQkApp::GetTraceFolder(QString &out, bool trailingSeparator)
+{
+    if (d->traceFolder.isEmpty()) {
+        QString folder;
+        GetAppFolder(AppFolder::LogFiles, folder, false);
+        if (!folder.isEmpty())
+            UtCreateFolderPath(folder);
+        d->traceFolder = folder;
+    }
+    out = d->traceFolder;
+    if (trailingSeparator && !out.isEmpty() && !out.endsWith(QLatin1Char('/')))
+        out += QLatin1Char('/');
+    return !out.isEmpty();
+}
+
+QString CQkApp::TraceFileName() const
+{
+    return d->traceFileName;
+}
+
+void CQkApp::WriteTrace(const QString &text, bool newline)
+{
+    if (d->traceFileName.isEmpty())
+        d->traceFileName = QStringLiteral("QK trace log - ") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    QString folder;
+    if (!GetTraceFolder(folder, false))
+        return;
+    UtTraceToFile(text, newline, folder, d->traceFileName + QStringLiteral(".txt"));
+}
+
+void CQkApp::Trace(int threshold, const QString &text)
+{
+    if (Prefs::traceLevel > threshold)
+        WriteTrace(text, true);
+}
+
+// ---------------------------------------------------------------------------
+// Projects and files
+
+bool CQkApp::IsProjectMode() const { return d->projectMode; }
+void CQkApp::SetProjectMode(bool on) { d->projectMode = on; }
+
+bool CQkApp::IsDataOpen() const
+{
+    return !(d->projectMode && (!d->document || d->document->GetPathName().isEmpty()));
+}
+
+bool CQkApp::GetLastOpenResult() const { return d->lastOpenResult; }
+void CQkApp::SetSuppressWarningsOnLoad(bool on) { d->suppressWarningsOnLoad = on; }
+bool CQkApp::SuppressWarningsOnLoad() const { return d->suppressWarningsOnLoad; }
+bool CQkApp::IsFileSaved() const { return d->fileSaved; }
+void CQkApp::SetFileSaved(bool saved) { d->fileSaved = saved; }
+bool CQkApp::IsAutoSaving() const { return d->autoSaving; }
+bool CQkApp::IsAutoSaveDue() const { return d->autoSaveDue; }
+void CQkApp::SetAutoSaveDue(bool due) { d->autoSaveDue = due; }
+bool CQkApp::IsClosing() const { return d->closing; }
+void CQkApp::SetClosing(bool closing) { d->closing = closing; }
+
+void CQkApp::RecordFileTime(const QString &path)
+{
+    d->fileTimePath = path;
+    UtGetFileModifiedTime(&d->fileTime, path);
+}
+
+bool CQkApp::HasFileChangedOnDisk() const
+{
+    if (d->fileTimePath.isEmpty())
+        return false;
+    QDateTime now;
+    UtGetFileModifiedTime(&now, d->fileTimePath);
+    return now != d->fileTime;
+}
+
+QStringList CQkApp::GetRecentFiles() const
+{
+    QStringList files;
+    CRegKey key;
+    if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Recent File List"),
+                  RegAccess::Read))
+        return files;
+    for (int i = 1; i <= 9; ++i) {
+        QString file;
+        if (!key.QueryStringValue(QStringLiteral("File%1").arg(i), &file) || file.trimmed().isEmpty())
+            break;
+        files.append(file.trimmed());
+    }
+    return files;
+}
+
+void CQkApp::AddToRecentFileList(const QString &path)
+{
+    QStringList files = GetRecentFiles();
+    for (qsizetype i = files.size() - 1; i >= 0; --i)
+        if (files[i].compare(path, Qt::CaseInsensitive) == 0)
+            files.removeAt(i);
+    files.prepend(path);
+    while (files.size() > 9)
+        files.removeLast();
+    CRegKey key;
+    if (!key.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Recent File List")))
+        return;
+    for (int i = 0; i < 9; ++i) {
+        if (i < files.size())
+            key.SetStringValue(QStringLiteral("File%1").arg(i + 1), files[i]);
+        else
+            key.DeleteValue(QStringLiteral("File%1").arg(i + 1));
+    }
+}
+
+CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
+{
+    d->lastOpenResult = false;
+    CommitAllEdits(true);
+    if (!QueryCloseViews(false))
+        return d->document.get();
+    if (d->document && !d->document->SaveModified())
+        return d->document.get();
+    SaveProjectSession();
+
+    bool ok = false;
+    QString projectFile;
+    if (path.endsWith(QString::fromLatin1(kProjectFileExtension), Qt::CaseInsensitive)) {
+        ok = OpenProject(path);
+        projectFile = path;
+    } else if (FindProjectFileForGedcom(path, projectFile)) {
+        ok = OpenProject(projectFile);
+    } else {
+        projectFile.clear();
+        if (!d->suppressWarningsOnLoad)
+            CPrefs::ShowBeginnersHelp(18, 456);
+        ok = OpenGedcomFile(path, false, 1, false, false);
+    }
+    if (!ok)
+        NewEmptyDocument(true);
+    else
+        Prefs::defaultFile = projectFile.isEmpty() ? path : projectFile;   // reopened at the next start
+    if (d->frame)
+        d->frame->OnUpdateFrameTitle();
+    d->lastOpenResult = ok;
+    return d->document.get();
+}
+
+bool CQkApp::OpenProject(const QString &projectFile)
+{
+    d->projectMode = true;
+    const QString name = UtGetFileNameOfPath(projectFile, true);
+    const QString folder = UtGetFolderOfPath(projectFile, false);
+    const QString data = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name +
+                         QString::fromLatin1(kDataFolderExtension);
+    d->dataFolder = data;
+    if (QFileInfo(data).isDir())
+        QDir::setCurrent(data);
+    if (!OpenGedcomFile(data + QLatin1Char('/') + name + QStringLiteral(".ged"), false, 0, false, true))
+        return false;
+    UpdateDataFolder();
+    if (d->frame)
+        d->frame->OnUpdateFrameTitle();
+    return true;
+}
+
+bool CQkApp::OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
+                            bool projectMode)
+{
+    d->projectMode = projectMode;
+    if (!d->document)
+        return false;
+    const bool ok = d->document->LoadFile(path, nullptr);
+    if (ok) {
+        UpdateDataFolder();
+        // The project's own fact sets come (or a previous project's go).
+        OnProjectChanged(true);
+        if (setFolder)
+            QDir::setCurrent(d->dataFolder);
+        d->fileSaved = false;
+        if (d->frame)
+            d->frame->RestartAutoSaveTimer();
+    }
+    return ok;
+}
+
+bool CQkApp::NewEmptyDocument(bool force)
+{
+    d->lastOpenResult = false;
+    CommitAllEdits(true);
+    if (!force) {
+        if (!QueryCloseViews(true))
+            return false;
+        if (d->document && d->document->IsModified()) {
+            if (Prefs::enableAutosave && Prefs::autosaveOnClose && !d->document->GetPathName().isEmpty()) {
+                d->autoSaving = true;
+                d->document->DoFileSave();
+                d->autoSaving = false;
+            }
+            if (d->document->IsModified() && !d->document->SaveModified())
+                return false;
+        }
+    }
+    if (!d->document || !d->document->OnNewDocument()) {
+        UtMessageBox(nullptr, QString::fromLatin1(AppText::kSeriousError));
+        QCoreApplication::exit(1);
+        return false;
+    }
+    if (d->modelBuilt)
+        OnProjectChanged(false);
+    if (d->frame)
+        d->frame->RestartAutoSaveTimer();
+    d->autoSaveDue = false;
+    d->projectMode = false;
+    d->fileSaved = false;
+    d->lastOpenResult = true;
+    QString documents;
+    if (GetAppFolder(AppFolder::MyDocuments, documents, false) && QFileInfo(documents).isDir())
+        QDir::setCurrent(documents);
+    return true;
+}
+
+bool CQkApp::CloseProject(bool force, bool noProjectWindow)
+{
+    if (d->projectMode && (!d->document || d->document->GetPathName().isEmpty()))
+        return true;
+    SaveProjectSession();
+    if (!NewEmptyDocument(force))
+        return false;
+    d->startingWithoutFile = false;
+    d->projectMode = true;
+    d->dataFolder.clear();
+    CUndoLog::Clear();
+    if (d->frame)
+        d->frame->OnUpdateFrameTitle();
+    CloseAllViews();
+    if (d->frame)
+        d->frame->UpdateStatusPanes();
+    return true;
+}
+
+bool CQkApp::CanCloseDocument()
+{
+    if (d->projectMode && (!d->document || d->document->GetPathName().isEmpty()))
+        return false;
+    CommitAllEdits(true);
+    return !d->document || d->document->SaveModified();
+}
+
+void CQkApp::UpdateDataFolder()
+{
+    const QString path = d->document ? d->document->GetPathName() : QString();
+    d->dataFolder = path.isEmpty() ? QString() : UtGetFolderOfPath(path, false);
+}
+
+void CQkApp::SaveProjectSession()
+{
+    // The Focus Window's root and the recently used records are kept by
+    // their own windows once those exist.
+}
+
+void CQkApp::AfterLoadRefresh()
+{
+    if (!d->frame || !d->document)
+        return;
+    const int kind = Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus;
+    CQkView *view = FindNextView(nullptr, kind);
+    if (!view)
+        view = OpenView(kind, nullptr, false, true);
+    if (view) {
+        ActivateViewFrame(view);
+        if (view->GetFrame())
+            view->GetFrame()->showMaximized();
+    }
+    d->frame->EnableMainMenus(true);
+    if (Prefs::navPane)
+        d->frame->ShowNavigationBar(true);
+    d->frame->UpdateStatusPanes();
+    d->frame->OnUpdateFrameTitle();
+}
+
+void CQkApp::CommitAllEdits(bool all)
+{
+    if (CQkView *view = GetActiveView())
+        if (view->GetSubView())
+            view->GetSubView()->CommitEdits();
+}
+
+bool CQkApp::QueryCloseViews(bool alsoPluginEditors)
+{
+    if (!d->document)
+        return true;
+    const QList<CQkView *> views = d->document->GetViews();
+    for (CQkView *view : views)
+        if (view->GetSubView() && !view->GetSubView()->QueryClose(true))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+CQkView *CQkApp::OpenView(int kind, void *argument, bool reuse, bool maximise)
+{
+    if (!d->frame || !d->document)
+        return nullptr;
+    if (reuse) {
+        if (CQkView *view = FindReusableView(kind)) {
+            if (!view->GetSubView())
+                view->CreateSubView(SubViewRequest{kind, argument, true});
+            ActivateViewFrame(view);
+            return view;
+        }
+    }
+    auto *frame = new CChildFrame;
+    auto *view = new CQkView(d->document.get());
+    frame->SetView(view);
+    d->frame->MdiArea()->addSubWindow(frame);
+    d->request = SubViewRequest{kind, argument, true};
+    view->OnInitialUpdate(d->request);
+    d->request = SubViewRequest{};
+    if (!view->GetSubView()) {
+        frame->ForceClose();
+        return nullptr;
+    }
+    if (maximise)
+        frame->showMaximized();
+    else
+        frame->show();
+    d->frame->MdiArea()->setActiveSubWindow(frame);
+    return view;
+}
+
+CQkView *CQkApp::FindNextView(CQkView *after, int kind) const
+{
+    return ::FindNextView(d->document.get(), after, kind);
+}
+
+CQkView *CQkApp::FindReusableView(int kind) const
+{
+    return ::FindReusableView(d->document.get(), kind);
+}
+
+CQkView *CQkApp::GetActiveView() const
+{
+    return d->frame ? d->frame->GetActiveView() : nullptr;
+}
+
+void CQkApp::CloseAllViews()
+{
+    if (!d->document)
+        return;
+    const QList<CQkView *> views = d->document->GetViews();
+    for (CQkView *view : views)
+        CloseViewFrame(view);
+    if (d->frame) {
+        d->frame->EnableMainMenus(false);
+        d->frame->ShowNavigationBar(false);
+    }
+}
+
+void CQkApp::CloseDataViews()
+{
+    if (!d->document)
+        return;
+    const int kept = Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus;
+    const QList<CQkView *> views = d->document->GetViews();
+    for (CQkView *view : views) {
+        const int kind = view->GetViewKind();
+        if (kind >= 0 && kind < SubViewKind::Count && kind != kept)
+            CloseViewFrame(view);
+    }
+}
+
+void CQkApp::SwitchStatusBar(int id)
+{
+    if (d->frame)
+        d->frame->SwitchStatusBar(id);
+}
+
+void CQkApp::RedrawAllWindows(bool updateNow)
+{
+    if (!d->frame)
+        return;
+    d->frame->update();
+    for (QWidget *child : d->frame->findChildren<QWidget *>())
+        child->update();
+    if (updateNow)
+        d->frame->repaint();
+}
+
+void CQkApp::OnSubViewActivated(CQkView *view)
+{
+    Q_UNUSED(view);
+}

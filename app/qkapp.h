@@ -1,0 +1,234 @@
+#pragma once
+
+// CQkApp: the program's one application object.
+//
+// It starts the program (InitInstance) and ends it (ExitInstance), owns the
+// document and the main frame, receives every change notification of the
+// record tree (it is the tree's CDataNodeSink) and offers the services the
+// rest of the program reaches through the one instance (QkApp()): the
+// application and project folders, the change broadcast, the inter-instance
+// broadcast, the trace log, opening and closing projects and files, and
+// opening windows of the eight kinds.
+//
+// It is not the QApplication: the Qt application object is made first (by
+// main() or by a test's main()), then this object, so tests drive a real
+// application object in-process. Everything runs on the user-interface thread.
+
+#include "model/datatree.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <memory>
+
+class CMainFrame;
+class CQkDoc;
+class CQkView;
+class CQkBroadcastSink;
+class CQkOccManager;
+class IGedcomIo;
+class QWidget;
+
+// What an opener asks of the view that the next child frame creates: the kind
+// of sub-view (-1 none), an argument and whether to show it.
+struct SubViewRequest
+{
+    int kind = -1;
+    void *argument = nullptr;
+    bool show = true;
+};
+
+// Application folder ids (GetAppFolder), 1 to 68. Only the ids that code names
+// are listed; the table in qkappfolders.cpp has them all.
+namespace AppFolder {
+enum : int {
+    Program = 1,
+    CommonProduct = 15,
+    FactTypesCustom = 27,
+    Plugins = 35,
+    Icons = 39,
+    Samples = 11,
+    MyDocuments = 55,
+    UserPreferences = 56,
+    Projects = 58,
+    ProjectsDefault = 59,
+    ProjectFolder = 60,
+    ProjectData = 61,
+    ProjectMedia = 62,
+    ProjectPublic = 67,
+    LogFiles = 68,
+    First = 1,
+    Last = 68,
+};
+} // namespace AppFolder
+
+// Project folder kinds (GetProjectFolder), 1 to 13.
+namespace ProjectFolder {
+enum : int {
+    Project = 1, Data = 2, Media = 3, Charts = 4, Settings = 5, Cache = 6, PluginData = 7,
+    FactTypes = 8, Public = 9, LogFiles = 10, Books = 11, Packages = 12, Snapshots = 13,
+};
+} // namespace ProjectFolder
+
+inline constexpr char kSampleProjectName[] = "Lindorel Sample Project";
+inline constexpr char kProjectFileExtension[] = ".qk_proj";
+inline constexpr char kDataFolderExtension[] = ".qk_data";
+inline constexpr char kInstanceMutexName[] = "BrindlemothLimited-Lindorel";
+inline constexpr char kInstanceBroadcastName[] = "Brindlemoth - Lindorel Broadcast";
+inline constexpr char kInstallationFileName[] = "lindorel.install";
+
+class CQkApp : public CDataNodeSink
+{
+public:
+    CQkApp();
+    ~CQkApp() override;
+    CQkApp(const CQkApp &) = delete;
+    CQkApp &operator=(const CQkApp &) = delete;
+
+    // ---- start-up and shut-down ----
+    // Starts the program: false ends it (the caller then runs ExitInstance).
+    // arguments are the command-line arguments after the program name.
+    bool InitInstance(const QStringList &arguments = QStringList());
+    int ExitInstance();
+    bool CheckInstallation();
+    void DoFirstRun();
+    bool RunFirstRunTasks();
+    // Copies the installed sample project over the one in the projects folder.
+    bool ResetSampleProject(bool *problem, bool silent);
+    bool IsStartupAbandoned() const;
+    bool IsFirstStartupPass() const;
+    bool IsStartingWithoutFile() const;
+    bool DidFirstRun() const;
+
+    // ---- objects ----
+    CQkDoc *GetDocument() const;
+    CMainFrame *GetMainFrame() const;
+    CQkOccManager &GetOccManager();
+    SubViewRequest &PendingSubViewRequest();
+
+    // ---- change broadcast ----
+    // The record tree's commit notification: passed on to Broadcast.
+    void OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag) override;
+    // Tells every open window (tool windows, views, registered sinks) of the
+    // change, in a fixed order; with modified the document is marked modified.
+    void Broadcast(CQkView *sender, int hint, void *object, bool modified);
+    void BroadcastFreeResources();
+    void AddBroadcastSink(CQkBroadcastSink *sink);      // not owned
+    void RemoveBroadcastSink(CQkBroadcastSink *sink);
+    CQkBroadcastSink *FirstBroadcastSink() const;
+    // Asks for a redraw of every window at the end of the running broadcast.
+    static void RequestRedrawAfterBroadcast();
+    // Sends the code to every running instance (this one included); false
+    // when the channel is not registered.
+    bool PostInstanceBroadcast(int code);
+    // A code from an instance: turns it into deferred-refresh bits.
+    void OnInstanceBroadcast(int code, qint64 senderThreadId);
+    int GetDeferredRefreshBits() const;
+    void ClearDeferredRefreshBits(int bits);
+    // Carries out the deferred refreshes (bit 4: fact types reloaded and bound
+    // again, windows redrawn) and clears the bits; runs when the event loop is
+    // idle after an instance broadcast.
+    void ProcessDeferredRefreshes();
+    bool IsInstanceBroadcastRegistered() const;
+
+    // ---- trace log ----
+    void WriteTrace(const QString &text, bool newline = true);
+    // Writes the line when the trace level exceeds the threshold.
+    void Trace(int threshold, const QString &text);
+    bool GetTraceFolder(QString &out, bool trailingSeparator);
+    QString TraceFileName() const;   // empty until the first trace
+
+    // ---- folders ----
+    bool GetAppFolder(int id, QString &out, bool trailingSeparator) const;
+    QString AppFolder(int id, bool trailingSeparator = false) const;
+    void GetProjectFolder(int kind, QString &out, bool trailingSeparator) const;
+    QString ProjectFolderPath(int kind) const;
+    void GetProjectDataFolder(QString &out, bool trailingSeparator) const;
+    void GetProjectName(QString &out) const;
+    void GetProjectFilePath(QString &out) const;
+    QString ProjectFilePath() const;
+    static bool GetProjectGedcomPath(const QString &projectFile, QString &out);
+    static bool FindProjectFileForGedcom(const QString &gedcomPath, QString &out);
+    static bool CreateProjectDataFolders(const QString &projectFolder, QString &dataFolder);
+    bool WriteNewProjectFile(const QString &projectFolder);
+    bool GetProjectSetting(int setting, QString &out) const;
+    void SetProjectSetting(int setting, const QString &value);
+    void MakeProjectRelativePath(QString &path, int kind) const;
+    void MakeProjectAbsolutePath(QString &path, int kind) const;
+    void GetDialogFolder(int kind, QString &out) const;
+    void SetDialogFolder(int kind, const QString &folder);
+    bool GetInstallationFolder(QString &out) const;
+    // A new file name in the project's Media folder: the wanted name (cleaned
+    // and cut) when free, else the name numbered "name 2", "name 3"...; the
+    // default name when no wanted name is given or usable. False (out empty)
+    // when no name is free or no project is open.
+    bool MakeUniqueMediaFileName(const QString &defaultName, QString &out, const QString &extension,
+                                 const QString &wantedName = QString()) const;
+    // Forgets the cached base folders (they are read again at next use).
+    void ResetFolderCache();
+
+    // ---- projects and files ----
+    bool IsProjectMode() const;
+    void SetProjectMode(bool on);
+    // False only while project mode is on and no project is open.
+    bool IsDataOpen() const;
+    CQkDoc *OpenDocumentFile(const QString &path);
+    bool OpenProject(const QString &projectFile);
+    bool OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
+                        bool projectMode);
+    bool NewEmptyDocument(bool force);
+    bool CloseProject(bool force, bool noProjectWindow);
+    bool CanCloseDocument();
+    void UpdateDataFolder();
+    void SaveProjectSession();
+    void AfterLoadRefresh();
+    void CommitAllEdits(bool all);
+    bool QueryCloseViews(bool alsoPluginEditors);
+    bool GetLastOpenResult() const;
+    void SetSuppressWarningsOnLoad(bool on);
+    bool SuppressWarningsOnLoad() const;
+    bool IsFileSaved() const;
+    void SetFileSaved(bool saved);
+    bool IsAutoSaving() const;
+    bool IsAutoSaveDue() const;
+    void SetAutoSaveDue(bool due);
+    // The modification time of the open file, recorded after each load and save.
+    void RecordFileTime(const QString &path);
+    bool HasFileChangedOnDisk() const;
+    bool IsClosing() const;
+    void SetClosing(bool closing);
+    // The recent-file list (nine entries, newest first).
+    QStringList GetRecentFiles() const;
+    void AddToRecentFileList(const QString &path);
+
+    // ---- windows ----
+    // Opens a window of the kind (0-7), reusing an unlocked one when asked.
+    CQkView *OpenView(int kind, void *argument = nullptr, bool reuse = false, bool maximise = false);
+    CQkView *FindNextView(CQkView *after, int kind) const;
+    CQkView *FindReusableView(int kind) const;
+    CQkView *GetActiveView() const;
+    void CloseAllViews();
+    void CloseDataViews();
+    void SwitchStatusBar(int id);
+    void RedrawAllWindows(bool updateNow);
+    void OnSubViewActivated(CQkView *view);
+
+    // ---- GEDCOM reader and writer ----
+    IGedcomIo &GetGedcomIo();
+    // Replaces the reader and writer (the application owns it).
+    void SetGedcomIo(std::unique_ptr<IGedcomIo> io);
+
+private:
+    friend class CQkAppPrefsServices;
+    struct Private;
+    std::unique_ptr<Private> d;
+
+    void ComputeBaseFolders() const;
+    void ReadInstallationFolder() const;
+    bool BuildModel();
+};
+
+// The one application object; null before it is made and after it is gone.
+CQkApp *QkApp();

@@ -1,0 +1,93 @@
+#pragma once
+
+// Private state of CQkApp, shared by the files that implement it
+// (qkapp.cpp, qkappfolders.cpp). Not for other code.
+
+#include "app/apptexts.h"
+#include "app/gedcomio.h"
+#include "app/instancechannel.h"
+#include "app/mainframe.h"
+#include "app/occmanager.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "core/ui/messageservice.h"
+#include "prefs/prefs.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// What the preferences store needs of the application.
+class CQkAppPrefsServices : public CPrefsServices
+{
+public:
+    explicit CQkAppPrefsServices(CQkApp *app) : m_app(app) {}
+    void InitFontSettings() override {}
+    void LoadFontSettings(const CRegKey &) override {}
+    void SaveFontSettings(CRegKey &) override {}
+    void InitColours() override {}
+    void LoadUserColours() override {}
+    void SaveUserColours() override {}
+    void ApplyColourScheme(const QString &) override {}
+    QString LoadResourceString(int id) override
+    {
+        switch (id) {
+        case 67: return QString::fromLatin1(AppText::kSaveDelayed);
+        case 348: return QString::fromLatin1(AppText::kProblemOccurred);
+        case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
+        case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
+        default: return QString();
+        }
+    }
+    bool ShowOptionalInfo(int, const QString &text, const QString &caption) override
+    {
+        UtMessageBox(m_app->GetMainFrame(), text, caption, kMbOk | kMbIconInformation);
+        return true;
+    }
+    QString ProjectFilePath() override { return m_app->ProjectFilePath(); }
+    void SaveLoadedNamedListColumns() override {}
+    void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
+
+private:
+    CQkApp *m_app;   // not owned
+};
+
+struct CQkApp::Private
+{
+    explicit Private(CQkApp *app) : prefsServices(app) {}
+
+    std::unique_ptr<CQkDoc> document;
+    std::unique_ptr<CMainFrame> frame;
+    SubViewRequest request;
+    CQkBroadcastSink *sinkHead = nullptr;   // not owned
+    bool startupAbandoned = false;
+    bool autoSaveDue = false;
+    bool autoSaving = false;
+    bool suppressWarningsOnLoad = false;
+    QDateTime fileTime;
+    QString fileTimePath;
+    // Folder cache: installation, common product, common maker, per-user
+    // product, default parent of the projects folder, documents, tutorials.
+    mutable QString installFolder, commonFolder, makerFolder, userFolder, projectsParent,
+        documentsFolder, tutorialFolder;
+    mutable bool basesComputed = false;
+    bool closing = false;
+    bool projectMode = true;
+    QString dataFolder;
+    bool lastOpenResult = false;
+    QString dialogFolders[5];
+    bool firstStartupPass = true;
+    bool startingWithoutFile = false;
+    bool firstRun = false;
+    bool fileSaved = false;
+    int deferredRefresh = 0;
+    QString traceFolder;
+    QString traceFileName;
+    CQkOccManager occManager;
+    CQkAppPrefsServices prefsServices;
+    std::unique_ptr<CInstanceChannel> channel;
+    std::unique_ptr<IGedcomIo> gedcomIo;
+    bool modelBuilt = false;
+};
+

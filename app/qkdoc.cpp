@@ -1,0 +1,436 @@
+#include "app/qkdoc.h"
+
+#include "app/apptexts.h"
+#include "app/gedcomio.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/profile.h"
+#include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
+#include "core/utfile.h"
+#include "core/utpath.h"
+#include "core/uttrace.h"
+#include "model/datatree.h"
+#include "model/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+// Shows the wait cursor for a scope.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+QString baseName(const QString &path)
+{
+    return UtGetFileNameOfPath(path, true);
+}
+
+int ask(const QString &text, int flags)
+{
+    CQkApp *app = QkApp();
+    return UtMessageBox(app ? app->GetMainFrame() : nullptr, text, QString(), flags);
+}
+
+void tell(const QString &text, int flags = kMbOk)
+{
+    ask(text, flags);
+}
+
+} // namespace
+
+CQkDoc::CQkDoc(CQkApp *app) : m_app(app) {}
+
+CQkDoc::~CQkDoc() = default;
+
+// ---------------------------------------------------------------------------
+// State
+
+void CQkDoc::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    if (m_app && m_app->GetMainFrame())
+        m_app->GetMainFrame()->OnUpdateFrameTitle();
+}
+
+void CQkDoc::SetPathName(const QString &path, bool addToRecent)
+{
+    m_path = path;
+    if (addToRecent && m_app && !path.isEmpty())
+        m_app->AddToRecentFileList(path);
+}
+
+void CQkDoc::SetTitle(const QString &title)
+{
+    m_title = title;
+    if (m_app && m_app->GetMainFrame())
+        m_app->GetMainFrame()->OnUpdateFrameTitle();
+}
+
+void CQkDoc::AddView(CQkView *view)
+{
+    if (view && !m_views.contains(view))
+        m_views.append(view);
+}
+
+void CQkDoc::RemoveView(CQkView *view)
+{
+    m_views.removeAll(view);
+}
+
+void CQkDoc::UpdateAllViews(CQkView *sender, int hint, void *object)
+{
+    // Copied: a view may close (and leave the list) while it is told.
+    const QList<CQkView *> views = m_views;
+    for (CQkView *view : views)
+        if (m_views.contains(view))
+            view->OnUpdate(sender, hint, object);
+}
+
+bool CQkDoc::HasSnapshots(const QString &path)
+{
+    const QString folder = UtGetFolderOfPath(path, true);
+    if (folder.isEmpty())
+        return false;
+    return !QDir(folder + QStringLiteral("Snapshots"))
+                .entryList({QStringLiteral("*.qkss")}, QDir::Files)
+                .isEmpty();
+}
+
+void CQkDoc::ShowLoadReport(const QString &reportPath, bool duplicateIds)
+{
+    if (reportPath.isEmpty())
+        return;
+    QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
+    if (!duplicateIds && ask(QString::fromLatin1(AppText::kViewReport), kMbYesNo) != kIdYes)
+        return;
+    UtShellExecute(owner, QStringLiteral("open"), reportPath, QString(), QString(), 1, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// New and empty
+
+void CQkDoc::DeleteContents()
+{
+    if (m_app) {
+        m_app->CloseDataViews();
+        m_app->Broadcast(nullptr, 2, nullptr, false);
+        m_app->GetGedcomIo().Clear();
+    }
+    if (IsDataTreeReady())
+        ClearAllData();
+    if (m_app)
+        m_app->Broadcast(nullptr, 9, nullptr, false);
+    m_modified = false;
+}
+
+bool CQkDoc::OnNewDocument()
+{
+    WaitCursor wait;
+    CUndoLog::Clear();
+    DeleteContents();
+    m_path.clear();
+    m_modified = false;
+    SetTitle(QStringLiteral("Untitled"));
+    CUndoLog::Reset();
+    if (m_app)
+        m_app->RecordFileTime(QString());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Load
+
+bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
+{
+    CQkApp *app = m_app;
+    const bool projectMode = app ? app->IsProjectMode() : false;
+    const bool suppress = app && app->SuppressWarningsOnLoad();
+    WaitCursor wait;
+    CUndoLog::Clear();
+
+    GedcomIoOptions options;
+    options.versionProbe = true;
+    options.forImport = request != nullptr;
+    int pass = 1;
+    bool changedData = false;
+    bool toldUser = false;
+    bool duplicatesRepeated = false;
+    bool loaded = false;
+    bool quietFailure = false;
+    GedcomIoResult result;
+
+    for (;;) {
+        DeleteContents();
+        if (app) {
+            result = app->GetGedcomIo().Read(path, options);
+        } else {
+            result = GedcomIoResult();
+            result.status = 4;
+        }
+        // A file with no records at all is not loaded: it goes to the
+        // failure messages for an unrecognised file, as a fatal error does.
+        if (result.cause != 0 || result.status == 4 || result.status == 1)
+            break;
+        m_modified = false;
+        SetPathName(path);
+        SetTitle(baseName(path));
+        if (app)
+            app->RecordFileTime(path);
+
+        if (pass == 1 && options.versionProbe) {
+            if (request)
+                request->writtenByThisProgram = result.versionClass != 4;
+            if (result.versionClass == 3) {
+                if (!suppress &&
+                    ask(QString::fromLatin1(AppText::kLaterVersion), kMbOkCancel | kMbIconError) != kIdOk) {
+                    if (request)
+                        request->cancelled = true;
+                    if (app)
+                        app->NewEmptyDocument(true);
+                    quietFailure = true;
+                    break;
+                }
+            } else if (result.versionClass == 4) {
+                changedData = true;
+                options.foreignFile = true;
+                if (Prefs::excludeNonStdTags && !suppress &&
+                    ask(QString::fromLatin1(AppText::kUncategorisedPrefs), kMbYesNo | kMbIconWarning) ==
+                        kIdYes)
+                    Prefs::excludeNonStdTags = false;
+            } else if (result.versionClass == 2) {
+                if (!suppress && !request &&
+                    ask(QString::fromLatin1(AppText::kEarlierVersion), kMbOkCancel) != kIdOk) {
+                    if (app)
+                        app->NewEmptyDocument(true);
+                    quietFailure = true;
+                    break;
+                }
+                changedData = true;
+            } else {
+                loaded = true;
+                break;
+            }
+            pass = 2;
+            options.versionProbe = false;
+            continue;
+        }
+        if (pass == 2 && result.duplicateIds && !duplicatesRepeated) {
+            duplicatesRepeated = true;
+            options.duplicateIdMode = true;
+            continue;
+        }
+        loaded = true;
+        break;
+    }
+
+    if (loaded) {
+        CPrefs::LoadProjectFlags();
+        if (!request && app) {
+            app->Broadcast(nullptr, 3, nullptr, false);
+            app->AfterLoadRefresh();
+        }
+        QString message;
+        if (result.status == 2) {
+            if (projectMode) {
+                message = QString::fromLatin1(AppText::kProjectProblem) +
+                          QString::fromLatin1(HasSnapshots(path) ? AppText::kSnapshotsTaken
+                                                                 : AppText::kIfDataMissing) +
+                          QString::fromLatin1(AppText::kConsiderBackups);
+            } else {
+                message = QString::fromLatin1(AppText::kNoTrailer);
+            }
+        } else if (result.status == 3) {
+            message = QString::fromLatin1(AppText::kReadErrorPartly);
+        }
+        if (!message.isEmpty()) {
+            tell(message);
+            toldUser = true;
+        }
+        if (request) {
+            request->loadReportPath = result.reportPath;
+            if (app)
+                app->Broadcast(nullptr, 3, nullptr, false);
+        } else {
+            bool validate = false;
+            if (!result.reportPath.isEmpty()) {
+                if (!suppress) {
+                    ShowLoadReport(result.reportPath, result.duplicateIds);
+                    validate = ask(QString::fromLatin1(AppText::kRunValidate), kMbYesNo | kMbIconQuestion) ==
+                               kIdYes;
+                    toldUser = true;
+                }
+            } else if (options.foreignFile) {
+                if (!suppress) {
+                    validate = ask(QString::fromLatin1(AppText::kNoErrorsValidate),
+                                   kMbYesNo | kMbIconQuestion) == kIdYes;
+                    toldUser = true;
+                }
+            } else if (result.mediaIssues && projectMode && !suppress) {
+                validate = ask(QString::fromLatin1(AppText::kMediaIssues), kMbYesNo) == kIdYes;
+            }
+            if (validate && app) {
+                // Validation belongs to the record tree; until it exists the
+                // windows are only refreshed around the request.
+                app->Broadcast(nullptr, 2, nullptr, false);
+                app->Broadcast(nullptr, 3, nullptr, false);
+                app->AfterLoadRefresh();
+            }
+        }
+        if (app)
+            app->RedrawAllWindows(false);
+    } else if (!quietFailure) {
+        const bool snapshots = HasSnapshots(path);
+        if (app)
+            app->CloseProject(false, true);
+        QString message;
+        if (result.cause != 0) {
+            message = QString::fromLatin1(AppText::kUnableToOpen).replace(QStringLiteral("%s"), path) +
+                      UtFileErrorCauseText(UtFileErrorCause(result.cause));
+            tell(message, kMbIconError);
+        } else if (result.status == 1 && projectMode) {
+            message = QString::fromLatin1(AppText::kProjectFailed) +
+                      QString::fromLatin1(snapshots ? AppText::kSnapshotsFailed : AppText::kIf) +
+                      QString::fromLatin1(AppText::kRestoreBackups);
+            tell(message, kMbIconError);
+        } else if (result.status == 1) {
+            tell(QString::fromLatin1(AppText::kUnrecognisedFormat), kMbIconError);
+        } else {
+            tell(QString::fromLatin1(AppText::kCannotLoad), kMbIconError);
+        }
+    }
+
+    CUndoLog::SetMaxLevels(Prefs::maxUndoLevels);
+    CUndoLog::Reset();
+    if (loaded && (changedData || toldUser) && !request)
+        SetModifiedFlag(true);
+    if (!loaded && app && !(app->IsProjectMode() && m_path.isEmpty()))
+        app->CloseProject(false, true);
+    return loaded;
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+bool CQkDoc::OnSaveDocument(const QString &path)
+{
+    WaitCursor wait;
+    m_saveDelayed = false;
+    CQkApp *app = m_app;
+    if (app && !app->IsAutoSaving())
+        app->CommitAllEdits(true);
+
+    // Refuse before writing anything: a read-only file stays as it is.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable()) {
+        tell(QString::fromLatin1(AppText::kSaveFailedReadOnly));
+        return false;
+    }
+
+    QString temp;
+    if (!UtGetTempFileNameInFolder(path, &temp, QString::fromLatin1(AppText::kUnableToSaveTitle), true,
+                                   false))
+        return false;
+
+    QString error;
+    bool exception = false;
+    if (!app || !app->GetGedcomIo().Write(temp, path, &error, &exception)) {
+        UtDeleteFile(temp);
+        if (exception)
+            tell(QString::fromLatin1(AppText::kProblemOccurred));
+        else
+            tell(QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") + error);
+        return false;
+    }
+    if (app)
+        app->SetFileSaved(true);
+
+    // The new file replaces the old one in one step: at every moment the
+    // project file is either the old file or the new one, never a part.
+    int retries = 0;
+    bool asked = false;
+    while (!UtRenameFileRetry(temp, path, 5, asked ? 4000 : 1000, &retries)) {
+        asked = true;
+        if (ask(QString::fromLatin1(AppText::kSaveRenameRetry), kMbRetryCancel) != kIdRetry) {
+            tell(QString::fromLatin1(AppText::kSaveRenameCancelled).arg(temp, path));
+            return false;
+        }
+    }
+    if (retries > 0 && !asked)
+        m_saveDelayed = true;
+    return true;
+}
+
+bool CQkDoc::DoSave(const QString &path, bool replace)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
+        QString start = m_path;
+        if (!UtPromptSaveFileName(owner, QStringLiteral("Save As"), QStringLiteral("ged"),
+                                  QStringLiteral("GEDCOM Files (*.ged)|*.ged||"), &start))
+            return false;
+        target = start;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace) {
+        m_modified = false;
+        if (m_app)
+            m_app->SetFileSaved(true);
+        SetPathName(target);
+        SetTitle(baseName(target));
+        if (m_app)
+            m_app->RecordFileTime(target);
+        if (m_saveDelayed)
+            CPrefs::ShowBeginnersHelp(8, 67);
+    }
+    return true;
+}
+
+bool CQkDoc::DoFileSave()
+{
+    if (!m_path.isEmpty()) {
+        const QFileInfo info(m_path);
+        if (info.exists() && !info.isWritable()) {
+            QString text = QStringLiteral("Cannot save.  The file \"%1\" is Read-only.").arg(m_path);
+            if (m_app && m_app->IsProjectMode()) {
+                tell(text);
+                return false;
+            }
+            text += QStringLiteral("  Do you wish to save the file under another name?");
+            if (ask(text, kMbOkCancel) != kIdOk)
+                return false;
+            return DoSave(QString(), true);
+        }
+    }
+    return DoSave(m_path, true);
+}
+
+bool CQkDoc::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    const QString name = m_title.isEmpty() ? QStringLiteral("Untitled") : m_title;
+    const int answer = ask(QString::fromLatin1(AppText::kSaveChanges).arg(name), kMbYesNoCancel);
+    if (answer == kIdCancel)
+        return false;
+    if (answer == kIdNo)
+        return true;
+    return DoFileSave();
+}

@@ -1,0 +1,157 @@
+#include "app/subview.h"
+
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+int g_sequenceCounter = 0;
+}
+
+int CSubView::NextSequenceNumber()
+{
+    return ++g_sequenceCounter;
+}
+
+CSubView::CSubView(CQkView *parentView) : QWidget(parentView), m_view(parentView)
+{
+    m_sequence = NextSequenceNumber();
+    setObjectName(QStringLiteral("99"));
+}
+
+CSubView::~CSubView()
+{
+    if (CQkApp *app = QkApp())
+        if (CMainFrame *frame = app->GetMainFrame())
+            frame->UnregisterSubView(this);
+}
+
+bool CSubView::Create(CQkView *parentView, int id, void *argument)
+{
+    if (!parentView)
+        return false;
+    setObjectName(QString::number(id));
+    setGeometry(parentView->rect());
+    return true;
+}
+
+void *CSubView::GetCurrentObject(const char *, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    return nullptr;
+}
+
+void *CSubView::GetFocusedObject(bool *found, const char *)
+{
+    if (found)
+        *found = false;
+    return nullptr;
+}
+
+void CSubView::GetPropertyBoxRecord(CRecordNode **record, bool *flag)
+{
+    if (record && *record)
+        return;
+    // The base window has no current record.
+    if (record)
+        *record = nullptr;
+    if (flag)
+        *flag = false;
+}
+
+void CSubView::OnActivate(bool activate, CQkView *, CQkView *)
+{
+    if (!activate)
+        return;
+    CQkApp *app = QkApp();
+    if (!app)
+        return;
+    app->SwitchStatusBar(StatusBarId::Default);
+    if (CMainFrame *frame = app->GetMainFrame())
+        frame->SetMenuForSubView(this);
+}
+
+void CSubView::UpdateFrameTitle()
+{
+    UpdateViewFrameTitle(m_view);
+}
+
+void CSubView::SetFrameHelpId(int helpId)
+{
+    if (m_view && m_view->GetFrame())
+        m_view->GetFrame()->setProperty("helpId", helpId);
+}
+
+// ---------------------------------------------------------------------------
+
+CEmptySubView::CEmptySubView(CQkView *parentView, int kind, int subKind)
+    : CSubView(parentView), m_kind(kind), m_subKind(subKind)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(KindTitle(kind, subKind), this);
+    label->setObjectName(QStringLiteral("emptyTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+}
+
+QString CEmptySubView::KindTitle(int kind, int subKind)
+{
+    switch (kind) {
+    case SubViewKind::Focus: return QStringLiteral("Focus Window");
+    case SubViewKind::Records: return QStringLiteral("Records Window");
+    case SubViewKind::Diagram: return QStringLiteral("Diagram Window");
+    case SubViewKind::Media: return QStringLiteral("Media Window");
+    case SubViewKind::Query: return QStringLiteral("Query Window");
+    case SubViewKind::Report:
+        return subKind == 2 ? QStringLiteral("Book Window") : QStringLiteral("Report Window");
+    case SubViewKind::Map: return QStringLiteral("Map Window");
+    case SubViewKind::WebSearch: return QStringLiteral("Web Search Window");
+    default: return QString();
+    }
+}
+
+int CEmptySubView::PlacementIndexOf(int kind, int subKind)
+{
+    switch (kind) {
+    case SubViewKind::Records: return 1;
+    case SubViewKind::Diagram: return 2;
+    case SubViewKind::Report: return subKind == 2 ? 5 : 4;
+    case SubViewKind::Media: return 6;
+    case SubViewKind::Query: return 8;
+    case SubViewKind::Focus: return 9;
+    case SubViewKind::Map: return 10;
+    case SubViewKind::WebSearch: return 11;
+    default: return -1;
+    }
+}
+
+void CEmptySubView::GetShortTitle(QString &out) const
+{
+    out = KindTitle(m_kind, m_subKind);
+}
+
+bool CEmptySubView::CanLock() const
+{
+    switch (m_kind) {
+    case SubViewKind::Media:
+    case SubViewKind::Query:
+    case SubViewKind::Report:
+    case SubViewKind::Map:
+    case SubViewKind::WebSearch:
+    case SubViewKind::Diagram:   // no saved chart is shown
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CEmptySubView::GetPlacementIndex() const
+{
+    return PlacementIndexOf(m_kind, m_subKind);
+}

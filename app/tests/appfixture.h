@@ -1,0 +1,114 @@
+#pragma once
+
+// Fixture of the application-shell tests: every test gets its own user state
+// (LINDOREL_HOME, XDG folders, registry store, preferences) and, when it
+// starts the application object, a real main frame under the offscreen
+// platform. Message boxes are answered by a CUtMessageScript.
+
+#include "app/qkapp.h"
+#include "core/registry.h"
+#include "core/startup.h"
+#include "core/utfile.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+#include "testing/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_savedHome = qgetenv("LINDOREL_HOME");
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        m_savedData = qgetenv("XDG_DATA_HOME");
+        m_savedDataDir = qgetenv("LINDOREL_DATA_DIR");
+        UtRegResetStore();
+        qputenv("LINDOREL_HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("LINDOREL_DATA_DIR", QByteArrayLiteral(LINDOREL_BUILD_DATA_DIR));
+        CPrefs::ResetForTesting();
+        CPrefs::SetScreenForTesting(1280, 1024, 1280);
+        m_script = std::make_unique<CUtMessageScript>();
+    }
+
+    void TearDown() override
+    {
+        StopApp();
+        m_script.reset();
+        UtRegResetStore();
+        CPrefs::ResetForTesting();
+        restore("LINDOREL_HOME", m_savedHome);
+        restore("XDG_CONFIG_HOME", m_savedConfig);
+        restore("XDG_DATA_HOME", m_savedData);
+        restore("LINDOREL_DATA_DIR", m_savedDataDir);
+    }
+
+    // Starts the application object with the arguments; the result of InitInstance.
+    bool StartApp(const QStringList &arguments = QStringList())
+    {
+        m_app = std::make_unique<CQkApp>();
+        const bool ok = m_app->InitInstance(arguments);
+        QCoreApplication::processEvents();
+        return ok;
+    }
+
+    void StopApp()
+    {
+        if (!m_app)
+            return;
+        m_app->ExitInstance();
+        m_app.reset();
+        // Frames closed on the way out are deleted by the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A copy of a fixture folder or file under the test's home; its path.
+    QString CopyFixture(const QString &name)
+    {
+        const QString source = LindorelTest::dataDir() + QLatin1Char('/') + name;
+        const QString target = m_home.path() + QStringLiteral("/fixtures/") + name;
+        if (QFileInfo(source).isDir()) {
+            UtCreateFolderPath(target);
+            EXPECT_TRUE(UtCopyFolder(source, target, true));
+        } else {
+            UtCreateFolderPath(QFileInfo(target).absolutePath());
+            EXPECT_TRUE(QFile::copy(source, target));
+        }
+        return target;
+    }
+
+    QString Home() const { return m_home.path(); }
+    CUtMessageScript &Script() { return *m_script; }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<CQkApp> m_app;
+    std::unique_ptr<CUtMessageScript> m_script;
+
+private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray m_savedHome, m_savedConfig, m_savedData, m_savedDataDir;
+};

@@ -1,0 +1,157 @@
+#include "appfixture.h"
+
+#include "app/broadcastsink.h"
+#include "app/instancechannel.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <functional>
+#include <vector>
+
+namespace {
+struct RecordingSink : CQkBroadcastSink
+{
+    RecordingSink(std::vector<int> *order, int name) : order(order), name(name) {}
+    void OnBroadcastUpdate(CQkView *, int hint, void *object) override
+    {
+        hints.push_back(hint);
+        if (order)
+            order->push_back(name);
+        if (onCall)
+            onCall();
+    }
+    std::vector<int> *order;
+    int name;
+    std::vector<int> hints;
+    std::function<void()> onCall;
+};
+} // namespace
+
+using Broadcast = AppTest;
+
+// Catches a sink list that loses the rest when a sink removes itself, and the wrong order.
+TEST_F(Broadcast, SinkRemovingItself_OthersStillCalled_NewestFirst)
+{
+    m_app = std::make_unique<CQkApp>();
+    std::vector<int> order;
+    RecordingSink first(&order, 1);
+    auto second = std::make_unique<RecordingSink>(&order, 2);
+    RecordingSink third(&order, 3);
+    second->onCall = [&] { m_app->RemoveBroadcastSink(second.get()); };
+    m_app->Broadcast(nullptr, 6, nullptr, false);
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+    order.clear();
+    m_app->Broadcast(nullptr, 7, nullptr, false);
+    EXPECT_EQ(order, (std::vector<int>{3, 1}));
+    // Removing a sink that is not in the list changes nothing.
+    m_app->RemoveBroadcastSink(second.get());
+    EXPECT_EQ(m_app->FirstBroadcastSink(), &third);
+}
+
+// Catches hint 18 (a deleted book) reaching windows: it never does, with or without an object.
+TEST_F(Broadcast, Hint18_IsNotPassedOn)
+{
+    m_app = std::make_unique<CQkApp>();
+    RecordingSink sink(nullptr, 1);
+    int book = 0;
+    m_app->Broadcast(nullptr, 18, nullptr, false);
+    m_app->Broadcast(nullptr, 18, &book, false);
+    EXPECT_TRUE(sink.hints.empty());
+    m_app->BroadcastFreeResources();
+    EXPECT_EQ(sink.hints, (std::vector<int>{38}));
+}
+
+// Catches a sink left registered after it is destroyed (a dangling pointer in the list).
+TEST_F(Broadcast, SinkDestroyed_Unregisters)
+{
+    m_app = std::make_unique<CQkApp>();
+    {
+        RecordingSink sink(nullptr, 1);
+        EXPECT_EQ(m_app->FirstBroadcastSink(), &sink);
+    }
+    EXPECT_EQ(m_app->FirstBroadcastSink(), nullptr);
+    m_app->Broadcast(nullptr, 1, nullptr, false);
+}
+
+// Catches the trace log's name not fixed at the first trace, or lines going elsewhere.
+TEST_F(Broadcast, TraceLog_OneFileNamedByFirstTrace)
+{
+    m_app = std::make_unique<CQkApp>();
+    const QDateTime before = QDateTime::currentDateTime();
+    m_app->WriteTrace(QStringLiteral("CQkApp::InitInstance() - (7)"), true);
+    m_app->WriteTrace(QStringLiteral("second line"), true);
+    const QString name = m_app->TraceFileName();
+    ASSERT_TRUE(name.startsWith(QStringLiteral("QK trace log - "))) << name.toStdString();
+    const QDateTime stamp =
+        QDateTime::fromString(name.mid(15), QStringLiteral("yyyy-MM-dd HHmm"));
+    ASSERT_TRUE(stamp.isValid());
+    EXPECT_LE(qAbs(stamp.secsTo(before)), 120);
+    QString folder;
+    ASSERT_TRUE(m_app->GetTraceFolder(folder, true));
+    EXPECT_EQ(folder, Home() + QStringLiteral("/shared/Brindlemoth/Lindorel/Log Files/"));
+    QFile file(folder + name + QStringLiteral(".txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("CQkApp::InitInstance() - (7)\nsecond line\n"));
+}
+
+// Catches the trace file kept after a normal exit at a low level, or removed at a high one.
+TEST_F(Broadcast, TraceLog_RemovedAtExitOnlyUpToLevel30)
+{
+    for (const int level : {5, 31}) {
+        SCOPED_TRACE(level);
+        m_app = std::make_unique<CQkApp>();
+        Prefs::traceLevel = level;
+        m_app->Trace(0, QStringLiteral("a trace point"));
+        QString folder;
+        m_app->GetTraceFolder(folder, true);
+        const QString path = folder + m_app->TraceFileName() + QStringLiteral(".txt");
+        ASSERT_TRUE(QFileInfo::exists(path));
+        m_app->ExitInstance();
+        EXPECT_EQ(QFileInfo::exists(path), level > 30);
+        QFile::remove(path);
+        m_app.reset();
+    }
+    Prefs::traceLevel = 0;
+}
+
+// Catches a notice not reaching the sending instance itself, or a stale entry of a
+// vanished instance stopping the broadcast.
+TEST_F(Broadcast, InstanceBroadcast_ReachesSelf_SkipsVanishedInstances)
+{
+    CInstanceChannel channel;
+    EXPECT_FALSE(channel.Post(2, 1));   // not registered yet
+    ASSERT_TRUE(channel.Register());
+    const QString stale = CInstanceChannel::RuntimeFolder() + QStringLiteral("/bcast-999999999");
+    {
+        QFile entry(stale);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("Lindorel-Broadcast-gone-999999999");
+    }
+    std::vector<int> codes;
+    channel.SetReceiver([&](int code, qint64) { codes.push_back(code); });
+    ASSERT_TRUE(channel.Post(2, 1));
+    QElapsedTimer timer;
+    timer.start();
+    while (codes.empty() && timer.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(codes, (std::vector<int>{2}));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// Catches an instance acting on its own fact-type notice, or codes mapped to the wrong bits.
+TEST_F(Broadcast, InstanceCodes_SetDeferredRefreshBits)
+{
+    m_app = std::make_unique<CQkApp>();
+    const qint64 ownThread = qint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    m_app->OnInstanceBroadcast(3, ownThread);
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
+    m_app->OnInstanceBroadcast(3, ownThread + 1);
+    m_app->OnInstanceBroadcast(1, ownThread);
+    m_app->OnInstanceBroadcast(9, ownThread + 1);
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 5);
+    m_app->ClearDeferredRefreshBits(4);
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 1);
+}

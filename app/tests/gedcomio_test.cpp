@@ -1,0 +1,113 @@
+#include "appfixture.h"
+
+#include "app/gedcomio.h"
+#include "model/datanode.h"
+#include "model/datatree.h"
+#include "model/typenode.h"
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The record tree on the installed schema, without the rest of the application.
+class GedcomIo : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(InitDataTree(&m_sink));
+    }
+    void TearDown() override
+    {
+        FreeDataTree();
+        CTypeNode::FreeTree();
+        AppTest::TearDown();
+    }
+    struct NullSink : CDataNodeSink
+    {
+        void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    } m_sink;
+};
+} // namespace
+
+// Catches lines lost or changed between reading and writing: custom tags,
+// note records with continuations, "@" in text, unknown record kinds.
+TEST_F(GedcomIo, ReadWrite_RoundTripsBytes)
+{
+    const QString source = LindorelTest::dataDir() + QStringLiteral("/roundtrip.ged");
+    CInterimGedcomIo io;
+    const GedcomIoResult result = io.Read(source, GedcomIoOptions());
+    EXPECT_EQ(result.cause, 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.versionClass, 1);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 2);
+    const QString target = Home() + QStringLiteral("/out.ged");
+    QString error;
+    bool exception = true;
+    ASSERT_TRUE(io.Write(target, target, &error, &exception)) << error.toStdString();
+    EXPECT_FALSE(exception);
+    EXPECT_EQ(QString::fromUtf8(readAll(target)), QString::fromUtf8(readAll(source)));
+}
+
+// Catches the reader's statuses: no records, no trailer, missing file.
+TEST_F(GedcomIo, Read_StatusesOfDamagedFiles)
+{
+    const struct { const char *text; int status; } cases[] = {
+        {"just some text\r\n", 1},
+        {"0 HEAD\r\n1 SOUR LINDOREL\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n", 2},
+        {"0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n0 TRLR\r\n", 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ClearAllData();
+        const QString path = Home() + QStringLiteral("/case%1.ged").arg(++n);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        CInterimGedcomIo io;
+        EXPECT_EQ(io.Read(path, GedcomIoOptions()).status, c.status);
+    }
+    CInterimGedcomIo io;
+    const GedcomIoResult missing = io.Read(Home() + QStringLiteral("/none.ged"), GedcomIoOptions());
+    EXPECT_EQ(missing.cause, 2);
+}
+
+// Catches duplicate record ids silently merged or dropped.
+TEST_F(GedcomIo, Read_DuplicateIds_FlaggedAndKept)
+{
+    const QString path = Home() + QStringLiteral("/dup.ged");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n0 @I1@ INDI\r\n1 NAME C /D/\r\n0 TRLR\r\n");
+    file.close();
+    CInterimGedcomIo io;
+    const GedcomIoResult result = io.Read(path, GedcomIoOptions());
+    EXPECT_TRUE(result.duplicateIds);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 2);
+}
+
+// Catches a sample project that does not load cleanly or loses lines when saved.
+TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndRoundTrips)
+{
+    const QString sample = QStringLiteral(LINDOREL_BUILD_DATA_DIR
+        "/Samples/Lindorel Sample Project/Lindorel Sample Project.qk_data/Lindorel Sample Project.ged");
+    CInterimGedcomIo io;
+    const GedcomIoResult result = io.Read(sample, GedcomIoOptions());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.versionClass, 1);
+    EXPECT_TRUE(result.errorText.isEmpty()) << result.errorText.toStdString();
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 40);
+    EXPECT_EQ(CDataNode::GetRecordCount(1), 14);
+    EXPECT_EQ(CDataNode::GetRecordCount(3), 5);
+    EXPECT_EQ(CDataNode::GetRecordCount(2), 2);
+    const QString target = Home() + QStringLiteral("/sample.ged");
+    QString error;
+    ASSERT_TRUE(io.Write(target, target, &error, nullptr)) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readAll(target)), QString::fromUtf8(readAll(sample)));
+}

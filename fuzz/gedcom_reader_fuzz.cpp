@@ -1,0 +1,69 @@
+// libFuzzer target for the GEDCOM reader: every input is read into the record
+// tree (ReadGedcomBytes) and the tree is written back to memory, so that the
+// reader's repairs and the writer both see damaged input. Built by build.sh
+// with clang, AddressSanitizer and libFuzzer; not part of the normal build.
+
+#include "model/datatree.h"
+#include "model/gedcomreader.h"
+#include "model/gedcomstream.h"
+#include "model/gedcomwriter.h"
+#include "model/schema.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class NullSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+bool SetUp()
+{
+    static int argc = 1;
+    static char name[] = "gedcom_reader_fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static NullSink sink;
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_FUZZ_DATA_DIR);
+    if (!InitDataTree(&sink)) {
+        std::fprintf(stderr, "schema not found (LINDOREL_DATA_DIR)\n");
+        std::abort();
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = SetUp();
+    (void)ready;
+    GedcomReadOptions options;
+    options.writeReport = false;
+    // Vary the options with the first byte so that every repair path is reached.
+    if (size > 0) {
+        options.repairWordWrap = data[0] & 1;
+        options.foreignFile = data[0] & 2;
+        options.duplicateIdMode = data[0] & 4;
+    }
+    GedcomReadResult result;
+    ReadGedcomBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("fuzz.ged"),
+                    options, &result);
+    if (result.status != 4) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        GedcomStream stream;
+        stream.openWrite(&buffer, GedcomCharset::Utf8, false);
+        WriteGedcomTree(stream, GedcomWriteSettings());
+        stream.close();
+    }
+    return 0;
+}

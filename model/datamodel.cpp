@@ -1,0 +1,171 @@
+#include "model/datamodel.h"
+
+#include "model/customtypes.h"
+#include "model/datatree.h"
+#include "model/datenode.h"
+#include "model/factbinding.h"
+#include "model/factset.h"
+#include "model/filenode.h"
+#include "model/gedcomreader.h"
+#include "model/gedcomreaderlink.h"
+#include "model/indrec.h"
+#include "model/linking.h"
+#include "model/namenode.h"
+#include "model/nodefactory.h"
+#include "model/objrec.h"
+#include "model/schema.h"
+#include "model/typenode.h"
+#include "model/valuenode.h"
+
+namespace {
+
+struct ModelState
+{
+    bool ready = false;
+    int resetHookId = 0;
+    // The value-node hooks this set-up filled in (and so clears again).
+    bool ownsSpouseHooks = false;
+};
+
+ModelState &S()
+{
+    static ModelState state;
+    return state;
+}
+
+bool HasSpouseFamily(const CDataNode *node)
+{
+    const auto *individual = dynamic_cast<const CIndRec *>(node);
+    return individual && individual->GetNextSpouseFamily() != nullptr;
+}
+
+void UpdateSpouseRoles(CDataNode *node)
+{
+    if (auto *individual = dynamic_cast<CIndRec *>(node))
+        individual->UpdateSpouseRoles();
+}
+
+// Services of the record classes that the lower layers reach through hooks.
+void InstallRecordServices()
+{
+    // Individuals and families: classes, the dates' birth-date provider and the
+    // GEDCOM reader's family repairs and link targets.
+    RegisterRecordNodeClasses();
+    // Notes, media and sources: the reader's per-note hook and the media
+    // decode and upgrade passes.
+    InstallMediaSourceLoadHooks();
+
+    ValueNodeHooks &hooks = GetValueNodeHooks();
+    if (!hooks.hasSpouseFamily && !hooks.updateSpouseRoles) {
+        hooks.hasSpouseFamily = &HasSpouseFamily;
+        hooks.updateSpouseRoles = &UpdateSpouseRoles;
+        S().ownsSpouseHooks = true;
+    }
+
+    // Still to come from their owners (left unset, the callers skip them):
+    // - CSchema::TreeHooks().attachSourceData: a new source-data field (3173)
+    //   takes its definition from the source's template (source templates);
+    // - CDateNode::SetAutoCitationHook and ValueNodeHooks autoCitationOn /
+    //   applyAutoCitation: the automatic source citation;
+    // - GedcomReaderHooks readNamedListsFromHeader and checkFileMoved (named
+    //   lists, media remapping).
+}
+
+void RemoveRecordServices()
+{
+    RemoveMediaSourceLoadHooks();
+    GedcomReaderHooks &reader = GetGedcomReaderHooks();
+    reader.setLinkTarget = nullptr;
+    reader.convertChildRelationshipTags = nullptr;
+    reader.fixPartnerRolesBySex = nullptr;
+    CDateNode::SetBirthDateProvider(nullptr);
+    if (S().ownsSpouseHooks) {
+        ValueNodeHooks &hooks = GetValueNodeHooks();
+        hooks.hasSpouseFamily = nullptr;
+        hooks.updateSpouseRoles = nullptr;
+        S().ownsSpouseHooks = false;
+    }
+}
+
+} // namespace
+
+void RegisterDataModelClasses()
+{
+    // Base, value and date nodes.
+    RegisterStandardNodeClasses();
+    // CIndRec, CFamRec and the family link classes.
+    RegisterRecordNodeClasses();
+    // File, format, keyword, number and rectangle nodes, and the note, media
+    // and source records.
+    RegisterFileNodeClasses();
+    // The reader's own node class (undo snapshots make it by name).
+    RegisterGedcomReaderClasses();
+}
+
+bool InitDataModel(CDataNodeSink *sink)
+{
+    ModelState &s = S();
+    if (s.ready)
+        FreeDataModel();
+
+    RegisterDataModelClasses();
+    InstallRecordServices();
+
+    // The schema load reloads the fact sets and binds them, so their services
+    // must be in place first.
+    RegisterFactSetServices();
+    CSchema &schema = CSchema::Global();
+    if (!schema.IsLoaded() && !CTypeNode::CreateTree()) {
+        // A half-built schema is no use to anyone: take it down so that a
+        // later attempt starts clean.
+        CFactSet::FreeAll();
+        CTypeNode::FreeTree();
+        RemoveRecordServices();
+        return false;
+    }
+    if (!InitDataTree(sink, &schema)) {
+        CFactSet::FreeAll();
+        CTypeNode::FreeTree();
+        RemoveRecordServices();
+        return false;
+    }
+    CNameNode::ResolveUsedType(schema.IndividualType());
+
+    // Fact types that no fact set binds stay out of sight, now and after every
+    // reset of the record tree (a load, a new project).
+    HideUnboundFactTypes(&schema);
+    s.resetHookId = AddDataResetHook([] {
+        if (CSchema::Global().IsLoaded())
+            HideUnboundFactTypes(&CSchema::Global());
+    });
+    s.ready = true;
+    return true;
+}
+
+void FreeDataModel()
+{
+    ModelState &s = S();
+    if (!s.ready)
+        return;
+    if (s.resetHookId) {
+        RemoveDataResetHook(s.resetHookId);
+        s.resetHookId = 0;
+    }
+    FreeDataTree();
+    CNameNode::ResolveUsedType(nullptr);
+    // The fact types point at schema types that are about to go.
+    ClearTypeNodes();
+    CFactSet::FreeAll();
+    CTypeNode::FreeTree();
+    UnregisterFactSetServices();
+    RemoveRecordServices();
+    // The node classes go too: code that builds a bare record tree afterwards
+    // (InitDataTree alone) gets the bare classes, as in a fresh process.
+    NodeFactory::UnregisterAll();
+    s.ready = false;
+}
+
+bool IsDataModelReady()
+{
+    return S().ready;
+}

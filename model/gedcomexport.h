@@ -1,0 +1,60 @@
+#pragma once
+
+// GEDCOM export (the exporter behind command 33262): writes the record tree, or
+// the records marked for export, as a GEDCOM file for other programs, in the
+// chosen charset and with the options of the export dialog.
+//
+// GedcomExportSettings is what the dialog edits (and stores); GedcomExportState
+// is what the record and value writers read while an export runs: it is set for
+// the span of one ExportGedcomFile call and reset on every exit.
+//
+// UI thread only.
+
+#include <QString>
+
+// The export dialog's settings.
+struct GedcomExportSettings
+{
+    // "Export Format Options": 0 ANSI, 1 Unicode, 2 Unicode (without BOM),
+    // 3 Unicode (Big Endian), 4 Unicode (Big Endian without BOM), 5 UTF-8,
+    // 6 UTF-8 (without BOM), 7 ANSEL, 8 ASCII.
+    int formatIndex = 5;
+    bool excludePrivateNotes = false;   // "Exclude [[private]] notes"
+    bool notesToPlainText = false;      // "Convert notes to plain text"
+    // "Media Records:" (2 "Embed Multimedia in Export File").
+    int mediaRecordsOption = 0;
+    // "Source Records:" (1 "Include and Copy Template Fields to First Note",
+    // 2 "Include and Copy Template Fields to New Note").
+    int sourceRecordsOption = 0;
+    int fileTagSetting = 1;             // 0 and 2 write "_FILE" as "FILE"
+    int pathSetting = 0;                // 1 makes relative media paths absolute
+    bool markedOnly = false;            // only records carrying the mark 0x80
+    bool oldMediaLayout = false;        // destination: this program's version 6 or earlier
+
+    // The settings as "key=value" lines and back (the dialog keeps them with the
+    // project); unknown keys are ignored, bad values keep the default.
+    QString ToText() const;
+    static GedcomExportSettings FromText(const QString &text);
+};
+
+// The state of a running export, read by the file, note and record writers.
+struct GedcomExportState
+{
+    bool running = false;
+    bool conversionsActive = false;
+    int fileTagSetting = 1;
+    int pathSetting = 0;
+    bool excludePrivate = false;
+    bool plainText = false;
+    bool markedOnly = false;
+    int mediaRecordsOption = 0;
+    int sourceRecordsOption = 0;
+    bool oldMediaLayout = false;
+    qint64 unmappable = 0;   // characters the charset could not hold (last export)
+};
+const GedcomExportState &GetGedcomExportState();
+
+// Exports to path (replaced only when the whole file was written). 0, or a file
+// error cause; *internalError set when the writer failed unexpectedly.
+int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, bool *internalError = nullptr,
+                     QString *error = nullptr);

@@ -1,0 +1,201 @@
+#pragma once
+
+// ReadGedcomFile: reads a GEDCOM file into the record tree (or into a second
+// set of list roots beside it, for merge and compare).
+//
+// Lines come from GedcomStream (charset detection, damaged bytes); each line
+// becomes a node typed by the schema: the child type of the parent's type with
+// that tag (cached per parent type), the inline twin of a pointer-form type
+// when the value is no pointer, a custom tag type (CTypeNode::AddCustomTagType)
+// for a tag the schema does not know there. Pointers are resolved to records
+// once the whole file is read; a pointer to a record the file lacks keeps its
+// text. Change tracking and record numbering are off during the load; no undo
+// step is recorded.
+//
+// Nothing readable is dropped: lines without a level, jumps in level, values a
+// field refuses and unknown records are repaired or kept in another form, and
+// every such case goes into the load report with its line number.
+//
+// The record classes (families, notes, media, sources ...) arrive later; the
+// reader calls them through GedcomReaderHooks, which they fill in at start-up.
+//
+// UI thread only (it builds the record tree).
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+class CDataNode;
+class CRecordNode;
+class CTypeNode;
+
+// The program's own version as the header's "1 SOUR LINDOREL" / "2 VERS" give it.
+inline constexpr int kGedcomProgramMajor = 7;
+inline constexpr int kGedcomProgramMinor = 0;
+inline constexpr const char kGedcomProgramSource[] = "LINDOREL";
+inline constexpr const char kGedcomProgramName[] = "Lindorel";
+
+struct GedcomReadOptions
+{
+    bool forImport = false;        // (0) loading for a new-project import
+    bool versionProbe = false;     // (1) stop after the header unless the file is of the current version
+    bool repairWordWrap = false;   // (2) lines without a level continue the line before them
+    bool foreignFile = false;      // (3) written by another program: word-split candidates are collected
+    bool duplicateIdMode = false;  // (4) re-read after duplicate ids: every record gets a new id
+    // With foreignFile: leave out tags the schema does not know (the
+    // uncategorised-data preference, passed in by the caller).
+    bool excludeCustomTags = false;
+    // Folder of the load report; empty: the system's temporary folder.
+    QString reportFolder;
+    // Write the report file (off for fuzzing and previews: the entries are still
+    // counted in problemCount).
+    bool writeReport = true;
+};
+
+struct GedcomReadResult
+{
+    int cause = 0;           // 0 read, else a UtFileErrorCause
+    // 0 complete, 1 not recognised (no records), 2 no trailer record,
+    // 3 an error part way (data partly loaded), 4 fatal error (data emptied).
+    int status = 0;
+    // 1 this program's current version, 2 this program's earlier version or
+    // no version, 3 a later version, 4 another program.
+    int versionClass = 4;
+    bool duplicateIds = false;     // two records of a kind had the same cross-reference
+    bool reReadRequest = false;    // free what was read and read again (duplicate-id mode)
+    bool embeddedMedia = false;    // media objects inside records (OBJE without pointer) were met
+    bool blobs = false;            // embedded BLOB data was met
+    bool oldMediaLinks = false;    // an earlier version whose media links were not updated after a move
+    bool cancelled = false;
+    bool probeStopped = false;     // the version probe stopped after the header
+    QString reportPath;            // the load report, empty when nothing was found
+    QString headerSource;          // "1 SOUR" of the header (the writing program)
+    QString headerVersion;         // its "2 VERS"
+    QString headerFile;            // the header's FILE line
+    QString charsetName;           // the charset the file was read in
+    QString errorText;             // for logs and tests
+    qint64 lineCount = 0;
+    qint64 problemCount = 0;       // entries of the load report
+    int recordCounts[12] = {};     // records read per kind
+    int unknownRecords = 0;        // records of a kind the schema does not know (kept verbatim)
+    int recordCount() const;
+};
+
+// Progress and cancellation; the main frame implements it. Called from the
+// reading thread (the UI thread) between lines, so an implementation may
+// process events.
+class IGedcomProgress
+{
+public:
+    virtual ~IGedcomProgress() = default;
+    // A pass begins ("Reading file...", "Checking for embedded media..." ...).
+    virtual void SetProgressText(const QString &text) = 0;
+    // done of total units (bytes while reading).
+    virtual void SetProgress(qint64 done, qint64 total) = 0;
+    virtual bool IsCancelled() = 0;
+};
+
+// A second set of list roots (one per record kind, in record-type table order)
+// that a file can be read into beside the open tree. The roots are made by the
+// reader and owned by the set; FreeSecondTree frees them.
+struct GedcomRootSet
+{
+    CDataNode *roots[12] = {};
+    // Records of kinds the schema does not know, as read.
+    QStringList unknownRecords;
+    ~GedcomRootSet();
+    GedcomRootSet() = default;
+    GedcomRootSet(const GedcomRootSet &) = delete;
+    GedcomRootSet &operator=(const GedcomRootSet &) = delete;
+};
+// Frees every root of the set with its records (change tracking off around it).
+void FreeSecondTree(GedcomRootSet &set, bool keep);
+
+// What the reader hands the load passes.
+struct GedcomLoadContext
+{
+    CDataNode **roots = nullptr;         // the 12 list roots read into
+    bool secondTree = false;
+    const GedcomReadOptions *options = nullptr;
+    GedcomReadResult *result = nullptr;
+    class CLoadReport *report = nullptr;
+    IGedcomProgress *progress = nullptr;
+};
+
+// Services of the record classes, filled in by them at start-up. Each is
+// optional; the reader skips what is not set.
+struct GedcomReaderHooks
+{
+    // Family repairs (CFamRec::ConvertChildRelationshipTags, CFamRec::FixPartnerRolesBySex);
+    // return true when the family was changed.
+    std::function<bool(CRecordNode *family)> convertChildRelationshipTags;
+    std::function<bool(CRecordNode *family)> fixPartnerRolesBySex;
+    // CNoteRec::CommitLoadedText, once per note record.
+    std::function<void(CRecordNode *note)> commitLoadedText;
+    // CObjRec::MergeChainedBlobs for a media record whose data is not decoded;
+    // returns the highest media record number seen (or 0).
+    std::function<int(CRecordNode *media)> mergeChainedBlobs;
+    // Points a link field of a registered link class at its record; false when
+    // the class cannot (the reader then keeps the pointer text).
+    std::function<bool(CDataNode *link, CRecordNode *target)> setLinkTarget;
+    // ReadNamedListsFromHeader, after the whole file is read (main tree only).
+    std::function<void()> readNamedListsFromHeader;
+    // CheckFileMoved(path being read): true when the user remapped the media.
+    std::function<bool(const QString &path)> checkFileMoved;
+};
+GedcomReaderHooks &GetGedcomReaderHooks();
+
+// A whole-tree pass run after the file is read (record classes and other
+// subsystems register them: upgrades, media checks ...). Passes run in order of
+// `order`, then of registration.
+struct GedcomLoadPass
+{
+    QString name;    // progress text; empty for none
+    int order = 0;
+    std::function<void(GedcomLoadContext &)> run;
+};
+int AddGedcomLoadPass(GedcomLoadPass pass);
+void RemoveGedcomLoadPass(int id);
+
+// Reads the file. Returns 0 or a file error cause (UtFileErrorCause) when the
+// file cannot be opened; everything else is in result. target null reads into
+// the record tree (emptied first); otherwise into the root set (roots made when
+// missing), leaving the open tree untouched.
+int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, GedcomReadResult *result,
+                   IGedcomProgress *progress = nullptr, GedcomRootSet *target = nullptr);
+
+// The same from bytes in memory (tests, fuzzing); the path names the file in
+// the report.
+int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomReadOptions &options,
+                    GedcomReadResult *result, IGedcomProgress *progress = nullptr,
+                    GedcomRootSet *target = nullptr);
+
+// The argument form the document knows: options as five bytes (import, version
+// probe, word-wrap repair, foreign file, duplicate-id mode); the two flags out
+// are the embedded-media and blob issue flags.
+int ReadGedcomFile(const QString &path, const quint8 options[5], int *status, bool *duplicateIds,
+                   bool *embeddedMedia, bool *blobs, QString *reportPath, IGedcomProgress *progress,
+                   int *versionClass, QStringList *wordSplitCandidates);
+
+// Word-split candidates of the last foreign-file load (CONC joins inside a word).
+const QStringList &GedcomWordSplitCandidates();
+
+// Records of kinds the schema does not know, kept verbatim by the last load into
+// the record tree; the writer puts them back before the trailer. Emptied with
+// the record tree.
+QStringList &GedcomUnknownRecords();
+
+// The writing program and its version from the header of the file last read into
+// the record tree (the media records choose their embedded-data decoder by it).
+struct GedcomHeaderInfo
+{
+    QString source;
+    QString version;
+};
+const GedcomHeaderInfo &GetLoadedGedcomHeader();
+
+// Version class of a header source and version (see GedcomReadResult).
+int GedcomVersionClass(const QString &source, const QString &version);

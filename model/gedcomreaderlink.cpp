@@ -1,0 +1,140 @@
+#include "model/gedcomreaderlink.h"
+
+#include "model/gedcomexport.h"
+#include "model/gedcomstream.h"
+#include "model/nodefactory.h"
+#include "model/recordids.h"
+#include "model/recordnode.h"
+#include "model/schema.h"
+#include "model/typenode.h"
+
+void CGedcomReaderLink::SetTarget(int kind, int id)
+{
+    m_kind = kind;
+    m_id = id;
+    m_xref.Clear();
+}
+
+void CGedcomReaderLink::SetUnresolved(const QString &xref)
+{
+    m_kind = -1;
+    m_id = 0;
+    m_xref.Set(xref);
+}
+
+CRecordNode *CGedcomReaderLink::GetLinkedRecord() const
+{
+    if (m_kind < 0 || m_id <= 0)
+        return nullptr;
+    return FindRecordById(m_kind, m_id);
+}
+
+bool CGedcomReaderLink::IsEmpty() const
+{
+    return m_kind < 0 && m_xref.IsEmpty();
+}
+
+QString CGedcomReaderLink::XrefOf(const CRecordNode *record)
+{
+    if (!record || record->GetRecordId() <= 0)
+        return QString();
+    const CTypeNode *type = record->GetFieldType();
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (row < 0)
+        return QString();
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    return QChar(schema->Row(row).letter) + QString::number(record->GetRecordId());
+}
+
+int CGedcomReaderLink::GetDisplayText(QString &out, int mode) const
+{
+    Q_UNUSED(mode);
+    out.clear();
+    if (m_kind >= 0) {
+        const QString xref = XrefOf(GetLinkedRecord());
+        if (!xref.isEmpty())
+            out = u'@' + xref + u'@';
+    } else if (!m_xref.IsEmpty()) {
+        out = u'@' + m_xref.ToString() + u'@';
+    }
+    return int(out.size());
+}
+
+bool CGedcomReaderLink::SetFromGedcomValue(const QString &value)
+{
+    if (value.isEmpty()) {
+        SetUnresolved(QString());
+        return true;
+    }
+    if (value.size() < 3 || value.front() != u'@' || value.back() != u'@')
+        return false;
+    SetUnresolved(value.mid(1, value.size() - 2));
+    return true;
+}
+
+bool CGedcomReaderLink::CopyValueFrom(const CDataNode *other)
+{
+    const auto *link = dynamic_cast<const CGedcomReaderLink *>(other);
+    if (!link)
+        return false;
+    m_kind = link->m_kind;
+    m_id = link->m_id;
+    m_xref = link->m_xref;
+    return true;
+}
+
+bool CGedcomReaderLink::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    Q_UNUSED(maps);
+    const auto *link = dynamic_cast<const CGedcomReaderLink *>(other);
+    return link && link->m_kind == m_kind && link->m_id == m_id && link->m_xref.ToString() == m_xref.ToString();
+}
+
+bool CGedcomReaderLink::ClearValue()
+{
+    SetUnresolved(QString());
+    return true;
+}
+
+bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    // Built here rather than through GetDisplayText: millions of links are
+    // written by one save.
+    QString target;
+    if (m_kind >= 0) {
+        const CRecordNode *record = GetLinkedRecord();
+        // An export of marked records leaves out links to records it does not write.
+        if (record && GetGedcomExportState().markedOnly && !record->HasFlag(kNodeMarked))
+            record = nullptr;
+        if (record) {
+            const CTypeNode *rt = record->GetFieldType();
+            const int row = rt ? rt->GetRecordTableIndex() : -1;
+            if (row >= 0) {
+                const CSchema *schema = rt->Schema() ? rt->Schema() : &CSchema::Global();
+                target.reserve(12);
+                target += QChar(schema->Row(row).letter);
+                target += QString::number(m_id);
+            }
+        }
+    } else if (!m_xref.IsEmpty()) {
+        target = m_xref.ToString();
+    }
+    if (target.isEmpty() && !GetFirstChild())
+        return true;
+    const QString tag = type->GetGedcomTag();
+    const bool ok = target.isEmpty() ? stream.writeLine(level, {}, tag) : stream.writePointerLine(level, tag, target);
+    if (!ok)
+        return false;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling())
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    return true;
+}
+
+void RegisterGedcomReaderClasses()
+{
+    RegisterNodeClass<CGedcomReaderLink>(QStringLiteral("CGedcomReaderLink"));
+}

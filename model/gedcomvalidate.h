@@ -1,0 +1,54 @@
+#pragma once
+
+// Whole-file passes over the record tree that need no window: data validation
+// with its report, recovery of uncategorised data (fields of custom tag types),
+// turning local media objects into media records, and the date order of facts.
+//
+// Each pass works through the tree's edit operations (undo step, change marks)
+// and commits at the end when it changed anything. Reports are UTF-8 text files
+// named "<yyyy-mm-dd hh.mm> <title>.txt" in the folder the caller gives (the
+// project's Log Files folder; the temporary folder when empty).
+//
+// UI thread only.
+
+#include <QString>
+
+#include <functional>
+
+class CDataNode;
+class IGedcomProgress;
+
+// Validation: links to missing records, links without their reverse link
+// (FAMS/HUSB/WIFE, FAMC/CHIL), partners whose sex does not fit their role,
+// invalid dates, duplicate record ids and uncategorised data. mode 1 is the
+// validation after a new-project import (importRequest: the import asked for
+// it). Returns the number of problems; the report (written only when there are
+// problems) into *reportPath.
+int ValidateData(int mode, int flags, bool importRequest, QString *reportPath = nullptr,
+                 const QString &reportFolder = QString());
+
+// Recover Uncategorised Data. mode 1: "Process imported Gedcom extensions on
+// project creation"; mode 0: the "Recover Uncategorised Data" task. A field of
+// a custom tag type becomes a field of the schema's type when its parent's type
+// now has that tag; registered recoverers (fact sets, record classes) get every
+// other such field. Returns the number of changes; the report is deleted again
+// when nothing changed.
+int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder = QString());
+// A recoverer: may turn the field into something else (as edits); true when it
+// did, with a line for the report in *note.
+using UdfRecoverer = std::function<bool(CDataNode *field, QString *note)>;
+int AddUdfRecoverer(UdfRecoverer recoverer);
+void RemoveUdfRecoverer(int id);
+// True when an uncategorised data field holds a value that may be a link.
+bool UdfMayHoldLinks();
+
+// Replaces every local media object (type 3089) by a link (3088) to a media
+// record: an existing one with the same file (and format) when the object has
+// at most one file, else a new record with copies of the object's sub-fields.
+// *count is raised by one per object replaced. Progress is optional.
+void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *count);
+
+// For every family and individual, corrects the order of spouses, children and
+// facts (the record classes' ReorderFacts and ReorderLdsOrdinances). Returns the
+// number of records changed.
+int FixDateOrderOfAllRecords();

@@ -1,0 +1,60 @@
+#pragma once
+
+// CLoadReport: what the GEDCOM reader found wrong in a file, line by line, and
+// the text file it writes for the user when anything was found.
+//
+// The reader adds one entry per problem (line number, short text, the line's
+// own text when it helps); repairs are entries too, so that the user can check
+// them. Entries beyond a limit are only counted, so a file of pure junk cannot
+// make the report grow without bound. Owned by the reader for one load; plain
+// value class, any thread.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+class CLoadReport
+{
+public:
+    enum class Severity : int {
+        Note = 0,      // a repair or a normalisation worth knowing
+        Warning = 1,   // something was kept in another form
+        Error = 2,     // a line could not be read into the tree
+    };
+
+    struct Entry
+    {
+        qint64 line = 0;   // 0: the file as a whole
+        Severity severity = Severity::Note;
+        QString text;
+    };
+
+    explicit CLoadReport(int maxEntries = 5000) : m_maxEntries(maxEntries) {}
+
+    void Add(qint64 line, Severity severity, const QString &text);
+    void Note(qint64 line, const QString &text) { Add(line, Severity::Note, text); }
+    void Warn(qint64 line, const QString &text) { Add(line, Severity::Warning, text); }
+    void Error(qint64 line, const QString &text) { Add(line, Severity::Error, text); }
+
+    bool IsEmpty() const { return m_total == 0; }
+    qint64 Count() const { return m_total; }
+    qint64 CountOf(Severity severity) const { return m_bySeverity[int(severity)]; }
+    const std::vector<Entry> &Entries() const { return m_entries; }
+    void Clear();
+
+    // The report as text: a title naming the file, then one line per entry
+    // ("Line 12: ..."), then a count of the entries left out.
+    QString ToText(const QString &gedcomPath) const;
+    // Writes the text as UTF-8 (with byte-order mark, CR LF line ends) into the
+    // folder (created when missing) under the name "<file base name> Load
+    // Report.txt"; the path written, or an empty text when it could not be.
+    QString WriteFile(const QString &gedcomPath, const QString &folder) const;
+
+private:
+    int m_maxEntries;
+    qint64 m_total = 0;
+    qint64 m_bySeverity[3] = {0, 0, 0};
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,442 @@
+#include "model/relatives.h"
+
+#include "model/datanode.h"
+#include "model/datatree.h"
+#include "model/datenode.h"
+#include "model/dtdate.h"
+#include "model/famrec.h"
+#include "model/indrec.h"
+#include "model/typenode.h"
+
+#include <QSet>
+
+namespace {
+
+CIndRec *g_lastLookup = nullptr;   // not owned
+std::atomic<bool> g_relativesBusy{false};
+
+constexpr quint32 kVisited = kNodeMark20;
+constexpr int kMaxLineSteps = 1000;
+
+struct BusyGuard
+{
+    BusyGuard() { g_relativesBusy = true; }
+    ~BusyGuard() { g_relativesBusy = false; }
+};
+
+bool Visit(CIndRec *ind)
+{
+    if (!ind || ind->HasFlag(kVisited))
+        return false;
+    ind->SetFlag(kVisited);
+    return true;
+}
+
+template <class F>
+void ForEachIndividual(F f)
+{
+    CDataNode *root = IndividualsRoot();
+    if (!root)
+        return;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
+        if (auto *ind = dynamic_cast<CIndRec *>(r))
+            f(ind);
+}
+
+void AddPartners(const CIndRec *ind, QList<CIndRec *> &out)
+{
+    for (CFamRec *fam : ind->GetSpouseFamilies()) {
+        CIndRec *sp = ind->GetSpouseInFamily(fam);
+        if (Visit(sp))
+            out.append(sp);
+    }
+}
+
+QList<CFamRec *> ParentFamilies(const CIndRec *ind, bool all)
+{
+    QList<CFamRec *> list = ind->GetParentFamilies();
+    if (!all && list.size() > 1)
+        list.resize(1);
+    return list;
+}
+
+// The line walk: the parent (mother or father) of the first parent family
+// whose link to that parent is a birth link.
+CIndRec *FurthestOnLine(const CIndRec *individual, bool mother)
+{
+    if (!individual)
+        return nullptr;
+    const CIndRec *cur = individual;
+    for (int step = 0; step < kMaxLineSteps; ++step) {
+        CIndRec *next = nullptr;
+        for (CFamRec *fam : cur->GetParentFamilies()) {
+            bool fb = true, mb = true;
+            cur->GetParentsBirthFlags(fam, &fb, &mb);
+            CIndRec *h = nullptr, *w = nullptr;
+            fam->GetPartners(&h, &w);
+            CIndRec *parent = mother ? w : h;
+            if (parent && (mother ? mb : fb)) {
+                next = parent;
+                break;
+            }
+        }
+        if (!next)
+            return const_cast<CIndRec *>(cur);
+        cur = next;
+    }
+    return nullptr;   // a loop in the data
+}
+
+} // namespace
+
+CIndRec *FindIndRecById(int id)
+{
+    if (g_lastLookup && g_lastLookup->GetRecordId() == id && !g_lastLookup->IsDeleted())
+        return g_lastLookup;
+    g_lastLookup = dynamic_cast<CIndRec *>(CDataTree::LookupRecord(0, id));
+    return g_lastLookup;
+}
+
+void ForgetLastIndRecLookup(bool all)
+{
+    if (all || (g_lastLookup && g_lastLookup->IsDeleted()))
+        g_lastLookup = nullptr;
+}
+
+qint64 FindAncestorNumberDirect(const CRecordNode *root, const CRecordNode *target, int skip, int generations)
+{
+    const auto *start = dynamic_cast<const CIndRec *>(root);
+    if (!start || !target)
+        return 0;
+    // Depth-first over first parent families, father before mother.
+    struct Frame { const CIndRec *ind; qint64 number; int gen; };
+    std::vector<Frame> stack{{start, 1, 0}};
+    while (!stack.empty()) {
+        const Frame f = stack.back();
+        stack.pop_back();
+        if (f.ind == target) {
+            if (skip <= 0)
+                return f.number;
+            --skip;
+        }
+        if (f.gen >= generations || f.number >= (qint64(1) << 62))
+            continue;
+        CFamRec *fam = f.ind->GetNextParentFamily(nullptr);
+        if (!fam)
+            continue;
+        CIndRec *h = nullptr, *w = nullptr;
+        fam->GetPartners(&h, &w);
+        if (w)
+            stack.push_back({w, 2 * f.number + 1, f.gen + 1});
+        if (h)
+            stack.push_back({h, 2 * f.number, f.gen + 1});
+    }
+    return 0;
+}
+
+bool IsRelativesBusy()
+{
+    return g_relativesBusy;
+}
+
+CIndRec *FindFurthestMaternalAncestor(const CIndRec *individual)
+{
+    return FurthestOnLine(individual, true);
+}
+
+CIndRec *FindFurthestPaternalAncestor(const CIndRec *individual)
+{
+    return FurthestOnLine(individual, false);
+}
+
+void CollectAncestors(const CIndRec *individual, QList<CIndRec *> &out, int generations, bool allParentFamilies,
+                      bool withSpouses)
+{
+    if (!individual)
+        return;
+    BusyGuard busy;
+    ClearRelativesMarks();
+    auto *self = const_cast<CIndRec *>(individual);
+    Visit(self);
+    out.append(self);
+    if (withSpouses)
+        AddPartners(self, out);
+    QList<CIndRec *> current{self};
+    for (int gen = 1; !current.isEmpty() && (generations <= 0 || gen < generations); ++gen) {
+        QList<CIndRec *> next;
+        for (CIndRec *ind : std::as_const(current))
+            for (CFamRec *fam : ParentFamilies(ind, allParentFamilies)) {
+                CIndRec *h = nullptr, *w = nullptr;
+                fam->GetPartners(&h, &w);
+                for (CIndRec *p : {h, w})
+                    if (Visit(p)) {
+                        out.append(p);
+                        next.append(p);
+                        if (withSpouses)
+                            AddPartners(p, out);
+                    }
+            }
+        current.swap(next);
+    }
+}
+
+void CollectDescendants(const CIndRec *individual, QList<CIndRec *> &out, int generations, bool withSpouses)
+{
+    if (!individual)
+        return;
+    if (generations <= 0)
+        generations = 999;
+    BusyGuard busy;
+    ClearRelativesMarks();
+    auto *self = const_cast<CIndRec *>(individual);
+    Visit(self);
+    out.append(self);
+    if (withSpouses)
+        AddPartners(self, out);
+    QList<CIndRec *> current{self};
+    for (int gen = 1; !current.isEmpty() && gen < generations; ++gen) {
+        QList<CIndRec *> next;
+        for (CIndRec *ind : std::as_const(current))
+            for (CFamRec *fam : ind->GetSpouseFamilies())
+                for (CIndRec *c : fam->GetChildren())
+                    if (Visit(c)) {
+                        out.append(c);
+                        next.append(c);
+                        if (withSpouses)
+                            AddPartners(c, out);
+                    }
+        current.swap(next);
+    }
+}
+
+void MarkAncestors(const IndMarkMap &source, IndMarkMap &target, const std::atomic<bool> *cancel, int generations,
+                   bool allParentFamilies)
+{
+    BusyGuard busy;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (cancel && *cancel)
+            return;
+        QList<const CIndRec *> current{it.key()};
+        for (int gen = 0; !current.isEmpty() && (generations <= 0 || gen < generations); ++gen) {
+            QList<const CIndRec *> next;
+            for (const CIndRec *ind : std::as_const(current))
+                for (CFamRec *fam : ParentFamilies(ind, allParentFamilies)) {
+                    CIndRec *h = nullptr, *w = nullptr;
+                    fam->GetPartners(&h, &w);
+                    for (CIndRec *p : {h, w})
+                        if (Visit(p)) {
+                            target.insert(p, 0);
+                            next.append(p);
+                        }
+                }
+            current.swap(next);
+        }
+    }
+}
+
+void MarkDescendants(const IndMarkMap &source, IndMarkMap &target, const std::atomic<bool> *cancel, int generations)
+{
+    BusyGuard busy;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (cancel && *cancel)
+            return;
+        QList<const CIndRec *> current{it.key()};
+        for (int gen = 0; !current.isEmpty() && (generations <= 0 || gen < generations); ++gen) {
+            QList<const CIndRec *> next;
+            for (const CIndRec *ind : std::as_const(current))
+                for (CFamRec *fam : ind->GetSpouseFamilies())
+                    for (CIndRec *c : fam->GetChildren())
+                        if (Visit(c)) {
+                            target.insert(c, 0);
+                            next.append(c);
+                        }
+            current.swap(next);
+        }
+    }
+}
+
+void MarkSpouses(const IndMarkMap &source, IndMarkMap &target, const std::atomic<bool> *cancel)
+{
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (cancel && *cancel)
+            return;
+        for (CFamRec *fam : it.key()->GetSpouseFamilies())
+            if (CIndRec *sp = it.key()->GetSpouseInFamily(fam))
+                target.insert(sp, 0);
+    }
+}
+
+namespace {
+void CollectSpousesFrom(const CIndRec *ind, const CIndRec *caller, QList<CIndRec *> &out, int depth, bool exclude,
+                        QSet<const CIndRec *> &seen)
+{
+    if (!seen.contains(ind))
+        seen.insert(ind);
+    for (CFamRec *fam : ind->GetSpouseFamilies()) {
+        CIndRec *sp = ind->GetSpouseInFamily(fam);
+        if (!sp || sp == caller)
+            continue;
+        if (exclude && out.contains(sp))
+            continue;
+        out.append(sp);
+        if (depth >= 2 && !seen.contains(sp))
+            CollectSpousesFrom(sp, ind, out, depth - 1, exclude, seen);
+    }
+}
+} // namespace
+
+void CollectSpouses(const CIndRec *individual, QList<CIndRec *> &out, int depth, bool exclude)
+{
+    if (!individual)
+        return;
+    QSet<const CIndRec *> seen;   // guards against partner cycles
+    CollectSpousesFrom(individual, nullptr, out, depth, exclude, seen);
+}
+
+void ClearRelativesMarks()
+{
+    ForEachIndividual([](CIndRec *ind) { ind->ClearFlag(kVisited); });
+}
+
+void ClearIndividualMarks()
+{
+    ForEachIndividual([](CIndRec *ind) { ind->ClearFlag(kNodeMark40 | kNodeMarked); });
+}
+
+QString GetFamilySearchId(const CIndRec *individual)
+{
+    CDataNode *f = individual ? individual->FindChild(RecTypeId::FamilySearchId) : nullptr;
+    QString text;
+    if (f)
+        f->GetDisplayText(text);
+    return text;
+}
+
+bool SetFamilySearchId(CIndRec *individual, const QString &id)
+{
+    if (!individual)
+        return false;
+    if (id.isEmpty()) {
+        RemoveFamilySearchId(individual);
+        return true;
+    }
+    CDataNode *f = individual->FindChild(RecTypeId::FamilySearchId);
+    if (!f)
+        f = individual->AddChildOfType(RecTypeId::FamilySearchId);
+    return f && f->SetTextValue(id);
+}
+
+void RemoveFamilySearchId(CIndRec *individual)
+{
+    if (!individual)
+        return;
+    while (CDataNode *f = individual->FindChild(RecTypeId::FamilySearchId))
+        if (!individual->DeleteChild(f))
+            break;
+}
+
+CIndRec *FindByFamilySearchId(const QString &id)
+{
+    CIndRec *found = nullptr;
+    ForEachIndividual([&](CIndRec *ind) {
+        if (!found && GetFamilySearchId(ind).compare(id, Qt::CaseInsensitive) == 0)
+            found = ind;
+    });
+    return found;
+}
+
+bool IsPrivateIndividual(const CIndRec *individual)
+{
+    CDataNode *flags = individual ? individual->FindChild(RecTypeId::Flags) : nullptr;
+    if (!flags)
+        return false;
+    for (CDataNode *c = flags->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const CTypeNode *t = c->GetFieldType();
+        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
+                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
+}
+
+bool HasFacts(const CIndRec *individual, int n)
+{
+    int count = 0;
+    if (individual)
+        for (CDataNode *c = individual->GetFirstChild(); c && count < n; c = c->GetNextSibling())
+            if (c->GetFieldType() && c->GetFieldType()->IsFact())
+                ++count;
+    return count >= n;
+}
+
+void ClearFlagOnAllIndividuals(const CTypeNode *flagType)
+{
+    if (!flagType)
+        return;
+    try {
+        ForEachIndividual([&](CIndRec *ind) {
+            CDataNode *flags = ind->FindChild(RecTypeId::Flags);
+            if (!flags)
+                return;
+            while (CDataNode *f = flags->FindChildOfTypeDef(flagType))
+                if (!flags->DeleteChild(f))
+                    break;
+            if (!flags->GetFirstChild())
+                ind->DeleteChild(flags);
+        });
+    } catch (...) {
+        // Stops at the first failure; the individuals before it lost the flag.
+    }
+}
+
+namespace {
+
+// The sort date of an individual for CompareByLifeDates; empty when none.
+DTDate LifeSortDate(const CIndRec *ind, bool allowEstimates, int stdLifespan)
+{
+    for (int type : {int(RecTypeId::Birt), int(RecTypeId::Bapm), int(RecTypeId::Chr)}) {
+        const CDateNode *d = ind->GetFactDate(type);
+        if (d && !d->GetFirstDate().IsEmpty())
+            return d->GetFirstDate();
+    }
+    DTDate out;
+    if (allowEstimates && ind->EstimateBirthDate(&out, true, 2, true) && !out.IsEmpty())
+        return out;
+    out.Clear();
+    for (int type : {int(RecTypeId::Deat), int(RecTypeId::Buri)}) {
+        const CDateNode *d = ind->GetFactDate(type);
+        if (d && d->GetSecondDateOrFirst() && !d->GetSecondDateOrFirst()->IsEmpty()) {
+            out = *d->GetSecondDateOrFirst();
+            break;
+        }
+    }
+    if (out.IsEmpty() && allowEstimates && !ind->GetEffectiveDeathDate(&out, false, 2, true))
+        out.Clear();
+    if (out.IsEmpty())
+        return out;
+    // A death stands for a birth a lifespan earlier.
+    if (out.bc) {
+        out.year = quint16(qMin(9999, out.year + stdLifespan));
+    } else if (out.year > stdLifespan) {
+        out.year = quint16(out.year - stdLifespan);
+    } else {
+        out.year = quint16(stdLifespan - out.year + 1);
+        out.bc = 1;
+    }
+    return out;
+}
+
+} // namespace
+
+int CompareByLifeDates(const CIndRec *a, const CIndRec *b, bool allowEstimates, int stdLifespan)
+{
+    const DTDate da = a ? LifeSortDate(a, allowEstimates, stdLifespan) : DTDate();
+    const DTDate db = b ? LifeSortDate(b, allowEstimates, stdLifespan) : DTDate();
+    if (da.IsEmpty() && db.IsEmpty())
+        return 0;
+    if (da.IsEmpty())
+        return -1;
+    if (db.IsEmpty())
+        return 1;
+    return da.SortCompare(db);
+}

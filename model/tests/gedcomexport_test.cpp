@@ -1,0 +1,135 @@
+// GEDCOM export: every charset reads back, marked-only exports leave out the
+// other records and the links to them, the options reach the writers, and the
+// export state is reset afterwards.
+
+#include "gedcomio_fixture.h"
+
+#include "model/gedcomexport.h"
+#include "model/recordids.h"
+#include "model/schematypeids.h"
+
+using namespace GedioTest;
+
+class GedcomExport : public GedioTestBase
+{
+protected:
+    QByteArray Export(const GedcomExportSettings &settings, int *cause = nullptr)
+    {
+        const QString path = TempPath(QStringLiteral("export.ged"));
+        bool internal = true;
+        QString error;
+        const int c = ExportGedcomFile(path, settings, &internal, &error);
+        EXPECT_FALSE(internal);
+        if (cause)
+            *cause = c;
+        else
+            EXPECT_EQ(c, 0) << error.toStdString();
+        return GedioTest::ReadBytes(path);
+    }
+};
+
+// Each of the nine format choices writes its CHAR word and reads back to the
+// same names (ASCII and ANSI keep the letters they can hold).
+TEST_F(GedcomExport, EveryFormat_ReadsBack)
+{
+    struct Case
+    {
+        int index;
+        const char *charWord;
+        const char *name;   // as read back
+    };
+    const Case cases[] = {
+        {0, "ANSI", "José /Müller/"},     {1, "UNICODE", "Łukasz /Dvořák/"}, {2, "UNICODE", "Łukasz /Dvořák/"},
+        {3, "UNICODE", "Łukasz /Dvořák/"}, {4, "UNICODE", "Łukasz /Dvořák/"}, {5, "UTF-8", "Łukasz /Dvořák/"},
+        {6, "UTF-8", "Łukasz /Dvořák/"},   {7, "ANSEL", "Łukasz /Dvořák/"},   {8, "ASCII", "Jose /Muller/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        const bool latin1 = c.index == 0 || c.index == 8;
+        ReadBytes(QByteArray("0 HEAD\n0 @I1@ INDI\n1 NAME ") +
+                  (latin1 ? QByteArray("José /Müller/") : QByteArray("Łukasz /Dvořák/")) + "\n0 TRLR\n");
+        GedcomExportSettings settings;
+        settings.formatIndex = c.index;
+        const QByteArray bytes = Export(settings);
+        GedcomStream s;
+        s.openReadBytes(bytes);
+        GedcomLine line;
+        QString charLine;
+        while (s.readLine(line))
+            if (line.tag == u"CHAR")
+                charLine = line.value.toString();
+        EXPECT_EQ(charLine, QLatin1String(c.charWord));
+        const GedcomReadResult r = ReadBytes(bytes);
+        EXPECT_EQ(r.status, 0);
+        CRecordNode *i1 = FindRecordById(0, 1);
+        ASSERT_NE(i1, nullptr);
+        // The name's display form drops the slashes and may upper-case the surname.
+        const QString name = RawText(i1->FindChildByTag(QStringLiteral("NAME"))).remove(u'/').simplified();
+        const QString expected = QString::fromUtf8(c.name).remove(u'/').simplified();
+        EXPECT_EQ(name.compare(expected, Qt::CaseInsensitive), 0) << name.toStdString();
+    }
+}
+
+// Only marked records are written, and links to unmarked records are left out.
+TEST_F(GedcomExport, MarkedOnly_LeavesOutOthersAndTheirLinks)
+{
+    ReadBytes("0 HEAD\n0 @I1@ INDI\n1 FAMS @F1@\n1 ASSO @I2@\n0 @I2@ INDI\n1 NAME Hidden\n"
+              "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+    FindRecordById(0, 1)->SetFlag(kNodeMarked);
+    FindRecordById(1, 1)->SetFlag(kNodeMarked);
+    GedcomExportSettings settings;
+    settings.markedOnly = true;
+    const QString out = QString::fromUtf8(Export(settings));
+    EXPECT_TRUE(out.contains(QStringLiteral("0 @I1@ INDI")));
+    EXPECT_TRUE(out.contains(QStringLiteral("1 FAMS @F1@")));
+    EXPECT_FALSE(out.contains(QStringLiteral("@I2@"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Hidden")));
+    EXPECT_FALSE(GetGedcomExportState().running);
+    EXPECT_FALSE(GetGedcomExportState().markedOnly);
+}
+
+// "Exclude [[private]] notes" removes the private parts of note texts; without
+// the option they stay.
+TEST_F(GedcomExport, ExcludePrivateNotes)
+{
+    ReadBytes("0 HEAD\n0 @I1@ INDI\n1 NOTE public [[secret]] text\n0 TRLR\n");
+    GedcomExportSettings settings;
+    EXPECT_TRUE(Export(settings).contains("secret"));
+    settings.excludePrivateNotes = true;
+    const QByteArray out = Export(settings);
+    EXPECT_FALSE(out.contains("secret")) << out.toStdString();
+    EXPECT_TRUE(out.contains("public"));
+}
+
+// An unknown format index is an error, and nothing is written.
+TEST_F(GedcomExport, BadFormat_Refused)
+{
+    GedcomExportSettings settings;
+    settings.formatIndex = 42;
+    int cause = 0;
+    Export(settings, &cause);
+    EXPECT_NE(cause, 0);
+    EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("export.ged"))));
+}
+
+// The settings survive their text form; bad or unknown values keep defaults.
+TEST(GedcomExportSettingsText, RoundTripAndBadValues)
+{
+    GedcomExportSettings s;
+    s.formatIndex = 7;
+    s.excludePrivateNotes = true;
+    s.sourceRecordsOption = 2;
+    s.mediaRecordsOption = 2;
+    s.markedOnly = true;
+    const GedcomExportSettings back = GedcomExportSettings::FromText(s.ToText());
+    EXPECT_EQ(back.formatIndex, 7);
+    EXPECT_TRUE(back.excludePrivateNotes);
+    EXPECT_EQ(back.sourceRecordsOption, 2);
+    EXPECT_EQ(back.mediaRecordsOption, 2);
+    EXPECT_TRUE(back.markedOnly);
+    const GedcomExportSettings bad =
+        GedcomExportSettings::FromText(QStringLiteral("Format=99\nMediaRecords=x\nNoSuchKey=1\nFileTag=2\n"));
+    EXPECT_EQ(bad.formatIndex, 5);
+    EXPECT_EQ(bad.mediaRecordsOption, 0);
+    EXPECT_EQ(bad.fileTagSetting, 2);
+}

@@ -1,0 +1,427 @@
+// GEDCOM reader: typed nodes, pointers, repairs, status and version class, the
+// load report, the second tree, cancellation, and damaged input.
+
+#include "gedcomio_fixture.h"
+
+#include "model/gedcomreaderlink.h"
+#include "model/loadreport.h"
+#include "model/recordids.h"
+#include "model/schematypeids.h"
+#include "model/typenode.h"
+#include "core/utfile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+using namespace GedioTest;
+
+namespace {
+
+QByteArray Ged(const char *text)
+{
+    return QByteArray(text);
+}
+
+QString ReportText(const GedcomReadResult &r)
+{
+    if (r.reportPath.isEmpty())
+        return QString();
+    return QString::fromUtf8(GedioTest::ReadBytes(r.reportPath));
+}
+
+QString TextOf(const CDataNode *node)
+{
+    return GedioTest::RawText(node);
+}
+
+class CancelAfter : public IGedcomProgress
+{
+public:
+    explicit CancelAfter(int calls) : m_calls(calls) {}
+    void SetProgressText(const QString &text) override { texts.append(text); }
+    void SetProgress(qint64 done, qint64 total) override { ++progressCalls; }
+    bool IsCancelled() override { return --m_calls < 0; }
+    QStringList texts;
+    int progressCalls = 0;
+
+private:
+    int m_calls;
+};
+
+} // namespace
+
+class GedcomReader : public GedioTestBase
+{
+};
+
+// Fields must be typed by the schema (not all plain custom nodes), pointers must
+// reach their records, and inline twins must be chosen for non-pointer values.
+TEST_F(GedcomReader, FullFixture_TypedNodesAndLinks)
+{
+    const GedcomReadResult r = ReadBytes(GedioTest::ReadBytes(FixturePath(QStringLiteral("full.ged"))));
+    EXPECT_EQ(r.cause, 0);
+    EXPECT_EQ(r.status, 0) << ReportText(r).toStdString();
+    EXPECT_EQ(r.versionClass, 4);
+    EXPECT_EQ(r.headerSource, QStringLiteral("OTHERPROG"));
+    EXPECT_EQ(r.recordCounts[0], 3);
+    EXPECT_EQ(r.recordCounts[1], 1);
+    EXPECT_EQ(r.unknownRecords, 1);
+
+    CRecordNode *john = FindRecordById(0, 1);
+    ASSERT_NE(john, nullptr);
+    CDataNode *fams = john->FindChild(TypeId::FAMS);
+    ASSERT_NE(fams, nullptr);
+    EXPECT_EQ(fams->GetLinkedRecord(), FindRecordById(1, 1));
+    EXPECT_NE(john->FindChild(TypeId::NOTEInline), nullptr) << "inline note must take the inline twin";
+    EXPECT_EQ(john->FindChild(TypeId::NOTE), nullptr);
+    CDataNode *birth = john->FindChildByTag(QStringLiteral("BIRT"));
+    ASSERT_NE(birth, nullptr);
+    EXPECT_NE(birth->FindChild(TypeId::DATE), nullptr);
+    EXPECT_EQ(birth->FindChild(TypeId::SOUR)->GetLinkedRecord(), FindRecordById(3, 1));
+    // The custom tag is a custom type under the individual, its child under it.
+    CDataNode *custom = john->FindChildByTag(QStringLiteral("_MYTAG"));
+    ASSERT_NE(custom, nullptr);
+    EXPECT_TRUE(custom->GetFieldType()->IsCustomTag());
+    EXPECT_EQ(TextOf(custom), QStringLiteral("custom value"));
+    EXPECT_NE(custom->FindChildByTag(QStringLiteral("_SUBTAG")), nullptr);
+    // The change stamp became the record's change time.
+    EXPECT_EQ(john->GetChangeTime(), QDateTime(QDate(2021, 5, 5), QTime(12, 34, 56)));
+    // A pointer to a missing family keeps its text.
+    CDataNode *famc = john->FindChild(TypeId::FAMC);
+    ASSERT_NE(famc, nullptr);
+    EXPECT_EQ(famc->GetLinkedRecord(), nullptr);
+    EXPECT_EQ(TextOf(famc), QStringLiteral("@F99@"));
+    EXPECT_TRUE(ReportText(r).contains(QStringLiteral("@F99@")));
+    // A note record's text (record line, CONT and CONC).
+    CRecordNode *note = FindRecordById(2, 1);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(TextOf(note->FindChild(TypeId::TEXT)).startsWith(QStringLiteral("A shared note")));
+    EXPECT_EQ(RecordIdCounters::GetHighest(0), 3);
+}
+
+// CONC joins without a blank and CONT with a line break; "@@" is one "@".
+TEST_F(GedcomReader, Continuations_JoinedIntoValue)
+{
+    ReadBytes(Ged("0 HEAD\n0 @I1@ INDI\n1 NOTE first\n2 CONC  half\n2 CONT second a@@b\n0 TRLR\n"));
+    CDataNode *note = FindRecordById(0, 1)->FindChild(TypeId::NOTEInline);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(TextOf(note), QStringLiteral("first half\nsecond a@b"));
+}
+
+// Status and version class for damaged and special files.
+TEST_F(GedcomReader, StatusTable)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"complete", Ged("0 HEAD\n0 @I1@ INDI\n1 NAME A\n0 TRLR\n"), 0},
+        {"header and trailer only", Ged("0 HEAD\n1 SOUR X\n0 TRLR\n"), 0},
+        {"empty file", QByteArray(), 1},
+        {"text that is no GEDCOM", Ged("hello world\nthis is a letter\n"), 1},
+        {"no trailer", Ged("0 HEAD\n0 @I1@ INDI\n1 NAME A\n"), 2},
+        {"cut in the middle of a line", Ged("0 HEAD\n0 @I1@ INDI\n1 NAME Jo"), 2},
+        {"junk line part way", Ged("0 HEAD\n0 @I1@ INDI\n\x01\x02\xff\n0 TRLR\n"), 3},
+        {"binary junk", GedioTest::ReadBytes(LindorelTest::dataDir() + QStringLiteral("/ged/junk.ged")), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GedcomReadResult r = ReadBytes(c.bytes);
+        EXPECT_EQ(r.cause, 0);
+        EXPECT_EQ(r.status, c.status) << ReportText(r).toStdString();
+        if (c.status >= 2)
+            EXPECT_FALSE(r.reportPath.isEmpty()) << "a damaged file must get a load report";
+    }
+}
+
+// What can be read of a damaged file is kept, and the report names the lines.
+TEST_F(GedcomReader, DamagedFile_KeepsReadableDataAndReportsLines)
+{
+    const GedcomReadResult r =
+        ReadBytes(Ged("0 HEAD\n0 @I1@ INDI\n1 NAME Anna\n\x01\x02 junk\n1 SEX F\n5 DATE 1900\n0 @I2@ INDI\n1 NAME Bo"));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(FindRecordById(0, 1), nullptr);
+    EXPECT_NE(FindRecordById(0, 1)->FindChild(TypeId::SEX), nullptr);
+    ASSERT_NE(FindRecordById(0, 2), nullptr);
+    EXPECT_EQ(TextOf(FindRecordById(0, 2)->FindChildByTag(QStringLiteral("NAME"))).trimmed(), QStringLiteral("Bo"));
+    const QString report = ReportText(r);
+    EXPECT_TRUE(report.contains(QStringLiteral("Line 6:"))) << report.toStdString();   // the level jump
+    EXPECT_TRUE(report.contains(QStringLiteral("trailer")));
+}
+
+// Lines without a level: joined with a blank when word-wrap repair is on, kept as
+// a new line otherwise; never dropped while a text field can take them.
+TEST_F(GedcomReader, WordWrapRepair_JoinsUnleveledLines)
+{
+    const QByteArray bytes = Ged("0 HEAD\n0 @I1@ INDI\n1 NOTE the quick brown\nfox jumps\n0 TRLR\n");
+    GedcomReadOptions repair;
+    repair.repairWordWrap = true;
+    ReadBytes(bytes, repair);
+    EXPECT_EQ(TextOf(FindRecordById(0, 1)->FindChild(TypeId::NOTEInline)), QStringLiteral("the quick brown fox jumps"));
+    ReadBytes(bytes);
+    EXPECT_EQ(TextOf(FindRecordById(0, 1)->FindChild(TypeId::NOTEInline)), QStringLiteral("the quick brown\nfox jumps"));
+}
+
+// Duplicate ids: both records kept, the second renumbered, pointers go to the
+// first, the re-read is requested only outside the duplicate-id mode.
+TEST_F(GedcomReader, DuplicateIds_KeepBothAndAskForReRead)
+{
+    const QByteArray bytes =
+        Ged("0 HEAD\n0 @I1@ INDI\n1 NAME First\n0 @I1@ INDI\n1 NAME Second\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+    GedcomReadResult r = ReadBytes(bytes);
+    EXPECT_TRUE(r.duplicateIds);
+    EXPECT_TRUE(r.reReadRequest);
+    EXPECT_EQ(r.recordCounts[0], 2);
+    EXPECT_EQ(TextOf(FindRecordById(0, 1)->FindChildByTag(QStringLiteral("NAME"))).trimmed(), QStringLiteral("First"));
+    EXPECT_NE(FindRecordById(0, 2), nullptr);
+    EXPECT_EQ(FindRecordById(1, 1)->FindChild(TypeId::HUSB)->GetLinkedRecord(), FindRecordById(0, 1));
+    EXPECT_TRUE(ReportText(r).contains(QStringLiteral("Duplicate record id @I1@")));
+
+    GedcomReadOptions again;
+    again.duplicateIdMode = true;
+    r = ReadBytes(bytes, again);
+    EXPECT_TRUE(r.duplicateIds);
+    EXPECT_FALSE(r.reReadRequest);
+    EXPECT_EQ(r.recordCounts[0], 2);
+}
+
+// Cross-references without digits get new ids and their pointers follow.
+TEST_F(GedcomReader, NonNumericXrefs_GetIdsAndLinksFollow)
+{
+    ReadBytes(Ged("0 HEAD\n0 @JOHN@ INDI\n1 FAMS @FAM@\n0 @FAM@ FAM\n1 HUSB @JOHN@\n0 TRLR\n"));
+    CRecordNode *john = FindRecordById(0, 1);
+    CRecordNode *fam = FindRecordById(1, 1);
+    ASSERT_NE(john, nullptr);
+    ASSERT_NE(fam, nullptr);
+    EXPECT_EQ(john->FindChild(TypeId::FAMS)->GetLinkedRecord(), fam);
+    EXPECT_EQ(TextOf(fam->FindChild(TypeId::HUSB)), QStringLiteral("@I1@"));
+}
+
+TEST_F(GedcomReader, VersionClassTable)
+{
+    struct Case
+    {
+        const char *source;
+        const char *version;
+        int expected;
+    };
+    const Case cases[] = {
+        {"LINDOREL", "7.0", 1},   {"lindorel", "7.0.3", 1}, {"LINDOREL", "6.5", 2}, {"LINDOREL", "", 2},
+        {"LINDOREL", "7.1", 3},   {"LINDOREL", "8.0", 3},   {"OTHER", "7.0", 4},    {"", "", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.version);
+        EXPECT_EQ(GedcomVersionClass(QString::fromLatin1(c.source), QString::fromLatin1(c.version)), c.expected);
+    }
+}
+
+// The version probe stops after the header of a file of another version and
+// leaves the tree empty; a current file is read whole.
+TEST_F(GedcomReader, VersionProbe_StopsUnlessCurrent)
+{
+    GedcomReadOptions probe;
+    probe.versionProbe = true;
+    GedcomReadResult r = ReadBytes(Ged("0 HEAD\n1 SOUR OTHER\n0 @I1@ INDI\n0 TRLR\n"), probe);
+    EXPECT_TRUE(r.probeStopped);
+    EXPECT_EQ(r.versionClass, 4);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 0);
+    r = ReadBytes(Ged("0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0\n0 @I1@ INDI\n0 TRLR\n"), probe);
+    EXPECT_FALSE(r.probeStopped);
+    EXPECT_EQ(r.versionClass, 1);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
+}
+
+// A second tree is read into its own roots and leaves the open tree alone.
+TEST_F(GedcomReader, SecondTree_SeparateRoots)
+{
+    ReadBytes(Ged("0 HEAD\n0 @I1@ INDI\n1 NAME Open\n0 TRLR\n"));
+    GedcomRootSet set;
+    GedcomReadResult r;
+    ReadGedcomBytes(Ged("0 HEAD\n0 @I1@ INDI\n1 NAME New\n0 @I2@ INDI\n1 FAMS @F1@\n0 @F1@ FAM\n0 TRLR\n"),
+                    QStringLiteral("second.ged"), m_options, &r, nullptr, &set);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
+    EXPECT_EQ(TextOf(FindRecordById(0, 1)->FindChildByTag(QStringLiteral("NAME"))).trimmed(), QStringLiteral("Open"));
+    ASSERT_NE(set.roots[0], nullptr);
+    int count = 0;
+    for (CDataNode *n = set.roots[0]->GetFirstChild(); n; n = n->GetNextSibling())
+        ++count;
+    EXPECT_EQ(count, 2);
+    FreeSecondTree(set, false);
+    EXPECT_EQ(set.roots[0], nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
+}
+
+// Cancelling empties what was read (status 4); progress is reported.
+TEST_F(GedcomReader, Cancel_EmptiesData)
+{
+    QByteArray bytes("0 HEAD\n");
+    for (int i = 1; i <= 20000; ++i)
+        bytes += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME X\n";
+    bytes += "0 TRLR\n";
+    CancelAfter progress(1);
+    GedcomReadResult r;
+    ReadGedcomBytes(bytes, QStringLiteral("big.ged"), m_options, &r, &progress);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 0);
+    EXPECT_GT(progress.progressCalls, 0);
+}
+
+// Each charset fixture reads to the same names (decoding reaches the tree).
+TEST_F(GedcomReader, Charsets_ReadToSameText)
+{
+    const char *files[] = {"ansel-crlf.ged", "ansi-lfcr.ged", "utf16be-bom-cr.ged", "utf16le-bom-crlf.ged",
+                           "utf16le-nobom-lf.ged", "utf8-bom-crlf.ged", "utf8-lf.ged"};
+    for (const char *f : files) {
+        SCOPED_TRACE(f);
+        const GedcomReadResult r =
+            ReadBytes(GedioTest::ReadBytes(FixturePath(QStringLiteral("charsets/") + QLatin1String(f))));
+        EXPECT_EQ(r.status, 0) << ReportText(r).toStdString();
+        CRecordNode *i1 = FindRecordById(0, 1);
+        ASSERT_NE(i1, nullptr);
+        EXPECT_TRUE(TextOf(i1->FindChildByTag(QStringLiteral("NAME"))).contains(QStringLiteral("Müller"), Qt::CaseInsensitive));
+        EXPECT_TRUE(TextOf(i1->FindChild(TypeId::NOTEInline)).contains(QStringLiteral("Straße")));
+    }
+}
+
+// Random bytes and random cuts of a good file never crash, and a cut file keeps
+// the records before the cut.
+TEST_F(GedcomReader, RandomDamage_NeverCrashes)
+{
+    const QByteArray good = GedioTest::ReadBytes(FixturePath(QStringLiteral("full.ged")));
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray bytes = good.left(rng.bounded(good.size()));
+        for (int j = 0; j < 5 && !bytes.isEmpty(); ++j)
+            bytes[rng.bounded(int(bytes.size()))] = char(rng.bounded(256));
+        const GedcomReadResult r = ReadBytes(bytes);
+        EXPECT_NE(r.status, 4);
+    }
+    const GedcomReadResult r = ReadBytes(good.left(good.indexOf("0 @F1@ FAM") + 15));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.recordCounts[0], 3);
+    EXPECT_EQ(r.recordCounts[1], 1);
+}
+
+// The load report: entries beyond the limit are counted, not kept.
+TEST(LoadReport, LimitAndText)
+{
+    CLoadReport report(2);
+    report.Error(3, QStringLiteral("bad"));
+    report.Warn(4, QStringLiteral("odd"));
+    report.Note(0, QStringLiteral("fixed"));
+    EXPECT_EQ(report.Count(), 3);
+    EXPECT_EQ(report.Entries().size(), 2u);
+    const QString text = report.ToText(QStringLiteral("/x/f.ged"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Line 3: Error: bad")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 more")));
+}
+
+// Foreign files: CONC joins inside a word are collected as word-split
+// candidates; with the uncategorised-data preference off, unknown tags are left
+// out (and reported), otherwise kept.
+TEST_F(GedcomReader, ForeignFile_WordSplitsAndCustomTags)
+{
+    const QByteArray bytes = Ged("0 HEAD\n0 @I1@ INDI\n1 NOTE a long sente\n2 CONC nce here\n1 _XTAG x\n0 TRLR\n");
+    GedcomReadOptions foreign;
+    foreign.foreignFile = true;
+    GedcomReadResult r = ReadBytes(bytes, foreign);
+    EXPECT_TRUE(GedcomWordSplitCandidates().contains(QStringLiteral("sentence")))
+        << GedcomWordSplitCandidates().join(u',').toStdString();
+    EXPECT_NE(FindRecordById(0, 1)->FindChildByTag(QStringLiteral("_XTAG")), nullptr);
+    foreign.excludeCustomTags = true;
+    r = ReadBytes(bytes, foreign);
+    EXPECT_EQ(FindRecordById(0, 1)->FindChildByTag(QStringLiteral("_XTAG")), nullptr);
+    EXPECT_TRUE(ReportText(r).contains(QStringLiteral("_XTAG")));
+}
+
+// Load passes run after the file is read, in order, with their progress text;
+// a cancelled pass empties the data.
+TEST_F(GedcomReader, LoadPasses_RunInOrderWithProgress)
+{
+    QStringList ran;
+    const int a = AddGedcomLoadPass({QStringLiteral("Second..."), 2, [&](GedcomLoadContext &c) {
+                                         ran.append(QStringLiteral("b"));
+                                         EXPECT_EQ(c.result->recordCounts[0], 1);
+                                     }});
+    const int b = AddGedcomLoadPass({QStringLiteral("First..."), 1, [&](GedcomLoadContext &c) {
+                                         ran.append(QStringLiteral("a"));
+                                         EXPECT_FALSE(c.secondTree);
+                                     }});
+    CancelAfter progress(1000);
+    GedcomReadResult r;
+    ReadGedcomBytes(Ged("0 HEAD\n0 @I1@ INDI\n0 TRLR\n"), QStringLiteral("p.ged"), m_options, &r, &progress);
+    RemoveGedcomLoadPass(a);
+    RemoveGedcomLoadPass(b);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(progress.texts.contains(QStringLiteral("First...")));
+    EXPECT_EQ(progress.texts.indexOf(QStringLiteral("First...")) + 1, progress.texts.indexOf(QStringLiteral("Second...")));
+}
+
+// The five-byte option form: the flags out come from the same read.
+TEST_F(GedcomReader, OptionBytesForm_FillsOutputs)
+{
+    const QString path = TempPath(QStringLiteral("dup.ged"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n1 SOUR LINDOREL\n2 VERS 6.1\n0 @I1@ INDI\n0 @I1@ INDI\n1 OBJE\n2 FILE a.jpg\n");
+    f.close();
+    const quint8 options[5] = {0, 0, 0, 0, 0};
+    int status = -1, versionClass = 0;
+    bool dup = false, media = false, blobs = true;
+    QString report;
+    EXPECT_EQ(ReadGedcomFile(path, options, &status, &dup, &media, &blobs, &report, nullptr, &versionClass, nullptr), 0);
+    EXPECT_EQ(status, 2);   // no trailer; the duplicate id is repaired and reported
+    EXPECT_TRUE(dup);
+    EXPECT_TRUE(media);
+    EXPECT_FALSE(blobs);
+    EXPECT_EQ(versionClass, 2);
+    EXPECT_FALSE(report.isEmpty());
+    // A missing file is a file error, not a status.
+    EXPECT_EQ(ReadGedcomFile(TempPath(QStringLiteral("none.ged")), options, &status, &dup, &media, &blobs, &report,
+                             nullptr, &versionClass, nullptr),
+              int(UtFileErrorCause::FileNotFound));
+}
+
+// Nesting deeper than GEDCOM's 99 levels is kept at level 99, so that walks over
+// the tree (writer, destructor) do not recurse without bound.
+TEST_F(GedcomReader, DeepNesting_CappedAndWritable)
+{
+    QByteArray bytes("0 HEAD\n1 SOUR OLDPROG\n2 VERS 2.0\n0 @I1@ INDI\n");
+    for (int level = 1; level <= 3000; ++level)
+        bytes += QByteArray::number(level) + " _DEEP x\n";
+    bytes += "0 TRLR\n";
+    const GedcomReadResult r = ReadBytes(bytes);
+    EXPECT_NE(r.status, 4);
+    EXPECT_EQ(GetLoadedGedcomHeader().source, QStringLiteral("OLDPROG"));
+    EXPECT_EQ(GetLoadedGedcomHeader().version, QStringLiteral("2.0"));
+    int depth = 0;
+    for (const CDataNode *n = FindRecordById(0, 1); n; n = n->GetFirstChild())
+        ++depth;
+    EXPECT_LE(depth, 101);
+    const QByteArray out = WriteToBytes();
+    EXPECT_EQ(out.count("_DEEP x"), 3000);
+}
+
+// Every damaged input kept in gedio/fuzz (hand-made cases and whatever the fuzz
+// target found) reads without a crash and writes back without one.
+TEST_F(GedcomReader, FuzzFindings_ReadAndWrite)
+{
+    const QDir dir(FixturePath(QStringLiteral("fuzz")));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &f : files) {
+        SCOPED_TRACE(f.toStdString());
+        const GedcomReadResult r = ReadBytes(GedioTest::ReadBytes(dir.filePath(f)));
+        EXPECT_NE(r.status, 4);
+        const QByteArray out = WriteToBytes();
+        EXPECT_TRUE(out.endsWith("0 TRLR\r\n"));
+        // What this program wrote reads back without new problems.
+        const GedcomReadResult again = ReadBytes(out);
+        EXPECT_EQ(again.status, 0) << ReportText(again).toStdString();
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// Fixture of the note, media and source record tests: the program's schema,
+// the record tree built on it with the record classes registered, a project
+// folder in a temporary directory, and helpers to read GEDCOM text into the
+// tree and to write single records.
+
+#include "model/datanode.h"
+#include "model/datatree.h"
+#include "model/filenode.h"
+#include "model/filenodeexport.h"
+#include "model/gedcomreader.h"
+#include "model/gedcomstream.h"
+#include "model/linking.h"
+#include "model/mediamixin.h"
+#include "model/nodefactory.h"
+#include "model/noterec.h"
+#include "model/objrec.h"
+#include "model/recordnode.h"
+#include "model/schema.h"
+#include "model/srcrec.h"
+#include "model/undolog.h"
+
+#include "schema_testutil.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace MediaTest {
+
+enum : int { kIndiKind = 0, kNoteKind = 2, kSourceKind = 3, kMediaKind = 7, kTemplateKind = 10 };
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+class MediaSourceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_schema = std::make_unique<CSchema>();
+        QString error;
+        ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
+        ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
+        m_savedReaderHooks = GetGedcomReaderHooks();
+        for (const char *name : kClasses)
+            m_savedClasses.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+        RegisterFileNodeClasses();
+        InstallMediaSourceLoadHooks();
+        ASSERT_TRUE(m_dir.isValid());
+        m_project = m_dir.filePath(QStringLiteral("project"));
+        QDir().mkpath(m_project + QStringLiteral("/Media"));
+        MediaHooks &hooks = GetMediaHooks();
+        m_savedHooks = hooks;
+        hooks.projectMode = [this] { return m_projectMode; };
+        hooks.projectDataFolder = [this] { return m_project; };
+    }
+    void TearDown() override
+    {
+        GetMediaHooks() = m_savedHooks;
+        FreeDataTree();
+        m_schema.reset();
+        // Other tests of the binary see the registrations they had.
+        RemoveMediaSourceLoadHooks();
+        GetGedcomReaderHooks() = m_savedReaderHooks;
+        for (size_t i = 0; i < std::size(kClasses); ++i) {
+            const QString name = QString::fromLatin1(kClasses[i]);
+            if (m_savedClasses[i])
+                NodeFactory::Register(name, m_savedClasses[i]);
+            else
+                NodeFactory::Unregister(name);
+        }
+    }
+
+    // Links resolve through the record helpers' classes (restored afterwards).
+    static void UseRecordClasses() { RegisterRecordNodeClasses(); }
+
+    CRecordNode *NewRecord(int kind)
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        EXPECT_NE(root, nullptr);
+        return root ? static_cast<CRecordNode *>(root->AddChild()) : nullptr;
+    }
+    CObjRec *NewMedia(const QString &storedPath = QString())
+    {
+        auto *rec = dynamic_cast<CObjRec *>(NewRecord(kMediaKind));
+        EXPECT_NE(rec, nullptr);
+        if (rec && !storedPath.isEmpty())
+            rec->SetFilePath(storedPath);
+        return rec;
+    }
+
+    // Reads GEDCOM text (a header is put in front when it has none).
+    GedcomReadResult Read(const QString &text)
+    {
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        const QByteArray bytes = text.toUtf8();
+        ReadGedcomBytes(bytes, QStringLiteral("test.ged"), options, &result);
+        return result;
+    }
+
+    // The record written alone, as lines.
+    static QStringList Write(const CDataNode *record)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        GedcomStream stream;
+        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+        EXPECT_TRUE(record->WriteGedcom(stream, 0));
+        stream.close();
+        QString text = QString::fromUtf8(buffer.data());
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    static CDataNode *First(int kind)
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        return root ? root->GetFirstChild() : nullptr;
+    }
+    static QString Text(const CDataNode *node)
+    {
+        QString out;
+        if (node)
+            node->GetText(out);
+        return out;
+    }
+
+    QuietSink m_sink;
+    std::unique_ptr<CSchema> m_schema;
+    QTemporaryDir m_dir;
+    QString m_project;
+    bool m_projectMode = true;
+    MediaHooks m_savedHooks;
+
+private:
+    // Ours, and the record helpers' link and record classes (UseRecordClasses).
+    static constexpr const char *kClasses[] = {"CFileNode", "CFormatNode", "CKeywordsNode", "CNumberNode",
+                                               "CAutoTitleNode", "CRectNode", "CObjNode", "CBlobNode",
+                                               "CNoteRec", "CObjRec", "CSrcRec", "CIndRec", "CFamRec",
+                                               "CAssocNode", "CAssocFamcNode", "CAssocChilNode"};
+    GedcomReaderHooks m_savedReaderHooks;
+    std::vector<NodeFactory::CreateFn> m_savedClasses;
+};
+
+} // namespace MediaTest

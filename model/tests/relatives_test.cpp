@@ -1,0 +1,171 @@
+// Relatives of an individual: ancestors and descendants to a generation,
+// marks on relatives, birth-line walks, spouses, lookups and the order by
+// life dates, on the shared four-generation fixture family.
+
+#include "model/relatives.h"
+
+#include "model/famrec.h"
+#include "model/indrec.h"
+
+#include "familyfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FamilyTest::Family;
+
+class RelativesTest : public FamilyTest::RecordsTest
+{
+protected:
+    static QStringList Sorted(QList<CIndRec *> list)
+    {
+        QStringList names = Names(list);
+        names.sort();
+        return names;
+    }
+};
+
+// Birth lines end at the oldest birth parent; a step-father does not count.
+TEST_F(RelativesTest, FurthestAncestors_FollowBirthLinks)
+{
+    Family f = BuildFamily();
+    EXPECT_EQ(FindFurthestPaternalAncestor(f.kate), f.george);
+    EXPECT_EQ(FindFurthestMaternalAncestor(f.kate), f.mary);
+    EXPECT_EQ(FindFurthestPaternalAncestor(f.daniel), f.thomas);
+    EXPECT_EQ(FindFurthestPaternalAncestor(f.george), f.george);
+    // John is adopted: his birth line ends with himself.
+    EXPECT_EQ(FindFurthestMaternalAncestor(f.john), f.john);
+}
+
+// A pedigree loop in bad data ends the walk with null instead of hanging.
+TEST_F(RelativesTest, FurthestAncestor_LoopGivesNull)
+{
+    CIndRec *a = Person(QStringLiteral("A /Loop/"), kSexMale);
+    CIndRec *b = Person(QStringLiteral("B /Loop/"), kSexMale);
+    CFamRec *fa = NewFamily();
+    Partner(fa, a);
+    Child(fa, b);
+    CFamRec *fb = NewFamily();
+    Partner(fb, b);
+    if (!fb->AddChildLink(a))
+        GTEST_SKIP() << "the family refuses a pedigree loop";
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(FindFurthestPaternalAncestor(a), nullptr);
+    QList<CIndRec *> out;
+    CollectAncestors(a, out, 0, true, false);   // ends by the visited marks
+    EXPECT_EQ(out.size(), 2);
+}
+
+// Generation counts: 1 is the individual alone, 2 adds the parents; shared
+// ancestors of the cousin marriage are listed once.
+TEST_F(RelativesTest, CollectAncestors_GenerationsAndCollapse)
+{
+    Family f = BuildFamily();
+    QList<CIndRec *> out;
+    CollectAncestors(f.kate, out, 1, true, false);
+    EXPECT_EQ(Names(out), QStringList{Name(f.kate)});
+    out.clear();
+    CollectAncestors(f.frederick, out, 1, true, true);
+    EXPECT_EQ(Names(out), (QStringList{Name(f.frederick), Name(f.isabel)}));
+    out.clear();
+    CollectAncestors(f.kate, out, 2, true, false);
+    EXPECT_EQ(Names(out), (QStringList{Name(f.kate), Name(f.frederick), Name(f.isabel)}));
+    out.clear();
+    CollectAncestors(f.kate, out, 0, true, false);
+    EXPECT_EQ(out.size(), 9);
+    EXPECT_EQ(out.count(f.george), 1);
+    // Only first parent families: Daniel's step-father is not reached.
+    out.clear();
+    CollectAncestors(f.daniel, out, 0, false, false);
+    EXPECT_FALSE(out.contains(f.george));
+    out.clear();
+    CollectAncestors(f.daniel, out, 0, true, false);
+    EXPECT_TRUE(out.contains(f.george));
+}
+
+TEST_F(RelativesTest, CollectDescendants_AllGenerationsByDefault)
+{
+    Family f = BuildFamily();
+    QList<CIndRec *> out;
+    CollectDescendants(f.george, out, 0, false);
+    EXPECT_EQ(Sorted(out), Sorted({f.george, f.albert, f.beatrice, f.charles, f.daniel, f.frederick, f.harriet,
+                                   f.isabel, f.john, f.kate}));
+    out.clear();
+    CollectDescendants(f.albert, out, 2, true);
+    EXPECT_EQ(Sorted(out), Sorted({f.albert, f.emma, f.frederick, f.harriet, f.isabel}));
+}
+
+TEST_F(RelativesTest, MarkAncestorsAndSpouses_TargetMaps)
+{
+    Family f = BuildFamily();
+    ClearRelativesMarks();
+    IndMarkMap source{{f.kate, 1}}, target;
+    MarkAncestors(source, target, nullptr, 0, true);
+    EXPECT_FALSE(target.contains(f.kate));
+    EXPECT_TRUE(target.contains(f.george));
+    EXPECT_TRUE(target.contains(f.mary));
+    EXPECT_FALSE(target.contains(f.sarah));
+    EXPECT_EQ(target.size(), 8);
+    IndMarkMap spouses;
+    MarkSpouses(IndMarkMap{{f.sarah, 1}}, spouses, nullptr);
+    EXPECT_EQ(spouses.size(), 2);
+    // A set cancel flag stops before anything is marked.
+    std::atomic<bool> cancel{true};
+    IndMarkMap none;
+    ClearRelativesMarks();
+    MarkDescendants(source, none, &cancel, 0);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+// Spouses of spouses at depth 2, never the caller itself.
+TEST_F(RelativesTest, CollectSpouses_Depth)
+{
+    Family f = BuildFamily();
+    QList<CIndRec *> out;
+    CollectSpouses(f.sarah, out, 1, true);
+    EXPECT_EQ(Sorted(out), Sorted({f.george, f.thomas}));
+    out.clear();
+    CollectSpouses(f.sarah, out, 2, true);
+    EXPECT_EQ(Sorted(out), Sorted({f.george, f.thomas, f.mary}));
+}
+
+TEST_F(RelativesTest, AncestorNumberAndLookups)
+{
+    Family f = BuildFamily();
+    EXPECT_EQ(FindAncestorNumberDirect(f.kate, f.george, 0, 30), 8);
+    EXPECT_EQ(FindAncestorNumberDirect(f.kate, f.george, 1, 30), 14);
+    EXPECT_EQ(FindAncestorNumberDirect(f.kate, f.george, 0, 2), 0);   // beyond the generations
+    EXPECT_EQ(FindAncestorNumberDirect(f.kate, f.kate, 0, 30), 1);
+    EXPECT_EQ(FindIndRecById(f.kate->GetRecordId()), f.kate);
+    EXPECT_EQ(FindIndRecById(f.kate->GetRecordId()), f.kate);   // the remembered hit
+    ForgetLastIndRecLookup(true);
+    EXPECT_EQ(FindIndRecById(99999), nullptr);
+
+    ASSERT_TRUE(SetFamilySearchId(f.john, QStringLiteral("KWJ4-ABC")));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(GetFamilySearchId(f.john), QStringLiteral("KWJ4-ABC"));
+    EXPECT_EQ(FindByFamilySearchId(QStringLiteral("kwj4-abc")), f.john);
+    ASSERT_TRUE(SetFamilySearchId(f.john, QString()));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(FindByFamilySearchId(QStringLiteral("KWJ4-ABC")), nullptr);
+    EXPECT_TRUE(HasFacts(f.george, 2));
+    EXPECT_FALSE(HasFacts(f.george, 3));
+}
+
+TEST_F(RelativesTest, CompareByLifeDates_UnknownFirstThenByDate)
+{
+    Family f = BuildFamily();
+    CIndRec *nobody = Person(QStringLiteral("Ann /Nobody/"), kSexFemale);
+    CIndRec *dead = Person(QStringLiteral("Old /Man/"), kSexMale, QString(), QStringLiteral("1870"));
+    CDataNode::BroadcastAndCommit();
+    EXPECT_LT(CompareByLifeDates(f.george, f.albert, false), 0);
+    EXPECT_GT(CompareByLifeDates(f.kate, f.albert, false), 0);
+    EXPECT_LT(CompareByLifeDates(nobody, f.george, false), 0);
+    EXPECT_EQ(CompareByLifeDates(nobody, nobody, false), 0);
+    // A death in 1870 stands for a birth fifty years earlier.
+    EXPECT_LT(CompareByLifeDates(dead, f.henry, false), 0);
+    EXPECT_GT(CompareByLifeDates(dead, f.george, false), 0);
+}
+
+} // namespace
