@@ -1,18 +1,27 @@
 #include "app/appservices.h"
 
+#include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/startup.h"
+#include "core/utpassword.h"
 #include "core/ui/messageservice.h"
 #include "model/ansel.h"
 #include "model/calendar.h"
 #include "model/customtypes.h"
+#include "model/extfact.h"
 #include "model/factset.h"
 #include "model/facttype.h"
+#include "model/indrec.h"
+#include "model/lifedates.h"
+#include "model/linking.h"
 #include "model/mediamixin.h"
 #include "model/namenode.h"
+#include "model/objrec.h"
+#include "model/relcache.h"
 #include "model/schema.h"
 #include "model/srcrec.h"
+#include "model/valuenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 
@@ -99,6 +108,76 @@ QString GenericSourceFormat(int index)
     return CPrefs::GetGenericSourceFormat(index);
 }
 
+// How the record classes ask the user. Messages go through the message
+// service; the sex, individual and family pickers are dialogs that do not
+// exist yet, so they answer "cancelled" (the operation is then not done).
+class CAppRecordUiSink : public CRecordUiSink
+{
+public:
+    int AskSex(const QString &) override { return -1; }
+    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override { return nullptr; }
+    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr;
+    }
+    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    bool ShowMessage(const QString &text, bool okCancel) override
+    {
+        CQkApp *app = App();
+        QWidget *owner = app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
+        if (!okCancel) {
+            UtMessageBox(owner, text, QString(), kMbOk);
+            return true;
+        }
+        return UtMessageBox(owner, text, QString(), kMbOkCancel) == kIdOk;
+    }
+};
+
+CAppRecordUiSink g_recordUiSink;
+
+// How the media records ask the user about a missing file. The "File Not
+// Found" and search dialogs do not exist yet: the user is told that the file
+// is missing and the repair is cancelled, which leaves the link as it was.
+class CAppMediaUiSink : public CMediaUiSink
+{
+public:
+    int AskFileNotFound(const QString &fullPath) override
+    {
+        ShowMessage(QStringLiteral("File not found:\n%1").arg(fullPath));
+        return Cancel;
+    }
+    QString SearchForFile(const QString &, bool *browse, bool *cancelled) override
+    {
+        if (browse)
+            *browse = false;
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
+    QString BrowseForFile(const QString &, const QString &) override { return QString(); }
+    void ShowMessage(const QString &text) override
+    {
+        CQkApp *app = App();
+        UtMessageBox(app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr, text, QString(), kMbOk);
+    }
+    void RunCommand(int command) override
+    {
+        CQkApp *app = App();
+        if (app && app->GetMainFrame())
+            app->GetMainFrame()->ExecuteCommand(command);
+    }
+};
+
+CAppMediaUiSink g_mediaUiSink;
+
+void SetPendingIdleCommand(int command)
+{
+    if (CQkApp *app = App())
+        app->SetPendingIdleCommand(command);
+}
+
 } // namespace
 
 void ApplyPreferencesToModel()
@@ -126,6 +205,37 @@ void ApplyPreferencesToModel()
 
     CNameNode::surnamesInUpperCase = Prefs::surnamesInUpperCase;
     CNameNode::surnameSlashes = Prefs::surnameSlashes;
+
+    // Life spans and the ages at birth and marriage that estimates and
+    // plausibility checks assume.
+    LifeDateSettings::stdLifespanMax = Prefs::stdLifespanMax;
+    LifeDateSettings::stdMumsAgeBirthMin = Prefs::stdMumsAgeBirthMin;
+    LifeDateSettings::stdMumsAgeBirthMax = Prefs::stdMumsAgeBirthMax;
+    LifeDateSettings::stdDadsAgeBirthMin = Prefs::stdDadsAgeBirthMin;
+    LifeDateSettings::stdDadsAgeBirthMax = Prefs::stdDadsAgeBirthMax;
+    LifeDateSettings::stdHerAgeMarrMin = Prefs::stdHerAgeMarrMin;
+    LifeDateSettings::stdHerAgeMarrMax = Prefs::stdHerAgeMarrMax;
+    LifeDateSettings::stdHisAgeMarrMin = Prefs::stdHisAgeMarrMin;
+    LifeDateSettings::stdHisAgeMarrMax = Prefs::stdHisAgeMarrMax;
+    LifeDateSettings::estFutureDeathDates = Prefs::estFutureDeathDates;
+    LifeDateSettings::autoAddSurnames = Prefs::autoAddSurnames;
+
+    // Relationships and the relatives' facts of the timeline.
+    SetAllowRelsToSelf(Prefs::allowRelsToSelf);
+    static_assert(Prefs::kTimelineGroupCount == 5 && Prefs::kTimelineEventCount == 4, "timeline choices are 5 groups of 4");
+    TimelineChoices timeline;
+    for (int g = 0; g < Prefs::kTimelineGroupCount; ++g)
+        for (int e = 0; e < Prefs::kTimelineEventCount; ++e)
+            timeline.fact[g][e] = Prefs::timelineFact[g][e];
+    CIndRec::SetTimelineChoices(timeline);
+
+    // Record preferences.
+    CSrcRec::preferShortTitle = Prefs::recPrefSrcShortTitle;
+    CObjRec::autogenKeywords = Prefs::autogenKeywords;
+    CObjRec::importImageProperties = Prefs::importImageProperties;
+
+    // Stored passwords: an empty key falls back to the built-in default.
+    UtSetPasswordKey(Prefs::passwordKey.toUtf8());
 }
 
 void SaveAndApplyPreferences()
@@ -158,6 +268,11 @@ void RegisterAppModelServices(CQkApp *app)
     // languageTemplate: no language packs yet.
 
     GetSourceRecHooks().genericSourceFormat = &GenericSourceFormat;
+    GetValueNodeHooks().setPendingIdleCommand = &SetPendingIdleCommand;
+    SetRecordUiSink(&g_recordUiSink);
+    SetMediaUiSink(&g_mediaUiSink);
+    // NoteRecHooks::markupToPlainText stays unset until the rich-text layer
+    // exists: notes are exported with their text as stored.
 
     MediaHooks &media = GetMediaHooks();
     media.projectMode = [] { return App() && App()->IsProjectMode() && App()->IsDataOpen(); };
@@ -185,6 +300,11 @@ void UnregisterAppModelServices()
     factTypes.defaultTemplate = nullptr;
     factTypes.defaultWitnessTemplate = nullptr;
     GetSourceRecHooks().genericSourceFormat = nullptr;
+    GetValueNodeHooks().setPendingIdleCommand = nullptr;
+    if (GetRecordUiSink() == &g_recordUiSink)
+        SetRecordUiSink(nullptr);
+    if (GetMediaUiSink() == &g_mediaUiSink)
+        SetMediaUiSink(nullptr);
     MediaHooks &media = GetMediaHooks();
     media.projectMode = nullptr;
     media.projectDataFolder = nullptr;

@@ -4,6 +4,12 @@
 // string-table texts, used exactly as written here.
 
 namespace AppText {
+// string 211: shown (once, as beginners help) after a one-word name was
+// given surname slashes.
+inline constexpr const char kNameSlashesAdded[] =
+    "A name of one word is taken as a given name, so slash characters were added after it to "
+    "show where the surname goes.  To enter a surname only, type it between slashes, for "
+    "example \"/Smith/\".";
 inline constexpr const char kProblemOccurred[] =
     "A problem occurred.  Task may not have completed correctly.";            // string 348
 inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";

@@ -26,6 +26,8 @@
 #include "model/datanode.h"
 #include "model/datatree.h"
 #include "model/factset.h"
+#include "model/recordnode.h"
+#include "model/relcache.h"
 #include "model/schema.h"
 #include "model/typenode.h"
 #include "model/undolog.h"
@@ -45,6 +47,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <clocale>
 
 namespace {
@@ -54,6 +57,30 @@ bool g_redrawRequested = false;
 qint64 currentThreadId()
 {
     return qint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+// After a commit (hint 1, sent while the commit's changed records and deleted
+// nodes are still listed): the relationship caches are kept when the commit
+// only added families or members they can be extended with, else cleared and
+// recomputed on their next use. Deletions always clear them.
+void UpdateRelCachesAfterCommit()
+{
+    const QList<CRecordNode *> &committed = GetCommittedRecords();
+    const bool deletions = !GetDeletedNodeList().isEmpty() ||
+                           std::any_of(committed.begin(), committed.end(),
+                                       [](const CRecordNode *r) { return r->IsDeleted(); });
+    if (committed.isEmpty() && !deletions)
+        return;
+    if (deletions) {
+        ClearRelCaches(false, false);
+        return;
+    }
+    // With automatic updates off the caches stay as they are until the user
+    // refreshes them.
+    if (!Prefs::autoUpdateRelInfo)
+        return;
+    if (GetDataTreeFlags().relationshipsChanged || !TryKeepRelCaches())
+        ClearRelCaches(false, false);
 }
 } // namespace
 
@@ -460,6 +487,8 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
         }
         return;
     }
+    if (hint == 1)
+        UpdateRelCachesAfterCommit();
     if (d->document) {
         d->document->UpdateAllViews(sender, hint, object);
         if (modified)
@@ -534,8 +563,19 @@ void CQkApp::OnInstanceBroadcast(int code, qint64 senderThreadId)
         QTimer::singleShot(0, d->frame.get(), [this] { ProcessDeferredRefreshes(); });
 }
 
+void CQkApp::SetPendingIdleCommand(int command)
+{
+    d->pendingIdleCommand = command;
+    if (d->frame)
+        QTimer::singleShot(0, d->frame.get(), [this] { ProcessDeferredRefreshes(); });
+}
+
 void CQkApp::ProcessDeferredRefreshes()
 {
+    const int command = d->pendingIdleCommand;
+    d->pendingIdleCommand = 0;
+    if (command == 14)
+        CPrefs::ShowBeginnersHelp(14, 211);
     const int bits = d->deferredRefresh;
     d->deferredRefresh = 0;
     // Bits 1 (Property Box tabs) and 2 (plugins) have no window to refresh yet.
@@ -721,6 +761,8 @@ bool CQkApp::OpenGedcomFile(const QString &path, bool setFolder, int loadOption,
         UpdateDataFolder();
         // The project's own fact sets come (or a previous project's go).
         OnProjectChanged(true);
+        // Caches acquired while the file was read are computed on the new tree.
+        RefreshRelCaches(nullptr, true);
         if (setFolder)
             QDir::setCurrent(d->dataFolder);
         d->fileSaved = false;

@@ -131,6 +131,9 @@ public:
     // again, windows redrawn) and clears the bits; runs when the event loop is
     // idle after an instance broadcast.
     void ProcessDeferredRefreshes();
+    // Asks for a command to run once the event loop is idle (14: the
+    // beginners help about slashes added to a one-word name).
+    void SetPendingIdleCommand(int command);
     bool IsInstanceBroadcastRegistered() const;
 
     // ---- trace log ----

@@ -34,6 +34,7 @@ public:
     {
         switch (id) {
         case 67: return QString::fromLatin1(AppText::kSaveDelayed);
+        case 211: return QString::fromLatin1(AppText::kNameSlashesAdded);
         case 348: return QString::fromLatin1(AppText::kProblemOccurred);
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
@@ -82,6 +83,7 @@ struct CQkApp::Private
     bool firstRun = false;
     bool fileSaved = false;
     int deferredRefresh = 0;
+    int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;
     QString traceFileName;
     CQkOccManager occManager;

@@ -209,10 +209,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             } else if (result.versionClass == 4) {
                 changedData = true;
                 options.foreignFile = true;
-                if (Prefs::excludeNonStdTags && !suppress &&
+                // Both settings can keep data out: other programs' extensions
+                // stored as uncategorised or excluded ("LS Gedcom Exts" 1, 2)
+                // and fields not valid for GEDCOM 5.5.1 excluded.
+                if ((Prefs::excludeNonStdTags || Prefs::lsGedcomExts != 0) && !suppress &&
                     ask(QString::fromLatin1(AppText::kUncategorisedPrefs), kMbYesNo | kMbIconWarning) ==
-                        kIdYes)
+                        kIdYes) {
                     Prefs::excludeNonStdTags = false;
+                    Prefs::lsGedcomExts = 0;
+                }
             } else if (result.versionClass == 2) {
                 if (!suppress && !request &&
                     ask(QString::fromLatin1(AppText::kEarlierVersion), kMbOkCancel) != kIdOk) {

@@ -257,6 +257,29 @@ void BM_RelationshipOnLoadedTree(benchmark::State &state)
 }
 BENCHMARK(BM_RelationshipOnLoadedTree)->Unit(benchmark::kMillisecond);
 
+// The usual case: the graph was read after the load; each question computes a
+// fresh cache of its root.
+void BM_RelationshipOnLoadedTreeReadGraph(benchmark::State &state)
+{
+    LoadedTree &t = LoadedTree::Get();
+    if (!t.ok) {
+        state.SkipWithError(t.error.toUtf8().constData());
+        return;
+    }
+    ClearRelCaches(true, false);
+    GetRelGraph();
+    std::mt19937 rng(3);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const CRecordNode *a = t.individuals[rng() % t.individuals.size()];
+        const CRecordNode *b = t.individuals[rng() % t.individuals.size()];
+        std::unique_ptr<CRTypeListCache> cache = ComputeStandaloneRelCache(a, nullptr, 1);
+        found += cache->Describe(b).isEmpty() ? 0 : 1;
+    }
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_RelationshipOnLoadedTreeReadGraph)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -644,6 +644,15 @@ bool setValue(RegHive hive, const QString &path, RegValue v, bool *wrote)
     return true;
 }
 
+// An empty value of the type under the name.
+RegValue namedValue(const QString &name, RegType type)
+{
+    RegValue v;
+    v.name = name;
+    v.type = type;
+    return v;
+}
+
 // Hands the named value to read when the key still exists and the value has
 // the type asked for; false otherwise.
 template<typename F>
@@ -713,7 +722,7 @@ bool CRegKey::SetDwordValue(const QString &name, quint32 value)
 {
     if (!CanWrite())
         return false;
-    RegValue v{name, RegType::Dword};
+    RegValue v = namedValue(name, RegType::Dword);
     v.number = value;
     return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
@@ -722,7 +731,7 @@ bool CRegKey::SetQwordValue(const QString &name, quint64 value)
 {
     if (!CanWrite())
         return false;
-    RegValue v{name, RegType::Qword};
+    RegValue v = namedValue(name, RegType::Qword);
     v.number = value;
     return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
@@ -731,7 +740,7 @@ bool CRegKey::SetStringValue(const QString &name, const QString &value)
 {
     if (!CanWrite())
         return false;
-    RegValue v{name, RegType::Sz};
+    RegValue v = namedValue(name, RegType::Sz);
     v.text = value;
     return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }
@@ -740,7 +749,7 @@ bool CRegKey::SetBinaryValue(const QString &name, const QByteArray &value)
 {
     if (!CanWrite())
         return false;
-    RegValue v{name, RegType::Binary};
+    RegValue v = namedValue(name, RegType::Binary);
     v.bytes = value;
     return setValue(m_hive, m_path, std::move(v), &m_wrote);
 }

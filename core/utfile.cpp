@@ -27,15 +27,6 @@ QString fsPath(const QString &path)
     return path.contains(QLatin1Char('\\')) ? UtToSlashes(path) : path;
 }
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty())
-        return name;
-    if (UtIsPathSeparator(folder.back()))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 // Mode bits are copied with stat/chmod: QFile's "User" permissions describe
 // what this process may do (everything, for root), not the file's own mark.
 void makeWritable(const QString &path)
@@ -162,7 +153,7 @@ void splitName(const QString &path, QString *folder, QString *name, QString *dot
 QString newTempName(const QString &folder)
 {
     const quint32 n = QRandomGenerator::global()->bounded(1u, 0x10000u);
-    return joinPath(folder, QStringLiteral("~qk%1.tmp")
+    return UtJoinPath(folder, QStringLiteral("~qk%1.tmp")
                                 .arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
 }
 
@@ -203,8 +194,8 @@ bool copyFolderImpl(const QString &source, const QString &destination, bool recu
         if (top && ((!ex1.isEmpty() && e.name.compare(ex1, Qt::CaseInsensitive) == 0)
                     || (!ex2.isEmpty() && e.name.compare(ex2, Qt::CaseInsensitive) == 0)))
             continue;
-        const QString from = joinPath(source, e.name);
-        const QString to = joinPath(destination, e.name);
+        const QString from = UtJoinPath(source, e.name);
+        const QString to = UtJoinPath(destination, e.name);
         if (e.isDir) {
             if (recurse && !copyFolderImpl(from, to, true, progress, cancelled, writable, sorted,
                                            QString(), QString(), false))
@@ -270,7 +261,7 @@ int UtCountFilesInFolder(const QString &folder, bool recurse)
         if (!e.isDir) {
             ++count;
         } else if (recurse && e.name != QLatin1String(".") && e.name != QLatin1String("..")) {
-            const int sub = UtCountFilesInFolder(joinPath(f, e.name), true);
+            const int sub = UtCountFilesInFolder(UtJoinPath(f, e.name), true);
             if (sub > 0)
                 count += sub;
         }
@@ -334,8 +325,8 @@ bool UtCopyFileUnique(const QString &source, QString *destination)
 bool UtCopyFileBetweenFolders(const QString &fileName, const QString &sourceFolder,
                               const QString &targetFolder, bool failIfExists)
 {
-    const QString from = joinPath(fsPath(sourceFolder), fileName);
-    const QString to = joinPath(fsPath(targetFolder), fileName);
+    const QString from = UtJoinPath(fsPath(sourceFolder), fileName);
+    const QString to = UtJoinPath(fsPath(targetFolder), fileName);
     if (failIfExists && QFileInfo::exists(to))
         return false;
     return UtCopyFile(from, to, true);
@@ -499,12 +490,17 @@ bool TryRenameFile(const QString &from, const QString &to)
     return false;
 }
 
-bool UtRemoveFileRetry(const QString &path, int tries, int milliseconds, int *retries)
+namespace {
+
+// Runs attempt until it succeeds, at most tries + 1 times, sleeping between
+// attempts; counts the repeats in *retries (when given).
+template <class Attempt>
+bool retryFileOperation(Attempt attempt, int tries, int milliseconds, int *retries)
 {
-    for (int attempt = 0;; ++attempt) {
-        if (TryRemoveFile(path))
+    for (int n = 0;; ++n) {
+        if (attempt())
             return true;
-        if (attempt >= tries)
+        if (n >= tries)
             return false;
         if (retries)
             ++*retries;
@@ -512,18 +508,17 @@ bool UtRemoveFileRetry(const QString &path, int tries, int milliseconds, int *re
     }
 }
 
+} // namespace
+
+bool UtRemoveFileRetry(const QString &path, int tries, int milliseconds, int *retries)
+{
+    return retryFileOperation([&] { return TryRemoveFile(path); }, tries, milliseconds, retries);
+}
+
 bool UtRenameFileRetry(const QString &from, const QString &to, int tries, int milliseconds,
                        int *retries)
 {
-    for (int attempt = 0;; ++attempt) {
-        if (TryRenameFile(from, to))
-            return true;
-        if (attempt >= tries)
-            return false;
-        if (retries)
-            ++*retries;
-        QThread::msleep(ulong(qMax(0, milliseconds)));
-    }
+    return retryFileOperation([&] { return TryRenameFile(from, to); }, tries, milliseconds, retries);
 }
 
 void UtDeleteFilesInFolder(const QString &folder, const QString &pattern)
@@ -535,7 +530,7 @@ void UtDeleteFilesInFolder(const QString &folder, const QString &pattern)
     const QString p = pattern.isEmpty() ? QStringLiteral("*") : pattern;
     for (const DirEntry &e : readFolder(f))
         if (!e.isDir && UtMatchesWildcard(e.name, p))
-            QFile::remove(joinPath(f, e.name));
+            QFile::remove(UtJoinPath(f, e.name));
 }
 
 namespace {
@@ -548,7 +543,7 @@ void deleteTree(const QString &folder, const QString &pattern, int depth, bool r
     for (const DirEntry &e : readFolder(folder)) {
         if (!e.isDir || e.name == QLatin1String(".") || e.name == QLatin1String(".."))
             continue;
-        const QString sub = joinPath(folder, e.name);
+        const QString sub = UtJoinPath(folder, e.name);
         if (QFileInfo(sub).isSymLink())
             continue; // never follow links out of the tree
         deleteTree(sub, pattern, depth < 0 ? -1 : depth - 1, removeEmptied);

@@ -37,6 +37,15 @@ QString UtToBackslashes(const QString &path)
     return out;
 }
 
+QString UtJoinPath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (UtIsPathSeparator(folder.back()))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
 bool UtGetFolderOfPath(const QString &path, QString *out, bool withSeparator)
 {
     const int sep = UtLastPathSeparator(path);
@@ -180,23 +189,37 @@ void UtTrimFileName(QString &name, bool slashesToo)
     }
 }
 
-bool UtValidateFileName(const QString &name, QString *error, bool noSubject,
-                        const QString &extraChars)
+namespace {
+
+// The checks names and paths share: none of the forbidden or extra
+// characters, and no leading ".". The error names the subject.
+bool validateCharsAndDot(const QString &text, const QString &subject, const QString &forbidden,
+                         const QString &extraChars, QString *error)
 {
-    const QString subject = noSubject ? QString() : QStringLiteral("Name");
-    for (QChar c : name) {
-        if (kForbiddenNameChars.contains(c) || extraChars.contains(c)) {
+    for (QChar c : text) {
+        if (forbidden.contains(c) || extraChars.contains(c)) {
             if (error)
-                *error = subject + QStringLiteral(" may not contain any of the characters ")
-                         + kForbiddenNameChars + extraChars;
+                *error = subject + QStringLiteral(" may not contain any of the characters ") + forbidden
+                         + extraChars;
             return false;
         }
     }
-    if (name.startsWith(QLatin1Char('.'))) {
+    if (text.startsWith(QLatin1Char('.'))) {
         if (error)
             *error = subject + QStringLiteral(" may not begin with a .");
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool UtValidateFileName(const QString &name, QString *error, bool noSubject,
+                        const QString &extraChars)
+{
+    const QString subject = noSubject ? QString() : QStringLiteral("Name");
+    if (!validateCharsAndDot(name, subject, kForbiddenNameChars, extraChars, error))
+        return false;
     if (error)
         error->clear();
     return true;
@@ -206,19 +229,8 @@ bool UtValidatePathName(const QString &path, QString *error, bool noSubject,
                         const QString &extraChars)
 {
     const QString subject = noSubject ? QString() : QStringLiteral("Path");
-    for (QChar c : path) {
-        if (kForbiddenPathChars.contains(c) || extraChars.contains(c)) {
-            if (error)
-                *error = subject + QStringLiteral(" may not contain any of the characters ")
-                         + kForbiddenPathChars + extraChars;
-            return false;
-        }
-    }
-    if (path.startsWith(QLatin1Char('.'))) {
-        if (error)
-            *error = subject + QStringLiteral(" may not begin with a .");
+    if (!validateCharsAndDot(path, subject, kForbiddenPathChars, extraChars, error))
         return false;
-    }
     const int colon = path.indexOf(QLatin1Char(':'));
     if (colon >= 0 && (colon != 1 || path.indexOf(QLatin1Char(':'), 2) >= 0)) {
         if (error)

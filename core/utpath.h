@@ -24,6 +24,10 @@ int UtLastPathSeparator(const QString &path);
 QString UtToSlashes(const QString &path);
 QString UtToBackslashes(const QString &path);
 
+// The name below the folder: "folder/name", without a second separator when
+// the folder ends in one; the name alone for an empty folder.
+QString UtJoinPath(const QString &folder, const QString &name);
+
 // The text before the last separator, with that separator when asked; for
 // "C:name" the drive "C:". Empty when there is neither. Returns whether the
 // result is shorter than the path.

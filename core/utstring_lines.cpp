@@ -214,28 +214,32 @@ void UtNormaliseToLf(QString& text)
     text = out;
 }
 
-void UtLfToCrLf(QString& text)
+namespace {
+
+// Every LF not already after a CR gets one in front.
+template <class Text, class Char>
+void lfToCrLf(Text &text, Char cr, Char lf)
 {
-    QString out;
+    Text out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
-            out += QLatin1Char('\r');
+        if (text[i] == lf && (i == 0 || text[i - 1] != cr))
+            out += cr;
         out += text[i];
     }
     text = out;
 }
 
+} // namespace
+
+void UtLfToCrLf(QString& text)
+{
+    lfToCrLf(text, QChar(u'\r'), QChar(u'\n'));
+}
+
 void UtLfToCrLfA(QByteArray& text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            out += '\r';
-        out += text[i];
-    }
-    text = out;
+    lfToCrLf(text, '\r', '\n');
 }
 
 void UtRemoveLineBreaks(QString& text)

@@ -32,15 +32,6 @@ Session &session()
     return s;
 }
 
-QString joinFolder(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty())
-        return name;
-    if (UtIsPathSeparator(folder.back()))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
 bool appendLine(const QString &path, const QString &text, bool newline)
 {
     QFile f(path);
@@ -65,7 +56,7 @@ void UtTraceToFile(const QString &text, bool newline, const QString &folder,
     }
     const QString name = fileName.isEmpty() ? QStringLiteral("UtTraceLog.txt") : fileName;
     QMutexLocker lock(&traceMutex());
-    appendLine(joinFolder(dir, name), text, newline);
+    appendLine(UtJoinPath(dir, name), text, newline);
 }
 
 QString UtTraceLogFileName(const QDateTime &start)
@@ -104,7 +95,7 @@ QString UtTraceLogPath()
         return QString();
     if (!s.start.isValid())
         s.start = UtSessionStartTime();
-    return joinFolder(s.folder, UtTraceLogFileName(s.start));
+    return UtJoinPath(s.folder, UtTraceLogFileName(s.start));
 }
 
 bool UtWriteTrace(int level, const QString &line)
@@ -118,7 +109,7 @@ bool UtWriteTrace(int level, const QString &line)
         return false;
     if (!s.start.isValid())
         s.start = UtSessionStartTime();
-    return appendLine(joinFolder(s.folder, UtTraceLogFileName(s.start)), line, true);
+    return appendLine(UtJoinPath(s.folder, UtTraceLogFileName(s.start)), line, true);
 }
 
 void UtTraceEndSession()

@@ -13,6 +13,7 @@
 #include "model/namenode.h"
 #include "model/nodefactory.h"
 #include "model/objrec.h"
+#include "model/relcache.h"
 #include "model/schema.h"
 #include "model/typenode.h"
 #include "model/valuenode.h"
@@ -114,21 +115,29 @@ bool InitDataModel(CDataNodeSink *sink)
     // The schema load reloads the fact sets and binds them, so their services
     // must be in place first.
     RegisterFactSetServices();
+    // A half-built model is no use to anyone: what was set up goes again, so
+    // that a later attempt starts clean.
+    const auto takeDown = [] {
+        ClearTypeNodes();
+        CFactSet::FreeAll();
+        CTypeNode::FreeTree();
+        UnregisterFactSetServices();
+        RemoveRecordServices();
+        NodeFactory::UnregisterAll();
+        return false;
+    };
     CSchema &schema = CSchema::Global();
-    if (!schema.IsLoaded() && !CTypeNode::CreateTree()) {
-        // A half-built schema is no use to anyone: take it down so that a
-        // later attempt starts clean.
-        CFactSet::FreeAll();
-        CTypeNode::FreeTree();
-        RemoveRecordServices();
-        return false;
+    if (!schema.IsLoaded() && !CTypeNode::CreateTree())
+        return takeDown();
+    // The record classes look up the schema types their fast field tests use;
+    // a schema without them is a damaged installation, reported as the schema
+    // reports its own load failure.
+    if (!CIndRec::BindTypes(schema.IndividualType()) || !CFamRec::BindLinkTypes(schema.FamilyType())) {
+        CSchema::ReportError(QString::fromLatin1(kSchemaInstallError));
+        return takeDown();
     }
-    if (!InitDataTree(sink, &schema)) {
-        CFactSet::FreeAll();
-        CTypeNode::FreeTree();
-        RemoveRecordServices();
-        return false;
-    }
+    if (!InitDataTree(sink, &schema))
+        return takeDown();
     CNameNode::ResolveUsedType(schema.IndividualType());
 
     // Fact types that no fact set binds stay out of sight, now and after every
@@ -151,6 +160,8 @@ void FreeDataModel()
         RemoveDataResetHook(s.resetHookId);
         s.resetHookId = 0;
     }
+    // The relationship caches point at individuals that are about to go.
+    ClearRelCaches(true, false);
     FreeDataTree();
     CNameNode::ResolveUsedType(nullptr);
     // The fact types point at schema types that are about to go.

@@ -32,8 +32,10 @@ class CDataNodeSink;
 void RegisterDataModelClasses();
 
 // Whole set-up (see above) with the tree's sink (not owned). False when the
-// schema cannot be built (the schema has shown its own message); what was set
-// up is then taken down again.
+// schema cannot be built (the schema has shown its own message) or lacks the
+// types the individual and family records need (reported through the
+// schema's error reporter as an installation error); what was set up is then
+// taken down again.
 bool InitDataModel(CDataNodeSink *sink);
 // Whole tear-down; nothing when the model is not set up.
 void FreeDataModel();

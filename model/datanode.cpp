@@ -3,6 +3,7 @@
 #include "core/uterror.h"
 #include "model/datatree.h"
 #include "model/gedcomstream.h"
+#include "model/gedcomwriter.h"
 #include "model/nodefactory.h"
 #include "model/recordnode.h"
 #include "model/schema.h"
@@ -1042,14 +1043,14 @@ int CDataNode::GetFieldText(QString &out, int size, int format) const
 
 bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
 {
+    // The base node holds no value: its line is the tag alone (never the display
+    // text, which for many classes is not what the file holds). Classes with a
+    // value write it in their own WriteGedcom.
     if (!m_type)
         return true;
-    QString value;
-    GetDisplayText(value, 0);
     if (m_type->SkipWhenEmpty() && IsEmpty() && !m_firstChild)
         return true;
-    const QString prefix = QString::number(level) + u' ' + m_type->GetGedcomTag() + u' ';
-    if (!stream.WriteLine(prefix, &value))
+    if (!stream.writeLine(level, {}, GedcomTagView(m_type)))
         return false;
     for (const CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
         if (!n->WriteGedcom(stream, level + 1))
@@ -1175,6 +1176,23 @@ int CPlainTextNode::GetDisplayText(QString &out, int mode) const
 {
     out = m_text.ToString();
     return int(out.size());
+}
+
+bool CPlainTextNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    if (type->SkipWhenEmpty() && m_text.IsEmpty() && !GetFirstChild())
+        return true;
+    const QStringView text(m_text.Data(), m_text.Length());
+    if (!stream.writeValueLines(level, GedcomTagView(type), text))
+        return false;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
 }
 
 bool CPlainTextNode::SetFromGedcomValue(const QString &value)

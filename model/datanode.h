@@ -311,7 +311,8 @@ public:
     virtual bool SetValueElement(const CJsonObject &in) { return false; }
     // Empties the value (unlinks a link) as an edit; the base has nothing to clear.
     virtual bool ClearValue() { return true; }
-    // Writes the node and its children as GEDCOM lines (base: the GEDCOM writer).
+    // Writes the node and its children as GEDCOM lines. The base writes the tag
+    // line alone (it holds no value); every class with a value overrides it.
     virtual bool WriteGedcom(GedcomStream &stream, int level) const;
     virtual CRecordNode *GetLinkedRecord() const { return nullptr; }
     virtual bool IsLinkType() const { return false; }
@@ -431,6 +432,8 @@ public:
     int GetDisplayText(QString &out, int mode = 0) const override;
     bool SetFromGedcomValue(const QString &value) override;
     bool AppendContinuation(const QString &value, int kind) override;
+    // The text, continued on CONC/CONT lines when long.
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
     bool CopyValueFrom(const CDataNode *other) override;
     bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const override;
     bool ClearValue() override;

@@ -731,28 +731,40 @@ void CDataRefPath::SetFromNode(const CDataNode *node)
     }
 }
 
+namespace {
+
+// Appends the steps start (when withStart), its fact and, when childTypeId is
+// set, the fact's child; false, appending nothing, when one of them is missing.
+bool AppendFieldSteps(const CTypeNode *start, int factTypeId, int childTypeId, std::vector<CDataRefStep> &steps,
+                      bool withStart = true)
+{
+    const CTypeNode *fact = start ? start->FindChildById(factTypeId) : nullptr;
+    const CTypeNode *child = (fact && childTypeId) ? fact->FindChildById(childTypeId) : nullptr;
+    if (!fact || (childTypeId && !child))
+        return false;
+    auto append = [&steps](const CTypeNode *t) {
+        CDataRefStep step;
+        step.type = t;
+        steps.push_back(step);
+    };
+    if (withStart)
+        append(start);
+    append(fact);
+    if (child)
+        append(child);
+    return true;
+}
+
+} // namespace
+
 bool CDataRefPath::SetFromNodeRelative(const CDataNode *owner, int typeId1, int typeId2)
 {
     SetFromNode(owner);
     if (m_steps.empty() || !owner->GetFieldType())
         return false;
-    const CTypeNode *t1 = owner->GetFieldType()->FindChildById(typeId1);
-    if (!t1) {
+    if (!AppendFieldSteps(owner->GetFieldType(), typeId1, typeId2, m_steps, false)) {
         Clear();
         return false;
-    }
-    CDataRefStep s1;
-    s1.type = t1;
-    m_steps.push_back(s1);
-    if (typeId2) {
-        const CTypeNode *t2 = t1->FindChildById(typeId2);
-        if (!t2) {
-            Clear();
-            return false;
-        }
-        CDataRefStep s2;
-        s2.type = t2;
-        m_steps.push_back(s2);
     }
     return true;
 }
@@ -1063,18 +1075,7 @@ bool CDataRefPath::SetRecordFieldPath(int recordTypeId, int factTypeId, int chil
     schema = PickSchema(schema);
     const CTypeNode *record = schema->RecordTypeRoot() ? schema->RecordTypeRoot()->FindChildById(recordTypeId)
                                                        : nullptr;
-    const CTypeNode *fact = record ? record->FindChildById(factTypeId) : nullptr;
-    const CTypeNode *child = (fact && childTypeId) ? fact->FindChildById(childTypeId) : nullptr;
-    if (!fact || (childTypeId && !child))
-        return false;
-    for (const CTypeNode *t : {record, fact, child}) {
-        if (!t)
-            break;
-        CDataRefStep step;
-        step.type = t;
-        m_steps.push_back(step);
-    }
-    return true;
+    return AppendFieldSteps(record, factTypeId, childTypeId, m_steps);
 }
 
 bool CDataRefPath::SetRootFieldPath(int rootEntry, bool followLink, int factTypeId, int childTypeId)
@@ -1085,19 +1086,10 @@ bool CDataRefPath::SetRootFieldPath(int rootEntry, bool followLink, int factType
     const DataRefContextRoot &r = DataRefContextRoots[rootEntry];
     const bool follow = r.viaLink && followLink;
     const CTypeNode *start = (!r.viaLink || follow) ? r.recordType : r.linkType;
-    const CTypeNode *fact = start ? start->FindChildById(factTypeId) : nullptr;
-    const CTypeNode *child = (fact && childTypeId) ? fact->FindChildById(childTypeId) : nullptr;
-    if (!fact || (childTypeId && !child))
+    if (!AppendFieldSteps(start, factTypeId, childTypeId, m_steps))
         return false;
     m_root = rootEntry;
     m_rootFollow = follow;
-    for (const CTypeNode *t : {start, fact, child}) {
-        if (!t)
-            break;
-        CDataRefStep step;
-        step.type = t;
-        m_steps.push_back(step);
-    }
     return true;
 }
 

@@ -152,6 +152,19 @@ static bool needsConversion(const DTDate &a, const DTDate &b)
     return a.calendar != b.calendar && (a.calendar > 1 || b.calendar > 1);
 }
 
+// Orders by era, then year (B.C. years count down); 0 for the same year.
+static int compareEraYear(const DTDate &a, const DTDate &b)
+{
+    if (a.bc != b.bc)
+        return a.bc ? -1 : 1;
+    if (a.year != b.year) {
+        if (a.bc)
+            return a.year > b.year ? -1 : 1;
+        return a.year < b.year ? -1 : 1;
+    }
+    return 0;
+}
+
 int DTDate::Compare(const DTDate &o) const
 {
     if (empty || o.empty)
@@ -162,13 +175,8 @@ int DTDate::Compare(const DTDate &o) const
         b.ToGregorianApprox();
         return a.Compare(b);
     }
-    if (bc != o.bc)
-        return bc ? -1 : 1;
-    if (year != o.year) {
-        if (bc)
-            return year > o.year ? -1 : 1;
-        return year < o.year ? -1 : 1;
-    }
+    if (const int r = compareEraYear(*this, o))
+        return r;
     if (!month || !o.month)
         return 0;
     if (month != o.month)
@@ -190,13 +198,8 @@ int DTDate::SortCompare(const DTDate &o) const
         b.ToGregorianApprox();
         return a.SortCompare(b);
     }
-    if (bc != o.bc)
-        return bc ? -1 : 1;
-    if (year != o.year) {
-        if (bc)
-            return year > o.year ? -1 : 1;
-        return year < o.year ? -1 : 1;
-    }
+    if (const int r = compareEraYear(*this, o))
+        return r;
     if (!month)
         return o.month ? -1 : 0;
     if (!o.month)

@@ -10,6 +10,8 @@
 //   CEnumEditNode  a text, offered from a list or typed freely.
 //   CEnumEditBNode a list word, or free text kept in parentheses.
 //   CEnumListNode  a comma list of list words and free texts.
+//   (CEnumEditBNode and CEnumListNode share CEnumFormNode: a stored text shown
+//   in another form.)
 //
 // UI thread only.
 

@@ -5,6 +5,7 @@
 #include "model/famrec.h"
 #include "model/indrec.h"
 #include "model/namenode.h"
+#include "model/relatives.h"
 #include "model/typenode.h"
 
 namespace {
@@ -230,7 +231,7 @@ void AddRelativesFacts(const CIndRec *individual, CExtFactList &list, bool skipP
 }
 
 void GetExtFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate, bool skipRejected,
-                 bool withRelatives, const TimelineChoices *choices)
+                 bool withWitnessed, bool withRelatives, const TimelineChoices *choices)
 {
     list.Clear();
     if (!individual)
@@ -244,6 +245,22 @@ void GetExtFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate
         for (CDataNode *c = fam->GetFirstChild(); c; c = c->GetNextSibling())
             if (IsFactField(c) && !Skipped(c, skipPrivate, skipRejected))
                 AddFact(list, c, kExtFamily, 0, 0, n++);
+    }
+    if (withWitnessed) {
+        int n = 0;
+        for (CDataNode *link : individual->GetWitnessBackLinks()) {
+            CDataNode *fact = link ? link->GetParent() : nullptr;
+            if (!fact || fact->GetOwnerRecord() == individual || FindFirstWitnessLink(individual, fact) != link
+                || Skipped(fact, skipPrivate, skipRejected))
+                continue;
+            CExtFactRec rec;
+            rec.fact = fact;
+            rec.link = link;
+            rec.relationCode = kExtWitnessed;
+            rec.runningNumber = n++;
+            GetFactSortDate(fact, &rec.sortDate);
+            list.AddExtFact(rec);
+        }
     }
     if (withRelatives && choices)
         AddRelativesFacts(individual, list, skipPrivate, skipRejected, true, *choices);

@@ -47,7 +47,8 @@ enum ExtFactRelation : int {
 
 struct CExtFactRec
 {
-    CDataNode *fact = nullptr;     // not owned: the fact field (or the witness link for code 9)
+    CDataNode *fact = nullptr;     // not owned: the fact field
+    CDataNode *link = nullptr;     // not owned: the witness link (code 9), else null
     int relationCode = 0;
     int relationValue = 0;         // pedigree kind (parents) or family status (spouses)
     int secondValue = 0;           // 1: the relative is the wife-slot partner of the family
@@ -98,10 +99,11 @@ void AddChildrenKeyFacts(const CIndRec *individual, const CFamRec *excluded, boo
 // The relatives' key facts of the individual.
 void AddRelativesFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate, bool skipRejected,
                        bool honourGroups, const TimelineChoices &choices);
-// Own facts (code 1), spouse-family facts (code 2) and, with relatives, the
-// relatives' key facts.
+// Own facts (code 1), spouse-family facts (code 2), with witnessed facts the
+// facts of other records that the individual witnesses (code 9, through the
+// first usable link of each) and, with relatives, the relatives' key facts.
 void GetExtFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate, bool skipRejected,
-                 bool withRelatives, const TimelineChoices *choices);
+                 bool withWitnessed, bool withRelatives, const TimelineChoices *choices);
 
 // Earliest and latest first date of the dated facts of the individual and its
 // spouse families; false when there is none.

@@ -411,6 +411,10 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
     e.tag = tag.toString();
     if (parentType) {
         e.type = parentType->FindChildByTag(e.tag);
+        // Pedigree words outside GEDCOM's own four are written under the
+        // extension tag "_PEDI"; both tags are the one pedigree field.
+        if (!e.type && e.tag == QLatin1String("_PEDI"))
+            e.type = parentType->FindChildByTag(QStringLiteral("PEDI"));
         // An inline twin carries one extra character in the schema ("NOTE2"):
         // the file's tag finds the pointer form, whose twin is the inline form.
         if (e.type && e.type->TwinForm() == 1)

@@ -2,6 +2,7 @@
 
 #include "model/gedcomexport.h"
 #include "model/gedcomstream.h"
+#include "model/gedcomwriter.h"
 #include "model/nodefactory.h"
 #include "model/recordids.h"
 #include "model/recordnode.h"
@@ -101,31 +102,30 @@ bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
     const CTypeNode *type = GetFieldType();
     if (!type)
         return true;
-    // Built here rather than through GetDisplayText: millions of links are
-    // written by one save.
-    QString target;
+    // Written straight from the record's letter and id rather than through
+    // GetDisplayText: millions of links are written by one save.
+    const QStringView tag = GedcomTagView(type);
+    bool ok = true;
     if (m_kind >= 0) {
         const CRecordNode *record = GetLinkedRecord();
         // An export of marked records leaves out links to records it does not write.
         if (record && GetGedcomExportState().markedOnly && !record->HasFlag(kNodeMarked))
             record = nullptr;
-        if (record) {
-            const CTypeNode *rt = record->GetFieldType();
-            const int row = rt ? rt->GetRecordTableIndex() : -1;
-            if (row >= 0) {
-                const CSchema *schema = rt->Schema() ? rt->Schema() : &CSchema::Global();
-                target.reserve(12);
-                target += QChar(schema->Row(row).letter);
-                target += QString::number(m_id);
-            }
-        }
+        QChar letter;
+        int id = 0;
+        if (record && GedcomXrefParts(record, &letter, &id))
+            ok = stream.writePointerLine(level, tag, letter, id);
+        else if (GetFirstChild())
+            ok = stream.writeLine(level, {}, tag);
+        else
+            return true;
     } else if (!m_xref.IsEmpty()) {
-        target = m_xref.ToString();
-    }
-    if (target.isEmpty() && !GetFirstChild())
+        ok = stream.writePointerLine(level, tag, QStringView(m_xref.Data(), m_xref.Length()));
+    } else if (GetFirstChild()) {
+        ok = stream.writeLine(level, {}, tag);
+    } else {
         return true;
-    const QString tag = type->GetGedcomTag();
-    const bool ok = target.isEmpty() ? stream.writeLine(level, {}, tag) : stream.writePointerLine(level, tag, target);
+    }
     if (!ok)
         return false;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling())

@@ -377,26 +377,48 @@ bool GedcomStream::openWrite(QIODevice *device, GedcomCharset charset, bool with
     m_writeFailed = false;
     m_writeError.clear();
     m_unmappable = 0;
-    m_out.clear();
-    m_out.reserve(kOutFlush + 4096);
+    m_out.resize(kOutFlush + 64 * 1024);
+    m_outLen = 0;
     m_eol = encodeGedcomText(m_outCharset, u"\r\n");
-    if (withBom)
-        m_out.append(gedcomByteOrderMark(m_outCharset));
+    if (withBom) {
+        const QByteArray bom = gedcomByteOrderMark(m_outCharset);
+        appendOut(bom.constData(), bom.size());
+    }
     return true;
 }
 
 bool GedcomStream::flushOut()
 {
-    if (m_out.isEmpty())
+    if (m_outLen == 0)
         return true;
-    if (m_device->write(m_out) != m_out.size()) {
+    if (m_device->write(m_out.constData(), m_outLen) != m_outLen) {
         m_writeFailed = true;
         m_writeError = m_device->errorString();
         m_writing = false;
-        m_out.clear();
+        m_outLen = 0;
         return false;
     }
-    m_out.resize(0); // keeps the capacity for the next lines
+    m_outLen = 0;
+    return true;
+}
+
+bool GedcomStream::appendOut(const char *bytes, qsizetype size)
+{
+    if (m_outLen + size > m_out.size()) {
+        if (!flushOut())
+            return false;
+        if (size > m_out.size()) {
+            if (m_device->write(bytes, size) != size) {
+                m_writeFailed = true;
+                m_writeError = m_device->errorString();
+                m_writing = false;
+                return false;
+            }
+            return true;
+        }
+    }
+    std::memcpy(m_out.data() + m_outLen, bytes, size_t(size));
+    m_outLen += size;
     return true;
 }
 
@@ -404,40 +426,100 @@ bool GedcomStream::emitLine(QStringView text)
 {
     if (!m_writing)
         return false;
-    encodeGedcomText(m_outCharset, text, m_out, &m_unmappable);
-    m_out.append(m_eol);
-    if (m_out.size() >= kOutFlush)
-        return flushOut();
-    return true;
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    if (m_outCharset == GedcomCharset::Utf8 && m_outLen + n + 2 <= m_out.size()) {
+        // Nearly every line is ASCII: copied byte for byte into the buffer (two
+        // plain loops, which the compiler vectorises).
+        char16_t any = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            any |= p[k];
+        if (any < 0x80) {
+            char *o = m_out.data() + m_outLen;
+            for (qsizetype k = 0; k < n; ++k)
+                o[k] = char(p[k]);
+            o[n] = '\r';
+            o[n + 1] = '\n';
+            m_outLen += n + 2;
+            return m_outLen >= kOutFlush ? flushOut() : true;
+        }
+    }
+    m_encoded.resize(0); // keeps the capacity
+    encodeGedcomText(m_outCharset, text, m_encoded, &m_unmappable);
+    m_encoded.append(m_eol);
+    if (!appendOut(m_encoded.constData(), m_encoded.size()))
+        return false;
+    return m_outLen >= kOutFlush ? flushOut() : true;
 }
 
 namespace {
 
-void appendDoubled(QString &out, QStringView value)
+// The line builders: characters appended to a buffer whose capacity is kept from
+// line to line (no allocation per written line).
+using LineBuf = std::vector<char16_t>;
+
+inline void put(LineBuf &out, char16_t c)
 {
+    out.push_back(c);
+}
+
+inline void put(LineBuf &out, QStringView text)
+{
+    out.insert(out.end(), text.utf16(), text.utf16() + text.size());
+}
+
+inline QStringView viewOf(const LineBuf &line)
+{
+    return QStringView(line.data(), qsizetype(line.size()));
+}
+
+void putDoubled(LineBuf &out, QStringView value)
+{
+    const char16_t *p = value.utf16();
+    const qsizetype n = value.size();
     qsizetype from = 0;
-    for (qsizetype k = 0; k < value.size(); ++k) {
-        if (value[k] == u'@') {
-            out.append(value.mid(from, k + 1 - from));
-            out.append(u'@');
+    for (qsizetype k = 0; k < n; ++k) {
+        if (p[k] == u'@') {
+            out.insert(out.end(), p + from, p + k + 1);
+            out.push_back(u'@');
             from = k + 1;
         }
     }
-    out.append(value.mid(from));
+    out.insert(out.end(), p + from, p + n);
 }
 
-void appendLevel(QString &out, int level)
+// Decimal digits without a temporary string (a save writes millions of numbers).
+void putNumber(LineBuf &out, qint64 number)
 {
-    if (level >= 0 && level < 10) {
-        out.append(QChar(u'0' + level));
-        return;
-    }
-    out.append(QString::number(level));
+    char16_t buf[24];
+    int k = 24;
+    const bool negative = number < 0;
+    quint64 n = negative ? quint64(0) - quint64(number) : quint64(number);
+    do {
+        buf[--k] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (negative)
+        buf[--k] = u'-';
+    out.insert(out.end(), buf + k, buf + 24);
+}
+
+void putLevel(LineBuf &out, int level)
+{
+    if (level >= 0 && level < 10)
+        out.push_back(char16_t(u'0' + level));
+    else
+        putNumber(out, level);
 }
 
 bool hasBreak(QStringView text)
 {
-    return text.contains(u'\n') || text.contains(u'\r');
+    const char16_t *p = text.utf16();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (p[k] == u'\n' || p[k] == u'\r')
+            return true;
+    }
+    return false;
 }
 
 int leadingLevel(QStringView line)
@@ -476,34 +558,76 @@ bool GedcomStream::writeLine(int level, QStringView xref, QStringView tag, QStri
         return false;
     if (hasBreak(value))
         return writeText(level, xref, tag, value); // continued on CONT lines
-    m_scratch.truncate(0); // keeps the capacity
-    appendLevel(m_scratch, level);
-    m_scratch.append(u' ');
+    m_line.clear(); // keeps the capacity
+    putLevel(m_line, level);
+    put(m_line, u' ');
     if (!xref.isEmpty()) {
-        m_scratch.append(u'@');
-        m_scratch.append(xref);
-        m_scratch.append(u"@ ");
+        put(m_line, u'@');
+        put(m_line, xref);
+        put(m_line, u"@ ");
     }
-    m_scratch.append(tag);
+    put(m_line, tag);
     if (!value.isEmpty()) {
-        m_scratch.append(u' ');
-        appendDoubled(m_scratch, value);
+        put(m_line, u' ');
+        putDoubled(m_line, value);
     }
-    return emitLine(m_scratch);
+    return emitLine(viewOf(m_line));
 }
 
 bool GedcomStream::writePointerLine(int level, QStringView tag, QStringView target)
 {
     if (!m_writing)
         return false;
-    m_scratch.truncate(0); // keeps the capacity
-    appendLevel(m_scratch, level);
-    m_scratch.append(u' ');
-    m_scratch.append(tag);
-    m_scratch.append(u" @");
-    m_scratch.append(target);
-    m_scratch.append(u'@');
-    return emitLine(m_scratch);
+    m_line.clear();
+    putLevel(m_line, level);
+    put(m_line, u' ');
+    put(m_line, tag);
+    put(m_line, u" @");
+    put(m_line, target);
+    put(m_line, u'@');
+    return emitLine(viewOf(m_line));
+}
+
+bool GedcomStream::writePointerLine(int level, QStringView tag, QChar letter, int id)
+{
+    if (!m_writing)
+        return false;
+    m_line.clear();
+    putLevel(m_line, level);
+    put(m_line, u' ');
+    put(m_line, tag);
+    put(m_line, u" @");
+    put(m_line, letter.unicode());
+    putNumber(m_line, id);
+    put(m_line, u'@');
+    return emitLine(viewOf(m_line));
+}
+
+bool GedcomStream::writeRecordLine(int level, QChar letter, int id, QStringView tag)
+{
+    if (!m_writing)
+        return false;
+    m_line.clear();
+    putLevel(m_line, level);
+    put(m_line, u' ');
+    if (id > 0) {
+        put(m_line, u'@');
+        put(m_line, letter.unicode());
+        putNumber(m_line, id);
+        put(m_line, u"@ ");
+    }
+    put(m_line, tag);
+    return emitLine(viewOf(m_line));
+}
+
+bool GedcomStream::writeValueLines(int level, QStringView tag, QStringView value, GedcomLineSplit split)
+{
+    m_prefix.clear();
+    putLevel(m_prefix, level);
+    put(m_prefix, u' ');
+    put(m_prefix, tag);
+    put(m_prefix, u' ');
+    return writeLongText(viewOf(m_prefix), level, value, split);
 }
 
 bool GedcomStream::writeText(int level, QStringView xref, QStringView tag, QStringView text, GedcomLineSplit split)
@@ -522,14 +646,32 @@ bool GedcomStream::writeLongText(QStringView prefix, int level, QStringView text
         return false;
     // An empty value leaves no blank at the end of the line.
     auto writePiece = [this](QStringView start, QStringView piece) {
-        m_scratch.truncate(0); // keeps the capacity
+        m_line.clear(); // keeps the capacity
         if (piece.isEmpty() && start.endsWith(u' '))
-            m_scratch.append(start.chopped(1));
+            put(m_line, start.chopped(1));
         else
-            m_scratch.append(start);
-        appendDoubled(m_scratch, piece);
-        return emitLine(m_scratch);
+            put(m_line, start);
+        putDoubled(m_line, piece);
+        return emitLine(viewOf(m_line));
     };
+    // Most values fit on their line: no break, and short enough counting each "@"
+    // twice (what gedcomSplitNextPiece would hand out whole).
+    {
+        const int limit = std::max(253 - int(prefix.size()) - 1, 1);
+        const char16_t *p = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype counted = n;
+        bool simple = n <= limit;
+        for (qsizetype k = 0; simple && k < n; ++k) {
+            const char16_t c = p[k];
+            if (c == u'@')
+                simple = ++counted <= limit;
+            else if (c == u'\r' || c == u'\n')
+                simple = false;
+        }
+        if (simple)
+            return writePiece(prefix, text);
+    }
     qsizetype pos = 0;
     bool atBreak = false;
     QStringView piece = gedcomSplitNextPiece(text, &pos, 253 - int(prefix.size()), &atBreak);
@@ -571,6 +713,7 @@ bool GedcomStream::close(QString *error)
     m_device = nullptr;
     m_writing = false;
     m_out.clear();
+    m_outLen = 0;
     return ok;
 }
 
@@ -578,6 +721,7 @@ void GedcomStream::abort()
 {
     m_writing = false;
     m_out.clear();
+    m_outLen = 0;
     if (m_saveFile) {
         m_saveFile->cancelWriting();
         m_saveFile->commit();

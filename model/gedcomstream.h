@@ -117,6 +117,14 @@ public:
     bool writeLine(int level, QStringView xref, QStringView tag, QStringView value = {});
     // level tag @target@: a pointer value, not doubled.
     bool writePointerLine(int level, QStringView tag, QStringView target);
+    // level tag @<letter><id>@: a record pointer, written without building its text.
+    bool writePointerLine(int level, QStringView tag, QChar letter, int id);
+    // level @<letter><id>@ tag: the first line of a record (id <= 0: "level tag").
+    bool writeRecordLine(int level, QChar letter, int id, QStringView tag);
+    // level tag value as writeLongText writes it after the prefix "level tag ": long
+    // values continued on CONC/CONT lines, an empty value leaves "level tag".
+    bool writeValueLines(int level, QStringView tag, QStringView value,
+                         GedcomLineSplit split = GedcomLineSplit());
     // level [@xref@ ]tag text, continued on CONC/CONT lines.
     bool writeText(int level, QStringView xref, QStringView tag, QStringView text,
                    GedcomLineSplit split = GedcomLineSplit());
@@ -145,6 +153,7 @@ private:
     bool refill();
     void addProblem(qint64 line, GedcomProblem::Kind kind);
     bool emitLine(QStringView text);
+    bool appendOut(const char *bytes, qsizetype size);
     bool flushOut();
     void closeRead();
 
@@ -184,9 +193,12 @@ private:
     bool m_writing = false;
     bool m_writeFailed = false;
     QString m_writeError;
-    QByteArray m_out;
+    QByteArray m_out;            // output buffer, sized once; m_outLen bytes used
+    qsizetype m_outLen = 0;
+    QByteArray m_encoded;        // a line encoded by the charset code (non-ASCII, 8-bit charsets)
     QByteArray m_eol;
-    QString m_scratch;
+    std::vector<char16_t> m_line;   // the line being built (capacity kept)
+    std::vector<char16_t> m_prefix; // line start for writeValueLines (capacity kept)
     qint64 m_unmappable = 0;
 };
 

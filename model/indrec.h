@@ -28,7 +28,11 @@ class CDateValue;
 class CFactType;
 class CNameNode;
 class CQkLanguage;
+class CExtFactList;
+class CRTypeListCache;
 class DTDate;
+struct NameSearchTerm;
+struct TimelineChoices;
 
 enum IndSex : int { kSexMale = 0, kSexFemale = 1, kSexUnknown = 2 };
 enum LivingStatus : int { kLivingDead = 0, kLivingFlagged = 1, kLivingPossibly = 2 };
@@ -280,7 +284,42 @@ public:
     const QList<CDataNode *> &GetWitnessBackLinks() const { return m_witnessLinks; }
 
     // ------------------------------------------------------------------
+    // Relationships (the relationship caches keyed by this individual as the
+    // root). Queries take an optional cache; without one the root's cache from
+    // the cache map is used, or one is made for the call.
+    CRTypeListCache *AcquireRelCache(int pathLimit, bool addReference = true, bool computeNow = false,
+                                     bool deferred = false) const;
+    void ReleaseRelCache() const;
+    // kind 0-4 of the relationship search.
+    bool HasRelationshipOfKind(const CIndRec *other, int kind, CRTypeListCache *cache = nullptr) const;
+    qint64 GetAncestorNumberOf(const CIndRec *other, int n, CRTypeListCache *cache = nullptr) const;
+    // The wording of the n-th relationship of other to this individual; false
+    // (and out empty) when none.
+    bool DescribeRelationship(const CIndRec *other, QString &out, int n = 0, bool ofForm = false,
+                              int textKind = 0, bool reverse = false, CRTypeListCache *cache = nullptr) const;
+    double GetRelationshipCoefficient(const CIndRec *other, CRTypeListCache *cache = nullptr) const;
+    // With a given cache only; false when the other or the cache is missing.
+    bool IsDescendant(const CIndRec *other, const CRTypeListCache *cache) const;
+    bool IsAncestor(const CIndRec *other, const CRTypeListCache *cache) const;
+    bool IsRelated(const CIndRec *other, const CRTypeListCache *cache) const;
+
+    // ------------------------------------------------------------------
     // Record slots
+    // Duplicate-match score: -10000 against a record that is not an
+    // individual, else the individual match score (the context is unused).
+    int GetMatchScore(const CRecordNode *other, void *context) const override;
+    // Marks the terms that the names match; true when all are marked.
+    bool MatchesSearchText(QList<NameSearchTerm> &terms, int option = 0) const;
+    // The individual's JSON object appended to out.
+    void WriteJson(QString &out, bool noFacts = false) const;
+    // Own, spouse-family, witnessed and relatives' facts. Without choices the
+    // relatives' facts follow timelineChoices (the application keeps it in
+    // step with its timeline preferences).
+    void GetExtFacts(CExtFactList &list, bool skipPrivate, bool skipRejected, bool withWitnessed = false,
+                     bool withRelatives = false, const TimelineChoices *choices = nullptr) const;
+    static const TimelineChoices &GetTimelineChoices();
+    static void SetTimelineChoices(const TimelineChoices &choices);
+
     // The record's lines; the head line carries no value (the display text
     // is the name, not a GEDCOM value).
     bool WriteGedcom(GedcomStream &stream, int level) const override;

@@ -3,6 +3,7 @@
 #include "model/datatree.h"
 #include "model/enumnode.h"
 #include "model/famrec.h"
+#include "model/gedcomexport.h"
 #include "model/gedcomreader.h"
 #include "model/gedcomstream.h"
 #include "model/schema.h"
@@ -303,7 +304,11 @@ bool CAssocNode::WriteGedcom(GedcomStream &stream, int level) const
     const CTypeNode *type = GetFieldType();
     if (!type)
         return true;
-    const QString xref = RecordXref(m_target);
+    const CRecordNode *target = m_target;
+    // An export of marked records leaves out links to records it does not write.
+    if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
+        target = nullptr;
+    const QString xref = RecordXref(target);
     if (xref.isEmpty()) {
         if (!GetFirstChild())
             return true;
@@ -331,9 +336,11 @@ void CAssocFamcNode::GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) con
         if (!e || e->GetIndex() < 0)
             continue;
         switch (e->GetIndex()) {
+        // An illegitimate child is still the parents' child by birth.
         case kPediBirth:
         case kPediBirthFather:
         case kPediBirthMother:
+        case kPediIllegitimate:
             break;
         case kPediAdoptedFather:
         case kPediDeFactoFather:

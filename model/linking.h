@@ -92,7 +92,8 @@ public:
     explicit CAssocFamcNode(const CTypeNode *type) : CAssocNode(type) {}
     const char *GetClassName() const override { return "CAssocFamcNode"; }
     // Whether the link is a birth link to the father and to the mother: both
-    // true without pedigree; a common value other than birth clears both; a
+    // true without pedigree; birth and illegitimate keep both; another common
+    // value clears both; a
     // per-parent value clears the flag of the parent it names a non-birth
     // relation for.
     void GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) const;

@@ -440,3 +440,185 @@ int CompareByLifeDates(const CIndRec *a, const CIndRec *b, bool allowEstimates, 
         return 1;
     return da.SortCompare(db);
 }
+
+namespace {
+
+bool IsFactNode(const CDataNode *n)
+{
+    return n && n->GetFieldType() && n->GetFieldType()->IsFact();
+}
+
+bool HasQualifier(const CDataNode *fact, int typeId)
+{
+    const CDataNode *flags = fact->FindChild(RecTypeId::Flags);
+    return flags && flags->FindChild(typeId);
+}
+
+bool PassesFilter(const CDataNode *fact, int mode, const std::function<bool(const CDataNode *)> &test)
+{
+    if (mode == 0 || !test)
+        return true;
+    return mode == 1 ? test(fact) : !test(fact);
+}
+
+int AddFilteredFacts(const CRecordNode *record, QList<CDataNode *> &list, const CollectFactsOptions &o, int mode,
+                     const std::function<bool(const CDataNode *)> &test)
+{
+    int added = 0;
+    for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!IsFactNode(c))
+            continue;
+        if ((o.skipPrivateQualifier && HasQualifier(c, RecTypeId::QualPrivate))
+            || (o.skipRejected && HasQualifier(c, RecTypeId::QualRejected)) || !PassesFilter(c, mode, test))
+            continue;
+        list.append(c);
+        ++added;
+    }
+    return added;
+}
+
+} // namespace
+
+void CollectFacts(const CIndRec *individual, QList<CDataNode *> &list, const CollectFactsOptions &options)
+{
+    list.clear();
+    if (!individual)
+        return;
+    AddFilteredFacts(individual, list, options, options.ownFilterMode, options.ownFilter);
+    if (!options.withFamilyFacts)
+        return;
+    for (CFamRec *fam : individual->GetSpouseFamilies()) {
+        CIndRec *spouse = individual->GetSpouseInFamily(fam);
+        if (spouse) {
+            if (spouse == options.excludedSpouse)
+                continue;
+            const CDataNode *flags = options.skipFlagType ? spouse->FindChild(RecTypeId::Flags) : nullptr;
+            if (flags && flags->FindChildOfTypeDef(options.skipFlagType))
+                continue;
+        }
+        const int added = AddFilteredFacts(fam, list, options, options.familyFilterMode, options.familyFilter);
+        if (spouse && added == 0 && options.keepFamiliesWithoutFacts)
+            list.append(fam);
+    }
+}
+
+CDataNode *GetFirstFactByTag(const CIndRec *individual, const QString &tag, int n,
+                             const std::function<bool(const CDataNode *)> &test)
+{
+    if (!individual)
+        return nullptr;
+    auto scan = [&](const CRecordNode *record) -> CDataNode * {
+        for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
+            if (IsFactNode(c) && c->GetFieldType()->GetTagText().compare(tag, Qt::CaseInsensitive) == 0
+                && (!test || test(c)) && n-- == 0)
+                return c;
+        return nullptr;
+    };
+    if (CDataNode *f = scan(individual))
+        return f;
+    for (CFamRec *fam : individual->GetSpouseFamilies())
+        if (CDataNode *f = scan(fam))
+            return f;
+    return nullptr;
+}
+
+namespace {
+enum : int { kTypeWitnessLink = 3157, kTypeTypeName = 3151 };
+const QString kBlankMarker = QStringLiteral("{blank}");
+
+// The sort date of a list item (a fact, or a witness link standing for its fact).
+DTDate ItemDate(const CDataNode *item)
+{
+    const CDataNode *fact = item->GetTypeId() == kTypeWitnessLink ? item->GetParent() : item;
+    auto *d = fact ? dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date)) : nullptr;
+    if (d && d->IsDated() && !d->GetFirstDate().IsEmpty())
+        return d->GetFirstDate();
+    auto *sd = fact ? dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate)) : nullptr;
+    return sd ? sd->GetFirstDate() : DTDate();
+}
+} // namespace
+
+bool HasBlankLabel(const CDataNode *node)
+{
+    if (!node)
+        return false;
+    if (const CDataNode *name = node->FindChild(kTypeTypeName)) {
+        QString text;
+        name->GetDisplayText(text);
+        if (text == kBlankMarker)
+            return true;
+    }
+    return node->GetFieldType() && node->GetFieldType()->GetDisplayName() == kBlankMarker;
+}
+
+CDataNode *FindWitnessLink(const CIndRec *individual, const CDataNode *fact, const CDataNode *after, bool skipBlank)
+{
+    if (!individual || !fact)
+        return nullptr;
+    for (CDataNode *c = after ? after->GetNextSibling() : fact->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetTypeId() == kTypeWitnessLink && c->GetLinkedRecord() == individual
+            && !(skipBlank && HasBlankLabel(c)))
+            return c;
+    return nullptr;
+}
+
+CDataNode *FindFirstWitnessLink(const CIndRec *individual, const CDataNode *fact)
+{
+    CDataNode *link = FindWitnessLink(individual, fact, nullptr, true);
+    return link ? link : FindWitnessLink(individual, fact, nullptr, false);
+}
+
+int CountWitnessedFacts(const CIndRec *individual, bool *datedChange)
+{
+    if (datedChange)
+        *datedChange = false;
+    if (!individual)
+        return 0;
+    QSet<const CDataNode *> counted;
+    for (CDataNode *link : individual->GetWitnessBackLinks()) {
+        const CDataNode *fact = link ? link->GetParent() : nullptr;
+        if (!fact || fact->GetOwnerRecord() == individual || counted.contains(fact))
+            continue;
+        if (FindFirstWitnessLink(individual, fact) != link)
+            continue;
+        counted.insert(fact);
+        if (datedChange && fact->HasFlag(kNodeChanged) && (!ItemDate(fact).IsEmpty() || CDataNode::PendingDeletesHaveDate()))
+            *datedChange = true;
+    }
+    return int(counted.size());
+}
+
+void AddWitnessedFacts(const CIndRec *individual, QList<CDataNode *> &list, const CollectFactsOptions &o,
+                       bool skipBlank)
+{
+    if (!individual)
+        return;
+    for (CDataNode *link : individual->GetWitnessBackLinks()) {
+        CDataNode *fact = link ? link->GetParent() : nullptr;
+        if (!fact)
+            continue;
+        if ((o.skipPrivateQualifier && HasQualifier(fact, RecTypeId::QualPrivate))
+            || (o.skipRejected && HasQualifier(fact, RecTypeId::QualRejected)) || (skipBlank && HasBlankLabel(link)))
+            continue;
+        // One entry per fact, however many links to the individual it holds.
+        if (list.contains(link) || FindFirstWitnessLink(individual, fact) != link)
+            continue;
+        const CRecordNode *owner = fact->GetOwnerRecord();
+        const bool ownKind = owner && owner->GetTypeId() == RecTypeId::Indi;
+        if (!PassesFilter(fact, ownKind ? o.ownFilterMode : o.familyFilterMode, ownKind ? o.ownFilter : o.familyFilter))
+            continue;
+        list.removeAll(fact);
+        // At the fact's date position: before the first item with a later date.
+        const DTDate date = ItemDate(fact);
+        qsizetype at = list.size();
+        if (!date.IsEmpty())
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const DTDate other = ItemDate(list[i]);
+                if (!other.IsEmpty() && other.SortCompare(date) > 0) {
+                    at = i;
+                    break;
+                }
+            }
+        list.insert(at, link);
+    }
+}

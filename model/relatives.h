@@ -20,7 +20,9 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 
+class CDataNode;
 class CRecordNode;
 class CIndRec;
 
@@ -90,6 +92,51 @@ bool HasFacts(const CIndRec *individual, int n);
 // Removes a record flag (by its flag type) from every individual, and the
 // _FLGS field when it becomes empty; stops at the first exception.
 void ClearFlagOnAllIndividuals(const class CTypeNode *flagType);
+
+// Options of CollectFacts. Filter modes: 0 keep all, 1 keep only facts the
+// test accepts, 2 drop them.
+struct CollectFactsOptions
+{
+    bool skipPrivateQualifier = false;   // qualifier 3191
+    bool skipRejected = false;           // qualifier 3194
+    bool withFamilyFacts = false;
+    const CIndRec *excludedSpouse = nullptr;
+    int ownFilterMode = 0;
+    std::function<bool(const CDataNode *fact)> ownFilter;
+    int familyFilterMode = 0;
+    std::function<bool(const CDataNode *fact)> familyFilter;
+    // Families whose spouse carries this record flag type are left out.
+    const class CTypeNode *skipFlagType = nullptr;
+    bool keepFamiliesWithoutFacts = false;
+};
+// Empties the list, then adds the individual's own facts and, when asked, its
+// spouse families' facts (a family with a spouse that adds no fact is listed
+// itself when asked).
+void CollectFacts(const CIndRec *individual, QList<CDataNode *> &list, const CollectFactsOptions &options);
+// The n-th (from 0) fact among own facts, then spouse-family facts, whose type
+// tag equals the text ignoring case and that passes the test (null: any).
+CDataNode *GetFirstFactByTag(const CIndRec *individual, const QString &tag, int n,
+                             const std::function<bool(const CDataNode *)> &test = {});
+
+// Witnessed facts: witness links (3157) in facts of other records point to the
+// individual; the individual keeps back-links to them.
+//
+// A link or fact whose type name (3151) or label is "{blank}".
+bool HasBlankLabel(const CDataNode *node);
+// The next witness link in the fact (after `after`, from the start for null)
+// that points to the individual, blank-labelled links passed over with skipBlank.
+CDataNode *FindWitnessLink(const CIndRec *individual, const CDataNode *fact, const CDataNode *after,
+                           bool skipBlank);
+// The first link to the individual without the blank label, else the first link.
+CDataNode *FindFirstWitnessLink(const CIndRec *individual, const CDataNode *fact);
+// The distinct facts of other records that the individual witnesses (counted
+// through the first usable link of each fact); *datedChange is set when one of
+// them is changed and dated (or deleted nodes waiting to be freed hold a date).
+int CountWitnessedFacts(const CIndRec *individual, bool *datedChange = nullptr);
+// Adds the witnessed facts to a fact list: each fact that passes the tests is
+// replaced by (or inserted as) its witness link at its date position.
+void AddWitnessedFacts(const CIndRec *individual, QList<CDataNode *> &list, const CollectFactsOptions &options,
+                       bool skipBlank);
 
 // Order of two individuals by life dates: negative, 0, positive.
 int CompareByLifeDates(const CIndRec *a, const CIndRec *b, bool allowEstimates, int stdLifespan = 50);

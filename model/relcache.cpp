@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 // ===========================================================================
 // CRTypeListCache
@@ -1115,7 +1116,12 @@ bool TryKeepRelCaches()
         if (any)
             extend.push_back(f);
     }
-    if (extend.empty())
+    // New records join the graph even when no cache needs extending, so that
+    // later commits can still patch it instead of reading the whole tree.
+    bool newRecords = false;
+    for (const CRecordNode *r : GetCommittedRecords())
+        newRecords = newRecords || (r->IsNew() && !r->IsDeleted() && r->GetRecordKind() >= 0 && r->GetRecordKind() <= 1);
+    if (extend.empty() && (!newRecords || !s.graph || s.override))
         return true;
     if (s.override)
         return false;   // a graph built in code cannot follow the tree
@@ -1126,6 +1132,10 @@ bool TryKeepRelCaches()
         for (const CRecordNode *r : GetCommittedRecords())
             changed.insert(r);
         graph = CRelGraph::Patched(*s.graph, changed);
+    }
+    if (!graph && extend.empty()) {
+        s.graph.reset();   // read again when next needed
+        return true;
     }
     if (!graph)
         graph = CRelGraph::FromRecordTree();
@@ -1144,6 +1154,42 @@ bool TryKeepRelCaches()
         return false;
     }
     return true;
+}
+
+const CRecordNode *FindConnectingIndividual(const CRecordNode *a, const CRecordNode *b)
+{
+    if (!a || !b)
+        return nullptr;
+    RelState &s = State();
+    QMutexLocker lock(&s.mutex);
+    CRTypeListCache *ca = AcquireRelCache(a, 1, true, false, false);
+    CRTypeListCache *cb = AcquireRelCache(b, 1, true, false, false);
+    const CRecordNode *best = nullptr;
+    if (ca && cb) {
+        EnsureComputed(ca);
+        EnsureComputed(cb);
+        int bestScore = std::numeric_limits<int>::max();
+        const CRelGraph *g = ca->Graph();
+        for (int i = 0; g && i < g->PersonCount(); ++i) {
+            const CRecordNode *r = g->Record(i);
+            if (r == a || r == b)
+                continue;
+            const CRType *ea = ca->GetPath(i, 0);
+            const CRType *eb = ea ? cb->GetPath(r, 0) : nullptr;
+            if (!eb)
+                continue;
+            const int score = ea->Cost() + eb->Cost();
+            if (score < bestScore) {
+                bestScore = score;
+                best = r;
+            }
+        }
+    }
+    if (ca)
+        ReleaseRelCache(a);
+    if (cb)
+        ReleaseRelCache(b);
+    return best;
 }
 
 // ---------------------------------------------------------------------------

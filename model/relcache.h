@@ -285,6 +285,12 @@ void RefreshRelCaches(const CRecordNode *root, bool withPools);
 // new members (extending the caches), else false (the caller clears them).
 bool TryKeepRelCaches();
 
+// The individual through whom a and b are most closely connected: of all
+// individuals other than the two that both caches reach, the one with the
+// lowest sum of the costs of its first entries (the first in record order on a
+// tie); null when none.
+const CRecordNode *FindConnectingIndividual(const CRecordNode *a, const CRecordNode *b);
+
 // Pools.
 bool AcquirePools();
 void ReleasePools();

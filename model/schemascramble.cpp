@@ -6,26 +6,27 @@ namespace {
 
 // The keys are built at run time from small seeds so that they do not stand in
 // the binary as plain byte strings.
-std::array<unsigned char, 7> ForwardKey()
+// Bytes of a linear congruential sequence from the seed.
+template <std::size_t N>
+std::array<unsigned char, N> MakeKey(unsigned seed, unsigned multiplier, unsigned increment)
 {
-    std::array<unsigned char, 7> key{};
-    unsigned v = 0x4C1Du;
+    std::array<unsigned char, N> key{};
+    unsigned v = seed;
     for (auto &b : key) {
-        v = v * 1103515245u + 12345u;
+        v = v * multiplier + increment;
         b = static_cast<unsigned char>((v >> 16) & 0xFF);
     }
     return key;
 }
 
+std::array<unsigned char, 7> ForwardKey()
+{
+    return MakeKey<7>(0x4C1Du, 1103515245u, 12345u);
+}
+
 std::array<unsigned char, 8> BackwardKey()
 {
-    std::array<unsigned char, 8> key{};
-    unsigned v = 0x7A3Bu;
-    for (auto &b : key) {
-        v = v * 22695477u + 1u;
-        b = static_cast<unsigned char>((v >> 16) & 0xFF);
-    }
-    return key;
+    return MakeKey<8>(0x7A3Bu, 22695477u, 1u);
 }
 
 } // namespace

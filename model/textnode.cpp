@@ -23,21 +23,6 @@ bool IsWordSeparator(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// Every word of the search occurs in the text: exactly, or through the
-// lower-/upper-case pair search.
-bool AllWordsIn(const QString &text, const QStringList &words, bool exact)
-{
-    if (words.isEmpty())
-        return false;
-    for (const QString &w : words) {
-        const bool found = exact ? text.contains(w, Qt::CaseSensitive)
-                                 : UtFindWithCasePair(text, w.toLower(), w.toUpper());
-        if (!found)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -257,17 +242,7 @@ bool CEditMultiNode::MatchText(int qualifier, int op, bool caseSensitive, const 
 bool CEditMultiNode::MatchesTextQuery(const QStringList &words, int mode, bool matchCase,
                                       bool searchChildren) const
 {
-    if (AllWordsIn(GetValue(), words, matchCase))
-        return true;
-    if (!searchChildren)
-        return false;
-    for (CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetFieldType() && c->GetFieldType()->IsHidden())
-            continue;
-        if (c->MatchesTextQuery(words, mode, matchCase, true))
-            return true;
-    }
-    return false;
+    return ValueNode::TextMatchesQuery(this, GetValue(), words, mode, matchCase, searchChildren);
 }
 
 bool CEditMultiNode::GetValueElement(CJsonObject &out) const

@@ -138,6 +138,31 @@ bool AutoCitationOn()
     return h.applyAutoCitation && h.autoCitationOn && h.autoCitationOn();
 }
 
+bool TextMatchesQuery(const CDataNode *node, const QString &value, const QStringList &words, int mode,
+                      bool matchCase, bool searchChildren)
+{
+    bool all = !words.isEmpty();
+    for (const QString &w : words) {
+        const bool found = matchCase ? value.contains(w, Qt::CaseSensitive)
+                                     : UtFindWithCasePair(value, w.toLower(), w.toUpper());
+        if (!found) {
+            all = false;
+            break;
+        }
+    }
+    if (all)
+        return true;
+    if (!searchChildren)
+        return false;
+    for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetFieldType() && c->GetFieldType()->IsHidden())
+            continue;
+        if (c->MatchesTextQuery(words, mode, matchCase, true))
+            return true;
+    }
+    return false;
+}
+
 CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
                              const QFont *font, CDataCtlSink *sink, void (*prepare)(CValueEditor *editor))
 {
@@ -369,27 +394,7 @@ bool CEditNode::MatchesTextQuery(const QStringList &words, int mode, bool matchC
 {
     if (mode != 2)
         return CDataNode::MatchesTextQuery(words, mode, matchCase, searchChildren);
-    const QString value = GetValue();
-    bool all = !words.isEmpty();
-    for (const QString &w : words) {
-        const bool found = matchCase ? value.contains(w, Qt::CaseSensitive)
-                                     : UtFindWithCasePair(value, w.toLower(), w.toUpper());
-        if (!found) {
-            all = false;
-            break;
-        }
-    }
-    if (all)
-        return true;
-    if (!searchChildren)
-        return false;
-    for (CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetFieldType() && c->GetFieldType()->IsHidden())
-            continue;
-        if (c->MatchesTextQuery(words, mode, matchCase, true))
-            return true;
-    }
-    return false;
+    return ValueNode::TextMatchesQuery(this, GetValue(), words, mode, matchCase, searchChildren);
 }
 
 bool CEditNode::GetValueElement(CJsonObject &out) const

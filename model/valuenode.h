@@ -66,6 +66,12 @@ int CollateNoCase(const QString &a, const QString &b);
 QString CutToBuffer(const QString &text, int size);
 // True while automatic citation is on (the hook's answer).
 bool AutoCitationOn();
+// The text query of the text nodes (all words, mode 2): true when every word
+// occurs in value (exactly with matchCase, else through the lower-/upper-case
+// pair search), or, with searchChildren, when a child whose field type is not
+// hidden matches. False for no words.
+bool TextMatchesQuery(const CDataNode *node, const QString &value, const QStringList &words, int mode,
+                      bool matchCase, bool searchChildren);
 // The common body of the value nodes' CreateEditor: makes the control through
 // the editor factory (CDataNode::CreateEditor), loads it from the node, lets
 // prepare ready the editor (may be null), then shows and focuses it. When the

@@ -75,6 +75,21 @@ void setControlText(QObject *control, const QString &text)
         control->setProperty("text", text);
 }
 
+// The exchange of one text control with a value: on save the control's text
+// parsed into value, else value formatted into the control. Nothing happens
+// when the window has no such control.
+template <class T, class Parse, class Format>
+void exchangeText(QObject *window, bool save, int controlId, T &value, Parse parse, Format format)
+{
+    QObject *control = findControl(window, controlId);
+    if (!control)
+        return;
+    if (save)
+        value = parse(controlText(control));
+    else
+        setControlText(control, format(value));
+}
+
 } // namespace
 
 MeasureUnit PrefsMeasureUnit()
@@ -244,13 +259,8 @@ quint32 ParsePoints(const QString &text, int scale)
 
 void PrefsMeasureExchange(QObject *window, bool save, int controlId, quint32 &length)
 {
-    QObject *control = findControl(window, controlId);
-    if (!control)
-        return;
-    if (save)
-        length = ParseMeasure(controlText(control));
-    else
-        setControlText(control, FormatMeasure(length));
+    exchangeText(window, save, controlId, length, [](const QString &t) { return ParseMeasure(t); },
+                 [](quint32 v) { return FormatMeasure(v); });
 }
 
 void PrefsDdxMeasure(QObject *dialog, bool save, int controlId, quint32 &length)
@@ -270,35 +280,18 @@ void PrefsDdxMeasureDirect(QObject *window, bool save, int controlId, quint32 &l
 
 void PrefsDdxLines(QObject *window, bool save, int controlId, int &count)
 {
-    QObject *control = findControl(window, controlId);
-    if (!control)
-        return;
-    if (save)
-        count = ParseLines(controlText(control));
-    else
-        setControlText(control, FormatLines(count));
+    exchangeText(window, save, controlId, count, ParseLines, FormatLines);
 }
 
 void PrefsDdxPoints(QObject *window, bool save, int controlId, quint32 &size, int scale)
 {
-    QObject *control = findControl(window, controlId);
-    if (!control)
-        return;
-    if (save)
-        size = ParsePoints(controlText(control), scale);
-    else
-        setControlText(control, FormatPoints(size, scale));
+    exchangeText(window, save, controlId, size, [scale](const QString &t) { return ParsePoints(t, scale); },
+                 [scale](quint32 v) { return FormatPoints(v, scale); });
 }
 
 void PrefsDdxThousandths(QObject *window, bool save, int controlId, int &value)
 {
-    QObject *control = findControl(window, controlId);
-    if (!control)
-        return;
-    if (save)
-        value = ParseThousandths(controlText(control));
-    else
-        setControlText(control, FormatThousandths(value));
+    exchangeText(window, save, controlId, value, ParseThousandths, FormatThousandths);
 }
 
 void PrefsDdxDecimal(QObject *window, bool save, int controlId, int &value)

@@ -2,6 +2,7 @@
 
 #include "prefs/preftable.h"
 
+#include "core/utpassword.h"
 #include "core/uttime.h"
 
 #include <QDateTime>
@@ -238,6 +239,7 @@ bool utf16 = false;
 bool surnamesInUpperCase = true;
 bool allowRelsToSelf = false;
 bool autoAddSurnames = true;
+QString passwordKey = QString::fromLatin1(kUtDefaultPasswordKey);
 bool registerForGedcom = true;
 int measurementUnits = 0;
 int latLongFormat = 0;
@@ -684,6 +686,9 @@ std::vector<PrefDef> buildTable()
     t.add(n("Surnames in Upper Case"), &surnamesInUpperCase, true);
     t.add(n("Allow Rels To Self"), &allowRelsToSelf, false);
     t.add(n("Auto-add Surnames"), &autoAddSurnames, true);
+    // The key that stored passwords are enciphered under; changing it makes
+    // passwords stored under the old key unreadable (they must be entered again).
+    t.add(n("Password Key"), &passwordKey, n(kUtDefaultPasswordKey));
     t.add(n("Register For GEDCOM"), &registerForGedcom, true);
     t.add(n("Measurement Units"), &measurementUnits, 0);
     t.add(n("Lat-Long Format"), &latLongFormat, 0);

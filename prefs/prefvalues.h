@@ -270,6 +270,7 @@ extern bool utf16;                        // "UTF-16"
 extern bool surnamesInUpperCase;          // "Surnames in Upper Case"
 extern bool allowRelsToSelf;              // "Allow Rels To Self"
 extern bool autoAddSurnames;              // "Auto-add Surnames"
+extern QString passwordKey;               // "Password Key": key material of stored passwords
 extern bool registerForGedcom;            // "Register For GEDCOM"
 extern int measurementUnits;              // "Measurement Units": 0 in, 1 cm, 2 mm
 extern int latLongFormat;                 // "Lat-Long Format"

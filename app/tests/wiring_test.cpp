@@ -6,22 +6,33 @@
 #include "appfixture.h"
 
 #include "app/appservices.h"
+#include "app/apptexts.h"
 #include "app/qkdoc.h"
+#include "core/utpassword.h"
 #include "model/ansel.h"
 #include "model/calendar.h"
 #include "model/customtypes.h"
 #include "model/datamodel.h"
 #include "model/datenode.h"
+#include "model/extfact.h"
+#include "model/famrec.h"
 #include "model/factset.h"
+#include "model/indrec.h"
+#include "model/lifedates.h"
 #include "model/facttype.h"
 #include "model/mediamixin.h"
 #include "model/namenode.h"
 #include "model/nodefactory.h"
+#include "model/objrec.h"
+#include "model/relcache.h"
 #include "model/schema.h"
 #include "model/srcrec.h"
 #include "model/typenode.h"
 #include "model/valuenode.h"
 
+#include "model/tests/schema_testutil.h"
+
+#include <QFile>
 #include <QThread>
 
 #include <memory>
@@ -154,6 +165,7 @@ TEST_F(Wiring, Startup_ConnectsEveryHook)
     EXPECT_NE(GetSourceRecHooks().genericSourceFormat, nullptr);
     EXPECT_NE(GetValueNodeHooks().hasSpouseFamily, nullptr);
     EXPECT_TRUE(static_cast<bool>(GetMediaHooks().projectDataFolder));
+    EXPECT_NE(GetMediaUiSink(), nullptr);
     EXPECT_EQ(GetFactTypesProgramFolder(), m_app->AppFolder(7));
     EXPECT_EQ(GetFactTypesStandardFolder(), m_app->AppFolder(26));
     EXPECT_EQ(GetFactTypesCustomFolder(), m_app->AppFolder(27));
@@ -177,6 +189,7 @@ TEST_F(Wiring, Shutdown_ReleasesWhatStartupRegistered_SecondStartupWorks)
     EXPECT_EQ(FactSetHooks().redrawAll, nullptr);
     EXPECT_EQ(CSchema::FactHooks().reloadAll, nullptr);
     EXPECT_FALSE(static_cast<bool>(GetMediaHooks().projectMode));
+    EXPECT_EQ(GetMediaUiSink(), nullptr);
     EXPECT_EQ(AnselTables::active(), AnselTables::builtin());
 
     ASSERT_TRUE(StartApp());
@@ -229,4 +242,254 @@ TEST_F(Wiring, ProjectFactSets_FollowProjectOpenAndClose)
     ASSERT_NE(CFactSet::Head(), nullptr);
     EXPECT_TRUE(CFactSet::Head()->IsProject());
     EXPECT_EQ(CFactSet::Head()->Name(), QStringLiteral("Local"));
+}
+
+// Catches the value nodes' idle command not reaching the application: the
+// name-slashes notice is shown once the event loop is idle, not at once.
+TEST_F(Wiring, IdleCommand14_ShowsNameSlashesHelpWhenIdle)
+{
+    ASSERT_TRUE(StartApp());
+    ASSERT_NE(GetValueNodeHooks().setPendingIdleCommand, nullptr);
+    const int before = Script().Count();
+    GetValueNodeHooks().setPendingIdleCommand(14);
+    EXPECT_EQ(Script().Count(), before);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kNameSlashesAdded)));
+}
+
+// Catches the real record classes not reading the installed sample project
+// cleanly: the first start opens it with every family, no load report.
+TEST_F(Wiring, FirstStart_SampleProjectLoadsWithRecordClasses)
+{
+    ASSERT_TRUE(StartApp());
+    ASSERT_FALSE(m_app->GetDocument()->GetPathName().isEmpty());
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 40);
+    EXPECT_EQ(CDataNode::GetRecordCount(1), 14);
+    CDataNode *individual = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    ASSERT_NE(individual, nullptr);
+    EXPECT_STREQ(individual->GetClassName(), "CIndRec");
+    CDataNode *family = CDataNode::GetRecordRoot(1)->GetFirstChild();
+    ASSERT_NE(family, nullptr);
+    EXPECT_STREQ(family->GetClassName(), "CFamRec");
+    EXPECT_TRUE(Script().Texts().isEmpty()) << Script().Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
+}
+
+// Catches the record classes' messages going nowhere: refusing to delete a
+// spouse's sex tells the user why.
+TEST_F(Wiring, RecordUiSink_ShowsRecordMessages)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *spouse = nullptr;
+    CDataNode *sex = nullptr;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && !sex; r = r->GetNextSibling()) {
+        auto *ind = dynamic_cast<CIndRec *>(r);
+        if (!ind || !ind->GetNextSpouseFamily())
+            continue;
+        for (CDataNode *c = ind->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->GetTypeId() == 3112 && (ind->GetSex() == kSexMale || ind->GetSex() == kSexFemale)) {
+                spouse = ind;
+                sex = c;
+                break;
+            }
+    }
+    ASSERT_NE(sex, nullptr) << "the sample project has spouses with a sex";
+    const int before = Script().Count();
+    EXPECT_FALSE(spouse->DeleteChild(sex));
+    ASSERT_EQ(Script().Count(), before + 1);
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("spouse in a Family record")));
+}
+
+namespace {
+
+// Puts back the model settings that a test's preferences changed, so that the
+// next test of the binary starts with the library's defaults.
+struct ModelSettingsRestorer
+{
+    TimelineChoices timeline = CIndRec::GetTimelineChoices();
+    ~ModelSettingsRestorer()
+    {
+        LifeDateSettings::Reset();
+        SetAllowRelsToSelf(false);
+        CIndRec::SetTimelineChoices(timeline);
+        CSrcRec::preferShortTitle = false;
+        CObjRec::autogenKeywords = false;
+        CObjRec::importImageProperties = false;
+        UtSetPasswordKey(QByteArray());
+    }
+};
+
+} // namespace
+
+// Catches life-date, relationship, timeline, record and stored-password
+// settings not copied from the preferences, at start-up and after a change.
+TEST_F(Wiring, Preferences_LifeDatesRelationsRecordsAndKeyFollowPrefs)
+{
+    ModelSettingsRestorer restore;
+    struct Age { int *pref; const int *model; int stored; };
+    const Age ages[] = {
+        {&Prefs::stdLifespanMax, &LifeDateSettings::stdLifespanMax, 95},
+        {&Prefs::stdMumsAgeBirthMin, &LifeDateSettings::stdMumsAgeBirthMin, 14},
+        {&Prefs::stdMumsAgeBirthMax, &LifeDateSettings::stdMumsAgeBirthMax, 47},
+        {&Prefs::stdDadsAgeBirthMin, &LifeDateSettings::stdDadsAgeBirthMin, 15},
+        {&Prefs::stdDadsAgeBirthMax, &LifeDateSettings::stdDadsAgeBirthMax, 75},
+        {&Prefs::stdHerAgeMarrMin, &LifeDateSettings::stdHerAgeMarrMin, 17},
+        {&Prefs::stdHerAgeMarrMax, &LifeDateSettings::stdHerAgeMarrMax, 55},
+        {&Prefs::stdHisAgeMarrMin, &LifeDateSettings::stdHisAgeMarrMin, 18},
+        {&Prefs::stdHisAgeMarrMax, &LifeDateSettings::stdHisAgeMarrMax, 65},
+    };
+    StorePreferences([&] {
+        for (const Age &a : ages)
+            *a.pref = a.stored;
+        Prefs::estFutureDeathDates = true;
+        Prefs::autoAddSurnames = false;
+        Prefs::allowRelsToSelf = true;
+        Prefs::timelineFact[0][3] = false;   // parents' deaths (on by default)
+        Prefs::timelineFact[4][1] = true;    // grandchildren's marriages (off by default)
+        Prefs::recPrefSrcShortTitle = true;
+        Prefs::autogenKeywords = true;
+        Prefs::importImageProperties = true;
+        Prefs::passwordKey = QStringLiteral("key of this site");
+    });
+    ASSERT_TRUE(StartApp());
+    for (const Age &a : ages)
+        EXPECT_EQ(*a.model, a.stored);
+    EXPECT_TRUE(LifeDateSettings::estFutureDeathDates);
+    EXPECT_FALSE(LifeDateSettings::autoAddSurnames);
+    EXPECT_TRUE(GetAllowRelsToSelf());
+    EXPECT_FALSE(CIndRec::GetTimelineChoices().fact[0][3]);
+    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[4][1]);
+    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[3][0]);   // a default still on
+    EXPECT_TRUE(CSrcRec::preferShortTitle);
+    EXPECT_TRUE(CObjRec::autogenKeywords);
+    EXPECT_TRUE(CObjRec::importImageProperties);
+    EXPECT_EQ(UtPasswordKey(), QByteArray("key of this site"));
+
+    // A later change reaches the model through SaveAndApplyPreferences.
+    for (const Age &a : ages)
+        *a.pref = a.stored + 1;
+    Prefs::estFutureDeathDates = false;
+    Prefs::allowRelsToSelf = false;
+    Prefs::timelineFact[0][3] = true;
+    Prefs::passwordKey.clear();
+    SaveAndApplyPreferences();
+    for (const Age &a : ages)
+        EXPECT_EQ(*a.model, a.stored + 1);
+    EXPECT_FALSE(LifeDateSettings::estFutureDeathDates);
+    EXPECT_FALSE(GetAllowRelsToSelf());
+    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[0][3]);
+    // An empty key falls back to the built-in one rather than to no key.
+    EXPECT_EQ(UtPasswordKey(), QByteArray(kUtDefaultPasswordKey));
+}
+
+// Catches the commit broadcast leaving a relationship cache computed over a
+// family link that was removed (the child still counted as the parent's
+// descendant), and caches thrown away by a commit that changed no relationship.
+TEST_F(Wiring, Commit_RemovedFamilyLinkClearsRelCaches_OtherEditsKeepThem)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *child = nullptr;
+    CIndRec *parent = nullptr;
+    CFamRec *family = nullptr;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && !parent; r = r->GetNextSibling()) {
+        auto *ind = dynamic_cast<CIndRec *>(r);
+        if (!ind || ind->CountParentFamilies(false) != 1)
+            continue;
+        CFamRec *fam = ind->GetNextParentFamily();
+        CIndRec *a = nullptr;
+        CIndRec *b = nullptr;
+        if (fam)
+            fam->GetPartners(&a, &b);
+        if (a || b) {
+            child = ind;
+            family = fam;
+            parent = a ? a : b;
+        }
+    }
+    ASSERT_NE(parent, nullptr) << "the sample project has children with parents";
+
+    CRTypeListCache *cache = parent->AcquireRelCache(2, true, true);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_FALSE(cache->IsStale());
+    EXPECT_TRUE(parent->IsDescendant(child, cache));
+
+    // A name edit changes no relationship: the cache stays as computed.
+    ASSERT_NE(child->GetPrimaryNameNode(), nullptr);
+    child->GetPrimaryNameNode()->MarkChanged();
+    CDataNode::BroadcastAndCommit();
+    EXPECT_FALSE(cache->IsStale());
+
+    ASSERT_TRUE(child->UnlinkFromFamily(family, false, true));
+    EXPECT_TRUE(cache->IsStale());
+    RefreshRelCaches(parent, false);
+    EXPECT_FALSE(cache->IsStale());
+    EXPECT_FALSE(parent->IsDescendant(child, cache));
+    parent->ReleaseRelCache();
+}
+
+// Catches a schema without the types the individual and family records read
+// (here: no FAMC, FAMS or SEX) starting the program anyway, or failing without
+// telling the user, or leaving the half-built model behind.
+TEST_F(Wiring, Startup_SchemaWithoutRecordTypes_FailsWithInstallationError)
+{
+    const QByteArray plain = SchemaTest::PlainBuilder()
+                                 .Def(0, "HEAD", 3065, "Record")
+                                 .Def(0, "INDI", 3069, "IndRec")
+                                 .Def(1, "NAME", 3078, "Name")
+                                 .Def(0, "FAM", 3055, "FamRec")
+                                 .End();
+    QString error;
+    ASSERT_TRUE(CSchema::Global().LoadPlain(plain, &error)) << error.toStdString();
+    EXPECT_FALSE(StartApp());
+    EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(kSchemaInstallError)))
+        << Script().Texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(IsDataModelReady());
+    EXPECT_FALSE(CSchema::Global().IsLoaded());
+    EXPECT_FALSE(NodeFactory::IsRegistered(QStringLiteral("CIndRec")));
+    StopApp();
+
+    // The installed schema starts the program again.
+    EXPECT_TRUE(StartApp());
+    EXPECT_TRUE(IsDataModelReady());
+}
+
+// Catches the foreign-file question ignoring "LS Gedcom Exts" (other programs'
+// extensions stored as uncategorised data or excluded): it must be asked when
+// either uncategorised-data preference is set, and Yes clears both.
+TEST_F(Wiring, ForeignFile_UncategorisedDataPreferences_AskedAndCleared)
+{
+    ASSERT_TRUE(StartApp());
+    struct Case { bool exclude; int extensions; int answer; bool asked; bool excludeAfter; int extensionsAfter; };
+    const Case cases[] = {
+        {false, 1, kIdYes, true, false, 0},
+        {false, 2, kIdYes, true, false, 0},
+        {true, 0, kIdYes, true, false, 0},
+        {true, 2, kIdNo, true, true, 2},
+        {false, 0, kIdYes, false, false, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        Prefs::excludeNonStdTags = c.exclude;
+        Prefs::lsGedcomExts = c.extensions;
+        const QString path = m_home.path() + QStringLiteral("/foreign%1.ged").arg(++n);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0 HEAD\r\n1 SOUR OTHERAPP\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n0 TRLR\r\n");
+        file.close();
+        const int before = Script().Count();
+        if (c.asked)
+            Script().Push(c.answer);
+        // The document's load itself (the application's open adds notices
+        // and questions of its own before it).
+        m_app->GetDocument()->LoadFile(path, nullptr);
+        const QStringList asked = Script().Texts().mid(before);
+        EXPECT_EQ(asked.contains(QString::fromLatin1(AppText::kUncategorisedPrefs)), c.asked)
+            << asked.join(QLatin1Char('|')).toStdString();
+        if (c.asked && !asked.isEmpty())
+            EXPECT_EQ(asked.first(), QString::fromLatin1(AppText::kUncategorisedPrefs));
+        EXPECT_EQ(Prefs::excludeNonStdTags, c.excludeAfter);
+        EXPECT_EQ(Prefs::lsGedcomExts, c.extensionsAfter);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
+    }
 }

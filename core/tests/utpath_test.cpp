@@ -62,6 +62,21 @@ TEST(UtPath, GetParentFolder_Table)
     }
 }
 
+// Catches a doubled separator after a folder that ends in one, or a leading
+// "/" making a bare name absolute.
+TEST(UtPath, JoinPath_Table)
+{
+    struct Case { const char *folder; const char *name; const char *joined; };
+    const Case cases[] = {
+        {"/home/x", "a.ged", "/home/x/a.ged"}, {"/home/x/", "a.ged", "/home/x/a.ged"},
+        {"C:\\a\\", "b", "C:\\a\\b"},     {"", "a.ged", "a.ged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.joined);
+        EXPECT_EQ(UtJoinPath(c.folder, c.name), QString(c.joined));
+    }
+}
+
 // Drive roots: Windows drives as stored, "/" for absolute Linux paths.
 TEST(UtPath, DriveRoot_Table)
 {

@@ -519,6 +519,34 @@ TEST_F(RecordTreeTest, WriteGedcom_RecordWithChangeStamp)
                              "1 CHAN\r\n2 DATE 5 MAR 2024\r\n3 TIME 07:08:09\r\n"));
 }
 
+// Catches the base writer putting a node's display text (a title, a summary) on
+// its line as if it were the GEDCOM value: the base node has no value.
+TEST_F(RecordTreeTest, WriteGedcom_BaseNodeWritesNoDisplayText)
+{
+    class ShownTextNode : public CDataNode
+    {
+    public:
+        using CDataNode::CDataNode;
+        int GetDisplayText(QString &out, int) const override
+        {
+            out = QStringLiteral("Shown title");
+            return int(out.size());
+        }
+    };
+    CRecordNode *a = AddIndividual();
+    auto *node = new ShownTextNode(RecordType(0)->FindChildById(kBirt));
+    a->InsertChild(node, nullptr, false);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    {
+        GedcomStream stream;
+        ASSERT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+        ASSERT_TRUE(node->WriteGedcom(stream, 1));
+        stream.close();
+    }
+    EXPECT_EQ(QString::fromUtf8(buffer.data()), QStringLiteral("1 BIRT\r\n"));
+}
+
 // Catches labels without the position of repeated fields, and label paths cut
 // at the wrong end.
 TEST_F(RecordTreeTest, Labels_PositionAndPath)

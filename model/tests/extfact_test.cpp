@@ -127,7 +127,7 @@ TEST_F(ExtFactTest, GetExtFacts_OwnFamilyAndRelativesOnce)
         for (bool &b : g)
             b = true;
     CExtFactList list;
-    GetExtFacts(f.frederick, list, false, false, true, &all);
+    GetExtFacts(f.frederick, list, false, false, false, true, &all);
     QSet<const CDataNode *> seen;
     for (const CExtFactRec &r : list.Items())
         EXPECT_FALSE(seen.contains(r.fact));

@@ -4,6 +4,7 @@
 
 #include "gedcomio_fixture.h"
 
+#include "model/gedcomexport.h"
 #include "model/gedcomreaderlink.h"
 #include "model/recordids.h"
 #include "model/schematypeids.h"
@@ -144,6 +145,25 @@ TEST_F(GedcomWriter, LinksFollowRecordIds)
     EXPECT_TRUE(out.contains(QStringLiteral("0 @F7@ FAM\r\n1 HUSB @I1@\r\n")));
 }
 
+// A change date the reader could not read stays in the CHAN block (with what is
+// below it) instead of being dropped; a read change time is written as before.
+TEST_F(GedcomWriter, ChangeStamp_UnreadDateKeptReadDateRewritten)
+{
+    const char *in = "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 CHAN\n2 DATE not a date\n3 TIME 12:00\n"
+                     "0 @I2@ INDI\n1 CHAN\n2 DATE 5 MAR 2021\n3 TIME 09:08:07\n0 TRLR\n";
+    ReadBytes(in);
+    const QByteArray first = WriteToBytes();
+    const QString out = QString::fromUtf8(first);
+    // The date field writes a text it cannot read as a GEDCOM date phrase.
+    EXPECT_TRUE(out.contains(QStringLiteral("0 @I1@ INDI\r\n1 NAME A /B/\r\n1 CHAN\r\n2 DATE (not a date)\r\n"
+                                            "3 TIME 12:00\r\n0 @I2@")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("0 @I2@ INDI\r\n1 CHAN\r\n2 DATE 5 MAR 2021\r\n3 TIME 09:08:07\r\n")))
+        << out.toStdString();
+    ReadBytes(first);
+    EXPECT_EQ(WriteToBytes(), first);
+}
+
 #include "model/filenode.h"
 #include "model/linking.h"
 #include "model/nodefactory.h"
@@ -187,11 +207,6 @@ TEST_F(GedcomWriterWithRecords, FullFixture_LosesNoLineAndRereadsIdentically)
 {
     QByteArray out;
     QStringList missing = RoundTripMissing(GedioTest::ReadBytes(FixturePath(QStringLiteral("full.ged"))), &out);
-    // Known elsewhere: a local media object (CObjNode) has no writer of its own,
-    // so the base writer puts its display text (the title) on the "1 OBJE"
-    // line; the line is there, with a value it did not have. Reported to the
-    // media classes.
-    missing.removeAll(QStringLiteral("@I2@ INDI/OBJE|  (x1)"));
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString() << "\n---\n" << out.toStdString();
     // Links are the record classes' own.
     CDataNode *fams = FindRecordById(0, 1)->FindChild(TypeId::FAMS);
@@ -199,4 +214,63 @@ TEST_F(GedcomWriterWithRecords, FullFixture_LosesNoLineAndRereadsIdentically)
     EXPECT_EQ(fams->GetLinkedRecord(), FindRecordById(1, 1));
     ReadBytes(out);
     EXPECT_EQ(WriteToBytes(), out);
+}
+
+// The same change-stamp round trip through the individual's own writer.
+TEST_F(GedcomWriterWithRecords, ChangeStamp_UnreadDateKept)
+{
+    ReadBytes("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 CHAN\n2 DATE not a date\n3 TIME 12:00\n0 TRLR\n");
+    const QString out = QString::fromUtf8(WriteToBytes());
+    EXPECT_TRUE(out.contains(QStringLiteral("1 CHAN\r\n2 DATE (not a date)\r\n3 TIME 12:00\r\n"))) << out.toStdString();
+}
+
+// Change times over two years, every 7 hours and 13 minutes (every hour of the
+// day, both sides of any zone transition): the written DATE and TIME are the
+// record's local change time.
+TEST_F(GedcomWriter, ChangeStamp_WrittenAsLocalTime)
+{
+    ReadBytes("0 HEAD\n0 @I1@ INDI\n0 TRLR\n");
+    CRecordNode *record = FindRecordById(0, 1);
+    ASSERT_NE(record, nullptr);
+    static const char *const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const qint64 start = QDateTime(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    for (qint64 secs = start; secs < start + 2 * 366 * 86400; secs += 7 * 3600 + 13 * 60 + 1) {
+        record->SetChangeTime(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
+        const QDateTime local = record->GetChangeTime();
+        const QString expected = QStringLiteral("1 CHAN\r\n2 DATE %1 %2 %3\r\n3 TIME %4\r\n")
+                                     .arg(local.date().day())
+                                     .arg(QLatin1String(months[local.date().month() - 1]))
+                                     .arg(local.date().year())
+                                     .arg(local.time().toString(QStringLiteral("hh:mm:ss")));
+        const QString out = QString::fromUtf8(WriteToBytes());
+        ASSERT_TRUE(out.contains(expected)) << secs << "\n" << out.toStdString();
+    }
+}
+
+// A marked-only export leaves out the record classes' links (family, child,
+// association) to records it does not write, and keeps those to marked ones.
+TEST_F(GedcomWriterWithRecords, MarkedOnlyExport_DropsLinksToUnmarkedRecords)
+{
+    ReadBytes("0 HEAD\n0 @I1@ INDI\n1 FAMS @F1@\n1 ASSO @I2@\n2 RELA Friend\n0 @I2@ INDI\n1 NAME Hidden\n"
+              "1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n");
+    FindRecordById(0, 1)->SetFlag(kNodeMarked);
+    FindRecordById(1, 1)->SetFlag(kNodeMarked);
+    GedcomExportSettings settings;
+    settings.markedOnly = true;
+    const QString path = TempPath(QStringLiteral("export.ged"));
+    bool internal = true;
+    QString error;
+    ASSERT_EQ(ExportGedcomFile(path, settings, &internal, &error), 0) << error.toStdString();
+    const QString out = QString::fromUtf8(GedioTest::ReadBytes(path));
+    EXPECT_TRUE(out.contains(QStringLiteral("1 FAMS @F1@\r\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("1 HUSB @I1@\r\n"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("@I2@"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Hidden")));
+    // A link with sub-fields keeps them under its bare tag.
+    EXPECT_TRUE(out.contains(QStringLiteral("1 ASSO\r\n2 RELA Friend\r\n"))) << out.toStdString();
+    // An ordinary save after the export writes every link again.
+    const QString saved = QString::fromUtf8(WriteToBytes());
+    EXPECT_TRUE(saved.contains(QStringLiteral("1 CHIL @I2@\r\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("1 ASSO @I2@\r\n"))) << saved.toStdString();
 }

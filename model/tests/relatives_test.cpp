@@ -6,6 +6,11 @@
 
 #include "model/famrec.h"
 #include "model/indrec.h"
+#include "model/customtypes.h"
+#include "model/extfact.h"
+#include "model/linking.h"
+#include "model/typenode.h"
+#include "model/schema.h"
 
 #include "familyfixture.h"
 
@@ -166,6 +171,103 @@ TEST_F(RelativesTest, CompareByLifeDates_UnknownFirstThenByDate)
     // A death in 1870 stands for a birth fifty years earlier.
     EXPECT_LT(CompareByLifeDates(dead, f.henry, false), 0);
     EXPECT_GT(CompareByLifeDates(dead, f.george, false), 0);
+}
+
+// Own facts first, then the families'; the excluded spouse's family is left
+// out and an empty family can stand for itself.
+TEST_F(RelativesTest, CollectFactsAndFirstFactByTag)
+{
+    Family f = BuildFamily();
+    QList<CDataNode *> list;
+    CollectFactsOptions o;
+    CollectFacts(f.george, list, o);
+    ASSERT_EQ(list.size(), 2);   // birth and death
+    o.withFamilyFacts = true;
+    CollectFacts(f.george, list, o);
+    EXPECT_EQ(list.size(), 4);   // and the two marriages
+    o.excludedSpouse = f.sarah;
+    CollectFacts(f.george, list, o);
+    EXPECT_EQ(list.size(), 3);
+    o.excludedSpouse = nullptr;
+    o.familyFilterMode = 2;
+    o.familyFilter = [](const CDataNode *fact) { return fact->GetTypeId() == RecTypeId::Marr; };
+    o.keepFamiliesWithoutFacts = true;
+    CollectFacts(f.george, list, o);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[2], f.fGeorgeMary);
+
+    EXPECT_EQ(GetFirstFactByTag(f.george, QStringLiteral("marr"), 0), f.fGeorgeMary->FindChild(RecTypeId::Marr));
+    EXPECT_EQ(GetFirstFactByTag(f.george, QStringLiteral("MARR"), 1), f.fGeorgeSarah->FindChild(RecTypeId::Marr));
+    EXPECT_EQ(GetFirstFactByTag(f.george, QStringLiteral("MARR"), 2), nullptr);
+    EXPECT_EQ(GetFirstFactByTag(f.george, QStringLiteral("BIRT"), 0), f.george->FindChild(RecTypeId::Birt));
+}
+
+// The "Private" record flag, and removing a flag from everybody (the _FLGS
+// field goes when it becomes empty).
+TEST_F(RelativesTest, PrivateFlag_SetTestedAndClearedEverywhere)
+{
+    Family f = BuildFamily();
+    CTypeNode *priv = FindFlagType(QStringLiteral("Private"), false, m_schema.get());
+    if (!priv)
+        GTEST_SKIP() << "no Private flag type in the schema";
+    for (CIndRec *ind : {f.george, f.kate}) {
+        CDataNode *flags = ind->FindChild(RecTypeId::Flags);
+        if (!flags)
+            flags = ind->AddChildOfType(RecTypeId::Flags);
+        ASSERT_NE(flags, nullptr);
+        ASSERT_NE(flags->AddChild(priv), nullptr);
+    }
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(IsPrivateIndividual(f.george));
+    EXPECT_FALSE(IsPrivateIndividual(f.albert));
+    ClearFlagOnAllIndividuals(priv);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_FALSE(IsPrivateIndividual(f.george));
+    EXPECT_FALSE(IsPrivateIndividual(f.kate));
+    EXPECT_EQ(f.kate->FindChild(RecTypeId::Flags), nullptr);
+}
+
+// A fact witnessed twice by the same person counts once; the witness link
+// stands in the fact list at the fact's date.
+TEST_F(RelativesTest, WitnessedFacts_CountedOnceAndPlacedByDate)
+{
+    Family f = BuildFamily();
+    CDataNode *birth = f.george->FindChild(RecTypeId::Birt);
+    ASSERT_NE(birth, nullptr);
+    // Witness links get a class of their own elsewhere; plain link nodes of the
+    // witness type stand in for them here.
+    const CTypeNode *witnessType = birth->GetFieldType()->FindChildById(RecTypeId::WitnessLink);
+    if (!witnessType)
+        GTEST_SKIP() << "no witness link type under BIRT";
+    auto *first = new CAssocNode(witnessType);
+    auto *second = new CAssocNode(witnessType);
+    birth->InsertChild(first, nullptr, false);
+    birth->InsertChild(second, first, true);
+    first->AssignTarget(f.kate);
+    second->AssignTarget(f.kate);
+    f.kate->AddWitnessBackLink(first);
+    f.kate->AddWitnessBackLink(second);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(FindFirstWitnessLink(f.kate, birth), first);
+    EXPECT_EQ(FindWitnessLink(f.kate, birth, first, false), second);
+    bool dated = true;
+    EXPECT_EQ(CountWitnessedFacts(f.kate, &dated), 1);
+    EXPECT_FALSE(dated);   // nothing changed since the commit
+    EXPECT_EQ(CountWitnessedFacts(f.harriet), 0);
+
+    QList<CDataNode *> list;
+    CollectFacts(f.kate, list, CollectFactsOptions());
+    ASSERT_EQ(list.size(), 1);   // her birth
+    AddWitnessedFacts(f.kate, list, CollectFactsOptions(), false);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0], first);   // 1800, before her own birth in 1880
+
+    CExtFactList ext;
+    GetExtFacts(f.kate, ext, false, false, true, false, nullptr);
+    ASSERT_EQ(ext.Count(), 2);
+    EXPECT_EQ(ext.At(0).relationCode, kExtWitnessed);
+    EXPECT_EQ(ext.At(0).link, first);
+    EXPECT_EQ(ext.At(0).fact, birth);
 }
 
 } // namespace

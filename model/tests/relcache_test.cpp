@@ -141,6 +141,18 @@ TEST_F(RelSearchTest, CousinMarriage_AncestorNumbersAndCoefficients)
     EXPECT_DOUBLE_EQ(c->GetRelatedness(fam["Leo"]), 0.5625);
     EXPECT_DOUBLE_EQ(c->GetRelatedness(fam["Victor"]), 1.0);
     EXPECT_DOUBLE_EQ(c->GetRelatedness(fam["Beatrice"]), 0.0);
+    // X chromosome: a son has his mother's only, so the father's side stops at
+    // Leo; Henry is reached again as the mother's great-uncle, through Alice.
+    const std::pair<const char *, bool> xLine[] = {{"Rose", true}, {"Irene", true}, {"Paul", true},
+                                                   {"Leo", false}, {"Kate", false}, {"Henry", true}};
+    for (const auto &[who, x] : xLine) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(c->FindPath(fam[who], 4), x);
+    }
+    EXPECT_TRUE(c->FindPath(fam["Henry"], 2));    // Y line father to father
+    EXPECT_FALSE(c->FindPath(fam["Paul"], 2));
+    EXPECT_TRUE(c->FindPath(fam["Alice"], 3));    // mitochondrial: Rose, Irene, Alice
+    EXPECT_FALSE(c->FindPath(fam["Kate"], 3));
     EXPECT_TRUE(c->IsAncestor(fam["George"]));
     EXPECT_FALSE(c->IsAncestor(fam["Beatrice"]));
     EXPECT_FALSE(c->IsDescendant(fam["George"]));
@@ -155,6 +167,14 @@ TEST_F(RelSearchTest, CousinSpouse_BothRelationshipsKept)
     EXPECT_DOUBLE_EQ(c->GetRelatedness(fam["Rose"]), 0.125);
     EXPECT_TRUE(c->IsDescendant(fam["Victor"]));
     EXPECT_EQ(Say(*c, "Victor"), "son");
+    auto george = Compute("George");
+    EXPECT_TRUE(george->IsDescendant(fam["Victor"]));
+    EXPECT_EQ(george->CountPaths(fam["Victor"]), 2);   // through Henry and through Irene
+    EXPECT_EQ(Say(*george, "Victor"), "great grandson");
+    EXPECT_FALSE(george->IsDescendant(fam["Nora"]));
+    // The search stops at a relative's spouse: the daughter-in-law's own child
+    // is not reached from the grandfather's side.
+    EXPECT_FALSE(george->HasPath(fam["Nora"]));
 }
 
 // Half relations, step-relations and DNA lines from the middle generation.
@@ -480,6 +500,15 @@ TEST_F(RelMapTest, WorkerThread_ComputesStaleCache)
     EXPECT_FALSE(c->IsStale());
     EXPECT_FALSE(IsRelCacheBusy());
     ReleaseRelCache(&recs[0]);
+}
+
+// Two siblings connect through their first parent; strangers through nobody.
+TEST_F(RelMapTest, ConnectingIndividual_FirstParentOfSiblings)
+{
+    EXPECT_EQ(FindConnectingIndividual(&recs[2], &recs[3]), &recs[0]);
+    EXPECT_EQ(RelCacheCount(), 0);   // the caches made for the call are released
+    CRecordNode stranger;
+    EXPECT_EQ(FindConnectingIndividual(&recs[2], &stranger), nullptr);
 }
 
 // Pools number the connected groups in list order.

@@ -415,3 +415,23 @@ TEST_F(TextNodeTest, FirstLineDisplayLineAndRefusedStream)
     EXPECT_FALSE(note->WriteGedcom(closed, 1));
     EXPECT_FALSE(SplitLongTextForGedcom(closed, note->GetValue(), 1, QStringLiteral("1 NOTE "), 1, false));
 }
+
+// Catches the multi-line search ignoring the exact flag, matching on one word
+// of several, or skipping the sub-fields.
+TEST_F(TextNodeTest, MatchesTextQuery_WordsAndSubFields)
+{
+    auto node = Make<CNoteTextNode>(kNoteText);
+    node->AssignText(QStringLiteral("Lord of\nAshby"));
+    auto *child = new CEditNode(node->GetFieldType()->FindChildById(kTitle));
+    child->AssignValue(QStringLiteral("Warden"));
+    node->InsertChild(child, nullptr, false);
+
+    const QStringList both{QStringLiteral("lord"), QStringLiteral("ashby")};
+    EXPECT_TRUE(node->MatchesTextQuery(both, 2, false, false));
+    EXPECT_FALSE(node->MatchesTextQuery(both, 2, true, false));
+    EXPECT_FALSE(node->MatchesTextQuery({QStringLiteral("lord"), QStringLiteral("york")}, 2, false, false));
+    const QStringList warden{QStringLiteral("warden")};
+    EXPECT_FALSE(node->MatchesTextQuery(warden, 2, false, false));
+    EXPECT_TRUE(node->MatchesTextQuery(warden, 2, false, true));
+    EXPECT_FALSE(node->MatchesTextQuery({}, 2, false, false));
+}

@@ -90,9 +90,10 @@ inline QString PedigreeValues()
 {
     return QStringLiteral(
         "|adopted=Adopted|adopted_father=Adopted by father|adopted_mother=Adopted by mother|birth=Birth"
-        "|birth_father=Birth (father only)|birth_mother=Birth (mother only)|challenged=Challenged"
-        "|disproven=Disproven|donor=Donor|foster=Foster|godchild=Godchild|guardian=Guardian|proven=Proven"
-        "|sealing=Sealing|step=Step|surrogate=Surrogate|unknown=Unknown");
+        "|birth_father=Birth (father only)|birth_mother=Birth (mother only)|de_facto=De facto"
+        "|de_facto_father=De facto (father only)|de_facto_mother=De facto (mother only)|foster=Foster"
+        "|foster_father=Foster (father only)|foster_mother=Foster (mother only)|illegitimate=Illegitimate"
+        "|sealing=Sealing|step=Step|step_father=Step (father only)|step_mother=Step (mother only)");
 }
 
 inline QByteArray FixtureSchema()
