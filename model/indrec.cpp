@@ -9,6 +9,7 @@
 #include "model/relcache.h"
 #include "model/typenode.h"
 #include "model/undolog.h"
+#include "model/witnesslinknode.h"
 
 #include <QSet>
 
@@ -201,7 +202,9 @@ bool CIndRec::WriteGedcom(GedcomStream &stream, int level) const
 
 void CIndRec::AddWitnessBackLink(CDataNode *link)
 {
-    if (link && !m_witnessLinks.contains(link))
+    // A load adds each link once; searching the list there would make a much
+    // witnessed person cost the square of the links.
+    if (link && (!GetDataTreeFlags().changeTracking || !m_witnessLinks.contains(link)))
         m_witnessLinks.prepend(link);
 }
 
@@ -217,6 +220,9 @@ void CIndRec::OnDeleteNotify(bool applies)
     // The relationship cache rooted here describes a person who is going.
     if (applies)
         DropRelCache(this);
+    // Witness links in other records' facts would point at a freed record.
+    if (applies)
+        DeleteWitnessLinksTo(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,11 +6,14 @@
 #include "model/gedcomexport.h"
 #include "model/gedcomreader.h"
 #include "model/gedcomstream.h"
+#include "model/gedcomwriter.h"
 #include "model/schema.h"
 #include "model/indrec.h"
+#include "model/medialinknode.h"
 #include "model/nodefactory.h"
 #include "model/typenode.h"
 #include "model/undolog.h"
+#include "model/witnesslinknode.h"
 
 namespace {
 
@@ -55,10 +58,18 @@ CRecordUiSink *GetRecordUiSink()
 
 CAssocNode::~CAssocNode() = default;
 
-void CAssocNode::AdjustCount(CRecordNode *record, int delta) const
+void CAssocNode::AdjustCount(CRecordNode *record, int delta)
 {
-    if (record && GetParent() && !IsDeleted())
+    if (record && GetParent() && !IsDeleted()) {
         record->AddLinkCount(delta);
+        OnTargetLive(record, delta > 0);
+    }
+}
+
+void CAssocNode::OnTargetLive(CRecordNode *target, bool live)
+{
+    Q_UNUSED(target);
+    Q_UNUSED(live);
 }
 
 int CAssocNode::GetDisplayText(QString &out, int mode) const
@@ -237,12 +248,16 @@ bool CAssocNode::ClearValue()
 void CAssocNode::OnDeleteNotify(bool applies)
 {
     if (!applies) {
-        if (m_target && GetParent())
+        if (m_target && GetParent()) {
             m_target->AddLinkCount(+1);
+            OnTargetLive(m_target, true);
+        }
         return;
     }
-    if (m_target && GetParent())
+    if (m_target && GetParent()) {
         m_target->AddLinkCount(-1);
+        OnTargetLive(m_target, false);
+    }
     // Undo and redo replay the reciprocal's own item. Without change tracking
     // (loads) the reciprocal goes too: it would otherwise point at a record
     // that is freed at once.
@@ -308,14 +323,19 @@ bool CAssocNode::WriteGedcom(GedcomStream &stream, int level) const
     // An export of marked records leaves out links to records it does not write.
     if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
         target = nullptr;
-    const QString xref = RecordXref(target);
-    if (xref.isEmpty()) {
+    // Written from the record's letter and id without building the "@I12@"
+    // text: a save writes a link line for most records.
+    const QStringView tag = GedcomTagView(type);
+    QChar letter;
+    int id = 0;
+    if (GedcomXrefParts(target, &letter, &id)) {
+        if (!stream.writePointerLine(level, tag, letter, id))
+            return false;
+    } else {
         if (!GetFirstChild())
             return true;
-        if (!stream.WriteLine(QString::number(level) + u' ' + type->GetGedcomTag()))
+        if (!stream.writeLine(level, {}, tag))
             return false;
-    } else if (!stream.writePointerLine(level, type->GetGedcomTag(), QStringView(xref).mid(1, xref.size() - 2))) {
-        return false;
     }
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         if (!n->WriteGedcom(stream, level + 1))
@@ -401,6 +421,8 @@ void RegisterRecordNodeClasses()
     RegisterNodeClass<CAssocNode>(QStringLiteral("CAssocNode"));
     RegisterNodeClass<CAssocFamcNode>(QStringLiteral("CAssocFamcNode"));
     RegisterNodeClass<CAssocChilNode>(QStringLiteral("CAssocChilNode"));
+    RegisterNodeClass<CWitnessLinkNode>(QStringLiteral("CWitnessLinkNode"));
+    RegisterNodeClass<CMediaAnnotLinkNode>(QStringLiteral("CMediaAnnotLinkNode"));
     extern void RegisterRecordDateProvider();
     RegisterRecordDateProvider();
 

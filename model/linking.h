@@ -78,8 +78,15 @@ public:
     // ownerSex chooses between HUSB and WIFE for FAMS links.
     int GetBackLinkTypeId(int ownerSex) const;
 
+protected:
+    // The link starts (live) or stops counting as a link of the tree to target:
+    // pointed at it while in the tree, deleted, restored, or re-pointed by undo,
+    // redo and loads. Links whose target keeps a list of the links that point at
+    // it (witnesses, media frames) keep that list here.
+    virtual void OnTargetLive(CRecordNode *target, bool live);
+
 private:
-    void AdjustCount(CRecordNode *record, int delta) const;
+    void AdjustCount(CRecordNode *record, int delta);
 
     CRecordNode *m_target = nullptr;   // not owned
 };
@@ -146,6 +153,6 @@ public:
 void SetRecordUiSink(CRecordUiSink *sink);   // not owned
 CRecordUiSink *GetRecordUiSink();
 
-// Registers CIndRec, CFamRec and the family link classes with the node
+// Registers CIndRec, CFamRec, the family, witness and media link classes with the node
 // factory (the data-model set-up calls it next to the other registrations).
 void RegisterRecordNodeClasses();

@@ -9,10 +9,10 @@
 #include "model/filenode.h"
 #include "model/filenodeexport.h"
 #include "model/gedcomreader.h"
-#include "model/gedcomreaderlink.h"
 #include "model/undolog.h"
 #include "model/gedcomstream.h"
 #include "model/linking.h"
+#include "model/medialinknode.h"
 #include "model/srcrec.h"
 #include "model/noterec.h"
 #include "model/schema.h"
@@ -207,6 +207,9 @@ void CObjRec::OnDeleteNotify(bool applies)
 {
     CRecordNode::OnDeleteNotify(applies);
     g_mediaRecordCount += applies ? -1 : 1;
+    // Media links in other records would point at a freed record.
+    if (applies)
+        DeleteMediaLinksTo(this);
 }
 
 int CObjRec::GetDisplayText(QString &out, int mode) const
@@ -301,22 +304,11 @@ CDataNode *CObjRec::LinkRecordToMedia(CDataNode *record, const QString &caption)
     CDataNode *link = record ? record->AddChildOfType(kTypeMediaLink) : nullptr;
     if (!link)
         return nullptr;
-    if (auto *assoc = dynamic_cast<CAssocNode *>(link)) {
-        assoc->LinkToRecord(this);
-    } else if (auto *plain = dynamic_cast<CGedcomReaderLink *>(link)) {
-        plain->SetTarget(kMediaKind, GetRecordId());
-    } else {
-        // No link class for media links yet: the reader's plain link stands in,
-        // so that the field points at the record and writes its pointer.
-        const CTypeNode *type = link->GetFieldType();
+    // The media link class puts the link into this record's chain of frame links.
+    auto *media = dynamic_cast<CMediaAnnotLinkNode *>(link);
+    if (!media || media->LinkToRecord(this) != 1) {
         record->DeleteChild(link);
-        auto *stand = new CGedcomReaderLink(type);
-        stand->SetTarget(kMediaKind, GetRecordId());
-        record->InsertChild(stand, nullptr, false);
-        CUndoLog::RecordInsert(stand);
-        stand->SetFlag(kNodeNew);
-        stand->MarkChanged();
-        link = stand;
+        return nullptr;
     }
     if (!caption.isEmpty()) {
         if (CDataNode *note = link->AddChildOfType(kTypeFrame))
@@ -537,7 +529,9 @@ CDataNode *CObjRec::FindNextNote(const CDataNode *after, bool includeNoteLinks, 
 
 void CObjRec::AddBackLink(CDataNode *link)
 {
-    if (link && !m_backLinks.contains(link))
+    // A load adds each link once; searching the chain there would make a much
+    // linked picture cost the square of its links.
+    if (link && (!GetDataTreeFlags().changeTracking || !m_backLinks.contains(link)))
         m_backLinks.prepend(link);
 }
 

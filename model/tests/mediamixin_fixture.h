@@ -152,7 +152,8 @@ private:
     static constexpr const char *kClasses[] = {"CFileNode", "CFormatNode", "CKeywordsNode", "CNumberNode",
                                                "CAutoTitleNode", "CRectNode", "CObjNode", "CBlobNode",
                                                "CNoteRec", "CObjRec", "CSrcRec", "CIndRec", "CFamRec",
-                                               "CAssocNode", "CAssocFamcNode", "CAssocChilNode"};
+                                               "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
+                                               "CWitnessLinkNode", "CMediaAnnotLinkNode"};
     GedcomReaderHooks m_savedReaderHooks;
     std::vector<NodeFactory::CreateFn> m_savedClasses;
 };
