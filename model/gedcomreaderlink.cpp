@@ -9,15 +9,60 @@
 #include "model/schema.h"
 #include "model/typenode.h"
 
+#include <QHash>
+
+namespace {
+
+// Links in the tree by the (kind, id) they name.
+QHash<quint64, int> &TargetCounts()
+{
+    static QHash<quint64, int> counts;
+    return counts;
+}
+
+quint64 TargetKey(int kind, int id)
+{
+    return (quint64(quint32(kind)) << 32) | quint32(id);
+}
+
+} // namespace
+
+bool CGedcomReaderLink::MayLinkTo(int kind, int id)
+{
+    return kind >= 0 && id > 0 && TargetCounts().value(TargetKey(kind, id)) > 0;
+}
+
+void CGedcomReaderLink::CountTarget(int delta)
+{
+    if (m_kind < 0 || m_id <= 0 || !GetParent() || IsDeleted())
+        return;
+    QHash<quint64, int> &counts = TargetCounts();
+    const quint64 key = TargetKey(m_kind, m_id);
+    const int n = counts.value(key) + delta;
+    if (n > 0)
+        counts.insert(key, n);
+    else
+        counts.remove(key);
+}
+
+void CGedcomReaderLink::OnDeleteNotify(bool applies)
+{
+    // Called before the deleted flag is set and after it is cleared again.
+    CountTarget(applies ? -1 : +1);
+}
+
 void CGedcomReaderLink::SetTarget(int kind, int id)
 {
+    CountTarget(-1);
     m_kind = kind;
     m_id = id;
     m_xref.Clear();
+    CountTarget(+1);
 }
 
 void CGedcomReaderLink::SetUnresolved(const QString &xref)
 {
+    CountTarget(-1);
     m_kind = -1;
     m_id = 0;
     m_xref.Set(xref);
@@ -78,9 +123,11 @@ bool CGedcomReaderLink::CopyValueFrom(const CDataNode *other)
     const auto *link = dynamic_cast<const CGedcomReaderLink *>(other);
     if (!link)
         return false;
+    CountTarget(-1);
     m_kind = link->m_kind;
     m_id = link->m_id;
     m_xref = link->m_xref;
+    CountTarget(+1);
     return true;
 }
 

@@ -5,7 +5,8 @@
 // the field's type. It names its target by record kind and id (looked up when
 // asked, so a deleted record leaves no dangling pointer) or, for a pointer to a
 // record the file does not have, keeps the pointer text as read so that writing
-// the file gives it back unchanged.
+// the file gives it back unchanged. Deleting the target record deletes the link
+// (DeleteLinksTo), so that a new record given the freed id is not linked.
 //
 // Pooled like every node; UI thread only.
 
@@ -42,8 +43,21 @@ public:
     // The cross-reference of a record as this program writes it ("I12"); empty
     // for a record without id or kind.
     static QString XrefOf(const CRecordNode *record);
+    // Whether a link of this class in the tree may name the record of that
+    // kind and id. The links are counted by kind and id (not in the record,
+    // which may not exist while undo restores a link before its record); the
+    // count may stay high after a tree is freed, never low. Deleting a record
+    // looks for the links only when this is true.
+    static bool MayLinkTo(int kind, int id);
+
+    // Deleted or restored with its record or parent: leaves or rejoins the
+    // count.
+    void OnDeleteNotify(bool applies) override;
 
 private:
+    // Counts the current target in or out while the link is in the tree.
+    void CountTarget(int delta);
+
     int m_kind = -1;
     int m_id = 0;
     CCompactText m_xref;

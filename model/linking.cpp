@@ -5,15 +5,20 @@
 #include "model/famrec.h"
 #include "model/gedcomexport.h"
 #include "model/gedcomreader.h"
+#include "model/gedcomreaderlink.h"
 #include "model/gedcomstream.h"
 #include "model/gedcomwriter.h"
 #include "model/schema.h"
 #include "model/indrec.h"
 #include "model/medialinknode.h"
+#include "model/objrec.h"
 #include "model/nodefactory.h"
+#include "model/recordkind.h"
 #include "model/typenode.h"
 #include "model/undolog.h"
 #include "model/witnesslinknode.h"
+
+#include <QSet>
 
 namespace {
 
@@ -276,6 +281,107 @@ void CAssocNode::OnDeleteNotify(bool applies)
     DeletingLinks().append(this);
     rec->GetParent()->DeleteChild(rec);
     DeletingLinks().removeOne(this);
+}
+
+namespace {
+
+// Whether the field points at the record: a link class by pointer, the
+// reader's stand-in by record kind and id.
+bool PointsAt(const CDataNode *node, const CRecordNode *record, int kind, int id)
+{
+    if (auto *link = dynamic_cast<const CAssocNode *>(node))
+        return link->GetLinkedRecord() == record;
+    if (auto *own = dynamic_cast<const CGedcomReaderLink *>(node))
+        return id > 0 && !own->IsUnresolved() && own->TargetKind() == kind && own->TargetId() == id;
+    return false;
+}
+
+void CollectLinksTo(CDataNode *node, const CRecordNode *record, int kind, int id, QList<CDataNode *> &out)
+{
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->IsLinkType() && PointsAt(n, record, kind, id)) {
+            out.append(n);   // its sub-fields go with it
+            continue;
+        }
+        if (n->GetFirstChild())
+            CollectLinksTo(n, record, kind, id, out);
+    }
+}
+
+// Links to the record that go with it by other ways: the reciprocals of its
+// own family links (deleted by those links' notifications) and the witness and
+// media links its lists hold (deleted by the record classes). Distinct links
+// only, so the number never exceeds what the link count holds for them.
+int LinksHandledElsewhere(CRecordNode *record)
+{
+    QSet<const CDataNode *> handled;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *link = dynamic_cast<CAssocNode *>(n);
+        if (!link || !IsFamilyLinkType(n->GetTypeId()))
+            continue;
+        const CDataNode *back = link->GetReciprocalLink();
+        if (back && back->GetOwnerRecord() != record && back->GetLinkedRecord() == record)
+            handled.insert(back);
+    }
+    QList<CDataNode *> listed;
+    if (const CIndRec *ind = AsIndRec(record))
+        listed = ind->GetWitnessBackLinks();
+    else if (auto *media = dynamic_cast<const CObjRec *>(record))
+        listed = media->GetBackLinks();
+    for (const CDataNode *link : std::as_const(listed)) {
+        if (link->GetOwnerRecord() != record && link->GetLinkedRecord() == record)
+            handled.insert(link);
+    }
+    return int(handled.size());
+}
+
+} // namespace
+
+int DeleteLinksTo(CRecordNode *record)
+{
+    if (!record || CUndoLog::IsReplaying())
+        return 0;
+    const int kind = record->GetRecordKind();
+    const int id = record->GetRecordId();
+    // Only a record of the open tree is pointed at by the tree's links.
+    if (!record->GetParent() || record->GetParent() != CDataNode::GetRecordRoot(kind))
+        return 0;
+    // The record's link count covers the link classes; the reader's stand-ins
+    // keep their own count by kind and id. When every counted link goes by
+    // other ways and no stand-in names the record, nothing is looked for (an
+    // individual's family links alone must not cost a walk over the tree).
+    if (!CGedcomReaderLink::MayLinkTo(kind, id)) {
+        const int count = record->GetLinkCount();
+        if (count <= 0 || count <= LinksHandledElsewhere(record))
+            return 0;
+    }
+    QList<CDataNode *> links;
+    for (int k = 0; k < kRecordKindCount; ++k) {
+        CDataNode *root = CDataNode::GetRecordRoot(k);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            // The record's own fields go with it.
+            if (r != record && !r->IsDeleted())
+                CollectLinksTo(r, record, kind, id, links);
+        }
+    }
+    int deleted = 0;
+    CUndoStep step(CUndoLog::kAutoStep);
+    // A family link's reciprocal inside the record goes with the record, not
+    // as an item of its own.
+    DeletingLinks().append(record);
+    for (CDataNode *link : std::as_const(links)) {
+        // Skipped when already gone: a family reciprocal deleted with its pair,
+        // or a link inside another link deleted before it.
+        bool gone = DeletingLinks().contains(link);
+        for (const CDataNode *n = link; n && !gone; n = n->GetParent())
+            gone = n->IsDeleted();
+        if (gone || !link->GetParent())
+            continue;
+        link->GetParent()->DeleteChild(link);
+        ++deleted;
+    }
+    DeletingLinks().removeOne(record);
+    return deleted;
 }
 
 QString RecordXref(const CRecordNode *record)

@@ -126,6 +126,13 @@ bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int leve
 // of links added.
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot);
 
+// Deletes, as edits in the open undo step, every link field elsewhere in the
+// tree that points at the record (link classes and the reader's stand-in
+// links), so that none is left pointing at it once the commit frees it. Run by
+// the record's delete notification; nothing while undo or redo replay the log
+// (they replay the links' own items). The number of links deleted.
+int DeleteLinksTo(CRecordNode *record);
+
 // How the linking operations ask the user.
 class CRecordUiSink
 {

@@ -9,6 +9,7 @@
 #include "model/datatree.h"
 #include "model/gedcomstream.h"
 #include "model/gedcomwriter.h"
+#include "model/linking.h"
 #include "model/schema.h"
 #include "model/schematypeids.h"
 #include "model/recordids.h"
@@ -71,6 +72,8 @@ void CRecordNode::OnDeleteNotify(bool applies)
     const int kind = GetRecordKind();
     const int highest = RecordIdCounters::GetHighest(kind);
     if (applies) {
+        // Links elsewhere would point at this record once the commit frees it.
+        DeleteLinksTo(this);
         if (m_recordId > 0 && m_recordId == highest)
             RecordIdCounters::SetHighest(kind, highest - 1);
     } else if (m_recordId > highest) {
