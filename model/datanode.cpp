@@ -899,7 +899,23 @@ CDataNode *CDataNode::CopySubtreeTo(const CDataNode *source, CDataNode *targetPa
         type = targetParent->m_type->AddCustomTagType(source->m_type->Tag());
     if (!type)
         return nullptr;
-    CDataNode *node = targetParent->AddChild(type, false, nullptr, true, true);
+    CDataNode *node = nullptr;
+    if (source->IsLinkType() && targetParent->m_type->HasChildType(type)
+        && !NodeFactory::Lookup(type->DataClassName())) {
+        // A link made by the reader's own link class (its field type has no
+        // link class yet): a node of the type's fallback class could not hold
+        // the target, so the copy takes the source's class.
+        node = NodeFactory::Create(QString::fromLatin1(source->GetClassName()), type);
+        if (node) {
+            AutoStep step(true);
+            targetParent->InsertChild(node, nullptr, true);
+            CUndoLog::RecordInsert(node);
+            node->SetFlagInSubtree(kNodeNew);
+            node->MarkChanged();
+        }
+    }
+    if (!node)
+        node = targetParent->AddChild(type, false, nullptr, true, true);
     if (!node)
         return nullptr;
     // The new node may already hold required children: copy into a fresh node
