@@ -2,6 +2,7 @@
 
 #include "model/datanode.h"
 #include "model/datarefpath.h"
+#include "model/gedcomreaderlink.h"
 #include "model/nodeclipboard.h"
 #include "model/nodefactory.h"
 #include "model/recordids.h"
@@ -196,6 +197,9 @@ void ClearRecordTree()
         s.counts[kind] = 0;
     }
     RecordIdCounters::Reset();
+    // Links that name their target by kind and id are counted outside the
+    // records; the tree they counted is gone.
+    CGedcomReaderLink::ResetTargetCounts();
     const auto hooks = s.resetHooks;   // a hook may remove itself
     for (const auto &hook : hooks)
         hook.second();

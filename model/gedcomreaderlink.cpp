@@ -32,6 +32,16 @@ bool CGedcomReaderLink::MayLinkTo(int kind, int id)
     return kind >= 0 && id > 0 && TargetCounts().value(TargetKey(kind, id)) > 0;
 }
 
+int CGedcomReaderLink::CountLinksTo(int kind, int id)
+{
+    return kind >= 0 && id > 0 ? TargetCounts().value(TargetKey(kind, id)) : 0;
+}
+
+void CGedcomReaderLink::ResetTargetCounts()
+{
+    TargetCounts().clear();
+}
+
 void CGedcomReaderLink::CountTarget(int delta)
 {
     if (m_kind < 0 || m_id <= 0 || !GetParent() || IsDeleted())

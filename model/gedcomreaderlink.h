@@ -49,6 +49,11 @@ public:
     // count may stay high after a tree is freed, never low. Deleting a record
     // looks for the links only when this is true.
     static bool MayLinkTo(int kind, int id);
+    // The number of links of this class in the tree that name the record of
+    // that kind and id (citations of a source, for example).
+    static int CountLinksTo(int kind, int id);
+    // Forgets every count: the record tree was cleared.
+    static void ResetTargetCounts();
 
     // Deleted or restored with its record or parent: leaves or rejoins the
     // count.

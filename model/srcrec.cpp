@@ -3,6 +3,7 @@
 #include "core/utstring.h"
 #include "model/filenode.h"
 #include "model/filenodeexport.h"
+#include "model/gedcomreaderlink.h"
 #include "model/gedcomstream.h"
 #include "model/linking.h"
 #include "model/noterec.h"
@@ -349,7 +350,9 @@ CSrcRec *CSrcRec::FindByTitle(const QString &text)
 
 int CSrcRec::GetCitationCount() const
 {
-    int count = GetLinkCount();
+    // Citations made by the reader name the source by kind and id and are
+    // counted apart from the record's own link count.
+    int count = GetLinkCount() + CGedcomReaderLink::CountLinksTo(GetRecordKind(), GetRecordId());
     const auto autoSource = GetSourceRecHooks().autoCitationSource;
     if (autoSource && autoSource() == this)
         --count;

@@ -6,6 +6,7 @@
 
 #include "model/gedcomreaderlink.h"
 #include "model/indrec.h"
+#include "model/srcrec.h"
 
 using namespace MediaTest;
 
@@ -72,6 +73,31 @@ TEST_F(CopyLinksTest, CopySubtreeTo_KeepsEveryLinkTarget)
         EXPECT_EQ(got, want);
     }
     CDataNode::BroadcastAndCommit();
+}
+
+} // namespace
+
+namespace {
+
+// Catches a citation count of 0 for a loaded file: the reader's citations name
+// their source by kind and id and were not counted; and counts left over from
+// an earlier tree.
+TEST_F(CopyLinksTest, CitationCount_CountsLoadedCitationsOfThisTreeOnly)
+{
+    auto *source = dynamic_cast<CSrcRec *>(CDataTree::LookupRecord(3, 1));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetCitationCount(), 1);
+
+    CRecordNode *bert = CDataTree::LookupRecord(0, 2);
+    CDataNode *birth = CDataTree::LookupRecord(0, 1)->FindChildByTag(QStringLiteral("BIRT"));
+    ASSERT_NE(CDataNode::CopySubtreeTo(birth, bert, true), nullptr);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(source->GetCitationCount(), 2);
+
+    ASSERT_EQ(Read(QString::fromLatin1(kFixture)).status, 0);
+    source = dynamic_cast<CSrcRec *>(CDataTree::LookupRecord(3, 1));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetCitationCount(), 1);
 }
 
 } // namespace
