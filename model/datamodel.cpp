@@ -88,6 +88,20 @@ void RemoveRecordServices()
     }
 }
 
+// Takes down what the model set up around the record tree: the fact types
+// (they point at schema types), the fact sets, the schema tree, the services
+// and the node classes - so that code building a bare record tree afterwards
+// (InitDataTree alone) gets the bare classes, as in a fresh process.
+void TakeDownModelParts()
+{
+    ClearTypeNodes();
+    CFactSet::FreeAll();
+    CTypeNode::FreeTree();
+    UnregisterFactSetServices();
+    RemoveRecordServices();
+    NodeFactory::UnregisterAll();
+}
+
 } // namespace
 
 void RegisterDataModelClasses()
@@ -118,12 +132,7 @@ bool InitDataModel(CDataNodeSink *sink)
     // A half-built model is no use to anyone: what was set up goes again, so
     // that a later attempt starts clean.
     const auto takeDown = [] {
-        ClearTypeNodes();
-        CFactSet::FreeAll();
-        CTypeNode::FreeTree();
-        UnregisterFactSetServices();
-        RemoveRecordServices();
-        NodeFactory::UnregisterAll();
+        TakeDownModelParts();
         return false;
     };
     CSchema &schema = CSchema::Global();
@@ -164,15 +173,7 @@ void FreeDataModel()
     ClearRelCaches(true, false);
     FreeDataTree();
     CNameNode::ResolveUsedType(nullptr);
-    // The fact types point at schema types that are about to go.
-    ClearTypeNodes();
-    CFactSet::FreeAll();
-    CTypeNode::FreeTree();
-    UnregisterFactSetServices();
-    RemoveRecordServices();
-    // The node classes go too: code that builds a bare record tree afterwards
-    // (InitDataTree alone) gets the bare classes, as in a fresh process.
-    NodeFactory::UnregisterAll();
+    TakeDownModelParts();
     s.ready = false;
 }
 

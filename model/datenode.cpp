@@ -113,38 +113,22 @@ const DTDate *CDateValue::GetSingleDate() const
 
 const DTDate *CDateValue::GetStartDate() const
 {
-    switch (m_kind) {
-    case KindSimple:
-    case KindApprox:
-    case KindInterpreted:
+    if (m_kind != KindPeriod && m_kind != KindRange)
+        return GetSingleDate();
+    if (m_qual == QualFrom || m_qual == QualFromTo || m_qual == QualAft || m_qual == QualBetAnd)
         return &m_first;
-    case KindPeriod:
-    case KindRange:
-        if (m_qual == QualFrom || m_qual == QualFromTo || m_qual == QualAft || m_qual == QualBetAnd)
-            return &m_first;
-        return nullptr;
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 const DTDate *CDateValue::GetEndDate() const
 {
-    switch (m_kind) {
-    case KindSimple:
-    case KindApprox:
-    case KindInterpreted:
+    if (m_kind != KindPeriod && m_kind != KindRange)
+        return GetSingleDate();
+    if (m_qual == QualTo || m_qual == QualBef)
         return &m_first;
-    case KindPeriod:
-    case KindRange:
-        if (m_qual == QualTo || m_qual == QualBef)
-            return &m_first;
-        if (m_qual == QualFromTo || m_qual == QualBetAnd)
-            return GetSecondDate();
-        return nullptr;
-    default:
-        return nullptr;
-    }
+    if (m_qual == QualFromTo || m_qual == QualBetAnd)
+        return GetSecondDate();
+    return nullptr;
 }
 
 bool CDateValue::IsSameYearSpan() const

@@ -968,24 +968,8 @@ void CFamRec::CheckAndFixOrder(bool commit, bool interactive)
     const bool factsOk = OrderCheck::AreFactsInDateOrder(this, false);
     const bool ldsOk = OrderCheck::AreFactsInDateOrder(this, true);
     const bool childrenOk = AreChildrenInBirthOrder();
-    CRecordUiSink *ui = GetRecordUiSink();
-    if (factsOk && ldsOk && childrenOk) {
-        if (interactive && ui)
-            ui->ShowMessage(QStringLiteral("No out-of-sequence children, events or attributes have been found."), false);
+    if (!OrderCheck::ConfirmReorder(interactive, false, true, childrenOk, factsOk, ldsOk))
         return;
-    }
-    if (interactive) {
-        QString text;
-        if (!childrenOk)
-            text += QStringLiteral("Children are not ordered by birth.  ");
-        if (!factsOk)
-            text += QStringLiteral("Events and/or Attributes are not in date order.  ");
-        if (!ldsOk)
-            text += QStringLiteral("LDS Ordinances are not in date order.  ");
-        text += QStringLiteral("They will now be re-ordered.");
-        if (ui && !ui->ShowMessage(text, true))
-            return;
-    }
     CUndoStep step(CUndoLog::kAutoStep);
     if (!childrenOk)
         ReorderChildren();

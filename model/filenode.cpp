@@ -109,15 +109,10 @@ void CFileNode::MarkChangedNoStamp()
 
 bool CFileNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetText(GetValue());
-        return true;
-    }
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, GetValue(), done);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         UtRemoveLineBreaks(text);
@@ -293,15 +288,10 @@ bool CKeywordsNode::RemoveKeyword(const QString &keyword)
 
 bool CKeywordsNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetText(GetValue());
-        return true;
-    }
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, GetValue(), done);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         UtRemoveLineBreaks(text);
@@ -347,15 +337,11 @@ bool CNumberNode::SetValue(int number, bool noValue)
 
 bool CNumberNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetText(m_noValue ? QString() : QString::number(m_number));
-        return true;
-    }
+    bool done = false;
+    CValueEditor *editor =
+        ValueNode::EditorToSave(control, toNode, m_noValue ? QString() : QString::number(m_number), done);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         UtRemoveLineBreaks(text);

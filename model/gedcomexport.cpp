@@ -149,28 +149,8 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
     bool ok = false;
     {
         ExportScope scope(settings);
-        try {
-            ok = WriteGedcomTree(stream, ws);
-        } catch (const std::exception &e) {
-            why = QString::fromLocal8Bit(e.what());
-            if (internalError)
-                *internalError = true;
-        } catch (...) {
-            if (internalError)
-                *internalError = true;
-        }
+        ok = WriteGedcomTreeCaught(stream, ws, &why, internalError);
         State().unmappable = stream.unmappableCount();
     }
-    if (!ok) {
-        stream.abort();
-        if (error)
-            *error = why.isEmpty() ? QStringLiteral("The file could not be written.") : why;
-        return int(UtFileErrorCause::Generic);
-    }
-    if (!stream.close(&why)) {
-        if (error)
-            *error = why;
-        return int(UtFileErrorCause::DiskFull);
-    }
-    return 0;
+    return FinishGedcomWrite(stream, ok, why, error);
 }

@@ -512,6 +512,16 @@ void putLevel(LineBuf &out, int level)
         putNumber(out, level);
 }
 
+// A new line up to the opening of its pointer: level, tag and " @".
+void startPointerLine(LineBuf &out, int level, QStringView tag)
+{
+    out.clear();
+    putLevel(out, level);
+    put(out, u' ');
+    put(out, tag);
+    put(out, u" @");
+}
+
 bool hasBreak(QStringView text)
 {
     const char16_t *p = text.utf16();
@@ -578,11 +588,7 @@ bool GedcomStream::writePointerLine(int level, QStringView tag, QStringView targ
 {
     if (!m_writing)
         return false;
-    m_line.clear();
-    putLevel(m_line, level);
-    put(m_line, u' ');
-    put(m_line, tag);
-    put(m_line, u" @");
+    startPointerLine(m_line, level, tag);
     put(m_line, target);
     put(m_line, u'@');
     return emitLine(viewOf(m_line));
@@ -592,11 +598,7 @@ bool GedcomStream::writePointerLine(int level, QStringView tag, QChar letter, in
 {
     if (!m_writing)
         return false;
-    m_line.clear();
-    putLevel(m_line, level);
-    put(m_line, u' ');
-    put(m_line, tag);
-    put(m_line, u" @");
+    startPointerLine(m_line, level, tag);
     put(m_line, letter.unicode());
     putNumber(m_line, id);
     put(m_line, u'@');

@@ -238,28 +238,39 @@ int WriteGedcomFile(const QString &path, const QString &realPath, bool *exceptio
         const QFileInfo info(QFileInfo(path).absolutePath());
         return int(!info.exists() ? UtFileErrorCause::BadPath : UtFileErrorCause::AccessDenied);
     }
-    bool ok = false;
+    const bool ok = WriteGedcomTreeCaught(stream, settings, &why, exception);
+    return FinishGedcomWrite(stream, ok, why, error);
+}
+
+bool WriteGedcomTreeCaught(GedcomStream &stream, const GedcomWriteSettings &settings, QString *why,
+                           bool *exception)
+{
     try {
-        ok = WriteGedcomTree(stream, settings);
+        return WriteGedcomTree(stream, settings);
     } catch (const std::exception &e) {
         if (exception)
             *exception = true;
-        why = QString::fromLocal8Bit(e.what());
-        ok = false;
+        if (why)
+            *why = QString::fromLocal8Bit(e.what());
     } catch (...) {
         if (exception)
             *exception = true;
-        ok = false;
     }
+    return false;
+}
+
+int FinishGedcomWrite(GedcomStream &stream, bool ok, const QString &why, QString *error)
+{
     if (!ok) {
         stream.abort();
         if (error)
             *error = why.isEmpty() ? QStringLiteral("The file could not be written.") : why;
         return int(UtFileErrorCause::Generic);
     }
-    if (!stream.close(&why)) {
+    QString closeWhy;
+    if (!stream.close(&closeWhy)) {
         if (error)
-            *error = why;
+            *error = closeWhy;
         return int(UtFileErrorCause::DiskFull);
     }
     return 0;

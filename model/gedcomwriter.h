@@ -57,6 +57,14 @@ int WriteGedcomFile(const QString &path, const QString &realPath, bool *exceptio
 // The writer with its settings, to a stream opened by the caller (export, tests).
 // False when the stream refused a line.
 bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings);
+// WriteGedcomTree with anything it throws caught: false then, *exception set
+// and *why the exception's text (when it has one).
+bool WriteGedcomTreeCaught(GedcomStream &stream, const GedcomWriteSettings &settings, QString *why,
+                           bool *exception);
+// The end of a file write: aborts the stream when the write failed (a generic
+// error, *error = why or a plain message), else closes it (a full disk when
+// that fails). 0, or the UtFileErrorCause.
+int FinishGedcomWrite(GedcomStream &stream, bool ok, const QString &why, QString *error);
 
 // Saves over target: writes a temporary file in the target's folder, then renames
 // it over the target, retrying while the target is busy (10 tries, 1 s apart).

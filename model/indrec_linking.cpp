@@ -76,24 +76,22 @@ void PlaceNewLink(CIndRec *ind, CDataNode *link, const CFamRec *afterFamily, boo
     ind->MoveChildBefore(link, refLink);
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Low-level creators
-
-CFamRec *CIndRec::CreateParentFamily(const CFamRec *afterFamily, bool placement, bool commit)
+// Adds a family link of linkType (after the given link, or after the last such
+// link when placement asks and none is given) and a new family record, and
+// links the two both ways. On failure both halves are aborted.
+CFamRec *CreateLinkedFamily(CIndRec *ind, int linkType, CDataNode *after, bool placement, bool commit,
+                            bool setOwnerSex, int ownerSex)
 {
-    CDataNode *after = FindParentFamilyLink(afterFamily);
     if (!after && placement) {
-        for (CDataNode *n = FindChild(RecTypeId::Famc); n; n = FindChild(RecTypeId::Famc, n))
+        for (CDataNode *n = ind->FindChild(linkType); n; n = ind->FindChild(linkType, n))
             after = n;
     }
-    auto *link = dynamic_cast<CAssocNode *>(AddChildOfType(RecTypeId::Famc, false, after));
+    auto *link = dynamic_cast<CAssocNode *>(ind->AddChildOfType(linkType, false, after));
     CFamRec *family = AsFamRec(FamiliesRoot() ? FamiliesRoot()->AddChild() : nullptr);
     try {
         if (!link || !family)
             throw 0;
-        link->LinkBothWays(family, false, false, kSexUnknown);
+        link->LinkBothWays(family, false, setOwnerSex, ownerSex);
     } catch (...) {
         if (family)
             CDataNode::AbortEdit(family);
@@ -104,6 +102,17 @@ CFamRec *CIndRec::CreateParentFamily(const CFamRec *afterFamily, bool placement,
     if (commit)
         CDataNode::BroadcastAndCommit();
     return family;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Low-level creators
+
+CFamRec *CIndRec::CreateParentFamily(const CFamRec *afterFamily, bool placement, bool commit)
+{
+    return CreateLinkedFamily(this, RecTypeId::Famc, FindParentFamilyLink(afterFamily), placement, commit, false,
+                              kSexUnknown);
 }
 
 CFamRec *CIndRec::CreateSpouseFamily(int sex, const CFamRec *afterFamily, bool placement, bool commit,
@@ -121,27 +130,8 @@ CFamRec *CIndRec::CreateSpouseFamily(int sex, const CFamRec *afterFamily, bool p
             return nullptr;
         }
     }
-    CDataNode *after = FindSpouseFamilyLink(afterFamily);
-    if (!after && placement) {
-        for (CDataNode *n = FindChild(RecTypeId::Fams); n; n = FindChild(RecTypeId::Fams, n))
-            after = n;
-    }
-    auto *link = dynamic_cast<CAssocNode *>(AddChildOfType(RecTypeId::Fams, false, after));
-    CFamRec *family = AsFamRec(FamiliesRoot() ? FamiliesRoot()->AddChild() : nullptr);
-    try {
-        if (!link || !family)
-            throw 0;
-        link->LinkBothWays(family, false, setOwnerSex, mySex);
-    } catch (...) {
-        if (family)
-            CDataNode::AbortEdit(family);
-        if (link)
-            CDataNode::AbortEdit(link);
-        return nullptr;
-    }
-    if (commit)
-        CDataNode::BroadcastAndCommit();
-    return family;
+    return CreateLinkedFamily(this, RecTypeId::Fams, FindSpouseFamilyLink(afterFamily), placement, commit,
+                              setOwnerSex, mySex);
 }
 
 void CIndRec::InheritSurname(const CIndRec *other)

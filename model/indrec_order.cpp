@@ -104,27 +104,8 @@ void CIndRec::CheckAndFixOrder(bool commit, bool interactive)
         factsOk = OrderCheck::AreFactsInDateOrder(f, false) && factsOk;
         ldsOk = OrderCheck::AreFactsInDateOrder(f, true) && ldsOk;
     }
-    CRecordUiSink *ui = GetRecordUiSink();
-    if (spousesOk && factsOk && ldsOk && childrenOk) {
-        if (interactive && ui)
-            ui->ShowMessage(
-                QStringLiteral("No out-of-sequence spouses, children, events or attributes have been found."), false);
+    if (!OrderCheck::ConfirmReorder(interactive, true, spousesOk, childrenOk, factsOk, ldsOk))
         return;
-    }
-    if (interactive) {
-        QString text;
-        if (!spousesOk)
-            text += QStringLiteral("Spouses are not in marriage order.  ");
-        if (!childrenOk)
-            text += QStringLiteral("Children are not ordered by birth.  ");
-        if (!factsOk)
-            text += QStringLiteral("Events and/or Attributes are not in date order.  ");
-        if (!ldsOk)
-            text += QStringLiteral("LDS Ordinances are not in date order.  ");
-        text += QStringLiteral("They will now be re-ordered.");
-        if (ui && !ui->ShowMessage(text, true))
-            return;
-    }
     CUndoStep step(CUndoLog::kAutoStep);
     if (!spousesOk)
         ReorderSpouses();

@@ -2,6 +2,7 @@
 
 #include "model/datenode.h"
 #include "model/famrec.h"
+#include "model/linking.h"
 #include "model/recordnode.h"
 #include "model/schematypeids.h"
 #include "model/typenode.h"
@@ -128,6 +129,36 @@ bool ReorderFactsByDate(CRecordNode *record, bool lds)
             moved = true;
     }
     return moved;
+}
+
+bool ConfirmReorder(bool interactive, bool withSpouses, bool spousesOk, bool childrenOk, bool factsOk,
+                    bool ldsOk)
+{
+    CRecordUiSink *ui = GetRecordUiSink();
+    if (spousesOk && factsOk && ldsOk && childrenOk) {
+        if (interactive && ui)
+            ui->ShowMessage(withSpouses ? QStringLiteral("No out-of-sequence spouses, children, events or attributes "
+                                                         "have been found.")
+                                        : QStringLiteral("No out-of-sequence children, events or attributes have "
+                                                         "been found."),
+                            false);
+        return false;
+    }
+    if (interactive) {
+        QString text;
+        if (!spousesOk)
+            text += QStringLiteral("Spouses are not in marriage order.  ");
+        if (!childrenOk)
+            text += QStringLiteral("Children are not ordered by birth.  ");
+        if (!factsOk)
+            text += QStringLiteral("Events and/or Attributes are not in date order.  ");
+        if (!ldsOk)
+            text += QStringLiteral("LDS Ordinances are not in date order.  ");
+        text += QStringLiteral("They will now be re-ordered.");
+        if (ui && !ui->ShowMessage(text, true))
+            return false;
+    }
+    return true;
 }
 
 } // namespace OrderCheck

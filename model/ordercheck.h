@@ -39,4 +39,11 @@ bool AreFactsInDateOrder(const CRecordNode *record, bool lds);
 // anything moved. Moves are edits in the open undo step.
 bool ReorderFactsByDate(CRecordNode *record, bool lds);
 
+// The user side of a record's check-and-fix of its order, given what the
+// checks found (spouses: checked for individuals only). With everything in
+// order it says so (interactive) and answers false; otherwise it lists the
+// problems and asks to re-order (interactive). Whether to re-order.
+bool ConfirmReorder(bool interactive, bool withSpouses, bool spousesOk, bool childrenOk, bool factsOk,
+                    bool ldsOk);
+
 } // namespace OrderCheck

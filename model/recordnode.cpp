@@ -111,6 +111,28 @@ void MarkRankChanged(CDataNode *parent, int rank)
     }
 }
 
+// The first child other than the moving one whose rank is not lower than rank
+// (with above: is higher); null when none.
+CDataNode *FirstChildFromRank(const CDataNode *parent, const CDataNode *moving, int rank, bool above)
+{
+    for (CDataNode *n = parent->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n != moving && (above ? n->GetSortRank() > rank : n->GetSortRank() >= rank))
+            return n;
+    }
+    return nullptr;
+}
+
+// Moves the child in front of before (null: to the end) unless it stands there
+// already, and marks the fields of its rank changed.
+bool PlaceChild(CDataNode *parent, CDataNode *child, CDataNode *before, int rank)
+{
+    if (before == child->GetNextSibling())
+        return true;
+    child->MoveTo(parent, before);
+    MarkRankChanged(parent, rank);
+    return true;
+}
+
 } // namespace
 
 bool CRecordNode::MoveChildAfter(CDataNode *child, CDataNode *previous)
@@ -132,18 +154,9 @@ bool CRecordNode::MoveChildAfter(CDataNode *child, CDataNode *previous)
     } else {
         // The first place the rank allows: before the first child whose rank is
         // not lower.
-        for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
-            if (n != child && n->GetSortRank() >= rank) {
-                before = n;
-                break;
-            }
-        }
+        before = FirstChildFromRank(this, child, rank, false);
     }
-    if (before == child->GetNextSibling())
-        return true;
-    child->MoveTo(this, before);
-    MarkRankChanged(this, rank);
-    return true;
+    return PlaceChild(this, child, before, rank);
 }
 
 bool CRecordNode::MoveChildBefore(CDataNode *child, CDataNode *next)
@@ -167,19 +180,9 @@ bool CRecordNode::MoveChildBefore(CDataNode *child, CDataNode *next)
     } else {
         // The last place the rank allows: before the first child whose rank is
         // higher (at the end when none).
-        before = nullptr;
-        for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
-            if (n != child && n->GetSortRank() > rank) {
-                before = n;
-                break;
-            }
-        }
+        before = FirstChildFromRank(this, child, rank, true);
     }
-    if (before == child->GetNextSibling())
-        return true;
-    child->MoveTo(this, before);
-    MarkRankChanged(this, rank);
-    return true;
+    return PlaceChild(this, child, before, rank);
 }
 
 bool CRecordNode::WriteGedcom(GedcomStream &stream, int level) const

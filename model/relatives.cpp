@@ -149,19 +149,42 @@ CIndRec *FindFurthestPaternalAncestor(const CIndRec *individual)
     return FurthestOnLine(individual, false);
 }
 
-void CollectAncestors(const CIndRec *individual, QList<CIndRec *> &out, int generations, bool allParentFamilies,
-                      bool withSpouses)
+namespace {
+
+// The start of a collection of relatives: marks cleared, the person (and with
+// withSpouses their partners) taken; the first generation to walk from.
+QList<CIndRec *> StartCollection(const CIndRec *individual, QList<CIndRec *> &out, bool withSpouses)
 {
-    if (!individual)
-        return;
-    BusyGuard busy;
     ClearRelativesMarks();
     auto *self = const_cast<CIndRec *>(individual);
     Visit(self);
     out.append(self);
     if (withSpouses)
         AddPartners(self, out);
-    QList<CIndRec *> current{self};
+    return {self};
+}
+
+// A relative not yet visited joins the collection and the next generation,
+// with their partners when asked.
+void TakeRelative(CIndRec *relative, QList<CIndRec *> &out, QList<CIndRec *> &next, bool withSpouses)
+{
+    if (!Visit(relative))
+        return;
+    out.append(relative);
+    next.append(relative);
+    if (withSpouses)
+        AddPartners(relative, out);
+}
+
+} // namespace
+
+void CollectAncestors(const CIndRec *individual, QList<CIndRec *> &out, int generations, bool allParentFamilies,
+                      bool withSpouses)
+{
+    if (!individual)
+        return;
+    BusyGuard busy;
+    QList<CIndRec *> current = StartCollection(individual, out, withSpouses);
     for (int gen = 1; !current.isEmpty() && (generations <= 0 || gen < generations); ++gen) {
         QList<CIndRec *> next;
         for (CIndRec *ind : std::as_const(current))
@@ -169,12 +192,7 @@ void CollectAncestors(const CIndRec *individual, QList<CIndRec *> &out, int gene
                 CIndRec *h = nullptr, *w = nullptr;
                 fam->GetPartners(&h, &w);
                 for (CIndRec *p : {h, w})
-                    if (Visit(p)) {
-                        out.append(p);
-                        next.append(p);
-                        if (withSpouses)
-                            AddPartners(p, out);
-                    }
+                    TakeRelative(p, out, next, withSpouses);
             }
         current.swap(next);
     }
@@ -187,24 +205,13 @@ void CollectDescendants(const CIndRec *individual, QList<CIndRec *> &out, int ge
     if (generations <= 0)
         generations = 999;
     BusyGuard busy;
-    ClearRelativesMarks();
-    auto *self = const_cast<CIndRec *>(individual);
-    Visit(self);
-    out.append(self);
-    if (withSpouses)
-        AddPartners(self, out);
-    QList<CIndRec *> current{self};
+    QList<CIndRec *> current = StartCollection(individual, out, withSpouses);
     for (int gen = 1; !current.isEmpty() && gen < generations; ++gen) {
         QList<CIndRec *> next;
         for (CIndRec *ind : std::as_const(current))
             for (CFamRec *fam : ind->GetSpouseFamilies())
                 for (CIndRec *c : fam->GetChildren())
-                    if (Visit(c)) {
-                        out.append(c);
-                        next.append(c);
-                        if (withSpouses)
-                            AddPartners(c, out);
-                    }
+                    TakeRelative(c, out, next, withSpouses);
         current.swap(next);
     }
 }

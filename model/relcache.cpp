@@ -6,6 +6,7 @@
 #include "model/relatives.h"
 #include "model/relcachegraph.h"
 #include "model/relwording.h"
+#include "model/schematypeids.h"
 
 #include <QHash>
 #include <QSet>
@@ -281,6 +282,20 @@ struct LineMarks
     bool bA = false, bB = false, y = false, mt = false, x = false;
 };
 
+// The line marks carried from a child to a sibling: the blood lines through
+// the parents they share by birth (shareF, shareM) and the chromosome lines
+// those allow for the two sexes.
+LineMarks SiblingMarks(const LineMarks &m, bool shareF, bool shareM, int childSex, int siblingSex)
+{
+    LineMarks nm;
+    nm.bA = m.bA && shareF;
+    nm.bB = m.bB && shareM;
+    nm.y = m.y && shareF && siblingSex == CRelGraph::kMale;
+    nm.mt = m.mt && shareM;
+    nm.x = m.x && (shareM || (childSex == CRelGraph::kFemale && siblingSex == CRelGraph::kFemale && shareF));
+    return nm;
+}
+
 struct SpouseStart
 {
     int kind = 0;
@@ -468,13 +483,7 @@ void RelWalker::FromAncestor(int anc, qint64 num, int g, int child, int other, i
                 continue;
             const bool shareF = cfb && cl.fatherBirth && commonFather >= 0;
             const bool shareM = cmb && cl.motherBirth && commonMother >= 0;
-            const int cSex = Sex(cl.child);
-            LineMarks nm;
-            nm.bA = m.bA && shareF;
-            nm.bB = m.bB && shareM;
-            nm.y = m.y && shareF && cSex == CRelGraph::kMale;
-            nm.mt = m.mt && shareM;
-            nm.x = m.x && (shareM || (childSex == CRelGraph::kFemale && cSex == CRelGraph::kFemale && shareF));
+            const LineMarks nm = SiblingMarks(m, shareF, shareM, childSex, Sex(cl.child));
             // In the shared family a child whose link to one parent is a birth
             // link on one side only (a step-father's stepson beside his own
             // son) shares a single birth parent: a half relation.
@@ -499,13 +508,7 @@ void RelWalker::SiblingsWithoutParents(int fam, int child, int g, SpouseStart ss
             continue;
         const bool shareF = cfb && cl.fatherBirth;
         const bool shareM = cmb && cl.motherBirth;
-        const int cSex = Sex(cl.child);
-        LineMarks nm;
-        nm.bA = m.bA && shareF;
-        nm.bB = m.bB && shareM;
-        nm.y = m.y && shareF && cSex == CRelGraph::kMale;
-        nm.mt = m.mt && shareM;
-        nm.x = m.x && (shareM || (childSex == CRelGraph::kFemale && cSex == CRelGraph::kFemale && shareF));
+        const LineMarks nm = SiblingMarks(m, shareF, shareM, childSex, Sex(cl.child));
         MarkGuard guard(m_mark, cl.child);
         Push(5, cl.child, fam);
         WalkDown(cl.child, g, 1, -1, true, false, ss, nm);
@@ -948,29 +951,32 @@ void RefreshRelCaches(const CRecordNode *root, bool withPools)
 
 namespace {
 
-enum : int {
-    kTypeChil = 3029,
-    kTypeFamc = 3056,
-    kTypeFams = 3058,
-    kTypeHusb = 3066,
-    kTypeWife = 3130,
-    kTypePedi = 3094,
-    kTypeSex = 3112,
-    kTypeStatus = 3144,
-};
-
 bool HasChangedPedigreeOrSex(const CRecordNode *ind)
 {
     for (CDataNode *c = ind->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetTypeId() == kTypeSex && c->IsChanged() && !ind->IsNew())
+        if (c->GetTypeId() == TypeId::SEX && c->IsChanged() && !ind->IsNew())
             return true;
-        if (c->GetTypeId() != kTypeFamc)
+        if (c->GetTypeId() != TypeId::FAMC)
             continue;
         for (CDataNode *p = c->GetFirstChild(); p; p = p->GetNextSibling())
-            if (p->GetTypeId() == kTypePedi && p->IsChanged())
+            if (p->GetTypeId() == TypeId::PEDI && p->IsChanged())
                 return true;
     }
     return false;
+}
+
+// A copy of the cache's paths to the person, taken before walks add more.
+std::vector<CRType> PathsTo(CRTypeListCache *c, int person)
+{
+    std::vector<CRType> paths;
+    for (int n = 0; const CRType *e = c->GetPath(person, n); ++n)
+        paths.push_back(*e);
+    return paths;
+}
+
+LineMarks MarksOf(const CRType &e)
+{
+    return {e.BloodViaFather(), e.BloodViaMother(), e.ShareYChrom(), e.ShareMtDna(), e.OverlapXChrom()};
 }
 
 bool ExtendUp(int child, int fam)
@@ -981,9 +987,7 @@ bool ExtendUp(int child, int fam)
             continue;
         if (c->GetRootIndex() == child)
             return false;
-        std::vector<CRType> paths;
-        for (int n = 0; const CRType *e = c->GetPath(child, n); ++n)
-            paths.push_back(*e);
+        const std::vector<CRType> paths = PathsTo(c, child);
         const CRelGraph &g = *c->Graph();
         const CRelGraph::Person &p = g.persons[std::size_t(child)];
         qint32 link = -1;
@@ -998,7 +1002,7 @@ bool ExtendUp(int child, int fam)
                 return false;
             if (e.EndSpouseKind() != 0 || e.down != 0)
                 continue;
-            LineMarks m{e.BloodViaFather(), e.BloodViaMother(), e.ShareYChrom(), e.ShareMtDna(), e.OverlapXChrom()};
+            LineMarks m = MarksOf(e);
             w.WalkUpLink(child, link, e.ahnentafel, e.up + 1, {e.StartSpouseKind(), e.StartSpouseMale()}, m);
         }
     }
@@ -1011,14 +1015,12 @@ bool ExtendDown(int partner, int fam)
     for (CRTypeListCache *c : std::as_const(s.map)) {
         if (c->IsStale())
             continue;
-        std::vector<CRType> paths;
-        for (int n = 0; const CRType *e = c->GetPath(partner, n); ++n)
-            paths.push_back(*e);
+        const std::vector<CRType> paths = PathsTo(c, partner);
         RelWalker w(*c->Graph(), *c, nullptr, true);
         for (const CRType &e : paths) {
             if (e.EndSpouseKind() != 0)
                 continue;
-            LineMarks m{e.BloodViaFather(), e.BloodViaMother(), e.ShareYChrom(), e.ShareMtDna(), e.OverlapXChrom()};
+            LineMarks m = MarksOf(e);
             const SpouseStart ss{e.StartSpouseKind(), e.StartSpouseMale()};
             if (e.key == 1 && e.up >= 1 && e.down == 0)
                 w.WalkAncestorIntoFamily(partner, fam, e.up, ss, m);
@@ -1068,7 +1070,7 @@ bool TryKeepRelCaches()
     // that an extension cannot take back.
     for (const CDataNode *d : GetDeletedNodeList()) {
         const int t = d->GetTypeId();
-        if (t == kTypeChil || t == kTypeHusb || t == kTypeWife || t == kTypeFamc || t == kTypeFams)
+        if (t == TypeId::CHIL || t == TypeId::HUSB || t == TypeId::WIFE || t == TypeId::FAMC || t == TypeId::FAMS)
             return false;
         if (d->IsRecord()) {
             const int kind = static_cast<const CRecordNode *>(d)->GetRecordKind();
@@ -1095,9 +1097,9 @@ bool TryKeepRelCaches()
         bool any = false;
         for (CDataNode *c = f->GetFirstChild(); c; c = c->GetNextSibling()) {
             const int t = c->GetTypeId();
-            if (t == kTypeStatus && c->IsChanged())
+            if (t == TypeId::FamStatus && c->IsChanged())
                 return false;
-            if (t != kTypeChil && t != kTypeHusb && t != kTypeWife)
+            if (t != TypeId::CHIL && t != TypeId::HUSB && t != TypeId::WIFE)
                 continue;
             if (c->IsEmpty() || !(c->IsChanged() || c->IsNew()))
                 continue;

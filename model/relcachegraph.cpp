@@ -3,20 +3,13 @@
 #include "model/datanode.h"
 #include "model/enumnode.h"
 #include "model/recordnode.h"
+#include "model/schematypeids.h"
 
 #include <algorithm>
 
 namespace {
 
 enum : int {
-    kTypeChil = 3029,
-    kTypeFamc = 3056,
-    kTypeFams = 3058,
-    kTypeHusb = 3066,
-    kTypeWife = 3130,
-    kTypePedi = 3094,
-    kTypeSex = 3112,
-    kTypeStatus = 3144,
     kRecordIndividuals = 0,
     kRecordFamilies = 1,
 };
@@ -31,7 +24,7 @@ int EnumIndexOf(const CDataNode *node)
 int ReadSex(const CDataNode *record)
 {
     for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetTypeId() != kTypeSex || c->IsEmpty())
+        if (c->GetTypeId() != TypeId::SEX || c->IsEmpty())
             continue;
         int index = EnumIndexOf(c);
         if (!dynamic_cast<const CEnumNode *>(c)) {
@@ -128,24 +121,24 @@ void CRelGraph::ReadPerson(int person)
     p.sex = kUnknown;
     for (CDataNode *c = p.record->GetFirstChild(); c; c = c->GetNextSibling()) {
         const int t = c->GetTypeId();
-        if (t == kTypeSex && !sexRead && !c->IsEmpty()) {
+        if (t == TypeId::SEX && !sexRead && !c->IsEmpty()) {
             p.sex = quint8(ReadSex(p.record));
             sexRead = true;
             continue;
         }
-        if (t != kTypeFamc && t != kTypeFams)
+        if (t != TypeId::FAMC && t != TypeId::FAMS)
             continue;
         const int f = FamilyIndexOf(c->GetLinkedRecord());
         if (f < 0)
             continue;
-        if (t == kTypeFams) {
+        if (t == TypeId::FAMS) {
             fams.push_back(f);
             continue;
         }
         int values[2] = {-1, -1};
         int n = 0;
         for (CDataNode *v = c->GetFirstChild(); v && n < 2; v = v->GetNextSibling())
-            if (v->GetTypeId() == kTypePedi)
+            if (v->GetTypeId() == TypeId::PEDI)
                 values[n++] = EnumIndexOf(v);
         bool fb = true, mb = true;
         PedigreeBirthFlags(values[0], values[1], &fb, &mb);
@@ -166,22 +159,22 @@ void CRelGraph::ReadFamily(int family)
     std::vector<std::pair<qint32, bool>> partnerLinks;
     for (CDataNode *c = f.record->GetFirstChild(); c; c = c->GetNextSibling()) {
         const int t = c->GetTypeId();
-        if (t == kTypeStatus) {
+        if (t == TypeId::FamStatus) {
             const int status = EnumIndexOf(c);
             f.status = qint8(status < -1 || status > 4 ? -1 : status);
             continue;
         }
-        if (t != kTypeHusb && t != kTypeWife && t != kTypeChil)
+        if (t != TypeId::HUSB && t != TypeId::WIFE && t != TypeId::CHIL)
             continue;
         const int p = IndexOf(c->GetLinkedRecord());
         if (p < 0)
             continue;
-        if (t == kTypeChil) {
+        if (t == TypeId::CHIL) {
             ChildLink cl{p, true, true};
             BirthFlags(p, family, &cl.fatherBirth, &cl.motherBirth);
             children.push_back(cl);
         } else {
-            partnerLinks.push_back({p, t == kTypeHusb});
+            partnerLinks.push_back({p, t == TypeId::HUSB});
         }
     }
     f.childEnd = qint32(children.size());

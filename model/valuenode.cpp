@@ -184,6 +184,20 @@ CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent,
     }
 }
 
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done)
+{
+    done = true;
+    CValueEditor *editor = GetValueEditor(control);
+    if (!editor || editor->IsBusy())
+        return editor;
+    if (!toNode) {
+        editor->SetText(shown);
+        return editor;
+    }
+    done = false;
+    return editor;
+}
+
 } // namespace ValueNode
 
 // ---------------------------------------------------------------------------
@@ -281,15 +295,10 @@ void CEditNode::SaveFromEditor(CValueEditor *editor, const QString &newText, boo
 
 bool CEditNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetText(GetValue());
-        return true;
-    }
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, GetValue(), done);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         UtRemoveLineBreaks(text);

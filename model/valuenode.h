@@ -80,6 +80,11 @@ bool TextMatchesQuery(const CDataNode *node, const QString &value, const QString
 CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
                              const QFont *font, CDataCtlSink *sink,
                              void (*prepare)(CValueEditor *editor) = nullptr);
+// The common opening of a one-line value node's LoadEditor. Sets done when
+// the call is settled here - no value face (the answer is then false), a busy
+// editor, or a load into the editor (shown is set as its text); the answer is
+// then editor != nullptr. Otherwise the caller saves from the returned editor.
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done);
 
 } // namespace ValueNode
 

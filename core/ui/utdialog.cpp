@@ -28,6 +28,28 @@ T *findControl(QWidget *dialog, int controlId)
     return dialog->findChild<T *>(QString::number(controlId));
 }
 
+// Fills the combo boxes of a table of items: each box is emptied the first
+// time its control comes up, then add puts in every item's text (in American
+// spelling when asked). Items whose control is missing are passed over.
+template<typename Item, typename AddFn>
+void fillComboBoxes(QWidget *dialog, const Item *items, int count, bool americanSpelling, AddFn add)
+{
+    QSet<int> seen;
+    for (int i = 0; i < count; ++i) {
+        auto *combo = findControl<QComboBox>(dialog, items[i].controlId);
+        if (!combo)
+            continue;
+        if (!seen.contains(items[i].controlId)) {
+            seen.insert(items[i].controlId);
+            combo->clear();
+        }
+        QString text = QString::fromUtf8(items[i].text);
+        if (americanSpelling)
+            UtToAmericanSpelling(text);
+        add(combo, text, items[i]);
+    }
+}
+
 } // namespace
 
 QWidget *UtDlgItem(QWidget *dialog, int controlId)
@@ -74,41 +96,21 @@ void UtDDXFixedPoint(QWidget *dialog, bool save, int controlId, int decimals,
 void UtFillComboBoxes(QWidget *dialog, const UtComboItem *items, int count,
                       bool americanSpelling, bool indexAsData)
 {
-    QSet<int> seen;
-    for (int i = 0; i < count; ++i) {
-        auto *combo = findControl<QComboBox>(dialog, items[i].controlId);
-        if (!combo)
-            continue;
-        if (!seen.contains(items[i].controlId)) {
-            seen.insert(items[i].controlId);
-            combo->clear();
-        }
-        QString text = QString::fromUtf8(items[i].text);
-        if (americanSpelling)
-            UtToAmericanSpelling(text);
-        combo->addItem(text);
-        if (indexAsData)
-            combo->setItemData(combo->count() - 1, qint64(combo->count() - 1));
-    }
+    fillComboBoxes(dialog, items, count, americanSpelling,
+                   [indexAsData](QComboBox *combo, const QString &text, const UtComboItem &) {
+                       combo->addItem(text);
+                       if (indexAsData)
+                           combo->setItemData(combo->count() - 1, qint64(combo->count() - 1));
+                   });
 }
 
 void UtFillComboBoxesWithData(QWidget *dialog, const UtComboDataItem *items, int count,
                               bool americanSpelling)
 {
-    QSet<int> seen;
-    for (int i = 0; i < count; ++i) {
-        auto *combo = findControl<QComboBox>(dialog, items[i].controlId);
-        if (!combo)
-            continue;
-        if (!seen.contains(items[i].controlId)) {
-            seen.insert(items[i].controlId);
-            combo->clear();
-        }
-        QString text = QString::fromUtf8(items[i].text);
-        if (americanSpelling)
-            UtToAmericanSpelling(text);
-        combo->addItem(text, QVariant::fromValue<qint64>(items[i].data));
-    }
+    fillComboBoxes(dialog, items, count, americanSpelling,
+                   [](QComboBox *combo, const QString &text, const UtComboDataItem &item) {
+                       combo->addItem(text, QVariant::fromValue<qint64>(item.data));
+                   });
 }
 
 int UtFindComboItemByData(const QComboBox *combo, qint64 data)

@@ -5,6 +5,8 @@
 
 #include "testing/testenv.h"
 
+#include "bytes_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,13 +15,7 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray out;
-    for (int b : list)
-        out.append(char(b));
-    return out;
-}
+using ByteTest::bytes;
 
 QString decode(const QByteArray &in, CharsetDecodeReport *report = nullptr)
 {

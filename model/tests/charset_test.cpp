@@ -4,6 +4,8 @@
 
 #include "testing/testenv.h"
 
+#include "bytes_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,13 +13,7 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray out;
-    for (int b : list)
-        out.append(char(b));
-    return out;
-}
+using ByteTest::bytes;
 
 QByteArray utf16le(const QString &s)
 {

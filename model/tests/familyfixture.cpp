@@ -80,10 +80,8 @@ void RecordsTest::SetUp()
     ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
     CUndoLog::SetMaxLevels(50);
     ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
-    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode"}) {
-        const QString n = QString::fromLatin1(name);
-        m_savedClasses.emplace_back(n, reinterpret_cast<void *>(NodeFactory::Lookup(n)));
-    }
+    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode"})
+        m_savedClasses.Save(name);
     m_savedHooks = std::make_shared<GedcomReaderHooks>(GetGedcomReaderHooks());
     RegisterRecordNodeClasses();
     CUndoLog::Clear();
@@ -112,13 +110,7 @@ void RecordsTest::TearDown()
 {
     SetRecordUiSink(nullptr);
     FreeDataTree();
-    for (const auto &[name, fn] : m_savedClasses) {
-        if (fn)
-            NodeFactory::Register(name, reinterpret_cast<NodeFactory::CreateFn>(fn));
-        else
-            NodeFactory::Unregister(name);
-    }
-    m_savedClasses.clear();
+    m_savedClasses.Restore();
     if (m_savedHooks)
         GetGedcomReaderHooks() = *std::static_pointer_cast<GedcomReaderHooks>(m_savedHooks);
     m_savedHooks.reset();

@@ -32,6 +32,8 @@
 #include "model/linking.h"
 #include "model/schema.h"
 
+#include "nodeclass_saver.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -125,7 +127,7 @@ protected:
     ScriptedUi ui;
     // Registrations and reader hooks as they were before the test (restored
     // afterwards, so other tests of the binary see the library unchanged).
-    std::vector<std::pair<QString, void *>> m_savedClasses;
+    SavedNodeClasses m_savedClasses;
     std::shared_ptr<void> m_savedHooks;
     std::unique_ptr<CSchema> m_schema;
     std::vector<std::unique_ptr<CFactType>> m_factTypes;

@@ -132,6 +132,21 @@ inline QStringList MissingLines(const QByteArray &in, const QByteArray &out)
     return missing;
 }
 
+// The record tree written to memory with a fixed header time.
+inline QByteArray WriteTreeToBytes()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    GedcomStream stream;
+    EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+    GedcomWriteSettings settings;
+    settings.realPath = QStringLiteral("/projects/test.ged");
+    settings.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_TRUE(WriteGedcomTree(stream, settings));
+    stream.close();
+    return buffer.data();
+}
+
 class GedioTestBase : public ::testing::Test
 {
 protected:
@@ -161,19 +176,7 @@ protected:
     }
 
     // The tree written to memory with a fixed header time.
-    QByteArray WriteToBytes()
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        GedcomStream stream;
-        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
-        GedcomWriteSettings settings;
-        settings.realPath = QStringLiteral("/projects/test.ged");
-        settings.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-        EXPECT_TRUE(WriteGedcomTree(stream, settings));
-        stream.close();
-        return buffer.data();
-    }
+    QByteArray WriteToBytes() { return WriteTreeToBytes(); }
 
     QString TempPath(const QString &name) const { return m_dir.filePath(name); }
 

@@ -168,6 +168,8 @@ TEST_F(GedcomWriter, ChangeStamp_UnreadDateKeptReadDateRewritten)
 #include "model/linking.h"
 #include "model/nodefactory.h"
 
+#include "nodeclass_saver.h"
+
 // The same round trips with the record classes registered (families, links,
 // notes, media, sources): the reader's seams must keep every line there too.
 class GedcomWriterWithRecords : public GedcomWriter
@@ -175,8 +177,7 @@ class GedcomWriterWithRecords : public GedcomWriter
 protected:
     void SetUp() override
     {
-        for (const char *name : kClasses)
-            m_saved.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+        m_saved.SaveAll(kClasses);
         m_hooks = GetGedcomReaderHooks();
         RegisterRecordNodeClasses();
         RegisterFileNodeClasses();
@@ -186,20 +187,14 @@ protected:
     {
         GedcomWriter::TearDown();
         GetGedcomReaderHooks() = m_hooks;
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            const QString name = QString::fromLatin1(kClasses[i]);
-            if (m_saved[i])
-                NodeFactory::Register(name, m_saved[i]);
-            else
-                NodeFactory::Unregister(name);
-        }
+        m_saved.Restore();
     }
 
     static constexpr const char *kClasses[] = {
         "CIndRec",   "CFamRec",   "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode",
         "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
         "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec"};
-    std::vector<NodeFactory::CreateFn> m_saved;
+    SavedNodeClasses m_saved;
     GedcomReaderHooks m_hooks;
 };
 

@@ -3,6 +3,7 @@
 // (linking, deleting the link or its target, undo, redo, loading), and files
 // with such links write back unchanged.
 
+#include "gedcomio_fixture.h"
 #include "mediamixin_fixture.h"
 
 #include "model/gedcomexport.h"
@@ -28,20 +29,13 @@ protected:
     void SetUp() override
     {
         MediaSourceTest::SetUp();
-        for (const char *name : kOwn)
-            m_savedOwn.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+        m_savedOwn.SaveAll(kOwn);
         UseRecordClasses();
     }
     void TearDown() override
     {
         MediaSourceTest::TearDown();
-        for (size_t i = 0; i < std::size(kOwn); ++i) {
-            const QString name = QString::fromLatin1(kOwn[i]);
-            if (m_savedOwn[i])
-                NodeFactory::Register(name, m_savedOwn[i]);
-            else
-                NodeFactory::Unregister(name);
-        }
+        m_savedOwn.Restore();
     }
 
     // Reads the text and starts a clean undo history.
@@ -76,23 +70,11 @@ protected:
             list.append(n);
         return list;
     }
-    static QByteArray WriteAll()
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        GedcomStream stream;
-        EXPECT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
-        GedcomWriteSettings settings;
-        settings.realPath = QStringLiteral("/projects/test.ged");
-        settings.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-        EXPECT_TRUE(WriteGedcomTree(stream, settings));
-        stream.close();
-        return buffer.data();
-    }
+    static QByteArray WriteAll() { return GedioTest::WriteTreeToBytes(); }
 
 private:
     static constexpr const char *kOwn[] = {"CWitnessLinkNode", "CMediaAnnotLinkNode"};
-    std::vector<NodeFactory::CreateFn> m_savedOwn;
+    SavedNodeClasses m_savedOwn;
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "model/srcrec.h"
 #include "model/undolog.h"
 
+#include "nodeclass_saver.h"
 #include "schema_testutil.h"
 
 #include <QBuffer>
@@ -29,9 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <memory>
-#include <vector>
 
 namespace MediaTest {
 
@@ -53,8 +52,7 @@ protected:
         ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
         m_savedReaderHooks = GetGedcomReaderHooks();
-        for (const char *name : kClasses)
-            m_savedClasses.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+        m_savedClasses.SaveAll(kClasses);
         RegisterFileNodeClasses();
         InstallMediaSourceLoadHooks();
         ASSERT_TRUE(m_dir.isValid());
@@ -73,13 +71,7 @@ protected:
         // Other tests of the binary see the registrations they had.
         RemoveMediaSourceLoadHooks();
         GetGedcomReaderHooks() = m_savedReaderHooks;
-        for (size_t i = 0; i < std::size(kClasses); ++i) {
-            const QString name = QString::fromLatin1(kClasses[i]);
-            if (m_savedClasses[i])
-                NodeFactory::Register(name, m_savedClasses[i]);
-            else
-                NodeFactory::Unregister(name);
-        }
+        m_savedClasses.Restore();
     }
 
     // Links resolve through the record helpers' classes (restored afterwards).
@@ -155,7 +147,7 @@ private:
                                                "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
                                                "CWitnessLinkNode", "CMediaAnnotLinkNode"};
     GedcomReaderHooks m_savedReaderHooks;
-    std::vector<NodeFactory::CreateFn> m_savedClasses;
+    SavedNodeClasses m_savedClasses;
 };
 
 } // namespace MediaTest

@@ -12,6 +12,7 @@
 #include "model/typenode.h"
 #include "model/undolog.h"
 
+#include "nodeclass_saver.h"
 #include "schema_testutil.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ protected:
         // The value classes that other parts of the library register are
         // replaced by plain nodes, so that these tests see only the tree.
         for (const char *name : kOverridden) {
-            m_saved.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+            m_saved.Save(name);
             const bool link = QByteArray(name).startsWith("CAssoc");
             if (link)
                 RegisterNodeClass<TestLinkNode>(QString::fromLatin1(name));
@@ -162,13 +163,7 @@ protected:
     void TearDown() override
     {
         FreeDataTree();
-        for (std::size_t i = 0; i < m_saved.size(); ++i) {
-            const QString name = QString::fromLatin1(kOverridden[i]);
-            if (m_saved[i])
-                NodeFactory::Register(name, m_saved[i]);
-            else
-                NodeFactory::Unregister(name);
-        }
+        m_saved.Restore();
         m_schema.reset();
     }
 
@@ -228,7 +223,7 @@ protected:
 private:
     static constexpr const char *kOverridden[] = {"CAssocNode", "CAssocChilNode", "CAssocFamcNode",
                                                   "CEditNode", "CDateNode", "CNameNode"};
-    std::vector<NodeFactory::CreateFn> m_saved;
+    SavedNodeClasses m_saved;
 };
 
 } // namespace TreeTest

@@ -24,6 +24,7 @@
 
 #include "testing/testenv.h"
 
+#include "nodeclass_saver.h"
 #include "schema_testutil.h"
 
 #include <gtest/gtest.h>
@@ -232,8 +233,7 @@ protected:
         QString error;
         ASSERT_TRUE(m_schema->LoadPlain(FixtureSchema(), &error)) << error.toStdString();
         // Other suites of this binary may rely on the classes registered before.
-        for (const char *name : kValueClasses)
-            m_savedClasses.push_back(NodeFactory::Lookup(QString::fromLatin1(name)));
+        m_savedClasses.SaveAll(kValueClasses);
         RegisterValueNodeClasses();
         CUndoLog::SetMaxLevels(50);
         ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
@@ -258,14 +258,7 @@ protected:
         CNameNode::ResolveUsedType(nullptr);
         FreeDataTree();
         m_schema.reset();
-        for (std::size_t i = 0; i < m_savedClasses.size(); ++i) {
-            const QString name = QString::fromLatin1(kValueClasses[i]);
-            if (m_savedClasses[i])
-                NodeFactory::Register(name, m_savedClasses[i]);
-            else
-                NodeFactory::Unregister(name);
-        }
-        m_savedClasses.clear();
+        m_savedClasses.Restore();
     }
 
     const CTypeNode *IndiType(int typeId) const
@@ -311,7 +304,7 @@ protected:
         "CEditNode", "CEditMultiNode", "CEditRichNode", "CNoteTextNode", "CEnumNode",
         "CEnumPediNode", "CSexNode", "CEnumLangNode", "CEnumEditNode", "CEnumEditBNode",
         "CEnumListNode", "CNameNode", "CFlagNode"};
-    std::vector<NodeFactory::CreateFn> m_savedClasses;
+    SavedNodeClasses m_savedClasses;
 
     NullSink sink;
     FakeUi ui;
