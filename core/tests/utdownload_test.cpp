@@ -1,0 +1,121 @@
+// Text downloads against a server on the loopback address: the body is read as
+// UTF-16LE, failures leave the text empty.
+
+#include "core/utdownload.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// A one-reply HTTP server on 127.0.0.1, run on its own thread so that the
+// blocking download can talk to it.
+class OneReplyServer : public QThread
+{
+public:
+    OneReplyServer(QByteArray status, QByteArray body) : m_status(std::move(status)), m_body(std::move(body)) {}
+    ~OneReplyServer() override { wait(5000); }
+
+    // Starts the thread and waits until it listens; 0 when it could not.
+    quint16 Start()
+    {
+        start();
+        m_ready.acquire();
+        return m_port;
+    }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            m_port = server.serverPort();
+        m_ready.release();
+        if (!m_port || !server.waitForNewConnection(5000))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+            request += socket->readAll();
+        const QByteArray reply = "HTTP/1.1 " + m_status
+                                 + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                                 + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+        socket->write(reply);
+        socket->waitForBytesWritten(5000);
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(2000);
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+    QByteArray m_status;
+    QByteArray m_body;
+};
+
+QByteArray Utf16Le(const QString &text, bool bom)
+{
+    QByteArray bytes;
+    if (bom)
+        bytes += "\xFF\xFE";
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+struct DownloadCase
+{
+    const char *name;
+    QByteArray status;
+    QByteArray body;
+    bool ok;
+    QString text;
+};
+
+} // namespace
+
+// Catches replies taken as success (error status, NUL inside the text) and a
+// byte-order mark or non-ASCII character read wrongly.
+TEST(UtDownload, ReadsUtf16BodyAndRefusesFailures)
+{
+    const QString text = QString::fromUtf8("Zoë Ångström ok=1\r\n");
+    const DownloadCase cases[] = {
+        {"with BOM", "200 OK", Utf16Le(text, true), true, text},
+        {"without BOM", "200 OK", Utf16Le(text, false), true, text},
+        {"empty body", "200 OK", QByteArray(), true, QString()},
+        {"status 404", "404 Not Found", Utf16Le(text, true), false, QString()},
+        {"status 500", "500 Server Error", Utf16Le(text, true), false, QString()},
+        {"NUL inside", "200 OK", Utf16Le(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"), true), false, QString()},
+    };
+    for (const DownloadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OneReplyServer server(c.status, c.body);
+        const quint16 port = server.Start();
+        ASSERT_NE(port, 0);
+        QString out = QStringLiteral("stale");
+        EXPECT_EQ(UtDownloadText(QStringLiteral("http://127.0.0.1:%1/status.txt").arg(port), &out, 10000), c.ok);
+        EXPECT_EQ(out, c.text);
+    }
+}
+
+// Catches a hang or a success report when nothing answers.
+TEST(UtDownload, NoServerOrBadAddressFails)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();   // nothing listens there now
+    QString out = QStringLiteral("stale");
+    EXPECT_FALSE(UtDownloadText(QStringLiteral("http://127.0.0.1:%1/x").arg(port), &out, 5000));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(UtDownloadText(QStringLiteral("not an address"), &out, 1000));
+}
