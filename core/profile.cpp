@@ -808,7 +808,10 @@ int UtGetProfileLegacyLength(const UtAppProfile *app, const QString &iniFile,
     const int v = UtGetProfileInt(app, iniFile, section, key, INT_MAX);
     if (v != INT_MAX)
         return v;
-    return UtGetProfileInt(app, iniFile, section, key.mid(1), (defaultValue + 5) / 10) * 10;
+    // Scaled in 64 bits: an old value beyond a tenth of the int range (a damaged
+    // or hand-edited file) saturates instead of wrapping round.
+    const qint64 old = UtGetProfileInt(app, iniFile, section, key.mid(1), int((qint64(defaultValue) + 5) / 10));
+    return int(qBound(qint64(INT_MIN), old * 10, qint64(INT_MAX)));
 }
 
 QStringList UtGetProfileSectionNames(const QString &iniFile)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <climits>
+
 namespace {
 
 // Readable failures for byte comparisons.
@@ -415,6 +417,17 @@ TEST_F(Profile, TypedValues_FontTimeLegacyLength)
     EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_Margin", 0), 1250);
     EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_Gap", 0), 300);
     EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_None", 254), 250);
+}
+
+// An old-form length too large for thousandths (a damaged or hand-edited file)
+// saturates instead of overflowing when it is scaled by ten.
+TEST_F(Profile, LegacyLength_HugeOldValue_Saturates)
+{
+    const QString f = path();
+    put(f, "[L]\r\nBig=276447231\r\nSmall=-276447231\r\n");
+    EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_Big", 0), INT_MAX);
+    EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_Small", 0), INT_MIN);
+    EXPECT_EQ(UtGetProfileLegacyLength(nullptr, f, "L", "_None", INT_MAX), INT_MAX);
 }
 
 // With the application profile the values live in the registry, typed as MFC stores them.
