@@ -25,6 +25,8 @@ class CDateValue;
 class CExtFactList;
 struct NameSearchTerm;
 class CQkLanguage;
+class CMenuDesc;
+struct CFieldComboEntry;
 class DTDate;
 
 // Type ids that the record classes read and write. Fixed by the schema file.
@@ -195,6 +197,9 @@ public:
     bool MatchesSearchText(QList<NameSearchTerm> &terms, int option = 0) const;
     // JSON object of the family (flag types not used yet: pass null).
     void WriteJson(QString &out) const;
+    // The add-field context menu and the field list (model/addmenu.cpp).
+    void BuildAddMenu(CMenuDesc &menu, bool withProperties) const;
+    void FillFieldCombo(QList<CFieldComboEntry> &entries) const;
 
 private:
     static inline int s_liveCount = 0;

@@ -30,6 +30,7 @@ class CNameNode;
 class CQkLanguage;
 class CExtFactList;
 class CRTypeListCache;
+class CMenuDesc;
 class DTDate;
 struct NameSearchTerm;
 struct TimelineChoices;
@@ -184,6 +185,8 @@ public:
     // "[unnamed person]" as fallbacks).
     QString CopyName(int size = 100) const;
     QString GetPreferredName(int size = 512) const;
+    // The add-field context menu (model/addmenu.cpp).
+    void BuildAddMenu(CMenuDesc &menu, bool withProperties) const;
     int GetDisplayText(QString &out, int mode = 0) const override;
     int CompareText(const CDataNode *other, int flags = 0) const override;
     void GetOtherNames(QString &out, const CQkLanguage *language = nullptr) const;
