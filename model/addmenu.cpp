@@ -54,6 +54,17 @@ bool IsOffered(const CTypeNode *type)
 // The record types' child walk shared by both records: calls visit(type,
 // include) for every type in schema order, with the include of a fact group's
 // first member, after which the group's other members are passed over.
+// Whether a type goes to the extra (LDS) sub-menu: marked itself, or reached
+// through an include that carries the mark (the mark is not copied onto the
+// include's references).
+bool InSubMenu(const CTypeNode *t)
+{
+    if (t->IsSubMenu())
+        return true;
+    const CTypeNode *include = t->GetSourceInclude(false);
+    return include && include->IsSubMenu();
+}
+
 template <typename Visit>
 void WalkChildTypes(const CTypeNode *recordType, Visit visit)
 {
@@ -181,7 +192,7 @@ void CIndRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
         }
         if (!IsOffered(t))
             return false;
-        CMenuDesc &other = t->IsSubMenu() ? lds : misc;
+        CMenuDesc &other = InSubMenu(t) ? lds : misc;
         if (IsLink(t)) {
             CMenuDesc &popup = t->TypeId() == TypeId::FAMC ? famc
                 : t->TypeId() == TypeId::FAMS              ? fams
@@ -227,7 +238,7 @@ void CFamRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
         }
         if (!IsOffered(t))
             return false;
-        CMenuDesc &other = t->IsSubMenu() ? lds : misc;
+        CMenuDesc &other = InSubMenu(t) ? lds : misc;
         if (IsLink(t)) {
             CMenuDesc &popup = t->TypeId() == TypeId::CHIL ? child
                 : t->TypeId() == TypeId::HUSB              ? husband

@@ -77,7 +77,7 @@ TEST_F(AddMenuTest, IndividualMenu_PopupContents)
         {"Add Attribute", "Add Caste", 3024 + kPlain},
         {"Add Event", "Add Birth", TypeId::BIRT + kPlain},
         {"Set Flag", "Living", 3204 + kPlain},
-        {"Add Miscellaneous", "Add LDS Baptism", 3015 + kPlain},
+        {"Add Miscellaneous", "Add Link to New Individual Record", 25019},
         {"Add Source", "Add Link to New Source Record", TypeId::SOUR + kContext},
         {"Add Note", "Add Link to New Note Record", TypeId::NOTE + kContext},
     };
@@ -94,6 +94,16 @@ TEST_F(AddMenuTest, IndividualMenu_PopupContents)
     EXPECT_EQ(Popup(menu, "Add Attribute").Find("Add Birth"), nullptr);
     EXPECT_EQ(Popup(menu, "Add Miscellaneous").Find("Add Birth"), nullptr);
     EXPECT_EQ(Popup(menu, "Add Event").Find("Add Caste"), nullptr);
+    // The LDS ordinances (an include marked for the extra sub-menu) sit in the
+    // "LDS" pop-up at the end of "Add Miscellaneous", not in the list itself.
+    const CMenuDesc &misc = Popup(menu, "Add Miscellaneous");
+    ASSERT_FALSE(misc.IsEmpty());
+    EXPECT_EQ(misc.At(misc.Count() - 1).text, QStringLiteral("LDS"));
+    const CMenuDesc &lds = Popup(misc, QStringLiteral("LDS"));
+    ASSERT_FALSE(lds.IsEmpty());
+    EXPECT_EQ(lds.At(0).text, QStringLiteral("Add LDS Baptism"));
+    EXPECT_EQ(lds.At(0).command, 3015 + kPlain);
+    EXPECT_EQ(misc.Find(QStringLiteral("Add LDS Baptism")), nullptr);
     // Hidden types (CHAN, SUBM) are not offered.
     EXPECT_EQ(Popup(menu, "Add Miscellaneous").Find("Add Changed"), nullptr);
 }
