@@ -65,6 +65,26 @@ bool InSubMenu(const CTypeNode *t)
     return include && include->IsSubMenu();
 }
 
+// The pop-up a fact group's members go to: the extra (LDS) sub-menu when its
+// include carries the mark, else by the group's kind.
+CMenuDesc &GroupPopup(const CTypeNode *include, FactGroup kind, CMenuDesc &lds, CMenuDesc &attribute,
+                      CMenuDesc &event, CMenuDesc &misc)
+{
+    return include->IsSubMenu() ? lds
+        : kind == FactGroup::Attribute ? attribute
+        : kind == FactGroup::Event     ? event
+                                       : misc;
+}
+
+// The record menus' common end: a separator and "Properties" when asked.
+void AppendProperties(CMenuDesc &menu, bool withProperties)
+{
+    if (withProperties) {
+        menu.AddSeparator();
+        menu.AddItem(QStringLiteral("Properties"), kPropertiesCommand);
+    }
+}
+
 template <typename Visit>
 void WalkChildTypes(const CTypeNode *recordType, Visit visit)
 {
@@ -174,11 +194,7 @@ void CIndRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
     CMenuDesc famc, fams, attribute, event, flags, misc, source, note, lds;
     WalkChildTypes(GetFieldType(), [&](const CTypeNode *t, const CTypeNode *include, FactGroup kind) {
         if (include) {
-            CMenuDesc &popup = include->IsSubMenu() ? lds
-                : kind == FactGroup::Attribute     ? attribute
-                : kind == FactGroup::Event         ? event
-                                                   : misc;
-            AddGroupMembers(this, t, popup);
+            AddGroupMembers(this, t, GroupPopup(include, kind, lds, attribute, event, misc));
             return false;
         }
         if (t->TypeId() == TypeId::Flags) {
@@ -218,10 +234,7 @@ void CIndRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
     menu.AddPopup(QStringLiteral("Add Miscellaneous"), misc);
     menu.AddPopup(QStringLiteral("Add Source"), source);
     menu.AddPopup(QStringLiteral("Add Note"), note);
-    if (withProperties) {
-        menu.AddSeparator();
-        menu.AddItem(QStringLiteral("Properties"), kPropertiesCommand);
-    }
+    AppendProperties(menu, withProperties);
 }
 
 void CFamRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
@@ -229,11 +242,7 @@ void CFamRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
     CMenuDesc husband, wife, child, attribute, event, misc, source, note, lds;
     WalkChildTypes(GetFieldType(), [&](const CTypeNode *t, const CTypeNode *include, FactGroup kind) {
         if (include) {
-            CMenuDesc &popup = include->IsSubMenu() ? lds
-                : kind == FactGroup::Attribute     ? attribute
-                : kind == FactGroup::Event         ? event
-                                                   : misc;
-            AddGroupMembers(this, t, popup);
+            AddGroupMembers(this, t, GroupPopup(include, kind, lds, attribute, event, misc));
             return false;
         }
         if (!IsOffered(t))
@@ -261,10 +270,7 @@ void CFamRec::BuildAddMenu(CMenuDesc &menu, bool withProperties) const
     menu.AddPopup(QStringLiteral("Add Miscellaneous"), misc);
     menu.AddPopup(QStringLiteral("Add Source"), source);
     menu.AddPopup(QStringLiteral("Add Note"), note);
-    if (withProperties) {
-        menu.AddSeparator();
-        menu.AddItem(QStringLiteral("Properties"), kPropertiesCommand);
-    }
+    AppendProperties(menu, withProperties);
 }
 
 void CFamRec::FillFieldCombo(QList<CFieldComboEntry> &entries) const
