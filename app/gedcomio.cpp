@@ -1,13 +1,13 @@
 #include "app/gedcomio.h"
 
 #include "core/utfile.h"
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/gedcomstream.h"
-#include "model/nodefactory.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 
 #include <QFileInfo>
 #include <QHash>

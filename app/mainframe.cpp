@@ -10,8 +10,8 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
-#include "model/datanode.h"
-#include "model/undolog.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomwriter.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomwriter.h"
 #include "prefs/prefvalues.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 // main() or by a test's main()), then this object, so tests drive a real
 // application object in-process. Everything runs on the user-interface thread.
 
-#include "model/datatree.h"
+#include "model/tree/datatree.h"
 
 #include <QDateTime>
 #include <QString>

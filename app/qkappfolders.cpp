@@ -13,7 +13,7 @@
 #include "core/profile.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
-#include "model/schema.h"
+#include "model/schema/schema.h"
 #include "prefs/prefvalues.h"
 
 #include <QDir>

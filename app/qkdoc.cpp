@@ -11,8 +11,8 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
-#include "model/datatree.h"
-#include "model/undolog.h"
+#include "model/tree/datatree.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 

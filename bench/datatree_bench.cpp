@@ -4,13 +4,13 @@
 //
 // Run: build-xxx/bench/datatree_bench [--benchmark_filter=...]
 
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
-#include "model/undolog.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // compound dates (the GEDCOM reader's path), single dates, and typed text.
 // Target: at least 5 million GEDCOM dates per second on one core.
 
-#include "model/datenode.h"
+#include "model/values/datenode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,15 +9,15 @@
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
-#include "model/datatree.h"
-#include "model/filenode.h"
-#include "model/linking.h"
-#include "model/gedcomexport.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomwriter.h"
-#include "model/recordkind.h"
-#include "model/schema.h"
-#include "model/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/records/filenode.h"
+#include "model/records/linking.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/tree/recordkind.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

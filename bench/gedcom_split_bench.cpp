@@ -11,7 +11,7 @@
 //                  views with line numbers and checks).
 // GedcomStreamWrite/<charset>: one million short lines written to memory.
 
-#include "model/gedcomstream.h"
+#include "model/stream/gedcomstream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 //   BM_Pools: numbering the connected groups.
 
 #include "model/datamodel.h"
-#include "model/datanode.h"
-#include "model/gedcomreader.h"
-#include "model/recordnode.h"
-#include "model/relcache.h"
-#include "model/relcachegraph.h"
+#include "model/tree/datanode.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/recordnode.h"
+#include "model/relations/relcache.h"
+#include "model/relations/relcachegraph.h"
 
 #include <benchmark/benchmark.h>
 

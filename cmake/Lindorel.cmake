@@ -2,26 +2,88 @@
 #
 # Sources are collected per folder (CONFIGURE_DEPENDS keeps new files picked up
 # without editing lists), so several people can add classes to one library at once.
+#
+# Precompiled headers: one per kind of target, compiled once and reused by every
+# target of that kind (REUSE_FROM), instead of one per target. The kinds are the
+# engine libraries (Qt Core and Gui), the widget libraries (Qt Widgets) and the
+# test binaries (GoogleTest). Targets of a kind must keep the compile options
+# that affect the headers (language standard, PIC, optimisation) the same as the
+# holder's, which they do as long as nobody sets per-target ones.
 
-set(LINDOREL_PCH_QT_CORE <QString> <QStringList> <QByteArray> <QList> <QHash> <QVector> <memory> <vector>)
+option(LINDOREL_UNITY_BUILD "Compile each library as a few unity sources" OFF)
+option(LINDOREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
-# lindorel_add_library(<name> DIR <folder> [LIBS <link libs...>] [PCH <headers...>])
-# Builds lindorel_<name> from <folder>/*.cpp (tests/ excluded), alias Lindorel::<name>.
+if(LINDOREL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(LINDOREL_PCH_QT_CORE
+    <QByteArray> <QDateTime> <QHash> <QList> <QMap> <QObject> <QSet> <QString> <QStringList>
+    <QVariant> <QVector> <algorithm> <functional> <memory> <vector>)
+set(LINDOREL_PCH_QT_WIDGETS ${LINDOREL_PCH_QT_CORE} <QWidget> <QDialog> <QPainter> <QEvent>)
+
+set(_pch_src "${CMAKE_BINARY_DIR}/lindorel_pch.cpp")
+if(NOT EXISTS "${_pch_src}")
+    file(WRITE "${_pch_src}" "// Holder of a shared precompiled header.\n")
+endif()
+
+# The holders: tiny object libraries whose only job is to compile each kind's
+# precompiled header once.
+add_library(lindorel_pch_core OBJECT "${_pch_src}")
+target_link_libraries(lindorel_pch_core PRIVATE Qt6::Core Qt6::Gui)
+target_precompile_headers(lindorel_pch_core PRIVATE ${LINDOREL_PCH_QT_CORE})
+
+add_library(lindorel_pch_widgets OBJECT "${_pch_src}")
+target_link_libraries(lindorel_pch_widgets PRIVATE Qt6::Widgets)
+target_precompile_headers(lindorel_pch_widgets PRIVATE ${LINDOREL_PCH_QT_WIDGETS})
+
+if(BUILD_TESTING)
+    add_library(lindorel_pch_tests OBJECT "${_pch_src}")
+    target_link_libraries(lindorel_pch_tests PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    target_precompile_headers(lindorel_pch_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${LINDOREL_PCH_QT_CORE})
+endif()
+
+# True when the link libraries bring Qt Widgets in (the target is of the widgets kind).
+function(_lindorel_uses_widgets out)
+    set(_w FALSE)
+    foreach(lib ${ARGN})
+        if(lib STREQUAL "Qt6::Widgets" OR lib MATCHES "_ui$" OR lib STREQUAL "lindorel_app")
+            set(_w TRUE)
+        endif()
+    endforeach()
+    set(${out} ${_w} PARENT_SCOPE)
+endfunction()
+
+# lindorel_add_library(<name> [DIR <folder>] [RECURSE] [PUBLIC <libs...>] [LIBS <libs...>])
+# Builds lindorel_<name> from <folder>/*.cpp (with RECURSE: every subfolder's
+# too; tests/ folders are always left out), alias Lindorel::<name>.
+# PUBLIC: libraries whose headers this library's public headers include;
+# LIBS: libraries used only inside (linked PRIVATE).
 function(lindorel_add_library name)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSE" "DIR" "LIBS;PUBLIC" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
-    file(GLOB _srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+        list(FILTER _srcs EXCLUDE REGEX "/tests/")
+    else()
+        file(GLOB _srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
+    endif()
     add_library(lindorel_${name} STATIC ${_srcs})
     add_library(Lindorel::${name} ALIAS lindorel_${name})
     target_include_directories(lindorel_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(lindorel_${name} PUBLIC ${ARG_LIBS})
+    target_link_libraries(lindorel_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_LIBS})
     target_compile_options(lindorel_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    if(ARG_PCH)
-        target_precompile_headers(lindorel_${name} PRIVATE ${ARG_PCH})
+    _lindorel_uses_widgets(_w ${ARG_PUBLIC} ${ARG_LIBS})
+    if(_w)
+        target_precompile_headers(lindorel_${name} REUSE_FROM lindorel_pch_widgets)
     else()
-        target_precompile_headers(lindorel_${name} PRIVATE ${LINDOREL_PCH_QT_CORE})
+        target_precompile_headers(lindorel_${name} REUSE_FROM lindorel_pch_core)
+    endif()
+    if(LINDOREL_UNITY_BUILD)
+        set_target_properties(lindorel_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
 endfunction()
 
@@ -45,7 +107,10 @@ function(lindorel_add_tests name)
     target_compile_definitions(${_target} PRIVATE
         LINDOREL_TEST_DATA_DIR="${ARG_DIR}/data"
         LINDOREL_BUILD_DATA_DIR="${LINDOREL_DATA_DIR}")
-    target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> ${LINDOREL_PCH_QT_CORE})
+    target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)
+    if(LINDOREL_UNITY_BUILD)
+        set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
     add_test(NAME ${name} COMMAND ${_target})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

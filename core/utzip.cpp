@@ -1,4 +1,4 @@
-#include "core/utzip.h"
+#include "core/utminizip.h"
 
 #include "core/codepage.h"
 
@@ -8,6 +8,15 @@
 #include <QSaveFile>
 
 namespace {
+
+template<class Pos>
+int GoTo(void *unz, const Pos &p)
+{
+    unz64_file_pos pos;
+    pos.pos_in_zip_directory = ZPOS64_T(p.inDirectory);
+    pos.num_of_file = ZPOS64_T(p.fileNumber);
+    return unzGoToFilePos64(unz, &pos);
+}
 
 constexpr qint64 kBlockSize = 64 * 1024;
 
@@ -272,7 +281,7 @@ bool CUtZipReader::Open(const QString &path)
                                    QTime(int(info.tmu_date.tm_hour), int(info.tmu_date.tm_min),
                                          int(info.tmu_date.tm_sec)));
         m_entries.append(entry);
-        m_positions.append(pos);
+        m_positions.append({quint64(pos.pos_in_zip_directory), quint64(pos.num_of_file)});
         rc = unzGoToNextFile(m_unz);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) {
@@ -306,7 +315,7 @@ bool CUtZipReader::ReadEntry(int index, QByteArray *out, qint64 maxSize)
     out->clear();
     if (!m_unz || index < 0 || index >= m_entries.size())
         return Fail(QStringLiteral("No such archive entry."));
-    if (unzGoToFilePos64(m_unz, &m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK)
+    if (GoTo(m_unz, m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK)
         return Fail(QStringLiteral("Unable to open \"%1\" in the archive.").arg(m_entries[index].name));
     QByteArray data;
     const qint64 expected = m_entries[index].size;
@@ -339,7 +348,7 @@ bool CUtZipReader::ExtractTo(int index, const QString &destinationFile)
 {
     if (!QDir().mkpath(QFileInfo(destinationFile).absolutePath()))
         return Fail(QStringLiteral("Unable to create the folder of \"%1\".").arg(destinationFile));
-    if (unzGoToFilePos64(m_unz, &m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK)
+    if (GoTo(m_unz, m_positions[index]) != UNZ_OK || unzOpenCurrentFile(m_unz) != UNZ_OK)
         return Fail(QStringLiteral("Unable to open \"%1\" in the archive.").arg(m_entries[index].name));
     QSaveFile file(destinationFile);
     bool ok = file.open(QIODevice::WriteOnly);

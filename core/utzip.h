@@ -9,11 +9,8 @@
 // Windows program wrote its archives. Paths on disk are passed in the local 8-bit
 // file name encoding (UTF-8).
 //
-// Callers prefer CUtZipWriter / CUtZipReader; the Ut functions are thin wrappers
-// for code that drives minizip itself.
-
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
+// Callers use CUtZipWriter / CUtZipReader; code that drives minizip itself
+// includes core/utminizip.h for the thin wrappers.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,20 +20,6 @@
 // The general purpose flag bit that marks a UTF-8 entry name.
 inline constexpr unsigned long kUtZipUtf8NameFlag = 1UL << 11;
 
-// zipOpen on the path (append: APPEND_STATUS_CREATE, _CREATEAFTER or _ADDINZIP);
-// null on failure.
-zipFile UtZipOpen(const QString &path, int append);
-// zipOpenNewFileInZip with the entry name (and comment) as UTF-8 and the UTF-8
-// flag set; the other arguments passed through. ZIP_OK on success.
-int UtZipOpenNewFileInZip(zipFile file, const QString &entryName, const zip_fileinfo *info,
-                          const void *extraLocal, uInt extraLocalSize, const void *extraGlobal,
-                          uInt extraGlobalSize, const QString &comment, int method, int level,
-                          bool zip64 = false);
-// unzOpen on the path; null on failure.
-unzFile UtUnzOpen(const QString &path);
-// unzGetCurrentFileInfo64 for the current entry, with its name decoded as above.
-// UNZ_OK (0) on success.
-int UtUnzGetCurrentFileInfo(unzFile file, unz_file_info64 *info, QString *name);
 // Decodes a stored entry name by the rules above.
 QString UtZipDecodeEntryName(const QByteArray &rawName, unsigned long flags);
 
@@ -83,7 +66,7 @@ private:
     bool Begin(const QString &entryName, const QDateTime &modified, int level, bool zip64);
     bool Fail(const QString &message);
 
-    zipFile m_zip = nullptr; // owned
+    void *m_zip = nullptr; // owned (minizip zipFile)
     QString m_error;
 };
 
@@ -123,8 +106,11 @@ private:
     bool Fail(const QString &message);
     bool ExtractTo(int index, const QString &destinationFile);
 
-    unzFile m_unz = nullptr; // owned
+    void *m_unz = nullptr; // owned (minizip unzFile)
     QList<CUtZipEntry> m_entries;
-    QList<unz64_file_pos> m_positions; // directory position of each entry
+    // Directory position of each entry (minizip's unz64_file_pos, kept as plain
+    // numbers so its header stays out of this one).
+    struct Position { quint64 inDirectory = 0; quint64 fileNumber = 0; };
+    QList<Position> m_positions;
     QString m_error;
 };

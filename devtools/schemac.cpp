@@ -7,7 +7,7 @@
 // viewer). The source format is described in docs/schema.md. Any error names
 // the source line and makes the build fail; nothing is written then.
 
-#include "model/schemascramble.h"
+#include "model/schema/schemascramble.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,11 +3,11 @@
 // reader's repairs and the writer both see damaged input. Built by build.sh
 // with clang, AddressSanitizer and libFuzzer; not part of the normal build.
 
-#include "model/datatree.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomstream.h"
-#include "model/gedcomwriter.h"
-#include "model/schema.h"
+#include "model/tree/datatree.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/stream/gedcomstream.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/schema/schema.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

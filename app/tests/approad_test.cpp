@@ -10,10 +10,10 @@
 #include "app/subview.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
-#include "model/datanode.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/undolog.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/tree/undolog.h"
 
 #include <QDirIterator>
 #include <QMdiArea>

@@ -1,9 +1,9 @@
 #include "appfixture.h"
 
 #include "app/gedcomio.h"
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/schema/typenode.h"
 
 namespace {
 QByteArray readAll(const QString &path)

@@ -1,4 +1,4 @@
-#include "core/utzip.h"
+#include "core/utminizip.h"
 
 #include "testing/testenv.h"
 

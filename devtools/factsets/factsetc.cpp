@@ -10,8 +10,8 @@
 //   factsetc <source.qkf> <output.qkf>
 
 #include "core/profile.h"
-#include "model/factset.h"
-#include "model/facttype.h"
+#include "model/facts/factset.h"
+#include "model/facts/facttype.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "familyfixture.h"
 
-#include "model/addmenu.h"
-#include "model/menudesc.h"
-#include "model/schematypeids.h"
+#include "model/records/addmenu.h"
+#include "model/records/menudesc.h"
+#include "model/schema/schematypeids.h"
 
 #include <QStringList>
 

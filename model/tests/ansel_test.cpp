@@ -1,7 +1,7 @@
 // ANSEL: reordering and composing of combining marks, the spacing characters, writing
 // back, and the asm.dat / asm2.dat data files.
 
-#include "model/ansel.h"
+#include "model/stream/ansel.h"
 
 #include "testing/testenv.h"
 

@@ -1,6 +1,6 @@
 // Charset names, detection, the bulk decoders and the encoders with their fallback.
 
-#include "model/charset.h"
+#include "model/stream/charset.h"
 
 #include "testing/testenv.h"
 

@@ -1,9 +1,9 @@
 // Condition operators and data-reference qualifiers.
 
-#include "model/condition.h"
+#include "model/schema/condition.h"
 
-#include "model/schema.h"
-#include "model/typenode.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 
 #include "model/tests/schema_testutil.h"
 

@@ -4,9 +4,9 @@
 
 #include "mediamixin_fixture.h"
 
-#include "model/gedcomreaderlink.h"
-#include "model/indrec.h"
-#include "model/srcrec.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/indrec.h"
+#include "model/records/srcrec.h"
 
 using namespace MediaTest;
 

@@ -1,10 +1,10 @@
 // Custom facts, custom tags, record flag types and the schema switches.
 
-#include "model/customtypes.h"
+#include "model/schema/customtypes.h"
 
-#include "model/schema.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 
 #include "model/tests/schema_testutil.h"
 #include "testing/testenv.h"

@@ -3,9 +3,9 @@
 
 #include "recordtree_fixture.h"
 
-#include "model/gedcomstream.h"
-#include "model/nodeclipboard.h"
-#include "model/recordids.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/nodeclipboard.h"
+#include "model/tree/recordids.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

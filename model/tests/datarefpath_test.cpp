@@ -3,8 +3,8 @@
 
 #include "recordtree_fixture.h"
 
-#include "model/condition.h"
-#include "model/datarefpath.h"
+#include "model/schema/condition.h"
+#include "model/tree/datarefpath.h"
 
 using namespace TreeTest;
 

@@ -1,6 +1,6 @@
-#include "model/datedisplay.h"
+#include "model/dates/datedisplay.h"
 
-#include "model/datenode.h"
+#include "model/values/datenode.h"
 
 #include <gtest/gtest.h>
 

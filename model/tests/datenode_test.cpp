@@ -1,13 +1,13 @@
-#include "model/datenode.h"
+#include "model/values/datenode.h"
 
 #include "core/json.h"
-#include "model/datatree.h"
-#include "model/gedcomstream.h"
-#include "model/nodefactory.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/typenode.h"
-#include "model/undolog.h"
+#include "model/tree/datatree.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
 #include "schema_testutil.h"
 

@@ -1,6 +1,6 @@
-#include "model/dateparse.h"
+#include "model/dates/dateparse.h"
 
-#include "model/datenode.h"
+#include "model/values/datenode.h"
 #include "testing/testenv.h"
 
 #include <gtest/gtest.h>

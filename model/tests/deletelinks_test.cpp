@@ -5,11 +5,11 @@
 
 #include "mediamixin_fixture.h"
 
-#include "model/gedcomreaderlink.h"
-#include "model/gedcomwriter.h"
-#include "model/famrec.h"
-#include "model/indrec.h"
-#include "model/schematypeids.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
 
 using namespace MediaTest;
 

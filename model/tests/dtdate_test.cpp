@@ -1,4 +1,4 @@
-#include "model/dtdate.h"
+#include "model/dates/dtdate.h"
 
 #include <gtest/gtest.h>
 

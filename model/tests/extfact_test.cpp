@@ -1,12 +1,12 @@
 // Relatives' key facts for the timeline, match data and the placement of new
 // facts, on the shared fixture family.
 
-#include "model/extfact.h"
+#include "model/records/extfact.h"
 
-#include "model/datenode.h"
-#include "model/famrec.h"
-#include "model/indrec.h"
-#include "model/typenode.h"
+#include "model/values/datenode.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/typenode.h"
 
 #include "familyfixture.h"
 

@@ -1,12 +1,12 @@
 // Fact binding: after the schema is built every standard fact type is bound to
 // its schema type, custom facts get custom types, project sets win.
 
-#include "model/factbinding.h"
+#include "model/facts/factbinding.h"
 
-#include "model/customtypes.h"
-#include "model/schema.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/tests/facts_testenv.h"
 #include "model/tests/schema_testutil.h"
 

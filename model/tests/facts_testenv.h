@@ -4,9 +4,9 @@
 // the program's "Fact Types" folder, the Standard, custom and project folders,
 // registered as the fact sets' folder hooks, and helpers to read files.
 
-#include "model/factbinding.h"
-#include "model/factset.h"
-#include "model/facttype.h"
+#include "model/facts/factbinding.h"
+#include "model/facts/factset.h"
+#include "model/facts/facttype.h"
 
 #include "core/profile.h"
 #include "testing/testenv.h"

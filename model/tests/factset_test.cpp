@@ -1,9 +1,9 @@
 // Fact set files and the list of fact sets: reading, writing byte for byte,
 // damaged files, order, project sets, creation and deletion, the upgrade.
 
-#include "model/factset.h"
+#include "model/facts/factset.h"
 
-#include "model/facttype.h"
+#include "model/facts/facttype.h"
 #include "model/tests/facts_testenv.h"
 
 #include <QFileInfo>

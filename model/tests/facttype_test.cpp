@@ -1,13 +1,13 @@
 // Fact types: reading and writing their sections, defaults, roles, copying,
 // the upgrade merge and the template-code menu.
 
-#include "model/facttype.h"
+#include "model/facts/facttype.h"
 
-#include "model/factset.h"
-#include "model/schema.h"
+#include "model/facts/factset.h"
+#include "model/schema/schema.h"
 #include "model/tests/facts_testenv.h"
 #include "model/tests/schema_testutil.h"
-#include "model/typenode.h"
+#include "model/schema/typenode.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/facttype.h"
-#include "model/gedcomreader.h"
-#include "model/lifedates.h"
-#include "model/namenode.h"
-#include "model/nodefactory.h"
-#include "model/typenode.h"
-#include "model/undolog.h"
+#include "model/values/datenode.h"
+#include "model/facts/facttype.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/lifedatesettings.h"
+#include "model/values/namenode.h"
+#include "model/tree/nodefactory.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
 #include "schema_testutil.h"
 

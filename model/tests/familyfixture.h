@@ -24,13 +24,13 @@
 // remarriage listed before the first marriage), so her spouse families are out
 // of marriage order.
 
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/facttype.h"
-#include "model/famrec.h"
-#include "model/indrec.h"
-#include "model/linking.h"
-#include "model/schema.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/facts/facttype.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/linking.h"
+#include "model/schema/schema.h"
 
 #include "nodeclass_saver.h"
 

@@ -1,15 +1,15 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/enumnode.h"
-#include "model/extfact.h"
-#include "model/matchscore.h"
-#include "model/lifedates.h"
-#include "model/namenode.h"
-#include "model/typenode.h"
-#include "model/undolog.h"
+#include "model/values/datenode.h"
+#include "model/values/enumnode.h"
+#include "model/records/extfact.h"
+#include "model/records/matchscore.h"
+#include "model/records/lifedatesettings.h"
+#include "model/values/namenode.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
-#include "model/gedcomstream.h"
+#include "model/stream/gedcomstream.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "mediamixin_fixture.h"
 
 #include "core/json.h"
-#include "model/controlfactory.h"
+#include "model/values/controlfactory.h"
 
 using namespace MediaTest;
 

@@ -4,9 +4,9 @@
 
 #include "gedcomio_fixture.h"
 
-#include "model/gedcomexport.h"
-#include "model/recordids.h"
-#include "model/schematypeids.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/tree/recordids.h"
+#include "model/schema/schematypeids.h"
 
 using namespace GedioTest;
 

@@ -5,14 +5,14 @@
 // do not leak between tests) and the record tree on it; helpers that reduce a
 // GEDCOM text to its logical lines for round-trip comparison.
 
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomstream.h"
-#include "model/gedcomwriter.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/textnode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/stream/gedcomstream.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/values/textnode.h"
 
 #include "schema_testutil.h"
 #include "testing/testenv.h"

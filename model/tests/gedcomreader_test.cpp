@@ -3,11 +3,11 @@
 
 #include "gedcomio_fixture.h"
 
-#include "model/gedcomreaderlink.h"
-#include "model/loadreport.h"
-#include "model/recordids.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/gedcom/loadreport.h"
+#include "model/tree/recordids.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "core/utfile.h"
 
 #include <QDir>

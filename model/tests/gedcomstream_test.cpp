@@ -1,7 +1,7 @@
 // GedcomStream: reading every charset and line ending, damaged input, block boundaries,
 // line syntax, and writing with CONC/CONT splitting in every charset.
 
-#include "model/gedcomstream.h"
+#include "model/stream/gedcomstream.h"
 
 #include "testing/testenv.h"
 

@@ -3,10 +3,10 @@
 
 #include "gedcomio_fixture.h"
 
-#include "model/gedcomvalidate.h"
-#include "model/recordids.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
+#include "model/gedcom/gedcomvalidate.h"
+#include "model/tree/recordids.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 
 #include <QDir>
 

@@ -4,10 +4,10 @@
 
 #include "gedcomio_fixture.h"
 
-#include "model/gedcomexport.h"
-#include "model/gedcomreaderlink.h"
-#include "model/recordids.h"
-#include "model/schematypeids.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/tree/recordids.h"
+#include "model/schema/schematypeids.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,9 +164,9 @@ TEST_F(GedcomWriter, ChangeStamp_UnreadDateKeptReadDateRewritten)
     EXPECT_EQ(WriteToBytes(), first);
 }
 
-#include "model/filenode.h"
-#include "model/linking.h"
-#include "model/nodefactory.h"
+#include "model/records/filenode.h"
+#include "model/records/linking.h"
+#include "model/tree/nodefactory.h"
 
 #include "nodeclass_saver.h"
 

@@ -1,9 +1,9 @@
 // The JSON text of an individual.
 
-#include "model/indjson.h"
+#include "model/records/indjson.h"
 
 #include "core/json.h"
-#include "model/indrec.h"
+#include "model/records/indrec.h"
 
 #include "familyfixture.h"
 

@@ -1,11 +1,11 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/enumnode.h"
-#include "model/gedcomreader.h"
-#include "model/recordids.h"
-#include "model/namenode.h"
-#include "model/undolog.h"
+#include "model/values/datenode.h"
+#include "model/values/enumnode.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/recordids.h"
+#include "model/values/namenode.h"
+#include "model/tree/undolog.h"
 
 using namespace FamilyTest;
 

@@ -1,9 +1,9 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/dtdate.h"
-#include "model/lifedates.h"
-#include "model/namenode.h"
+#include "model/values/datenode.h"
+#include "model/dates/dtdate.h"
+#include "model/records/lifedatesettings.h"
+#include "model/values/namenode.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "familyfixture.h"
 
-#include "model/lifedates.h"
-#include "model/namenode.h"
-#include "model/undolog.h"
+#include "model/records/lifedatesettings.h"
+#include "model/values/namenode.h"
+#include "model/tree/undolog.h"
 
 using namespace FamilyTest;
 

@@ -6,13 +6,13 @@
 #include "gedcomio_fixture.h"
 #include "mediamixin_fixture.h"
 
-#include "model/gedcomexport.h"
-#include "model/gedcomreaderlink.h"
-#include "model/gedcomwriter.h"
-#include "model/indrec.h"
-#include "model/medialinknode.h"
-#include "model/typenode.h"
-#include "model/witnesslinknode.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/records/indrec.h"
+#include "model/records/medialinknode.h"
+#include "model/schema/typenode.h"
+#include "model/records/witnesslinknode.h"
 #include "testing/testenv.h"
 
 #include <QFile>

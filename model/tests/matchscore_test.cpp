@@ -1,10 +1,10 @@
 // Duplicate-match score and the name searches of individuals.
 
-#include "model/matchscore.h"
+#include "model/records/matchscore.h"
 
-#include "model/extfact.h"
-#include "model/famrec.h"
-#include "model/indrec.h"
+#include "model/records/extfact.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 
 #include "familyfixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "mediamixin_fixture.h"
 
-#include "model/indrec.h"
+#include "model/records/indrec.h"
 
 #include <QImage>
 #include <QImageReader>

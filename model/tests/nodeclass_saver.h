@@ -4,7 +4,7 @@
 // registers its own classes under them and put back afterwards, so that the
 // other suites of the binary see the classes they had.
 
-#include "model/nodefactory.h"
+#include "model/tree/nodefactory.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "mediamixin_fixture.h"
 
-#include "model/textnode.h"
+#include "model/values/textnode.h"
 
 #include <QDateTime>
 

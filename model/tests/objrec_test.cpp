@@ -6,8 +6,8 @@
 
 #include "core/utblob.h"
 #include "core/utfile.h"
-#include "model/gedcomwriter.h"
-#include "model/textnode.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/values/textnode.h"
 #include "testing/testenv.h"
 
 #include <QDir>

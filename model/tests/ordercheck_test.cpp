@@ -1,9 +1,9 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/namenode.h"
-#include "model/ordercheck.h"
-#include "model/undolog.h"
+#include "model/values/datenode.h"
+#include "model/values/namenode.h"
+#include "model/records/ordercheck.h"
+#include "model/tree/undolog.h"
 
 using namespace FamilyTest;
 

@@ -5,11 +5,11 @@
 
 #include "familyfixture.h"
 
-#include "model/enumnode.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomstream.h"
-#include "model/recordids.h"
-#include "model/typenode.h"
+#include "model/values/enumnode.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/recordids.h"
+#include "model/schema/typenode.h"
 #include "testing/testenv.h"
 
 #include <QBuffer>

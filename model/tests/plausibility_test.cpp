@@ -1,9 +1,9 @@
 #include "familyfixture.h"
 
-#include "model/datenode.h"
-#include "model/facttype.h"
-#include "model/lifedates.h"
-#include "model/typenode.h"
+#include "model/values/datenode.h"
+#include "model/facts/facttype.h"
+#include "model/records/lifedatesettings.h"
+#include "model/schema/typenode.h"
 
 using namespace FamilyTest;
 

@@ -4,7 +4,7 @@
 #include "values_fixture.h"
 
 #include "core/profile.h"
-#include "model/customtypes.h"
+#include "model/schema/customtypes.h"
 
 #include <QDir>
 

@@ -4,13 +4,13 @@
 // with names, two facts, family links), the record tree built on it with a
 // recording sink, and a link node class standing in for the link fields.
 
-#include "model/datanode.h"
-#include "model/datatree.h"
-#include "model/nodefactory.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/typenode.h"
-#include "model/undolog.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
 #include "nodeclass_saver.h"
 #include "schema_testutil.h"

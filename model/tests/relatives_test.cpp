@@ -2,15 +2,15 @@
 // marks on relatives, birth-line walks, spouses, lookups and the order by
 // life dates, on the shared four-generation fixture family.
 
-#include "model/relatives.h"
+#include "model/relations/relatives.h"
 
-#include "model/famrec.h"
-#include "model/indrec.h"
-#include "model/customtypes.h"
-#include "model/extfact.h"
-#include "model/linking.h"
-#include "model/typenode.h"
-#include "model/schema.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
+#include "model/records/extfact.h"
+#include "model/records/linking.h"
+#include "model/schema/typenode.h"
+#include "model/schema/schema.h"
 
 #include "familyfixture.h"
 

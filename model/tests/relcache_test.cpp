@@ -2,10 +2,10 @@
 // half-siblings, step-parents, adoption, remarriage and a cousin marriage, the
 // program-wide cache map, the pools, and the English wording of entries.
 
-#include "model/relcache.h"
-#include "model/relcachegraph.h"
-#include "model/relwording.h"
-#include "model/recordnode.h"
+#include "model/relations/relcache.h"
+#include "model/relations/relcachegraph.h"
+#include "model/relations/relwording.h"
+#include "model/tree/recordnode.h"
 
 #include "familyfixture.h"
 

@@ -1,9 +1,9 @@
 // Schema file: scrambling, loading the built qk.xr, malformed and damaged files.
 
-#include "model/schema.h"
-#include "model/schemascramble.h"
-#include "model/schematypeids.h"
-#include "model/typenode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schemascramble.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 
 #include "model/tests/schema_testutil.h"
 #include "testing/testenv.h"

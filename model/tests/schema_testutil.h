@@ -3,7 +3,7 @@
 // Helpers for the schema tests: the program's compiled schema, and a writer of
 // small unscrambled schemas in the file's record format.
 
-#include "model/schema.h"
+#include "model/schema/schema.h"
 
 #include <QByteArray>
 #include <QString>

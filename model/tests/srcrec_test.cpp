@@ -4,8 +4,8 @@
 
 #include "mediamixin_fixture.h"
 
-#include "model/linking.h"
-#include "model/textnode.h"
+#include "model/records/linking.h"
+#include "model/values/textnode.h"
 
 using namespace MediaTest;
 

@@ -1,7 +1,7 @@
 // Template strings: when a parsed template is kept, and what expansion gives
 // with and without one.
 
-#include "model/templatestring.h"
+#include "model/facts/templatestring.h"
 
 #include <gtest/gtest.h>
 

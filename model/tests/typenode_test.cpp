@@ -1,12 +1,12 @@
 // CTypeNode lookups over the built schema and CreateNodeTree.
 
-#include "model/typenode.h"
+#include "model/schema/typenode.h"
 
-#include "model/datanode.h"
-#include "model/nodefactory.h"
-#include "model/recordnode.h"
-#include "model/schema.h"
-#include "model/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 
 #include "model/tests/schema_testutil.h"
 

@@ -1,0 +1,642 @@
+#include "model/dates/dateparse.h"
+
+#include "model/dates/datevalue.h"
+#include "model/dates/datetext.h"
+
+#include <QVarLengthArray>
+
+#include <cstring>
+
+using namespace DateText;
+
+namespace {
+
+// ---------------------------------------------------------------- grammar tables
+
+enum ElemType : quint8 { ElemKeyword, ElemDate, ElemPhrase };
+
+struct Elem
+{
+    ElemType type;
+    char keyword[16];
+};
+
+struct Row
+{
+    const char *pattern;
+    quint8 kind;
+    quint8 qual;
+};
+
+using K = CDateValue::Kind;
+using Q = CDateValue::Qualifier;
+
+const Row kStrictRows[] = {
+    {"BEF #", K::KindRange, Q::QualBef},
+    {"AFT #", K::KindRange, Q::QualAft},
+    {"BET # AND #", K::KindRange, Q::QualBetAnd},
+    {"FROM # TO #", K::KindPeriod, Q::QualFromTo},
+    {"FROM #", K::KindPeriod, Q::QualFrom},
+    {"TO #", K::KindPeriod, Q::QualTo},
+    {"ABT #", K::KindApprox, Q::QualAbt},
+    {"CAL #", K::KindApprox, Q::QualCal},
+    {"EST #", K::KindApprox, Q::QualEst},
+    {"INT # ( %", K::KindInterpreted, Q::QualNone},
+    {"( %", K::KindPhrase, Q::QualNone},
+    {"#", K::KindSimple, Q::QualNone},
+};
+
+const Row kLenientRows[] = {
+    {"BEF_ORE #", K::KindRange, Q::QualBef},
+    {"AFT_ER #", K::KindRange, Q::QualAft},
+    {"BET_WEEN # AND #", K::KindRange, Q::QualBetAnd},
+    {"BET_WEEN # - #", K::KindRange, Q::QualBetAnd},
+    {"BTW_EEN # AND #", K::KindRange, Q::QualBetAnd},
+    {"BTW_EEN # - #", K::KindRange, Q::QualBetAnd},
+    {"FRM # TO #", K::KindPeriod, Q::QualFromTo},
+    {"FROM # TO #", K::KindPeriod, Q::QualFromTo},
+    {"FROM # - #", K::KindPeriod, Q::QualFromTo},
+    {"FRM # - #", K::KindPeriod, Q::QualFromTo},
+    {"FROM #", K::KindPeriod, Q::QualFrom},
+    {"FRM #", K::KindPeriod, Q::QualFrom},
+    {"TO #", K::KindPeriod, Q::QualTo},
+    {"~ #", K::KindApprox, Q::QualEst},
+    {"? #", K::KindApprox, Q::QualAbt},
+    {"ABOU_T #", K::KindApprox, Q::QualAbt},
+    {"ABT #", K::KindApprox, Q::QualAbt},
+    {"APP_ROX #", K::KindApprox, Q::QualAbt},
+    {"CA #", K::KindApprox, Q::QualAbt},
+    {"C #", K::KindApprox, Q::QualAbt},
+    {"C. #", K::KindApprox, Q::QualAbt},
+    {"CIRCA #", K::KindApprox, Q::QualAbt},
+    {"CIRC #", K::KindApprox, Q::QualAbt},
+    {"CAL_CULATED #", K::KindApprox, Q::QualCal},
+    {"CAL #", K::KindApprox, Q::QualCal},
+    {"EST #", K::KindApprox, Q::QualEst},
+    {"EST_IMATED #", K::KindApprox, Q::QualEst},
+    {"# ~", K::KindApprox, Q::QualEst},
+    {"# ?", K::KindApprox, Q::QualAbt},
+    {"# ABOU_T", K::KindApprox, Q::QualAbt},
+    {"# ABT", K::KindApprox, Q::QualAbt},
+    {"# APP_ROX", K::KindApprox, Q::QualAbt},
+    {"# CA", K::KindApprox, Q::QualAbt},
+    {"# C", K::KindApprox, Q::QualAbt},
+    {"# CIRCA", K::KindApprox, Q::QualAbt},
+    {"# CIRC", K::KindApprox, Q::QualAbt},
+    {"# CAL_CULATED", K::KindApprox, Q::QualCal},
+    {"# CAL", K::KindApprox, Q::QualCal},
+    {"# (CAL)", K::KindApprox, Q::QualCal},
+    {"# EST", K::KindApprox, Q::QualEst},
+    {"# (EST)", K::KindApprox, Q::QualEst},
+    {"# EST_IMATED", K::KindApprox, Q::QualEst},
+    {"# - #", K::KindPeriod, Q::QualFromTo},
+    {"- #", K::KindPeriod, Q::QualTo},
+    {"# -", K::KindPeriod, Q::QualFrom},
+    {"# TO #", K::KindPeriod, Q::QualFromTo},
+    {"# (\" %", K::KindInterpreted, Q::QualNone},
+    {"# \" %", K::KindInterpreted, Q::QualNone},
+    {"\" %", K::KindPhrase, Q::QualNone},
+    {"#", K::KindSimple, Q::QualNone},
+};
+
+struct CompiledRow
+{
+    Elem elems[4];
+    int count = 0;
+    quint8 kind = 0;
+    quint8 qual = 0;
+    char16_t first = 0; // first character of a leading keyword (0 when the row starts with a slot)
+};
+
+template<size_t N>
+struct CompiledTable
+{
+    CompiledRow rows[N];
+    explicit CompiledTable(const Row (&src)[N])
+    {
+        for (size_t r = 0; r < N; ++r) {
+            CompiledRow &cr = rows[r];
+            cr.kind = src[r].kind;
+            cr.qual = src[r].qual;
+            const char *p = src[r].pattern;
+            while (*p) {
+                while (*p == ' ')
+                    ++p;
+                if (!*p)
+                    break;
+                Elem &e = cr.elems[cr.count++];
+                if (*p == '#' && (p[1] == ' ' || !p[1])) {
+                    e.type = ElemDate;
+                    e.keyword[0] = 0;
+                    ++p;
+                } else if (*p == '%' && (p[1] == ' ' || !p[1])) {
+                    e.type = ElemPhrase;
+                    e.keyword[0] = 0;
+                    ++p;
+                } else {
+                    e.type = ElemKeyword;
+                    int k = 0;
+                    while (*p && *p != ' ' && k < 15)
+                        e.keyword[k++] = *p++;
+                    e.keyword[k] = 0;
+                }
+            }
+            cr.first = cr.elems[0].type == ElemKeyword ? char16_t(uchar(cr.elems[0].keyword[0])) : 0;
+        }
+    }
+};
+
+const auto &strictTable()
+{
+    static const CompiledTable<std::size(kStrictRows)> t(kStrictRows);
+    return t;
+}
+
+const auto &lenientTable()
+{
+    static const CompiledTable<std::size(kLenientRows)> t(kLenientRows);
+    return t;
+}
+
+inline bool keywordStartsWithLetter(const char *k)
+{
+    return (*k >= 'A' && *k <= 'Z');
+}
+
+// Parses one date slot. Lenient slots also accept GEDCOM dates (calendar escapes,
+// Hebrew and French abbreviations) so that pasted file text is read.
+bool parseSlot(QStringView slot, bool strict, DTDate &out)
+{
+    if (strict)
+        return out.ParseGedcom(slot);
+    if (out.ParseUser(slot))
+        return true;
+    return out.ParseGedcom(slot);
+}
+
+struct RowResult
+{
+    DTDate d1;
+    DTDate d2;
+    bool hasSecond = false;
+    qsizetype phraseFrom = -1; // phrase text starts here (in the original text)
+};
+
+template<size_t N>
+const CompiledRow *matchTable(const CompiledTable<N> &table, QStringView up, qsizetype start,
+                              bool strict, RowResult &res)
+{
+    const qsizetype n = up.size();
+    const char16_t firstChar = start < n ? up[start].unicode() : 0;
+    for (const CompiledRow &row : table.rows) {
+        if (row.first && row.first != firstChar)
+            continue;
+        res = RowResult();
+        int i = 0;
+        qsizetype slotStart = start;
+        if (row.elems[0].type == ElemKeyword) {
+            qsizetype after;
+            if (!MatchKeywordAt(row.elems[0].keyword, up, start, strict, after))
+                continue;
+            if (row.elems[1].type == ElemPhrase) {
+                res.phraseFrom = start; // the whole text
+                return &row;
+            }
+            slotStart = after;
+            i = 1;
+        }
+        // row.elems[i] is a date slot.
+        if (i + 1 < row.count) {
+            const Elem &kw = row.elems[i + 1];
+            qsizetype after2;
+            const qsizetype p = FindKeyword(kw.keyword, up, slotStart, strict, after2);
+            if (p < 0)
+                continue;
+            if (!parseSlot(up.mid(slotStart, p - slotStart), strict, res.d1))
+                continue;
+            if (i + 2 >= row.count)
+                return &row; // trailing keyword: the rest is ignored
+            if (row.elems[i + 2].type == ElemDate) {
+                if (!parseSlot(up.mid(after2), strict, res.d2))
+                    continue;
+                res.hasSecond = true;
+                return &row;
+            }
+            res.phraseFrom = p;
+            return &row;
+        }
+        if (!parseSlot(up.mid(slotStart), strict, res.d1))
+            continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+// Skips blanks (space, tab) from p.
+inline qsizetype skipBlanks(QStringView t, qsizetype p)
+{
+    while (p < t.size() && isBlank(t[p].unicode()))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building blocks
+
+QString ExtractPhrase(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b].unicode()))
+        ++b;
+    while (e > b && isBlank(text[e - 1].unicode()))
+        --e;
+    if (b < e && (text[b] == u'"' || text[b] == u'\'')) {
+        const QChar close = text[b];
+        ++b;
+        if (e > b && text[e - 1] == close)
+            --e;
+    } else if (b < e && text[b] == u'(') {
+        ++b;
+        while (b < e && isBlank(text[b].unicode()))
+            ++b;
+        if (e > b && text[e - 1] == u')')
+            --e;
+        // ("phrase"): the inner quotes go too, but only as a pair, so that a phrase
+        // that itself starts with a quote is kept as it was written.
+        qsizetype ie = e;
+        while (ie > b && isBlank(text[ie - 1].unicode()))
+            --ie;
+        if (b < ie - 1 && text[b] == u'"' && text[ie - 1] == u'"') {
+            ++b;
+            e = ie - 1;
+        }
+    }
+    // Blanks inside the marks are not part of the phrase (they would not survive
+    // being written as "(phrase)" and read back).
+    while (b < e && isBlank(text[b].unicode()))
+        ++b;
+    while (e > b && isBlank(text[e - 1].unicode()))
+        --e;
+    return text.mid(b, e - b).toString();
+}
+
+bool MatchKeywordAt(const char *keyword, QStringView text, qsizetype pos, bool strict,
+                    qsizetype &after)
+{
+    const qsizetype n = text.size();
+    const char *k = keyword;
+    qsizetype p = pos;
+    while (*k && *k != '_') {
+        if (p >= n || text[p].unicode() != char16_t(uchar(*k)))
+            return false;
+        ++p;
+        ++k;
+    }
+    if (*k == '_') {
+        ++k;
+        while (*k) {
+            if (p >= n)
+                break;
+            const char16_t c = text[p].unicode();
+            if (isBlank(c) || (!strict && isDigit(c)))
+                break;
+            if (c != char16_t(uchar(*k)))
+                return false;
+            ++p;
+            ++k;
+        }
+    }
+    if (keywordStartsWithLetter(keyword) && p < n) {
+        const char16_t c = text[p].unicode();
+        if (strict) {
+            if (isLetter(c) || isDigit(c))
+                return false;
+        } else if (!isDigit(c) && !isSpace(c)) {
+            return false;
+        }
+    }
+    after = skipBlanks(text, p);
+    return true;
+}
+
+qsizetype FindKeyword(const char *keyword, QStringView text, qsizetype from, bool strict,
+                      qsizetype &after)
+{
+    const char16_t first = char16_t(uchar(keyword[0]));
+    const bool letter = keywordStartsWithLetter(keyword);
+    for (qsizetype p = from; p < text.size(); ++p) {
+        if (text[p].unicode() != first)
+            continue;
+        // A keyword inside a word ("DEC" holds "C") is not the keyword.
+        if (letter && p > 0 && isLetter(text[p - 1].unicode()))
+            continue;
+        if (MatchKeywordAt(keyword, text, p, strict, after))
+            return p;
+    }
+    return -1;
+}
+
+int MatchMonthPrefix(QStringView word)
+{
+    if (word.size() < 3)
+        return 0;
+    for (QChar c : word)
+        if (!isLetter(c.unicode()))
+            return 0;
+    return MatchMonthName(DateTables::gregorianLong(), word);
+}
+
+// ---------------------------------------------------------------- the grammar
+
+bool CDateValue::Parse(QStringView text, bool strict)
+{
+    const DateSettings &s = dateSettings();
+    int order = s.shortDateFmt;
+    char16_t sep = s.shortDateSep;
+    bool numeric = true;
+    if (strict) {
+        numeric = s.allowNumericDates;
+        if (s.numericDateFormat != 0) {
+            order = s.numericDateFormat;
+            sep = s.numericDateSep;
+        }
+    }
+    const qsizetype n = text.size();
+
+    // Quarter dates: "Q2 1900".
+    if (!strict) {
+        qsizetype p = skipBlanks(text, 0);
+        if (p < n && (text[p] == u'Q' || text[p] == u'q')) {
+            qsizetype q = skipBlanks(text, p + 1);
+            if (q + 1 < n && text[q] >= u'1' && text[q] <= u'4' && isBlank(text[q + 1].unicode())) {
+                const int quarter = text[q].unicode() - u'0';
+                DTDate y;
+                if (!y.ParseUser(text.mid(skipBlanks(text, q + 1))) || y.calendar != 0
+                    || y.month || y.day || !y.year)
+                    return false;
+                DTDate a = y;
+                DTDate b = y;
+                a.month = quint8((quarter - 1) * 3 + 1);
+                b.month = quint8(quarter * 3);
+                Clear();
+                m_first = a;
+                SetSecond(b);
+                SetKind(KindRange, QualBetAnd);
+                return true;
+            }
+        }
+    }
+
+    // All-numeric dates: "5/3/1900", "(1900.3.5)".
+    if (numeric) {
+        qsizetype p = skipBlanks(text, 0);
+        if (p < n && text[p] == u'(')
+            p = skipBlanks(text, p + 1);
+        int v[3] = {0, 0, 0};
+        bool form = true;
+        for (int k = 0; k < 3 && form; ++k) {
+            if (k > 0) {
+                p = skipBlanks(text, p);
+                if (p < n && (text[p] == u'.' || text[p] == u'/' || text[p] == sep))
+                    p = skipBlanks(text, p + 1);
+                else
+                    form = false;
+            }
+            const qsizetype d0 = p;
+            while (form && p < n && isDigit(text[p].unicode())) {
+                if (v[k] < 100000)
+                    v[k] = v[k] * 10 + digitValue(text[p].unicode());
+                ++p;
+            }
+            if (p == d0)
+                form = false;
+        }
+        if (form) {
+            p = skipBlanks(text, p);
+            if (p < n && text[p] == u')')
+                p = skipBlanks(text, p + 1);
+            form = p == n;
+        }
+        if (form) {
+            int d, m, y;
+            if (order == 2) {
+                d = v[0]; m = v[1]; y = v[2];
+            } else if (order == 3) {
+                y = v[0]; m = v[1]; d = v[2];
+            } else {
+                m = v[0]; d = v[1]; y = v[2];
+            }
+            if (d >= 1 && d <= 31 && m >= 1 && m <= 99 && y >= 1 && y <= 9999) {
+                Clear();
+                m_first = DTDate::make(d, m, y);
+                SetKind(KindSimple, QualNone);
+                return true;
+            }
+        }
+    }
+
+    // One upper-cased copy; slots are parsed in place.
+    QVarLengthArray<QChar, 128> buf(n);
+    for (qsizetype i = 0; i < n; ++i)
+        buf[i] = QChar(upper(text[i].unicode()));
+    const QStringView up(buf.constData(), n);
+    const qsizetype start = skipBlanks(up, 0);
+    if (start == n) {
+        Clear();
+        return true;
+    }
+    if (!strict) {
+        qsizetype e = n;
+        while (e > start && isBlank(up[e - 1].unicode()))
+            --e;
+        if (up.mid(start, e - start) == QLatin1String("<NONE>")) {
+            Clear();
+            return true;
+        }
+    }
+
+    RowResult res;
+    const CompiledRow *row = strict ? matchTable(strictTable(), up, start, true, res)
+                                    : matchTable(lenientTable(), up, start, false, res);
+    if (!row)
+        return false;
+    Clear();
+    if (row->kind == KindPhrase) {
+        const QString phrase = ExtractPhrase(text.mid(res.phraseFrom));
+        // A phrase of nothing is no date at all.
+        if (!phrase.isEmpty()) {
+            SetKind(KindPhrase, QualNone);
+            SetPhraseText(phrase);
+        }
+        return true;
+    }
+    m_first = res.d1;
+    SetKind(row->kind, row->qual);
+    if (res.hasSecond)
+        SetSecond(res.d2);
+    if (row->kind == KindInterpreted)
+        SetPhraseText(ExtractPhrase(text.mid(res.phraseFrom)));
+    return true;
+}
+
+bool CDateValue::ParseCrossMonthRange(QStringView text)
+{
+    const qsizetype n = text.size();
+    QVarLengthArray<QChar, 128> buf(n);
+    for (qsizetype i = 0; i < n; ++i)
+        buf[i] = QChar(upper(text[i].unicode()));
+    const QStringView up(buf.constData(), n);
+
+    auto wordAt = [&](qsizetype p, const char *w) {
+        const qsizetype len = qsizetype(qstrlen(w));
+        if (p + len > n || up.mid(p, len) != QLatin1String(w))
+            return false;
+        return p + len == n || !isLetter(up[p + len].unicode());
+    };
+    qsizetype p = skipBlanks(up, 0);
+    bool period = false;
+    if (wordAt(p, "BETWEEN")) {
+        p += 7;
+    } else if (up.mid(p).startsWith(QLatin1String("BET"))) {
+        if (!wordAt(p, "BET"))
+            return false;
+        p += 3;
+    } else if (wordAt(p, "BTW")) {
+        p += 3;
+    } else if (wordAt(p, "FROM")) {
+        p += 4;
+        period = true;
+    } else if (wordAt(p, "FRM")) {
+        p += 3;
+        period = true;
+    }
+    p = skipBlanks(up, p);
+
+    auto readDayMonth = [&](int &day, int &month) {
+        day = 0;
+        month = 0;
+        if (p < n && isDigit(up[p].unicode())) {
+            while (p < n && isDigit(up[p].unicode())) {
+                if (day < 1000)
+                    day = day * 10 + digitValue(up[p].unicode());
+                ++p;
+            }
+            p = skipBlanks(up, p);
+        }
+        const qsizetype w = p;
+        while (p < n && isLetter(up[p].unicode()))
+            ++p;
+        month = MatchMonthPrefix(up.mid(w, p - w));
+        p = skipBlanks(up, p);
+        return month != 0 && day < 32;
+    };
+    int d1, m1, d2, m2;
+    if (!readDayMonth(d1, m1))
+        return false;
+    if (p < n && up[p] == u'-')
+        ++p;
+    else if (wordAt(p, "TO"))
+        p += 2;
+    else if (wordAt(p, "AND"))
+        p += 3;
+    else
+        return false;
+    p = skipBlanks(up, p);
+    if (!readDayMonth(d2, m2))
+        return false;
+    const qsizetype y0 = p;
+    int year = 0;
+    while (p < n && isDigit(up[p].unicode())) {
+        if (year < 100000)
+            year = year * 10 + digitValue(up[p].unicode());
+        ++p;
+    }
+    if (p - y0 < 4 || year == 0 || year > 9999)
+        return false;
+    while (p < n && (isLetter(up[p].unicode()) || isBlank(up[p].unicode())))
+        ++p;
+    if (p != n || m1 == m2)
+        return false;
+    if (m2 < m1) {
+        qSwap(m1, m2);
+        qSwap(d1, d2);
+    }
+    const DTDate a = DTDate::make(d1, m1, year);
+    const DTDate b = DTDate::make(d2, m2, year);
+    return SetDates(&a, &b, period ? KindPeriod : KindRange, period ? QualFromTo : QualBetAnd);
+}
+
+bool CDateValue::SetFromText(QStringView text)
+{
+    Clear();
+    if (Parse(text, false))
+        return true;
+    QString work = text.toString();
+    auto blankOut = [&work](const char *set) {
+        for (QChar &c : work) {
+            const char16_t u = c.unicode();
+            if (u < 0x80 && std::strchr(set, char(u)) && u != 0)
+                c = QLatin1Char(' ');
+        }
+    };
+    blankOut("\\,;'()<>{}");
+    Clear();
+    if (Parse(work, false) || ParseCrossMonthRange(work))
+        return true;
+    blankOut("./");
+    Clear();
+    if (Parse(work, false) || ParseCrossMonthRange(work))
+        return true;
+    // GEDCOM forms that the typed grammar lacks (INT date (phrase)).
+    Clear();
+    if (Parse(text, true))
+        return true;
+    Clear();
+    const QString phrase = ExtractPhrase(text);
+    if (!phrase.isEmpty()) {
+        SetKind(KindPhrase, QualNone);
+        SetPhraseText(phrase);
+    }
+    return true;
+}
+
+bool CDateValue::ParseText(QStringView text, bool strict, int flags)
+{
+    Clear();
+    if (Parse(text, strict))
+        return true;
+    Clear();
+    if (flags & kParseNoPhrase)
+        return false;
+    if (strict || flags) {
+        const QString phrase = ExtractPhrase(text);
+        if (!phrase.isEmpty()) {
+            SetKind(KindPhrase, QualNone);
+            SetPhraseText(phrase);
+        }
+        return true;
+    }
+    return SetFromText(text);
+}
+
+bool CDateValue::SetFromGedcomValue(QStringView text)
+{
+    Clear();
+    if (text.contains(QLatin1String("@@"))) {
+        QString collapsed;
+        collapsed.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            collapsed += text[i];
+            if (text[i] == u'@' && i + 1 < text.size() && text[i + 1] == u'@')
+                ++i;
+        }
+        if (Parse(collapsed, true))
+            return true;
+        return SetFromText(collapsed);
+    }
+    if (Parse(text, true))
+        return true;
+    return SetFromText(text);
+}

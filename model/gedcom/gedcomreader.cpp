@@ -1,0 +1,1426 @@
+#include "model/gedcom/gedcomreader.h"
+
+#include "core/utfile.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/stream/gedcomstream.h"
+#include "model/records/linking.h"
+#include "model/gedcom/loadreport.h"
+#include "model/tree/nodefactory.h"
+#include "model/records/noterec.h"
+#include "model/records/objrec.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kKinds = 12;
+constexpr int kHeaderKind = 11;
+constexpr int kFamilyKind = 1;
+constexpr int kNoteKind = 2;
+constexpr int kMediaKind = 7;
+constexpr int kMaxLevel = 99;
+
+struct LoadPassEntry
+{
+    int id;
+    GedcomLoadPass pass;
+};
+
+std::vector<LoadPassEntry> &LoadPasses()
+{
+    static std::vector<LoadPassEntry> passes;
+    return passes;
+}
+
+QStringList &UnknownRecordStore()
+{
+    static QStringList store;
+    return store;
+}
+
+GedcomHeaderInfo &HeaderInfo()
+{
+    static GedcomHeaderInfo info;
+    return info;
+}
+
+QStringList &WordSplitStore()
+{
+    static QStringList store;
+    return store;
+}
+
+void EnsureResetHook()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    AddDataResetHook([] {
+        UnknownRecordStore().clear();
+        HeaderInfo() = GedcomHeaderInfo();
+    });
+}
+
+bool IsPointer(QStringView value)
+{
+    if (value.size() < 3 || value.front() != u'@' || value.back() != u'@' || value[1] == u'#')
+        return false;
+    for (qsizetype i = 1; i + 1 < value.size(); ++i)
+        if (value[i] == u'@')
+            return false;
+    return true;
+}
+
+QString CollapseAts(QStringView value)
+{
+    QString out = value.toString();
+    if (out.contains(QStringLiteral("@@")))
+        out.replace(QStringLiteral("@@"), QStringLiteral("@"));
+    return out;
+}
+
+// Number of a cross-reference: its digits (I12 -> 12); 0 when it has none or
+// they do not fit.
+int XrefNumber(QStringView xref)
+{
+    qint64 n = 0;
+    bool any = false;
+    for (QChar c : xref) {
+        if (c >= u'0' && c <= u'9') {
+            n = n * 10 + (c.unicode() - u'0');
+            any = true;
+            if (n > 2000000000)
+                return 0;
+        }
+    }
+    return any ? int(n) : 0;
+}
+
+int MonthNumber(QStringView m)
+{
+    static const char *const names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    if (m.size() != 3)
+        return 0;
+    for (int i = 0; i < 12; ++i)
+        if (m.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+// "10 OCT 2022" -> date; invalid for anything else.
+QDate ParseChangeDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const auto parts = t.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return QDate();
+    bool ok1 = false, ok2 = false;
+    const int day = parts[0].toInt(&ok1);
+    const int month = MonthNumber(parts[1]);
+    const int year = parts[2].toInt(&ok2);
+    if (!ok1 || !ok2 || month == 0)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+// "19:24:24" or "19:24" (fractions of seconds ignored) -> time; invalid otherwise.
+QTime ParseChangeTime(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    const auto parts = t.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return QTime();
+    bool ok = false;
+    const int h = parts[0].toInt(&ok);
+    if (!ok)
+        return QTime();
+    const int m = parts[1].toInt(&ok);
+    if (!ok)
+        return QTime();
+    int s = 0;
+    if (parts.size() == 3) {
+        QStringView sec = parts[2];
+        const qsizetype dot = sec.indexOf(u'.');
+        if (dot >= 0)
+            sec = sec.left(dot);
+        s = sec.toInt(&ok);
+        if (!ok)
+            return QTime();
+    }
+    return QTime(h, m, s);
+}
+
+// Child types of one parent type by tag, filled on first use.
+struct TypeCache;
+
+// How nodes of one field type are made (found once per type, then reused).
+struct MakeInfo
+{
+    NodeFactory::CreateFn fn = nullptr;   // null: through NodeFactory::CreateForType
+    bool known = false;
+    bool plainText = false;               // the class is CPlainTextNode ("@@" collapsed here)
+    bool readerLink = false;              // the class is CGedcomReaderLink
+    bool linkClass = false;               // the class is a link field
+};
+
+struct TagEntry
+{
+    QString tag;
+    CTypeNode *type = nullptr;        // null: the schema has no such tag here
+    CTypeNode *inlineTwin = nullptr;  // for a pointer-form type
+    TypeCache *childCache[2] = {nullptr, nullptr};   // of type / of inlineTwin
+    bool customMade = false;
+    bool reported = false;
+};
+
+struct TypeCache
+{
+    std::deque<TagEntry> entries;   // stable addresses
+    MakeInfo make;
+};
+
+// Cross-references are hashed with FNV-1a: short keys, millions of lookups,
+// and no need for a hash that resists chosen keys within one file.
+struct XrefHash
+{
+    size_t operator()(const QString &s) const noexcept
+    {
+        quint64 h = 1469598103934665603ull;
+        const QChar *p = s.constData();
+        for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+            h ^= p[i].unicode();
+            h *= 1099511628211ull;
+        }
+        return size_t(h);
+    }
+};
+using XrefMap = std::unordered_map<QString, CRecordNode *, XrefHash>;
+
+CRecordNode *FindXref(const XrefMap &map, const QString &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
+}
+
+template <size_t N>
+bool IsTag(QStringView tag, const char16_t (&text)[N])
+{
+    return tag.size() == qsizetype(N - 1) && std::memcmp(tag.data(), text, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+bool SameTag(const QString &a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * sizeof(QChar)) == 0;
+}
+
+CDataNode *NewRecordNode() { return new CRecordNode; }
+CDataNode *NewComplexNode() { return new CComplexNode; }
+CDataNode *NewPlainTextNode() { return new CPlainTextNode; }
+
+enum class OpenKind { Normal, ChangeDate, Skip };
+
+struct OpenNode
+{
+    CDataNode *node = nullptr;
+    const CTypeNode *type = nullptr;
+    TypeCache *cache = nullptr;
+    CDataNode *lastChild = nullptr;
+    OpenKind kind = OpenKind::Normal;
+};
+
+struct PendingLink
+{
+    CDataNode *node;
+    int xrefStart;   // in the reader's pool of pointer texts
+    int xrefLength;
+    int kind;        // -1: any kind
+    qint64 line;
+};
+
+class CancelLoad
+{
+};
+
+class Reader
+{
+public:
+    Reader(const GedcomReadOptions &options, GedcomReadResult &result, IGedcomProgress *progress,
+           GedcomRootSet *target)
+        : m_options(options), m_result(result), m_progress(progress), m_target(target)
+    {
+    }
+
+    int Run(GedcomStream &stream, const QString &path);
+
+private:
+    bool SetUpRoots();
+    void ReadLines();
+    void HandleRecordLine(const GedcomLine &line);
+    void HandleFieldLine(const GedcomLine &line);
+    void HandleUnleveledLine(const GedcomLine &line);
+    void FinishRecord();
+    void Continue(CDataNode *target, const GedcomLine &line, int kind);
+    TypeCache *CacheFor(const CTypeNode *type);
+    TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag);
+    void KnowClass(TypeCache *cache, const CTypeNode *type);
+    CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
+    void Append(OpenNode &parent, CDataNode *node);
+    void AssignIds();
+    void ResolveLinks();
+    void ReadHeaderInfo();
+    void RunRepairsAndPasses();
+    void TakeHeaderExtensions();
+    void EmptyData();
+    void CheckCancel();
+    QString Shorten(QStringView text) const;
+
+    const GedcomReadOptions &m_options;
+    GedcomReadResult &m_result;
+    IGedcomProgress *m_progress;
+    GedcomRootSet *m_target;
+    GedcomStream *m_stream = nullptr;
+    CLoadReport m_report;
+
+    CDataNode *m_roots[kKinds] = {};
+    CDataNode *m_tails[kKinds] = {};
+    std::vector<std::pair<QString, int>> m_kindByTag;   // record tag -> kind
+
+    std::deque<TypeCache> m_cacheStore;
+    std::unordered_map<const CTypeNode *, TypeCache *> m_caches;
+    std::vector<OpenNode> m_stack;   // m_stack[level]
+    std::vector<PendingLink> m_links;
+    QString m_xrefPool;   // the pointer texts of m_links, one after another
+    XrefMap m_byXref[kKinds];
+    std::unordered_set<int> m_usedIds[kKinds];
+    std::vector<CRecordNode *> m_needIds;
+    QSet<QString> m_reportedUnknownRecords;
+
+    CRecordNode *m_record = nullptr;     // record being read
+    int m_recordKind = -1;
+    CDataNode *m_recordText = nullptr;   // a note record's text field
+    CDataNode *m_changeField = nullptr;  // its CHAN field
+    QDate m_changeDate;
+    QTime m_changeTime;
+    bool m_inUnknown = false;
+    QString m_unknownText;
+    int m_skipBelow = -1;
+    bool m_sawTrailer = false;
+    bool m_sawHeader = false;
+    bool m_headerDone = false;
+    qint64 m_linesSinceProgress = 0;
+    QString m_lastPiece;                 // last value read, for word-split candidates
+    CDataNode *m_lastPieceNode = nullptr;
+    QSet<QString> m_wordSplits;
+    QStringList m_unknownRecords;
+    bool m_stop = false;
+};
+
+QString Reader::Shorten(QStringView text) const
+{
+    if (text.size() <= 120)
+        return text.toString();
+    return text.left(117).toString() + QStringLiteral("...");
+}
+
+bool Reader::SetUpRoots()
+{
+    if (m_target) {
+        CSchema *schema = GetDataTreeSchema();
+        if (!schema)
+            return false;
+        for (int k = 0; k < kKinds; ++k) {
+            if (!m_target->roots[k]) {
+                CTypeNode *type = schema->RecordType(k);
+                if (!type)
+                    continue;
+                auto *root = new CDataNode(type);
+                root->SetFlag(kNodeListRoot);
+                m_target->roots[k] = root;
+            }
+            m_roots[k] = m_target->roots[k];
+        }
+    } else {
+        for (int k = 0; k < kKinds; ++k)
+            m_roots[k] = CDataNode::GetRecordRoot(k);
+    }
+    bool any = false;
+    for (int k = 0; k < kKinds; ++k) {
+        if (!m_roots[k] || !m_roots[k]->GetFieldType())
+            continue;
+        any = true;
+        m_kindByTag.emplace_back(m_roots[k]->GetFieldType()->Tag(), k);
+        m_tails[k] = m_roots[k]->GetLastChild();
+        for (CDataNode *r = m_roots[k]->GetFirstChild(); r; r = r->GetNextSibling()) {
+            const int id = static_cast<CRecordNode *>(r)->GetRecordId();
+            if (id > 0)
+                m_usedIds[k].insert(id);
+        }
+    }
+    return any;
+}
+
+void Reader::CheckCancel()
+{
+    if (!m_progress)
+        return;
+    m_progress->SetProgress(m_stream->bytePosition(), m_stream->byteSize());
+    if (m_progress->IsCancelled())
+        throw CancelLoad();
+}
+
+TypeCache *Reader::CacheFor(const CTypeNode *type)
+{
+    auto it = m_caches.find(type);
+    if (it != m_caches.end())
+        return it->second;
+    m_cacheStore.emplace_back();
+    TypeCache *cache = &m_cacheStore.back();
+    m_caches.emplace(type, cache);
+    return cache;
+}
+
+TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag)
+{
+    for (TagEntry &e : cache->entries)
+        if (SameTag(e.tag, tag))
+            return &e;
+    TagEntry e;
+    e.tag = tag.toString();
+    if (parentType) {
+        e.type = parentType->FindChildByTag(e.tag);
+        // Pedigree words outside GEDCOM's own four are written under the
+        // extension tag "_PEDI"; both tags are the one pedigree field.
+        if (!e.type && e.tag == QLatin1String("_PEDI"))
+            e.type = parentType->FindChildByTag(QStringLiteral("PEDI"));
+        // An inline twin carries one extra character in the schema ("NOTE2"):
+        // the file's tag finds the pointer form, whose twin is the inline form.
+        if (e.type && e.type->TwinForm() == 1)
+            e.inlineTwin = e.type->InlineTwin();
+    }
+    cache->entries.push_back(std::move(e));
+    return &cache->entries.back();
+}
+
+// The class of a field type, found once: the registered data class, else the
+// general node of its value kind (as NodeFactory::CreateForType chooses).
+void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
+{
+    MakeInfo &mi = cache->make;
+    if (mi.known)
+        return;
+    mi.known = true;
+    mi.fn = NodeFactory::Lookup(type->DataClassName());
+    if (!mi.fn) {
+        switch (type->ValueType()) {
+        case kVtRecord:
+            mi.fn = &NewRecordNode;
+            break;
+        case kVtComplex:
+        case kVtNone:
+            mi.fn = &NewComplexNode;
+            break;
+        default:
+            mi.fn = &NewPlainTextNode;
+            break;
+        }
+    }
+    std::unique_ptr<CDataNode> probe(mi.fn());
+    if (!probe) {
+        mi.fn = nullptr;
+        return;
+    }
+    mi.plainText = dynamic_cast<CPlainTextNode *>(probe.get()) != nullptr;
+    mi.readerLink = dynamic_cast<CGedcomReaderLink *>(probe.get()) != nullptr;
+    mi.linkClass = probe->IsLinkType();
+}
+
+CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer)
+{
+    KnowClass(cache, type);
+    const MakeInfo &mi = cache->make;
+    CDataNode *node = nullptr;
+    if (pointer) {
+        if (mi.fn && mi.linkClass) {
+            node = mi.fn();
+            node->SetFieldType(type);
+        } else {
+            node = new CGedcomReaderLink(type);
+        }
+        // Resolved once every record is read.
+        int kind = -1;
+        if (const CTypeNode *target = type->LinkTarget())
+            kind = target->GetRecordKind();
+        const QStringView xref = line.value.mid(1, line.value.size() - 2);
+        m_links.push_back(PendingLink{node, int(m_xrefPool.size()), int(xref.size()), kind, line.number});
+        m_xrefPool.append(xref);
+        return node;
+    }
+    bool plain = mi.plainText;
+    if (!mi.fn || mi.readerLink) {
+        node = line.value.isEmpty() && mi.fn ? mi.fn() : new CPlainTextNode;
+        plain = dynamic_cast<CPlainTextNode *>(node) != nullptr;
+    } else {
+        node = mi.fn();
+    }
+    node->SetFieldType(type);
+    if (line.value.isEmpty())
+        return node;
+    QString value = plain ? CollapseAts(line.value) : line.value.toString();
+    if (!node->SetFromGedcomValue(value)) {
+        // The field's class holds no such value (a fact written "1 BIRT Y", a
+        // text on a link field): keep the text in a plain text node of the type.
+        delete node;
+        auto *text = new CPlainTextNode(type);
+        value = CollapseAts(line.value);
+        text->SetFromGedcomValue(value);
+        node = text;
+        m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
+                                       .arg(type->Tag(), Shorten(line.value)));
+    }
+    if (m_options.foreignFile) {
+        m_lastPiece = value;
+        m_lastPieceNode = node;
+    }
+    return node;
+}
+
+void Reader::Append(OpenNode &parent, CDataNode *node)
+{
+    CDataNode *last = parent.lastChild;
+    // Fields go in file order while the file keeps the schema's order (the
+    // usual case, constant time); otherwise at their place by rank.
+    if (last && last->GetParent() == parent.node && last->GetSortRank() <= node->GetSortRank())
+        parent.node->LinkChildAfter(node, last);
+    else if (!last && !parent.node->GetFirstChild())
+        parent.node->LinkChildAfter(node, nullptr);
+    else
+        parent.node->InsertChild(node, nullptr, true);
+    if (!node->GetNextSibling())
+        parent.lastChild = node;
+}
+
+void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
+{
+    QString value = line.value.toString();
+    if (dynamic_cast<CPlainTextNode *>(target))
+        value = CollapseAts(value);
+    if (m_options.foreignFile && kind == 1 && target == m_lastPieceNode && !m_lastPiece.isEmpty() &&
+        !value.isEmpty()) {
+        const QChar a = m_lastPiece.back();
+        const QChar b = value.front();
+        if (a.isLetterOrNumber() && b.isLetterOrNumber() && m_wordSplits.size() < 1000) {
+            qsizetype s = m_lastPiece.size();
+            while (s > 0 && m_lastPiece[s - 1].isLetterOrNumber())
+                --s;
+            qsizetype e = 0;
+            while (e < value.size() && value[e].isLetterOrNumber())
+                ++e;
+            m_wordSplits.insert(m_lastPiece.mid(s) + value.left(e));
+        }
+    }
+    if (target->AppendContinuation(value, kind)) {
+        if (m_options.foreignFile) {
+            m_lastPiece = value;
+            m_lastPieceNode = target;
+        }
+        return;
+    }
+    // The field takes no continuation: keep the line as a field of its own.
+    const CTypeNode *type = target->GetFieldType();
+    CTypeNode *custom = type ? type->AddCustomTagType(line.tag.toString()) : nullptr;
+    if (!custom) {
+        m_report.Error(line.number, QStringLiteral("A continuation line could not be kept: %1").arg(Shorten(line.raw)));
+        return;
+    }
+    auto *node = new CPlainTextNode(custom);
+    node->SetFromGedcomValue(CollapseAts(line.value));
+    target->InsertChild(node, nullptr, true);
+    m_report.Warn(line.number, QStringLiteral("%1 under %2 is kept as a field of its own")
+                                   .arg(line.tag.toString(), type->Tag()));
+}
+
+void Reader::HandleUnleveledLine(const GedcomLine &line)
+{
+    const QStringView text = line.raw.trimmed();
+    if (text.isEmpty())
+        return;
+    // Control characters mean binary junk, not a wrapped line of text: such a
+    // line is not merged into a value (the report keeps its text).
+    bool junk = false;
+    for (QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFD)
+            junk = true;
+    if (junk && !m_inUnknown) {
+        m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(line.raw)));
+        return;
+    }
+    CDataNode *target = nullptr;
+    if (!m_inUnknown && m_record && !m_stack.empty() && m_skipBelow < 0) {
+        target = m_stack.back().node;
+        if (target == m_record && m_recordText)
+            target = m_recordText;
+    }
+    if (m_inUnknown) {
+        m_unknownText += line.raw.toString() + u'\n';
+        m_report.Warn(line.number, QStringLiteral("A line without a level is kept in an unknown record"));
+        return;
+    }
+    if (target && target != m_record) {
+        GedcomLine copy = line;
+        copy.value = text;
+        copy.tag = m_options.repairWordWrap ? QStringView(u"CONC") : QStringView(u"CONT");
+        if (m_options.repairWordWrap) {
+            // A line that an editor wrapped: the break stood for a blank.
+            QString joined = QStringLiteral(" ") + text.toString();
+            if (dynamic_cast<CPlainTextNode *>(target))
+                joined = CollapseAts(joined);
+            if (target->AppendContinuation(joined, 1)) {
+                m_report.Note(line.number, QStringLiteral("Word-wrapped line joined to the line before"));
+                return;
+            }
+        } else if (target->AppendContinuation(dynamic_cast<CPlainTextNode *>(target) ? CollapseAts(text)
+                                                                                   : text.toString(),
+                                              2)) {
+            m_report.Warn(line.number,
+                          QStringLiteral("A line without a level is kept as a new line of the field before it"));
+            return;
+        }
+    }
+    m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(line.raw)));
+}
+
+void Reader::FinishRecord()
+{
+    if (m_inUnknown) {
+        m_unknownRecords.append(m_unknownText);
+        m_inUnknown = false;
+        m_unknownText.clear();
+    }
+    if (m_record) {
+        if (m_changeDate.isValid()) {
+            // Local time through a zone object kept for the load: a local
+            // QDateTime asks the C library, which re-reads the zone file on
+            // every conversion (a third of the load time on large files).
+            static const QTimeZone zone = QTimeZone::systemTimeZone();
+            const QDateTime local(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0), zone);
+            m_record->SetChangeTime(local.isValid() ? local : QDateTime(m_changeDate, QTime(0, 0)));
+        }
+        if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
+            // The change time stands for the CHAN block.
+            m_changeField->Unlink();
+            delete m_changeField;
+        }
+        if (m_recordKind == kHeaderKind && !m_headerDone)
+            m_headerDone = true;
+    }
+    m_record = nullptr;
+    m_recordKind = -1;
+    m_recordText = nullptr;
+    m_changeField = nullptr;
+    m_changeDate = QDate();
+    m_changeTime = QTime();
+    m_stack.clear();
+    m_skipBelow = -1;
+}
+
+void Reader::HandleRecordLine(const GedcomLine &line)
+{
+    FinishRecord();
+    if (m_stop)
+        return;
+    const QStringView tag = line.tag;
+    if (IsTag(tag, u"TRLR")) {
+        m_sawTrailer = true;
+        return;
+    }
+    if (m_sawTrailer)
+        m_report.Warn(line.number, QStringLiteral("A record after the trailer record is read"));
+    int kind = -1;
+    for (const auto &[t, k] : m_kindByTag)
+        if (SameTag(t, tag))
+            kind = k;
+    if (kind < 0) {
+        // Record tags are matched without regard to case.
+        for (const auto &[t, k] : m_kindByTag)
+            if (tag.compare(t, Qt::CaseInsensitive) == 0)
+                kind = k;
+    }
+    CDataNode *root = kind >= 0 ? m_roots[kind] : nullptr;
+    if (!root || (kind == kHeaderKind && root->GetFirstChild())) {
+        // A record this program does not know, or a second header: kept as read.
+        m_inUnknown = true;
+        m_unknownText = line.raw.toString() + u'\n';
+        ++m_result.unknownRecords;
+        const QString key = tag.toString();
+        if (kind == kHeaderKind)
+            m_report.Warn(line.number, QStringLiteral("A second header record is kept as it is"));
+        else if (!m_reportedUnknownRecords.contains(key)) {
+            m_reportedUnknownRecords.insert(key);
+            m_report.Warn(line.number, QStringLiteral("Records of the unknown kind %1 are kept as they are").arg(key));
+        }
+        return;
+    }
+    const CTypeNode *type = root->GetFieldType();
+    CDataNode *made = NodeFactory::CreateForType(type);
+    auto *record = dynamic_cast<CRecordNode *>(made);
+    if (!record) {
+        delete made;
+        record = new CRecordNode(type);
+    }
+    if (kind != kHeaderKind) {
+        const QString xref = line.xref.toString();
+        const int id = XrefNumber(line.xref);
+        if (!xref.isEmpty() && !m_byXref[kind].try_emplace(xref, record).second) {
+            m_result.duplicateIds = true;
+            m_report.Warn(line.number, QStringLiteral("Duplicate record id @%1@: the record is given a new id").arg(xref));
+            m_needIds.push_back(record);
+        } else {
+            if (id > 0 && !m_options.duplicateIdMode && m_usedIds[kind].insert(id).second) {
+                record->SetRecordId(id);
+            } else {
+                m_needIds.push_back(record);
+                if (xref.isEmpty())
+                    m_report.Note(line.number, QStringLiteral("A %1 record without id is given one").arg(tag.toString()));
+            }
+        }
+    } else {
+        m_sawHeader = true;
+    }
+    ++m_result.recordCounts[kind];
+    root->LinkChildAfter(record, m_tails[kind]);
+    m_tails[kind] = record;
+    m_record = record;
+    m_recordKind = kind;
+
+    if (!line.value.isEmpty()) {
+        if (!record->SetFromGedcomValue(line.value.toString())) {
+            // A note's text stands on its record line.
+            const CTypeNode *textType = type->FindChildById(TypeId::TEXT);
+            CDataNode *text = textType ? NodeFactory::CreateForType(textType) : nullptr;
+            if (text && text->SetFromGedcomValue(line.value.toString())) {
+                record->LinkChildAfter(text, nullptr);
+                m_recordText = text;
+                if (m_options.foreignFile) {
+                    m_lastPiece = line.value.toString();
+                    m_lastPieceNode = text;
+                }
+            } else {
+                delete text;
+                m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
+                                                .arg(tag.toString(), Shorten(line.value)));
+            }
+        }
+    } else {
+        // An empty note still has its text field (continuation lines go there).
+        const CTypeNode *textType = type->FindChildById(TypeId::TEXT);
+        if (textType && textType->MinCount() >= 1 && qstrcmp(record->GetClassName(), "CRecordNode") == 0) {
+            if (CDataNode *text = NodeFactory::CreateForType(textType)) {
+                record->LinkChildAfter(text, nullptr);
+                m_recordText = text;
+            }
+        }
+    }
+    OpenNode open;
+    open.node = record;
+    open.type = type;
+    open.cache = CacheFor(type);
+    open.lastChild = record->GetLastChild();
+    m_stack.push_back(open);
+}
+
+void Reader::HandleFieldLine(const GedcomLine &line)
+{
+    int level = line.level;
+    if (m_inUnknown) {
+        m_unknownText += line.raw.toString() + u'\n';
+        return;
+    }
+    if (!m_record) {
+        if (!m_sawTrailer || !IsTag(line.tag, u"TRLR"))
+            m_report.Error(line.number, QStringLiteral("Line outside any record not read: %1").arg(Shorten(line.raw)));
+        return;
+    }
+    if (m_skipBelow >= 0) {
+        if (level > m_skipBelow)
+            return;
+        m_skipBelow = -1;
+    }
+    // GEDCOM levels go up to 99; deeper nesting (damage or hostile input) is
+    // kept at that depth so that no walk over the tree recurses without bound.
+    if (level > kMaxLevel) {
+        m_report.Warn(line.number, QStringLiteral("Level %1 is read as level %2").arg(level).arg(kMaxLevel));
+        level = kMaxLevel;
+    }
+    if (level > int(m_stack.size())) {
+        m_report.Warn(line.number, QStringLiteral("Level %1 follows level %2: read as level %3")
+                                       .arg(level)
+                                       .arg(m_stack.size() - 1)
+                                       .arg(m_stack.size()));
+        level = int(m_stack.size());
+    }
+    m_stack.resize(size_t(level));
+    OpenNode &parent = m_stack.back();
+    const QStringView tag = line.tag;
+
+    if (parent.kind == OpenKind::ChangeDate) {
+        if (IsTag(tag, u"TIME")) {
+            const QTime t = ParseChangeTime(line.value);
+            if (t.isValid())
+                m_changeTime = t;
+            else
+                m_report.Warn(line.number, QStringLiteral("Change time not read: %1").arg(Shorten(line.value)));
+        } else {
+            m_report.Error(line.number, QStringLiteral("Line under a change date not read: %1").arg(Shorten(line.raw)));
+        }
+        m_skipBelow = level;
+        return;
+    }
+
+    const bool conc = IsTag(tag, u"CONC");
+    if (conc || IsTag(tag, u"CONT")) {
+        CDataNode *target = parent.node;
+        if (target == m_record && m_recordText)
+            target = m_recordText;
+        if (target == m_record) {
+            // A record class that holds its own text takes the continuation.
+            if (m_record->AppendContinuation(line.value.toString(), conc ? 1 : 2)) {
+                m_skipBelow = level;
+                return;
+            }
+            m_report.Error(line.number, QStringLiteral("A continuation of a record line is not read: %1").arg(Shorten(line.raw)));
+        } else {
+            Continue(target, line, conc ? 1 : 2);
+        }
+        m_skipBelow = level;
+        return;
+    }
+
+    // The record's change stamp becomes its change time.
+    if (parent.node == m_changeField && IsTag(tag, u"DATE") && !m_changeDate.isValid()) {
+        const QDate d = ParseChangeDate(line.value);
+        if (d.isValid()) {
+            m_changeDate = d;
+            OpenNode open;
+            open.kind = OpenKind::ChangeDate;
+            open.node = parent.node;
+            m_stack.push_back(open);
+            return;
+        }
+    }
+    // A note record's text written as its own sub-field (rich-text links).
+    if (parent.node == m_record && m_recordText && IsTag(tag, u"_TEXT")) {
+        OpenNode open;
+        open.node = m_recordText;
+        open.type = m_recordText->GetFieldType();
+        open.cache = CacheFor(open.type);
+        open.lastChild = m_recordText->GetLastChild();
+        m_stack.push_back(open);
+        return;
+    }
+
+    const bool pointer = IsPointer(line.value);
+    TagEntry *entry = Lookup(parent.cache, parent.type, tag);
+    CTypeNode *type = entry->type;
+    int form = 0;
+    if (type && !pointer && entry->inlineTwin) {
+        type = entry->inlineTwin;
+        form = 1;
+    }
+    if (type && type->IsCustomTag())
+        entry->customMade = true;   // made by an earlier load: still uncategorised data
+    if (!type || entry->customMade) {
+        if (m_options.foreignFile && m_options.excludeCustomTags) {
+            m_report.Note(line.number, QStringLiteral("Tag %1 left out").arg(tag.toString()));
+            m_skipBelow = level;
+            return;
+        }
+        if (!type)
+            type = parent.type ? parent.type->AddCustomTagType(entry->tag) : nullptr;
+        if (!type) {
+            m_report.Error(line.number, QStringLiteral("Tag %1 could not be kept: %2").arg(entry->tag, Shorten(line.raw)));
+            m_skipBelow = level;
+            return;
+        }
+        if (entry->type != type) {
+            entry->type = type;
+            entry->childCache[0] = nullptr;
+        }
+        entry->customMade = true;
+    }
+    TypeCache *&typeCache = entry->childCache[form];
+    if (!typeCache)
+        typeCache = CacheFor(type);
+    if (entry->customMade && !entry->reported) {
+        entry->reported = true;
+        m_report.Note(line.number, QStringLiteral("Tag %1 under %2 is kept as uncategorised data")
+                                       .arg(entry->tag, parent.type ? parent.type->Tag() : QString()));
+    }
+    if (type->TypeId() == TypeId::OBJEInline)
+        m_result.embeddedMedia = true;
+    else if (type->TypeId() == TypeId::BLOB)
+        m_result.blobs = true;
+
+    CDataNode *node = MakeNode(type, typeCache, line, pointer);
+    if (!node) {
+        m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(line.raw)));
+        m_skipBelow = level;
+        return;
+    }
+    Append(parent, node);
+    if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
+        m_changeField = node;
+    OpenNode open;
+    open.node = node;
+    open.type = type;
+    open.cache = typeCache;
+    m_stack.push_back(open);
+}
+
+void Reader::ReadLines()
+{
+    GedcomLine line;
+    while (!m_stop && m_stream->readLine(line)) {
+        if (++m_linesSinceProgress >= 8192) {
+            m_linesSinceProgress = 0;
+            CheckCancel();
+        }
+        if (line.has(GedcomLine::Cut))
+            m_report.Error(line.number, QStringLiteral("Line too long: cut after %1 characters").arg(line.raw.size()));
+        if (line.level < 0) {
+            HandleUnleveledLine(line);
+            continue;
+        }
+        if (line.tag.isEmpty()) {
+            m_report.Error(line.number, QStringLiteral("Line without tag not read: %1").arg(Shorten(line.raw)));
+            continue;
+        }
+        if (line.level == 0) {
+            const bool headerWasOpen = m_recordKind == kHeaderKind;
+            HandleRecordLine(line);
+            if (m_options.versionProbe && (headerWasOpen || !m_sawHeader)) {
+                ReadHeaderInfo();
+                if (m_result.versionClass != 1) {
+                    m_result.probeStopped = true;
+                    m_stop = true;
+                }
+            }
+            continue;
+        }
+        HandleFieldLine(line);
+    }
+    FinishRecord();
+    m_result.lineCount = m_stream->lineNumber();
+}
+
+void Reader::AssignIds()
+{
+    int next[kKinds] = {};
+    for (int k = 0; k < kKinds; ++k) {
+        int highest = 0;
+        for (int used : m_usedIds[k])
+            highest = std::max(highest, used);
+        next[k] = highest + 1;
+    }
+    for (CRecordNode *record : m_needIds) {
+        int k = -1;
+        for (int i = 0; i < kKinds; ++i)
+            if (record->GetParent() == m_roots[i])
+                k = i;
+        if (k < 0)
+            continue;
+        // The next free number above the highest of the kind.
+        const int id = next[k]++;
+        m_usedIds[k].insert(id);
+        record->SetRecordId(id);
+    }
+}
+
+void Reader::ResolveLinks()
+{
+    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+    QSet<QString> reported;
+    for (const PendingLink &l : m_links) {
+        // A key without a copy: the pool does not change while links resolve.
+        const QString key = QString::fromRawData(m_xrefPool.constData() + l.xrefStart, l.xrefLength);
+        struct
+        {
+            CDataNode *node;
+            QString xref;
+            qint64 line;
+        } link{l.node, QString(), l.line};
+        CRecordNode *target = nullptr;
+        if (l.kind >= 0 && l.kind < kKinds) {
+            target = FindXref(m_byXref[l.kind], key);
+        } else {
+            for (int k = 0; k < kKinds && !target; ++k)
+                target = FindXref(m_byXref[k], key);
+        }
+        if (!target)
+            link.xref = QString(key.constData(), key.size());
+        auto *own = dynamic_cast<CGedcomReaderLink *>(link.node);
+        if (!target) {
+            if (!own) {
+                // A link class holds records, not texts: the pointer to a record
+                // the file lacks is kept in a reader link put in its place.
+                own = new CGedcomReaderLink(link.node->GetFieldType());
+                CDataNode *parent = link.node->GetParent();
+                parent->LinkChildAfter(own, link.node);
+                while (CDataNode *child = link.node->GetFirstChild()) {
+                    child->Unlink();
+                    own->LinkChildAfter(child, own->GetLastChild());
+                }
+                link.node->Unlink();
+                delete link.node;
+            }
+            own->SetUnresolved(link.xref);
+            if (!reported.contains(link.xref)) {
+                reported.insert(link.xref);
+                m_report.Warn(link.line, QStringLiteral("Pointer to a missing record @%1@ is kept").arg(link.xref));
+            }
+            continue;
+        }
+        const int kind = target->GetRecordKind();
+        if (own) {
+            own->SetTarget(kind, target->GetRecordId());
+            if (m_target) {
+                // A second tree's records are not in the open tree's id maps:
+                // the link keeps the text the writer would give it.
+                own->SetUnresolved(CGedcomReaderLink::XrefOf(target));
+            }
+        } else if (hooks.setLinkTarget && hooks.setLinkTarget(link.node, target)) {
+        } else if (auto *assoc = dynamic_cast<CAssocNode *>(link.node)) {
+            assoc->AssignTarget(target);
+        } else {
+            link.node->SetFromGedcomValue(u'@' + CGedcomReaderLink::XrefOf(target) + u'@');
+        }
+    }
+}
+
+void Reader::ReadHeaderInfo()
+{
+    CDataNode *root = m_roots[kHeaderKind];
+    CDataNode *header = root ? root->GetFirstChild() : nullptr;
+    if (!header) {
+        m_result.versionClass = 4;
+        return;
+    }
+    QString text;
+    if (CDataNode *sour = header->FindChildByTag(QStringLiteral("SOUR"))) {
+        sour->GetDisplayText(text, 0);
+        m_result.headerSource = text.trimmed();
+        if (CDataNode *vers = sour->FindChildByTag(QStringLiteral("VERS"))) {
+            vers->GetDisplayText(text, 0);
+            m_result.headerVersion = text.trimmed();
+        }
+    }
+    if (CDataNode *file = header->FindChild(TypeId::FILE)) {
+        file->GetDisplayText(text, 0);
+        m_result.headerFile = text;
+    }
+    m_result.versionClass = GedcomVersionClass(m_result.headerSource, m_result.headerVersion);
+}
+
+// The header lines the writer makes from tree-wide state: "1 _ROOT" (the root
+// individual) and "2 _VAR VUL" under the source (the header variant flag).
+void Reader::TakeHeaderExtensions()
+{
+    CDataNode *root = m_roots[kHeaderKind];
+    CDataNode *header = root ? root->GetFirstChild() : nullptr;
+    if (!header)
+        return;
+    if (CDataNode *node = header->FindChildByTag(QStringLiteral("_ROOT"))) {
+        CRecordNode *target = node->GetLinkedRecord();
+        if (target && target->GetRecordKind() == 0 && !node->GetFirstChild()) {
+            CDataTree::SetRootIndividualRaw(target);
+            node->Unlink();
+            delete node;
+        }
+    }
+    if (CDataNode *sour = header->FindChild(TypeId::SOUR)) {
+        if (CDataNode *var = sour->FindChildByTag(QStringLiteral("_VAR"))) {
+            QString text;
+            var->GetDisplayText(text, 0);
+            if (text == QLatin1String("VUL") && !var->GetFirstChild()) {
+                GetDataTreeFlags().headerVariant = true;
+                var->Unlink();
+                delete var;
+            }
+        }
+    }
+}
+
+void Reader::RunRepairsAndPasses()
+{
+    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+    if (CDataNode *fams = m_roots[kFamilyKind]) {
+        for (CDataNode *n = fams->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *fam = static_cast<CRecordNode *>(n);
+            if (hooks.convertChildRelationshipTags && hooks.convertChildRelationshipTags(fam))
+                m_report.Note(0, QStringLiteral("Family @F%1@: child relationship tags converted").arg(fam->GetRecordId()));
+            if (hooks.fixPartnerRolesBySex && hooks.fixPartnerRolesBySex(fam))
+                m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
+        }
+    }
+    // Note records keep their text in a load buffer until the whole record is read.
+    if (m_roots[kNoteKind]) {
+        for (CDataNode *n = m_roots[kNoteKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (hooks.commitLoadedText)
+                hooks.commitLoadedText(static_cast<CRecordNode *>(n));
+            else if (auto *note = dynamic_cast<CNoteRec *>(n))
+                note->CommitLoadedText();
+        }
+    }
+    // Embedded data split over continuation records is joined.
+    if (m_roots[kMediaKind]) {
+        std::vector<CDataNode *> media;
+        for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling())
+            media.push_back(n);
+        for (CDataNode *n : media) {
+            if (n->IsDeleted() || n->GetParent() != m_roots[kMediaKind])
+                continue;
+            if (hooks.mergeChainedBlobs)
+                hooks.mergeChainedBlobs(static_cast<CRecordNode *>(n));
+            else if (auto *obj = dynamic_cast<CObjRec *>(n); obj && obj->GetBlobField())
+                obj->MergeChainedBlobs(m_roots[kMediaKind]);
+        }
+    }
+    if (!m_target && hooks.readNamedListsFromHeader)
+        hooks.readNamedListsFromHeader();
+
+    std::vector<LoadPassEntry> passes = LoadPasses();
+    std::stable_sort(passes.begin(), passes.end(),
+                     [](const LoadPassEntry &a, const LoadPassEntry &b) { return a.pass.order < b.pass.order; });
+    GedcomLoadContext context;
+    context.roots = m_roots;
+    context.secondTree = m_target != nullptr;
+    context.options = &m_options;
+    context.result = &m_result;
+    context.report = &m_report;
+    context.progress = m_progress;
+    for (const LoadPassEntry &p : passes) {
+        if (!p.pass.run)
+            continue;
+        if (m_progress && !p.pass.name.isEmpty())
+            m_progress->SetProgressText(p.pass.name);
+        p.pass.run(context);
+        if (m_progress && m_progress->IsCancelled())
+            throw CancelLoad();
+    }
+}
+
+void Reader::EmptyData()
+{
+    if (m_target) {
+        for (int k = 0; k < kKinds; ++k)
+            if (m_target->roots[k])
+                m_target->roots[k]->DeleteAllChildren();
+        m_target->unknownRecords.clear();
+    } else {
+        ClearRecordTree();
+    }
+    m_unknownRecords.clear();
+    for (int &c : m_result.recordCounts)
+        c = 0;
+}
+
+int Reader::Run(GedcomStream &stream, const QString &path)
+{
+    m_stream = &stream;
+    DataTreeFlags &flags = GetDataTreeFlags();
+    const bool oldTracking = flags.changeTracking;
+    const bool oldSuspended = RecordIdCounters::IsSuspended();
+    flags.changeTracking = false;
+    flags.inRecordMedia = false;
+    RecordIdCounters::SetSuspended(true);
+    WordSplitStore().clear();
+    RegisterGedcomReaderClasses();
+    if (!m_target) {
+        EnsureResetHook();
+        ClearRecordTree();
+        flags.headerVariant = false;
+    }
+    m_result.charsetName = gedcomCharsetName(stream.charset());
+    bool fatal = false;
+    if (!SetUpRoots()) {
+        m_result.errorText = QStringLiteral("The record tree is not ready.");
+        fatal = true;
+    }
+    if (m_progress)
+        m_progress->SetProgressText(QStringLiteral("Reading file..."));
+    try {
+        if (!fatal) {
+            ReadLines();
+            if (!m_result.probeStopped) {
+                AssignIds();
+                ResolveLinks();
+                if (!m_target)
+                    TakeHeaderExtensions();
+                if (!m_target)
+                    for (int k = 0; k < kKinds; ++k) {
+                        int highest = 0;
+                        for (int id : m_usedIds[k])
+                            highest = std::max(highest, id);
+                        RecordIdCounters::SetHighest(k, highest);
+                    }
+            }
+            ReadHeaderInfo();
+            if (!m_target)
+                HeaderInfo() = GedcomHeaderInfo{m_result.headerSource, m_result.headerVersion};
+            if (!m_result.probeStopped)
+                RunRepairsAndPasses();
+        }
+    } catch (const CancelLoad &) {
+        m_result.cancelled = true;
+        fatal = true;
+        m_result.errorText = QStringLiteral("Loading was cancelled.");
+    } catch (const std::bad_alloc &) {
+        fatal = true;
+        m_result.errorText = QStringLiteral("Not enough memory to load the file.");
+    }
+
+    // Problems the stream found on its own (bytes, NULs, a missing final line end).
+    for (const GedcomProblem &p : stream.problems()) {
+        if (p.kind == GedcomProblem::Kind::NoLevel || p.kind == GedcomProblem::Kind::LineCut ||
+            p.kind == GedcomProblem::Kind::NoTag)
+            continue;   // reported by the reader with what it did about them
+        m_report.Warn(p.line, p.message());
+    }
+
+    if (fatal) {
+        EmptyData();
+        m_result.status = 4;
+    } else if (m_result.probeStopped) {
+        EmptyData();
+        m_result.status = 0;
+    } else {
+        int records = m_result.recordCount();
+        if (records == 0 && m_result.unknownRecords == 0) {
+            m_result.status = 1;
+            if (m_result.lineCount > 0)
+                m_report.Error(0, QStringLiteral("No GEDCOM records were found."));
+        } else if (m_report.CountOf(CLoadReport::Severity::Error) > 0) {
+            m_result.status = 3;
+        } else if (!m_sawTrailer) {
+            m_result.status = 2;
+        } else {
+            m_result.status = 0;
+        }
+        if (!m_sawTrailer && m_result.status != 1)
+            m_report.Warn(0, QStringLiteral("The file has no trailer record (it may have been cut off)."));
+        if (m_result.duplicateIds && !m_options.duplicateIdMode)
+            m_result.reReadRequest = true;
+    }
+
+    if (m_target)
+        m_target->unknownRecords = m_unknownRecords;
+    else
+        UnknownRecordStore() = m_unknownRecords;
+    if (m_options.foreignFile)
+        WordSplitStore() = QStringList(m_wordSplits.begin(), m_wordSplits.end());
+
+    m_result.problemCount = m_report.Count();
+    if (!m_report.IsEmpty() && !m_result.probeStopped && m_options.writeReport) {
+        const QString folder = m_options.reportFolder.isEmpty() ? QDir::tempPath() : m_options.reportFolder;
+        m_result.reportPath = m_report.WriteFile(path, folder);
+    }
+    if (!m_result.probeStopped && !m_result.headerFile.isEmpty() && !m_target) {
+        GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+        if (hooks.checkFileMoved && m_result.versionClass <= 2 && hooks.checkFileMoved(path))
+            m_result.oldMediaLinks = m_result.versionClass == 2;
+    }
+
+    RecordIdCounters::SetSuspended(oldSuspended);
+    flags.changeTracking = oldTracking;
+    return 0;
+}
+
+int ReadFromStream(GedcomStream &stream, const QString &path, const GedcomReadOptions &options,
+                   GedcomReadResult *result, IGedcomProgress *progress, GedcomRootSet *target)
+{
+    GedcomReadResult local;
+    GedcomReadResult &r = result ? *result : local;
+    r = GedcomReadResult();
+    Reader reader(options, r, progress, target);
+    return reader.Run(stream, path);
+}
+
+} // namespace
+
+int GedcomReadResult::recordCount() const
+{
+    int n = 0;
+    for (int c : recordCounts)
+        n += c;
+    return n;
+}
+
+GedcomRootSet::~GedcomRootSet()
+{
+    FreeSecondTree(*this, true);
+}
+
+void FreeSecondTree(GedcomRootSet &set, bool keep)
+{
+    Q_UNUSED(keep);
+    DataTreeFlags &flags = GetDataTreeFlags();
+    const bool old = flags.changeTracking;
+    flags.changeTracking = false;
+    for (CDataNode *&root : set.roots) {
+        delete root;
+        root = nullptr;
+    }
+    set.unknownRecords.clear();
+    flags.changeTracking = old;
+}
+
+GedcomReaderHooks &GetGedcomReaderHooks()
+{
+    static GedcomReaderHooks hooks;
+    return hooks;
+}
+
+int AddGedcomLoadPass(GedcomLoadPass pass)
+{
+    static int nextId = 1;
+    const int id = nextId++;
+    LoadPasses().push_back(LoadPassEntry{id, std::move(pass)});
+    return id;
+}
+
+void RemoveGedcomLoadPass(int id)
+{
+    auto &passes = LoadPasses();
+    passes.erase(std::remove_if(passes.begin(), passes.end(), [id](const LoadPassEntry &e) { return e.id == id; }),
+                 passes.end());
+}
+
+int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, GedcomReadResult *result,
+                   IGedcomProgress *progress, GedcomRootSet *target)
+{
+    GedcomStream stream;
+    QString error;
+    if (!stream.openRead(path, &error)) {
+        const QFileInfo info(path);
+        const UtFileErrorCause cause = !info.exists()    ? UtFileErrorCause::FileNotFound
+                                       : info.isDir()    ? UtFileErrorCause::AccessDenied
+                                       : info.isReadable() ? UtFileErrorCause::Generic
+                                                           : UtFileErrorCause::AccessDenied;
+        if (result) {
+            *result = GedcomReadResult();
+            result->cause = int(cause);
+            result->status = 4;
+            result->errorText = error;
+        }
+        return int(cause);
+    }
+    const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    stream.close();
+    return cause;
+}
+
+int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomReadOptions &options,
+                    GedcomReadResult *result, IGedcomProgress *progress, GedcomRootSet *target)
+{
+    GedcomStream stream;
+    stream.openReadBytes(bytes);
+    const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    stream.close();
+    return cause;
+}
+
+int ReadGedcomFile(const QString &path, const quint8 options[5], int *status, bool *duplicateIds,
+                   bool *embeddedMedia, bool *blobs, QString *reportPath, IGedcomProgress *progress,
+                   int *versionClass, QStringList *wordSplitCandidates)
+{
+    GedcomReadOptions o;
+    if (options) {
+        o.forImport = options[0] != 0;
+        o.versionProbe = options[1] != 0;
+        o.repairWordWrap = options[2] != 0;
+        o.foreignFile = options[3] != 0;
+        o.duplicateIdMode = options[4] != 0;
+    }
+    GedcomReadResult r;
+    const int cause = ReadGedcomFile(path, o, &r, progress, nullptr);
+    if (status)
+        *status = r.status;
+    if (duplicateIds)
+        *duplicateIds = r.duplicateIds;
+    if (embeddedMedia)
+        *embeddedMedia = r.embeddedMedia;
+    if (blobs)
+        *blobs = r.blobs;
+    if (reportPath)
+        *reportPath = r.reportPath;
+    if (versionClass)
+        *versionClass = r.versionClass;
+    if (wordSplitCandidates && o.foreignFile)
+        *wordSplitCandidates = WordSplitStore();
+    return cause;
+}
+
+const GedcomHeaderInfo &GetLoadedGedcomHeader()
+{
+    return HeaderInfo();
+}
+
+const QStringList &GedcomWordSplitCandidates()
+{
+    return WordSplitStore();
+}
+
+QStringList &GedcomUnknownRecords()
+{
+    return UnknownRecordStore();
+}
+
+int GedcomVersionClass(const QString &source, const QString &version)
+{
+    if (source.trimmed().compare(QLatin1String(kGedcomProgramSource), Qt::CaseInsensitive) != 0)
+        return 4;
+    const QString v = version.trimmed();
+    if (v.isEmpty())
+        return 2;
+    const QStringList parts = v.split(u'.');
+    bool ok = false;
+    const int major = parts.value(0).toInt(&ok);
+    if (!ok)
+        return 2;
+    int minor = 0;
+    if (parts.size() > 1) {
+        // "7.0.12": only the first two numbers count.
+        QString m = parts[1];
+        qsizetype n = 0;
+        while (n < m.size() && m[n].isDigit())
+            ++n;
+        minor = m.left(n).toInt();
+    }
+    if (major > kGedcomProgramMajor || (major == kGedcomProgramMajor && minor > kGedcomProgramMinor))
+        return 3;
+    if (major == kGedcomProgramMajor && minor == kGedcomProgramMinor)
+        return 1;
+    return 2;
+}

@@ -1,0 +1,197 @@
+#include "model/gedcom/gedcomreaderlink.h"
+
+#include "model/gedcom/gedcomexport.h"
+#include "model/stream/gedcomstream.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+
+#include <QHash>
+
+namespace {
+
+// Links in the tree by the (kind, id) they name.
+QHash<quint64, int> &TargetCounts()
+{
+    static QHash<quint64, int> counts;
+    return counts;
+}
+
+quint64 TargetKey(int kind, int id)
+{
+    return (quint64(quint32(kind)) << 32) | quint32(id);
+}
+
+} // namespace
+
+bool CGedcomReaderLink::MayLinkTo(int kind, int id)
+{
+    return kind >= 0 && id > 0 && TargetCounts().value(TargetKey(kind, id)) > 0;
+}
+
+int CGedcomReaderLink::CountLinksTo(int kind, int id)
+{
+    return kind >= 0 && id > 0 ? TargetCounts().value(TargetKey(kind, id)) : 0;
+}
+
+void CGedcomReaderLink::ResetTargetCounts()
+{
+    TargetCounts().clear();
+}
+
+void CGedcomReaderLink::CountTarget(int delta)
+{
+    if (m_kind < 0 || m_id <= 0 || !GetParent() || IsDeleted())
+        return;
+    QHash<quint64, int> &counts = TargetCounts();
+    const quint64 key = TargetKey(m_kind, m_id);
+    const int n = counts.value(key) + delta;
+    if (n > 0)
+        counts.insert(key, n);
+    else
+        counts.remove(key);
+}
+
+void CGedcomReaderLink::OnDeleteNotify(bool applies)
+{
+    // Called before the deleted flag is set and after it is cleared again.
+    CountTarget(applies ? -1 : +1);
+}
+
+void CGedcomReaderLink::SetTarget(int kind, int id)
+{
+    CountTarget(-1);
+    m_kind = kind;
+    m_id = id;
+    m_xref.Clear();
+    CountTarget(+1);
+}
+
+void CGedcomReaderLink::SetUnresolved(const QString &xref)
+{
+    CountTarget(-1);
+    m_kind = -1;
+    m_id = 0;
+    m_xref.Set(xref);
+}
+
+CRecordNode *CGedcomReaderLink::GetLinkedRecord() const
+{
+    if (m_kind < 0 || m_id <= 0)
+        return nullptr;
+    return FindRecordById(m_kind, m_id);
+}
+
+bool CGedcomReaderLink::IsEmpty() const
+{
+    return m_kind < 0 && m_xref.IsEmpty();
+}
+
+QString CGedcomReaderLink::XrefOf(const CRecordNode *record)
+{
+    if (!record || record->GetRecordId() <= 0)
+        return QString();
+    const CTypeNode *type = record->GetFieldType();
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (row < 0)
+        return QString();
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    return QChar(schema->Row(row).letter) + QString::number(record->GetRecordId());
+}
+
+int CGedcomReaderLink::GetDisplayText(QString &out, int mode) const
+{
+    Q_UNUSED(mode);
+    out.clear();
+    if (m_kind >= 0) {
+        const QString xref = XrefOf(GetLinkedRecord());
+        if (!xref.isEmpty())
+            out = u'@' + xref + u'@';
+    } else if (!m_xref.IsEmpty()) {
+        out = u'@' + m_xref.ToString() + u'@';
+    }
+    return int(out.size());
+}
+
+bool CGedcomReaderLink::SetFromGedcomValue(const QString &value)
+{
+    if (value.isEmpty()) {
+        SetUnresolved(QString());
+        return true;
+    }
+    if (value.size() < 3 || value.front() != u'@' || value.back() != u'@')
+        return false;
+    SetUnresolved(value.mid(1, value.size() - 2));
+    return true;
+}
+
+bool CGedcomReaderLink::CopyValueFrom(const CDataNode *other)
+{
+    const auto *link = dynamic_cast<const CGedcomReaderLink *>(other);
+    if (!link)
+        return false;
+    CountTarget(-1);
+    m_kind = link->m_kind;
+    m_id = link->m_id;
+    m_xref = link->m_xref;
+    CountTarget(+1);
+    return true;
+}
+
+bool CGedcomReaderLink::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    Q_UNUSED(maps);
+    const auto *link = dynamic_cast<const CGedcomReaderLink *>(other);
+    return link && link->m_kind == m_kind && link->m_id == m_id && link->m_xref.ToString() == m_xref.ToString();
+}
+
+bool CGedcomReaderLink::ClearValue()
+{
+    SetUnresolved(QString());
+    return true;
+}
+
+bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    // Written straight from the record's letter and id rather than through
+    // GetDisplayText: millions of links are written by one save.
+    const QStringView tag = GedcomTagView(type);
+    bool ok = true;
+    if (m_kind >= 0) {
+        const CRecordNode *record = GetLinkedRecord();
+        // An export of marked records leaves out links to records it does not write.
+        if (record && GetGedcomExportState().markedOnly && !record->HasFlag(kNodeMarked))
+            record = nullptr;
+        QChar letter;
+        int id = 0;
+        if (record && GedcomXrefParts(record, &letter, &id))
+            ok = stream.writePointerLine(level, tag, letter, id);
+        else if (GetFirstChild())
+            ok = stream.writeLine(level, {}, tag);
+        else
+            return true;
+    } else if (!m_xref.IsEmpty()) {
+        ok = stream.writePointerLine(level, tag, QStringView(m_xref.Data(), m_xref.Length()));
+    } else if (GetFirstChild()) {
+        ok = stream.writeLine(level, {}, tag);
+    } else {
+        return true;
+    }
+    if (!ok)
+        return false;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling())
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    return true;
+}
+
+void RegisterGedcomReaderClasses()
+{
+    RegisterNodeClass<CGedcomReaderLink>(QStringLiteral("CGedcomReaderLink"));
+}

@@ -1,0 +1,299 @@
+#include "model/gedcom/gedcomwriter.h"
+
+#include "core/utfile.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/values/textnode.h"
+#include "model/schema/typenode.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+constexpr int kHeaderKind = 11;
+
+// Header fields the writer owns: written fresh on every save, never copied from
+// the tree.
+bool IsOwnedHeaderField(const CDataNode *node)
+{
+    const CTypeNode *type = node->GetFieldType();
+    if (!type)
+        return false;
+    switch (type->TypeId()) {
+    case TypeId::SOUR:
+    case TypeId::DATE:
+    case TypeId::FILE:
+    case 3062:   // GEDC
+    case 3028:   // CHAR
+        return true;
+    default:
+        break;
+    }
+    const QString &tag = type->Tag();
+    return tag == QLatin1String("_ROOT");
+}
+
+const char *const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDataNode *header)
+{
+    const QDateTime now = settings.now.isValid() ? settings.now : QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    bool ok = s.writeLine(0, {}, u"HEAD") && s.writeLine(1, {}, u"SOUR", QString::fromLatin1(kGedcomProgramSource)) &&
+              s.writeLine(2, {}, u"VERS",
+                          QStringLiteral("%1.%2").arg(kGedcomProgramMajor).arg(kGedcomProgramMinor)) &&
+              s.writeLine(2, {}, u"NAME", QString::fromLatin1(kGedcomProgramName));
+    if (ok && GetDataTreeFlags().headerVariant)
+        ok = s.writeLine(2, {}, u"_VAR", u"VUL");
+    ok = ok &&
+         s.writeLine(1, {}, u"DATE",
+                     QStringLiteral("%1 %2 %3").arg(d.day()).arg(QLatin1String(kMonths[d.month() - 1])).arg(d.year())) &&
+         s.writeLine(2, {}, u"TIME",
+                     QStringLiteral("%1:%2:%3")
+                         .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                         .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                         .arg(t.second(), 2, 10, QLatin1Char('0')));
+    if (ok && !settings.realPath.isEmpty())
+        ok = s.writeLine(1, {}, u"FILE", settings.realPath);
+    ok = ok && s.writeLine(1, {}, u"GEDC") && s.writeLine(2, {}, u"VERS", u"5.5.1") &&
+         s.writeLine(2, {}, u"FORM", u"LINEAGE-LINKED") &&
+         s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
+    if (header) {
+        for (const CDataNode *n = header->GetFirstChild(); ok && n; n = n->GetNextSibling()) {
+            if (n->IsDeleted() || IsOwnedHeaderField(n))
+                continue;
+            ok = n->WriteGedcom(s, 1);
+        }
+    }
+    if (ok && GetGedcomWriterHooks().writeNamedLists)
+        ok = GetGedcomWriterHooks().writeNamedLists(s);
+    if (ok && !settings.roots) {
+        if (CRecordNode *root = GetStoredRootIndividual()) {
+            const QString xref = GedcomXrefOf(root);
+            if (!xref.isEmpty())
+                ok = s.writePointerLine(1, u"_ROOT", xref);
+        }
+    }
+    return ok;
+}
+
+// A record without its own record class whose text comes first (notes, research
+// notes, places): the text stands on the record line, as the reader found it.
+bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
+{
+    const CDataNode *text = record->GetFirstChild();
+    if (!text || text->GetTypeId() != TypeId::TEXT)
+        return record->WriteGedcom(s, 0);
+    QString value;
+    if (const auto *multi = dynamic_cast<const CEditMultiNode *>(text))
+        value = multi->GetValue();   // the display text would flatten line breaks
+    else if (const auto *plain = dynamic_cast<const CPlainTextNode *>(text))
+        value = plain->GetValue();
+    else
+        text->GetDisplayText(value, 0);
+    const CTypeNode *tt = text->GetFieldType();
+    if (!s.writeText(0, GedcomXrefOf(record), record->GetFieldType()->GetGedcomTag(), value,
+                     GedcomLineSplit{qint16(tt->LineSplit1()), qint16(tt->LineSplit2())}))
+        return false;
+    // The text's own sub-fields (rich-text links) follow under "_TEXT".
+    if (text->GetFirstChild() && !text->WriteGedcom(s, 1))
+        return false;
+    const CDataNode *stamp = nullptr;
+    for (const CDataNode *n = text->GetNextSibling(); n; n = n->GetNextSibling()) {
+        if (n->IsDeleted())
+            continue;
+        if (n->GetTypeId() == TypeId::CHAN) {
+            if (!stamp)
+                stamp = n;
+            continue;
+        }
+        if (!n->WriteGedcom(s, 1))
+            return false;
+    }
+    return record->WriteChangeStamp(s, 1, stamp);
+}
+
+bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
+{
+    CSchema *schema = GetDataTreeSchema();
+    if (!schema)
+        return false;
+    for (int row = 0; row < kRecordTableRows; ++row) {
+        const int kind = CSchema::RowToKind(row);
+        if (kind < 0 || kind == kHeaderKind)
+            continue;
+        const CDataNode *root = settings.roots ? settings.roots[kind] : CDataNode::GetRecordRoot(kind);
+        if (!root)
+            continue;
+        const bool single = schema->Row(row).singleRecord != 0;
+        for (const CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (n->IsDeleted())
+                continue;
+            if (settings.markedOnly && !n->HasFlag(kNodeMarked))
+                continue;
+            const auto *record = static_cast<const CRecordNode *>(n);
+            const CDataNode *first = record->GetFirstChild();
+            const bool ok = (first && first->GetTypeId() == TypeId::TEXT &&
+                             qstrcmp(record->GetClassName(), "CRecordNode") == 0)
+                                ? WritePlainNoteRecord(s, record)
+                                : record->WriteGedcom(s, 0);
+            if (!ok)
+                return false;
+            if (single)
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+GedcomWriterHooks &GetGedcomWriterHooks()
+{
+    static GedcomWriterHooks hooks;
+    return hooks;
+}
+
+QString GedcomXrefOf(const CRecordNode *record)
+{
+    return CGedcomReaderLink::XrefOf(record);
+}
+
+QStringView GedcomTagView(const CTypeNode *type)
+{
+    // Mirrors CTypeNode::GetGedcomTag.
+    if (!type)
+        return {};
+    if (type->IsCustomFact()) {
+        if (type->IsAttribute())
+            return u"_ATTR";
+        if (type->IsEvent())
+            return u"EVEN";
+        return {};
+    }
+    const QString &tag = type->Tag();
+    if (type->TwinForm() == 2 && !tag.isEmpty())
+        return QStringView(tag).chopped(1);
+    return tag;
+}
+
+bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id)
+{
+    if (!record || record->GetRecordId() <= 0)
+        return false;
+    const CTypeNode *type = record->GetFieldType();
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (row < 0)
+        return false;
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    *letter = QChar(schema->Row(row).letter);
+    *id = record->GetRecordId();
+    return true;
+}
+
+bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings)
+{
+    const CDataNode *headerRoot = settings.roots ? settings.roots[kHeaderKind] : CDataNode::GetRecordRoot(kHeaderKind);
+    const CDataNode *header = headerRoot ? headerRoot->GetFirstChild() : nullptr;
+    if (!WriteHeader(stream, settings, header))
+        return false;
+    if (!WriteRecords(stream, settings))
+        return false;
+    if (!settings.markedOnly) {
+        // Records of kinds this program does not know, as they were read.
+        const QStringList &unknown = GedcomUnknownRecords();
+        if (!settings.roots) {
+            for (const QString &text : unknown) {
+                const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+                for (const QString &l : lines)
+                    if (!stream.WriteLine(l))
+                        return false;
+            }
+        }
+    }
+    return stream.writeLine(0, {}, u"TRLR");
+}
+
+int WriteGedcomFile(const QString &path, const QString &realPath, bool *exception, QString *error)
+{
+    if (exception)
+        *exception = false;
+    GedcomWriteSettings settings;
+    settings.realPath = realPath.isEmpty() ? path : realPath;
+    GedcomStream stream;
+    QString why;
+    if (!stream.openWrite(path, settings.charset, settings.withBom, &why)) {
+        if (error)
+            *error = why;
+        const QFileInfo info(QFileInfo(path).absolutePath());
+        return int(!info.exists() ? UtFileErrorCause::BadPath : UtFileErrorCause::AccessDenied);
+    }
+    const bool ok = WriteGedcomTreeCaught(stream, settings, &why, exception);
+    return FinishGedcomWrite(stream, ok, why, error);
+}
+
+bool WriteGedcomTreeCaught(GedcomStream &stream, const GedcomWriteSettings &settings, QString *why,
+                           bool *exception)
+{
+    try {
+        return WriteGedcomTree(stream, settings);
+    } catch (const std::exception &e) {
+        if (exception)
+            *exception = true;
+        if (why)
+            *why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        if (exception)
+            *exception = true;
+    }
+    return false;
+}
+
+int FinishGedcomWrite(GedcomStream &stream, bool ok, const QString &why, QString *error)
+{
+    if (!ok) {
+        stream.abort();
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("The file could not be written.") : why;
+        return int(UtFileErrorCause::Generic);
+    }
+    QString closeWhy;
+    if (!stream.close(&closeWhy)) {
+        if (error)
+            *error = closeWhy;
+        return int(UtFileErrorCause::DiskFull);
+    }
+    return 0;
+}
+
+int SaveGedcomFile(const QString &target, bool *exception, QString *error)
+{
+    QString temp;
+    if (!UtGetTempFileNameInFolder(target, &temp, QString(), false, true)) {
+        if (error)
+            *error = QStringLiteral("No temporary file could be made beside %1.").arg(target);
+        return int(UtFileErrorCause::AccessDenied);
+    }
+    const int cause = WriteGedcomFile(temp, target, exception, error);
+    if (cause != 0) {
+        UtDeleteFile(temp);
+        return cause;
+    }
+    if (!UtRenameFileRetry(temp, target, 10, 1000)) {
+        UtDeleteFile(temp);
+        if (error)
+            *error = QStringLiteral("%1 could not be replaced.").arg(target);
+        return int(UtFileErrorCause::SharingViolation);
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// WriteGedcomFile: writes the whole record tree as a GEDCOM 5.5.1 file.
+//
+// The header's own fields are written by the writer (source "LINDOREL" with the
+// program's version and name, the date and time, the FILE line naming the real
+// path, GEDC and CHAR); the header record's other fields follow, then the named
+// lists (hook), the root individual ("1 _ROOT"), every record kind in record-type
+// table order, the records of unknown kinds the reader kept, and the trailer.
+// Each record writes itself (CDataNode::WriteGedcom).
+//
+// The file is written through GedcomStream's save file: the target is replaced
+// only when the whole file was written, never left half-written.
+//
+// UI thread only.
+
+#include "model/stream/charset.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class CDataNode;
+class CRecordNode;
+class CTypeNode;
+class GedcomStream;
+
+// How one file is written (the save and the export share the writer).
+struct GedcomWriteSettings
+{
+    GedcomCharset charset = GedcomCharset::Utf8;
+    bool withBom = false;
+    QString realPath;            // the path the header's FILE line names
+    bool markedOnly = false;     // only records carrying the mark 0x80 (export)
+    // The header's date and time; invalid: now. Fixed by tests so that two
+    // writes compare byte for byte.
+    QDateTime now;
+    // Roots to write instead of the record tree's (a second tree); null: the tree's.
+    CDataNode *const *roots = nullptr;
+};
+
+// Services of other subsystems the writer calls inside the header; optional.
+struct GedcomWriterHooks
+{
+    // WriteNamedListsToGedcom: after the header's standard fields, before "1 _ROOT".
+    std::function<bool(GedcomStream &stream)> writeNamedLists;
+};
+GedcomWriterHooks &GetGedcomWriterHooks();
+
+// Writes the tree to path (created or replaced) naming realPath in the header
+// (path itself when empty). 0, or a file error cause (UtFileErrorCause); sets
+// *exception when the writer failed unexpectedly (caught inside).
+int WriteGedcomFile(const QString &path, const QString &realPath, bool *exception = nullptr,
+                    QString *error = nullptr);
+
+// The writer with its settings, to a stream opened by the caller (export, tests).
+// False when the stream refused a line.
+bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings);
+// WriteGedcomTree with anything it throws caught: false then, *exception set
+// and *why the exception's text (when it has one).
+bool WriteGedcomTreeCaught(GedcomStream &stream, const GedcomWriteSettings &settings, QString *why,
+                           bool *exception);
+// The end of a file write: aborts the stream when the write failed (a generic
+// error, *error = why or a plain message), else closes it (a full disk when
+// that fails). 0, or the UtFileErrorCause.
+int FinishGedcomWrite(GedcomStream &stream, bool ok, const QString &why, QString *error);
+
+// Saves over target: writes a temporary file in the target's folder, then renames
+// it over the target, retrying while the target is busy (10 tries, 1 s apart).
+// The temporary file is removed when anything fails; the old target stays.
+int SaveGedcomFile(const QString &target, bool *exception = nullptr, QString *error = nullptr);
+
+// The cross-reference this program writes for a record ("I12"); empty when none.
+QString GedcomXrefOf(const CRecordNode *record);
+
+// The tag a field type is written with (CTypeNode::GetGedcomTag) as a view into
+// the type, without a string copy per written line; empty for a null type.
+QStringView GedcomTagView(const CTypeNode *type);
+
+// The record's cross-reference parts: its record-table letter and id; false when
+// the record is written without one (no id, or not a record-table kind).
+bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id);

@@ -1,0 +1,61 @@
+#include "model/gedcom/loadreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+void CLoadReport::Add(qint64 line, Severity severity, const QString &text)
+{
+    ++m_total;
+    ++m_bySeverity[int(severity)];
+    if (int(m_entries.size()) < m_maxEntries)
+        m_entries.push_back(Entry{line, severity, text});
+}
+
+void CLoadReport::Clear()
+{
+    m_total = 0;
+    m_bySeverity[0] = m_bySeverity[1] = m_bySeverity[2] = 0;
+    m_entries.clear();
+}
+
+QString CLoadReport::ToText(const QString &gedcomPath) const
+{
+    QString out;
+    out += QStringLiteral("Load report for %1\n\n").arg(QDir::toNativeSeparators(gedcomPath));
+    out += QStringLiteral("Errors: %1   Warnings: %2   Repairs and notes: %3\n\n")
+               .arg(m_bySeverity[2])
+               .arg(m_bySeverity[1])
+               .arg(m_bySeverity[0]);
+    for (const Entry &e : m_entries) {
+        const char *kind = e.severity == Severity::Error     ? "Error"
+                           : e.severity == Severity::Warning ? "Warning"
+                                                             : "Note";
+        if (e.line > 0)
+            out += QStringLiteral("Line %1: %2: %3\n").arg(e.line).arg(QLatin1String(kind), e.text);
+        else
+            out += QStringLiteral("%1: %2\n").arg(QLatin1String(kind), e.text);
+    }
+    if (m_total > qint64(m_entries.size()))
+        out += QStringLiteral("\n... and %1 more.\n").arg(m_total - qint64(m_entries.size()));
+    return out;
+}
+
+QString CLoadReport::WriteFile(const QString &gedcomPath, const QString &folder) const
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString path =
+        QDir(folder).filePath(QFileInfo(gedcomPath).completeBaseName() + QStringLiteral(" Load Report.txt"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QString text = ToText(gedcomPath);
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return QString();
+    return path;
+}

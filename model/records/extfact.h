@@ -1,0 +1,157 @@
+#pragma once
+
+// Extended facts, match data and fact placement.
+//
+// An extended-fact list (CExtFactList) is what an individual's timeline shows:
+// its own facts, its families' facts, the facts it witnesses and, when asked,
+// the key facts of its relatives, each marked with a relation code. The list
+// is kept in date order and never holds one fact twice.
+//
+// CIndMatchRec is a prepared summary of an individual for duplicate matching
+// (names, sex, years and key dates). Its two texts are implicitly shared
+// QStrings: built with a text pool (CMatchTextPool), every record that meets an
+// equal lower-case text shares the pool's copy; clearing the pool and the
+// records frees them.
+//
+// Fact placement puts a fact just added by the user at its customary place
+// among the record's facts.
+//
+// Threads: user-interface thread (the query worker may read while it waits).
+
+#include "model/dates/dtdate.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+class CDataNode;
+class CDateNode;
+class CFamRec;
+class CIndRec;
+class CRecordNode;
+
+// Relation codes of extended facts. Stored by scripts: never renumber.
+enum ExtFactRelation : int {
+    kExtOwn = 1,
+    kExtFamily = 2,
+    kExtChildren = 3,
+    kExtParents = 4,
+    kExtSiblings = 5,
+    kExtHalfSiblings = 6,
+    kExtSpouses = 7,
+    kExtGrandchildren = 8,
+    kExtWitnessed = 9,
+};
+
+struct CExtFactRec
+{
+    CDataNode *fact = nullptr;     // not owned: the fact field
+    CDataNode *link = nullptr;     // not owned: the witness link (code 9), else null
+    int relationCode = 0;
+    int relationValue = 0;         // pedigree kind (parents) or family status (spouses)
+    int secondValue = 0;           // 1: the relative is the wife-slot partner of the family
+    int runningNumber = 0;
+    int orderRank = 0;
+    DTDate sortDate;               // the usable date; empty when none
+};
+
+class CExtFactList
+{
+public:
+    // Inserts before the first listed fact with a later usable date (appends
+    // an undated fact); false when the fact is listed already.
+    bool AddExtFact(const CExtFactRec &rec);
+    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_items.size()); }
+    const CExtFactRec &At(int i) const { return m_items[std::size_t(i)]; }
+    bool Contains(const CDataNode *fact) const;
+    const std::vector<CExtFactRec> &Items() const { return m_items; }
+
+private:
+    std::vector<CExtFactRec> m_items;
+};
+
+// The timeline choices: [group][event], groups parents, siblings, spouses,
+// children, grandchildren; events birth, marriage, divorce, death (the
+// "TimelineFact-000-birth" ... "TimelineFact-004-death" preferences).
+struct TimelineChoices
+{
+    bool fact[5][4] = {};
+    bool Group(int g) const { return fact[g][0] || fact[g][1] || fact[g][2] || fact[g][3]; }
+};
+
+// The date that sorts a fact: its DATE when dated, else the sort-date field's
+// date; false (and out empty) when neither gives one.
+bool GetFactSortDate(const CDataNode *fact, DTDate *out);
+// True when the fact's qualifier field (_FLGS) holds the qualifier type id.
+bool FactHasQualifier(const CDataNode *fact, int qualifierTypeId);
+
+// The key facts of one relative with its group's four choices.
+void AddKeyFacts(const CIndRec *relative, CExtFactList &list, bool skipPrivate, bool skipRejected,
+                 const bool choices[4], int relationCode, int relationValue);
+// The key facts of the children of the individual's spouse families other
+// than the excluded one, each child once (visited).
+void AddChildrenKeyFacts(const CIndRec *individual, const CFamRec *excluded, bool skipPrivate, bool skipRejected,
+                         CExtFactList &list, const bool choices[4], int relationCode,
+                         QSet<const CIndRec *> &visited);
+// The relatives' key facts of the individual.
+void AddRelativesFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate, bool skipRejected,
+                       bool honourGroups, const TimelineChoices &choices);
+// Own facts (code 1), spouse-family facts (code 2), with witnessed facts the
+// facts of other records that the individual witnesses (code 9, through the
+// first usable link of each) and, with relatives, the relatives' key facts.
+void GetExtFacts(const CIndRec *individual, CExtFactList &list, bool skipPrivate, bool skipRejected,
+                 bool withWitnessed, bool withRelatives, const TimelineChoices *choices);
+
+// Earliest and latest first date of the dated facts of the individual and its
+// spouse families; false when there is none.
+bool GetEventDateSpan(const CIndRec *individual, DTDate *earliest, DTDate *latest);
+
+// Shared copies of lower-case texts for match data.
+class CMatchTextPool
+{
+public:
+    QString Intern(const QString &text);
+    int Count() const { return int(m_texts.size()); }
+    void Clear() { m_texts.clear(); }
+
+private:
+    QSet<QString> m_texts;
+};
+
+struct CIndMatchRec
+{
+    quint32 surnameKey = 0;
+    quint16 nameCode = 0;
+    QString surname;       // lower case; null when none
+    QString givenNames;    // lower case; null when none
+    qint32 firstYear = -1;
+    qint32 lastYear = -1;
+    DTDate birth, death, baptism, burial;
+    quint8 male = 0;
+    quint8 female = 0;
+
+    void Init() { *this = CIndMatchRec(); }
+    void FreeTexts()
+    {
+        surname = QString();
+        givenNames = QString();
+    }
+};
+
+// The surname key: the first four characters packed into an integer.
+quint32 MatchSurnameKey(const QString &lowerSurname);
+// Fills the record (which must start empty) from the individual.
+void BuildMatchData(const CIndRec *individual, CIndMatchRec &rec, CMatchTextPool *pool = nullptr);
+// The first birth, baptism, death and burial dates of the individual's own facts.
+void GetMatchDates(const CIndRec *individual, DTDate *birth, DTDate *baptism, DTDate *death, DTDate *burial);
+
+// False without another individual; true when the sexes are equal or either unknown.
+bool IsSexCompatible(const CIndRec *a, const CIndRec *b);
+// Re-sorts the facts of the individual and of each spouse family; true when
+// any order changed.
+bool ReorderFactsWithFamilies(CIndRec *individual);
+// Moves a fact just added to the record to its customary place; true when moved.
+bool PlaceNewFact(CRecordNode *record, CDataNode *fact);

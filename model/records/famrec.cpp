@@ -1,0 +1,1078 @@
+#include "model/records/famrec.h"
+
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/values/datenode.h"
+#include "model/values/enumnode.h"
+#include "model/records/extfact.h"
+#include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
+#include "model/records/linking.h"
+#include "model/records/matchscore.h"
+#include "model/records/ordercheck.h"
+#include "model/values/textnode.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+#include <QHash>
+
+namespace {
+
+bool IsPartnerLink(const CDataNode *n)
+{
+    const int id = n->GetTypeId();
+    return (id == RecTypeId::Husb || id == RecTypeId::Wife) && n->GetLinkedRecord();
+}
+
+bool IsChildLink(const CDataNode *n)
+{
+    return n->GetTypeId() == RecTypeId::Chil && n->GetLinkedRecord();
+}
+
+CIndRec *LinkedInd(const CDataNode *n)
+{
+    return n ? dynamic_cast<CIndRec *>(n->GetLinkedRecord()) : nullptr;
+}
+
+QString DisplayOf(const CIndRec *ind)
+{
+    QString s;
+    if (ind)
+        ind->GetDisplayText(s, 0);
+    return s;
+}
+
+void AddYears(DTDate &d, int years)
+{
+    if (!d.empty)
+        d.AddYMD(years, 0, 0);
+}
+
+} // namespace
+
+CDataNode *IndividualsRoot()
+{
+    return CDataNode::GetRecordRoot(0);
+}
+
+CDataNode *FamiliesRoot()
+{
+    return CDataNode::GetRecordRoot(1);
+}
+
+CFamRec::CFamRec()
+{
+    ++s_liveCount;
+}
+
+CFamRec::CFamRec(const CTypeNode *type) : CRecordNode(type)
+{
+    ++s_liveCount;
+}
+
+CFamRec::~CFamRec()
+{
+    if (!IsDeleted())
+        --s_liveCount;
+}
+
+int CFamRec::GetLiveCount()
+{
+    return s_liveCount;
+}
+
+bool CFamRec::BindLinkTypes(const CTypeNode *familyType)
+{
+    if (!familyType)
+        return false;
+    return familyType->FindChildByTag(QStringLiteral("HUSB")) && familyType->FindChildByTag(QStringLiteral("WIFE"))
+        && familyType->FindChildByTag(QStringLiteral("CHIL"));
+}
+
+bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
+{
+    return WriteRecordGedcom(this, stream, level);
+}
+
+void CFamRec::OnDeleteNotify(bool applies)
+{
+    CRecordNode::OnDeleteNotify(applies);
+    s_liveCount += applies ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+bool CFamRec::GetPartners(CIndRec **husbandSlot, CIndRec **wifeSlot, bool *firstIsHusband,
+                          bool *secondIsHusband) const
+{
+    CIndRec *p[2] = {nullptr, nullptr};
+    bool husb[2] = {true, true};
+    int count = 0;
+    for (CDataNode *n = GetFirstChild(); n && count < 2; n = n->GetNextSibling()) {
+        if (!IsPartnerLink(n))
+            continue;
+        p[count] = LinkedInd(n);
+        husb[count] = n->GetTypeId() == RecTypeId::Husb;
+        ++count;
+    }
+    if (count == 2 && !husb[0] && husb[1]) {
+        qSwap(p[0], p[1]);
+        qSwap(husb[0], husb[1]);
+    } else if (count == 1 && !husb[0]) {
+        p[1] = p[0];
+        p[0] = nullptr;
+        husb[0] = true;
+        husb[1] = false;
+    }
+    if (husbandSlot)
+        *husbandSlot = p[0];
+    if (wifeSlot)
+        *wifeSlot = p[1];
+    if (firstIsHusband)
+        *firstIsHusband = husb[0];
+    if (secondIsHusband)
+        *secondIsHusband = husb[1];
+    return husb[1];
+}
+
+CIndRec *CFamRec::GetPartner1() const
+{
+    CIndRec *a = nullptr;
+    GetPartners(&a, nullptr);
+    return a;
+}
+
+CIndRec *CFamRec::GetPartner2() const
+{
+    CIndRec *b = nullptr;
+    GetPartners(nullptr, &b);
+    return b;
+}
+
+CIndRec *CFamRec::GetOtherPartner(const CIndRec *partner) const
+{
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (IsPartnerLink(n) && n->GetLinkedRecord() != partner)
+            return LinkedInd(n);
+    }
+    return nullptr;
+}
+
+int CFamRec::CountPartners() const
+{
+    int count = 0;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling())
+        count += IsPartnerLink(n) ? 1 : 0;
+    return count;
+}
+
+int CFamRec::CountLinkedChildren() const
+{
+    int count = 0;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling())
+        count += IsChildLink(n) ? 1 : 0;
+    return count;
+}
+
+int CFamRec::CountChildren(bool *notApplicable) const
+{
+    if (notApplicable)
+        *notApplicable = false;
+    return CountLinkedChildren();
+}
+
+QList<CIndRec *> CFamRec::GetChildren() const
+{
+    QList<CIndRec *> out;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (IsChildLink(n)) {
+            if (CIndRec *c = LinkedInd(n))
+                out.append(c);
+        }
+    }
+    return out;
+}
+
+CDataNode *CFamRec::FindChildLink(const CIndRec *child) const
+{
+    if (!child)
+        return nullptr;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == RecTypeId::Chil && n->GetLinkedRecord() == child)
+            return n;
+    }
+    return nullptr;
+}
+
+CDataNode *CFamRec::FindPartnerLink(const CIndRec *partner) const
+{
+    if (!partner)
+        return nullptr;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (IsPartnerLink(n) && n->GetLinkedRecord() == partner)
+            return n;
+    }
+    return nullptr;
+}
+
+bool CFamRec::HasChild(const CIndRec *individual) const
+{
+    return FindChildLink(individual) != nullptr;
+}
+
+bool CFamRec::HasPartner(const CIndRec *individual) const
+{
+    return FindPartnerLink(individual) != nullptr;
+}
+
+bool CFamRec::HasMember(const CIndRec *individual, bool *isPartner) const
+{
+    if (isPartner)
+        *isPartner = false;
+    if (!individual)
+        return false;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetLinkedRecord() != individual)
+            continue;
+        if (n->GetTypeId() == RecTypeId::Chil)
+            return true;
+        if (IsPartnerLink(n)) {
+            if (isPartner)
+                *isPartner = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFamRec::HasOtherMember(const CIndRec *individual) const
+{
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if ((IsPartnerLink(n) || IsChildLink(n)) && n->GetLinkedRecord() != individual)
+            return true;
+    }
+    return false;
+}
+
+CIndRec *CFamRec::GetNthChildOrLast(int n, int *index) const
+{
+    const QList<CIndRec *> children = GetChildren();
+    if (children.isEmpty())
+        return nullptr;
+    const int i = (n < 0) ? 0 : qMin(n, int(children.size()) - 1);
+    if (index)
+        *index = i;
+    return children[i];
+}
+
+CIndRec *CFamRec::GetNextChild(const CIndRec *after) const
+{
+    const QList<CIndRec *> children = GetChildren();
+    if (!after)
+        return children.value(0);
+    const qsizetype i = children.indexOf(const_cast<CIndRec *>(after));
+    return (i >= 0 && i + 1 < children.size()) ? children[i + 1] : nullptr;
+}
+
+CIndRec *CFamRec::GetPartnerByIndex(int n, int mode) const
+{
+    QList<CIndRec *> partners;
+    for (CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (IsPartnerLink(c))
+            partners.append(LinkedInd(c));
+    }
+    if (n < 0 || partners.isEmpty())
+        return nullptr;
+    switch (mode) {
+    case 1:
+    case 5:
+        return partners.value(n);
+    case 2:
+        return partners[qMin(n, int(partners.size()) - 1)];
+    case 3:
+        return n < partners.size() ? partners[partners.size() - 1 - n] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+int CFamRec::GetStatus() const
+{
+    auto *e = dynamic_cast<const CEnumNode *>(FindChild(RecTypeId::Status));
+    if (!e)
+        return -1;
+    const int v = e->GetIndex();
+    return (v >= -1 && v <= 4) ? v : -1;
+}
+
+int CFamRec::CountMarkedIndividualLinks() const
+{
+    int count = 0;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        CIndRec *ind = LinkedInd(n);
+        if (ind && ind->HasFlag(kNodeMarked))
+            ++count;
+    }
+    return count;
+}
+
+void CFamRec::GetParentDateLimits(DTDate *motherBirth, DTDate *fatherBirth, DTDate *motherDeath,
+                                  DTDate *fatherDeath, DTDate *motherEarliest, DTDate *motherLatest,
+                                  DTDate *fatherEarliest, DTDate *fatherLatest) const
+{
+    DTDate *all[] = {motherBirth, fatherBirth, motherDeath, fatherDeath,
+                     motherEarliest, motherLatest, fatherEarliest, fatherLatest};
+    for (DTDate *d : all) {
+        if (d)
+            d->Clear();
+    }
+    const CIndRec *father = LinkedInd(FindChild(RecTypeId::Husb, nullptr, true));
+    const CIndRec *mother = LinkedInd(FindChild(RecTypeId::Wife, nullptr, true));
+    auto fill = [](const CIndRec *p, bool mum, DTDate *birth, DTDate *death, DTDate *earliest, DTDate *latest) {
+        if (!p)
+            return;
+        if (const CDateNode *b = p->GetBirthDate()) {
+            const DTDate *second = b->GetSecondDateOrFirst();
+            if (!b->GetFirstDate().empty && second && !second->empty) {
+                if (birth)
+                    *birth = b->GetFirstDate();
+                if (earliest) {
+                    *earliest = b->GetFirstDate();
+                    AddYears(*earliest, mum ? LifeDateSettings::stdMumsAgeBirthMin
+                                            : LifeDateSettings::stdDadsAgeBirthMin);
+                }
+                if (latest) {
+                    *latest = *second;
+                    AddYears(*latest, mum ? LifeDateSettings::stdMumsAgeBirthMax
+                                          : LifeDateSettings::stdDadsAgeBirthMax);
+                }
+            }
+        }
+        if (const CDateNode *d = p->GetDeathDate()) {
+            const DTDate *second = d->GetSecondDateOrFirst();
+            if (death && second)
+                *death = *second;
+        }
+    };
+    fill(mother, true, motherBirth, motherDeath, motherEarliest, motherLatest);
+    fill(father, false, fatherBirth, fatherDeath, fatherEarliest, fatherLatest);
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+void CFamRec::GetDisplayName(QString &out, bool excludePartner1, bool excludePartner2, bool lowerCase,
+                             bool ellipsis, bool familyOf, const CQkLanguage *language) const
+{
+    Q_UNUSED(language);   // language packs are not loaded by the model
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    GetPartners(&a, &b);
+    if (excludePartner1)
+        a = nullptr;
+    if (excludePartner2)
+        b = nullptr;
+    out.clear();
+    if (ellipsis)
+        out = QStringLiteral("...of ");
+    else if (familyOf)
+        out = lowerCase ? QStringLiteral("family of ") : QStringLiteral("Family of ");
+    auto name = [](const CIndRec *p) {
+        QString s = DisplayOf(p);
+        return s.isEmpty() ? QStringLiteral("(no name)") : s;
+    };
+    if (a && b)
+        out += name(a) + QStringLiteral(" and ") + name(b);
+    else if (a || b)
+        out += name(a ? a : b);
+    else
+        out += QStringLiteral("(parents not known)");
+}
+
+int CFamRec::GetDisplayText(QString &out, int mode) const
+{
+    Q_UNUSED(mode);
+    GetDisplayName(out, false, false, false, true, true);
+    return int(out.size());
+}
+
+void CFamRec::GetCoupleText(QString &out, bool withRole, const CIndRec *viewpoint,
+                            const CQkLanguage *language) const
+{
+    Q_UNUSED(language);
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    bool firstHusb = true;
+    bool secondHusb = true;
+    GetPartners(&a, &b, &firstHusb, &secondHusb);
+    const bool sameRole = firstHusb == secondHusb;
+    out.clear();
+    if (a && b) {
+        if (viewpoint == b)
+            out = DisplayOf(b) + QStringLiteral(" and ") + DisplayOf(a);
+        else
+            out = DisplayOf(a) + QStringLiteral(" and ") + DisplayOf(b);
+    } else if (a) {
+        out = DisplayOf(a);
+        if (withRole)
+            out += QStringLiteral(" and ") + (firstHusb ? QStringLiteral("his ") : QStringLiteral("her "))
+                + (sameRole ? QStringLiteral("partner") : QStringLiteral("wife"));
+    } else if (b) {
+        out = DisplayOf(b);
+        if (withRole)
+            out += QStringLiteral(" and ") + (secondHusb ? QStringLiteral("his ") : QStringLiteral("her "))
+                + (sameRole ? QStringLiteral("partner") : QStringLiteral("husband"));
+    } else {
+        out = QStringLiteral("[unnamed couple]");
+    }
+}
+
+QString CFamRec::CopyCoupleNames(int size) const
+{
+    // size counts the terminating character of the caller's buffer.
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    GetPartners(&a, &b);
+    QString out;
+    auto free = [&] { return size - 1 - int(out.size()); };
+    auto append = [&](const QString &s) { out += s.left(qMax(0, free())); };
+    if (a)
+        append(a->GetPreferredName());
+    else if (free() >= 11)
+        append(QStringLiteral("<unknown>"));
+    if (free() > 6)
+        append(QStringLiteral(" and "));
+    if (b)
+        append(b->GetPreferredName());
+    else if (free() > 10)
+        append(QStringLiteral("<unknown>"));
+    return out;
+}
+
+QString CFamRec::GetPartnerRoleWord(int slot) const
+{
+    const int status = GetStatus();
+    if (status >= 2 && status <= 4)
+        return QStringLiteral("partner");
+    if (slot == 0)
+        return QStringLiteral("husband");
+    if (slot == 1)
+        return QStringLiteral("wife");
+    return QStringLiteral("spouse");
+}
+
+int CFamRec::CompareText(const CDataNode *other, int flags) const
+{
+    auto *fam = dynamic_cast<const CFamRec *>(other);
+    if (!fam)
+        return CRecordNode::CompareText(other, flags);
+    CIndRec *mine[2];
+    CIndRec *theirs[2];
+    GetPartners(&mine[0], &mine[1]);
+    fam->GetPartners(&theirs[0], &theirs[1]);
+    int result = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        result = 0;
+        if (mine[slot]) {
+            if (!theirs[slot])
+                result = -1;
+            else if (mine[slot] != theirs[slot])
+                result = mine[slot]->CompareText(theirs[slot], flags);
+        } else if (theirs[slot]) {
+            result = 1;
+        }
+        if (slot == 0 && result != 0)
+            return result;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Changing the family
+
+CIndRec *CFamRec::AddNewPartner(int sex, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    GetPartners(&a, &b);
+    if (a && b)
+        return nullptr;
+    if (a)
+        sex = kSexFemale;
+    else if (b)
+        sex = kSexMale;
+    else if (sex != kSexMale && sex != kSexFemale) {
+        CRecordUiSink *ui = GetRecordUiSink();
+        sex = ui ? ui->AskSex(QStringLiteral("new parent/spouse")) : -1;
+        if (sex != kSexMale && sex != kSexFemale) {
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
+    }
+    CIndRec *ind = AsIndRec(IndividualsRoot() ? IndividualsRoot()->AddChild() : nullptr);
+    if (!ind)
+        return nullptr;
+    auto *link = dynamic_cast<CAssocNode *>(AddChildOfType(sex == kSexFemale ? RecTypeId::Wife : RecTypeId::Husb));
+    try {
+        if (!link)
+            throw 0;
+        link->LinkBothWays(ind, true, false, sex);
+    } catch (...) {
+        if (link)
+            CDataNode::AbortEdit(link);
+        CDataNode::AbortEdit(ind);
+        return nullptr;
+    }
+    return ind;
+}
+
+bool CFamRec::AddSpouseLink(CIndRec *individual, int sexHint)
+{
+    if (!individual || CountPartners() >= 2)
+        return false;
+    int sex = individual->GetSex();
+    if (sex == kSexUnknown) {
+        if (sexHint != kSexMale && sexHint != kSexFemale)
+            return false;
+        if (!individual->SetSex(sexHint, false))
+            return false;
+        sex = sexHint;
+    }
+    auto *link = dynamic_cast<CAssocNode *>(AddChildOfType(sex == kSexFemale ? RecTypeId::Wife : RecTypeId::Husb));
+    if (!link)
+        return false;
+    if (!link->IsEmpty())
+        return false;
+    if (link->LinkToRecord(individual) == 1)
+        return true;
+    DeleteChild(link);
+    return false;
+}
+
+bool CFamRec::AddChildLink(CIndRec *child, const CIndRec *afterChild, bool placement)
+{
+    if (!child)
+        return false;
+    CDataNode *after = FindChildLink(afterChild);
+    if (!after && placement) {
+        // After the last child.
+        for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (n->GetTypeId() == RecTypeId::Chil)
+                after = n;
+        }
+    }
+    auto *link = dynamic_cast<CAssocNode *>(AddChildOfType(RecTypeId::Chil, false, after));
+    try {
+        if (!link)
+            throw 0;
+        link->LinkBothWays(child, false, false, kSexUnknown);
+    } catch (...) {
+        if (link)
+            CDataNode::AbortEdit(link);
+        return false;
+    }
+    return true;
+}
+
+CIndRec *CFamRec::AddNewChild(const CIndRec *afterChild, bool placement, bool commit)
+{
+    CUndoStep step(500, 1);
+    CIndRec *child = AsIndRec(IndividualsRoot() ? IndividualsRoot()->AddChild() : nullptr);
+    if (!child)
+        return nullptr;
+    try {
+        if (LifeDateSettings::autoAddSurnames) {
+            const CIndRec *source = GetPartner1();
+            if (!source)
+                source = GetNthChildOrLast(0);
+            if (source)
+                child->InheritSurname(source);
+        }
+        if (!AddChildLink(child, afterChild, placement))
+            throw 0;
+    } catch (...) {
+        CDataNode::AbortEdit(child);
+        return nullptr;
+    }
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return child;
+}
+
+CIndRec *CFamRec::LinkExistingChild(const CIndRec *afterChild, bool placement, bool *cancelled,
+                                    const QString *caption, bool commit)
+{
+    if (cancelled)
+        *cancelled = false;
+    CUndoStep step(503, 5);
+    CRecordUiSink *ui = GetRecordUiSink();
+    const QString title = caption ? *caption : QStringLiteral("Select Individual to Link as Child");
+    CIndRec *child = ui ? ui->PickIndividual(title, RecTypeId::Chil, nullptr, this) : nullptr;
+    if (!child) {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr;
+    }
+    if (!AddChildLink(child, afterChild, placement))
+        return nullptr;
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return child;
+}
+
+CIndRec *CFamRec::AddChildNewOrExisting(int sex, bool existing, const QString &caption, bool *cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    CIndRec *child = nullptr;
+    if (existing) {
+        child = LinkExistingChild(nullptr, true, cancelled, caption.isEmpty() ? nullptr : &caption, false);
+    } else {
+        child = AddNewChild(nullptr, true, false);
+        if (child && (sex == kSexMale || sex == kSexFemale))
+            child->SetSex(sex, false);
+    }
+    return child;
+}
+
+namespace {
+
+// The next CHIL link with a record after `from` (exclusive; from the start for null).
+CDataNode *NextChildLink(const CDataNode *parent, const CDataNode *from)
+{
+    for (CDataNode *n = from ? from->GetNextSibling() : parent->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (IsChildLink(n))
+            return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CFamRec::MoveChildBefore(CIndRec *child, const CIndRec *before)
+{
+    CDataNode *link = FindChildLink(child);
+    if (!link)
+        return false;
+    CDataNode *next = FindChildLink(before);
+    if (next == link)
+        return false;
+    return CRecordNode::MoveChildBefore(link, next);
+}
+
+bool CFamRec::MoveChildUp(CIndRec *child, bool commit)
+{
+    CUndoStep step(517);
+    CDataNode *link = FindChildLink(child);
+    if (!link)
+        return false;
+    CDataNode *prev = nullptr;
+    for (CDataNode *n = GetFirstChild(); n && n != link; n = n->GetNextSibling()) {
+        if (IsChildLink(n))
+            prev = n;
+    }
+    if (!prev)
+        return false;
+    const bool moved = CRecordNode::MoveChildBefore(link, prev);
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return moved;
+}
+
+bool CFamRec::MoveChildDown(CIndRec *child, bool commit)
+{
+    CUndoStep step(517);
+    CDataNode *link = FindChildLink(child);
+    if (!link)
+        return false;
+    CDataNode *next = NextChildLink(this, link);
+    if (!next)
+        return false;
+    CDataNode *after = NextChildLink(this, next);
+    const bool moved = after ? CRecordNode::MoveChildBefore(link, after) : CRecordNode::MoveChildAfter(link, next);
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return moved;
+}
+
+bool CFamRec::MoveChildToPosition(CIndRec *child, int place)
+{
+    if (place < 1)
+        return false;
+    CDataNode *link = FindChildLink(child);
+    if (!link)
+        return false;
+    CDataNode *at = nullptr;
+    CDataNode *last = nullptr;
+    int i = 0;
+    for (CDataNode *n = NextChildLink(this, nullptr); n; n = NextChildLink(this, n)) {
+        last = n;
+        if (++i == place)
+            at = n;
+    }
+    if (at == link || (!at && last == link))
+        return false;
+    return at ? CRecordNode::MoveChildBefore(link, at) : CRecordNode::MoveChildAfter(link, last);
+}
+
+bool CFamRec::RemoveMember(CIndRec *individual, bool commit)
+{
+    CUndoStep step(523);
+    if (!individual)
+        return false;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        if ((id == RecTypeId::Chil || id == RecTypeId::Husb || id == RecTypeId::Wife)
+            && n->GetLinkedRecord() == individual) {
+            const bool done = DeleteChild(n);
+            if (commit)
+                CDataNode::BroadcastAndCommit();
+            return done;
+        }
+    }
+    return false;
+}
+
+void CFamRec::SetStatus(int value, bool commit)
+{
+    CUndoStep step(525);
+    if (value >= 0 && value <= 4) {
+        CDataNode *node = FindChild(RecTypeId::Status);
+        if (!node)
+            node = AddChildOfType(RecTypeId::Status);
+        auto *e = dynamic_cast<CEnumNode *>(node);
+        if (!e)
+            return;
+        e->SetIndex(value);
+    } else if (value == -1) {
+        if (CDataNode *node = FindChild(RecTypeId::Status))
+            DeleteChild(node);
+    } else {
+        return;
+    }
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+}
+
+void CFamRec::MarkAncestralFamilies(int generations)
+{
+    SetFlag(kNodeMarked);
+    if (generations <= 0)
+        return;
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    GetPartners(&a, &b);
+    for (CIndRec *p : {a, b}) {
+        if (!p)
+            continue;
+        if (CFamRec *f = p->GetNextParentFamily(nullptr)) {
+            if (f != this)
+                f->MarkAncestralFamilies(generations - 1);
+        }
+    }
+}
+
+CFamRec *GetOrCreateCoupleFamily(CIndRec *a, CIndRec *b)
+{
+    CIndRec *x = a ? a : b;
+    CIndRec *y = a ? b : nullptr;
+    if (!x)
+        return nullptr;
+    if (y) {
+        if (CFamRec *f = x->FindSpouseFamilyWith(y))
+            return f;
+        const int sx = x->GetSex();
+        const int sy = y->GetSex();
+        if (sx == kSexUnknown && sy == kSexUnknown) {
+            x->SetSex(kSexMale, false);
+            y->SetSex(kSexFemale, false);
+        } else if (sx == kSexUnknown) {
+            x->SetSexOpposite(y);
+        } else if (sy == kSexUnknown) {
+            y->SetSexOpposite(x);
+        }
+    } else if (x->GetSex() == kSexUnknown) {
+        x->SetSex(kSexMale, false);
+    }
+    CFamRec *family = x->CreateSpouseFamily(kSexUnknown, nullptr, true, false);
+    if (family && y)
+        family->AddSpouseLink(y, kSexUnknown);
+    return family;
+}
+
+// ---------------------------------------------------------------------------
+// Repairs after a load
+
+QChar CFamRec::DefaultRelationshipCode(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1String("adopt")))
+        return QLatin1Char('a');
+    if (t == QLatin1String("birth") || t == QLatin1String("natural") || t == QLatin1String("biological"))
+        return QLatin1Char('b');
+    if (t.startsWith(QLatin1String("de facto")))
+        return QLatin1Char('d');
+    if (t.startsWith(QLatin1String("foster")))
+        return QLatin1Char('f');
+    if (t == QLatin1String("illegitimate"))
+        return QLatin1Char('i');
+    if (t.startsWith(QLatin1String("seal")))
+        return QLatin1Char('l');
+    if (t.startsWith(QLatin1String("step")))
+        return QLatin1Char('s');
+    return QChar();
+}
+
+bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, RelationshipCodeFn codeTable)
+{
+    bool changed = false;
+    for (CDataNode *link = GetFirstChild(); link; link = link->GetNextSibling()) {
+        if (link->GetTypeId() != RecTypeId::Chil)
+            continue;
+        QString texts[2];
+        const int types[2] = {fatherTypeId, motherTypeId};
+        for (int i = 0; i < 2; ++i) {
+            if (CDataNode *sub = types[i] ? link->FindChild(types[i]) : nullptr)
+                sub->GetText(texts[i]);
+            if (types[i] && link->DeleteFieldsOfType(types[i]) > 0)
+                changed = true;
+        }
+        CIndRec *child = LinkedInd(link);
+        if (!child || (texts[0].isEmpty() && texts[1].isEmpty()))
+            continue;
+        CDataNode *famc = child->FindParentFamilyLink(this);
+        if (!famc || famc->FindChild(RecTypeId::Pedi))
+            continue;
+        QChar letters[2];
+        for (int i = 0; i < 2; ++i) {
+            const QChar c = (codeTable && !texts[i].isEmpty()) ? codeTable(texts[i]) : QChar();
+            letters[i] = c.isNull() ? QLatin1Char('-') : c;
+        }
+        if (letters[0] == QLatin1Char('-') && texts[1].isEmpty())
+            continue;
+        const QString value = letters[0] == letters[1] ? QString(letters[0]) : QString(letters[0]) + letters[1];
+        if (value == QStringLiteral("-"))
+            continue;
+        child->SetChildRelationship(this, value, false);
+        changed = true;
+    }
+    return changed;
+}
+
+bool CFamRec::FixPartnerRolesBySex()
+{
+    bool changed = false;
+    const CTypeNode *husbType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Husb) : nullptr;
+    const CTypeNode *wifeType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Wife) : nullptr;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        CIndRec *ind = LinkedInd(n);
+        if (!ind)
+            continue;
+        const int sex = ind->GetSex();
+        if (n->GetTypeId() == RecTypeId::Husb) {
+            if (sex == kSexFemale && wifeType)
+                changed |= n->ChangeFieldType(wifeType);
+            else if (sex == kSexUnknown)
+                changed |= ind->SetSex(kSexMale, false);
+        } else if (n->GetTypeId() == RecTypeId::Wife) {
+            if (sex == kSexMale && husbType)
+                changed |= n->ChangeFieldType(husbType);
+            else if (sex == kSexUnknown)
+                changed |= ind->SetSex(kSexFemale, false);
+        }
+    }
+    return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Order
+
+namespace {
+
+const CDateValue *ChildOrderDate(const CDataNode *link)
+{
+    const CIndRec *child = LinkedInd(link);
+    return child ? OrderCheck::OrderDateOfDate(child->GetBirthDate()) : nullptr;
+}
+
+} // namespace
+
+bool CFamRec::AreChildrenInBirthOrder() const
+{
+    const CDateValue *kept = nullptr;
+    for (CDataNode *n = NextChildLink(this, nullptr); n; n = NextChildLink(this, n)) {
+        const CDateValue *d = ChildOrderDate(n);
+        if (!d)
+            continue;
+        if (!kept) {
+            kept = d;
+            continue;
+        }
+        const int c = OrderCheck::CompareDates(*d, *kept);
+        if (c < 0)
+            return false;
+        if (c > 0)
+            kept = d;
+    }
+    return true;
+}
+
+CDataNode *CFamRec::FindFirstChildBornAfter(const CDataNode *stopLink, const CDateNode *date) const
+{
+    const CDateValue *given = OrderCheck::OrderDateOfDate(date);
+    if (!given)
+        return nullptr;
+    for (CDataNode *n = NextChildLink(this, nullptr); n && n != stopLink; n = NextChildLink(this, n)) {
+        const CDateValue *d = ChildOrderDate(n);
+        if (d && OrderCheck::CompareDates(*d, *given) > 0)
+            return n;
+    }
+    return nullptr;
+}
+
+bool CFamRec::ReorderChildren()
+{
+    QList<CDataNode *> links;
+    for (CDataNode *n = NextChildLink(this, nullptr); n; n = NextChildLink(this, n))
+        links.append(n);
+    bool moved = false;
+    for (int i = 1; i < links.size(); ++i) {
+        CIndRec *child = LinkedInd(links[i]);
+        CDateNode *birth = child ? child->GetBirthDate() : nullptr;
+        if (!OrderCheck::OrderDateOfDate(birth))
+            continue;
+        if (CDataNode *target = FindFirstChildBornAfter(links[i], birth)) {
+            if (CRecordNode::MoveChildBefore(links[i], target))
+                moved = true;
+        }
+    }
+    return moved;
+}
+
+bool CFamRec::ReorderFacts()
+{
+    return OrderCheck::ReorderFactsByDate(this, false);
+}
+
+bool CFamRec::ReorderLdsOrdinances()
+{
+    return OrderCheck::ReorderFactsByDate(this, true);
+}
+
+void CFamRec::CheckAndFixOrder(bool commit, bool interactive)
+{
+    const bool factsOk = OrderCheck::AreFactsInDateOrder(this, false);
+    const bool ldsOk = OrderCheck::AreFactsInDateOrder(this, true);
+    const bool childrenOk = AreChildrenInBirthOrder();
+    if (!OrderCheck::ConfirmReorder(interactive, false, true, childrenOk, factsOk, ldsOk))
+        return;
+    CUndoStep step(CUndoLog::kAutoStep);
+    if (!childrenOk)
+        ReorderChildren();
+    if (!factsOk)
+        ReorderFacts();
+    if (!ldsOk)
+        ReorderLdsOrdinances();
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+}
+
+// ---------------------------------------------------------------------------
+// Record slots
+
+int CFamRec::GetMatchScore(const CRecordNode *other, void *context) const
+{
+    auto *fam = dynamic_cast<const CFamRec *>(other);
+    if (!fam)
+        return -10000;
+    // The context maps this file's individuals to their matched individuals.
+    auto *matched = static_cast<const QHash<const CRecordNode *, const CRecordNode *> *>(context);
+    auto matchOf = [matched](const CIndRec *p) -> const CRecordNode * {
+        return (matched && p) ? matched->value(p, nullptr) : nullptr;
+    };
+    CIndRec *mine[2];
+    CIndRec *theirs[2];
+    GetPartners(&mine[0], &mine[1]);
+    fam->GetPartners(&theirs[0], &theirs[1]);
+    int total = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (mine[slot] && theirs[slot])
+            total += (matchOf(mine[slot]) == theirs[slot]) ? 50 : -100;
+    }
+    if (total < 0 || (mine[0] && mine[1]))
+        return total;
+    const QList<CIndRec *> otherChildren = fam->GetChildren();
+    for (CIndRec *c : GetChildren()) {
+        const CRecordNode *m = matchOf(c);
+        if (m && otherChildren.contains(static_cast<CIndRec *>(const_cast<CRecordNode *>(m))))
+            total += 25;
+    }
+    return total;
+}
+
+void CFamRec::GetExtFacts(CExtFactList &list, bool skipPrivate, bool skipRejected) const
+{
+    list.Clear();
+    int number = 0;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!n->GetFieldType() || !n->GetFieldType()->IsFact())
+            continue;
+        if ((skipPrivate && FactHasQualifier(n, RecTypeId::QualPrivate))
+            || (skipRejected && FactHasQualifier(n, RecTypeId::QualRejected)))
+            continue;
+        CExtFactRec rec;
+        rec.fact = n;
+        rec.relationCode = kExtOwn;
+        rec.runningNumber = ++number;
+        GetFactSortDate(n, &rec.sortDate);
+        list.AddExtFact(rec);
+    }
+}
+
+bool CFamRec::MatchesSearchText(QList<NameSearchTerm> &terms, int option) const
+{
+    CIndRec *a = nullptr;
+    CIndRec *b = nullptr;
+    GetPartners(&a, &b);
+    QList<bool> byFirst(terms.size(), false);
+    if (a) {
+        if (::MatchesSearchText(a, terms, option))
+            return true;
+        for (int i = 0; i < terms.size(); ++i)
+            byFirst[i] = terms[i].matched;
+    }
+    if (b && ::MatchesSearchText(b, terms, option))
+        return true;
+    if (!a && !b)
+        return false;
+    for (int i = 0; i < terms.size(); ++i) {
+        if (!byFirst[i] && !(b && terms[i].matched))
+            return false;
+    }
+    return true;
+}
+
+void CFamRec::WriteJson(QString &out) const
+{
+    out += QStringLiteral("{\"Family Id\":%1,\"Family Members\":[").arg(GetRecordId());
+    bool first = true;
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        const CIndRec *ind = LinkedInd(n);
+        if (!ind)
+            continue;
+        const char *type = id == RecTypeId::Chil ? "Child" : id == RecTypeId::Husb ? "Husband"
+                         : id == RecTypeId::Wife ? "Wife" : nullptr;
+        if (!type)
+            continue;
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        out += QStringLiteral("{\"Individual Id\":%1,\"Type\":\"%2\"}").arg(ind->GetRecordId()).arg(QLatin1String(type));
+    }
+    out += QStringLiteral("],\"Facts\":[]}");
+}

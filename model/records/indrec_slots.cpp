@@ -1,0 +1,123 @@
+#include "model/records/indrec.h"
+
+// The individual's relationship queries and its record slots. The work is
+// done by the relationship caches (relcache), the match score and name search
+// (matchscore), the JSON writer (indjson) and the extended-fact lists
+// (extfact); the members here give them the individual as the root.
+
+#include "model/records/extfact.h"
+#include "model/records/indjson.h"
+#include "model/records/matchscore.h"
+#include "model/relations/relcache.h"
+
+namespace {
+
+// Until the application copies its timeline preferences in, the same
+// choices as the preferences' defaults.
+TimelineChoices DefaultTimelineChoices()
+{
+    TimelineChoices c;
+    static const bool defaults[5][4] = {
+        {false, false, true, true}, {false, true, true, true}, {false, true, true, true},
+        {true, true, true, true}, {false, false, false, false}};
+    for (int g = 0; g < 5; ++g)
+        for (int e = 0; e < 4; ++e)
+            c.fact[g][e] = defaults[g][e];
+    return c;
+}
+
+TimelineChoices &Timeline()
+{
+    static TimelineChoices choices = DefaultTimelineChoices();
+    return choices;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Relationships
+
+CRTypeListCache *CIndRec::AcquireRelCache(int pathLimit, bool addReference, bool computeNow, bool deferred) const
+{
+    return ::AcquireRelCache(this, pathLimit, addReference, computeNow, deferred);
+}
+
+void CIndRec::ReleaseRelCache() const
+{
+    ::ReleaseRelCache(this);
+}
+
+bool CIndRec::HasRelationshipOfKind(const CIndRec *other, int kind, CRTypeListCache *cache) const
+{
+    return ::HasRelationshipOfKind(this, other, kind, cache);
+}
+
+qint64 CIndRec::GetAncestorNumberOf(const CIndRec *other, int n, CRTypeListCache *cache) const
+{
+    return ::GetAncestorNumberOf(this, other, n, cache);
+}
+
+bool CIndRec::DescribeRelationship(const CIndRec *other, QString &out, int n, bool ofForm, int textKind,
+                                   bool reverse, CRTypeListCache *cache) const
+{
+    out = ::DescribeRelationship(this, other, n, ofForm, textKind, reverse, cache);
+    return !out.isEmpty();
+}
+
+double CIndRec::GetRelationshipCoefficient(const CIndRec *other, CRTypeListCache *cache) const
+{
+    return ::GetRelationshipCoefficient(this, other, cache);
+}
+
+bool CIndRec::IsDescendant(const CIndRec *other, const CRTypeListCache *cache) const
+{
+    return ::IsDescendantIn(cache, other);
+}
+
+bool CIndRec::IsAncestor(const CIndRec *other, const CRTypeListCache *cache) const
+{
+    return ::IsAncestorIn(cache, other);
+}
+
+bool CIndRec::IsRelated(const CIndRec *other, const CRTypeListCache *cache) const
+{
+    return ::IsRelatedIn(cache, other);
+}
+
+// ---------------------------------------------------------------------------
+// Record slots
+
+int CIndRec::GetMatchScore(const CRecordNode *other, void *) const
+{
+    auto *individual = dynamic_cast<const CIndRec *>(other);
+    if (!individual)
+        return -10000;
+    return GetIndMatchScore(this, individual);
+}
+
+bool CIndRec::MatchesSearchText(QList<NameSearchTerm> &terms, int option) const
+{
+    return ::MatchesSearchText(this, terms, option);
+}
+
+void CIndRec::WriteJson(QString &out, bool noFacts) const
+{
+    WriteIndividualJson(this, out, noFacts);
+}
+
+void CIndRec::GetExtFacts(CExtFactList &list, bool skipPrivate, bool skipRejected, bool withWitnessed,
+                          bool withRelatives, const TimelineChoices *choices) const
+{
+    ::GetExtFacts(this, list, skipPrivate, skipRejected, withWitnessed, withRelatives,
+                  choices ? choices : &Timeline());
+}
+
+const TimelineChoices &CIndRec::GetTimelineChoices()
+{
+    return Timeline();
+}
+
+void CIndRec::SetTimelineChoices(const TimelineChoices &choices)
+{
+    Timeline() = choices;
+}

@@ -1,0 +1,569 @@
+#include "model/records/linking.h"
+
+#include "model/tree/datatree.h"
+#include "model/values/enumnode.h"
+#include "model/records/famrec.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/stream/gedcomstream.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/schema/schema.h"
+#include "model/records/indrec.h"
+#include "model/records/medialinknode.h"
+#include "model/records/objrec.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordkind.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+#include "model/records/witnesslinknode.h"
+
+#include <QSet>
+
+namespace {
+
+CRecordUiSink *s_sink = nullptr;   // not owned
+
+// Links whose reciprocal is being deleted by their own deletion: the
+// reciprocal's notification must not delete them a second time.
+QList<const CDataNode *> &DeletingLinks()
+{
+    static QList<const CDataNode *> list;
+    return list;
+}
+
+bool IsFamilyLinkType(int typeId)
+{
+    switch (typeId) {
+    case RecTypeId::Famc:
+    case RecTypeId::Fams:
+    case RecTypeId::Husb:
+    case RecTypeId::Wife:
+    case RecTypeId::Chil:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void SetRecordUiSink(CRecordUiSink *sink)
+{
+    s_sink = sink;
+}
+
+CRecordUiSink *GetRecordUiSink()
+{
+    return s_sink;
+}
+
+// ---------------------------------------------------------------------------
+// CAssocNode
+
+CAssocNode::~CAssocNode() = default;
+
+void CAssocNode::AdjustCount(CRecordNode *record, int delta)
+{
+    if (record && GetParent() && !IsDeleted()) {
+        record->AddLinkCount(delta);
+        OnTargetLive(record, delta > 0);
+    }
+}
+
+void CAssocNode::OnTargetLive(CRecordNode *target, bool live)
+{
+    Q_UNUSED(target);
+    Q_UNUSED(live);
+}
+
+int CAssocNode::GetDisplayText(QString &out, int mode) const
+{
+    out.clear();
+    if (m_target)
+        m_target->GetDisplayText(out, 0);
+    return int(out.size());
+}
+
+bool CAssocNode::CopyValueFrom(const CDataNode *other)
+{
+    auto *link = dynamic_cast<const CAssocNode *>(other);
+    if (!link)
+        return false;
+    if (link->m_target != m_target) {
+        AdjustCount(m_target, -1);
+        m_target = link->m_target;
+        AdjustCount(m_target, +1);
+    }
+    return true;
+}
+
+bool CAssocNode::ValueEquals(const CDataNode *other, const CMergeMaps *) const
+{
+    auto *link = dynamic_cast<const CAssocNode *>(other);
+    return link && link->m_target == m_target;
+}
+
+void CAssocNode::AssignTarget(CRecordNode *target)
+{
+    if (target == m_target)
+        return;
+    AdjustCount(m_target, -1);
+    m_target = target;
+    AdjustCount(m_target, +1);
+}
+
+void CAssocNode::SetTarget(CRecordNode *target)
+{
+    CUndoStep step(CUndoLog::kAutoStep);
+    CUndoLog::RecordNodeEdit(this);
+    AssignTarget(target);
+    MarkChanged();
+    if (target)
+        target->MarkChanged();
+}
+
+int CAssocNode::GetBackLinkTypeId(int ownerSex) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type || !IsFamilyLinkType(type->TypeId()))
+        return 0;
+    if (type->TypeId() == RecTypeId::Fams) {
+        if (ownerSex == kSexFemale)
+            return RecTypeId::Wife;
+        if (ownerSex == kSexMale)
+            return RecTypeId::Husb;
+        return 0;
+    }
+    switch (type->TypeId()) {
+    case RecTypeId::Famc:
+        return RecTypeId::Chil;
+    case RecTypeId::Chil:
+        return RecTypeId::Famc;
+    default:
+        return RecTypeId::Fams;   // HUSB, WIFE
+    }
+}
+
+CDataNode *CAssocNode::GetReciprocalLink() const
+{
+    if (!m_target || !GetFieldType() || !IsFamilyLinkType(GetTypeId()))
+        return nullptr;
+    const CRecordNode *owner = GetOwnerRecord();
+    if (!owner)
+        return nullptr;
+    // Several links between the same pair (a child listed twice) pair up by
+    // their position among the links to that record.
+    int nth = 0;
+    for (CDataNode *n = GetParent()->GetFirstChild(); n && n != this; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == GetTypeId() && n->GetLinkedRecord() == m_target)
+            ++nth;
+    }
+    const bool fams = GetTypeId() == RecTypeId::Fams;
+    const int backId = fams ? 0 : GetBackLinkTypeId(kSexUnknown);
+    CDataNode *first = nullptr;
+    for (CDataNode *n = m_target->GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        const bool kindMatches = fams ? (id == RecTypeId::Husb || id == RecTypeId::Wife) : id == backId;
+        if (!kindMatches || n->GetLinkedRecord() != owner || DeletingLinks().contains(n))
+            continue;
+        if (!first)
+            first = n;
+        if (nth-- == 0)
+            return n;
+    }
+    return first;
+}
+
+void CAssocNode::LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOwnerSex, int sex)
+{
+    CRecordNode *owner = GetOwnerRecord();
+    if (!target || !owner)
+        throw 0;
+    if (setTargetSex) {
+        if (CIndRec *ind = AsIndRec(target))
+            ind->SetSex(sex, false);
+    }
+    if (setOwnerSex) {
+        if (CIndRec *ind = AsIndRec(owner))
+            ind->SetSex(sex, false);
+    }
+    int ownerSex = kSexUnknown;
+    if (CIndRec *ind = AsIndRec(owner))
+        ownerSex = ind->GetSex();
+    if (GetTypeId() == RecTypeId::Fams && ownerSex == kSexUnknown)
+        throw 0;
+    SetTarget(target);
+    const int backId = GetBackLinkTypeId(ownerSex);
+    if (backId == 0)
+        return;   // a link without reciprocal
+    CDataNode *back = target->AddChildOfType(backId);
+    auto *backLink = dynamic_cast<CAssocNode *>(back);
+    if (!backLink) {
+        if (back)
+            target->DeleteChild(back);
+        throw 0;
+    }
+    backLink->AssignTarget(owner);
+}
+
+int CAssocNode::LinkToRecord(CRecordNode *target, bool markChanged, bool ask)
+{
+    Q_UNUSED(ask);
+    if (!target)
+        return 0;
+    if (target == m_target)
+        return 1;
+    const CTypeNode *want = GetFieldType() ? GetFieldType()->LinkTarget() : nullptr;
+    if (want && target->GetTypeId() != want->TypeId())
+        return 0;
+    CUndoStep step(CUndoLog::kAutoStep);
+    if (m_target) {
+        // The old back-link goes; its own deletion must not take this link.
+        if (CDataNode *old = GetReciprocalLink()) {
+            DeletingLinks().append(this);
+            old->GetParent()->DeleteChild(old);
+            DeletingLinks().removeOne(this);
+        }
+    }
+    try {
+        LinkBothWays(target, false, false, kSexUnknown);
+    } catch (int) {
+        return 0;
+    }
+    if (markChanged)
+        MarkChanged();
+    return 1;
+}
+
+bool CAssocNode::ClearValue()
+{
+    if (!m_target)
+        return true;
+    CUndoStep step(CUndoLog::kAutoStep);
+    if (CDataNode *rec = GetReciprocalLink()) {
+        DeletingLinks().append(this);
+        rec->GetParent()->DeleteChild(rec);
+        DeletingLinks().removeOne(this);
+    }
+    SetTarget(nullptr);
+    return true;
+}
+
+void CAssocNode::OnDeleteNotify(bool applies)
+{
+    if (!applies) {
+        if (m_target && GetParent()) {
+            m_target->AddLinkCount(+1);
+            OnTargetLive(m_target, true);
+        }
+        return;
+    }
+    if (m_target && GetParent()) {
+        m_target->AddLinkCount(-1);
+        OnTargetLive(m_target, false);
+    }
+    // Undo and redo replay the reciprocal's own item. Without change tracking
+    // (loads) the reciprocal goes too: it would otherwise point at a record
+    // that is freed at once.
+    if (!m_target || CUndoLog::IsReplaying())
+        return;
+    if (DeletingLinks().contains(this))
+        return;
+    CDataNode *rec = GetReciprocalLink();
+    if (!rec || rec->IsDeleted() || !rec->GetParent())
+        return;
+    // A reciprocal inside the subtree going away goes with it.
+    for (const CDataNode *n = rec; n; n = n->GetParent()) {
+        if (DeletingLinks().contains(n))
+            return;
+    }
+    DeletingLinks().append(this);
+    rec->GetParent()->DeleteChild(rec);
+    DeletingLinks().removeOne(this);
+}
+
+namespace {
+
+// Whether the field points at the record: a link class by pointer, the
+// reader's stand-in by record kind and id.
+bool PointsAt(const CDataNode *node, const CRecordNode *record, int kind, int id)
+{
+    if (auto *link = dynamic_cast<const CAssocNode *>(node))
+        return link->GetLinkedRecord() == record;
+    if (auto *own = dynamic_cast<const CGedcomReaderLink *>(node))
+        return id > 0 && !own->IsUnresolved() && own->TargetKind() == kind && own->TargetId() == id;
+    return false;
+}
+
+void CollectLinksTo(CDataNode *node, const CRecordNode *record, int kind, int id, QList<CDataNode *> &out)
+{
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->IsLinkType() && PointsAt(n, record, kind, id)) {
+            out.append(n);   // its sub-fields go with it
+            continue;
+        }
+        if (n->GetFirstChild())
+            CollectLinksTo(n, record, kind, id, out);
+    }
+}
+
+// Links to the record that go with it by other ways: the reciprocals of its
+// own family links (deleted by those links' notifications) and the witness and
+// media links its lists hold (deleted by the record classes). Distinct links
+// only, so the number never exceeds what the link count holds for them.
+int LinksHandledElsewhere(CRecordNode *record)
+{
+    QSet<const CDataNode *> handled;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *link = dynamic_cast<CAssocNode *>(n);
+        if (!link || !IsFamilyLinkType(n->GetTypeId()))
+            continue;
+        const CDataNode *back = link->GetReciprocalLink();
+        if (back && back->GetOwnerRecord() != record && back->GetLinkedRecord() == record)
+            handled.insert(back);
+    }
+    QList<CDataNode *> listed;
+    if (const CIndRec *ind = AsIndRec(record))
+        listed = ind->GetWitnessBackLinks();
+    else if (auto *media = dynamic_cast<const CObjRec *>(record))
+        listed = media->GetBackLinks();
+    for (const CDataNode *link : std::as_const(listed)) {
+        if (link->GetOwnerRecord() != record && link->GetLinkedRecord() == record)
+            handled.insert(link);
+    }
+    return int(handled.size());
+}
+
+} // namespace
+
+int DeleteLinksTo(CRecordNode *record)
+{
+    if (!record || CUndoLog::IsReplaying())
+        return 0;
+    const int kind = record->GetRecordKind();
+    const int id = record->GetRecordId();
+    // Only a record of the open tree is pointed at by the tree's links.
+    if (!record->GetParent() || record->GetParent() != CDataNode::GetRecordRoot(kind))
+        return 0;
+    // The record's link count covers the link classes; the reader's stand-ins
+    // keep their own count by kind and id. When every counted link goes by
+    // other ways and no stand-in names the record, nothing is looked for (an
+    // individual's family links alone must not cost a walk over the tree).
+    if (!CGedcomReaderLink::MayLinkTo(kind, id)) {
+        const int count = record->GetLinkCount();
+        if (count <= 0 || count <= LinksHandledElsewhere(record))
+            return 0;
+    }
+    QList<CDataNode *> links;
+    for (int k = 0; k < kRecordKindCount; ++k) {
+        CDataNode *root = CDataNode::GetRecordRoot(k);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            // The record's own fields go with it.
+            if (r != record && !r->IsDeleted())
+                CollectLinksTo(r, record, kind, id, links);
+        }
+    }
+    int deleted = 0;
+    CUndoStep step(CUndoLog::kAutoStep);
+    // A family link's reciprocal inside the record goes with the record, not
+    // as an item of its own.
+    DeletingLinks().append(record);
+    for (CDataNode *link : std::as_const(links)) {
+        // Skipped when already gone: a family reciprocal deleted with its pair,
+        // or a link inside another link deleted before it.
+        bool gone = DeletingLinks().contains(link);
+        for (const CDataNode *n = link; n && !gone; n = n->GetParent())
+            gone = n->IsDeleted();
+        if (gone || !link->GetParent())
+            continue;
+        link->GetParent()->DeleteChild(link);
+        ++deleted;
+    }
+    DeletingLinks().removeOne(record);
+    return deleted;
+}
+
+QString RecordXref(const CRecordNode *record)
+{
+    const CTypeNode *type = record ? record->GetFieldType() : nullptr;
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (!record || record->GetRecordId() <= 0 || row < 0)
+        return QString();
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    return QStringLiteral("@") + QChar(schema->Row(row).letter) + QString::number(record->GetRecordId())
+        + QStringLiteral("@");
+}
+
+bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level)
+{
+    const CTypeNode *type = record->GetFieldType();
+    if (!type)
+        return true;
+    QString head = QString::number(level);
+    const QString xref = RecordXref(record);
+    if (!xref.isEmpty())
+        head += u' ' + xref;
+    head += u' ' + type->GetGedcomTag();
+    if (!stream.WriteLine(head))
+        return false;
+    const CDataNode *stamp = nullptr;
+    for (const CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp
+            if (!stamp)
+                stamp = n;
+            continue;
+        }
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return record->WriteChangeStamp(stream, level + 1, stamp);
+}
+
+bool CAssocNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    const CRecordNode *target = m_target;
+    // An export of marked records leaves out links to records it does not write.
+    if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
+        target = nullptr;
+    // Written from the record's letter and id without building the "@I12@"
+    // text: a save writes a link line for most records.
+    const QStringView tag = GedcomTagView(type);
+    QChar letter;
+    int id = 0;
+    if (GedcomXrefParts(target, &letter, &id)) {
+        if (!stream.writePointerLine(level, tag, letter, id))
+            return false;
+    } else {
+        if (!GetFirstChild())
+            return true;
+        if (!stream.writeLine(level, {}, tag))
+            return false;
+    }
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// CAssocFamcNode
+
+void CAssocFamcNode::GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) const
+{
+    bool father = true;
+    bool mother = true;
+    for (CDataNode *n = FindChild(RecTypeId::Pedi); n; n = FindChild(RecTypeId::Pedi, n)) {
+        auto *e = dynamic_cast<const CEnumNode *>(n);
+        if (!e || e->GetIndex() < 0)
+            continue;
+        switch (e->GetIndex()) {
+        // An illegitimate child is still the parents' child by birth.
+        case kPediBirth:
+        case kPediBirthFather:
+        case kPediBirthMother:
+        case kPediIllegitimate:
+            break;
+        case kPediAdoptedFather:
+        case kPediDeFactoFather:
+        case kPediFosterFather:
+        case kPediStepFather:
+            father = false;
+            break;
+        case kPediAdoptedMother:
+        case kPediDeFactoMother:
+        case kPediFosterMother:
+        case kPediStepMother:
+            mother = false;
+            break;
+        default:
+            father = mother = false;
+            break;
+        }
+    }
+    if (fatherIsBirth)
+        *fatherIsBirth = father;
+    if (motherIsBirth)
+        *motherIsBirth = mother;
+}
+
+// ---------------------------------------------------------------------------
+
+int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
+{
+    int added = 0;
+    for (CDataNode *root : {individualsRoot, familiesRoot}) {
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+                auto *link = dynamic_cast<CAssocNode *>(n);
+                CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
+                if (!target || !IsFamilyLinkType(link->GetTypeId()) || link->GetReciprocalLink())
+                    continue;
+                int ownerSex = kSexUnknown;
+                if (auto *ind = dynamic_cast<CIndRec *>(record))
+                    ownerSex = ind->GetSex();
+                int backId = link->GetBackLinkTypeId(ownerSex);
+                if (!backId && link->GetTypeId() == RecTypeId::Fams)
+                    backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
+                auto *back = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, nullptr, false, false));
+                if (!back)
+                    continue;
+                back->AssignTarget(static_cast<CRecordNode *>(record));
+                ++added;
+            }
+        }
+    }
+    return added;
+}
+
+void RegisterRecordNodeClasses()
+{
+    RegisterNodeClass<CIndRec>(QStringLiteral("CIndRec"));
+    RegisterNodeClass<CFamRec>(QStringLiteral("CFamRec"));
+    RegisterNodeClass<CAssocNode>(QStringLiteral("CAssocNode"));
+    RegisterNodeClass<CAssocFamcNode>(QStringLiteral("CAssocFamcNode"));
+    RegisterNodeClass<CAssocChilNode>(QStringLiteral("CAssocChilNode"));
+    RegisterNodeClass<CWitnessLinkNode>(QStringLiteral("CWitnessLinkNode"));
+    RegisterNodeClass<CMediaAnnotLinkNode>(QStringLiteral("CMediaAnnotLinkNode"));
+    extern void RegisterRecordDateProvider();
+    RegisterRecordDateProvider();
+
+    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+    hooks.setLinkTarget = [](CDataNode *link, CRecordNode *target) {
+        auto *assoc = dynamic_cast<CAssocNode *>(link);
+        if (!assoc)
+            return false;
+        assoc->AssignTarget(target);
+        return true;
+    };
+    hooks.convertChildRelationshipTags = [](CRecordNode *record) {
+        auto *family = dynamic_cast<CFamRec *>(record);
+        const CTypeNode *famType = family ? family->GetFieldType() : nullptr;
+        const CTypeNode *chil = famType ? famType->FindChildById(RecTypeId::Chil) : nullptr;
+        const CTypeNode *frel = chil ? chil->FindChildByTag(QStringLiteral("_FREL")) : nullptr;
+        const CTypeNode *mrel = chil ? chil->FindChildByTag(QStringLiteral("_MREL")) : nullptr;
+        if (!frel && !mrel)
+            return false;
+        return family->ConvertChildRelationshipTags(frel ? frel->TypeId() : 0, mrel ? mrel->TypeId() : 0,
+                                                    &CFamRec::DefaultRelationshipCode);
+    };
+    hooks.fixPartnerRolesBySex = [](CRecordNode *record) {
+        auto *family = dynamic_cast<CFamRec *>(record);
+        return family && family->FixPartnerRolesBySex();
+    };
+    static bool passAdded = false;
+    if (!passAdded) {
+        passAdded = true;
+        GedcomLoadPass pass;
+        pass.order = -100;   // before the passes that walk families
+        pass.run = [](GedcomLoadContext &context) {
+            if (context.roots)
+                RepairFamilyBackLinks(context.roots[0], context.roots[1]);
+        };
+        AddGedcomLoadPass(pass);
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// Family link fields and the user-interface seam of the linking operations.
+//
+// CAssocNode is a field that points at a record: a family's HUSB, WIFE and CHIL
+// links and an individual's FAMC and FAMS links (and the other record links of
+// the schema until they get classes of their own). The target is a plain
+// pointer (not owned). A family link has a reciprocal in the target record: the
+// field type's type list names the back-link type (FAMC -> CHIL, CHIL -> FAMC,
+// HUSB/WIFE -> FAMS, FAMS -> HUSB or, for a female owner, WIFE).
+//
+// Both sides stay consistent as edits: LinkBothWays adds the back-link in the
+// open undo step, and a link deleted as an edit (also with its whole record)
+// deletes its reciprocal in the same step. Undo and redo replay both sides from
+// the log, so the notification does nothing of its own while they run.
+// A family link without reciprocal (a careless file) gets one after a load
+// (RepairFamilyBackLinks), so that deleting either record cleans up both.
+//
+// CRecordUiSink is how the linking operations ask the user (choose-sex dialog,
+// record pickers, the family choice dialog, message boxes): the UI library
+// registers one at start-up; without one every question counts as cancelled
+// and messages as answered OK.
+//
+// Threads: user-interface thread only.
+
+#include "model/tree/datanode.h"
+
+#include <QList>
+#include <QString>
+
+class CFamRec;
+class CIndRec;
+
+class CAssocNode : public CDataNode
+{
+public:
+    CAssocNode() = default;
+    explicit CAssocNode(const CTypeNode *type) : CDataNode(type) {}
+    ~CAssocNode() override;
+    const char *GetClassName() const override { return "CAssocNode"; }
+
+    CRecordNode *GetLinkedRecord() const override { return m_target; }
+    bool IsLinkType() const override { return true; }
+    bool IsEmpty() const override { return m_target == nullptr; }
+    // The target record's display text; empty when unlinked.
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    // Copies the target (undo snapshots); the link counts follow for a node in
+    // the tree.
+    bool CopyValueFrom(const CDataNode *other) override;
+    bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const override;
+    // Unlinks as an edit, deleting the reciprocal link too.
+    bool ClearValue() override;
+    // "level TAG @I12@" with the target's cross-reference; an unlinked link
+    // writes its line without value only when it has sub-fields.
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+    // Deleted as an edit: drops the reciprocal (outside undo and redo) and the
+    // target's link count; restored: the link count back.
+    void OnDeleteNotify(bool applies) override;
+
+    // Points at the record without undo or change mark (reader, copies).
+    void AssignTarget(CRecordNode *target);
+    // Points at the record as an edit (automatic undo step, old value, change
+    // mark); no back-link.
+    void SetTarget(CRecordNode *target);
+    // Points the link at the target as an edit and adds the reciprocal link to
+    // the target (a FAMS link's back-link is HUSB for a male owner, WIFE for a
+    // female). With setTargetSex / setOwnerSex the SEX of the target / owning
+    // record is set to sex first (0 or 1). Throws the integer 0 when the owner
+    // of a FAMS link has no known sex or the back-link cannot be added.
+    void LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOwnerSex, int sex);
+    // LinkBothWays without sex changes; drops an old target's back-link first.
+    // 1 when linked, 0 when refused (a record of the wrong kind, or the link
+    // would make a family its own member twice in the same role).
+    int LinkToRecord(CRecordNode *target, bool markChanged = true, bool ask = false);
+    // The counterpart field in the linked record (for family links), or null.
+    CDataNode *GetReciprocalLink() const;
+    // Type id of the back-link this link gets in its target (0 when none);
+    // ownerSex chooses between HUSB and WIFE for FAMS links.
+    int GetBackLinkTypeId(int ownerSex) const;
+
+protected:
+    // The link starts (live) or stops counting as a link of the tree to target:
+    // pointed at it while in the tree, deleted, restored, or re-pointed by undo,
+    // redo and loads. Links whose target keeps a list of the links that point at
+    // it (witnesses, media frames) keep that list here.
+    virtual void OnTargetLive(CRecordNode *target, bool live);
+
+private:
+    void AdjustCount(CRecordNode *record, int delta);
+
+    CRecordNode *m_target = nullptr;   // not owned
+};
+
+// FAMC link: carries up to two pedigree sub-fields (3094).
+class CAssocFamcNode : public CAssocNode
+{
+public:
+    CAssocFamcNode() = default;
+    explicit CAssocFamcNode(const CTypeNode *type) : CAssocNode(type) {}
+    const char *GetClassName() const override { return "CAssocFamcNode"; }
+    // Whether the link is a birth link to the father and to the mother: both
+    // true without pedigree; birth and illegitimate keep both; another common
+    // value clears both; a
+    // per-parent value clears the flag of the parent it names a non-birth
+    // relation for.
+    void GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) const;
+};
+
+// CHIL link of a family.
+class CAssocChilNode : public CAssocNode
+{
+public:
+    CAssocChilNode() = default;
+    explicit CAssocChilNode(const CTypeNode *type) : CAssocNode(type) {}
+    const char *GetClassName() const override { return "CAssocChilNode"; }
+};
+
+// The cross-reference of a record ("@I12@"); empty without an id.
+QString RecordXref(const CRecordNode *record);
+// Writes a record of the record classes: the head line "0 @I12@ INDI" without
+// value, the fields, then the change-stamp block.
+bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level);
+
+// Adds the missing reciprocal of every family link between the records under
+// the two list roots, without undo or change marks (after a load). The number
+// of links added.
+int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot);
+
+// Deletes, as edits in the open undo step, every link field elsewhere in the
+// tree that points at the record (link classes and the reader's stand-in
+// links), so that none is left pointing at it once the commit frees it. Run by
+// the record's delete notification; nothing while undo or redo replay the log
+// (they replay the links' own items). The number of links deleted.
+int DeleteLinksTo(CRecordNode *record);
+
+// How the linking operations ask the user.
+class CRecordUiSink
+{
+public:
+    virtual ~CRecordUiSink() = default;
+    // The choose-sex dialog: 0 male, 1 female, -1 cancelled.
+    virtual int AskSex(const QString &caption) = 0;
+    // The single-record picker over individuals (this one excluded). roleTypeId
+    // restricts it to individuals that may fill that link (3029 CHIL, 3066 HUSB,
+    // 3130 WIFE, 0 any); context is the family the link goes into, if any.
+    // Null when cancelled.
+    virtual CIndRec *PickIndividual(const QString &title, int roleTypeId, const CIndRec *exclude,
+                                    const CFamRec *context) = 0;
+    // The family choice dialog (modes 1, 3, 4). Returns the chosen family, or
+    // null with *cancelled false for "Create a new family"; *role receives the
+    // partner role picked (3066 or 3130) where the mode asks for one.
+    virtual CFamRec *ChooseFamily(int mode, const QList<CFamRec *> &families, CIndRec *subject,
+                                  CIndRec *other, int *role, bool *cancelled) = 0;
+    // The extended picker listing families; null when cancelled.
+    virtual CFamRec *PickFamily(const QString &prompt, const QList<CFamRec *> &families) = 0;
+    // A message box; with okCancel, true for OK.
+    virtual bool ShowMessage(const QString &text, bool okCancel) = 0;
+};
+
+void SetRecordUiSink(CRecordUiSink *sink);   // not owned
+CRecordUiSink *GetRecordUiSink();
+
+// Registers CIndRec, CFamRec, the family, witness and media link classes with the node
+// factory (the data-model set-up calls it next to the other registrations).
+void RegisterRecordNodeClasses();

@@ -1,0 +1,55 @@
+#pragma once
+
+// CNoteRec: the record class of shared note records (GEDCOM NOTE records). A
+// note holds one rich-text value in its text field (type 3125, a
+// CNoteTextNode) besides the ordinary sub-fields. In GEDCOM the text is the
+// value of the record's own head line: it gathers in a load buffer while the
+// file is read, moves into the text field when the record is complete
+// (CommitLoadedText), and is written back onto the head line with continuation
+// lines.
+//
+// Owned by the record tree (list root of notes). UI thread only.
+
+#include "model/tree/recordnode.h"
+
+#include <QString>
+
+// The head line of a record as the record writers start it: "0", then
+// " @N12@" when the record has a number above 0, then a blank and the tag
+// ("0 @N12@ NOTE"; "0 NOTE" without a number).
+QString RecordHeadLine(const CRecordNode *record);
+// The record's cross-reference "@N12@"; empty without a number above 0.
+QString RecordCrossRef(const CRecordNode *record);
+
+// Conversion of note markup to plain text for exports that ask for it; the
+// rich-text layer registers it. Without it the markup is written as it is.
+struct NoteRecHooks
+{
+    QString (*markupToPlainText)(const QString &markup, bool keepPrivate) = nullptr;
+};
+NoteRecHooks &GetNoteRecHooks();
+
+class CNoteRec : public CRecordNode
+{
+public:
+    CNoteRec() = default;
+    explicit CNoteRec(const CTypeNode *type) : CRecordNode(type) {}
+    const char *GetClassName() const override { return "CNoteRec"; }
+
+    // The text field (first child of type 3125); null when there is none.
+    CDataNode *GetTextField() const;
+    // Moves the load buffer into the text field (created when missing) and
+    // empties the buffer. No undo step and no change mark.
+    void CommitLoadedText();
+    const QString &GetLoadBuffer() const { return m_loadBuffer; }
+
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    bool IsLongText() const override;
+    bool SetFromGedcomValue(const QString &value) override;
+    bool AppendContinuation(const QString &value, int kind) override;
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+    int GetMatchScore(const CRecordNode *other, void *context) const override;
+
+private:
+    QString m_loadBuffer;   // the text while the file is read
+};

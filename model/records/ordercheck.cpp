@@ -1,0 +1,164 @@
+#include "model/records/ordercheck.h"
+
+#include "model/values/datenode.h"
+#include "model/records/famrec.h"
+#include "model/records/linking.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+
+#include <QList>
+
+namespace OrderCheck {
+
+const CDateValue *OrderDateOfDate(const CDateNode *date)
+{
+    if (!date)
+        return nullptr;
+    if (const CDataNode *fact = date->GetParent()) {
+        auto *sort = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate));
+        if (sort && sort->IsDated() && !sort->GetFirstDate().empty)
+            return sort;
+    }
+    if (date->GetKind() == CDateValue::KindEmpty || date->GetKind() == CDateValue::KindPhrase)
+        return nullptr;
+    if (date->GetFirstDate().empty)
+        return nullptr;
+    return date;
+}
+
+const CDateValue *OrderDateOfFact(const CDataNode *fact)
+{
+    if (!fact)
+        return nullptr;
+    if (auto *date = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date)))
+        return OrderDateOfDate(date);
+    auto *sort = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate));
+    if (sort && sort->IsDated() && !sort->GetFirstDate().empty)
+        return sort;
+    return nullptr;
+}
+
+int CompareDates(const CDateValue &a, const CDateValue &b)
+{
+    return a.Compare(b);
+}
+
+bool IsLdsType(const CTypeNode *type)
+{
+    for (const CTypeNode *t = type ? type->Parent() : nullptr; t; t = t->Parent()) {
+        if (t->TypeId() == TypeId::GroupIndiLds || t->TypeId() == TypeId::GroupFamLds)
+            return true;
+        if (t->GetRecordKind() >= 0)
+            break;
+    }
+    return false;
+}
+
+bool IsOrderedFact(const CDataNode *field)
+{
+    const CTypeNode *type = field ? field->GetFieldType() : nullptr;
+    return type && type->IsFact() && !IsLdsType(type);
+}
+
+bool IsLdsOrdinance(const CDataNode *field)
+{
+    return field && IsLdsType(field->GetFieldType());
+}
+
+namespace {
+
+bool Selected(const CDataNode *field, bool lds)
+{
+    return lds ? IsLdsOrdinance(field) : IsOrderedFact(field);
+}
+
+} // namespace
+
+bool AreFactsInDateOrder(const CRecordNode *record, bool lds)
+{
+    if (!record)
+        return true;
+    const CDateValue *kept = nullptr;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!Selected(n, lds))
+            continue;
+        const CDateValue *d = OrderDateOfFact(n);
+        if (!d)
+            continue;
+        if (!kept) {
+            kept = d;
+            continue;
+        }
+        const int c = CompareDates(*d, *kept);
+        if (c < 0)
+            return false;
+        if (c > 0)
+            kept = d;
+    }
+    return true;
+}
+
+bool ReorderFactsByDate(CRecordNode *record, bool lds)
+{
+    if (!record)
+        return false;
+    QList<CDataNode *> fields;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (Selected(n, lds))
+            fields.append(n);
+    }
+    bool moved = false;
+    for (int i = 1; i < fields.size(); ++i) {
+        CDataNode *field = fields[i];
+        const CDateValue *d = OrderDateOfFact(field);
+        if (!d)
+            continue;
+        // The first earlier field that sorts after this one, in current order.
+        CDataNode *target = nullptr;
+        for (CDataNode *n = record->GetFirstChild(); n && n != field; n = n->GetNextSibling()) {
+            if (!Selected(n, lds))
+                continue;
+            const CDateValue *e = OrderDateOfFact(n);
+            if (e && CompareDates(*e, *d) > 0) {
+                target = n;
+                break;
+            }
+        }
+        if (target && record->MoveChildBefore(field, target))
+            moved = true;
+    }
+    return moved;
+}
+
+bool ConfirmReorder(bool interactive, bool withSpouses, bool spousesOk, bool childrenOk, bool factsOk,
+                    bool ldsOk)
+{
+    CRecordUiSink *ui = GetRecordUiSink();
+    if (spousesOk && factsOk && ldsOk && childrenOk) {
+        if (interactive && ui)
+            ui->ShowMessage(withSpouses ? QStringLiteral("No out-of-sequence spouses, children, events or attributes "
+                                                         "have been found.")
+                                        : QStringLiteral("No out-of-sequence children, events or attributes have "
+                                                         "been found."),
+                            false);
+        return false;
+    }
+    if (interactive) {
+        QString text;
+        if (!spousesOk)
+            text += QStringLiteral("Spouses are not in marriage order.  ");
+        if (!childrenOk)
+            text += QStringLiteral("Children are not ordered by birth.  ");
+        if (!factsOk)
+            text += QStringLiteral("Events and/or Attributes are not in date order.  ");
+        if (!ldsOk)
+            text += QStringLiteral("LDS Ordinances are not in date order.  ");
+        text += QStringLiteral("They will now be re-ordered.");
+        if (ui && !ui->ShowMessage(text, true))
+            return false;
+    }
+    return true;
+}
+
+} // namespace OrderCheck

@@ -1,0 +1,365 @@
+#include "model/relations/relcachegraph.h"
+
+#include "model/tree/datanode.h"
+#include "model/values/enumnode.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schematypeids.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    kRecordIndividuals = 0,
+    kRecordFamilies = 1,
+};
+
+int EnumIndexOf(const CDataNode *node)
+{
+    if (auto *e = dynamic_cast<const CEnumNode *>(node))
+        return e->GetIndex();
+    return -1;
+}
+
+int ReadSex(const CDataNode *record)
+{
+    for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() != TypeId::SEX || c->IsEmpty())
+            continue;
+        int index = EnumIndexOf(c);
+        if (!dynamic_cast<const CEnumNode *>(c)) {
+            // Plain text fields (schemas without the sex enumeration).
+            QString t;
+            c->GetDisplayText(t);
+            t = t.trimmed().toUpper();
+            index = t.startsWith(QLatin1Char('M')) ? 0 : t.startsWith(QLatin1Char('F')) ? 1 : 2;
+        }
+        return index == 0 ? CRelGraph::kMale : index == 1 ? CRelGraph::kFemale : CRelGraph::kUnknown;
+    }
+    return CRelGraph::kUnknown;
+}
+
+// Partner slots: the first two partner links; a WIFE link before a HUSB link
+// swaps, a lone WIFE partner sits in the wife slot.
+void AssignSlots(CRelGraph::Family &f, const std::vector<std::pair<qint32, bool>> &links)
+{
+    if (links.size() == 1) {
+        (links[0].second ? f.husband : f.wife) = links[0].first;
+    } else if (links.size() >= 2) {
+        f.husband = links[0].first;
+        f.wife = links[1].first;
+        if (!links[0].second && links[1].second)
+            std::swap(f.husband, f.wife);
+    }
+}
+
+} // namespace
+
+int CRelGraph::SpouseInFamily(int person, int family) const
+{
+    if (family < 0 || family >= FamilyCount())
+        return -1;
+    const Family &f = families[std::size_t(family)];
+    for (qint32 i = f.partnerBegin; i < f.partnerEnd; ++i)
+        if (partners[std::size_t(i)] != person)
+            return partners[std::size_t(i)];
+    return -1;
+}
+
+int CRelGraph::MarriageKind(int family) const
+{
+    const int status = families[std::size_t(family)].status;
+    if (status == 0)
+        return 2;
+    if (status == 2 || status == 3)
+        return 3;
+    return 1;
+}
+
+void CRelGraph::BirthFlags(int person, int family, bool *fatherBirth, bool *motherBirth) const
+{
+    *fatherBirth = *motherBirth = true;
+    const Person &p = persons[std::size_t(person)];
+    for (qint32 i = p.famcBegin; i < p.famcEnd; ++i) {
+        const ParentLink &l = parentLinks[std::size_t(i)];
+        if (l.family == family) {
+            *fatherBirth = l.fatherBirth;
+            *motherBirth = l.motherBirth;
+            return;
+        }
+    }
+}
+
+void CRelGraph::PedigreeBirthFlags(int value1, int value2, bool *fatherBirth, bool *motherBirth)
+{
+    *fatherBirth = *motherBirth = true;
+    for (int v : {value1, value2}) {
+        if (v < 0 || v > 16)
+            continue;
+        // Values come in threes per kind (common, father, mother) except
+        // illegitimate (12) and sealing (13); 3-5 are birth, 12 illegitimate.
+        if (v == 12 || (v >= 3 && v <= 5))
+            continue;
+        if (v == 13) {
+            *fatherBirth = *motherBirth = false;
+            continue;
+        }
+        const int which = v == 14 ? 0 : v == 15 ? 1 : v == 16 ? 2 : v % 3;
+        if (which == 0 || which == 1)
+            *fatherBirth = false;
+        if (which == 0 || which == 2)
+            *motherBirth = false;
+    }
+}
+
+void CRelGraph::ReadPerson(int person)
+{
+    Person &p = persons[std::size_t(person)];
+    p.famcBegin = qint32(parentLinks.size());
+    std::vector<qint32> fams;
+    bool sexRead = false;
+    p.sex = kUnknown;
+    for (CDataNode *c = p.record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const int t = c->GetTypeId();
+        if (t == TypeId::SEX && !sexRead && !c->IsEmpty()) {
+            p.sex = quint8(ReadSex(p.record));
+            sexRead = true;
+            continue;
+        }
+        if (t != TypeId::FAMC && t != TypeId::FAMS)
+            continue;
+        const int f = FamilyIndexOf(c->GetLinkedRecord());
+        if (f < 0)
+            continue;
+        if (t == TypeId::FAMS) {
+            fams.push_back(f);
+            continue;
+        }
+        int values[2] = {-1, -1};
+        int n = 0;
+        for (CDataNode *v = c->GetFirstChild(); v && n < 2; v = v->GetNextSibling())
+            if (v->GetTypeId() == TypeId::PEDI)
+                values[n++] = EnumIndexOf(v);
+        bool fb = true, mb = true;
+        PedigreeBirthFlags(values[0], values[1], &fb, &mb);
+        parentLinks.push_back({f, fb, mb});
+    }
+    p.famcEnd = qint32(parentLinks.size());
+    p.famsBegin = qint32(spouseFamilies.size());
+    spouseFamilies.insert(spouseFamilies.end(), fams.begin(), fams.end());
+    p.famsEnd = qint32(spouseFamilies.size());
+}
+
+void CRelGraph::ReadFamily(int family)
+{
+    Family &f = families[std::size_t(family)];
+    f.childBegin = qint32(children.size());
+    f.status = -1;
+    f.husband = f.wife = -1;
+    std::vector<std::pair<qint32, bool>> partnerLinks;
+    for (CDataNode *c = f.record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const int t = c->GetTypeId();
+        if (t == TypeId::FamStatus) {
+            const int status = EnumIndexOf(c);
+            f.status = qint8(status < -1 || status > 4 ? -1 : status);
+            continue;
+        }
+        if (t != TypeId::HUSB && t != TypeId::WIFE && t != TypeId::CHIL)
+            continue;
+        const int p = IndexOf(c->GetLinkedRecord());
+        if (p < 0)
+            continue;
+        if (t == TypeId::CHIL) {
+            ChildLink cl{p, true, true};
+            BirthFlags(p, family, &cl.fatherBirth, &cl.motherBirth);
+            children.push_back(cl);
+        } else {
+            partnerLinks.push_back({p, t == TypeId::HUSB});
+        }
+    }
+    f.childEnd = qint32(children.size());
+    f.partnerBegin = qint32(partners.size());
+    for (const auto &pl : partnerLinks)
+        partners.push_back(pl.first);
+    f.partnerEnd = qint32(partners.size());
+    AssignSlots(f, partnerLinks);
+}
+
+std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
+{
+    // Filled straight into the flat arrays: individuals and families are
+    // visited in list order, so each one's links are appended in one run.
+    auto g = std::make_shared<CRelGraph>();
+    CDataNode *indRoot = CDataNode::GetRecordRoot(kRecordIndividuals);
+    CDataNode *famRoot = CDataNode::GetRecordRoot(kRecordFamilies);
+    const int indCount = qMax(0, CDataNode::GetRecordCount(kRecordIndividuals));
+    const int famCount = qMax(0, CDataNode::GetRecordCount(kRecordFamilies));
+    g->persons.reserve(std::size_t(indCount));
+    g->families.reserve(std::size_t(famCount));
+    g->personIndex.reserve(indCount);
+    g->familyIndex.reserve(famCount);
+    g->parentLinks.reserve(std::size_t(indCount));
+    g->spouseFamilies.reserve(std::size_t(indCount));
+    g->partners.reserve(std::size_t(famCount) * 2);
+    g->children.reserve(std::size_t(indCount));
+    if (famRoot)
+        for (CDataNode *r = famRoot->GetFirstChild(); r; r = r->GetNextSibling())
+            if (r->IsRecord() && !r->IsDeleted()) {
+                Family f;
+                f.record = static_cast<CRecordNode *>(r);
+                g->familyIndex.insert(f.record, qint32(g->families.size()));
+                g->families.push_back(f);
+            }
+    if (indRoot)
+        for (CDataNode *r = indRoot->GetFirstChild(); r; r = r->GetNextSibling())
+            if (r->IsRecord() && !r->IsDeleted()) {
+                Person p;
+                p.record = static_cast<CRecordNode *>(r);
+                g->personIndex.insert(p.record, qint32(g->persons.size()));
+                g->persons.push_back(p);
+            }
+    for (int i = 0; i < g->PersonCount(); ++i)
+        g->ReadPerson(i);
+    for (int i = 0; i < g->FamilyCount(); ++i)
+        g->ReadFamily(i);
+    return g;
+}
+
+std::shared_ptr<CRelGraph> CRelGraph::Patched(const CRelGraph &old, const QSet<const CRecordNode *> &changed)
+{
+    // New records are appended to their lists, so they take the next numbers;
+    // the counts tell whether records were removed meanwhile.
+    std::vector<const CRecordNode *> newPersons, newFamilies;
+    for (const CRecordNode *r : changed) {
+        if (!r->IsNew() || r->IsDeleted())
+            continue;
+        const int kind = r->GetRecordKind();
+        if (kind == kRecordIndividuals && old.IndexOf(r) < 0)
+            newPersons.push_back(r);
+        else if (kind == kRecordFamilies && old.FamilyIndexOf(r) < 0)
+            newFamilies.push_back(r);
+    }
+    if (CDataNode::GetRecordCount(kRecordIndividuals) != old.PersonCount() + int(newPersons.size())
+        || CDataNode::GetRecordCount(kRecordFamilies) != old.FamilyCount() + int(newFamilies.size()))
+        return nullptr;
+    auto byId = [](const CRecordNode *a, const CRecordNode *b) { return a->GetRecordId() < b->GetRecordId(); };
+    std::sort(newPersons.begin(), newPersons.end(), byId);
+    std::sort(newFamilies.begin(), newFamilies.end(), byId);
+    auto g = std::make_shared<CRelGraph>(old);
+    for (const CRecordNode *r : newFamilies) {
+        g->addedIndex.insert(r, qint32(g->families.size()));
+        Family f;
+        f.record = r;
+        g->families.push_back(f);
+    }
+    for (const CRecordNode *r : newPersons) {
+        g->addedIndex.insert(r, qint32(g->persons.size()));
+        Person p;
+        p.record = r;
+        g->persons.push_back(p);
+    }
+    for (int i = 0; i < g->PersonCount(); ++i)
+        if (i >= old.PersonCount() || changed.contains(g->persons[std::size_t(i)].record))
+            g->ReadPerson(i);
+    for (int i = 0; i < g->FamilyCount(); ++i)
+        if (i >= old.FamilyCount() || changed.contains(g->families[std::size_t(i)].record))
+            g->ReadFamily(i);
+    return g;
+}
+
+int CRelGraph::Builder::AddPerson(int sex, const CRecordNode *record)
+{
+    m_p.push_back({quint8(sex == 0 ? kMale : sex == 1 ? kFemale : kUnknown), record, {}, {}});
+    return int(m_p.size()) - 1;
+}
+
+int CRelGraph::Builder::AddFamily(int status, const CRecordNode *record)
+{
+    m_f.push_back({qint8(status < -1 || status > 4 ? -1 : status), record, {}, {}});
+    return int(m_f.size()) - 1;
+}
+
+void CRelGraph::Builder::AddPartner(int family, int person, bool asHusband)
+{
+    AddPartnerLinkOnly(family, person, asHusband);
+    AddSpouseLinkOnly(person, family);
+}
+
+void CRelGraph::Builder::AddPartner(int family, int person)
+{
+    AddPartner(family, person, m_p[std::size_t(person)].sex != kFemale);
+}
+
+void CRelGraph::Builder::AddChild(int family, int person, bool fatherBirth, bool motherBirth)
+{
+    AddChildLinkOnly(family, person);
+    AddParentLinkOnly(person, family, fatherBirth, motherBirth);
+}
+
+void CRelGraph::Builder::AddChildLinkOnly(int family, int person)
+{
+    m_f[std::size_t(family)].children.push_back(person);
+}
+
+void CRelGraph::Builder::AddParentLinkOnly(int person, int family, bool fatherBirth, bool motherBirth)
+{
+    m_p[std::size_t(person)].famc.push_back({family, fatherBirth, motherBirth});
+}
+
+void CRelGraph::Builder::AddSpouseLinkOnly(int person, int family)
+{
+    m_p[std::size_t(person)].fams.push_back(family);
+}
+
+void CRelGraph::Builder::AddPartnerLinkOnly(int family, int person, bool asHusband)
+{
+    m_f[std::size_t(family)].partners.push_back({person, asHusband});
+}
+
+std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
+{
+    auto g = std::make_shared<CRelGraph>();
+    g->persons.resize(m_p.size());
+    g->families.resize(m_f.size());
+    g->personIndex.reserve(qsizetype(m_p.size()));
+    g->familyIndex.reserve(qsizetype(m_f.size()));
+    for (std::size_t i = 0; i < m_p.size(); ++i) {
+        Person &p = g->persons[i];
+        p.record = m_p[i].rec;
+        p.sex = m_p[i].sex;
+        p.famcBegin = qint32(g->parentLinks.size());
+        g->parentLinks.insert(g->parentLinks.end(), m_p[i].famc.begin(), m_p[i].famc.end());
+        p.famcEnd = qint32(g->parentLinks.size());
+        p.famsBegin = qint32(g->spouseFamilies.size());
+        g->spouseFamilies.insert(g->spouseFamilies.end(), m_p[i].fams.begin(), m_p[i].fams.end());
+        p.famsEnd = qint32(g->spouseFamilies.size());
+        if (p.record)
+            g->personIndex.insert(p.record, qint32(i));
+    }
+    for (std::size_t i = 0; i < m_f.size(); ++i) {
+        Family &f = g->families[i];
+        const F &src = m_f[i];
+        f.record = src.rec;
+        f.status = src.status;
+        if (f.record)
+            g->familyIndex.insert(f.record, qint32(i));
+        f.partnerBegin = qint32(g->partners.size());
+        for (const auto &pl : src.partners)
+            g->partners.push_back(pl.first);
+        f.partnerEnd = qint32(g->partners.size());
+        AssignSlots(f, src.partners);
+        f.childBegin = qint32(g->children.size());
+        for (qint32 c : src.children) {
+            ChildLink cl{c, true, true};
+            for (const ParentLink &pl : m_p[std::size_t(c)].famc)
+                if (pl.family == qint32(i)) {
+                    cl.fatherBirth = pl.fatherBirth;
+                    cl.motherBirth = pl.motherBirth;
+                    break;
+                }
+            g->children.push_back(cl);
+        }
+        f.childEnd = qint32(g->children.size());
+    }
+    return g;
+}

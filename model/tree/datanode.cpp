@@ -1,0 +1,1257 @@
+#include "model/tree/datanode.h"
+
+#include "core/uterror.h"
+#include "model/tree/datatree.h"
+#include "model/stream/gedcomstream.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+#include <QCollator>
+#include <QStringList>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <typeinfo>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Node pool
+//
+// Size classes of 8 bytes up to 256 bytes, each with its own free list, carved
+// from 256 KB chunks. When the last pooled node is freed (the tree was freed or
+// cleared) the chunks go back to the system. Larger objects use the heap.
+
+namespace {
+
+constexpr std::size_t kGranule = 8;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every node comes from the heap, so that use after
+// free and leaks are seen node by node.
+constexpr std::size_t kMaxPooled = 0;
+#else
+constexpr std::size_t kMaxPooled = 256;
+#endif
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+struct FreeBlock
+{
+    FreeBlock *next;
+};
+
+struct NodePool
+{
+    FreeBlock *freeLists[kMaxPooled / kGranule + 1] = {};
+    std::vector<void *> chunks;
+    char *cursor = nullptr;
+    std::size_t left = 0;
+    quint64 liveNodes = 0;
+    quint64 liveBytes = 0;
+
+    static std::size_t Round(std::size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
+
+    void *Alloc(std::size_t size)
+    {
+        const std::size_t rounded = Round(size);
+        ++liveNodes;
+        liveBytes += rounded;
+        FreeBlock *&head = freeLists[rounded / kGranule];
+        if (head) {
+            FreeBlock *block = head;
+            head = block->next;
+            return block;
+        }
+        if (left < rounded) {
+            void *chunk = std::malloc(kChunkBytes);
+            if (!chunk) {
+                --liveNodes;
+                liveBytes -= rounded;
+                throw std::bad_alloc();
+            }
+            chunks.push_back(chunk);
+            cursor = static_cast<char *>(chunk);
+            left = kChunkBytes;
+        }
+        void *p = cursor;
+        cursor += rounded;
+        left -= rounded;
+        return p;
+    }
+
+    void Free(void *p, std::size_t size)
+    {
+        const std::size_t rounded = Round(size);
+        --liveNodes;
+        liveBytes -= rounded;
+        if (liveNodes == 0) {
+            Release();
+            return;
+        }
+        FreeBlock *block = static_cast<FreeBlock *>(p);
+        FreeBlock *&head = freeLists[rounded / kGranule];
+        block->next = head;
+        head = block;
+    }
+
+    void Release()
+    {
+        for (void *chunk : chunks)
+            std::free(chunk);
+        chunks.clear();
+        std::memset(freeLists, 0, sizeof(freeLists));
+        cursor = nullptr;
+        left = 0;
+    }
+};
+
+// Every node and text block alive, pooled or not (GetNodePoolStats).
+struct LiveCounts
+{
+    quint64 nodes = 0;
+    quint64 nodeBytes = 0;
+    quint64 texts = 0;
+    quint64 textBytes = 0;
+};
+LiveCounts g_live;
+
+NodePool &Pool()
+{
+    // Never destroyed: nodes may still be freed while statics are torn down.
+    static NodePool *pool = new NodePool;
+    return *pool;
+}
+
+// Short text values come from a pool of their own (most field texts are short).
+NodePool &TextPool()
+{
+    static NodePool *pool = new NodePool;
+    return *pool;
+}
+
+CDataNode::EditorFactory *g_editorFactory = nullptr;
+CDataNode::PreferredChildTest g_preferredTest = nullptr;
+
+// Opens the automatic undo step around one edit when recording is on and no
+// step is open; ends it when it opened it.
+class AutoStep
+{
+public:
+    explicit AutoStep(bool wanted)
+    {
+        if (wanted && CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
+            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+            m_began = true;
+        }
+    }
+    ~AutoStep()
+    {
+        if (m_began)
+            CUndoLog::EndStep();
+    }
+    AutoStep(const AutoStep &) = delete;
+    AutoStep &operator=(const AutoStep &) = delete;
+
+private:
+    bool m_began = false;
+};
+
+QString Cut(const QString &text, int size)
+{
+    return text.size() > size ? text.left(size) : text;
+}
+
+} // namespace
+
+NodePoolStats GetNodePoolStats()
+{
+    NodePoolStats stats;
+    stats.liveNodes = g_live.nodes;
+    stats.liveBytes = g_live.nodeBytes;
+    stats.liveTexts = g_live.texts;
+    stats.liveTextBytes = g_live.textBytes;
+    stats.reservedBytes = quint64(Pool().chunks.size() + TextPool().chunks.size()) * kChunkBytes;
+    return stats;
+}
+
+void *CDataNode::operator new(std::size_t size)
+{
+    void *p = size > kMaxPooled ? ::operator new(size) : Pool().Alloc(size);
+    ++g_live.nodes;
+    g_live.nodeBytes += NodePool::Round(size);
+    return p;
+}
+
+void CDataNode::operator delete(void *p, std::size_t size)
+{
+    if (!p)
+        return;
+    --g_live.nodes;
+    g_live.nodeBytes -= NodePool::Round(size);
+    if (size > kMaxPooled) {
+        ::operator delete(p);
+        return;
+    }
+    Pool().Free(p, size);
+}
+
+// ---------------------------------------------------------------------------
+// CCompactText
+
+namespace {
+struct TextBlock
+{
+    int length;
+    // followed by `length` char16_t
+};
+inline const QChar *BlockChars(const void *block)
+{
+    return reinterpret_cast<const QChar *>(static_cast<const char *>(block) + sizeof(TextBlock));
+}
+} // namespace
+
+CCompactText &CCompactText::operator=(const CCompactText &other)
+{
+    if (this != &other)
+        Set(other.ToString());
+    return *this;
+}
+
+void CCompactText::Set(const QString &text)
+{
+    Free();
+    if (text.isEmpty())
+        return;
+    const std::size_t bytes = sizeof(TextBlock) + std::size_t(text.size()) * sizeof(QChar);
+    void *block = bytes <= kMaxPooled ? TextPool().Alloc(bytes) : std::malloc(bytes);
+    if (!block)
+        throw std::bad_alloc();
+    ++g_live.texts;
+    g_live.textBytes += NodePool::Round(bytes);
+    static_cast<TextBlock *>(block)->length = int(text.size());
+    std::memcpy(static_cast<char *>(block) + sizeof(TextBlock), text.constData(),
+                std::size_t(text.size()) * sizeof(QChar));
+    m_data = block;
+}
+
+QString CCompactText::ToString() const
+{
+    if (!m_data)
+        return QString();
+    return QString(BlockChars(m_data), static_cast<const TextBlock *>(m_data)->length);
+}
+
+int CCompactText::Length() const
+{
+    return m_data ? static_cast<const TextBlock *>(m_data)->length : 0;
+}
+
+const QChar *CCompactText::Data() const
+{
+    return m_data ? BlockChars(m_data) : nullptr;
+}
+
+int CCompactText::HeapBytes() const
+{
+    return m_data ? int(sizeof(TextBlock)) + Length() * int(sizeof(QChar)) : 0;
+}
+
+void CCompactText::Free()
+{
+    if (!m_data)
+        return;
+    const std::size_t bytes = std::size_t(HeapBytes());
+    --g_live.texts;
+    g_live.textBytes -= NodePool::Round(bytes);
+    if (bytes <= kMaxPooled)
+        TextPool().Free(m_data, bytes);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// CDataNode: structure
+
+CDataNode::~CDataNode()
+{
+    DeleteAllChildren();
+}
+
+void CDataNode::DeleteAllChildren()
+{
+    CDataNode *child = m_firstChild;
+    m_firstChild = nullptr;
+    while (child) {
+        CDataNode *next = child->m_nextSibling;
+        child->m_parent = nullptr;
+        child->m_nextSibling = nullptr;
+        delete child;
+        child = next;
+    }
+    if (IsListRoot())
+        CDataTree::OnRootEmptied(this);
+}
+
+CDataNode *CDataNode::GetPrevSibling() const
+{
+    if (!m_parent)
+        return nullptr;
+    CDataNode *prev = nullptr;
+    for (CDataNode *n = m_parent->m_firstChild; n && n != this; n = n->m_nextSibling)
+        prev = n;
+    return prev;
+}
+
+CDataNode *CDataNode::GetLastChild() const
+{
+    if (IsListRoot())
+        return CDataTree::RootTail(this);
+    CDataNode *last = m_firstChild;
+    while (last && last->m_nextSibling)
+        last = last->m_nextSibling;
+    return last;
+}
+
+static_assert(kLastCustomTypeId < 65536, "type ids are kept in 16 bits in every node");
+
+void CDataNode::SetFieldType(const CTypeNode *type)
+{
+    m_type = type;
+    m_typeId = type ? quint16(type->TypeId()) : 0;
+}
+
+int CDataNode::GetSortRank() const
+{
+    if (m_rank)
+        return m_rank;
+    return m_type ? m_type->Position() : 0;
+}
+
+CRecordNode *CDataNode::GetOwnerRecord() const
+{
+    for (const CDataNode *n = this; n; n = n->m_parent) {
+        if (n->IsRecord())
+            return static_cast<CRecordNode *>(const_cast<CDataNode *>(n));
+    }
+    return nullptr;
+}
+
+CDataNode *CDataNode::GetAncestorAtLevel(int level) const
+{
+    if (level < 1)
+        return nullptr;
+    // Path from this node up to the record.
+    std::vector<const CDataNode *> chain;
+    for (const CDataNode *n = this; n; n = n->m_parent) {
+        if (n->IsRecord()) {
+            if (int(chain.size()) < level)
+                return nullptr;
+            return const_cast<CDataNode *>(chain[chain.size() - std::size_t(level)]);
+        }
+        chain.push_back(n);
+    }
+    return nullptr;
+}
+
+CDataNode *CDataNode::NextInTree(bool skipHidden) const
+{
+    if (m_firstChild && !(skipHidden && m_type && m_type->IsHidden() && !IsRecord()))
+        return m_firstChild;
+    const CDataNode *n = this;
+    while (n) {
+        if (n->m_nextSibling)
+            return n->m_nextSibling;
+        if (n->IsRecord() || !n->m_parent || n->m_parent->IsListRoot())
+            return nullptr;
+        n = n->m_parent;
+    }
+    return nullptr;
+}
+
+int CDataNode::GetSiblingIndex() const
+{
+    if (!m_parent)
+        return 0;
+    const int id = GetTypeId();
+    int index = 0;
+    for (CDataNode *n = m_parent->m_firstChild; n && n != this; n = n->m_nextSibling) {
+        if (n->GetTypeId() == id)
+            ++index;
+    }
+    return index;
+}
+
+bool CDataNode::IsDescendantOf(const CDataNode *ancestor) const
+{
+    for (const CDataNode *n = this; n; n = n->m_parent) {
+        if (n == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Finding children
+
+namespace {
+
+// The first child of parent that matches, starting after `after` (at the first
+// child without one); null when none does or `after` is not a child of parent.
+template <class Match>
+CDataNode *FindChildAfter(const CDataNode *parent, const CDataNode *after, Match match)
+{
+    CDataNode *n = parent->GetFirstChild();
+    if (after) {
+        if (after->GetParent() != parent)
+            return nullptr;
+        n = after->GetNextSibling();
+    }
+    for (; n; n = n->GetNextSibling()) {
+        if (match(n))
+            return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CDataNode *CDataNode::FindChild(int typeId, const CDataNode *after, bool skipEmpty) const
+{
+    if (typeId == 0)
+        return FindChildAfter(this, after, [](const CDataNode *) { return true; });
+    return FindChildAfter(this, after, [&](const CDataNode *n) {
+        return n->GetTypeId() == typeId && !(skipEmpty && n->IsEmpty());
+    });
+}
+
+CDataNode *CDataNode::FindChildByTag(const QString &tag, const CDataNode *after, bool skipEmpty) const
+{
+    return FindChildAfter(this, after, [&](const CDataNode *n) {
+        return n->m_type && n->m_type->Tag() == tag && !(skipEmpty && n->IsEmpty());
+    });
+}
+
+CDataNode *CDataNode::FindChildOfTypeDef(const CTypeNode *type, const CDataNode *after) const
+{
+    if (!type)
+        return nullptr;
+    return FindChildAfter(this, after, [&](const CDataNode *n) { return n->m_type == type; });
+}
+
+CDataNode *CDataNode::FindPreferredChild(int typeId) const
+{
+    CDataNode *first = nullptr;
+    CDataNode *firstUsable = nullptr;
+    for (CDataNode *n = FindChild(typeId); n; n = FindChild(typeId, n)) {
+        if (!first)
+            first = n;
+        if (!g_preferredTest)
+            return n;
+        const int verdict = g_preferredTest(n);
+        if (verdict >= 2)
+            return n;
+        if (verdict == 1 && !firstUsable)
+            firstUsable = n;
+    }
+    return firstUsable;
+}
+
+void CDataNode::SetPreferredChildTest(PreferredChildTest test)
+{
+    g_preferredTest = test;
+}
+
+int CDataNode::CountChildren(int typeId, bool skipEmpty) const
+{
+    int count = 0;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if ((typeId == 0 || n->GetTypeId() == typeId) && !(skipEmpty && n->IsEmpty()))
+            ++count;
+    }
+    return count;
+}
+
+int CDataNode::CountChildrenOfType(const CTypeNode *type, bool onlyNonEmpty) const
+{
+    if (!type)
+        return 0;
+    return CountChildren(type->TypeId(), onlyNonEmpty);
+}
+
+bool CDataNode::HasNonEmptyChild(int typeId) const
+{
+    return FindChild(typeId, nullptr, true) != nullptr;
+}
+
+bool CDataNode::HasVisibleChild() const
+{
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (!n->m_type || !n->m_type->IsHidden())
+            return true;
+    }
+    return false;
+}
+
+CDataNode *CDataNode::FindDescendant(int typeId) const
+{
+    if (GetTypeId() == typeId)
+        return const_cast<CDataNode *>(this);
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (CDataNode *found = n->FindDescendant(typeId))
+            return found;
+    }
+    return nullptr;
+}
+
+CDataNode *CDataNode::FindChildLinkTo(const CRecordNode *record, int typeId) const
+{
+    if (!record)
+        return nullptr;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if ((typeId == 0 || n->GetTypeId() == typeId) && n->GetLinkedRecord() == record)
+            return n;
+    }
+    return nullptr;
+}
+
+CDataNode *CDataNode::FindDate() const
+{
+    return FindChild(TypeId::DATE);
+}
+
+CDataNode *CDataNode::FindNextSourceField(const CDataNode *after) const
+{
+    CDataNode *n = m_firstChild;
+    if (after) {
+        if (after->m_parent != this)
+            return nullptr;
+        n = after->m_nextSibling;
+    }
+    for (; n; n = n->m_nextSibling) {
+        const int id = n->GetTypeId();
+        if (id == TypeId::Witness || id == TypeId::WitnessName)
+            return n;
+    }
+    return nullptr;
+}
+
+QString CDataNode::GetTypeLabel() const
+{
+    return m_type ? m_type->GetDisplayName() : QString();
+}
+
+QString CDataNode::GetTypeTagText() const
+{
+    return m_type && m_type->IsFact() ? m_type->GetTagText() : QString();
+}
+
+QString CDataNode::GetTextShared(int format) const
+{
+    QString out;
+    GetFieldText(out, 1001, format);
+    return out;
+}
+
+bool CDataNode::CanHoldCitations() const
+{
+    if (!m_type)
+        return false;
+    const CTypeNode *citation = m_type->FindChildById(TypeId::SOUR);
+    if (!citation || citation->CannotBeCited())
+        return false;
+    for (const CDataNode *n = this; n && !n->IsListRoot(); n = n->m_parent) {
+        if (n->m_type && n->m_type->CannotBeCited())
+            return false;
+        if (n->IsRecord())
+            break;
+    }
+    return true;
+}
+
+int CDataNode::CountMediaLinks() const
+{
+    return CountChildren(TypeId::OBJE, true);
+}
+
+int CDataNode::GetAsidValue() const
+{
+    const CDataNode *n = FindChildByTag(QStringLiteral("_ASID"));
+    if (!n)
+        return 0;
+    QString text;
+    n->GetDisplayText(text, 0);
+    return text.trimmed().toInt();
+}
+
+bool CDataNode::HasUncategorisedData(bool pointersOnly) const
+{
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (n->m_type && n->m_type->IsCustomTag()) {
+            if (!pointersOnly)
+                return true;
+            QString text;
+            n->GetDisplayText(text, 0);
+            if (text.size() >= 3 && text.startsWith(u'@') && text.endsWith(u'@'))
+                return true;
+        }
+        if (n->HasUncategorisedData(pointersOnly))
+            return true;
+    }
+    return false;
+}
+
+QString CDataNode::GetFieldLabel(int capacity) const
+{
+    QString label;
+    if (m_type) {
+        label = m_type->GetDisplayName();
+        if (label.isEmpty())
+            label = m_type->Tag();
+    }
+    label = Cut(label, 100);
+    const int index = GetSiblingIndex();
+    if (index > 0)
+        label += QStringLiteral("[%1]").arg(index + 1);
+    return Cut(label, capacity);
+}
+
+QString CDataNode::GetLabelPath(int size) const
+{
+    QString path;
+    for (const CDataNode *n = this; n && !n->IsRecord() && !n->IsListRoot(); n = n->m_parent) {
+        QString label = n->m_type ? n->m_type->GetDisplayName() : QString();
+        if (label.isEmpty() && n->m_type)
+            label = n->m_type->Tag();
+        path = path.isEmpty() ? label : label + u' ' + path;
+    }
+    const int max = size - 1;
+    if (max <= 0)
+        return QString();
+    return path.size() > max ? path.right(max) : path;
+}
+
+// ---------------------------------------------------------------------------
+// Low-level linking
+
+void CDataNode::LinkChildAfter(CDataNode *child, CDataNode *after)
+{
+    Q_ASSERT(child && !child->m_parent);
+    child->m_parent = this;
+    if (after) {
+        Q_ASSERT(after->m_parent == this);
+        child->m_nextSibling = after->m_nextSibling;
+        after->m_nextSibling = child;
+    } else {
+        child->m_nextSibling = m_firstChild;
+        m_firstChild = child;
+    }
+    if (IsListRoot() && !child->m_nextSibling)
+        CDataTree::SetRootTail(this, child);
+    child->OnLinked();
+}
+
+void CDataNode::InsertChild(CDataNode *child, CDataNode *after, bool placeAfter)
+{
+    if (!child)
+        return;
+    if (after && after->m_parent != this)
+        after = nullptr;
+    if (after || !placeAfter) {
+        if (after)
+            LinkChildAfter(child, after);
+        else
+            LinkChildAfter(child, GetLastChild());
+        return;
+    }
+    // By sort rank: after the last child whose rank is not above the child's.
+    // Records of a list root share one rank: they go to the end.
+    if (IsListRoot()) {
+        LinkChildAfter(child, GetLastChild());
+        return;
+    }
+    const int rank = child->GetSortRank();
+    CDataNode *place = nullptr;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (n->GetSortRank() > rank)
+            break;
+        place = n;
+    }
+    LinkChildAfter(child, place);
+}
+
+void CDataNode::Unlink()
+{
+    if (!m_parent)
+        return;
+    CDataTree::UnlinkAfter(this, GetPrevSibling());
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+CDataNode *CDataNode::AddChild(const CTypeNode *type, bool reuseEmpty, CDataNode *after,
+                               bool recordUndo, bool markChanged, CDataNode *sourceRecord)
+{
+    if (!type && IsListRoot())
+        type = m_type;
+    if (!type)
+        return nullptr;
+    if (IsListRoot()) {
+        if (type != m_type)
+            return nullptr;
+    } else if (!m_type) {
+        return nullptr;
+    } else if (!m_type->HasChildType(type)) {
+        // The same field reached through another schema node (a reference and
+        // its definition): the type allowed here stands for it.
+        type = m_type->FindChildById(type->TypeId());
+        if (!type)
+            return nullptr;
+    }
+    if (reuseEmpty) {
+        for (CDataNode *n = FindChild(type->TypeId()); n; n = FindChild(type->TypeId(), n)) {
+            if (n->IsEmpty() && !n->m_firstChild)
+                return n;
+        }
+    }
+    if (after && after->m_parent != this)
+        after = nullptr;
+
+    AutoStep step(recordUndo);
+    CDataNode *node = type->CreateNodeTree(this, true, nullptr, after, true, sourceRecord);
+    if (!node)
+        return nullptr;
+    if (recordUndo)
+        CUndoLog::RecordInsert(node);
+    if (markChanged) {
+        // The new node and everything made with it count as new.
+        node->SetFlagInSubtree(kNodeNew);
+        node->MarkChanged();
+        if (node->IsRecord())
+            GetDataTreeFlags().recordsAddedOrDeleted = true;
+    }
+    return node;
+}
+
+void CDataNode::SetFlagInSubtree(quint32 bits)
+{
+    m_flags |= bits;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling)
+        n->SetFlagInSubtree(bits);
+}
+
+void CDataNode::ClearFlagInSubtree(quint32 bits)
+{
+    m_flags &= ~bits;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling)
+        n->ClearFlagInSubtree(bits);
+}
+
+CDataNode *CDataNode::AddChildOfType(int typeId, bool reuseEmpty, CDataNode *after, bool recordUndo,
+                                     bool markChanged)
+{
+    if (!m_type)
+        return nullptr;
+    const CTypeNode *type = IsListRoot() ? (m_type->TypeId() == typeId ? m_type : nullptr)
+                                         : m_type->FindChildById(typeId);
+    if (!type)
+        return nullptr;
+    return AddChild(type, reuseEmpty, after, recordUndo, markChanged);
+}
+
+int CDataNode::CanDeleteChild(const CDataNode *child, QString *message) const
+{
+    return 1;
+}
+
+bool CDataNode::DeleteChild(CDataNode *child)
+{
+    if (!child || child->m_parent != this)
+        return false;
+    AutoStep step(true);
+    CDataNode *prev = child->GetPrevSibling();
+    if (child->IsRecord()) {
+        CRecordNode *record = static_cast<CRecordNode *>(child);
+        if (GetStoredRootIndividual() == record)
+            CDataTree::SetRootIndividualAsEdit(nullptr);
+        child->MarkChanged();
+        record->SetFlag(kNodeWasDeleted);
+        GetDataTreeFlags().recordsAddedOrDeleted = true;
+    } else {
+        MarkChanged();
+    }
+    const bool recording = CUndoLog::IsRecording() && CUndoLog::IsStepOpen();
+    if (!recording && !child->IsNew())
+        CUndoLog::OnNodeFreedOutside(child);
+    if (recording)
+        CUndoLog::RecordDelete(child, this, prev);   // holds the node from here on
+    CDataTree::DetachAsDeleted(child, prev);
+    return true;
+}
+
+void CDataNode::MoveTo(CDataNode *newParent, CDataNode *before)
+{
+    if (!newParent || newParent == this || newParent->IsDescendantOf(this))
+        return;
+    if (before && (before->m_parent != newParent || before == this))
+        before = nullptr;
+    AutoStep step(true);
+    CDataNode *oldParent = m_parent;
+    CDataNode *oldPrev = GetPrevSibling();
+    if (oldParent)
+        oldParent->MarkChanged();
+    if (oldParent)
+        CDataTree::UnlinkAfter(this, oldPrev);
+    CDataNode *after = nullptr;
+    if (before) {
+        after = before->GetPrevSibling();
+    } else {
+        after = newParent->GetLastChild();
+    }
+    newParent->LinkChildAfter(this, after);
+    MarkChanged();
+    if (oldParent)
+        CUndoLog::RecordMove(this, oldParent, oldPrev);
+    else
+        CUndoLog::RecordInsert(this);
+}
+
+int CDataNode::MoveUp()
+{
+    CDataNode *prev = GetPrevSibling();
+    if (!prev || GetSortRank() > prev->GetSortRank())
+        return 0;
+    MoveTo(m_parent, prev);
+    prev->MarkChanged();
+    return 1;
+}
+
+int CDataNode::MoveDown()
+{
+    CDataNode *next = m_nextSibling;
+    if (!next || next->GetSortRank() > GetSortRank())
+        return 0;
+    next->MoveTo(m_parent, this);
+    MarkChanged();
+    return 1;
+}
+
+bool CDataNode::ChangeFieldType(const CTypeNode *newType)
+{
+    if (!newType || !m_type || newType == m_type)
+        return newType == m_type && newType;
+    if (newType->ValueType() != m_type->ValueType())
+        return false;
+    AutoStep step(true);
+    const CTypeNode *old = m_type;
+    SetFieldType(newType);
+    CUndoLog::RecordTypeChange(this, old);
+    MarkChanged();
+    return true;
+}
+
+CDataNode *CDataNode::CloneSubtree() const
+{
+    CDataNode *copy = NodeFactory::Create(QString::fromLatin1(GetClassName()), m_type);
+    if (copy && typeid(*copy) != typeid(*this)) {
+        delete copy;
+        copy = nullptr;
+    }
+    if (!copy)
+        copy = NodeFactory::CreateForType(m_type);
+    if (!copy)
+        return nullptr;
+    copy->CopyValueFrom(this);
+    copy->m_rank = m_rank;
+    if (IsRecord())
+        copy->m_flags |= kNodeRecord;
+    CDataNode *last = nullptr;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        CDataNode *child = n->CloneSubtree();
+        if (!child)
+            continue;
+        copy->LinkChildAfter(child, last);
+        last = child;
+    }
+    return copy;
+}
+
+CDataNode *CDataNode::CopySubtreeTo(const CDataNode *source, CDataNode *targetParent, bool byId)
+{
+    if (!source || !targetParent || !targetParent->m_type || !source->m_type)
+        return nullptr;
+    const CTypeNode *type = nullptr;
+    if (targetParent->IsListRoot()) {
+        if (source->IsRecord() && source->GetTypeId() == targetParent->GetTypeId())
+            type = targetParent->m_type;
+        else
+            return nullptr;
+    } else {
+        type = byId ? targetParent->m_type->FindChildById(source->GetTypeId())
+                    : targetParent->m_type->FindChildByTag(source->m_type->Tag());
+    }
+    if (!type && !byId)
+        type = targetParent->m_type->AddCustomTagType(source->m_type->Tag());
+    if (!type)
+        return nullptr;
+    CDataNode *node = nullptr;
+    if (source->IsLinkType() && targetParent->m_type->HasChildType(type)
+        && !NodeFactory::Lookup(type->DataClassName())) {
+        // A link made by the reader's own link class (its field type has no
+        // link class yet): a node of the type's fallback class could not hold
+        // the target, so the copy takes the source's class.
+        node = NodeFactory::Create(QString::fromLatin1(source->GetClassName()), type);
+        if (node) {
+            AutoStep step(true);
+            targetParent->InsertChild(node, nullptr, true);
+            CUndoLog::RecordInsert(node);
+            node->SetFlagInSubtree(kNodeNew);
+            node->MarkChanged();
+        }
+    }
+    if (!node)
+        node = targetParent->AddChild(type, false, nullptr, true, true);
+    if (!node)
+        return nullptr;
+    // The new node may already hold required children: copy into a fresh node
+    // of the source's values, then its sub-fields.
+    {
+        AutoStep step(true);
+        CUndoLog::RecordNodeEdit(node);
+        node->CopyValueFrom(source);
+        node->m_rank = source->m_rank;
+    }
+    for (CDataNode *n = source->m_firstChild; n; n = n->m_nextSibling) {
+        // A required child that the creation already made takes the value when
+        // it is still empty.
+        CDataNode *existing = node->FindChild(n->GetTypeId());
+        if (existing && existing->IsNew() && existing->IsEmpty() && !existing->m_firstChild
+            && std::strcmp(existing->GetClassName(), n->GetClassName()) == 0 && !n->m_firstChild) {
+            AutoStep step(true);
+            CUndoLog::RecordNodeEdit(existing);
+            existing->CopyValueFrom(n);
+            existing->MarkChanged();
+            continue;
+        }
+        CopySubtreeTo(n, node, byId);
+    }
+    return node;
+}
+
+void CDataNode::AbortEdit(CDataNode *node)
+{
+    CUndoLog::BreakStep();
+    if (node) {
+        if (CDataNode *parent = node->m_parent)
+            parent->DeleteChild(node);
+        else
+            delete node;
+    }
+    BroadcastAndCommit();
+}
+
+int CDataNode::DeleteFieldsOfType(int typeId)
+{
+    int count = 0;
+    CDataNode *n = m_firstChild;
+    while (n) {
+        CDataNode *next = n->m_nextSibling;
+        if (n->GetTypeId() == typeId) {
+            if (DeleteChild(n))
+                ++count;
+        } else {
+            count += n->DeleteFieldsOfType(typeId);
+        }
+        n = next;
+    }
+    return count;
+}
+
+int CDataNode::ClearFieldsOfType(int typeId)
+{
+    int count = 0;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (n->GetTypeId() == typeId && !n->IsEmpty()) {
+            if (n->ClearValue())
+                ++count;
+        }
+        count += n->ClearFieldsOfType(typeId);
+    }
+    return count;
+}
+
+bool CDataNode::SetTextValue(const QString &text)
+{
+    AutoStep step(true);
+    CUndoLog::RecordNodeEdit(this);
+    MarkChanged();
+    return SetFromGedcomValue(text);
+}
+
+bool CDataNode::SetChildText(int typeId, const QString &text)
+{
+    CDataNode *child = FindChild(typeId);
+    if (!child)
+        child = AddChildOfType(typeId, true);
+    return child && child->SetTextValue(text);
+}
+
+void CDataNode::MarkChanged()
+{
+    CDataTree::MarkChangedFrom(this, true);
+}
+
+void CDataNode::MarkChangedNoStamp()
+{
+    CDataTree::MarkChangedFrom(this, false);
+}
+
+// ---------------------------------------------------------------------------
+// Value operations
+
+void CDataNode::SetEditorFactory(EditorFactory *factory)
+{
+    g_editorFactory = factory;
+}
+
+CDataCtl *CDataNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                                  CDataCtlSink *sink)
+{
+    if (!g_editorFactory)
+        return nullptr;
+    return g_editorFactory->CreateEditor(this, rect, parent, controlId, font, sink);
+}
+
+bool CDataNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
+{
+    if (g_editorFactory && control)
+        return g_editorFactory->LoadEditor(this, control, toNode, commit);
+    return true;
+}
+
+QString &CDataNode::GetText(QString &out) const
+{
+    out.clear();
+    GetDisplayText(out, 0);
+    return out;
+}
+
+int CDataNode::GetDisplayText(QString &out, int mode) const
+{
+    return 0;
+}
+
+int CDataNode::GetFieldText(QString &out, int size, int format) const
+{
+    out.clear();
+    if (size <= 0)
+        return 0;
+    QString text;
+    GetDisplayText(text, 0);
+    out = Cut(text, size - 1);
+    return int(out.size());
+}
+
+bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    // The base node holds no value: its line is the tag alone (never the display
+    // text, which for many classes is not what the file holds). Classes with a
+    // value write it in their own WriteGedcom.
+    if (!m_type)
+        return true;
+    if (m_type->SkipWhenEmpty() && IsEmpty() && !m_firstChild)
+        return true;
+    if (!stream.writeLine(level, {}, GedcomTagView(m_type)))
+        return false;
+    for (const CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
+}
+
+bool CDataNode::SetFromGedcomValue(const QString &value)
+{
+    return value.isEmpty();
+}
+
+int CDataNode::CompareText(const CDataNode *other, int flags) const
+{
+    if (!other)
+        return 1;
+    QString a, b;
+    GetDisplayText(a, 0);
+    other->GetDisplayText(b, 0);
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const int r = collator.compare(Cut(a, 300), Cut(b, 300));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool CDataNode::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    if (!other)
+        return false;
+    QString a, b;
+    GetDisplayText(a, 0);
+    other->GetDisplayText(b, 0);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool CDataNode::MatchText(int qualifier, int op, bool caseSensitive, const QString &text) const
+{
+    QString own;
+    GetFieldText(own, 301, qualifier);
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    switch (op) {
+    case 3: return own.compare(text, cs) == 0;
+    case 4: return own.compare(text, cs) > 0;
+    case 5: return own.compare(text, cs) < 0;
+    case 6: return own.startsWith(text, cs);
+    case 7: return own.endsWith(text, cs);
+    case 8: return own.contains(text, cs);
+    default: return false;
+    }
+}
+
+bool CDataNode::MatchesTextQuery(const QStringList &words, int mode, bool matchCase,
+                                 bool searchChildren) const
+{
+    if (!words.isEmpty()) {
+        QString own;
+        GetDisplayText(own, 0);
+        if (!own.isEmpty()) {
+            const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            int found = 0;
+            for (const QString &w : words) {
+                if (own.contains(w, cs))
+                    ++found;
+            }
+            if (mode == 2 ? found == words.size() : found > 0)
+                return true;
+        }
+    }
+    if (!searchChildren)
+        return false;
+    for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
+        if (n->m_type && n->m_type->IsHidden())
+            continue;
+        if (n->MatchesTextQuery(words, mode, matchCase, true))
+            return true;
+    }
+    return false;
+}
+
+bool CDataNode::CompareNumber(int qualifier, int op, int number) const
+{
+    QString text;
+    GetDisplayText(text, 0);
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    int end = i;
+    if (end < text.size() && (text.at(end) == u'-' || text.at(end) == u'+'))
+        ++end;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int value = text.mid(i, end - i).toInt(&ok);
+    if (!ok)
+        return false;
+    switch (op) {
+    case 3: return value == number;
+    case 4: return value > number;
+    case 5: return value < number;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CPlainTextNode
+
+bool CPlainTextNode::SetText(const QString &text)
+{
+    if (text == GetValue())
+        return true;
+    AutoStep step(true);
+    CUndoLog::RecordNodeEdit(this);
+    MarkChanged();
+    m_text.Set(text);
+    return true;
+}
+
+int CPlainTextNode::GetDisplayText(QString &out, int mode) const
+{
+    out = m_text.ToString();
+    return int(out.size());
+}
+
+bool CPlainTextNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    if (type->SkipWhenEmpty() && m_text.IsEmpty() && !GetFirstChild())
+        return true;
+    const QStringView text(m_text.Data(), m_text.Length());
+    if (!stream.writeValueLines(level, GedcomTagView(type), text))
+        return false;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
+}
+
+bool CPlainTextNode::SetFromGedcomValue(const QString &value)
+{
+    m_text.Set(value);
+    return true;
+}
+
+bool CPlainTextNode::AppendContinuation(const QString &value, int kind)
+{
+    QString text = m_text.ToString();
+    if (kind == 2)
+        text += QChar(u'\n');
+    text += value;
+    m_text.Set(text);
+    return true;
+}
+
+bool CPlainTextNode::CopyValueFrom(const CDataNode *other)
+{
+    if (!other)
+        return false;
+    if (auto *p = dynamic_cast<const CPlainTextNode *>(other)) {
+        m_text = p->m_text;
+        return true;
+    }
+    QString text;
+    other->GetDisplayText(text, 0);
+    m_text.Set(text);
+    return true;
+}
+
+bool CPlainTextNode::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    auto *p = dynamic_cast<const CPlainTextNode *>(other);
+    if (!p)
+        return CDataNode::ValueEquals(other, maps);
+    return GetValue().compare(p->GetValue(), Qt::CaseInsensitive) == 0;
+}
+
+bool CPlainTextNode::ClearValue()
+{
+    if (m_text.IsEmpty())
+        return true;
+    return SetText(QString());
+}

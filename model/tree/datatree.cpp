@@ -1,0 +1,688 @@
+#include "model/tree/datatree.h"
+
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/tree/nodeclipboard.h"
+#include "model/tree/nodefactory.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMultiHash>
+#include <QUuid>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TreeState
+{
+    bool ready = false;
+    CDataNodeSink *sink = nullptr;          // not owned
+    CSchema *schema = nullptr;              // not owned
+    CDataNode *roots[kRecordKindCount] = {};   // owned
+    CDataNode *tails[kRecordKindCount] = {};   // not owned: last record of each root
+    QMultiHash<int, CRecordNode *> idMaps[kRecordKindCount];
+    int counts[kRecordKindCount] = {};
+
+    CRecordNode *changedHead = nullptr;     // chain through m_nextChanged
+    QList<CDataNode *> deleted;             // owned unless held by the undo log
+    QList<CRecordNode *> committed;         // valid during the commit's broadcast
+    bool commitRunning = false;
+    quint32 commitCounter = 0;
+
+    CRecordNode *rootIndividual = nullptr;  // not owned
+    bool rootChanged = false;
+
+    DataTreeFlags flags;
+    DataTreeCommitHooks hooks;
+    std::vector<std::pair<int, std::function<void()>>> resetHooks;
+    int nextHookId = 1;
+};
+
+TreeState &S()
+{
+    static TreeState state;
+    return state;
+}
+
+int RootKind(const CDataNode *root)
+{
+    if (!root)
+        return -1;
+    TreeState &s = S();
+    for (int k = 0; k < kRecordKindCount; ++k) {
+        if (s.roots[k] == root)
+            return k;
+    }
+    return -1;
+}
+
+void FreePending()
+{
+    TreeState &s = S();
+    QList<CDataNode *> pending;
+    pending.swap(s.deleted);
+    for (CDataNode *n : pending) {
+        n->ClearFlag(kNodePendingFree);
+        if (!n->HasFlag(kNodeHeldByUndo))
+            delete n;
+    }
+}
+
+void DropChangedChain()
+{
+    TreeState &s = S();
+    CRecordNode *rec = s.changedHead;
+    s.changedHead = nullptr;
+    while (rec) {
+        CRecordNode *next = rec->GetNextChanged();
+        rec->ClearFlag(kNodeQueued | kNodeNeedsStamp);
+        rec = next;
+    }
+}
+
+void InstallSchemaHooks()
+{
+    CSchemaTreeHooks &hooks = CSchema::TreeHooks();
+    hooks.numberNewRecord = [](CDataNode *record) { RecordIdCounters::NumberNewRecord(record); };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Building and freeing
+
+bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
+{
+    TreeState &s = S();
+    if (s.ready)
+        FreeDataTree();
+    if (!schema) {
+        schema = &CSchema::Global();
+        if (!schema->IsLoaded() && !CTypeNode::CreateTree())
+            return false;
+    }
+    if (!schema->IsLoaded())
+        return false;
+    RegisterStandardNodeClasses();
+    InstallSchemaHooks();
+    s.schema = schema;
+    for (int kind = 0; kind < kRecordKindCount; ++kind) {
+        CTypeNode *type = schema->RecordType(kind);
+        if (!type)
+            continue;
+        auto *root = new CDataNode(type);
+        root->SetFlag(kNodeListRoot);
+        s.roots[kind] = root;
+        s.tails[kind] = nullptr;
+        schema->SetListRoot(kind, root);
+    }
+    InitDataRefContextRoots(schema);
+    s.sink = sink;
+    s.flags = DataTreeFlags();
+    s.ready = true;
+    RecordIdCounters::Reset();
+    CUndoLog::Clear();
+    CUndoLog::Reset();
+    return true;
+}
+
+void FreeDataTree()
+{
+    TreeState &s = S();
+    if (!s.ready)
+        return;
+    ClearNodeClipboard();
+    ClearRecordTree();
+    CUndoLog::Clear();
+    for (int kind = 0; kind < kRecordKindCount; ++kind) {
+        delete s.roots[kind];
+        s.roots[kind] = nullptr;
+        s.tails[kind] = nullptr;
+        if (s.schema)
+            s.schema->SetListRoot(kind, nullptr);
+    }
+    InitDataRefContextRoots(nullptr);
+    s.schema = nullptr;
+    s.sink = nullptr;
+    s.ready = false;
+}
+
+bool IsDataTreeReady()
+{
+    return S().ready;
+}
+
+CDataNodeSink *GetDataTreeSink()
+{
+    return S().sink;
+}
+
+void SetDataTreeSink(CDataNodeSink *sink)
+{
+    S().sink = sink;
+}
+
+CSchema *GetDataTreeSchema()
+{
+    return S().schema;
+}
+
+void ClearRecordTree()
+{
+    TreeState &s = S();
+    const bool tracking = s.flags.changeTracking;
+    s.flags.changeTracking = false;
+    // The undo log refers to nodes that are about to go.
+    CUndoLog::Clear();
+    FreePending();
+    DropChangedChain();
+    s.committed.clear();
+    s.rootIndividual = nullptr;
+    s.rootChanged = false;
+    for (int kind = 0; kind < kRecordKindCount; ++kind) {
+        if (s.roots[kind])
+            s.roots[kind]->DeleteAllChildren();
+        s.tails[kind] = nullptr;
+        s.idMaps[kind].clear();
+        s.counts[kind] = 0;
+    }
+    RecordIdCounters::Reset();
+    // Links that name their target by kind and id are counted outside the
+    // records; the tree they counted is gone.
+    CGedcomReaderLink::ResetTargetCounts();
+    const auto hooks = s.resetHooks;   // a hook may remove itself
+    for (const auto &hook : hooks)
+        hook.second();
+    s.flags.changeTracking = tracking;
+    CUndoLog::Reset();
+}
+
+void ClearAllData()
+{
+    TreeState &s = S();
+    ClearNodeClipboard();
+    ClearRecordTree();
+    const bool broadcasting = s.flags.broadcasting;
+    s.flags = DataTreeFlags();
+    s.flags.broadcasting = broadcasting;
+}
+
+int AddDataResetHook(std::function<void()> hook)
+{
+    TreeState &s = S();
+    const int id = s.nextHookId++;
+    s.resetHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void RemoveDataResetHook(int id)
+{
+    auto &hooks = S().resetHooks;
+    for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+        if (it->first == id) {
+            hooks.erase(it);
+            return;
+        }
+    }
+}
+
+DataTreeFlags &GetDataTreeFlags()
+{
+    return S().flags;
+}
+
+DataTreeCommitHooks &GetDataTreeCommitHooks()
+{
+    return S().hooks;
+}
+
+const QList<CDataNode *> &GetDeletedNodeList()
+{
+    return S().deleted;
+}
+
+const QList<CRecordNode *> &GetCommittedRecords()
+{
+    return S().committed;
+}
+
+// ---------------------------------------------------------------------------
+// Root individual, header, file id
+
+CRecordNode *GetStoredRootIndividual()
+{
+    return S().rootIndividual;
+}
+
+bool SetRootIndividual(CRecordNode *individual, bool asUndoStep)
+{
+    if (individual && individual->GetRecordKind() != int(RecordKind::Individual))
+        return false;
+    if (individual && (individual->IsDeleted() || !individual->GetParent()))
+        return false;
+    if (individual == S().rootIndividual)
+        return true;
+    {
+        CUndoStep step(CUndoLog::kAutoStep, 0);
+        if (!asUndoStep || !step.Began()) {
+            // Without its own step the change joins an open step (if any).
+        }
+        CDataTree::SetRootIndividualAsEdit(individual);
+    }
+    CDataNode::BroadcastAndCommit();
+    return true;
+}
+
+CRecordNode *GetHeaderRecord(bool create)
+{
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Header));
+    if (!root)
+        return nullptr;
+    CDataNode *header = root->GetFirstChild();
+    if (!header && create)
+        header = root->AddChild(nullptr, false, nullptr, true, true);
+    return header && header->IsRecord() ? static_cast<CRecordNode *>(header) : nullptr;
+}
+
+QString GetFileIdText()
+{
+    CRecordNode *header = GetHeaderRecord(false);
+    if (!header)
+        return QString();
+    CDataNode *field = header->FindChild(TypeId::FileId);
+    if (!field)
+        return QString();
+    QString text;
+    field->GetDisplayText(text, 0);
+    return text;
+}
+
+CDataNode *SetNewFileId(bool commit)
+{
+    CDataNode *field = nullptr;
+    {
+        CUndoStep step(CUndoLog::kAutoStep, 0);
+        CRecordNode *header = GetHeaderRecord(true);
+        if (header) {
+            field = header->FindChild(TypeId::FileId);
+            if (!field)
+                field = header->AddChildOfType(TypeId::FileId, true);
+            if (field)
+                field->SetTextValue(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+        }
+    }
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return field;
+}
+
+int CompareRecordKindOrder(const CTypeNode *a, const CTypeNode *b)
+{
+    const int ia = a ? a->GetRecordTableIndex() : -1;
+    const int ib = b ? b->GetRecordTableIndex() : -1;
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// CDataNode's tree-wide operations
+
+void CDataNode::BroadcastAndCommit()
+{
+    TreeState &s = S();
+    if (s.commitRunning)
+        return;
+    if (!s.flags.changeTracking
+        || (!s.changedHead && s.deleted.isEmpty() && !s.rootChanged && !s.flags.refreshAlways)) {
+        CUndoLog::OnCommitted();
+        return;
+    }
+    struct Guard
+    {
+        TreeState &s;
+        bool locked = false;
+        ~Guard()
+        {
+            if (locked && s.hooks.unlockThumbnails)
+                s.hooks.unlockThumbnails();
+            s.commitRunning = false;
+        }
+    } guard{s};
+    s.commitRunning = true;
+    if (s.flags.mediaFilesChanged && s.hooks.lockThumbnails) {
+        s.hooks.lockThumbnails();
+        guard.locked = true;
+    }
+    if (s.hooks.applyAutoCitation)
+        s.hooks.applyAutoCitation();
+
+    // Commit the changed records: new change times, the committed list.
+    const qint64 now = QDateTime::currentDateTime().toSecsSinceEpoch();
+    s.committed.clear();
+    for (CRecordNode *rec = s.changedHead; rec;) {
+        CRecordNode *next = rec->m_nextChanged;
+        rec->m_nextChanged = nullptr;
+        if (rec->HasFlag(kNodeNeedsStamp) && !rec->IsDeleted())
+            rec->m_changeTime = now;
+        rec->ClearFlag(kNodeQueued | kNodeNeedsStamp);
+        s.committed.append(rec);
+        rec = next;
+    }
+    s.changedHead = nullptr;
+    if (s.rootIndividual && s.rootIndividual->IsDeleted()) {
+        s.rootIndividual = nullptr;
+        s.rootChanged = true;
+    }
+    ++s.commitCounter;
+    CUndoLog::OnCommitted();
+
+    const bool rootChanged = s.rootChanged;
+    s.rootChanged = false;
+    if (s.sink) {
+        s.sink->OnDataNodeUpdate(nullptr, kHintDataChanged, nullptr, true);
+        if (rootChanged)
+            s.sink->OnDataNodeUpdate(nullptr, kHintRootIndividual, nullptr, true);
+    }
+    if (s.hooks.forgetDeletedMedia)
+        s.hooks.forgetDeletedMedia();
+
+    // The burst is over: its marks go, then the deleted nodes.
+    for (CRecordNode *rec : std::as_const(s.committed))
+        rec->ClearFlagInSubtree(kNodeChanged | kNodeNew | kNodeWasDeleted);
+    s.committed.clear();
+    FreePending();
+    s.flags.mediaFilesChanged = false;
+    s.flags.relationshipsChanged = false;
+    s.flags.recordsAddedOrDeleted = false;
+    s.flags.refreshAlways = false;
+}
+
+bool CDataNode::IsCommitRunning()
+{
+    return S().commitRunning;
+}
+
+quint32 CDataNode::GetCommitCounter()
+{
+    return S().commitCounter;
+}
+
+void CDataNode::BroadcastRecordsChanged()
+{
+    TreeState &s = S();
+    if (s.flags.broadcasting && s.sink)
+        s.sink->OnDataNodeUpdate(nullptr, kHintRecordsChanged, nullptr, true);
+}
+
+CDataNode *CDataNode::GetRecordRoot(int kind)
+{
+    if (kind < 0 || kind >= kRecordKindCount)
+        return nullptr;
+    return S().roots[kind];
+}
+
+CDataNode *CDataNode::GetRecordRootByType(const CTypeNode *recordType)
+{
+    if (!recordType)
+        return nullptr;
+    TreeState &s = S();
+    for (CDataNode *root : s.roots) {
+        if (root && root->GetFieldType() == recordType)
+            return root;
+    }
+    return GetRecordRoot(recordType->GetRecordKind());
+}
+
+CDataNode *CDataNode::GetRecordRootByTag(const QString &tag)
+{
+    TreeState &s = S();
+    for (CDataNode *root : s.roots) {
+        if (root && root->GetFieldType() && root->GetFieldType()->Tag().compare(tag, Qt::CaseInsensitive) == 0)
+            return root;
+    }
+    return nullptr;
+}
+
+int CDataNode::GetRecordCount(int kind)
+{
+    if (kind < 0 || kind >= kRecordKindCount)
+        return 0;
+    return S().counts[kind];
+}
+
+CRecordNode *CDataNode::GetRootIndividual()
+{
+    TreeState &s = S();
+    if (s.rootIndividual)
+        return s.rootIndividual;
+    CDataNode *root = s.roots[int(RecordKind::Individual)];
+    CDataNode *first = root ? root->GetFirstChild() : nullptr;
+    return first && first->IsRecord() ? static_cast<CRecordNode *>(first) : nullptr;
+}
+
+bool CDataNode::NoPendingDeletes()
+{
+    TreeState &s = S();
+    if (!s.deleted.isEmpty())
+        return false;
+    for (CRecordNode *rec = s.changedHead; rec; rec = rec->m_nextChanged) {
+        if (rec->IsDeleted())
+            return false;
+    }
+    return true;
+}
+
+bool CDataNode::PendingDeletesHaveDate()
+{
+    for (CDataNode *n : std::as_const(S().deleted)) {
+        const int id = n->GetTypeId();
+        if (id == TypeId::DATE || id == TypeId::SortDate)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// CDataTree
+
+void CDataTree::MarkChangedFrom(CDataNode *node, bool stamp)
+{
+    TreeState &s = S();
+    if (!s.flags.changeTracking)
+        return;
+    for (CDataNode *n = node; n; n = n->m_parent) {
+        if (n->IsListRoot())
+            return;
+        n->m_flags |= kNodeChanged;
+        if (n->IsRecord()) {
+            // Only records in the tree are queued: detached copies (clipboard,
+            // undo) never reach the commit.
+            if (!n->m_parent || !n->m_parent->IsListRoot())
+                return;
+            auto *rec = static_cast<CRecordNode *>(n);
+            if (!rec->HasFlag(kNodeQueued)) {
+                rec->m_flags |= kNodeQueued;
+                rec->m_nextChanged = s.changedHead;
+                s.changedHead = rec;
+            }
+            if (stamp)
+                rec->m_flags |= kNodeNeedsStamp;
+            return;
+        }
+    }
+}
+
+void CDataTree::UnlinkAfter(CDataNode *node, CDataNode *prev)
+{
+    CDataNode *parent = node->m_parent;
+    if (!parent)
+        return;
+    if (prev)
+        prev->m_nextSibling = node->m_nextSibling;
+    else
+        parent->m_firstChild = node->m_nextSibling;
+    if (parent->IsListRoot() && RootTail(parent) == node)
+        SetRootTail(parent, prev);
+    node->m_parent = nullptr;
+    node->m_nextSibling = nullptr;
+    node->OnUnlinked(parent);
+}
+
+namespace {
+
+void NotifySubtree(CDataNode *node, bool applies)
+{
+    node->OnDeleteNotify(applies);
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling())
+        NotifySubtree(n, applies);
+}
+
+} // namespace
+
+void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev)
+{
+    TreeState &s = S();
+    NotifySubtree(node, true);
+    UnlinkAfter(node, prev);
+    node->m_flags |= kNodeDeleted;
+    if (!s.flags.changeTracking) {
+        // Bulk work without tracking: nobody waits for a broadcast.
+        if (!node->HasFlag(kNodeHeldByUndo))
+            delete node;
+        return;
+    }
+    if (!node->HasFlag(kNodePendingFree)) {
+        node->m_flags |= kNodePendingFree;
+        s.deleted.append(node);
+    }
+}
+
+void CDataTree::ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *prev)
+{
+    TreeState &s = S();
+    if (node->HasFlag(kNodePendingFree)) {
+        const qsizetype i = s.deleted.lastIndexOf(node);
+        if (i >= 0)
+            s.deleted.removeAt(i);
+        node->ClearFlag(kNodePendingFree);
+    }
+    node->ClearFlag(kNodeDeleted | kNodeWasDeleted);
+    if (prev && prev->m_parent != parent)
+        prev = parent->GetLastChild();
+    parent->LinkChildAfter(node, prev);
+    NotifySubtree(node, false);
+    node->MarkChanged();
+    if (!node->IsRecord())
+        parent->MarkChanged();
+}
+
+void CDataTree::ReleaseHeld(CDataNode *node)
+{
+    if (!node)
+        return;
+    node->ClearFlag(kNodeHeldByUndo);
+    if (node->HasFlag(kNodePendingFree))
+        return;   // the commit frees it
+    if (node->m_parent)
+        return;   // back in the tree: the tree owns it
+    delete node;
+}
+
+void CDataTree::SetRootIndividualAsEdit(CRecordNode *record)
+{
+    TreeState &s = S();
+    if (s.rootIndividual == record)
+        return;
+    CUndoLog::RecordRootIndividual(s.rootIndividual);
+    s.rootIndividual = record;
+    s.rootChanged = true;
+}
+
+void CDataTree::SetRootIndividualRaw(CRecordNode *record)
+{
+    TreeState &s = S();
+    if (s.rootIndividual != record) {
+        s.rootIndividual = record;
+        s.rootChanged = true;
+    }
+}
+
+CDataNode *CDataTree::RootTail(const CDataNode *root)
+{
+    const int kind = RootKind(root);
+    if (kind < 0) {
+        CDataNode *last = root ? root->m_firstChild : nullptr;
+        while (last && last->m_nextSibling)
+            last = last->m_nextSibling;
+        return last;
+    }
+    return S().tails[kind];
+}
+
+void CDataTree::SetRootTail(const CDataNode *root, CDataNode *tail)
+{
+    const int kind = RootKind(root);
+    if (kind >= 0)
+        S().tails[kind] = tail;
+}
+
+void CDataTree::OnRootEmptied(const CDataNode *root)
+{
+    const int kind = RootKind(root);
+    if (kind < 0)
+        return;
+    TreeState &s = S();
+    s.tails[kind] = nullptr;
+    s.idMaps[kind].clear();
+    s.counts[kind] = 0;
+}
+
+void CDataTree::RegisterRecord(CRecordNode *record)
+{
+    const int kind = RootKind(record->m_parent);
+    if (kind < 0)
+        return;
+    TreeState &s = S();
+    ++s.counts[kind];
+    if (record->m_recordId > 0)
+        s.idMaps[kind].insert(record->m_recordId, record);
+}
+
+void CDataTree::UnregisterRecord(CRecordNode *record, CDataNode *oldRoot)
+{
+    TreeState &s = S();
+    const int kind = RootKind(oldRoot);
+    if (kind < 0)
+        return;
+    --s.counts[kind];
+    if (record->m_recordId > 0)
+        s.idMaps[kind].remove(record->m_recordId, record);
+}
+
+void CDataTree::OnRecordIdChanged(CRecordNode *record, int oldId)
+{
+    const int kind = RootKind(record->m_parent);
+    if (kind < 0)
+        return;
+    TreeState &s = S();
+    if (oldId > 0)
+        s.idMaps[kind].remove(oldId, record);
+    if (record->m_recordId > 0)
+        s.idMaps[kind].insert(record->m_recordId, record);
+}
+
+CRecordNode *CDataTree::LookupRecord(int kind, int id)
+{
+    if (kind < 0 || kind >= kRecordKindCount || id <= 0)
+        return nullptr;
+    return S().idMaps[kind].value(id, nullptr);
+}

@@ -1,0 +1,198 @@
+#include "model/tree/nodeclipboard.h"
+
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+namespace {
+
+struct ClipboardState
+{
+    QList<CDataNode *> nodes;          // owned copies
+    CNodeClipboardSink *sink = nullptr;   // not owned
+    bool open = false;
+};
+
+ClipboardState &C()
+{
+    static ClipboardState state;
+    return state;
+}
+
+void FreeNodes()
+{
+    QList<CDataNode *> nodes;
+    nodes.swap(C().nodes);
+    qDeleteAll(nodes);
+}
+
+void AppendText(QString &out, const CDataNode *node, int level)
+{
+    const CTypeNode *type = node->GetFieldType();
+    QString label = type ? type->Label() : QString();
+    if (label.isEmpty() && type)
+        label = type->Tag();
+    QString value;
+    node->GetDisplayText(value, 0);
+    out += QString(level * 2, QChar(u' '));
+    out += label;
+    if (!value.isEmpty()) {
+        if (!label.isEmpty())
+            out += QStringLiteral(": ");
+        out += value;
+    }
+    out += QChar(u'\n');
+    for (const CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling())
+        AppendText(out, n, level + 1);
+}
+
+// Whether a clipboard node is a fact of the individual (wantIndividual) or of
+// the family.
+bool IsFactOf(const CDataNode *node, bool wantIndividual)
+{
+    const CTypeNode *type = node->GetFieldType();
+    if (!type || !type->IsFact())
+        return false;
+    bool individual = false;
+    bool event = false;
+    if (!type->GetFactClass(&individual, &event))
+        return false;
+    return individual == wantIndividual;
+}
+
+} // namespace
+
+void SetNodeClipboardSink(CNodeClipboardSink *sink)
+{
+    C().sink = sink;
+}
+
+bool NodeClipboardHasFields(bool fieldsOnly)
+{
+    const ClipboardState &c = C();
+    if (c.nodes.isEmpty())
+        return false;
+    return !fieldsOnly || !c.nodes.first()->IsRecord();
+}
+
+void ReleaseNodeClipboard()
+{
+    ClearNodeClipboard();
+    CDataNode::BroadcastRecordsChanged();
+}
+
+void ClearNodeClipboard()
+{
+    FreeNodes();
+    C().open = false;
+}
+
+const QList<CDataNode *> &GetNodeClipboard()
+{
+    return C().nodes;
+}
+
+QString NodeListText(const QList<CDataNode *> &nodes)
+{
+    QString out;
+    for (const CDataNode *n : nodes)
+        AppendText(out, n, 0);
+    return out;
+}
+
+bool CDataNode::BeginClipboardCopy()
+{
+    ClipboardState &c = C();
+    FreeNodes();
+    if (c.sink) {
+        if (!c.sink->OpenClipboard())
+            return false;
+        c.sink->OfferFormat(QString::fromLatin1(kNodeClipboardFormat));
+    }
+    c.open = true;
+    return true;
+}
+
+void CDataNode::AddToClipboard(const CDataNode *node)
+{
+    if (!node)
+        return;
+    if (CDataNode *copy = node->CloneSubtree())
+        C().nodes.append(copy);
+}
+
+void CDataNode::EndClipboardCopy()
+{
+    ClipboardState &c = C();
+    if (c.open && c.sink)
+        c.sink->CloseClipboard();
+    c.open = false;
+    BroadcastRecordsChanged();
+}
+
+bool CDataNode::CanPasteFromClipboard(bool fieldsOnly)
+{
+    return NodeClipboardHasFields(fieldsOnly);
+}
+
+bool CDataNode::CheckPasteTarget(const CDataNode *target, QString *message, int kind)
+{
+    auto refuse = [message](const char *text) {
+        if (message)
+            *message = QString::fromLatin1(text);
+        return false;
+    };
+    const ClipboardState &c = C();
+    if (c.nodes.isEmpty())
+        return refuse("No data in the clipboard.");
+    if (!target)
+        return refuse("No location has been selected to paste into.");
+    if (kind == 3)
+        return refuse("The data in the clipboard cannot be pasted here.");
+    for (const CDataNode *n : c.nodes) {
+        if (kind == 1 && !IsFactOf(n, true))
+            return refuse("Only events or attributes for Individuals (blue dot) may be pasted into this context.");
+        if (kind == 2 && !IsFactOf(n, false))
+            return refuse("Only Family events or attributes (red dot) may be pasted into this context.");
+        const CTypeNode *type = target->GetFieldType();
+        if (n->IsRecord() ? !target->IsListRoot() || type != n->GetFieldType()
+                          : !type || !type->CanPasteSubtree(n))
+            return refuse("The data in the clipboard cannot be pasted here.");
+    }
+    if (message)
+        message->clear();
+    return true;
+}
+
+bool CDataNode::PasteFromClipboard(CDataNode *target, QList<CDataNode *> *added, bool commit)
+{
+    const ClipboardState &c = C();
+    if (!target || c.nodes.isEmpty())
+        return false;
+    int count = 0;
+    {
+        CUndoStep step(CUndoLog::kAutoStep, 0);
+        for (const CDataNode *n : c.nodes) {
+            CDataNode *node = CopySubtreeTo(n, target, true);
+            if (!node)
+                node = CopySubtreeTo(n, target, false);
+            if (!node)
+                continue;
+            ++count;
+            if (added)
+                added->append(node);
+        }
+    }
+    if (commit)
+        BroadcastAndCommit();
+    return count > 0;
+}
+
+bool CDataNode::PutClipboardText(const QList<CDataNode *> &nodes)
+{
+    ClipboardState &c = C();
+    if (!c.sink)
+        return false;
+    return c.sink->PutText(NodeListText(nodes));
+}

@@ -1,0 +1,136 @@
+#include "model/tree/nodefactory.h"
+
+#include "model/tree/datanode.h"
+#include "model/values/datenode.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/typenode.h"
+#include "model/values/valuenode.h"
+
+#include <QHash>
+
+#include <cstdint>
+
+namespace {
+
+QHash<QString, NodeFactory::CreateFn> &Registry()
+{
+    static QHash<QString, NodeFactory::CreateFn> registry;
+    return registry;
+}
+
+// Loads create millions of nodes: the class lookup by name is cached per field
+// type (direct-mapped by the type's address). Any registration change empties it.
+struct TypeCacheEntry
+{
+    const CTypeNode *type = nullptr;
+    QString className;   // a freed schema's address may come back with other classes
+    int valueType = 0;
+    NodeFactory::CreateFn fn = nullptr;
+};
+constexpr std::size_t kTypeCacheSize = 1024;
+TypeCacheEntry g_typeCache[kTypeCacheSize];
+
+void ClearTypeCache()
+{
+    for (TypeCacheEntry &e : g_typeCache)
+        e = TypeCacheEntry();
+}
+
+std::size_t CacheSlot(const CTypeNode *type)
+{
+    return (reinterpret_cast<std::uintptr_t>(type) >> 4) % kTypeCacheSize;
+}
+
+CDataNode *NewRecordNode() { return new CRecordNode; }
+CDataNode *NewComplexNode() { return new CComplexNode; }
+CDataNode *NewPlainTextNode() { return new CPlainTextNode; }
+
+} // namespace
+
+bool NodeFactory::Register(const QString &className, CreateFn fn)
+{
+    if (className.isEmpty() || !fn)
+        return false;
+    Registry().insert(className, fn);
+    ClearTypeCache();
+    return true;
+}
+
+bool NodeFactory::IsRegistered(const QString &className)
+{
+    return Registry().contains(className);
+}
+
+CDataNode *NodeFactory::Create(const QString &className, const CTypeNode *type)
+{
+    const auto it = Registry().constFind(className);
+    if (it == Registry().constEnd())
+        return nullptr;
+    CDataNode *node = (*it)();
+    if (node && type)
+        node->SetFieldType(type);
+    return node;
+}
+
+CDataNode *NodeFactory::CreateForType(const CTypeNode *type)
+{
+    if (!type)
+        return nullptr;
+    TypeCacheEntry &entry = g_typeCache[CacheSlot(type)];
+    if (entry.type != type || entry.valueType != type->ValueType() || entry.className != type->DataClassName()) {
+        CreateFn fn = Registry().value(type->DataClassName(), nullptr);
+        if (!fn) {
+            // No class registered for the type's data class yet: keep the field
+            // with a general node of its kind so that nothing read from a file
+            // is lost.
+            switch (type->ValueType()) {
+            case kVtRecord:
+                fn = &NewRecordNode;
+                break;
+            case kVtComplex:
+            case kVtNone:
+                fn = &NewComplexNode;
+                break;
+            default:
+                fn = &NewPlainTextNode;
+                break;
+            }
+        }
+        entry.type = type;
+        entry.className = type->DataClassName();
+        entry.valueType = type->ValueType();
+        entry.fn = fn;
+    }
+    CDataNode *node = entry.fn();
+    if (node)
+        node->SetFieldType(type);
+    return node;
+}
+
+NodeFactory::CreateFn NodeFactory::Lookup(const QString &className)
+{
+    return Registry().value(className, nullptr);
+}
+
+void NodeFactory::Unregister(const QString &className)
+{
+    Registry().remove(className);
+    ClearTypeCache();
+}
+
+void NodeFactory::UnregisterAll()
+{
+    Registry().clear();
+    ClearTypeCache();
+}
+
+void RegisterStandardNodeClasses()
+{
+    RegisterNodeClass<CDataNode>(QStringLiteral("CDataNode"));
+    RegisterNodeClass<CPlainTextNode>(QStringLiteral("CPlainTextNode"));
+    RegisterNodeClass<CComplexNode>(QStringLiteral("CComplexNode"));
+    RegisterNodeClass<CRecordNode>(QStringLiteral("CRecordNode"));
+    // The value classes of this library.
+    RegisterValueNodeClasses();
+    RegisterDateNodeClasses();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// CComplexNode and CRecordNode: the bases of composite fields and of records.
+//
+// A record is a node with the record flag that hangs under the list root of its
+// record kind. Besides the node it keeps its record id (the number of its
+// cross-reference, 0 or below for none), the count of links that point at it,
+// its change time and its place on the commit's changed-records list. The record
+// classes (individual, family, note, media, source ...) derive from CRecordNode
+// and override the virtuals below; until they exist every record type is a
+// CRecordNode.
+//
+// Threads: user-interface thread only.
+
+#include "model/tree/datanode.h"
+
+#include <QDateTime>
+
+// A field whose value lies in its sub-fields.
+class CComplexNode : public CDataNode
+{
+public:
+    CComplexNode() = default;
+    explicit CComplexNode(const CTypeNode *type) : CDataNode(type) {}
+    const char *GetClassName() const override { return "CComplexNode"; }
+    // Empty when no child holds a value.
+    bool IsEmpty() const override;
+};
+
+class CRecordNode : public CComplexNode
+{
+public:
+    CRecordNode() { SetFlag(kNodeRecord); }
+    explicit CRecordNode(const CTypeNode *type) : CComplexNode(type) { SetFlag(kNodeRecord); }
+    ~CRecordNode() override;
+    const char *GetClassName() const override { return "CRecordNode"; }
+
+    // Record kind 0-11 through the record type; -1 without one.
+    int GetRecordKind() const;
+    int GetRecordId() const { return m_recordId; }
+    // Changes the id, keeping the kind's id map and highest id current. No undo
+    // (see RecordIdCounters / CUndoLog::RecordIdChange for edits).
+    void SetRecordId(int id);
+    // Takes the id when it is higher than the kind's highest (imports).
+    void SetIdWhenHigher(int id);
+
+    // Links that point at this record (kept by the link fields).
+    int GetLinkCount() const { return m_linkCount; }
+    void AddLinkCount(int delta) { m_linkCount += delta; }
+
+    // Change time (local time, second precision); invalid when never stamped.
+    QDateTime GetChangeTime() const;
+    void SetChangeTime(const QDateTime &time);
+    bool HasChangeTime() const { return m_changeTime != 0; }
+
+    // Commit's changed-records chain.
+    CRecordNode *GetNextChanged() const { return m_nextChanged; }
+
+    // A record is never empty; it is deleted as a whole.
+    bool IsEmpty() const override { return false; }
+    // The head line ("0 @I12@ INDI"), the children one level below except the
+    // change-stamp field, then the change-stamp block ("1 CHAN", "2 DATE ...",
+    // "3 TIME ...", the change-stamp field's own sub-fields). False when the
+    // stream refuses a line.
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+    // The change-stamp block alone (record kinds that write their own records
+    // call it after their other lines).
+    bool WriteChangeStamp(GedcomStream &stream, int level, const CDataNode *stampField) const;
+
+    // Delete notification (see CDataNode): keeps the highest id of the kind.
+    void OnDeleteNotify(bool applies) override;
+    // Match score against another record (merge); the base: -10000 for another
+    // record type, else 0.
+    virtual int GetMatchScore(const CRecordNode *other, void *context) const;
+    // Record slots whose base behaviour the family record uses as is.
+    virtual bool ReorderFacts() { return false; }
+    virtual bool ReorderLdsOrdinances() { return false; }
+
+    // Moves a child field so that it directly follows `previous`; with null, to
+    // the first place among the children that its sort rank allows. A move that
+    // would break the order of sort ranks is not made (false). Recorded in the
+    // open undo step; the children of the child's rank are marked changed.
+    // Throws (UtThrowError) when child is not a child of this record.
+    bool MoveChildAfter(CDataNode *child, CDataNode *previous);
+    // Moves a child so that it stands directly before `next`; with null, to the
+    // last place its rank allows. Otherwise as MoveChildAfter.
+    bool MoveChildBefore(CDataNode *child, CDataNode *next);
+
+protected:
+    void OnLinked() override;
+    void OnUnlinked(CDataNode *oldParent) override;
+
+private:
+    friend class CDataTree;
+    friend class CDataNode;   // the commit walks and stamps the changed records
+
+    int m_recordId = 0;
+    int m_linkCount = 0;
+    qint64 m_changeTime = 0;              // seconds since the epoch, local-time form; 0 none
+    CRecordNode *m_nextChanged = nullptr; // not owned: commit chain
+};

@@ -1,0 +1,340 @@
+#include "model/values/datenode.h"
+
+#include "core/json.h"
+#include "model/stream/gedcomstream.h"
+#include "model/tree/nodefactory.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+
+// ================================================================ CDateNode
+
+namespace {
+CDateNode::BirthDateFn g_birthDateFn = nullptr;
+CDateNode::AutoCitationFn g_autoCitationFn = nullptr;
+
+// The raw value of the date line just read, so that continuation lines of a long
+// phrase are joined to the text as it stood in the file before it is parsed again.
+thread_local const CDateNode *t_readNode = nullptr;   // not owned
+thread_local QString t_readValue;
+
+QString removeLineBreaks(const QString &text)
+{
+    QString r = text;
+    r.remove(QLatin1Char('\r'));
+    r.remove(QLatin1Char('\n'));
+    return r;
+}
+} // namespace
+
+void CDateNode::SetBirthDateProvider(BirthDateFn fn)
+{
+    g_birthDateFn = fn;
+}
+
+void CDateNode::SetAutoCitationHook(AutoCitationFn fn)
+{
+    g_autoCitationFn = fn;
+}
+
+void RegisterDateNodeClasses()
+{
+    RegisterNodeClass<CDateNode>(QStringLiteral("CDateNode"));
+}
+
+template<typename Fn>
+bool CDateNode::Edit(Fn &&set)
+{
+    CUndoStep step(CUndoLog::kAutoStep);
+    CUndoLog::RecordNodeEdit(this);
+    MarkChanged();
+    return set();
+}
+
+int CDateNode::GetDisplayText(QString &out, int mode) const
+{
+    CDateValue::GetDisplayText(out, mode);
+    return int(out.size());
+}
+
+QString &CDateNode::GetDisplayText(QString &out, bool withLabel, int code,
+                                   const CQkLanguage *context) const
+{
+    QString text;
+    CDateValue::GetDisplayText(text, code);
+    out.clear();
+    if (withLabel && GetFieldType()) {
+        out = GetFieldType()->Label();
+        out += QLatin1String(": ");
+    }
+    out += text;
+    return out;
+}
+
+QString &CDateNode::GetFieldTextByCode(QString &out, int code) const
+{
+    out.clear();
+    if (code >= 32 && code <= 34) {
+        const DTDate *d = GetSingleDate();
+        if (!d && IsSameYearSpan())
+            d = &GetFirstDate();
+        int years = 0;
+        if (d && !d->empty && GetAgeAt(*d, code, years))
+            out = QString::number(years);
+        return out;
+    }
+    return CDateValue::GetFieldText(out, code);
+}
+
+int CDateNode::GetFieldText(QString &out, int size, int format) const
+{
+    GetFieldTextByCode(out, format);
+    if (size <= 0) {
+        out.clear();
+    } else if (out.size() > size - 1) {
+        // Field values that do not fit are left out; display texts are cut.
+        if ((format >= 1 && format <= 6) || (format >= 32 && format <= 34))
+            out.clear();
+        else
+            out.truncate(size - 1);
+    }
+    return int(out.size());
+}
+
+CDateNode::~CDateNode()
+{
+    if (t_readNode == this)
+        t_readNode = nullptr;
+}
+
+bool CDateNode::SetFromGedcomValue(const QString &value)
+{
+    t_readNode = this;
+    t_readValue = value;
+    return CDateValue::SetFromGedcomValue(QStringView(value));
+}
+
+bool CDateNode::AppendContinuation(const QString &value, int kind)
+{
+    QString raw;
+    if (t_readNode == this) {
+        raw = t_readValue;
+    } else {
+        // Not right after this node's own line: continue its current text.
+        ToGedcom(raw);
+        raw.replace(QLatin1Char('@'), QLatin1String("@@"));
+        if (GetPhrase() && raw.endsWith(QLatin1Char(')')))
+            raw.chop(1);
+    }
+    // A date is one line: a CONT break becomes a blank.
+    if (kind == 2)
+        raw += QLatin1Char(' ');
+    raw += value;
+    t_readNode = this;
+    t_readValue = raw;
+    return CDateValue::SetFromGedcomValue(QStringView(raw));
+}
+
+bool CDateNode::CopyValueFrom(const CDataNode *other)
+{
+    if (!other || other == this)
+        return false;
+    const auto *src = dynamic_cast<const CDateNode *>(other);
+    if (!src) {
+        QString text;
+        other->GetDisplayText(text, 0);
+        return CDateValue::SetFromText(text);
+    }
+    Value() = src->Value();
+    return true;
+}
+
+int CDateNode::CompareText(const CDataNode *other, int flags) const
+{
+    const auto *o = dynamic_cast<const CDateNode *>(other);
+    if (!o || (GetFieldType() && other->GetFieldType()
+               && GetFieldType()->ValueType() != other->GetFieldType()->ValueType()))
+        return CDataNode::CompareText(other, flags);
+    return Compare2(*o, flags);
+}
+
+int CDateNode::Compare2(const CDateNode &other, int code) const
+{
+    if (code >= 32 && code <= 34) {
+        auto age = [code](const CDateNode &n, int &years) {
+            const DTDate *d = n.GetSingleDate();
+            if (!d && n.IsSameYearSpan())
+                d = &n.GetFirstDate();
+            return d && !d->empty && n.GetAgeAt(*d, code, years);
+        };
+        int a = 0, b = 0;
+        const bool ha = age(*this, a);
+        const bool hb = age(other, b);
+        if (!ha || !hb)
+            return (ha ? 1 : 0) - (hb ? 1 : 0);
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    if (!IsDated() && !other.IsDated() && !(code >= 1 && code <= 6) && code < 13) {
+        // Texts in the base field order (user's collation).
+        return CDataNode::CompareText(&other, code);
+    }
+    return CDateValue::Compare2(other, code);
+}
+
+bool CDateNode::SupportsFormat(int code) const
+{
+    if (code >= 32 && code <= 34) {
+        const DTDate *d = GetSingleDate();
+        if (!d && IsSameYearSpan())
+            d = &GetFirstDate();
+        int years = 0;
+        return d && !d->empty && GetAgeAt(*d, code, years);
+    }
+    return CDateValue::SupportsFormat(code);
+}
+
+bool CDateNode::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    const auto *o = dynamic_cast<const CDateNode *>(other);
+    if (!o)
+        return CDataNode::ValueEquals(other, maps);
+    return IsEqual(*o);
+}
+
+bool CDateNode::ClearValue()
+{
+    if (GetKind() == KindEmpty)
+        return true;
+    return Edit([this] {
+        Clear();
+        return true;
+    });
+}
+
+bool CDateNode::GetValueElement(CJsonObject &out) const
+{
+    out.Clear();
+    out.AddString(QStringLiteral("date"), CDateValue::GetDisplayText(8));
+    return true;
+}
+
+bool CDateNode::SetValueElement(const CJsonObject &in)
+{
+    // Strings are held decoded by the JSON document, so no unescaping here.
+    QString text;
+    if (!in.GetString(u"date", &text) || text.isEmpty())
+        return false;
+    return SetTextWithUndo(removeLineBreaks(text));
+}
+
+bool CDateNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    if (GetKind() == KindEmpty && !GetFirstChild())
+        return true;
+    const QString tag = GetFieldType() ? GetFieldType()->Tag() : QStringLiteral("DATE");
+    QString line = QString::number(level) + QLatin1Char(' ') + tag + QLatin1Char(' ');
+    bool ok;
+    if (GetKind() == KindInterpreted || GetKind() == KindPhrase) {
+        // The phrase is a long text of its own: its at-signs are doubled and it is
+        // continued on further lines when needed; the calendar escapes are not.
+        if (GetKind() == KindInterpreted) {
+            line += QLatin1String("INT ");
+            GetFirstDate().ToGedcom(line);
+            line += QLatin1Char(' ');
+        }
+        const QString *phrase = GetPhrase();
+        const QString text = QLatin1Char('(') + (phrase ? *phrase : QString()) + QLatin1Char(')');
+        ok = stream.WriteLine(line, &text);
+    } else {
+        ToGedcom(line);
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        ok = stream.WriteLine(line);
+    }
+    if (!ok)
+        return false;
+    for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling())
+        if (!c->WriteGedcom(stream, level + 1))
+            return false;
+    return true;
+}
+
+bool CDateNode::CompareDate(int qualifier, int op, const DTDate &date) const
+{
+    return MatchDate(qualifier, op, date);
+}
+
+bool CDateNode::SetTextWithUndo(const QString &text)
+{
+    return Edit([this, &text] { return CDateValue::SetFromText(text); });
+}
+
+bool CDateNode::SetSimpleWithUndo(int day, int month, int year)
+{
+    return Edit([=, this] {
+        SetSimpleDate(day, month, year, false);
+        return true;
+    });
+}
+
+bool CDateNode::SetQuarter(int quarter, int year)
+{
+    if (!GetFieldType())
+        return CDateValue::SetQuarter(quarter, year);
+    return Edit([=, this] { return CDateValue::SetQuarter(quarter, year); });
+}
+
+bool CDateNode::SetFromFormalText(QStringView &text)
+{
+    return Edit([this, &text] { return CDateValue::SetFromFormalText(text); });
+}
+
+bool CDateNode::SetTextValue(const CDataNode *source)
+{
+    if (!source || source == this)
+        return false;
+    return Edit([this, source] { return CopyValueFrom(source); });
+}
+
+bool CDateNode::SaveEditorText(const QString &text, bool commit)
+{
+    try {
+        CDateValue parsed;
+        parsed.ParseText(removeLineBreaks(text), false);
+        if (parsed.IsEqual(Value()))
+            return true;
+        Edit([this, &parsed] {
+            TakeFrom(parsed);
+            return true;
+        });
+        if (g_autoCitationFn)
+            g_autoCitationFn(this);
+        if (commit)
+            CDataNode::BroadcastAndCommit();
+        return true;
+    } catch (...) {
+        Clear();
+        return false;
+    }
+}
+
+bool CDateNode::IsValidSortDate() const
+{
+    if (GetTypeId() != TypeId::DATE || !GetParent())
+        return false;
+    const auto *sort = dynamic_cast<const CDateNode *>(GetParent()->FindChild(TypeId::SortDate));
+    return sort && sort->IsDated() && !sort->GetFirstDate().empty;
+}
+
+bool CDateNode::GetAgeAt(const DTDate &date, int code, int &years) const
+{
+    years = 0;
+    if (!g_birthDateFn || code < 32 || code > 34 || date.empty)
+        return false;
+    const CDateValue *birth = g_birthDateFn(this, code);
+    if (!birth || !(birth->GetSingleDate() || birth->IsSameYearSpan()) || birth->GetFirstDate().empty)
+        return false;
+    years = date.DiffYears(birth->GetFirstDate());
+    return true;
+}

@@ -1,0 +1,581 @@
+#include "model/values/namenode.h"
+
+#include "core/utstring.h"
+#include "model/values/controlfactory.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kFormLimit = 513;      // 512 characters and the terminator
+constexpr int kCompareBuffer = 121;  // forms compared in sorting
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString TrimRightBlanks(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && IsBlank(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+QString TrimLeftBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && IsBlank(text.at(start)))
+        ++start;
+    return text.mid(start);
+}
+
+QString TrimBlanks(const QString &text)
+{
+    return TrimLeftBlanks(TrimRightBlanks(text));
+}
+
+// The stored name cut at its slashes.
+struct NameSplit
+{
+    explicit NameSplit(const QString &name) : text(name)
+    {
+        open = text.indexOf(u'/');
+        if (open >= 0)
+            close = text.indexOf(u'/', open + 1);
+        if (open < 0) {
+            // The last word stands for the surname.
+            const QString t = TrimRightBlanks(text);
+            lastWordStart = t.size();
+            while (lastWordStart > 0 && !IsBlank(t.at(lastWordStart - 1)))
+                --lastWordStart;
+            lastWordEnd = t.size();
+        }
+    }
+
+    bool HasSlashes() const { return open >= 0; }
+    bool HasCompleteSurname() const { return open >= 0 && close >= 0; }
+
+    QString Surname() const
+    {
+        if (open >= 0) {
+            const qsizetype end = close >= 0 ? close : text.size();
+            return text.mid(open + 1, end - open - 1);
+        }
+        return text.mid(lastWordStart, lastWordEnd - lastWordStart);
+    }
+    // The text before the surname (with its blank).
+    QString Before() const { return open >= 0 ? text.left(open) : text.left(lastWordStart); }
+    // The text after the closing slash, as it stands.
+    QString After() const { return close >= 0 ? text.mid(close + 1) : QString(); }
+
+    QString text;
+    qsizetype open = -1;
+    qsizetype close = -1;
+    qsizetype lastWordStart = 0;
+    qsizetype lastWordEnd = 0;
+};
+
+QString Cut(const QString &text, int size)
+{
+    return ValueNode::CutToBuffer(text, size);
+}
+
+int SoundexDigit(QChar c)
+{
+    static const char kDigits[] = "01230120022455012623010202";
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') ? kDigits[u - u'A'] - '0' : -1;
+}
+
+} // namespace
+
+QString NameSoundex(const QString &surname)
+{
+    QString folded;
+    folded.reserve(surname.size());
+    for (QChar c : surname)
+        folded += UtFoldAccent(c).toUpper();
+    qsizetype i = 0;
+    while (i < folded.size() && SoundexDigit(folded.at(i)) < 0)
+        ++i;
+    if (i >= folded.size())
+        return QString();
+    QString code(folded.at(i));
+    int previous = -1;   // the first letter's own digit does not count
+    for (++i; i < folded.size() && code.size() < 4; ++i) {
+        const int digit = SoundexDigit(folded.at(i));
+        if (digit < 0)
+            continue;
+        if (digit != previous && digit != 0)
+            code += QChar(u'0' + digit);
+        previous = digit;
+    }
+    while (code.size() < 4)
+        code += u'0';
+    return code;
+}
+
+// ---------------------------------------------------------------------------
+// CNameNode
+
+const QString &CNameNode::UnnamedText()
+{
+    static const QString text = QStringLiteral("[unnamed person]");
+    return text;
+}
+
+void CNameNode::ResolveUsedType(const CTypeNode *individualType)
+{
+    s_usedType = individualType ? individualType->FindByPath(QStringLiteral("NAME._USED")) : nullptr;
+}
+
+bool CNameNode::SetText(const QString &text)
+{
+    CValueEdit bracket;
+    CUndoLog::RecordNodeEdit(this);
+    MarkChanged();
+    QString t = text.trimmed();
+    if (UtIsNameUntidy(t))
+        UtNormaliseNameSlashes(t, 1);
+    m_value.Set(t);
+    return true;
+}
+
+bool CNameNode::SetFromGedcomValue(const QString &value)
+{
+    QString t = value;
+    if (UtIsNameUntidy(t))
+        UtNormaliseNameSlashes(t, 0);
+    return CEditNode::SetFromGedcomValue(t);
+}
+
+CDataCtl *CNameNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                                  CDataCtlSink *sink)
+{
+    // The control takes the font when it is made (the factory gets it).
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
+                                         [](CValueEditor *editor) { editor->SelectAll(); });
+}
+
+bool CNameNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
+{
+    CValueEditor *editor = GetValueEditor(control);
+    if (!editor)
+        return false;
+    if (editor->IsBusy())
+        return true;
+    if (!toNode) {
+        editor->LoadFromNode(this);
+        return true;
+    }
+    try {
+        QString text = editor->GetText();
+        UtRemoveLineBreaks(text);
+        text = text.trimmed();
+        if (!text.isEmpty() && UtIsNameUntidy(text))
+            UtNormaliseNameSlashes(text, 1);
+        if (text != GetValue())
+            SaveFromEditor(editor, text, commit, true);
+        if (editor->TakeRedisplayRequest() && surnameSlashes != 0) {
+            if (GetValueNodeHooks().setPendingIdleCommand)
+                GetValueNodeHooks().setPendingIdleCommand(14);
+        }
+        editor->ClearModified();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString &CNameNode::GetText(QString &out) const
+{
+    out = GetValue();
+    return out;
+}
+
+int CNameNode::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    out += GetFullText(kFormLimit, false, true);
+    return int(out.size());
+}
+
+bool CNameNode::SupportsFormat(int code) const
+{
+    return (code >= kNameSurname && code <= kNameSoundex) || CEditNode::SupportsFormat(code);
+}
+
+int CNameNode::GetFieldText(QString &out, int size, int format) const
+{
+    out = GetForm(format, size, false);
+    return int(out.size());
+}
+
+QString CNameNode::SubFieldText(int typeId) const
+{
+    const CDataNode *child = FindChild(typeId);
+    QString text;
+    if (child)
+        child->GetDisplayText(text, 0);
+    return text;
+}
+
+QString CNameNode::UsedNameText() const
+{
+    for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
+        const CTypeNode *t = c->GetFieldType();
+        if (!t)
+            continue;
+        if (s_usedType ? (t == s_usedType || t->Target() == s_usedType->Target())
+                       : t->Tag() == QLatin1String("_USED")) {
+            QString text;
+            c->GetDisplayText(text, 0);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return QString();
+}
+
+QString CNameNode::GetSurname() const
+{
+    return NameSplit(GetValue()).Surname();
+}
+
+QString CNameNode::GetSurnameBuf(int size) const
+{
+    return Cut(GetSurname(), size);
+}
+
+QString CNameNode::GetGivenName(int size, bool ignoreUsed) const
+{
+    if (!ignoreUsed) {
+        const QString used = UsedNameText();
+        if (!used.isEmpty())
+            return Cut(used, size);
+    }
+    const NameSplit n(GetValue());
+    if (!n.HasSlashes()) {
+        // One word without slashes is the surname.
+        if (TrimLeftBlanks(n.Before()).isEmpty())
+            return QString();
+    }
+    return Cut(GetForm(kNameFirst, size), size);
+}
+
+QString CNameNode::GetGivenPart(int size, bool dropFirst) const
+{
+    return GetForm(dropFirst ? kNameMiddle : kNameGivenAll, size);
+}
+
+QString CNameNode::GetFullText(int size, bool keepCase, bool unnamed) const
+{
+    const QString value = GetValue();
+    if (value.isEmpty()) {
+        if (unnamed && UnnamedText().size() <= size - 1)
+            return UnnamedText();
+        return QString();
+    }
+    const NameSplit n(value);
+    QString out;
+    if (n.HasSlashes()) {
+        QString surname = n.Surname();
+        if (UpperCaseSurname(keepCase))
+            surname = surname.toUpper();
+        out = n.Before() + surname + n.After();
+    } else {
+        out = value;
+    }
+    return Cut(TrimRightBlanks(out), size);
+}
+
+QString CNameNode::GetForm(int code, int size, bool keepCase) const
+{
+    if (size <= 1)
+        return QString();
+    const QString value = GetValue();
+    const NameSplit n(value);
+    if (code < 1 || code == kNameFull)
+        return GetFullText(size, keepCase, true);
+    switch (code) {
+    case kNameSurname: {
+        const QString s = n.Surname();
+        return Cut(UpperCaseSurname(keepCase) ? s.toUpper() : s, size);
+    }
+    case kNameFirst: {
+        QString t = TrimLeftBlanks(value);
+        if (t.startsWith(u'/')) {
+            const qsizetype close = t.indexOf(u'/', 1);
+            t = close < 0 ? QString() : TrimLeftBlanks(t.mid(close + 1));
+        }
+        qsizetype end = 0;
+        while (end < t.size() && !IsBlank(t.at(end)) && t.at(end) != u'/')
+            ++end;
+        return Cut(t.left(end), size);
+    }
+    case kNameGiven:
+        return GetGivenName(size, false);
+    case kNameGivenAll:
+    case kNameMiddle: {
+        QString before = TrimBlanks(n.Before());
+        const QString after = TrimBlanks(n.After());
+        QString all = before;
+        if (!after.isEmpty())
+            all += (all.isEmpty() ? QString() : QStringLiteral(" ")) + after;
+        if (code == kNameMiddle) {
+            qsizetype i = 0;
+            while (i < all.size() && !IsBlank(all.at(i)))
+                ++i;
+            all = TrimLeftBlanks(all.mid(i));
+        }
+        return Cut(all, size);
+    }
+    case kNameSurnameFirst: {
+        const QString s = n.Surname();
+        QString out = UpperCaseSurname(keepCase) ? s.toUpper() : s;
+        if (size - 1 - out.size() > 2)
+            out += QStringLiteral(", ");
+        out += n.Before();
+        out += n.After();
+        return Cut(TrimRightBlanks(out), size);
+    }
+    case kNamePreferred: {
+        const QString given = GetGivenName(size, false);
+        if (size - 1 - given.size() <= 2)
+            return QString();
+        return Cut(given + u' ' + GetForm(kNameSurname, size, keepCase), size);
+    }
+    case kNameAdorned:
+    case kNamePrefixed:
+    case kNameSuffixed:
+    case kNameAdornedFull:
+    case kNamePrefixedFull:
+    case kNameSuffixedFull:
+        return Adorn(code, size, keepCase);
+    case kNameStored:
+        return Cut(value, size);
+    case kNameSoundex:
+        if (size < 5)
+            return QString();
+        return NameSoundex(n.Surname());
+    default:
+        return QString();
+    }
+}
+
+QString CNameNode::Adorn(int code, int size, bool keepCase) const
+{
+    QString out;
+    const QString prefix = SubFieldText(kPrefixTypeId);
+    if (code != kNameSuffixed && code != kNameSuffixedFull && !prefix.isEmpty()
+        && prefix.size() + 1 <= size - 1)
+        out = prefix + u' ';
+    const bool preferred = code == kNameAdorned || code == kNamePrefixed || code == kNameSuffixed;
+    const int room = size - int(out.size());
+    QString middle = preferred ? GetForm(kNamePreferred, room, keepCase) : GetFullText(room, keepCase, true);
+    if (middle.isEmpty())
+        middle = UnnamedText();
+    out += middle;
+    if (code == kNameAdorned || code == kNameSuffixed || code == kNameAdornedFull
+        || code == kNameSuffixedFull) {
+        const QString suffix = SubFieldText(kSuffixTypeId);
+        if (!suffix.isEmpty() && out.size() + 1 + suffix.size() <= size - 1)
+            out += u' ' + suffix;
+    }
+    return Cut(out, size);
+}
+
+int CNameNode::CompareText(const CDataNode *other, int flags) const
+{
+    auto *o = dynamic_cast<const CNameNode *>(other);
+    if (!o)
+        return CEditNode::CompareText(other, flags);
+    const int code = flags;
+    if (code == 0 || code == kNameFull || (code >= kNamePreferred && code <= kNameStored)) {
+        const NameSplit a(GetValue());
+        const NameSplit b(o->GetValue());
+        if (a.HasCompleteSurname() && b.HasCompleteSurname()) {
+            const QString sa = a.Surname();
+            const QString sb = b.Surname();
+            int r = ValueNode::CollateNoCase(sa, sb);
+            if (r == 0 && sa.size() != sb.size())
+                r = sa.size() < sb.size() ? -1 : 1;
+            if (r != 0)
+                return r;
+            if (!TrimBlanks(a.After()).isEmpty() || !TrimBlanks(b.After()).isEmpty())
+                return ValueNode::CollateNoCase(GetForm(kNameGivenAll, kCompareBuffer),
+                                                o->GetForm(kNameGivenAll, kCompareBuffer));
+            const QString ga = a.Before();
+            const QString gb = b.Before();
+            r = ValueNode::CollateNoCase(ga, gb);
+            if (r == 0 && ga.size() != gb.size())
+                r = ga.size() < gb.size() ? -1 : 1;
+            return r;
+        }
+        const int r = ValueNode::CollateNoCase(GetForm(kNameSurname, kCompareBuffer),
+                                               o->GetForm(kNameSurname, kCompareBuffer));
+        if (r != 0)
+            return r;
+        return ValueNode::CollateNoCase(GetForm(kNameGivenAll, kCompareBuffer),
+                                        o->GetForm(kNameGivenAll, kCompareBuffer));
+    }
+    return ValueNode::CollateNoCase(GetForm(code, kCompareBuffer), o->GetForm(code, kCompareBuffer));
+}
+
+QString CNameNode::GetTextNoSlashes() const
+{
+    static const QRegularExpression simple(QStringLiteral("^[^/ \\t]+( [^/ \\t]+)* /[^/ \\t]+/$"));
+    const QString value = GetValue();
+    if (!simple.match(value).hasMatch())
+        return value;
+    QString out = value;
+    out.remove(u'/');
+    return out;
+}
+
+QString CNameNode::FormatName(int code, bool keepCase, const QString &fallback) const
+{
+    const QString form = GetForm(code, kFormLimit, keepCase);
+    return form.isEmpty() ? fallback : form;
+}
+
+QList<CNameNode::Part> CNameNode::GetParts(bool keepCase) const
+{
+    QList<Part> parts;
+    const NameSplit n(GetValue());
+    auto addWords = [&parts](const QString &text) {
+        for (const QString &w : text.split(u' ', Qt::SkipEmptyParts)) {
+            Part p;
+            p.text = w;
+            parts.append(p);
+        }
+    };
+    addWords(n.Before());
+    Part surname;
+    surname.kind = Part::Surname;
+    surname.text = n.Surname();
+    if (UpperCaseSurname(keepCase))
+        surname.text = surname.text.toUpper();
+    if (!surname.text.isEmpty())
+        parts.append(surname);
+    addWords(n.After());
+
+    const QString used = UsedNameText();
+    int usedAt = -1;
+    for (int i = 0; i < parts.size() && !used.isEmpty(); ++i) {
+        if (parts[i].kind == Part::Given && parts[i].text.compare(used, Qt::CaseInsensitive) == 0) {
+            usedAt = i;
+            parts[i].text = used;
+            break;
+        }
+    }
+    if (usedAt < 0) {
+        for (int i = 0; i < parts.size(); ++i) {
+            if (parts[i].kind == Part::Given) {
+                usedAt = i;
+                break;
+            }
+        }
+    }
+    if (usedAt >= 0)
+        parts[usedAt].kind = Part::Used;
+    return parts;
+}
+
+QString CNameNode::JoinParts(const QList<Part> &parts, bool dots)
+{
+    QString out;
+    bool previousInitial = false;
+    for (int i = 0; i < parts.size(); ++i) {
+        const Part &p = parts[i];
+        if (i > 0) {
+            const bool joined = (previousInitial && p.initial) || (dots && previousInitial && p.kind == Part::Surname);
+            if (!joined)
+                out += u' ';
+        }
+        if (p.initial) {
+            out += p.text.left(1);
+            if (dots)
+                out += u'.';
+        } else {
+            out += p.text;
+        }
+        previousInitial = p.initial;
+    }
+    return out;
+}
+
+int CNameNode::GetFittedName(QString &out, int size, const std::function<int(const QString &)> &measure,
+                             int width, const QString &fallback) const
+{
+    const QString value = GetValue();
+    if (value.isEmpty()) {
+        out = Cut(fallback, size);
+        return measure ? measure(out) : 0;
+    }
+    out = GetFullText(size, false, true);
+    int w = measure ? measure(out) : 0;
+    if (!measure || w <= width || value.size() > 512)
+        return w;
+    QList<Part> parts = GetParts(false);
+    for (;;) {
+        int pick = -1;
+        for (int i = int(parts.size()) - 1; i >= 0; --i) {
+            if (parts[i].kind == Part::Given && !parts[i].initial) {
+                pick = i;
+                break;
+            }
+        }
+        bool last = false;
+        if (pick < 0) {
+            for (int i = 0; i < parts.size(); ++i) {
+                if (parts[i].kind == Part::Used && !parts[i].initial) {
+                    pick = i;
+                    break;
+                }
+            }
+            last = true;
+        }
+        if (pick < 0)
+            break;
+        parts[pick].initial = true;
+        out = Cut(JoinParts(parts, false), size);
+        w = measure(out);
+        if (w <= width || last)
+            break;
+    }
+    return w;
+}
+
+QString CNameNode::GetInitialsName(int size, const QString &fallback, bool dots, bool keepCase) const
+{
+    const QString value = GetValue();
+    if (value.isEmpty())
+        return Cut(fallback, size);
+    if (value.size() > 512)
+        return GetFullText(size, keepCase, true);
+    QList<Part> parts = GetParts(keepCase);
+    for (Part &p : parts) {
+        if (p.kind != Part::Surname)
+            p.initial = true;
+    }
+    return Cut(JoinParts(parts, dots), size);
+}
+
+QString CNameNode::GetSoundex(int size) const
+{
+    return GetForm(kNameSoundex, size);
+}
+
+int CNameNode::GetChecksum() const
+{
+    int sum = 0;
+    const QString value = GetValue();
+    for (QChar c : value)
+        sum += c.unicode();
+    return sum;
+}

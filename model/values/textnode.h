@@ -1,0 +1,157 @@
+#pragma once
+
+// Multi-line text nodes: notes, descriptions, transcripts and every other free
+// text of a record (CEditMultiNode), the rich-text node built on it
+// (CEditRichNode) and the "_TEXT" field of a note record (CNoteTextNode); with
+// the private-text filter (SplitBracketedText) and the GEDCOM line splitter
+// (SplitLongTextForGedcom) that other record classes use too.
+//
+// Line breaks are stored as LF alone. Any part of a text between "[[" and the
+// next "]]" is private: stored as typed, markers included, and shown, kept
+// without markers or dropped when the text is read out, as three process-wide
+// switches say:
+//   - includePrivate (on) and stripMarkers (off): set by the report engine for
+//     the span of one report, read by display and report texts;
+//   - exportExcludesPrivate (off): on only while a GEDCOM export that leaves
+//     private text out is running.
+// UI thread only (reports and exports run there).
+
+#include "model/values/valuenode.h"
+
+#include <QString>
+
+#include <optional>
+
+class GedcomStream;
+
+// out = the text filtered for read-out. With includePrivate and without
+// stripMarkers, or without any "[[", the text as it is. Otherwise private parts
+// keep their text without markers (includePrivate; an unclosed "[[" loses only
+// its marker) or are dropped with their "]]" and the blanks after it (an
+// unclosed "[[" drops the rest). With fullStop a non-empty result ends with a
+// punctuation mark ("." appended after trailing blanks are trimmed).
+QString &SplitBracketedText(const QString &text, QString &out, bool includePrivate, bool stripMarkers,
+                            bool fullStop);
+
+// Writes text as a GEDCOM line that starts with prefix (level, blank, tag,
+// blank) followed by "CONC" and "CONT" continuation lines one level deeper;
+// continuationAllowed 0 writes every continuation as CONT. Private parts are
+// removed first while exportExcludesPrivate is on, unless keepPrivate. False at
+// the first line the stream refuses.
+bool SplitLongTextForGedcom(GedcomStream &stream, const QString &text, int level, const QString &prefix,
+                            int continuationAllowed, bool keepPrivate);
+
+class CEditMultiNode : public CDataNode
+{
+public:
+    // The read-out switches (see the file comment).
+    static inline bool includePrivate = true;
+    static inline bool stripMarkers = false;
+    static inline bool exportExcludesPrivate = false;
+
+    CEditMultiNode() = default;
+    explicit CEditMultiNode(const CTypeNode *type) : CDataNode(type) {}
+    const char *GetClassName() const override { return "CEditMultiNode"; }
+
+    QString GetValue() const { return m_value.ToString(); }
+
+    // --- base operations ---
+    CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                           CDataCtlSink *sink) override;
+    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
+    bool IsEmpty() const override { return m_value.IsEmpty(); }
+    // The label and ": " when mode is not 0; the (filtered) value, first 500
+    // characters with line breaks as blanks, "..." after a longer text.
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    // The last blank-separated word to the end of the text; false for a text of
+    // fewer than two words.
+    bool GetLastWord(QString &out) const override;
+    bool SetFromGedcomValue(const QString &value) override;
+    bool AppendContinuation(const QString &value, int kind) override;
+    bool CopyValueFrom(const CDataNode *other) override;
+    bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const override;
+    bool MatchText(int qualifier, int op, bool caseSensitive, const QString &text) const override;
+    bool MatchesTextQuery(const QStringList &words, int mode, bool matchCase = false,
+                          bool searchChildren = true) const override;
+    bool GetValueElement(CJsonObject &out) const override;
+    bool SetValueElement(const CJsonObject &in) override;
+    bool ClearValue() override;
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+    bool IsLongText() const override { return true; }
+
+    // --- own operations ---
+    // The value up to its first CR, LF or end, at most size - 1 characters.
+    QString GetFirstLine(int size) const;
+    // Through the edit bracket (the old text recorded) when it differs; no commit.
+    virtual void SetText(const QString &text);
+    // Assigns only: no undo record, no change mark.
+    void AssignText(const QString &text) { m_value.Set(text); }
+    // The value of the first line beginning with the label (case-insensitive),
+    // blanks after the label skipped; with removePrivate its private parts
+    // removed. Empty optional for an empty label or value, or no such line.
+    std::optional<QString> GetLabelledLine(const QString &label, bool removePrivate) const;
+    // Replaces the first labelled line by label, blank and value (null: by
+    // nothing, its line break kept), or appends one; through SetText. False
+    // for an empty or multi-line label or value, or when nothing changed.
+    bool SetLabelledLine(const QString &label, const QString *value);
+    // Deletes every private part from the stored value, as one edit.
+    void RemovePrivateText();
+    // The (filtered) lines joined by single blanks, empty lines skipped.
+    QString &GetOneLineText(QString &out, bool append) const;
+    // The (filtered) text as a comma list: items at commas, tabs, line breaks
+    // and runs of blanks, joined by ", ".
+    QString &GetListText(QString &out, bool append) const;
+    QString GetTextCopy() const { return GetValue(); }
+    // The whole stored text, not cut for display (flags reserved, 0).
+    QString &GetWholeText(QString &out, int flags = 0) const
+    {
+        out = GetValue();
+        return out;
+    }
+    QString &GetFilteredText(QString &out, bool includePrivateParts, bool stripPrivateMarkers,
+                             bool fullStop) const;
+    // One display line (leading blanks skipped, private parts removed).
+    std::optional<QString> GetDisplayLine(int line) const;
+    // The next piece of the value for streaming read-out: at most length - 1
+    // characters from pos, cut at a break point when the text goes on; pos
+    // becomes -1 at the end. insidePrivate carries the private state between
+    // pieces when markers are stripped. Returns the characters written.
+    int ReadTextPiece(QString &out, int length, bool includePrivateParts, bool stripPrivateMarkers,
+                      int &pos, bool &insidePrivate) const;
+
+protected:
+    // The text read out under the process-wide switches (no full stop).
+    QString ReadOutText() const;
+
+    CCompactText m_value;
+};
+
+// Rich text: a multi-line text whose markup the rich-text layer reads. This
+// layer keeps its value and its no-reload flag; the markup belongs to the rich
+// text code.
+class CEditRichNode : public CEditMultiNode
+{
+public:
+    CEditRichNode() = default;
+    explicit CEditRichNode(const CTypeNode *type) : CEditMultiNode(type) {}
+    const char *GetClassName() const override { return "CEditRichNode"; }
+
+    // While set, editors do not reload the text from the node after a commit.
+    bool GetNoReload() const { return m_noReload; }
+    void SetNoReload(bool noReload) { m_noReload = noReload; }
+
+private:
+    bool m_noReload = false;
+};
+
+// The "_TEXT" field of a note record: the note writes its text itself; the
+// field writes only its sub-fields (citations, links) under a "_TEXT" line.
+class CNoteTextNode : public CEditRichNode
+{
+public:
+    CNoteTextNode() = default;
+    explicit CNoteTextNode(const CTypeNode *type) : CEditRichNode(type) {}
+    const char *GetClassName() const override { return "CNoteTextNode"; }
+
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+};

@@ -1,0 +1,440 @@
+#include "model/values/valuenode.h"
+
+#include "core/json.h"
+#include "core/utstring.h"
+#include "model/values/controlfactory.h"
+#include "model/values/enumnode.h"
+#include "model/values/namenode.h"
+#include "model/tree/nodefactory.h"
+#include "model/values/recordflags.h"
+#include "model/values/textnode.h"
+#include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
+#include "model/stream/gedcomstream.h"
+
+#include <QCollator>
+
+#include <typeinfo>
+
+namespace {
+
+constexpr int kNumericCode = 35;          // "NUMERIC"
+constexpr quint32 kNumericMark = 0xA;     // flag bits 1 and 3
+constexpr quint32 kAlwaysWrite = 0x42;    // flag bits 1 and 6
+
+// Leading blanks and tabs skipped; then whether a digit follows, and the
+// integer read from there.
+bool ReadLeadingNumber(const QString &text, qint64 *number)
+{
+    int i = 0;
+    while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
+        ++i;
+    qint64 n = 0;
+    bool any = false;
+    while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9') {
+        any = true;
+        if (n < (qint64(1) << 40))
+            n = n * 10 + (text.at(i).unicode() - u'0');
+        ++i;
+    }
+    *number = n;
+    return any;
+}
+
+} // namespace
+
+ValueNodeHooks &GetValueNodeHooks()
+{
+    static ValueNodeHooks hooks;
+    return hooks;
+}
+
+void RegisterValueNodeClasses()
+{
+    RegisterNodeClass<CEditNode>(QStringLiteral("CEditNode"));
+    RegisterNodeClass<CEditMultiNode>(QStringLiteral("CEditMultiNode"));
+    RegisterNodeClass<CEditRichNode>(QStringLiteral("CEditRichNode"));
+    RegisterNodeClass<CNoteTextNode>(QStringLiteral("CNoteTextNode"));
+    RegisterNodeClass<CEnumNode>(QStringLiteral("CEnumNode"));
+    RegisterNodeClass<CEnumPediNode>(QStringLiteral("CEnumPediNode"));
+    RegisterNodeClass<CSexNode>(QStringLiteral("CSexNode"));
+    RegisterNodeClass<CEnumLangNode>(QStringLiteral("CEnumLangNode"));
+    RegisterNodeClass<CEnumEditNode>(QStringLiteral("CEnumEditNode"));
+    RegisterNodeClass<CEnumEditBNode>(QStringLiteral("CEnumEditBNode"));
+    RegisterNodeClass<CEnumListNode>(QStringLiteral("CEnumListNode"));
+    RegisterNodeClass<CNameNode>(QStringLiteral("CNameNode"));
+    RegisterNodeClass<CFlagNode>(QStringLiteral("CFlagNode"));
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+namespace ValueNode {
+
+QString GedcomTag(const CTypeNode *type)
+{
+    if (!type)
+        return QString();
+    const QString &tag = type->Tag();
+    if ((type->Flags() & CTypeNode::FlagTwinMask) == CTypeNode::FlagTwinInline && !tag.isEmpty())
+        return tag.left(tag.size() - 1);
+    return tag;
+}
+
+QString FieldLabel(const CDataNode *node)
+{
+    const CTypeNode *type = node ? node->GetFieldType() : nullptr;
+    return type ? type->GetDisplayName() : QString();
+}
+
+void StartDisplayText(const CDataNode *node, QString &out, bool withLabel)
+{
+    out.clear();
+    if (withLabel) {
+        out = FieldLabel(node);
+        out += QStringLiteral(": ");
+    }
+}
+
+bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level)
+{
+    for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!c->WriteGedcom(stream, level))
+            return false;
+    }
+    return true;
+}
+
+QString CollapseAts(const QString &text)
+{
+    if (!text.contains(QStringLiteral("@@")))
+        return text;
+    QString out;
+    UtAppendCollapsingAts(out, text);
+    return out;
+}
+
+int CollateNoCase(const QString &a, const QString &b)
+{
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const int r = collator.compare(a, b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+QString CutToBuffer(const QString &text, int size)
+{
+    if (size <= 1)
+        return QString();
+    return text.size() > size - 1 ? text.left(size - 1) : text;
+}
+
+bool AutoCitationOn()
+{
+    const ValueNodeHooks &h = GetValueNodeHooks();
+    return h.applyAutoCitation && h.autoCitationOn && h.autoCitationOn();
+}
+
+bool TextMatchesQuery(const CDataNode *node, const QString &value, const QStringList &words, int mode,
+                      bool matchCase, bool searchChildren)
+{
+    bool all = !words.isEmpty();
+    for (const QString &w : words) {
+        const bool found = matchCase ? value.contains(w, Qt::CaseSensitive)
+                                     : UtFindWithCasePair(value, w.toLower(), w.toUpper());
+        if (!found) {
+            all = false;
+            break;
+        }
+    }
+    if (all)
+        return true;
+    if (!searchChildren)
+        return false;
+    for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetFieldType() && c->GetFieldType()->IsHidden())
+            continue;
+        if (c->MatchesTextQuery(words, mode, matchCase, true))
+            return true;
+    }
+    return false;
+}
+
+CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
+                             const QFont *font, CDataCtlSink *sink, void (*prepare)(CValueEditor *editor))
+{
+    CDataCtl *control = node->CDataNode::CreateEditor(rect, parent, controlId, font, sink);
+    if (!control)
+        return nullptr;
+    try {
+        CValueEditor *editor = GetValueEditor(control);
+        if (!editor)
+            throw 0;
+        node->LoadEditor(control, false, false);
+        if (prepare)
+            prepare(editor);
+        editor->ShowAndFocus();
+        return control;
+    } catch (...) {
+        DestroyValueControl(control);
+        return nullptr;
+    }
+}
+
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done)
+{
+    done = true;
+    CValueEditor *editor = GetValueEditor(control);
+    if (!editor || editor->IsBusy())
+        return editor;
+    if (!toNode) {
+        editor->SetText(shown);
+        return editor;
+    }
+    done = false;
+    return editor;
+}
+
+} // namespace ValueNode
+
+// ---------------------------------------------------------------------------
+// CValueEdit
+
+CValueEdit::CValueEdit()
+{
+    if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
+        CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+        m_began = true;
+    }
+}
+
+CValueEdit::~CValueEdit()
+{
+    if (m_began)
+        CUndoLog::EndStep();
+}
+
+void CValueEdit::FinishEditorSave(CDataNode *node, CValueEditor *editor, bool commit, bool citation)
+{
+    if (citation && ValueNode::AutoCitationOn())
+        GetValueNodeHooks().applyAutoCitation(node);
+    node->MarkChanged();
+    if (commit)
+        CommitFromEditor(editor);
+}
+
+void CValueEdit::CommitFromEditor(CValueEditor *editor)
+{
+    // The commit's broadcast reloads the open editors; the busy flag keeps
+    // this one from writing back while it does.
+    if (editor)
+        editor->SetBusy(true);
+    struct BusyReset {
+        CValueEditor *e;
+        ~BusyReset()
+        {
+            if (e)
+                e->SetBusy(false);
+        }
+    } reset{editor};
+    CDataNode::BroadcastAndCommit();
+}
+
+// ---------------------------------------------------------------------------
+// CEditNode
+
+bool CEditNode::SetText(const QString &text)
+{
+    if (text == GetValue())
+        return true;
+    CValueEdit bracket;
+    CUndoLog::RecordNodeEdit(this);
+    m_value.Set(text);
+    MarkChanged();
+    return true;
+}
+
+void CEditNode::AssignTrimmed(const QString &text)
+{
+    QString t = text.trimmed();
+    if (UtIsNameUntidy(t))
+        UtNormaliseNameSlashes(t, 1);
+    m_value.Set(t);
+}
+
+CDataCtl *CEditNode::CreateAndLoad(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                                   CDataCtlSink *sink, bool selectAll)
+{
+    // Only edit-like controls have a text to select.
+    auto selectText = [](CValueEditor *editor) {
+        const int kind = editor->GetKind();
+        if (kind == CValueEditor::KindEdit || kind == CValueEditor::KindFile
+            || kind == CValueEditor::KindKeywords)
+            editor->SelectAll();
+    };
+    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
+                                         selectAll ? +selectText : nullptr);
+}
+
+CDataCtl *CEditNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                                  CDataCtlSink *sink)
+{
+    return CreateAndLoad(rect, parent, controlId, font, sink, true);
+}
+
+void CEditNode::SaveFromEditor(CValueEditor *editor, const QString &newText, bool commit, bool citation)
+{
+    CValueEdit bracket;
+    CUndoLog::RecordNodeEdit(this);
+    m_value.Set(newText);
+    CValueEdit::FinishEditorSave(this, editor, commit, citation);
+}
+
+bool CEditNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
+{
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, GetValue(), done);
+    if (done)
+        return editor != nullptr;
+    try {
+        QString text = editor->GetText();
+        UtRemoveLineBreaks(text);
+        if (text != GetValue())
+            SaveFromEditor(editor, text, commit, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int CEditNode::GetDisplayText(QString &out, int mode) const
+{
+    ValueNode::StartDisplayText(this, out, mode != 0);
+    out += GetValue();
+    return int(out.size());
+}
+
+bool CEditNode::IsNumericText() const
+{
+    const CTypeNode *type = GetFieldType();
+    return type && (type->Flags() & kNumericMark) == kNumericMark;
+}
+
+bool CEditNode::SupportsFormat(int code) const
+{
+    return code == kNumericCode && IsNumericText();
+}
+
+int CEditNode::GetFieldText(QString &out, int size, int format) const
+{
+    out.clear();
+    if (format == kNumericCode && IsNumericText()) {
+        qint64 n = 0;
+        ReadLeadingNumber(GetValue(), &n);
+        const QString text = QString::number(n);
+        // A number that does not fit is left out rather than cut.
+        if (text.size() <= size - 1)
+            out = text;
+        return int(out.size());
+    }
+    out = ValueNode::CutToBuffer(GetValue(), size);
+    return int(out.size());
+}
+
+bool CEditNode::SetFromGedcomValue(const QString &value)
+{
+    m_value.Set(ValueNode::CollapseAts(value));
+    return true;
+}
+
+bool CEditNode::AppendContinuation(const QString &value, int kind)
+{
+    QString text = GetValue();
+    if (kind == 2)
+        text += u' ';
+    text += ValueNode::CollapseAts(value);
+    m_value.Set(text);
+    return true;
+}
+
+bool CEditNode::CopyValueFrom(const CDataNode *other)
+{
+    if (!other || other == this)
+        return false;
+    if (auto *e = dynamic_cast<const CEditNode *>(other)) {
+        m_value = e->m_value;
+        return true;
+    }
+    QString text;
+    other->GetText(text);
+    m_value.Set(text);
+    return true;
+}
+
+int CEditNode::CompareText(const CDataNode *other, int flags) const
+{
+    if (!other || typeid(*other) != typeid(CEditNode))
+        return CDataNode::CompareText(other, flags);
+    const auto *o = static_cast<const CEditNode *>(other);
+    if (flags == kNumericCode && IsNumericText()) {
+        qint64 a = 0, b = 0;
+        const bool da = ReadLeadingNumber(GetValue(), &a);
+        const bool db = ReadLeadingNumber(o->GetValue(), &b);
+        if (!da || !db)
+            return da == db ? 0 : (da ? 1 : -1);
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    return ValueNode::CollateNoCase(GetValue(), o->GetValue());
+}
+
+bool CEditNode::ValueEquals(const CDataNode *other, const CMergeMaps *maps) const
+{
+    auto *e = dynamic_cast<const CEditNode *>(other);
+    if (!e)
+        return CDataNode::ValueEquals(other, maps);
+    return GetValue().compare(e->GetValue(), Qt::CaseInsensitive) == 0;
+}
+
+bool CEditNode::MatchesTextQuery(const QStringList &words, int mode, bool matchCase,
+                                 bool searchChildren) const
+{
+    if (mode != 2)
+        return CDataNode::MatchesTextQuery(words, mode, matchCase, searchChildren);
+    return ValueNode::TextMatchesQuery(this, GetValue(), words, mode, matchCase, searchChildren);
+}
+
+bool CEditNode::GetValueElement(CJsonObject &out) const
+{
+    out.AddString(QStringLiteral("sl_text"), GetValue());
+    return true;
+}
+
+bool CEditNode::SetValueElement(const CJsonObject &in)
+{
+    QString text;
+    if (!in.GetString(u"sl_text", &text) || text.isEmpty())
+        return false;
+    return SetText(text);
+}
+
+bool CEditNode::ClearValue()
+{
+    if (m_value.IsEmpty())
+        return true;
+    return CEditNode::SetText(QString());
+}
+
+bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return false;
+    if (m_value.IsEmpty() && !GetFirstChild() && (type->Flags() & kAlwaysWrite) == 0)
+        return true;
+    if (!stream.writeLine(level, {}, ValueNode::GedcomTag(type), GetValue()))
+        return false;
+    return ValueNode::WriteChildren(this, stream, level + 1);
+}

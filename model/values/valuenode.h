@@ -1,0 +1,167 @@
+#pragma once
+
+// Value nodes: the record-tree nodes that hold one value of a field (a text, a
+// name, a choice from a list, a flag ...), and the text node CEditNode on which
+// the common behaviour rests.
+//
+// Every change of a value made through a node operation follows one edit
+// bracket (CValueEdit below): an automatic undo step of kind 0xFFFF when
+// recording is on and no step is open, the old value recorded, the assignment,
+// the automatic citation for editor saves, the change mark, and for editor saves
+// with the commit flag the commit with the control's busy flag set. Reading a
+// file (SetFromGedcomValue, AppendContinuation) and CopyValueFrom bypass it.
+//
+// Services of the layers above that the value nodes use (automatic citation,
+// the individual's spouse families, the application's idle command) are hooks
+// that those layers register; every hook is optional.
+//
+// Nodes are made by the node factory under their class names
+// (RegisterValueNodeClasses) and owned by the record tree. UI thread only.
+
+#include "model/tree/datanode.h"
+
+#include <QString>
+
+class CValueEditor;
+class CTypeNode;
+
+// Services of the layers above, registered at start-up.
+struct ValueNodeHooks
+{
+    // Whether automatic source citation is on, and the citation itself for a
+    // field just changed in an editor.
+    bool (*autoCitationOn)() = nullptr;
+    void (*applyAutoCitation)(CDataNode *node) = nullptr;
+    // Sets the application's pending idle command (14: redisplay the name).
+    void (*setPendingIdleCommand)(int command) = nullptr;
+    // The individual record has a spouse family (clearing its sex is refused).
+    bool (*hasSpouseFamily)(const CDataNode *individual) = nullptr;
+    // Re-links the individual's spouse families after a change of sex.
+    void (*updateSpouseRoles)(CDataNode *individual) = nullptr;
+};
+ValueNodeHooks &GetValueNodeHooks();
+
+// Registers every value-node class of this library with the node factory under
+// the class names the schema uses. Safe to call more than once.
+void RegisterValueNodeClasses();
+
+namespace ValueNode {
+
+// The tag a value node writes: the field type's tag, less its last character
+// for the inline twin form (flags & 0x180 == 0x100). Empty without a type.
+QString GedcomTag(const CTypeNode *type);
+// The field's label for display (the bound fact type's label when there is
+// one), empty without a type.
+QString FieldLabel(const CDataNode *node);
+// out = label + ": " when withLabel, else emptied.
+void StartDisplayText(const CDataNode *node, QString &out, bool withLabel);
+// Writes every child of the node at the level; false at the first failure.
+bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level);
+// Every "@@" collapsed to one "@" (GEDCOM doubles at-signs).
+QString CollapseAts(const QString &text);
+// Locale collation without regard to case: -1, 0, 1.
+int CollateNoCase(const QString &a, const QString &b);
+// The text cut to size - 1 characters (size counts a terminating zero, as the
+// callers' buffers do); empty for size 1 or less.
+QString CutToBuffer(const QString &text, int size);
+// True while automatic citation is on (the hook's answer).
+bool AutoCitationOn();
+// The text query of the text nodes (all words, mode 2): true when every word
+// occurs in value (exactly with matchCase, else through the lower-/upper-case
+// pair search), or, with searchChildren, when a child whose field type is not
+// hidden matches. False for no words.
+bool TextMatchesQuery(const CDataNode *node, const QString &value, const QStringList &words, int mode,
+                      bool matchCase, bool searchChildren);
+// The common body of the value nodes' CreateEditor: makes the control through
+// the editor factory (CDataNode::CreateEditor), loads it from the node, lets
+// prepare ready the editor (may be null), then shows and focuses it. When the
+// control has no value face or loading throws, the control is destroyed and
+// null returned.
+CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId,
+                             const QFont *font, CDataCtlSink *sink,
+                             void (*prepare)(CValueEditor *editor) = nullptr);
+// The common opening of a one-line value node's LoadEditor. Sets done when
+// the call is settled here - no value face (the answer is then false), a busy
+// editor, or a load into the editor (shown is set as its text); the answer is
+// then editor != nullptr. Otherwise the caller saves from the returned editor.
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done);
+
+} // namespace ValueNode
+
+// Scope guard of one value change: opens the automatic undo step when
+// recording is on and none is open, and closes it on every exit (exceptions
+// included) when it opened it.
+class CValueEdit
+{
+public:
+    CValueEdit();
+    ~CValueEdit();
+    CValueEdit(const CValueEdit &) = delete;
+    CValueEdit &operator=(const CValueEdit &) = delete;
+
+    // The editor-save tail of the bracket after the assignment: automatic
+    // citation (when asked and on), the change mark, and with commit the commit
+    // with the control's busy flag set around it.
+    static void FinishEditorSave(CDataNode *node, CValueEditor *editor, bool commit, bool citation);
+    // The commit of an editor save, with the control's busy flag set around it
+    // (no flag without an editor).
+    static void CommitFromEditor(CValueEditor *editor);
+
+private:
+    bool m_began = false;
+};
+
+// CEditNode: one single-line text value. Value texts hold no line break.
+class CEditNode : public CDataNode
+{
+public:
+    CEditNode() = default;
+    explicit CEditNode(const CTypeNode *type) : CDataNode(type) {}
+    const char *GetClassName() const override { return "CEditNode"; }
+
+    // The stored value.
+    QString GetValue() const { return m_value.ToString(); }
+    // Sets the value through the edit bracket when it differs (exact
+    // comparison); no commit, no automatic citation. Always true.
+    virtual bool SetText(const QString &text);
+    // Assigns without undo or change mark, trimmed at both ends; a text that
+    // the name test finds untidy is normalised as a typed name (records being
+    // built from other programs' data).
+    void AssignTrimmed(const QString &text);
+    // Assigns as given, without undo or change mark.
+    void AssignValue(const QString &text) { m_value.Set(text); }
+
+    CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                           CDataCtlSink *sink) override;
+    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
+    bool IsEmpty() const override { return m_value.IsEmpty(); }
+    int GetDisplayText(QString &out, int mode = 0) const override;
+    int GetFieldText(QString &out, int size, int format = 0) const override;
+    bool SetFromGedcomValue(const QString &value) override;
+    bool AppendContinuation(const QString &value, int kind) override;
+    bool CopyValueFrom(const CDataNode *other) override;
+    int CompareText(const CDataNode *other, int flags = 0) const override;
+    bool SupportsFormat(int code) const override;
+    bool ValueEquals(const CDataNode *other, const CMergeMaps *maps = nullptr) const override;
+    bool MatchesTextQuery(const QStringList &words, int mode, bool matchCase = false,
+                          bool searchChildren = true) const override;
+    bool GetValueElement(CJsonObject &out) const override;
+    bool SetValueElement(const CJsonObject &in) override;
+    bool ClearValue() override;
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
+
+    // Format code 35 ("NUMERIC"): the field type carries the numeric-text mark
+    // (flag bits 1 and 3).
+    bool IsNumericText() const;
+
+protected:
+    // The edit bracket of an editor save: old value recorded, newText
+    // assigned, citation when asked, change mark, optional commit.
+    void SaveFromEditor(CValueEditor *editor, const QString &newText, bool commit, bool citation);
+    // Selects the text of edit-like controls, then shows and focuses it; the
+    // common tail of CreateEditor.
+    CDataCtl *CreateAndLoad(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                            CDataCtlSink *sink, bool selectAll);
+
+    CCompactText m_value;
+};
