@@ -38,9 +38,16 @@ add_library(lindorel_pch_widgets OBJECT "${_pch_src}")
 target_link_libraries(lindorel_pch_widgets PRIVATE Qt6::Widgets)
 target_precompile_headers(lindorel_pch_widgets PRIVATE ${LINDOREL_PCH_QT_WIDGETS})
 
+# Test sources are compiled without optimisation: they are most of the build's
+# compile time (GoogleTest's macros are costly to optimise) and little of the
+# tests' run time, which is spent in the optimised libraries they call. Their
+# precompiled header is built with the same flag, or the compiler would refuse it.
+set(LINDOREL_TEST_COMPILE_OPTIONS -O0)
+
 if(BUILD_TESTING)
     add_library(lindorel_pch_tests OBJECT "${_pch_src}")
     target_link_libraries(lindorel_pch_tests PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    target_compile_options(lindorel_pch_tests PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(lindorel_pch_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${LINDOREL_PCH_QT_CORE})
 endif()
 
@@ -107,6 +114,7 @@ function(lindorel_add_tests name)
     target_compile_definitions(${_target} PRIVATE
         LINDOREL_TEST_DATA_DIR="${ARG_DIR}/data"
         LINDOREL_BUILD_DATA_DIR="${LINDOREL_DATA_DIR}")
+    target_compile_options(${_target} PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)
     if(LINDOREL_UNITY_BUILD)
         set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)

@@ -79,6 +79,7 @@ void RemoveRecordServices()
     reader.setLinkTarget = nullptr;
     reader.convertChildRelationshipTags = nullptr;
     reader.fixPartnerRolesBySex = nullptr;
+    SetRecordLinkSink(nullptr);
     CDateNode::SetBirthDateProvider(nullptr);
     if (S().ownsSpouseHooks) {
         ValueNodeHooks &hooks = GetValueNodeHooks();

@@ -80,6 +80,7 @@ void EnsureResetHook()
     AddDataResetHook([] {
         UnknownRecordStore().clear();
         HeaderInfo() = GedcomHeaderInfo();
+        CGedcomReaderLink::ResetTargetCounts();
     });
 }
 

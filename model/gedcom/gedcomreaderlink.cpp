@@ -3,6 +3,7 @@
 #include "model/gedcom/gedcomexport.h"
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/tree/datatree.h"
 #include "model/tree/nodefactory.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
@@ -194,4 +195,11 @@ bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
 void RegisterGedcomReaderClasses()
 {
     RegisterNodeClass<CGedcomReaderLink>(QStringLiteral("CGedcomReaderLink"));
+    // Links that name their target by kind and id are counted outside the
+    // records; when the tree is cleared the records they counted are gone.
+    static bool resetHookAdded = false;
+    if (!resetHookAdded) {
+        resetHookAdded = true;
+        AddDataResetHook([] { CGedcomReaderLink::ResetTargetCounts(); });
+    }
 }

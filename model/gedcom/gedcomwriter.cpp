@@ -169,38 +169,6 @@ QString GedcomXrefOf(const CRecordNode *record)
     return CGedcomReaderLink::XrefOf(record);
 }
 
-QStringView GedcomTagView(const CTypeNode *type)
-{
-    // Mirrors CTypeNode::GetGedcomTag.
-    if (!type)
-        return {};
-    if (type->IsCustomFact()) {
-        if (type->IsAttribute())
-            return u"_ATTR";
-        if (type->IsEvent())
-            return u"EVEN";
-        return {};
-    }
-    const QString &tag = type->Tag();
-    if (type->TwinForm() == 2 && !tag.isEmpty())
-        return QStringView(tag).chopped(1);
-    return tag;
-}
-
-bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id)
-{
-    if (!record || record->GetRecordId() <= 0)
-        return false;
-    const CTypeNode *type = record->GetFieldType();
-    const int row = type ? type->GetRecordTableIndex() : -1;
-    if (row < 0)
-        return false;
-    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
-    *letter = QChar(schema->Row(row).letter);
-    *id = record->GetRecordId();
-    return true;
-}
-
 bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings)
 {
     const CDataNode *headerRoot = settings.roots ? settings.roots[kHeaderKind] : CDataNode::GetRecordRoot(kHeaderKind);

@@ -74,10 +74,3 @@ int SaveGedcomFile(const QString &target, bool *exception = nullptr, QString *er
 // The cross-reference this program writes for a record ("I12"); empty when none.
 QString GedcomXrefOf(const CRecordNode *record);
 
-// The tag a field type is written with (CTypeNode::GetGedcomTag) as a view into
-// the type, without a string copy per written line; empty for a null type.
-QStringView GedcomTagView(const CTypeNode *type);
-
-// The record's cross-reference parts: its record-table letter and id; false when
-// the record is written without one (no id, or not a record-table kind).
-bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id);

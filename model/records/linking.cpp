@@ -520,8 +520,18 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
     return added;
 }
 
+namespace {
+class CRecordLinks final : public CRecordLinkSink
+{
+public:
+    int DeleteLinksTo(CRecordNode *record) override { return ::DeleteLinksTo(record); }
+};
+} // namespace
+
 void RegisterRecordNodeClasses()
 {
+    static CRecordLinks links;
+    SetRecordLinkSink(&links);
     RegisterNodeClass<CIndRec>(QStringLiteral("CIndRec"));
     RegisterNodeClass<CFamRec>(QStringLiteral("CFamRec"));
     RegisterNodeClass<CAssocNode>(QStringLiteral("CAssocNode"));

@@ -13,6 +13,9 @@
 namespace {
 
 CIndRec *g_lastLookup = nullptr;   // not owned
+// CRecordNode::FreedCount() when g_lastLookup was found: once records have
+// been freed since, the pointer may be dangling and is not touched.
+quint64 g_lastLookupFreed = 0;
 std::atomic<bool> g_relativesBusy{false};
 
 constexpr quint32 kVisited = kNodeMark20;
@@ -91,9 +94,12 @@ CIndRec *FurthestOnLine(const CIndRec *individual, bool mother)
 
 CIndRec *FindIndRecById(int id)
 {
-    if (g_lastLookup && g_lastLookup->GetRecordId() == id && !g_lastLookup->IsDeleted())
+    const quint64 freed = CRecordNode::FreedCount();
+    if (g_lastLookup && g_lastLookupFreed == freed && g_lastLookup->GetRecordId() == id
+        && !g_lastLookup->IsDeleted())
         return g_lastLookup;
     g_lastLookup = dynamic_cast<CIndRec *>(CDataTree::LookupRecord(0, id));
+    g_lastLookupFreed = freed;
     return g_lastLookup;
 }
 

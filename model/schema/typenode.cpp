@@ -567,3 +567,21 @@ CDataNode *CTypeNode::CreateNodeTree(CDataNode *parent, bool withDefaults, QList
     }
     return node;
 }
+
+QStringView GedcomTagView(const CTypeNode *type)
+{
+    // Mirrors CTypeNode::GetGedcomTag.
+    if (!type)
+        return {};
+    if (type->IsCustomFact()) {
+        if (type->IsAttribute())
+            return u"_ATTR";
+        if (type->IsEvent())
+            return u"EVEN";
+        return {};
+    }
+    const QString &tag = type->Tag();
+    if (type->TwinForm() == 2 && !tag.isEmpty())
+        return QStringView(tag).chopped(1);
+    return tag;
+}

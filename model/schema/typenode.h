@@ -292,3 +292,7 @@ private:
     mutable quint32 m_flags = FlagSkipEmpty;
     CSchema *m_schema = nullptr;               // not owned
 };
+
+// The tag a field type is written with (CTypeNode::GetGedcomTag) as a view into
+// the type, without a string copy per written line; empty for a null type.
+QStringView GedcomTagView(const CTypeNode *type);

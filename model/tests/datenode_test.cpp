@@ -1,3 +1,4 @@
+#include "model/values/valuenode.h"
 #include "model/values/datenode.h"
 
 #include "core/json.h"

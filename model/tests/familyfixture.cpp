@@ -1,5 +1,6 @@
 #include "familyfixture.h"
 
+#include "model/values/valuenode.h"
 #include "model/values/datenode.h"
 #include "model/facts/facttype.h"
 #include "model/gedcom/gedcomreader.h"
@@ -79,6 +80,7 @@ void RecordsTest::SetUp()
     QString error;
     ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
     CUndoLog::SetMaxLevels(50);
+    RegisterStandardNodeClasses();   // a bare tree: value and date classes too
     ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
     for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode"})
         m_savedClasses.Save(name);

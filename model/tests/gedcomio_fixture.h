@@ -5,6 +5,7 @@
 // do not leak between tests) and the record tree on it; helpers that reduce a
 // GEDCOM text to its logical lines for round-trip comparison.
 
+#include "model/values/valuenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomreader.h"
@@ -155,6 +156,7 @@ protected:
         m_schema = std::make_unique<CSchema>();
         QString error;
         ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
+        RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
         ASSERT_TRUE(m_dir.isValid());
         m_options.reportFolder = m_dir.path();

@@ -5,6 +5,7 @@
 // folder in a temporary directory, and helpers to read GEDCOM text into the
 // tree and to write single records.
 
+#include "model/values/valuenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/records/filenode.h"
@@ -50,6 +51,7 @@ protected:
         m_schema = std::make_unique<CSchema>();
         QString error;
         ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
+        RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
         m_savedReaderHooks = GetGedcomReaderHooks();
         m_savedClasses.SaveAll(kClasses);

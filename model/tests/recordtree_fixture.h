@@ -4,6 +4,7 @@
 // with names, two facts, family links), the record tree built on it with a
 // recording sink, and a link node class standing in for the link fields.
 
+#include "model/values/valuenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/nodefactory.h"
@@ -145,6 +146,7 @@ protected:
         QString error;
         ASSERT_TRUE(m_schema->LoadPlain(FixtureSchema(), &error)) << error.toStdString();
         CUndoLog::SetMaxLevels(50);
+        RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
         // The value classes that other parts of the library register are
         // replaced by plain nodes, so that these tests see only the tree.

@@ -11,6 +11,7 @@
 #include "model/records/linking.h"
 #include "model/schema/typenode.h"
 #include "model/schema/schema.h"
+#include "model/tree/undolog.h"
 
 #include "familyfixture.h"
 
@@ -271,3 +272,18 @@ TEST_F(RelativesTest, WitnessedFacts_CountedOnceAndPlacedByDate)
 }
 
 } // namespace
+
+// The lookup remembers the last record it found. A record deleted and freed by a
+// commit must not be handed back (or even read) on the next lookup of its id,
+// also when nobody above the model told the lookup to forget.
+TEST_F(RelativesTest, LookupAfterDeleteAndCommit_DoesNotReadFreedRecord)
+{
+    Family f = BuildFamily();
+    const int id = f.kate->GetRecordId();
+    ASSERT_EQ(FindIndRecById(id), f.kate);
+    ASSERT_TRUE(CDataNode::GetRecordRoot(0)->DeleteChild(f.kate));
+    CDataNode::BroadcastAndCommit();
+    CUndoLog::Reset();   // the undo log lets go of the deleted record: it is freed now
+    EXPECT_EQ(FindIndRecById(id), nullptr);
+    EXPECT_EQ(FindIndRecById(f.john->GetRecordId()), f.john);
+}

@@ -1,5 +1,6 @@
 // CTypeNode lookups over the built schema and CreateNodeTree.
 
+#include "model/values/valuenode.h"
 #include "model/schema/typenode.h"
 
 #include "model/tree/datanode.h"

@@ -236,6 +236,7 @@ protected:
         m_savedClasses.SaveAll(kValueClasses);
         RegisterValueNodeClasses();
         CUndoLog::SetMaxLevels(50);
+        RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&sink, m_schema.get()));
         CNameNode::ResolveUsedType(m_schema->IndividualType());
         CNameNode::surnamesInUpperCase = true;

@@ -2,7 +2,6 @@
 
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
-#include "model/gedcom/gedcomreaderlink.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/tree/nodefactory.h"
 #include "model/tree/recordids.h"
@@ -113,7 +112,7 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
     }
     if (!schema->IsLoaded())
         return false;
-    RegisterStandardNodeClasses();
+    RegisterTreeNodeClasses();
     InstallSchemaHooks();
     s.schema = schema;
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
@@ -197,9 +196,6 @@ void ClearRecordTree()
         s.counts[kind] = 0;
     }
     RecordIdCounters::Reset();
-    // Links that name their target by kind and id are counted outside the
-    // records; the tree they counted is gone.
-    CGedcomReaderLink::ResetTargetCounts();
     const auto hooks = s.resetHooks;   // a hook may remove itself
     for (const auto &hook : hooks)
         hook.second();

@@ -1,10 +1,8 @@
 #include "model/tree/nodefactory.h"
 
 #include "model/tree/datanode.h"
-#include "model/values/datenode.h"
 #include "model/tree/recordnode.h"
 #include "model/schema/typenode.h"
-#include "model/values/valuenode.h"
 
 #include <QHash>
 
@@ -124,13 +122,10 @@ void NodeFactory::UnregisterAll()
     ClearTypeCache();
 }
 
-void RegisterStandardNodeClasses()
+void RegisterTreeNodeClasses()
 {
     RegisterNodeClass<CDataNode>(QStringLiteral("CDataNode"));
     RegisterNodeClass<CPlainTextNode>(QStringLiteral("CPlainTextNode"));
     RegisterNodeClass<CComplexNode>(QStringLiteral("CComplexNode"));
     RegisterNodeClass<CRecordNode>(QStringLiteral("CRecordNode"));
-    // The value classes of this library.
-    RegisterValueNodeClasses();
-    RegisterDateNodeClasses();
 }

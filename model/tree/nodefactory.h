@@ -50,7 +50,8 @@ inline bool RegisterNodeClass(const QString &className)
     return NodeFactory::Register(className, []() -> CDataNode * { return new T; });
 }
 
-// Registers every node class of the model library: CDataNode, CPlainTextNode,
-// CComplexNode, CRecordNode and the value and date node classes (their own
-// registration functions). InitDataTree calls it; safe to call more than once.
-void RegisterStandardNodeClasses();
+// Registers the tree's own node classes: CDataNode, CPlainTextNode, CComplexNode
+// and CRecordNode. InitDataTree calls it; safe to call more than once. The value,
+// date and record classes are registered by their own libraries' functions
+// (RegisterStandardNodeClasses in values/valuenode.h, and the model's set-up).
+void RegisterTreeNodeClasses();

@@ -3,13 +3,12 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <atomic>
 #include <climits>
 
 #include "core/uterror.h"
 #include "model/tree/datatree.h"
 #include "model/stream/gedcomstream.h"
-#include "model/gedcom/gedcomwriter.h"
-#include "model/records/linking.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
@@ -25,7 +24,19 @@ bool CComplexNode::IsEmpty() const
     return true;
 }
 
-CRecordNode::~CRecordNode() = default;
+namespace {
+std::atomic<quint64> g_recordsFreed{0};
+}
+
+CRecordNode::~CRecordNode()
+{
+    g_recordsFreed.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 CRecordNode::FreedCount()
+{
+    return g_recordsFreed.load(std::memory_order_relaxed);
+}
 
 int CRecordNode::GetRecordKind() const
 {
@@ -73,7 +84,7 @@ void CRecordNode::OnDeleteNotify(bool applies)
     const int highest = RecordIdCounters::GetHighest(kind);
     if (applies) {
         // Links elsewhere would point at this record once the commit frees it.
-        DeleteLinksTo(this);
+        GetRecordLinkSink().DeleteLinksTo(this);
         if (m_recordId > 0 && m_recordId == highest)
             RecordIdCounters::SetHighest(kind, highest - 1);
     } else if (m_recordId > highest) {
@@ -345,4 +356,38 @@ bool CRecordNode::WriteChangeStamp(GedcomStream &stream, int level, const CDataN
         }
     }
     return true;
+}
+
+bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id)
+{
+    if (!record || record->GetRecordId() <= 0)
+        return false;
+    const CTypeNode *type = record->GetFieldType();
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (row < 0)
+        return false;
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    *letter = QChar(schema->Row(row).letter);
+    *id = record->GetRecordId();
+    return true;
+}
+
+namespace {
+class CNoRecordLinks final : public CRecordLinkSink
+{
+public:
+    int DeleteLinksTo(CRecordNode *) override { return 0; }
+};
+CNoRecordLinks g_noRecordLinks;
+CRecordLinkSink *g_recordLinkSink = &g_noRecordLinks;   // not owned
+} // namespace
+
+void SetRecordLinkSink(CRecordLinkSink *sink)
+{
+    g_recordLinkSink = sink ? sink : &g_noRecordLinks;
+}
+
+CRecordLinkSink &GetRecordLinkSink()
+{
+    return *g_recordLinkSink;
 }

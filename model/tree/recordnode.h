@@ -35,6 +35,12 @@ public:
     ~CRecordNode() override;
     const char *GetClassName() const override { return "CRecordNode"; }
 
+    // How many record nodes have been freed so far in this process. Code that
+    // remembers a record between calls (lookup caches) compares it with the
+    // count it saw, so it never touches a record that a commit, the undo log or
+    // a cleared tree has freed since, whoever freed it.
+    static quint64 FreedCount();
+
     // Record kind 0-11 through the record type; -1 without one.
     int GetRecordKind() const;
     int GetRecordId() const { return m_recordId; }
@@ -99,3 +105,21 @@ private:
     qint64 m_changeTime = 0;              // seconds since the epoch, local-time form; 0 none
     CRecordNode *m_nextChanged = nullptr; // not owned: commit chain
 };
+
+// The record's cross-reference parts: its record-table letter and id; false when
+// the record is written without one (no id, or not a record-table kind).
+bool GedcomXrefParts(const CRecordNode *record, QChar *letter, int *id);
+
+// What the tree asks of the record classes when a record is deleted: the links
+// elsewhere that point at it are deleted in the same undo step, so no link is
+// left pointing at a freed record. The record classes register theirs at
+// start-up (RegisterRecordNodeClasses); the default deletes nothing.
+class CRecordLinkSink
+{
+public:
+    virtual ~CRecordLinkSink() = default;
+    // Deletes every link to the record; returns how many.
+    virtual int DeleteLinksTo(CRecordNode *record) = 0;
+};
+void SetRecordLinkSink(CRecordLinkSink *sink);   // not owned; null resets to the default
+CRecordLinkSink &GetRecordLinkSink();             // never null

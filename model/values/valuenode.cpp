@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/utstring.h"
 #include "model/values/controlfactory.h"
+#include "model/values/datenode.h"
 #include "model/values/enumnode.h"
 #include "model/values/namenode.h"
 #include "model/tree/nodefactory.h"
@@ -437,4 +438,11 @@ bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
     if (!stream.writeLine(level, {}, ValueNode::GedcomTag(type), GetValue()))
         return false;
     return ValueNode::WriteChildren(this, stream, level + 1);
+}
+
+void RegisterStandardNodeClasses()
+{
+    RegisterTreeNodeClasses();
+    RegisterValueNodeClasses();
+    RegisterDateNodeClasses();
 }

@@ -45,6 +45,11 @@ ValueNodeHooks &GetValueNodeHooks();
 // the class names the schema uses. Safe to call more than once.
 void RegisterValueNodeClasses();
 
+// Registers the tree's node classes and every value and date node class:
+// the classes a record tree without record classes needs. Safe to call more
+// than once.
+void RegisterStandardNodeClasses();
+
 namespace ValueNode {
 
 // The tag a value node writes: the field type's tag, less its last character
