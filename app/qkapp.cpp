@@ -9,7 +9,7 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
-#include "app/occmanager.h"
+#include "ui/occmanager.h"
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -110,7 +110,7 @@ CQkApp::~CQkApp()
 
 CQkDoc *CQkApp::GetDocument() const { return d->document.get(); }
 CMainFrame *CQkApp::GetMainFrame() const { return d->frame.get(); }
-CQkOccManager &CQkApp::GetOccManager() { return d->occManager; }
+CQkOccManager &CQkApp::GetOccManager() { return ::GetOccManager(); }
 SubViewRequest &CQkApp::PendingSubViewRequest() { return d->request; }
 bool CQkApp::IsStartupAbandoned() const { return d->startupAbandoned; }
 bool CQkApp::IsFirstStartupPass() const { return d->firstStartupPass; }

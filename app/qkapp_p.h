@@ -7,7 +7,7 @@
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
-#include "app/occmanager.h"
+#include "ui/occmanager.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
@@ -86,7 +86,6 @@ struct CQkApp::Private
     int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;
     QString traceFileName;
-    CQkOccManager occManager;
     CQkAppPrefsServices prefsServices;
     std::unique_ptr<CInstanceChannel> channel;
     std::unique_ptr<IGedcomIo> gedcomIo;
