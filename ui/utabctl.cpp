@@ -477,15 +477,21 @@ bool CUTabCtl::GetTabRect(int index, QRect *rect, bool withSlant, bool fromFirst
 
 void CUTabCtl::FindLastVisible(int *last, bool *allFit, bool *noneVisible, bool leaveRoom) const
 {
+    const QRect b = Bounds();
+    int clip = b.left() + b.width() - 2;
+    if (leaveRoom && m_scrollBack && m_scrollBack->isVisible())
+        clip = b.left() + b.width() - 3 * kButtonSize;
+    findLastVisible(clip, last, allFit, noneVisible);
+}
+
+void CUTabCtl::findLastVisible(int clip, int *last, bool *allFit, bool *noneVisible) const
+{
     *last = -1;
     *allFit = false;
     *noneVisible = true;
     if (m_tabs.isEmpty() || m_firstVisible < 0)
         return;
     const QRect b = Bounds();
-    int clip = b.left() + b.width() - 2;
-    if (leaveRoom && m_scrollBack && m_scrollBack->isVisible())
-        clip = b.left() + b.width() - 3 * kButtonSize;
     int x = b.left() + m_captionWidth;
     if (m_firstVisible > 0)
         x += m_gap + m_sliver;
@@ -546,8 +552,19 @@ void CUTabCtl::UpdateScrollButtons()
         return;
     }
     const bool backOn = m_firstVisible > 0;
-    const bool forwardOn = !allFit;
     const bool shown = backOn || !allFit;
+    // While the buttons show they cover the row's right end: forward stays
+    // enabled until the last tab fits left of them, or it could never be
+    // scrolled into view.
+    bool forwardOn = !allFit;
+    if (shown) {
+        const QRect b = Bounds();
+        int roomLast = -1;
+        bool roomFit = false;
+        bool roomNone = false;
+        findLastVisible(b.left() + b.width() - 3 * kButtonSize, &roomLast, &roomFit, &roomNone);
+        forwardOn = !roomFit;
+    }
     if (m_scrollBack->isEnabled() != backOn)
         m_scrollBack->setEnabled(backOn);
     if (m_scrollForward->isEnabled() != forwardOn)
@@ -572,7 +589,8 @@ void CUTabCtl::Scroll(bool back)
             int last = -1;
             bool allFit = false;
             bool none = false;
-            FindLastVisible(&last, &allFit, &none, true);
+            const QRect b = Bounds();
+            findLastVisible(b.left() + b.width() - 3 * kButtonSize, &last, &allFit, &none);
             if (!allFit) {
                 ++m_firstVisible;
                 invalidateRow();
@@ -618,14 +636,6 @@ void CUTabCtl::ShrinkTabs(const QRect &bounds)
     }
     if (changed)
         invalidate(bounds);
-}
-
-void CUTabCtl::relayout()
-{
-    if (!m_windowless && parentWidget()) {
-        // A windowed strip's window is its bounds.
-        return;
-    }
 }
 
 void CUTabCtl::SetBounds(const QRect &rect, const QRect *neighbour)

@@ -176,13 +176,13 @@ private:
     void invalidateRow();
     void placeHistoryButtons();
     void placeScrollButtons();
-    void relayout();
     void clickAt(int x, int y);
     void drawStyle0(QPainter &p);
     void drawStyle3d(QPainter &p);
     void drawContent(QPainter &p, const CUTabCtlItem &tab, QRect textRect);
     QColor colour(ColorRef (CUTabCtlSink::*slot)()) const;
     int limit() const;
+    void findLastVisible(int clip, int *last, bool *allFit, bool *noneVisible) const;
 
     int m_curSel = -1;
     int m_firstVisible = -1;
