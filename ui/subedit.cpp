@@ -256,6 +256,21 @@ bool CUSubEdit::OnChar(QChar c, QKeyEvent *event)
     return true;
 }
 
+bool CUSubEdit::event(QEvent *event)
+{
+    // Tab would move the focus before the key handling sees it; the owner
+    // gets it first when it ends the edit.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && m_sink && !m_keysToEdit) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void CUSubEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
