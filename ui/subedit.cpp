@@ -40,7 +40,10 @@ CUSubEdit::CUSubEdit(QWidget *parent, bool multiLine) : QPlainTextEdit(parent), 
     });
 }
 
-CUSubEdit::~CUSubEdit() = default;
+CUSubEdit::~CUSubEdit()
+{
+    m_sink = nullptr;   // nothing is reported while the edit goes
+}
 
 QSize CUSubEdit::sizeHint() const
 {

@@ -81,10 +81,10 @@ protected:
         QDropEvent dropEvent(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target->viewport(), &dropEvent);
     }
+    RecordingEditSink sink;   // outlives the window
     QWidget window;
     CUSubEdit *edit = nullptr;
     QLineEdit *other = nullptr;
-    RecordingEditSink sink;
 };
 
 TEST_F(SubEditTest, Typing_ReportsEachChange)
@@ -242,10 +242,10 @@ TEST(SubEditNum, AcceptsOnlyNumbers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
+        RecordingEditSink sink;
         QWidget window;
         auto *edit = new CUSubEditNum(&window);
         edit->SetAllowDecimal(c.decimal);
-        RecordingEditSink sink;
         edit->SetSink(&sink);
         window.show();
         edit->setFocus();
@@ -320,19 +320,26 @@ public:
 
 TEST(SubCombo, NotifiesSelectionAndEndKeys)
 {
+    RecordingComboSink sink;
     QWidget window;
     auto *combo = new CUSubCombo(&window);
     combo->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("100%")});
-    RecordingComboSink sink;
     combo->SetSink(&sink);
     window.show();
+    QApplication::setActiveWindow(&window);
     combo->lineEdit()->setFocus();
+    QApplication::processEvents();
     EXPECT_TRUE(combo->HasFocus());
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    ASSERT_FALSE(sink.codes.empty());
+    EXPECT_EQ(sink.codes.front(), 13);   // before the key is processed
+    sink.codes.clear();
     QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);   // the selection moves: code 0
-    EXPECT_EQ(sink.codes.front(), 13);
-    EXPECT_EQ(sink.codes.size() >= 2 ? sink.codes[1] : -1, 9);
+    ASSERT_FALSE(sink.codes.empty());
+    EXPECT_EQ(sink.codes.front(), 9);
+    sink.codes.clear();
+    combo->activated(1);   // what the list reports when the user picks an item
+    EXPECT_EQ(sink.codes, std::vector<int>{0});
 }
 
 // A drop on a sub-combo replaces its text, or after the end is appended

@@ -52,10 +52,11 @@ protected:
         edit->setFocus();
         QApplication::processEvents();
     }
-    QWidget window;
-    CUSubEditMulti *edit = nullptr;
+    // The owner and sink outlive the window, as a field editor outlives its edit.
     Owner owner;
     Sink sink;
+    QWidget window;
+    CUSubEditMulti *edit = nullptr;
 };
 
 // Pasting a, CR, LF, b in pilcrow mode inserts a, a pilcrow and b; only the
