@@ -7,6 +7,8 @@
 #include "ui/syscolour.h"
 
 #include <QFontMetrics>
+
+#include <cmath>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,10 +116,12 @@ void CUTextLink::SetText(const QString &text, bool repaintWhenMoved, bool rightA
         return;
     m_text = text;
     m_rightAligned = rightAligned;
-    const QFontMetrics metrics(GetFont());
+    // Measured as the paint will draw it (fractional advances rounded up),
+    // so a fitted text is never cut short.
+    const QFontMetricsF metrics(GetFont(), this);
     const QRect old = geometry();
-    const int h = metrics.height() + 4;
-    const int w = metrics.horizontalAdvance(m_text) + 8;
+    const int h = int(std::ceil(metrics.height())) + 4;
+    const int w = int(std::ceil(metrics.horizontalAdvance(m_text))) + 8;
     const QRect fitted = rightAligned ? QRect(old.x() + old.width() - w, old.y(), w, h)
                                       : QRect(old.x(), old.y(), w, h);
     if (fitted != old) {

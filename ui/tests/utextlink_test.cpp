@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,11 @@ protected:
 
 TEST_F(TextLinkTest, SetText_FitsTheText)
 {
-    const QFontMetrics metrics(*GetPrefFont(FontLink));
+    const QFontMetricsF metrics(*GetPrefFont(FontLink), &link);
     EXPECT_EQ(link.objectName(), QStringLiteral("-1"));
-    EXPECT_EQ(link.geometry(), QRect(100, 10, metrics.horizontalAdvance(QStringLiteral("Open project")) + 8,
-                                     metrics.height() + 4));
+    EXPECT_EQ(link.geometry(),
+              QRect(100, 10, int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Open project")))) + 8,
+                    int(std::ceil(metrics.height())) + 4));
 }
 
 // The same text again neither resizes nor repaints.
