@@ -321,3 +321,39 @@ TEST(TabCtlNeighbour, MovesBelowWhenTabsReachIt)
 }
 
 } // namespace
+
+namespace {
+
+// Every drawing style paints tabs and page inside the bounds only, and
+// styles 1 and 2 act on the press.
+TEST(TabCtlStyles, DrawAndSelect)
+{
+    UiTest::UseSourceImages();
+    for (int style = 0; style <= 2; ++style) {
+        SCOPED_TRACE(style);
+        QWidget parent;
+        parent.resize(320, 140);
+        RecordingTabSink sink;
+        CUTabCtl strip;
+        QFont font(QStringLiteral("Sans"));
+        font.setPixelSize(12);
+        ASSERT_TRUE(strip.Create(style, 0, QRect(10, 10, 300, 120), &parent, &font, &sink));
+        strip.AddTab(QStringLiteral("First"));
+        strip.AddTab(QStringLiteral("Second"));
+        QImage image(320, 140, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        strip.Draw(&painter, image.rect());
+        painter.end();
+        EXPECT_GT(UiTest::DistinctColours(image), 2);
+        EXPECT_EQ(image.pixelColor(319, 139), QColor(Qt::white));
+        QRect r;
+        ASSERT_TRUE(strip.GetTabRect(1, &r));
+        strip.OnLButtonDown(0, r.center().x(), r.center().y());
+        EXPECT_EQ(strip.GetCurSel(), style == 0 ? 0 : 1);
+        strip.OnLButtonUp(0, r.center().x(), r.center().y());
+        EXPECT_EQ(strip.GetCurSel(), 1);
+    }
+}
+
+} // namespace
