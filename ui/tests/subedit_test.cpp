@@ -369,3 +369,64 @@ TEST(SubCombo, DropOnEditPart)
 }
 
 } // namespace
+
+#include "ui/subeditatom.h"
+
+namespace {
+
+class PlaceList : public CUAtomSource
+{
+public:
+    QString FindPrefix(const QString &prefix, bool) const override
+    {
+        for (const QString &v : values)
+            if (v.startsWith(prefix, Qt::CaseInsensitive))
+                return v;
+        return QString();
+    }
+    QString FindExact(const QString &text) const override
+    {
+        for (const QString &v : values)
+            if (v.compare(text, Qt::CaseInsensitive) == 0)
+                return v;
+        return QString();
+    }
+    QStringList values{QStringLiteral("Aberdeen"), QStringLiteral("London"), QStringLiteral("Londonderry")};
+};
+
+// Typing the first letters of a known value shows the whole value with the
+// rest selected; leaving keeps the whole value in the list's spelling.
+TEST(SubEditAtom, CompletesFromTheValueList)
+{
+    const bool saved = Prefs::enableAutoComplete;
+    Prefs::enableAutoComplete = true;
+    PlaceList places;
+    RecordingEditSink sink;
+    QWidget window;
+    auto *edit = new CUSubEditAtom(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    edit->SetAtomSource(&places);
+    edit->SetSink(&sink);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("lo"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("london"));
+    EXPECT_EQ(edit->GetSelectedText(), QStringLiteral("ndon"));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edit->Text(), QStringLiteral("London"));
+    // Typing on overwrites the completion; no value: typed as is.
+    edit->setFocus();
+    edit->SetTextQuiet(QString());
+    QTest::keyClicks(edit, QStringLiteral("Lox"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Lox"));
+    Prefs::enableAutoComplete = false;
+    edit->SetTextQuiet(QString());
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    Prefs::enableAutoComplete = saved;
+}
+
+} // namespace
