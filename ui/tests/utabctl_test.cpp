@@ -23,7 +23,7 @@ public:
     bool KeyDown(CUTabCtl *, int key, int, int) override { return key == consumeKey; }
     bool ClickOnSelected(CUTabCtl *) override
     {
-        events.push_back("click on selected");
+        events.push_back("reselect");
         return true;
     }
     void BackClicked(CUTabCtl *) override { events.push_back("back"); }
@@ -102,7 +102,7 @@ TEST_F(TabCtlTest, Click_SelectsOnRelease)
     EXPECT_EQ(sink.events, (std::vector<std::string>{"leaving 0", "selected 2 0"}));
     sink.events.clear();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, third);
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"click on selected"}));
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"reselect"}));
     sink.events.clear();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(first.x(), 120));   // on the page
     EXPECT_TRUE(sink.events.empty());
