@@ -147,6 +147,11 @@ void CDlgTemplate::RegisterClass(const QString &name, ClassFactory factory)
     factories().insert(name.toLower(), std::move(factory));
 }
 
+void CDlgTemplate::UnregisterClass(const QString &name)
+{
+    factories().remove(name.toLower());
+}
+
 bool CDlgTemplate::CreateChildren(QWidget *parent, const QFont *font, bool removeBorder)
 {
     if (!parent)

@@ -77,6 +77,7 @@ public:
     // Registers a class name (compared without regard to case) that items
     // may name, such as a control of the kit.
     static void RegisterClass(const QString &name, ClassFactory factory);
+    static void UnregisterClass(const QString &name);
 
 private:
     void computeUnits(const QFont &font);

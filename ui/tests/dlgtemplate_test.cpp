@@ -84,6 +84,7 @@ TEST(DlgTemplate, UnknownClass_Fails)
     });
     QWidget again;
     EXPECT_TRUE(tmpl.CreateChildren(&again, nullptr, false));
+    CDlgTemplate::UnregisterClass(QStringLiteral("NoSuchClass"));
 }
 
 } // namespace
