@@ -24,8 +24,13 @@
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/colours.h"
+#include "ui/fontsettings.h"
+#include "ui/uiappsink.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -171,6 +176,28 @@ public:
 };
 
 CAppMediaUiSink g_mediaUiSink;
+
+// What the control kit asks of the application: its folders and its change
+// broadcast (font and colour changes reach every open window through it).
+class CAppUiSink : public CUiAppSink
+{
+public:
+    explicit CAppUiSink(CQkApp *app) : m_app(app) {}
+    QString AppFolder(int id) override { return m_app ? m_app->AppFolder(id, false) : QString(); }
+    void Broadcast(int hint, bool redrawMainWindow) override
+    {
+        if (!m_app)
+            return;
+        m_app->Broadcast(nullptr, hint, nullptr, false);
+        if (redrawMainWindow)
+            m_app->RedrawAllWindows(false);
+    }
+
+private:
+    CQkApp *m_app;   // not owned
+};
+
+std::unique_ptr<CAppUiSink> g_uiSink;
 
 void SetPendingIdleCommand(int command)
 {
@@ -330,4 +357,20 @@ bool LoadInstalledAnselTables(const QString &folder)
     }
     AnselTables::setActive(std::move(tables));
     return true;
+}
+
+void RegisterAppUiServices(CQkApp *app)
+{
+    g_uiSink = std::make_unique<CAppUiSink>(app);
+    SetUiAppSink(g_uiSink.get());
+    UiSetImageFolder(app->AppFolder(AppFolder::Program, false) + QStringLiteral("/ui"));
+}
+
+void UnregisterAppUiServices()
+{
+    FreeSchemeBrushes();
+    FreeFontSettings();
+    if (&GetUiAppSink() == g_uiSink.get())
+        SetUiAppSink(nullptr);
+    g_uiSink.reset();
 }

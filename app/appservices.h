@@ -32,3 +32,11 @@ void UnregisterAppModelServices();
 // "Program" folder when they are there; otherwise, or when they are damaged,
 // the built-in tables stay in use. True when the files were loaded.
 bool LoadInstalledAnselTables(const QString &folder);
+
+// Registers the application's services with the control kit (folders, the
+// change broadcast, the folder of the kit's pictures). InitInstance calls it
+// before the preferences load (they read the user's colours); ExitInstance
+// calls UnregisterAppUiServices after the preferences are released, which
+// also frees the cached brushes and fonts.
+void RegisterAppUiServices(CQkApp *app);
+void UnregisterAppUiServices();

@@ -9,7 +9,8 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
-#include "app/occmanager.h"
+#include "ui/colours.h"
+#include "ui/occmanager.h"
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -110,7 +111,7 @@ CQkApp::~CQkApp()
 
 CQkDoc *CQkApp::GetDocument() const { return d->document.get(); }
 CMainFrame *CQkApp::GetMainFrame() const { return d->frame.get(); }
-CQkOccManager &CQkApp::GetOccManager() { return d->occManager; }
+CQkOccManager &CQkApp::GetOccManager() { return ::GetOccManager(); }
 SubViewRequest &CQkApp::PendingSubViewRequest() { return d->request; }
 bool CQkApp::IsStartupAbandoned() const { return d->startupAbandoned; }
 bool CQkApp::IsFirstStartupPass() const { return d->firstStartupPass; }
@@ -183,6 +184,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
 
     // 3. Preferences.
     try {
+        RegisterAppUiServices(this);
         CPrefs::SetServices(&d->prefsServices);
         CPrefs::Initialise();
         // The model keeps its own copies of some preferences (dates, names).
@@ -447,6 +449,7 @@ int CQkApp::ExitInstance()
     UnregisterAppModelServices();
     AnselTables::setActive(nullptr);
     CPrefs::SetServices(nullptr);
+    UnregisterAppUiServices();
     if (Prefs::traceLevel > 0) {
         Trace(0, QStringLiteral("CQkApp::ExitInstance (2)"));
         // A normal exit removes the trace file unless tracing was asked high.
@@ -489,6 +492,8 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
     }
     if (hint == 1)
         UpdateRelCachesAfterCommit();
+    if (hint == 24)
+        MarkSchemeBrushesStale();   // the scheme colours in use are read again
     if (d->document) {
         d->document->UpdateAllViews(sender, hint, object);
         if (modified)

@@ -7,11 +7,13 @@
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
-#include "app/occmanager.h"
+#include "ui/occmanager.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
+#include "ui/colours.h"
+#include "ui/fontsettings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,13 +25,14 @@ class CQkAppPrefsServices : public CPrefsServices
 {
 public:
     explicit CQkAppPrefsServices(CQkApp *app) : m_app(app) {}
-    void InitFontSettings() override {}
-    void LoadFontSettings(const CRegKey &) override {}
-    void SaveFontSettings(CRegKey &) override {}
-    void InitColours() override {}
-    void LoadUserColours() override {}
-    void SaveUserColours() override {}
-    void ApplyColourScheme(const QString &) override {}
+    // The font table and the colour system live in the control kit.
+    void InitFontSettings() override { ::InitFontSettings(); }
+    void LoadFontSettings(const CRegKey &fonts2) override { ::LoadFontSettings(fonts2); }
+    void SaveFontSettings(CRegKey &fonts2) override { ::SaveFontSettings(fonts2); }
+    void InitColours() override { Col_Init(); }
+    void LoadUserColours() override { ::LoadUserColours(); }
+    void SaveUserColours() override { ::SaveUserColours(); }
+    void ApplyColourScheme(const QString &) override { ::ApplyColourScheme(); }
     QString LoadResourceString(int id) override
     {
         switch (id) {
@@ -86,7 +89,6 @@ struct CQkApp::Private
     int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;
     QString traceFileName;
-    CQkOccManager occManager;
     CQkAppPrefsServices prefsServices;
     std::unique_ptr<CInstanceChannel> channel;
     std::unique_ptr<IGedcomIo> gedcomIo;

@@ -1,7 +1,7 @@
 #include "appfixture.h"
 
 #include "app/cntritem.h"
-#include "app/occmanager.h"
+#include "ui/occmanager.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "app/occmanager.h"
+#include "ui/occmanager.h"
 
 #include "prefs/prefvalues.h"
 
@@ -27,4 +27,10 @@ QFont CQkOccManager::PropertyBoxFont()
     if (points > 0)
         font.setPointSize(points);
     return font;
+}
+
+CQkOccManager &GetOccManager()
+{
+    static CQkOccManager manager;
+    return manager;
 }

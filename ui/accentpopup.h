@@ -1,0 +1,29 @@
+#pragma once
+
+// CAccentPopupSink: the accent-character popup that sub-edits offer on a
+// repeated key. The popup itself belongs to the language-pack layer above the
+// kit, which registers it at start-up; without a registration no popup is
+// offered and keys are typed as usual.
+
+#include <QChar>
+#include <QPoint>
+
+class QWidget;
+
+class CAccentPopupSink
+{
+public:
+    virtual ~CAccentPopupSink() = default;
+    // Shows the popup for the typed character at the screen position; true
+    // with *chosen set when it was closed with OK, false when cancelled.
+    virtual bool ShowAccentPopup(QWidget *edit, const QPoint &screenPos, QChar typed, QChar *chosen) = 0;
+};
+
+// Not owned; null removes it.
+void SetAccentPopupSink(CAccentPopupSink *sink);
+// Null when none is registered.
+CAccentPopupSink *GetAccentPopupSink();
+
+// The characters that can open the popup: a-z, A-Z, blank, ! " $ ' , - . / ?
+// and the pound sign.
+bool IsAccentTrigger(QChar c);
