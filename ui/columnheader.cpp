@@ -351,7 +351,9 @@ bool CColumnHeader::HitTest(int x, int y, int *column, bool *onEdge) const
             *onEdge = true;
             return true;
         }
-        if (xs >= l + 3 && xs <= r) {
+        // Strictly right of l + 3: a point three pixels right of a boundary
+        // still belongs to the left column's edge.
+        if (xs > l + 3 && xs <= r) {
             *column = i;
             *onEdge = false;
             return true;

@@ -983,8 +983,9 @@ CTreeBoxItem *CTreeBox::GetNextSelectedItem(CTreeBoxItem *after) const
 
 bool CTreeBox::ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) const
 {
-    const QString ta = GetItemText(a, column);
-    const QString tb = GetItemText(b, column);
+    const bool sinkText = m_sink && (m_style & kStyleSinkText);
+    const QString ta = sinkText ? GetItemText(a, column) : ColumnOfText(a->text, column);
+    const QString tb = sinkText ? GetItemText(b, column) : ColumnOfText(b->text, column);
     if (ta.isEmpty())
         return false;
     if (tb.isEmpty())
@@ -1067,7 +1068,7 @@ void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
         std::vector<std::pair<QCollatorSortKey, CTreeBoxItem *>> keyed;
         keyed.reserve(rows.size());
         for (CTreeBoxItem *r : rows) {
-            QString t = GetItemText(r, column);
+            QString t = sinkText ? GetItemText(r, column) : ColumnOfText(r->text, column);
             if (!sinkText)
                 t.truncate(79);
             keyed.emplace_back(collator.sortKey(t), r);
