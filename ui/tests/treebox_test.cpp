@@ -42,8 +42,8 @@ protected:
             out << b->GetItemAtRow(i)->text;
         return out;
     }
+    TreeSink sink;   // outlives the boxes, which report their rows' deletion
     QWidget parent;
-    TreeSink sink;
 };
 
 } // namespace
