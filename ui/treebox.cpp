@@ -1124,8 +1124,16 @@ void CTreeBox::UpdateScrollBars()
     v->setValue(m_vpos);
     QScrollBar *h = horizontalScrollBar();
     int contentWidth = m_widest;
-    if (m_header && m_header->GetColumnCount() > 0 && !m_header->StretchLast())
-        contentWidth = qMax(contentWidth, m_header->EffectiveRight(m_header->GetColumnCount() - 1));
+    if (m_header && m_header->GetColumnCount() > 0) {
+        // A last column that runs to the end of the header (-1 or stretching)
+        // adds nothing of its own to the range.
+        const int last = m_header->GetColumnCount() - 1;
+        const CColHdg *h = m_header->GetColumn(last);
+        if (h->right >= 0 && !h->stretch)
+            contentWidth = qMax(contentWidth, h->right);
+        else if (last > 0)
+            contentWidth = qMax(contentWidth, m_header->EffectiveRight(last - 1));
+    }
     if (!(m_style & kStyleNoHScroll)) {
         h->setRange(0, qMax(0, contentWidth - viewport()->width()));
         h->setPageStep(qMax(1, viewport()->width()));
