@@ -44,6 +44,7 @@ CUtFileNameDlg::CUtFileNameDlg(QWidget *parent) : QDialog(parent)
     label->setObjectName(QString::number(kLabelId));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QString::number(kEditId));
+    m_edit->setMinimumWidth(280);
     label->setBuddy(m_edit);
     layout->addWidget(label);
     layout->addWidget(m_edit);

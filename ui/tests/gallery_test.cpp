@@ -134,3 +134,58 @@ TEST(Gallery_Screenshot, RendersControlsWithContent)
         loop.exec();
     }
 }
+
+#include "ui/filenamedlg.h"
+#include "ui/pointsizedlg.h"
+#include "ui/ttfontdialog.h"
+#include "ui/twochoicedlg.h"
+
+#include <QPainter>
+
+// The small dialogs laid out and rendered: each has real content.
+TEST(Gallery_Dialogs, RenderWithContent)
+{
+    CUtFileNameDlg name;
+    name.initialName = QStringLiteral("Smith family");
+    name.folderMode = true;
+    CUPointSizeDlg size;
+    size.text = QStringLiteral("7.25");
+    CUt2ChoiceDlg choice;
+    choice.title = QStringLiteral("Delete Record or Delete Link?");
+    choice.firstText = QStringLiteral("Delete link to Source record: 1851 Census");
+    choice.secondText = QStringLiteral("Delete the Source record itself: 1851 Census");
+    CUtFileNotFoundDlg missing;
+    missing.path = QStringLiteral("/home/user/Documents/Lindorel Projects/Smith.qk_data/Media/wedding.jpg");
+    CTTFontDialog font(QFont(QStringLiteral("DejaVu Sans"), 10));
+    font.colour = Rgb(160, 30, 30);
+    std::vector<QDialog *> dialogs{&name, &size, &choice, &missing, &font};
+    QImage sheet(1400, 900, QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter p(&sheet);
+    int x = 10, y = 10, rowHeight = 0;
+    for (QDialog *d : dialogs) {
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::processEvents();
+        const QImage img = d->grab().toImage();
+        QSet<QRgb> colours;
+        for (int yy = 0; yy < img.height(); yy += 2)
+            for (int xx = 0; xx < img.width(); xx += 2)
+                colours.insert(img.pixel(xx, yy));
+        EXPECT_GT(colours.size(), 4) << d->windowTitle().toStdString();
+        if (x + img.width() > sheet.width()) {
+            x = 10;
+            y += rowHeight + 10;
+            rowHeight = 0;
+        }
+        p.drawImage(x, y, img);
+        p.setPen(Qt::white);
+        p.drawText(x, y + img.height() + 12, d->windowTitle());
+        x += img.width() + 10;
+        rowHeight = qMax(rowHeight, img.height() + 16);
+    }
+    p.end();
+    const QByteArray shot = qgetenv("LINDOREL_GALLERY_DIALOGS_SHOT");
+    if (!shot.isEmpty())
+        sheet.save(QString::fromLocal8Bit(shot));
+}
