@@ -1697,6 +1697,10 @@ void CTreeBox::mouseDoubleClickEvent(QMouseEvent *event)
 void CTreeBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pt = event->position().toPoint();
+    // The cursor question of the client area (hit-test code 1, mouse move 0x200):
+    // an owner that answers false has set the cursor itself.
+    if (m_sink && !m_captureHeld && m_sink->OnSetCursor(viewport(), 1, 0x200))
+        viewport()->unsetCursor();
     if (m_captureHeld && m_captureSelects) {
         int part;
         CTreeBoxItem *row = viewport()->rect().contains(pt) ? HitTest(pt.x(), pt.y(), &part) : nullptr;

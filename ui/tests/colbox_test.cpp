@@ -437,3 +437,69 @@ TEST_F(ColBoxTest, ColumnFromX_FollowsHorizontalScroll)
     EXPECT_EQ(box->ColumnFromX(box->Header()->EffectiveRight(0) + 1, &left, &right), 1);
     EXPECT_EQ(left, box->Header()->EffectiveRight(0) + box->Header()->AverageCharWidth());
 }
+
+namespace {
+// Supplies the cells, draws them and compares whole rows.
+struct OwnerDataSink : RecordingSink
+{
+    int cellCalls = 0, drawCalls = 0, rowCompares = 0, cursorCalls = 0;
+    QString GetCellText(CColBox *, CTreeBoxItem *, QString &out, quintptr user, int column, int,
+                        QPainter *, Size *) override
+    {
+        ++cellCalls;
+        out = column == 1 ? QStringLiteral("cell %1").arg(999 - int(user), 3, 10, QLatin1Char('0'))
+                          : QStringLiteral("row %1").arg(user);
+        return out;
+    }
+    void DrawCell(CColBox *, CTreeBoxItem *, int, int, QPainter *, int, const Rect &, const QString &) override
+    {
+        ++drawCalls;
+    }
+    int CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b) override
+    {
+        ++rowCompares;
+        return int(a->data) - int(b->data);
+    }
+    bool SetCursor(CColBox *, QWidget *, int, int) override
+    {
+        ++cursorCalls;
+        return true;
+    }
+};
+} // namespace
+
+// In owner-data mode the cells, their drawing and the sort keys come from the
+// owner; whole-row sorting asks the owner's row comparison; pointer moves ask
+// about the cursor.
+TEST(ColBox_OwnerData, CellsDrawingRowCompareAndCursor)
+{
+    OwnerDataSink sink; // outlives the box, which reports its rows' deletion
+    QWidget window;
+    window.resize(500, 300);
+    auto *box = new CColBox;
+    ASSERT_TRUE(box->Create(CTreeBox::kStyleQuickSort | CTreeBox::kStyleSinkText | CTreeBox::kStyleSinkDrawsText,
+                            false, Rect(0, 0, 480, 280), &window, 2101, &sink));
+    const int edges[] = {150, -1};
+    box->SetColumns(QStringLiteral("Row\tCell"), 0, 2, edges);
+    for (int i = 0; i < 50; ++i)
+        box->Tree()->InsertItem(nullptr, 1, 0, false, QString(), 0, 0, quintptr(i), 0, true);
+    box->Tree()->Refresh();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->Tree()->viewport()->repaint();
+    EXPECT_GT(sink.drawCalls, 0);
+    EXPECT_EQ(box->GetCellText(box->Tree()->GetItemAtRow(3), 1), QStringLiteral("cell 996"));
+
+    CColumnHeader *h = box->Header();
+    QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->EffectiveRight(0) + 40, 5));
+    EXPECT_GT(sink.cellCalls, 50);
+    EXPECT_EQ(box->Tree()->GetItemAtRow(0)->data, quintptr(49)); // "cell 950" sorts first
+
+    box->Tree()->sortTopRowsByRowComparison = true;
+    box->Tree()->SortItems();
+    EXPECT_GT(sink.rowCompares, 0);
+    EXPECT_EQ(box->Tree()->GetItemAtRow(0)->data, quintptr(0));
+
+    QTest::mouseMove(box->Tree()->viewport(), QPoint(30, 30));
+    EXPECT_GT(sink.cursorCalls, 0);
+}
