@@ -112,6 +112,17 @@ TEST(CUtFileNotFoundDlg_Choice, RadiosAndHiddenLinkTool)
     }
 }
 
+TEST(CUtFileNotFoundDlg_Cancel, EscapeKeepsChoice)
+{
+    CUtFileNotFoundDlg dlg;
+    dlg.path = QStringLiteral("/x.jpg");
+    dlg.show();
+    dlg.findChild<QRadioButton *>(QStringLiteral("2733"))->setChecked(true);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.choice, CUtFileNotFoundDlg::kChoiceManual);
+}
+
 // The search offers matches in order (the start folder first, then each
 // enclosing folder without the branch already searched), never looks into
 // hidden folders, and stops at Yes or Cancel.

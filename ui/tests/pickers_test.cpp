@@ -163,6 +163,15 @@ TEST(CTTFontDialog_Swatch, ColourAndOverrideFlag)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.allowColourOverride);
 
+    // Cancel leaves the caller's flag as it was.
+    CTTFontDialog cancelled{QFont()};
+    cancelled.allowColourOverride = true;
+    cancelled.show();
+    cancelled.findChild<QCheckBox *>(QStringLiteral("1042"))->setChecked(false);
+    QTest::mouseClick(cancelled.findChild<QPushButton *>(QStringLiteral("2")), Qt::LeftButton);
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_TRUE(cancelled.allowColourOverride);
+
     CTTFontDialog hidden{QFont()};
     hidden.hideOverride = true;
     hidden.show();
