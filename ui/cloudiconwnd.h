@@ -1,0 +1,64 @@
+#pragma once
+
+// Small windows that others embed.
+//
+// CCloudIconWnd: a small icon drawn at the top-right of a floating tool
+// window, beside its caption buttons, that marks it as a floating window;
+// clicking it explains what a floating window is. The icon picture is chosen
+// by the height of the owner's title bar (data/ui/float-icon-NNNN.svg).
+//
+// CQkBalloonTooltip: the balloon tip window; a click on it hides it.
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class CCloudIconWnd : public QWidget
+{
+    Q_OBJECT
+public:
+    CCloudIconWnd();
+    ~CCloudIconWnd() override;
+
+    // False without an owner.
+    bool Create(QWidget *owner, bool leaveRoom);
+    // Places the icon at once, or once the event loop runs (several calls
+    // before then place it once).
+    void Reposition(bool deferred);
+    void Show(bool show);
+    bool RepositionPending() const { return m_pending; }
+    int IconId() const { return m_iconId; }
+
+    // The picture for a title bar of that height: 1098 up to 22 pixels, 1099
+    // up to 30, 1100 up to 46, 1101 up to 62, 1102 above.
+    static int IconIdForTitleHeight(int height);
+    // Where the icon goes for an owner frame (global coordinates) with that
+    // title-bar height.
+    static QRect PlaceFor(const QRect &ownerFrame, int titleHeight, const QSize &icon, bool leaveRoom);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void PlaceNow();
+    QPointer<QWidget> m_owner; // not owned
+    bool m_leaveRoom = false;
+    bool m_pending = false;
+    int m_iconId = 1098;
+    QPixmap m_pixmap;
+};
+
+class CQkBalloonTooltip : public QLabel
+{
+    Q_OBJECT
+public:
+    CQkBalloonTooltip();
+    ~CQkBalloonTooltip() override;
+    void ShowAt(const QString &text, const QPoint &globalPos);
+    // The balloon on screen, or null.
+    static CQkBalloonTooltip *Current();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

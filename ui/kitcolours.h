@@ -1,0 +1,12 @@
+#pragma once
+
+// Colours of the colour-scheme table that the kit's controls paint with
+// (column header flat look, column box tool-bar band). The scheme table
+// itself belongs to the colour system; until a control is wired to it these
+// defaults, taken from the widget palette, stand in for the slots used here.
+
+#include <QColor>
+
+// Slots 53 and 54: tool-bar band gradient; 55 and 56: its two top lines;
+// 57: flat header background; 58 to 61: flat header lines.
+QColor KitSchemeColour(int slot);

@@ -1,0 +1,1875 @@
+#include "ui/treebox.h"
+
+#include "core/ui/utdraw.h"
+#include "ui/columnheader.h"
+#include "ui/virtualkey.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+QColor toColour(ColorRef c)
+{
+    return ColorRefToQColor(c);
+}
+
+ColorRef fromRole(const QWidget *w, QPalette::ColorGroup g, QPalette::ColorRole r)
+{
+    return ColorRefFromQColor(w->palette().color(g, r));
+}
+
+} // namespace
+
+CTreeBox::CTreeBox(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    std::fill(std::begin(m_spacing), std::end(m_spacing), -1);
+    std::fill(std::begin(m_colours.c), std::end(m_colours.c), ColorRef(-1));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+}
+
+CTreeBox::~CTreeBox()
+{
+    if (m_head)
+        DeleteAllItems(false);
+}
+
+bool CTreeBox::Create(quint32 style, const Rect &rect, QWidget *parent, int id,
+                      CTreeBoxAdviseSink *sink, int imageWidth, int imageHeight,
+                      CColumnHeader *header, bool tabStop)
+{
+    if (!parent)
+        return false;
+    setParent(parent);
+    setObjectName(id ? QString::number(id) : QStringLiteral("TreeBox"));
+    setAccessibleName(QStringLiteral("TreeBox"));
+    m_style = style;
+    if (style & kStyleTree)
+        m_mode = 1;
+    else if (style & kStyleTreeColumns)
+        m_mode = 2;
+    else
+        m_mode = 3;
+    m_sink = sink;
+    m_siblingsOnly = (style & kStyleSiblingsOnly) != 0;
+    m_topLevelOnly = !m_siblingsOnly && (style & kStyleTopLevelOnly);
+    m_multi = (style & (kStyleMultiSelect | kStyleTopLevelOnly | kStyleSiblingsOnly)) != 0;
+    m_imageW = qMax(0, imageWidth);
+    m_imageH = qMax(0, imageHeight);
+    m_header = (m_mode == 2 || m_mode == 3) ? header : nullptr;
+    setHorizontalScrollBarPolicy((style & kStyleNoHScroll) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(9);
+    QAbstractScrollArea::setFont(f);
+    CalcMetrics();
+    if (m_H < 1)
+        return false;
+    setGeometry(rect.ToQRect());
+    show();
+    UpdateScrollBars();
+    return true;
+}
+
+// ---------------------------------------------------------------- metrics
+
+void CTreeBox::CalcMetrics()
+{
+    const QFontMetrics fm(font());
+    const int c = qMax(fm.averageCharWidth(), 7 * UtAverageCharWidth(fm) / 12);
+    auto roundH = [this](int h) {
+        h = (h + 1) & ~1;
+        return m_mode == 2 ? h + 2 : h;
+    };
+    m_H = roundH(qMax(fm.height() + fm.leading(), m_imageH));
+    if (m_spacing[0] >= 0)
+        m_H = roundH(m_spacing[0]);
+    m_M = m_spacing[1] >= 0 ? m_spacing[1] : 2 * c;
+    m_G = m_spacing[2] >= 0 ? m_spacing[2] : c + 1;
+    m_textH = m_spacing[3] >= 0 ? m_spacing[3] : fm.height();
+    m_O = m_spacing[4] >= 0 ? m_spacing[4] : fm.height() / 2;
+    m_indentChars = m_spacing[5] >= 0 ? m_spacing[5] : 4;
+    m_Bw = m_spacing[7] >= 0 ? m_spacing[7] : m_H / 4;
+    m_I = c * m_indentChars;
+    if (m_spacing[6] >= 0)
+        m_I = qMax(m_spacing[6], (m_imageW + m_Bw) / 2 + 2);
+    m_Bh = m_spacing[8] >= 0 ? m_spacing[8] : m_Bw;
+    int am = m_H / 6;
+    if (am >= m_Bw - 1)
+        am = m_Bw - 2;
+    m_Am = m_spacing[9] >= 0 ? m_spacing[9] : qMax(1, am);
+    m_Ap = m_spacing[10] >= 0 ? m_spacing[10] : m_Am;
+    m_Hi = m_spacing[12] >= 0 ? m_spacing[12] : m_imageH;
+    m_P = m_spacing[13] >= 0 ? m_spacing[13] : 3;
+    m_needsLayout = true;
+}
+
+void CTreeBox::SetSpacing(const int values[19])
+{
+    if (m_mode == 0)
+        return;
+    std::copy(values, values + 19, m_spacing);
+    CalcMetrics();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CTreeBox::GetSpacing(int values[19]) const
+{
+    std::copy(std::begin(m_spacing), std::end(m_spacing), values);
+}
+
+void CTreeBox::ResetSpacing()
+{
+    std::fill(std::begin(m_spacing), std::end(m_spacing), -1);
+}
+
+bool CTreeBox::SetFont(const QFont &font, bool repaint)
+{
+    if (m_mode == 0)
+        return false;
+    QAbstractScrollArea::setFont(font);
+    viewport()->setFont(font);
+    CalcMetrics();
+    UpdateScrollBars();
+    if (repaint)
+        viewport()->update();
+    return true;
+}
+
+bool CTreeBox::SetPointFont(const LogFont &lf)
+{
+    LogFont copy = lf;
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    copy.lfHeight = -MulDiv(lf.lfHeight, dpi, 720);
+    return SetFont(UtLogFontToQFont(copy, dpi), true);
+}
+
+void CTreeBox::SetColors(const CTreeBoxColors &colours, bool repaint)
+{
+    if (m_mode == 0)
+        return;
+    for (int i : {0, 1, 2, 4, 6, 7, 8, 10})
+        m_colours.c[i] = colours.c[i];
+    if (repaint)
+        viewport()->update();
+}
+
+void CTreeBox::GetColors(CTreeBoxColors *out) const
+{
+    const ColorRef none = ColorRef(-1);
+    auto pick = [&](int i, ColorRef def) { return m_colours.c[i] != none ? m_colours.c[i] : def; };
+    out->c[0] = pick(0, fromRole(this, QPalette::Active, QPalette::Base));
+    out->c[1] = pick(1, fromRole(this, QPalette::Active, QPalette::Button));
+    out->c[2] = pick(2, fromRole(this, QPalette::Active, QPalette::Highlight));
+    out->c[3] = pick(3, fromRole(this, QPalette::Active, QPalette::Highlight));
+    out->c[4] = pick(4, fromRole(this, QPalette::Active, QPalette::Midlight));
+    out->c[5] = pick(5, fromRole(this, QPalette::Active, QPalette::Mid));
+    out->c[6] = pick(6, fromRole(this, QPalette::Active, QPalette::Text));
+    out->c[7] = pick(7, m_colours.c[2] != none ? out->c[6] : fromRole(this, QPalette::Active, QPalette::HighlightedText));
+    out->c[8] = pick(8, out->c[6]);
+    out->c[9] = pick(9, fromRole(this, QPalette::Active, QPalette::Text));
+    out->c[10] = pick(10, fromRole(this, QPalette::Active, QPalette::Mid));
+    out->c[11] = pick(11, out->c[0]);
+}
+
+void CTreeBox::SetDisabledLook(bool on)
+{
+    m_disabledLook = on;
+    viewport()->update();
+}
+
+void CTreeBox::LockSelChange(bool release)
+{
+    if (!release) {
+        if (++m_selLock == 1)
+            m_stateBits |= kStateSelLocked;
+    } else {
+        if (m_selLock > 0 && --m_selLock == 0)
+            m_stateBits &= ~kStateSelLocked;
+    }
+}
+
+void CTreeBox::SetStateBit(int bit, bool on)
+{
+    if (on)
+        m_stateBits |= bit;
+    else
+        m_stateBits &= ~bit;
+}
+
+// ---------------------------------------------------------------- row model
+
+const std::vector<CTreeBoxItem *> &CTreeBox::Shown() const
+{
+    if (m_shownDirty)
+        Renumber();
+    return m_shown;
+}
+
+void CTreeBox::Renumber() const
+{
+    m_shown.clear();
+    m_shown.reserve(m_count);
+    // Iterative pre-order walk over expanded rows.
+    for (CTreeBoxItem *top = m_head; top; top = top->nextSibling) {
+        if (top->hidden)
+            continue;
+        CTreeBoxItem *row = top;
+        while (row) {
+            row->displayIndex = int(m_shown.size());
+            m_shown.push_back(row);
+            if (row->expandState == 1 && row->firstChild) {
+                row = row->firstChild;
+                continue;
+            }
+            while (row && row != top && !row->nextSibling)
+                row = row->parent;
+            if (!row || row == top)
+                break;
+            row = row->nextSibling;
+        }
+    }
+    m_shownDirty = false;
+}
+
+CTreeBoxItem *CTreeBox::GetItemAtRow(int index) const
+{
+    if (m_mode == 0)
+        return nullptr;
+    const auto &shown = Shown();
+    if (index < 0 || index >= int(shown.size()))
+        return nullptr;
+    return shown[index];
+}
+
+bool CTreeBox::IsItemShown(const CTreeBoxItem *row) const
+{
+    if (!row)
+        return false;
+    const CTreeBoxItem *r = row;
+    while (r->parent) {
+        if (r->parent->expandState != 1)
+            return false;
+        r = r->parent;
+    }
+    return !r->hidden;
+}
+
+CTreeBoxItem *CTreeBox::PrevSibling(CTreeBoxItem *row) const
+{
+    CTreeBoxItem *first = row->parent ? row->parent->firstChild : m_head;
+    if (first == row)
+        return nullptr;
+    for (CTreeBoxItem *r = first; r; r = r->nextSibling)
+        if (r->nextSibling == row)
+            return r;
+    return nullptr;
+}
+
+CTreeBoxItem *CTreeBox::NextShownTopLevel(CTreeBoxItem *row) const
+{
+    for (CTreeBoxItem *r = row->nextSibling; r; r = r->nextSibling)
+        if (!r->hidden)
+            return r;
+    return nullptr;
+}
+
+CTreeBoxItem *CTreeBox::InsertItem(CTreeBoxItem *parent, int position, int expandState, bool show,
+                                   const QString &text, quint32 image, quint32 selectedImage,
+                                   quintptr data, quint32 key, bool noRedraw)
+{
+    if (m_mode == 3 && parent)
+        return nullptr;
+    CTreeBoxItem *first = parent ? parent->firstChild : m_head;
+    CTreeBoxItem *after = nullptr;
+    if (position == 0) {
+        after = nullptr;
+    } else if (position == 1) {
+        if (!parent && m_lastTop && !m_lastTop->nextSibling) {
+            after = m_lastTop;
+        } else {
+            for (CTreeBoxItem *r = first; r; r = r->nextSibling)
+                after = r;
+        }
+    } else {
+        const bool askSink = m_sink && !(m_style & kStyleTextSortOnly)
+                             && ((m_style & kStyleSinkText) || m_mode == 2);
+        for (CTreeBoxItem *r = first; r; r = r->nextSibling) {
+            bool before;
+            if (askSink)
+                before = m_sink->CompareItems(this, r->data, r->key, data, key) > 0;
+            else if (!text.isNull())
+                before = QString::compare(r->text, text, Qt::CaseInsensitive) >= 0;
+            else
+                before = true;
+            if (before)
+                break;
+            after = r;
+        }
+    }
+    return InsertItemAfter(parent, after, expandState, show, text, image, selectedImage, data, key, noRedraw);
+}
+
+CTreeBoxItem *CTreeBox::InsertItemAfter(CTreeBoxItem *parent, CTreeBoxItem *after, int expandState,
+                                        bool show, const QString &text, quint32 image,
+                                        quint32 selectedImage, quintptr data, quint32 key, bool noRedraw)
+{
+    if (m_mode == 3 && parent)
+        return nullptr;
+    auto *row = new CTreeBoxItem;
+    row->level = parent ? qint16(parent->level + 1) : 0;
+    row->expandState = expandState;
+    row->text = text;
+    row->data = data;
+    row->key = key;
+    row->image = image ? image : selectedImage;
+    row->selectedImage = selectedImage ? selectedImage : image;
+    row->parent = parent;
+    if (after) {
+        row->nextSibling = after->nextSibling;
+        after->nextSibling = row;
+    } else if (parent) {
+        row->nextSibling = parent->firstChild;
+        parent->firstChild = row;
+    } else {
+        row->nextSibling = m_head;
+        m_head = row;
+    }
+    if (!parent && !row->nextSibling)
+        m_lastTop = row;
+    if (parent && parent->expandState == 0)
+        parent->expandState = 2;
+    if (!m_caret && IsItemShown(row))
+        m_caret = m_anchor = row;
+    ++m_count;
+    MarkShown();
+    if (noRedraw)
+        return row;
+    if (!IsItemShown(row) && show && !(m_stateBits & kStateExpanding))
+        ShowItem(row);
+    if (!m_caret && IsItemShown(row))
+        m_caret = m_anchor = row;
+    UpdateScrollBars();
+    viewport()->update();
+    return row;
+}
+
+bool CTreeBox::SetItem(CTreeBoxItem *row, const QString *text, bool setState, int expandState,
+                       bool setData, quintptr data, bool setKey, quint32 key, bool setImages,
+                       quint32 image, quint32 selectedImage)
+{
+    if (!row)
+        return false;
+    if (text)
+        row->text = *text;
+    if (setState) {
+        if (expandState == 0 && row->firstChild)
+            DeleteItem(row, true, true);
+        row->expandState = expandState;
+        MarkShown();
+    }
+    if (setData)
+        row->data = data;
+    if (setKey)
+        row->key = key;
+    if (setImages) {
+        row->image = image;
+        row->selectedImage = selectedImage;
+    }
+    RedrawItem(row);
+    return true;
+}
+
+void CTreeBox::Unlink(CTreeBoxItem *row)
+{
+    CTreeBoxItem *prev = PrevSibling(row);
+    if (prev)
+        prev->nextSibling = row->nextSibling;
+    else if (row->parent)
+        row->parent->firstChild = row->nextSibling;
+    else
+        m_head = row->nextSibling;
+    row->nextSibling = nullptr;
+    m_lastTop = nullptr;
+}
+
+void CTreeBox::FreeRow(CTreeBoxItem *row)
+{
+    if (m_sink)
+        m_sink->OnItemDeleting(this, row);
+    if ((m_style & kStyleFreeData) && row->data)
+        std::free(reinterpret_cast<void *>(row->data));
+    if (row == m_caret || row == m_anchor) {
+        CTreeBoxItem *next = row->parent ? row->nextSibling : NextShownTopLevel(row);
+        if (!next) {
+            next = PrevSibling(row);
+            while (next && !row->parent && next->hidden)
+                next = PrevSibling(next);
+        }
+        if (!next)
+            next = row->parent;
+        if (row == m_caret) {
+            if (next)
+                next->selected = row->selected;
+            m_caret = next;
+        }
+        if (row == m_anchor)
+            m_anchor = next;
+    }
+    Unlink(row);
+    delete row;
+    --m_count;
+}
+
+void CTreeBox::RemoveSubtree(CTreeBoxItem *row)
+{
+    while (row->firstChild)
+        RemoveSubtree(row->firstChild);
+    FreeRow(row);
+}
+
+void CTreeBox::DeleteItem(CTreeBoxItem *row, bool clearParentState, bool childrenOnly)
+{
+    if (m_mode == 0 || !row)
+        return;
+    CTreeBoxItem *oldCaret = m_caret;
+    const bool caretSelected = m_caret && m_caret->selected;
+    if (caretSelected && m_sink)
+        m_sink->OnSelChanging(this);
+    CTreeBoxItem *left = nullptr;
+    if (childrenOnly) {
+        while (row->firstChild)
+            RemoveSubtree(row->firstChild);
+        left = row;
+    } else {
+        left = row->parent;
+        RemoveSubtree(row);
+    }
+    if (left && !left->firstChild)
+        left->expandState = clearParentState ? 0 : 2;
+    MarkShown();
+    if (Shown().empty())
+        m_caret = m_anchor = nullptr;
+    if (m_vpos >= int(Shown().size()))
+        m_vpos = qMax(0, int(Shown().size()) - 1);
+    if (m_count == 0)
+        m_severalSelected = false;
+    UpdateScrollBars();
+    viewport()->update();
+    if (m_caret != oldCaret && caretSelected && m_sink)
+        m_sink->OnSelChanged(this);
+}
+
+void CTreeBox::DeleteAllItems(bool resetHorizontal)
+{
+    m_captureHeld = false;
+    if (m_caret && m_caret->selected && m_sink && m_mode != 0)
+        m_sink->OnSelChanging(this);
+    std::vector<CTreeBoxItem *> tops;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        tops.push_back(r);
+    // Children before parents; the caret bookkeeping is pointless here.
+    std::function<void(CTreeBoxItem *)> kill = [&](CTreeBoxItem *r) {
+        for (CTreeBoxItem *c = r->firstChild; c;) {
+            CTreeBoxItem *n = c->nextSibling;
+            kill(c);
+            c = n;
+        }
+        if (m_sink)
+            m_sink->OnItemDeleting(this, r);
+        if ((m_style & kStyleFreeData) && r->data)
+            std::free(reinterpret_cast<void *>(r->data));
+        delete r;
+    };
+    for (CTreeBoxItem *r : tops)
+        kill(r);
+    m_head = m_caret = m_anchor = m_lastTop = nullptr;
+    m_count = 0;
+    m_widest = 0;
+    m_vpos = 0;
+    m_severalSelected = false;
+    m_shown.clear();
+    m_shownDirty = false;
+    if (resetHorizontal && horizontalScrollBar())
+        horizontalScrollBar()->setValue(0);
+    if (m_mode != 0) {
+        UpdateScrollBars();
+        viewport()->update();
+    }
+}
+
+bool CTreeBox::MoveItem(CTreeBoxItem *row, CTreeBoxItem *newParent, CTreeBoxItem *after, bool show,
+                        bool clearOldParentState)
+{
+    if (!row)
+        return false;
+    if (after && after->parent != newParent)
+        return false;
+    for (CTreeBoxItem *p = newParent; p; p = p->parent)
+        if (p == row)
+            return false;
+    if (m_mode == 3 && newParent)
+        return false;
+    if (row->parent == newParent) {
+        if (!after && (newParent ? newParent->firstChild : m_head) == row)
+            return true;
+        if (after && after->nextSibling == row)
+            return true;
+    }
+    if (after == row)
+        return true;
+    m_anchor = m_caret;
+    CTreeBoxItem *oldParent = row->parent;
+    Unlink(row);
+    row->parent = newParent;
+    if (after) {
+        row->nextSibling = after->nextSibling;
+        after->nextSibling = row;
+    } else if (newParent) {
+        row->nextSibling = newParent->firstChild;
+        newParent->firstChild = row;
+    } else {
+        row->nextSibling = m_head;
+        m_head = row;
+    }
+    const int diff = (newParent ? newParent->level + 1 : 0) - row->level;
+    if (diff) {
+        std::function<void(CTreeBoxItem *)> shift = [&](CTreeBoxItem *r) {
+            r->level = qint16(r->level + diff);
+            for (CTreeBoxItem *c = r->firstChild; c; c = c->nextSibling)
+                shift(c);
+        };
+        shift(row);
+    }
+    if (newParent)
+        newParent->expandState = 1;
+    if (oldParent && !oldParent->firstChild)
+        oldParent->expandState = clearOldParentState ? 0 : 2;
+    MarkShown();
+    if (show && !IsItemShown(row))
+        ShowItem(row);
+    UpdateScrollBars();
+    viewport()->update();
+    return true;
+}
+
+void CTreeBox::DeselectSubtree(CTreeBoxItem *row)
+{
+    for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling) {
+        c->selected = 0;
+        DeselectSubtree(c);
+    }
+}
+
+void CTreeBox::ExpandOne(CTreeBoxItem *row, bool expand, int levels)
+{
+    if (!IsItemShown(row) || levels < 0)
+        return;
+    if (expand) {
+        m_stateBits |= kStateExpanding;
+        const bool ok = !m_sink || m_sink->OnItemExpanding(this, row, true);
+        m_stateBits &= ~kStateExpanding;
+        if (!ok)
+            return;
+        if (row->firstChild) {
+            row->expandState = 1;
+            MarkShown();
+            if (levels == 0 || levels > 1)
+                for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling)
+                    ExpandOne(c, true, levels == 0 ? 0 : levels - 1);
+        } else if (m_style & kStyleExpandChildless) {
+            row->expandState = 1;
+        }
+    } else if (row->expandState == 1) {
+        m_stateBits |= kStateExpanding;
+        const bool ok = !m_sink || m_sink->OnItemExpanding(this, row, false);
+        m_stateBits &= ~kStateExpanding;
+        if (!ok)
+            return;
+        if (m_style & kStyleDiscardOnCollapse) {
+            while (row->firstChild)
+                RemoveSubtree(row->firstChild);
+        } else {
+            DeselectSubtree(row);
+        }
+        row->expandState = 2;
+        MarkShown();
+    }
+}
+
+void CTreeBox::ExpandItem(CTreeBoxItem *row, bool expand, int levels)
+{
+    if (m_caret && m_caret->selected && m_sink)
+        m_sink->OnSelChanging(this);
+    if (m_mode == 0 || !row)
+        return;
+    ExpandOne(row, expand, levels);
+    if (m_caret && !IsItemShown(m_caret)) {
+        // The caret went under a collapsed row: the row takes over.
+        const bool wasSelected = m_caret->selected;
+        m_caret->selected = 0;
+        m_caret = m_anchor = row;
+        row->selected = wasSelected;
+        if (m_sink && row->selected)
+            m_sink->OnSelChanged(this);
+    }
+    if (m_vpos >= int(Shown().size()))
+        m_vpos = qMax(0, int(Shown().size()) - 1);
+    UpdateScrollBars();
+    viewport()->update();
+    if (m_sink)
+        m_sink->OnItemExpanded(this, row, expand);
+}
+
+void CTreeBox::ShowItem(CTreeBoxItem *row)
+{
+    if (!row || IsItemShown(row))
+        return;
+    CTreeBoxItem *r = row;
+    while (r->parent) {
+        r->parent->expandState = 1;
+        r = r->parent;
+    }
+    r->hidden = 0;
+    MarkShown();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CTreeBox::SetItemHidden(CTreeBoxItem *row, bool hidden)
+{
+    if (!row || row->parent)
+        return;
+    row->hidden = hidden ? 1 : 0;
+    if (hidden)
+        row->selected = 0;
+    m_hiddenState = 2;
+}
+
+void CTreeBox::ApplyHiddenRows()
+{
+    auto topOf = [](CTreeBoxItem *r) {
+        while (r && r->parent)
+            r = r->parent;
+        return r;
+    };
+    auto nextShown = [this](CTreeBoxItem *top) -> CTreeBoxItem * {
+        for (CTreeBoxItem *r = top->nextSibling; r; r = r->nextSibling)
+            if (!r->hidden)
+                return r;
+        for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+            if (!r->hidden)
+                return r;
+        return nullptr;
+    };
+    const bool same = m_anchor == m_caret;
+    if (m_caret && topOf(m_caret)->hidden)
+        m_caret = nextShown(topOf(m_caret));
+    if (same)
+        m_anchor = m_caret;
+    else if (m_anchor && topOf(m_anchor)->hidden)
+        m_anchor = nextShown(topOf(m_anchor));
+    m_hiddenState = 2;
+    HasHiddenRows();
+    MarkShown();
+    m_vpos = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+bool CTreeBox::HasHiddenRows() const
+{
+    if (m_hiddenState == 2) {
+        int state = 0;
+        for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+            if (r->hidden)
+                state = 1;
+        const_cast<CTreeBox *>(this)->m_hiddenState = state;
+    }
+    return m_hiddenState == 1;
+}
+
+void CTreeBox::Refresh()
+{
+    MarkShown();
+    Renumber();
+    if (!m_caret)
+        m_caret = m_anchor = FirstShownItem();
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+CTreeBoxItem *CTreeBox::GetTopLevelItemAt(int n) const
+{
+    if (n < 0)
+        return nullptr;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        if (!r->hidden && n-- == 0)
+            return r;
+    return nullptr;
+}
+
+CTreeBoxItem *CTreeBox::GetLastTopLevelItem() const
+{
+    CTreeBoxItem *last = nullptr;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        if (!r->hidden)
+            last = r;
+    return last;
+}
+
+CTreeBoxItem *CTreeBox::GetNextAfterSubtree(CTreeBoxItem *row) const
+{
+    for (CTreeBoxItem *r = row; r; r = r->parent)
+        if (r->nextSibling)
+            return r->nextSibling;
+    return nullptr;
+}
+
+int CTreeBox::GetCaretTopLevelIndex() const
+{
+    if (!m_caret || !m_caret->selected || m_caret->parent || m_caret->hidden)
+        return -1;
+    int n = 0;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling) {
+        if (r == m_caret)
+            return n;
+        if (!r->hidden)
+            ++n;
+    }
+    return -1;
+}
+
+CTreeBoxItem *CTreeBox::FindItemByData(quintptr data, bool all) const
+{
+    if (m_mode == 0)
+        return nullptr;
+    if (!all) {
+        for (CTreeBoxItem *r : Shown())
+            if (r->data == data)
+                return r;
+        return nullptr;
+    }
+    std::function<CTreeBoxItem *(CTreeBoxItem *)> walk = [&](CTreeBoxItem *first) -> CTreeBoxItem * {
+        for (CTreeBoxItem *r = first; r; r = r->nextSibling) {
+            if (r->data == data)
+                return r;
+            if (CTreeBoxItem *f = walk(r->firstChild))
+                return f;
+        }
+        return nullptr;
+    };
+    return walk(m_head);
+}
+
+QString CTreeBox::ColumnOfText(const QString &text, int column)
+{
+    if (column < 0)
+        return text;
+    int start = 0;
+    for (int i = 0; i < column; ++i) {
+        const int tab = text.indexOf(QLatin1Char('\t'), start);
+        if (tab < 0)
+            return QString();
+        start = tab + 1;
+    }
+    const int end = text.indexOf(QLatin1Char('\t'), start);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString CTreeBox::GetItemText(CTreeBoxItem *row, int column) const
+{
+    if (!row)
+        return QString();
+    const int columns = m_header ? m_header->GetColumnCount() : 0;
+    const bool sinkText = m_sink && (m_style & kStyleSinkText);
+    if (column != 0 && column >= columns && column != -1)
+        return QString();
+    if (m_mode == 1 || columns == 0 || column < 0) {
+        if (sinkText) {
+            QString out;
+            const QString r = m_sink->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, -1, 0, nullptr, nullptr);
+            return r.isNull() ? out : r;
+        }
+        return row->text;
+    }
+    if (sinkText) {
+        QString out;
+        const QString r = m_sink->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, column, 0, nullptr, nullptr);
+        return r.isNull() ? out : r;
+    }
+    return ColumnOfText(row->text, column);
+}
+
+// ---------------------------------------------------------------- selection
+
+bool CTreeBox::DeselectAll(CTreeBoxItem *keep, bool resetAnchor, bool notify)
+{
+    if (m_caret && m_caret->selected && m_sink)
+        m_sink->OnSelChanging(this);
+    if (resetAnchor)
+        m_anchor = m_caret;
+    bool changed = false;
+    if (m_severalSelected) {
+        for (CTreeBoxItem *r : Shown())
+            if (r != keep && r->selected) {
+                r->selected = 0;
+                changed = true;
+            }
+    } else if (m_caret && m_caret != keep && m_caret->selected) {
+        m_caret->selected = 0;
+        changed = true;
+    }
+    m_severalSelected = false;
+    if (changed)
+        viewport()->update();
+    if (changed && notify && m_sink)
+        m_sink->OnSelChanged(this);
+    return changed;
+}
+
+int CTreeBox::SelectItem(CTreeBoxItem *row, bool select, bool clearOthers)
+{
+    if (m_caret && m_caret->selected && m_sink)
+        m_sink->OnSelChanging(this);
+    bool changed = false;
+    if (m_multi) {
+        if (clearOthers)
+            changed = DeselectAll(row, true, false);
+        else
+            m_severalSelected = true;
+    }
+    if (m_H < 1 || m_mode == 0)
+        return 0;
+    m_anchor = m_caret;
+    if (!row) {
+        if (clearOthers && m_caret && m_caret->selected) {
+            m_caret->selected = 0;
+            changed = true;
+        }
+    } else if (row == m_caret) {
+        if (bool(row->selected) != select) {
+            row->selected = select;
+            changed = true;
+        }
+    } else {
+        if (!IsItemShown(row))
+            return 0;
+        if (m_caret && m_caret->selected && clearOthers)
+            m_caret->selected = 0;
+        m_caret = m_anchor = row;
+        row->selected = select;
+        changed = true;
+    }
+    if (m_caret && m_caret->selected)
+        EnsureVisible(m_caret);
+    viewport()->update();
+    if (changed && m_sink)
+        m_sink->OnSelChanged(this);
+    return 1;
+}
+
+void CTreeBox::SetItemSelected(CTreeBoxItem *row, bool select, bool clearOthers)
+{
+    if (!row)
+        return;
+    if (m_caret && m_caret->selected && m_sink)
+        m_sink->OnSelChanging(this);
+    if (clearOthers)
+        DeselectAll(row, true, false);
+    if (select && !clearOthers) {
+        if (m_siblingsOnly) {
+            CTreeBoxItem *first = GetNextSelectedItem(nullptr);
+            if (first && first->parent != row->parent)
+                select = false;
+        } else if (m_topLevelOnly && row->level > 0) {
+            select = false;
+        }
+    }
+    if (bool(row->selected) != select) {
+        row->selected = select;
+        if (select)
+            m_severalSelected = true;
+        viewport()->update();
+        if (m_sink)
+            m_sink->OnSelChanged(this);
+    } else if (clearOthers && m_sink) {
+        m_sink->OnSelChanged(this);
+    }
+}
+
+void CTreeBox::SetCaretItem(CTreeBoxItem *row, bool select)
+{
+    if (!row)
+        return;
+    if (m_caret && m_caret->selected) {
+        m_severalSelected = true;
+        if (m_sink)
+            m_sink->OnSelChanging(this);
+    }
+    if (select) {
+        if (m_topLevelOnly || m_siblingsOnly) {
+            CTreeBoxItem *first = GetNextSelectedItem(nullptr);
+            if (first && first->parent != row->parent)
+                DeselectAll(nullptr, false, false);
+        }
+        row->selected = 1;
+    }
+    m_caret = row;
+    EnsureVisible(row);
+    viewport()->update();
+    if (m_sink)
+        m_sink->OnSelChanged(this);
+}
+
+void CTreeBox::ExtendSelectionTo(CTreeBoxItem *row, bool clearOutside)
+{
+    if (!m_caret || !row || !m_anchor)
+        return;
+    if (m_caret->selected && m_sink)
+        m_sink->OnSelChanging(this);
+    const auto &shown = Shown();
+    const int a = m_anchor->displayIndex;
+    const int b = row->displayIndex;
+    const int lo = qMin(a, b), hi = qMax(a, b);
+    if (clearOutside)
+        for (int i = 0; i < int(shown.size()); ++i)
+            if ((i < lo || i > hi) && shown[i]->selected)
+                shown[i]->selected = 0;
+    for (int i = qMax(lo, 0); i <= hi && i < int(shown.size()); ++i) {
+        CTreeBoxItem *r = shown[i];
+        bool want = true;
+        if (m_topLevelOnly)
+            want = r->level == 0;
+        else if (m_siblingsOnly)
+            want = r->parent == m_anchor->parent;
+        r->selected = want;
+        if (want)
+            m_severalSelected = true;
+    }
+    m_caret = row;
+    EnsureVisible(row);
+    viewport()->update();
+    if (m_sink)
+        m_sink->OnSelChanged(this);
+}
+
+CTreeBoxItem *CTreeBox::GetNextSelectedItem(CTreeBoxItem *after) const
+{
+    if (!m_multi)
+        return (!after && m_caret && m_caret->selected) ? m_caret : nullptr;
+    const auto &shown = Shown();
+    for (int i = after ? after->displayIndex + 1 : 0; i < int(shown.size()); ++i)
+        if (shown[i]->selected)
+            return shown[i];
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- sorting
+
+bool CTreeBox::ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) const
+{
+    const bool sinkText = m_sink && (m_style & kStyleSinkText);
+    const QString ta = sinkText ? GetItemText(a, column) : ColumnOfText(a->text, column);
+    const QString tb = sinkText ? GetItemText(b, column) : ColumnOfText(b->text, column);
+    if (ta.isEmpty())
+        return false;
+    if (tb.isEmpty())
+        return true;
+    return ta > tb; // code unit by code unit; equal texts are not greater
+}
+
+void CTreeBox::ApplySortedTopLevel(std::vector<CTreeBoxItem *> &rows)
+{
+    m_head = rows.empty() ? nullptr : rows.front();
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->nextSibling = i + 1 < rows.size() ? rows[i + 1] : nullptr;
+    m_lastTop = rows.empty() ? nullptr : rows.back();
+    m_vpos = 0;
+    MarkShown();
+    UpdateScrollBars();
+    if (verticalScrollBar())
+        verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+namespace {
+template <typename Greater>
+void shellSort(std::vector<CTreeBoxItem *> &a, Greater greater)
+{
+    const int n = int(a.size());
+    if (n < 2)
+        return;
+    int gap = 1;
+    while (gap * 2 <= n - 1)
+        gap *= 2;
+    for (; gap >= 1; gap /= 2)
+        for (int i = 0; i + gap < n; ++i)
+            for (int j = i; j >= 0 && greater(a[j], a[j + gap]); j -= gap)
+                std::swap(a[j], a[j + gap]);
+}
+} // namespace
+
+void CTreeBox::SortItems()
+{
+    if (!m_head)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        if (r->expandState == 1)
+            ExpandItem(r, false, 1);
+    std::vector<CTreeBoxItem *> rows;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        rows.push_back(r);
+    if (!m_sink) {
+        shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) { return ColumnTextGreater(a, b, 0); });
+    } else if (sortTopRowsByRowComparison) {
+        std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
+            return m_sink->CompareRows(this, a, b) < 0;
+        });
+    } else {
+        std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
+            return m_sink->CompareItems(this, a->data, a->key, b->data, b->key) < 0;
+        });
+    }
+    ApplySortedTopLevel(rows);
+    QApplication::restoreOverrideCursor();
+}
+
+void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
+{
+    Q_UNUSED(parent);
+    if (m_mode != 3 || !m_head)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<CTreeBoxItem *> rows;
+    rows.reserve(m_count);
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        rows.push_back(r);
+    if (m_style & kStyleQuickSort) {
+        // Caseless collation of the cells, stored cells cut to 79 characters.
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const bool sinkText = m_sink && (m_style & kStyleSinkText);
+        std::vector<std::pair<QCollatorSortKey, CTreeBoxItem *>> keyed;
+        keyed.reserve(rows.size());
+        for (CTreeBoxItem *r : rows) {
+            QString t = sinkText ? GetItemText(r, column) : ColumnOfText(r->text, column);
+            if (!sinkText)
+                t.truncate(79);
+            keyed.emplace_back(collator.sortKey(t), r);
+        }
+        std::sort(keyed.begin(), keyed.end(), [descending](const auto &a, const auto &b) {
+            return descending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
+        });
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keyed[i].second;
+    } else if (m_sink) {
+        shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) {
+            return m_sink->CompareItems(this, a->data, a->key, b->data, b->key) > 0;
+        });
+    } else {
+        shellSort(rows, [this, column](CTreeBoxItem *a, CTreeBoxItem *b) {
+            return ColumnTextGreater(a, b, column);
+        });
+    }
+    ApplySortedTopLevel(rows);
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- scrolling
+
+int CTreeBox::RowsInView() const
+{
+    return qMax(1, viewport()->height() / qMax(1, m_H));
+}
+
+int CTreeBox::LastRowIndexInView() const
+{
+    return m_vpos + viewport()->height() / qMax(1, m_H) + 1;
+}
+
+int CTreeBox::HorizontalPosition() const
+{
+    return horizontalScrollBar() ? horizontalScrollBar()->value() : 0;
+}
+
+void CTreeBox::UpdateScrollBars()
+{
+    if (m_mode == 0 || (m_stateBits & kStateResizing))
+        return;
+    const int shown = int(Shown().size());
+    const int page = RowsInView();
+    QScrollBar *v = verticalScrollBar();
+    const QSignalBlocker bv(v);
+    v->setRange(0, qMax(0, shown - page));
+    v->setPageStep(page);
+    v->setSingleStep(1);
+    if (m_vpos > v->maximum())
+        m_vpos = v->maximum();
+    v->setValue(m_vpos);
+    QScrollBar *h = horizontalScrollBar();
+    int contentWidth = m_widest;
+    if (m_header && m_header->GetColumnCount() > 0) {
+        // A last column that runs to the end of the header (-1 or stretching)
+        // adds nothing of its own to the range.
+        const int last = m_header->GetColumnCount() - 1;
+        const CColHdg *h = m_header->GetColumn(last);
+        if (h->right >= 0 && !h->stretch)
+            contentWidth = qMax(contentWidth, h->right);
+        else if (last > 0)
+            contentWidth = qMax(contentWidth, m_header->EffectiveRight(last - 1));
+    }
+    if (!(m_style & kStyleNoHScroll)) {
+        h->setRange(0, qMax(0, contentWidth - viewport()->width()));
+        h->setPageStep(qMax(1, viewport()->width()));
+        h->setSingleStep(qMax(1, m_I));
+    }
+    m_needsLayout = false;
+}
+
+void CTreeBox::RecalcTextWidth()
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    const auto &shown = Shown();
+    // Measuring every row of a long list is slow; the rows in view and a
+    // sample of the rest give the range.
+    const int n = int(shown.size());
+    const int step = n > 2000 ? n / 1000 : 1;
+    for (int i = 0; i < n; i += step) {
+        const CTreeBoxItem *r = shown[i];
+        widest = qMax(widest, TextStart(r) + fm.horizontalAdvance(m_header ? ColumnOfText(r->text, 0) : r->text));
+    }
+    m_widest = widest;
+    UpdateScrollBars();
+}
+
+bool CTreeBox::EnsureVisible(CTreeBoxItem *row, int rows, bool backwards)
+{
+    if (!row)
+        return false;
+    Shown();
+    const int idx = row->displayIndex;
+    const int view = RowsInView();
+    int top = m_vpos;
+    if (backwards) {
+        if (idx - rows + 1 < top)
+            top = qMax(0, idx - rows + 1);
+        else if (idx >= top + view)
+            top = idx - view + 1;
+    } else {
+        if (idx < top)
+            top = idx;
+        else if (idx + rows > top + view)
+            top = qMin(idx, idx + rows - view);
+    }
+    if (top == m_vpos)
+        return false;
+    SetTopRow(top);
+    return true;
+}
+
+void CTreeBox::SetTopRow(int index)
+{
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(qBound(0, index, verticalScrollBar()->maximum()));
+    if (verticalScrollBar()->value() != m_vpos) {
+        const int old = m_vpos;
+        m_vpos = verticalScrollBar()->value();
+        NotifyScroll(true, m_vpos, old - m_vpos, true);
+        viewport()->update();
+    }
+}
+
+void CTreeBox::NotifyScroll(bool vertical, int newPos, int delta, bool final)
+{
+    if (!m_sink || m_inScrollNotify)
+        return;
+    m_inScrollNotify = true;
+    const Rect client(0, 0, viewport()->width(), viewport()->height());
+    if (vertical)
+        m_sink->OnVScroll(this, newPos, delta, client, final);
+    else {
+        LockSelChange(false);
+        m_sink->OnHScroll(this, newPos, delta, client, final);
+        LockSelChange(true);
+    }
+    m_inScrollNotify = false;
+}
+
+void CTreeBox::scrollContentsBy(int dx, int dy)
+{
+    if (dy) {
+        const int old = m_vpos;
+        m_vpos = verticalScrollBar()->value();
+        NotifyScroll(true, m_vpos, old - m_vpos, false);
+    }
+    if (dx)
+        NotifyScroll(false, horizontalScrollBar()->value(), dx, false);
+    viewport()->update();
+}
+
+void CTreeBox::PageUpDown(bool down)
+{
+    const auto &shown = Shown();
+    if (shown.empty())
+        return;
+    if (!m_caret)
+        m_caret = GetTopRow();
+    m_anchor = m_caret;
+    const int R = RowsInView();
+    const int t = m_vpos;
+    const int last = int(shown.size()) - 1;
+    const int c = m_caret->displayIndex;
+    CTreeBoxItem *target = nullptr;
+    if (down) {
+        if (c >= t + R) {
+            SelectItem(m_caret, true, true);
+            return;
+        }
+        int bottom = qMin(t + R - 1, last);
+        if (c == bottom) {
+            SetTopRow(qMin(t + R - 1, qMax(0, last - R + 1)));
+            bottom = qMin(m_vpos + R - 1, last);
+        }
+        target = shown[bottom];
+    } else {
+        if (c < t) {
+            SelectItem(m_caret, true, true);
+            SetTopRow(c);
+            return;
+        }
+        if (c == t) {
+            SetTopRow(qMax(0, t - (R - 1)));
+        }
+        target = shown[m_vpos];
+    }
+    SelectItem(target, true, true);
+}
+
+// ---------------------------------------------------------------- geometry
+
+int CTreeBox::TextStart(const CTreeBoxItem *row) const
+{
+    int xi;
+    if (m_mode == 3) {
+        xi = m_M + m_imageW / 2;
+    } else {
+        int level = row ? row->level : 0;
+        if (m_style & kStyleNoRootLines)
+            level -= 1;
+        const int xb = m_M + level * m_I;
+        xi = xb + m_I;
+    }
+    const bool hasImage = row && row->image;
+    return (hasImage || alwaysReserveImageSpace) ? xi + m_imageW / 2 + m_G : xi - m_imageW / 2 + m_G;
+}
+
+int CTreeBox::ItemMeasure(const QString &text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(text);
+}
+
+int CTreeBox::Column0TextEnd(const CTreeBoxItem *row) const
+{
+    const int xt = TextStart(row);
+    const QString t = GetItemText(const_cast<CTreeBoxItem *>(row), m_mode == 1 ? -1 : 0);
+    int end = xt + ItemMeasure(t) + 1;
+    if (m_mode == 3 && m_header && m_header->GetColumnCount() > 0)
+        end = qMin(end, m_header->EffectiveRight(0));
+    return end;
+}
+
+Rect CTreeBox::SelectionRect(CTreeBoxItem *row) const
+{
+    const int y0 = (row->displayIndex - m_vpos) * m_H;
+    Rect r;
+    if (m_sink && m_sink->GetSelectionRect(const_cast<CTreeBox *>(this), nullptr, row, TextStart(row),
+                                           y0 + m_H / 2 - m_O, &r))
+        return r;
+    if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
+        const int h = HorizontalPosition();
+        return Rect(h, y0, h + viewport()->width(), y0 + m_H);
+    }
+    const int xt = TextStart(row);
+    int left = row->image ? xt - m_G - m_imageW : xt - m_P;
+    int right = Column0TextEnd(row) + m_P;
+    if (m_mode == 3 && m_header && m_header->GetColumnCount() > 0)
+        right = qMin(right, m_header->EffectiveRight(0));
+    return Rect(left - 1, y0, right + 1, y0 + m_H);
+}
+
+CTreeBoxItem *CTreeBox::HitTest(int x, int y, int *part) const
+{
+    int dummy;
+    if (!part)
+        part = &dummy;
+    x += HorizontalPosition();
+    CTreeBoxItem *row = (y < 0) ? nullptr : GetItemAtRow(y / qMax(1, m_H) + m_vpos);
+    if (!row) {
+        *part = kPartElsewhere;
+        return nullptr;
+    }
+    if (m_mode == 2) {
+        const int firstRight = (m_header && m_header->GetColumnCount()) ? m_header->EffectiveRight(0) : INT_MAX;
+        const int xb = m_M + row->level * m_I;
+        if (x > firstRight)
+            *part = kPartRightColumns;
+        else if (row->expandState && qAbs(x - xb) <= m_Bw)
+            *part = kPartButton;
+        else
+            *part = kPartFirstColumn;
+        return row;
+    }
+    if (m_mode == 1) {
+        int level = row->level;
+        if (m_style & kStyleNoRootLines)
+            level -= 1;
+        const int xb = m_M + level * m_I;
+        if (x < xb - m_Bw) {
+            *part = kPartElsewhere;
+            return row;
+        }
+        if (row->expandState && x <= xb + m_Bw && !((m_style & kStyleNoRootLines) && row->level == 0)) {
+            *part = kPartButton;
+            return row;
+        }
+    } else if (x < m_M) {
+        *part = kPartElsewhere;
+        return row;
+    }
+    const int xt = TextStart(row);
+    if (m_imageW > 0) {
+        const int il = xt - m_G - m_imageW;
+        if (x >= il && x < il + m_imageW) {
+            *part = kPartImage;
+            return row;
+        }
+        if (x >= il + m_imageW && x < xt) {
+            *part = kPartGap;
+            return row;
+        }
+    }
+    if (x >= xt && x < Column0TextEnd(row))
+        *part = kPartText;
+    else
+        *part = kPartElsewhere;
+    return row;
+}
+
+void CTreeBox::RedrawItem(CTreeBoxItem *row)
+{
+    if (row && IsItemShown(row))
+        viewport()->update();
+}
+
+// ---------------------------------------------------------------- painting
+
+void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColors &c, int y0)
+{
+    const QFontMetrics fm(font());
+    const int ym = y0 + m_H / 2;
+    row->paintMark = 0;
+    if (m_mode == 1) {
+        int level = row->level;
+        if (m_style & kStyleNoRootLines)
+            level -= 1;
+        const int xb = m_M + level * m_I;
+        if (row->expandState && !((m_style & kStyleNoRootLines) && row->level == 0)) {
+            p.setPen(toColour(c.c[10]));
+            p.setBrush(Qt::white);
+            p.drawRect(xb - m_Bw, ym - m_Bh, 2 * m_Bw, 2 * m_Bh);
+            p.setPen(toColour(c.c[9]));
+            p.drawLine(xb - m_Am, ym, xb + m_Am, ym);
+            if (row->expandState == 2)
+                p.drawLine(xb, ym - m_Ap, xb, ym + m_Ap);
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+    const bool sel = row->selected && !m_disabledLook;
+    if (row->selected && (!m_sink || m_sink->WantSelectionBox(this, row))) {
+        const Rect r = SelectionRect(row);
+        const bool focus = m_hasFocus;
+        p.setPen(toColour(c.c[focus ? 3 : 5]));
+        p.setBrush(toColour(c.c[focus ? 2 : 4]));
+        p.drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 2));
+        p.setBrush(Qt::NoBrush);
+    }
+    if (row->image && m_sink && (m_style & 0x40000))
+        m_sink->DrawItemImage(this, &p, row, TextStart(row) - m_G - m_imageW, ym - m_Hi / 2);
+    const QColor normal = m_disabledLook ? palette().color(QPalette::Disabled, QPalette::Text) : toColour(c.c[6]);
+    const QColor selText = m_disabledLook ? normal : toColour(c.c[m_hasFocus ? 7 : 8]);
+    const int textTop = ym - m_O;
+    const bool sinkDraws = m_sink && (m_style & kStyleSinkDrawsText);
+    int rightMost = 0;
+    const int columns = m_header ? m_header->GetColumnCount() : 0;
+    if (m_mode == 3 && columns > 0) {
+        int x = TextStart(row);
+        for (int i = 0; i < columns; ++i) {
+            const QString t = GetItemText(row, i);
+            const int cellRight = m_header->EffectiveRight(i);
+            const bool fullRow = (m_style & kStyleFullRowSelect) != 0;
+            p.setPen((sel && (i == 0 || fullRow)) ? selText : normal);
+            if (sinkDraws) {
+                int right = 0;
+                const Rect cell(x, textTop, cellRight, textTop + m_textH);
+                m_sink->DrawItemText(this, row, i, sel, &p, x, textTop, &cell, t, &right);
+                rightMost = qMax(rightMost, right);
+            } else if (cellRight - 1 > x) {
+                const CColHdg *h = m_header->GetColumn(i);
+                const bool last = (i == columns - 1) && h->stretch;
+                const QRect tr(x, textTop, cellRight - 1 - x, m_textH);
+                int align = Qt::AlignLeft;
+                if (h->alignment == 1 || (h->alignment >= 3 && h->alignment <= 5))
+                    align = Qt::AlignRight;
+                else if (h->alignment == 2)
+                    align = Qt::AlignHCenter;
+                const QString shown = last ? t : fm.elidedText(t, Qt::ElideRight, tr.width());
+                p.drawText(tr, align | Qt::AlignTop | Qt::TextSingleLine, shown);
+                rightMost = qMax(rightMost, x + fm.horizontalAdvance(t));
+            }
+            x = cellRight + m_header->AverageCharWidth();
+        }
+    } else {
+        const QString t = GetItemText(row, -1);
+        const int xt = TextStart(row);
+        p.setPen(sel ? selText : normal);
+        if (sinkDraws) {
+            int right = 0;
+            m_sink->DrawItemText(this, row, -1, sel, &p, xt, textTop, nullptr, t, &right);
+            rightMost = qMax(right, xt + fm.horizontalAdvance(t));
+        } else {
+            p.drawText(QPoint(xt, textTop + fm.ascent()), t);
+            rightMost = xt + fm.horizontalAdvance(t);
+        }
+    }
+    if (rightMost > m_widest) {
+        m_widest = rightMost;
+        m_needsLayout = true;
+    }
+}
+
+void CTreeBox::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    CTreeBoxColors c;
+    GetColors(&c);
+    const QColor bg = toColour(c.c[m_disabledLook ? 1 : 0]);
+    p.fillRect(event->rect(), bg);
+    if (m_sink)
+        m_sink->OnEraseBackground(this, &p);
+    if (!isEnabled())
+        return;
+    p.setFont(font());
+    const auto &shown = Shown();
+    if (shown.empty()) {
+        if (!emptyText.isEmpty() && !m_disabledLook) {
+            p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            const QFontMetrics fm(font());
+            const int w = viewport()->width();
+            QRect band = centreEmptyText ? QRect(0, (viewport()->height() - m_H) / 2, w, m_H)
+                                         : QRect(0, m_H, w, m_H);
+            const int align = fm.horizontalAdvance(emptyText) <= w ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(band, align | Qt::AlignVCenter | Qt::TextSingleLine, emptyText);
+        }
+        return;
+    }
+    const int hpos = HorizontalPosition();
+    p.translate(-hpos, 0);
+    const int first = qMax(0, event->rect().top() / m_H + m_vpos);
+    const int last = qMin(int(shown.size()) - 1, event->rect().bottom() / m_H + m_vpos);
+    const bool needed = m_needsLayout;
+    CTreeBoxItem *previous = nullptr;
+    for (int i = first; i <= last; ++i) {
+        CTreeBoxItem *row = shown[i];
+        const int y0 = (i - m_vpos) * m_H;
+        if (m_mode == 2) {
+            if (!m_sink)
+                break;
+            int right = 0;
+            const int firstRight = (m_header && m_header->GetColumnCount()) ? m_header->EffectiveRight(0) : 0;
+            const Rect clip(event->rect().left() + hpos, event->rect().top(), event->rect().right() + 1 + hpos,
+                            event->rect().bottom() + 1);
+            const bool go = m_sink->DrawRow(this, &p, row, previous, last, c, clip, firstRight, &right, m_hasFocus);
+            row->paintMark = 0;
+            if (right > m_widest) {
+                m_widest = right;
+                m_needsLayout = true;
+            }
+            if (!go)
+                break;
+        } else {
+            DrawRowMode13(p, row, c, y0);
+        }
+        previous = (i + 1 < int(shown.size()) && row->nextSibling == shown[i + 1]) ? row : nullptr;
+    }
+    if (m_needsLayout && !needed)
+        QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
+}
+
+void CTreeBox::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+bool CTreeBox::viewportEvent(QEvent *event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ---------------------------------------------------------------- input
+
+int CTreeBox::KeyFlags(Qt::KeyboardModifiers mods) const
+{
+    int f = 0;
+    if (mods & Qt::ShiftModifier)
+        f |= kKeyShift;
+    if (mods & Qt::ControlModifier)
+        f |= kKeyControl;
+    return f;
+}
+
+bool CTreeBox::focusNextPrevChild(bool next)
+{
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void CTreeBox::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pt = event->position().toPoint();
+    setFocus(Qt::MouseFocusReason);
+    m_captureHeld = false;
+    int part = kPartElsewhere;
+    CTreeBoxItem *row = HitTest(pt.x(), pt.y(), &part);
+    const int flags = KeyFlags(event->modifiers()) | (event->button() == Qt::LeftButton ? 1 : 2);
+    if (event->button() == Qt::RightButton) {
+        if (m_sink && !m_sink->OnRButtonDown(this, row, flags, pt.x(), pt.y(), &part))
+            return;
+        if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
+            if (row && !row->selected)
+                SelectItem(row, true, true);
+        } else if (part == kPartCheck) {
+        } else if (!row || part == kPartElsewhere) {
+            SelectItem(nullptr, true, true);
+        } else if (!row->selected) {
+            SelectItem(row, true, true);
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_sink && !m_sink->OnLButtonDown(this, row, flags, pt.x(), pt.y(), &part))
+        return;
+    if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
+        SelectItem(row, true, true);
+        return;
+    }
+    switch (part) {
+    case kPartButton:
+        if (row && row->expandState) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ExpandItem(row, row->expandState == 2, 1);
+            QApplication::restoreOverrideCursor();
+        }
+        break;
+    case kPartCheck:
+        if (row) {
+            quint16 &v = row->checkValue;
+            if (v == 0 || v == 2) v = 1;
+            else if (v == 1) v = 0;
+            else if (v == 9 || v == 11) v = 10;
+            else if (v == 10) v = 9;
+            RedrawItem(row);
+        }
+        break;
+    case kPartImage:
+    case kPartGap:
+    case kPartText:
+        if (!m_multi) {
+            SelectItem(row, true, true);
+        } else {
+            const bool shift = event->modifiers() & Qt::ShiftModifier;
+            bool ctrl = event->modifiers() & Qt::ControlModifier;
+            if (altCancelsCtrl && (event->modifiers() & Qt::AltModifier))
+                ctrl = false;
+            if (m_topLevelOnly && m_caret && m_caret->selected && m_caret->level > 0 && m_caret != row)
+                SetItemSelected(m_caret, false, false);
+            CTreeBoxItem *oldCaret = m_caret;
+            if (shift && !ctrl) {
+                DeselectAll(row, false, false);
+                ExtendSelectionTo(row, false);
+            } else if (shift && ctrl) {
+                ExtendSelectionTo(row, false);
+            } else {
+                if (ctrl)
+                    SetItemSelected(row, !row->selected, false);
+                else
+                    SetItemSelected(row, true, true);
+                if (oldCaret && oldCaret != row && oldCaret->selected)
+                    m_severalSelected = true;
+                m_caret = m_anchor = row;
+            }
+            viewport()->update();
+            if (m_sink)
+                m_sink->OnSelChanged(this);
+        }
+        if (part == kPartText && m_sink)
+            m_sink->OnTextPressed(this);
+        break;
+    case kPartFirstColumn:
+    case kPartRightColumns:
+        SelectItem(row, true, true);
+        if ((m_style & kStyleCaptureOnClick) && !QWidget::mouseGrabber()) {
+            m_captureHeld = true;
+            m_captureSelects = true;
+        }
+        break;
+    default:
+        if (!m_multi) {
+            SelectItem(nullptr, true, true);
+        } else {
+            if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                DeselectAll(nullptr, true, false);
+                m_anchor = m_caret;
+            }
+            if (m_sink)
+                m_sink->OnSelChanged(this);
+        }
+        break;
+    }
+}
+
+void CTreeBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pt = event->position().toPoint();
+    int part = kPartElsewhere;
+    CTreeBoxItem *row = viewport()->rect().contains(pt) ? HitTest(pt.x(), pt.y(), &part) : nullptr;
+    if (!viewport()->rect().contains(pt))
+        part = kPartElsewhere;
+    const int flags = KeyFlags(event->modifiers());
+    if (event->button() == Qt::LeftButton) {
+        m_captureHeld = false;
+        m_captureSelects = false;
+        if (m_sink)
+            m_sink->OnLButtonUp(this, row, flags, pt.x(), pt.y(), part);
+    } else if (event->button() == Qt::RightButton) {
+        if (m_sink)
+            m_sink->OnRButtonUp(this, row, flags, pt.x(), pt.y(), &part);
+    }
+}
+
+void CTreeBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    const QPoint pt = event->position().toPoint();
+    int part = kPartElsewhere;
+    CTreeBoxItem *row = HitTest(pt.x(), pt.y(), &part);
+    if (m_sink && !m_sink->OnLButtonDblClk(this, row, part))
+        return;
+    if (row && (part == kPartImage || part == kPartGap || part == kPartText)
+        && !((m_style & kStyleNoRootLines) && row->level == 0)) {
+        if (row->expandState == 1)
+            ExpandItem(row, false, 1);
+        else if (row->expandState == 2)
+            ExpandItem(row, true, 99);
+    }
+}
+
+void CTreeBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pt = event->position().toPoint();
+    // The cursor question of the client area (hit-test code 1, mouse move 0x200):
+    // an owner that answers false has set the cursor itself.
+    if (m_sink && !m_captureHeld && m_sink->OnSetCursor(viewport(), 1, 0x200))
+        viewport()->unsetCursor();
+    if (m_captureHeld && m_captureSelects) {
+        int part;
+        CTreeBoxItem *row = viewport()->rect().contains(pt) ? HitTest(pt.x(), pt.y(), &part) : nullptr;
+        if (row) {
+            if (!(row == m_caret && row->selected))
+                SelectItem(row, true, true);
+        } else if (m_caret && m_caret->selected) {
+            SelectItem(nullptr, true, true);
+        }
+    }
+    if (m_sink)
+        m_sink->OnMouseMove(this, KeyFlags(event->modifiers()), pt.x(), pt.y());
+}
+
+void CTreeBox::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pt = event->position().toPoint();
+    const int delta = event->angleDelta().y();
+    if (m_sink && !m_sink->OnMouseWheel(this, KeyFlags(event->modifiers()), delta, pt.x(), pt.y())) {
+        event->accept();
+        return;
+    }
+    if ((delta > 0) != (m_wheelRemainder > 0))
+        m_wheelRemainder = 0;
+    m_wheelRemainder += delta;
+    const int rows = m_wheelRemainder / 40;
+    m_wheelRemainder -= rows * 40;
+    if (rows)
+        SetTopRow(m_vpos - rows);
+    event->accept();
+}
+
+void CTreeBox::keyPressEvent(QKeyEvent *event)
+{
+    const int vk = UtVirtualKeyFromQt(event->key());
+    const int flags = KeyFlags(event->modifiers());
+    if (m_sink && !m_sink->OnKeyDown(this, vk, event->isAutoRepeat() ? 2 : 1, flags))
+        return;
+    const auto &shown = Shown();
+    if (shown.empty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (!m_caret)
+        m_caret = m_anchor = shown.front();
+    const int ci = m_caret->displayIndex;
+    const bool treeMode = m_mode == 1 || m_mode == 2;
+    const bool rootExempt = (m_style & kStyleNoRootLines) && m_caret->level == 0;
+    switch (vk) {
+    case kVkReturn:
+        if (treeMode && m_caret->expandState && !rootExempt)
+            ExpandItem(m_caret, m_caret->expandState == 2, 1);
+        else
+            QAbstractScrollArea::keyPressEvent(event);
+        return;
+    case kVkSpace:
+        if (m_multi && ctrl) {
+            if (m_caret->selected && m_sink)
+                m_sink->OnSelChanging(this);
+            if ((m_topLevelOnly || m_siblingsOnly) && m_caret->level > 0)
+                return;
+            m_caret->selected = !m_caret->selected;
+            if (m_caret->selected)
+                m_severalSelected = true;
+            EnsureVisible(m_caret);
+            viewport()->update();
+        } else if (!m_caret->selected) {
+            SelectItem(m_caret, true, true);
+        }
+        return;
+    case kVkPrior:
+    case kVkNext:
+        PageUpDown(vk == kVkNext);
+        return;
+    case kVkEnd:
+        SelectItem(shown.back(), true, true);
+        return;
+    case kVkHome:
+        SelectItem(shown.front(), true, true);
+        return;
+    case kVkLeft:
+        if (treeMode && m_caret->expandState == 1 && !rootExempt)
+            ExpandItem(m_caret, false, 1);
+        else if (m_caret->parent)
+            SelectItem(m_caret->parent, true, true);
+        return;
+    case kVkRight:
+        if (treeMode && m_caret->expandState == 2)
+            ExpandItem(m_caret, true, 1);
+        else if (treeMode && m_caret->expandState == 1 && m_caret->firstChild)
+            SelectItem(m_caret->firstChild, true, true);
+        return;
+    case kVkDown:
+    case kVkUp: {
+        const int ni = vk == kVkDown ? ci + 1 : ci - 1;
+        CTreeBoxItem *next = (ni >= 0 && ni < int(shown.size())) ? shown[ni] : nullptr;
+        if (m_multi && shift) {
+            ExtendSelectionTo(next ? next : m_caret, true);
+        } else if (m_multi && ctrl) {
+            if (next)
+                SetCaretItem(next, false);
+        } else if (next) {
+            SelectItem(next, true, true);
+        } else if (!m_caret->selected) {
+            SelectItem(m_caret, true, true);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    // Type-ahead.
+    const QString typed = event->text().toUpper();
+    if (typed.size() == 1 && (typed[0].isLetterOrNumber() || typed[0] == QLatin1Char(' ')) && m_mode != 2
+        && !ctrl) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_typeAheadTime < 750 && now >= m_typeAheadTime)
+            m_typeAhead += typed;
+        else
+            m_typeAhead = typed;
+        m_typeAheadTime = now;
+        const int n = int(shown.size());
+        int start = ci;
+        int count = n;
+        if (m_caret->selected && m_typeAhead.size() == 1) {
+            start = (ci + 1) % n;
+            count = n - 1;
+        }
+        for (int k = 0; k < count; ++k) {
+            CTreeBoxItem *r = shown[(start + k) % n];
+            const QString t = GetItemText(r, -1);
+            if (t.size() >= m_typeAhead.size() && t.left(m_typeAhead.size()).toUpper() == m_typeAhead) {
+                SelectItem(r, true, true);
+                break;
+            }
+        }
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CTreeBox::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (!m_hasFocus && !(m_stateBits & kStateSelLocked))
+        viewport()->update();
+    m_hasFocus = true;
+    if (m_sink)
+        m_sink->OnSetFocus(this);
+}
+
+void CTreeBox::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_hasFocus && !(m_stateBits & kStateSelLocked))
+        viewport()->update();
+    m_hasFocus = false;
+    if (m_sink)
+        m_sink->OnKillFocus(this);
+}
+
+void CTreeBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        m_disabledLook = !isEnabled();
+        UpdateScrollBars();
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}

@@ -1,0 +1,318 @@
+#pragma once
+
+// CTreeBox: the program's owner-drawn outline list. It holds its rows itself
+// (a forest of CTreeBoxItem records it owns), lays them out, paints them on
+// its viewport, hit-tests, selects, sorts and scrolls, and reports to one
+// CTreeBoxAdviseSink. Three modes, fixed by Create: 1 tree, 2 tree with
+// columns (rows painted by the sink), 3 flat list whose row texts are split
+// into the columns of an attached CColumnHeader at TAB characters.
+//
+// The flat multi-column mode is complete here (it carries the column box);
+// the tree modes have the row model, expanding and a plain painting.
+//
+// Display order is pre-order over the forest, descending only into expanded
+// rows and skipping hidden top-level rows. The box caches the shown rows in
+// display order (rebuilt when what is shown changes), so a display index maps
+// to its row in constant time. User-interface thread only.
+
+#include "core/geometry.h"
+
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <vector>
+
+class CColumnHeader;
+class CTreeBox;
+class QPainter;
+
+// One row, owned by its box.
+struct CTreeBoxItem
+{
+    qint16 level = 0;
+    int displayIndex = -1;      // valid while the row is shown
+    int expandState = 0;        // 0 none, 1 expanded, 2 collapsed
+    QString text;               // cells separated by TAB in the column modes
+    quintptr data = 0;          // owner's value; freed with free() under style 0x4
+    quint32 key = 0;            // owner's second value
+    CTreeBoxItem *parent = nullptr;
+    CTreeBoxItem *firstChild = nullptr;
+    CTreeBoxItem *nextSibling = nullptr;
+    quint32 image = 0;
+    quint32 selectedImage = 0;
+    quint8 paintMark = 0;
+    quint8 selected = 0;
+    quint8 hidden = 0;          // top-level rows only
+    quint16 checkValue = 0;
+    quint32 lassoBits = 0;
+};
+
+// The twelve colours of a box (see CTreeBox::GetColors); -1 = default.
+struct CTreeBoxColors
+{
+    ColorRef c[12];
+};
+
+// What a box tells its owner and asks of it. Every operation has a default;
+// a box without a sink skips the calls. "Continue" results: true lets the box
+// go on with its own handling.
+class CTreeBoxAdviseSink
+{
+public:
+    virtual ~CTreeBoxAdviseSink() = default;
+    virtual bool OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part) { return true; }
+    virtual bool OnLButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part) { return true; }
+    virtual bool OnRButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part) { return true; }
+    virtual bool OnRButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part) { return true; }
+    virtual void OnMouseMove(CTreeBox *box, int keyFlags, int x, int y) {}
+    // true: the box leaves the cursor alone; false: the owner has set it.
+    virtual bool OnSetCursor(QWidget *window, int hitTest, int message) { return true; }
+    virtual bool OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand) { return true; }
+    virtual void OnItemExpanded(CTreeBox *box, CTreeBoxItem *row, bool expand) {}
+    virtual void OnItemDeleting(CTreeBox *box, CTreeBoxItem *row) {}
+    virtual bool OnLButtonDblClk(CTreeBox *box, CTreeBoxItem *row, int part) { return true; }
+    virtual bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) { return true; }
+    // false: the box computes the selection rectangle itself.
+    virtual bool GetSelectionRect(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, int textLeft,
+                                  int textTop, Rect *out) { return false; }
+    virtual void OnSelChanging(CTreeBox *box) {}
+    virtual void OnSelChanged(CTreeBox *box) {}
+    // true: the sink scrolled the view itself.
+    virtual bool OnVScroll(CTreeBox *box, int top, int rows, const Rect &client, bool final) { return false; }
+    virtual bool OnHScroll(CTreeBox *box, int position, int delta, const Rect &client, bool final) { return false; }
+    virtual bool OnMouseWheel(CTreeBox *box, int keyFlags, int delta, int x, int y) { return true; }
+    virtual int CompareItems(CTreeBox *box, quintptr data1, quint32 key1, quintptr data2, quint32 key2) { return 0; }
+    virtual int CompareRows(CTreeBox *box, CTreeBoxItem *row1, CTreeBoxItem *row2) { return 0; }
+    virtual void OnTextPressed(CTreeBox *box) {}
+    // Only with style 0x40: the text of a cell (column -1: the whole row).
+    // With a painter and a size the sink also measures the text.
+    virtual QString GetItemText(CTreeBox *box, CTreeBoxItem *row, QString &out, quintptr data,
+                                int column, int second, QPainter *painter, Size *size) { return QString(); }
+    // Only with style 0x80: the sink draws a cell's text and reports its right edge.
+    virtual void DrawItemText(CTreeBox *box, CTreeBoxItem *row, int column, bool selected,
+                              QPainter *painter, int x, int y, const Rect *cell, const QString &text,
+                              int *rightOut) {}
+    virtual void DrawItemImage(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, int x, int y) {}
+    // Mode 2 only: draws one whole row; false stops the drawing of further rows.
+    virtual bool DrawRow(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous,
+                         int lastIndex, const CTreeBoxColors &colours, const Rect &clip,
+                         int firstColumnRight, int *rightOut, bool hasFocus) { return true; }
+    virtual void OnSetFocus(CTreeBox *box) {}
+    virtual void OnKillFocus(CTreeBox *box) {}
+    virtual bool WantSelectionBox(CTreeBox *box, CTreeBoxItem *row) { return true; }
+    virtual void OnEraseBackground(CTreeBox *box, QPainter *painter) {}
+};
+
+class CTreeBox : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    // Style flags of Create.
+    enum : quint32 {
+        kStyleTree = 0x1,
+        kStyleDiscardOnCollapse = 0x2,
+        kStyleFreeData = 0x4,
+        kStyleFullRowSelect = 0x8,
+        kStyleMultiSelect = 0x10,
+        kStyleSinkText = 0x40,
+        kStyleSinkDrawsText = 0x80,
+        kStyleTreeColumns = 0x100,
+        kStyleCaptureOnClick = 0x200,
+        kStyleExpandChildless = 0x400,
+        kStyleTopLevelOnly = 0x800,
+        kStyleTextSortOnly = 0x1000,
+        kStyleSiblingsOnly = 0x4000,
+        kStyleQuickSort = 0x8000,
+        kStyleNoRootLines = 0x20000,
+        kStyleNoHScroll = 0x100000,
+    };
+    // Hit parts.
+    enum : int { kPartButton = 0, kPartCheck = 1, kPartImage = 2, kPartGap = 3, kPartText = 4,
+                 kPartElsewhere = 5, kPartFirstColumn = 6, kPartRightColumns = 7 };
+    // State bits.
+    enum : int { kStateExpanding = 1, kStateResizing = 2, kStateSelLocked = 4 };
+    // Key flags passed to the sink (the Windows MK_ values).
+    enum : int { kKeyShift = 0x4, kKeyControl = 0x8 };
+
+    explicit CTreeBox(QWidget *parent = nullptr);
+    ~CTreeBox() override;
+    Q_DISABLE_COPY_MOVE(CTreeBox)
+
+    // parent null fails. header is kept in modes 2 and 3 only (not owned).
+    bool Create(quint32 styleFlags, const Rect &rect, QWidget *parent, int id,
+                CTreeBoxAdviseSink *sink, int imageWidth, int imageHeight,
+                CColumnHeader *header = nullptr, bool tabStop = true);
+
+    int Mode() const { return m_mode; }
+    quint32 StyleFlags() const { return m_style; }
+    CColumnHeader *Header() const { return m_header; }
+    CTreeBoxAdviseSink *Sink() const { return m_sink; }
+
+    // ---- settings ----
+    // 19 spacing overrides (-1 keeps the computed value).
+    void SetSpacing(const int values[19]);
+    void GetSpacing(int values[19]) const;
+    void ResetSpacing();
+    bool SetFont(const QFont &font, bool repaint = true);
+    bool SetPointFont(const LogFont &font);
+    void SetColors(const CTreeBoxColors &colours, bool repaint);
+    virtual void GetColors(CTreeBoxColors *out) const;
+    void SetDisabledLook(bool on);
+    void LockSelChange(bool release);
+    int SelLockCount() const { return m_selLock; }
+    int StateBits() const { return m_stateBits; }
+    void SetStateBit(int bit, bool on);
+
+    // ---- rows ----
+    // position 0 first, 1 last, anything else sorted.
+    CTreeBoxItem *InsertItem(CTreeBoxItem *parent, int position, int expandState, bool show,
+                             const QString &text, quint32 image = 0, quint32 selectedImage = 0,
+                             quintptr data = 0, quint32 key = 0, bool noRedraw = false);
+    CTreeBoxItem *InsertItemAfter(CTreeBoxItem *parent, CTreeBoxItem *after, int expandState, bool show,
+                                  const QString &text, quint32 image = 0, quint32 selectedImage = 0,
+                                  quintptr data = 0, quint32 key = 0, bool noRedraw = false);
+    bool SetItem(CTreeBoxItem *row, const QString *text, bool setState, int expandState, bool setData,
+                 quintptr data, bool setKey, quint32 key, bool setImages, quint32 image,
+                 quint32 selectedImage);
+    void DeleteItem(CTreeBoxItem *row, bool clearParentState = true, bool childrenOnly = false);
+    void DeleteAllItems(bool resetHorizontal = true);
+    bool MoveItem(CTreeBoxItem *row, CTreeBoxItem *newParent, CTreeBoxItem *after, bool show = false,
+                  bool clearOldParentState = false);
+    void ExpandItem(CTreeBoxItem *row, bool expand, int levels = 1);
+    void ShowItem(CTreeBoxItem *row);
+    void SetItemHidden(CTreeBoxItem *row, bool hidden);
+    void ApplyHiddenRows();
+    bool HasHiddenRows() const;
+    void Refresh();
+
+    unsigned RowCount() const { return m_count; }
+    int ShownRowCount() const { return int(Shown().size()); }
+    CTreeBoxItem *HeadItem() const { return m_head; }
+    CTreeBoxItem *FirstShownItem() const { return Shown().empty() ? nullptr : Shown().front(); }
+    CTreeBoxItem *GetItemAtRow(int index) const;
+    CTreeBoxItem *GetTopRow() const { return GetItemAtRow(m_vpos); }
+    int TopIndex() const { return m_vpos; }
+    CTreeBoxItem *Caret() const { return m_caret; }
+    CTreeBoxItem *Anchor() const { return m_anchor; }
+    CTreeBoxItem *GetTopLevelItemAt(int n) const;
+    CTreeBoxItem *GetLastTopLevelItem() const;
+    CTreeBoxItem *GetNextAfterSubtree(CTreeBoxItem *row) const;
+    int GetCaretTopLevelIndex() const;
+    bool IsItemShown(const CTreeBoxItem *row) const;
+    CTreeBoxItem *FindItemByData(quintptr data, bool all = true) const;
+
+    // Cell text: column -1 or mode 1 gives the whole row text.
+    QString GetItemText(CTreeBoxItem *row, int column) const;
+    static QString ColumnOfText(const QString &text, int column);
+
+    // ---- selection ----
+    int SelectItem(CTreeBoxItem *row, bool select, bool clearOthers);
+    void SetItemSelected(CTreeBoxItem *row, bool select, bool clearOthers);
+    void SetCaretItem(CTreeBoxItem *row, bool select);
+    void ExtendSelectionTo(CTreeBoxItem *row, bool clearOutside);
+    bool DeselectAll(CTreeBoxItem *keep, bool resetAnchor, bool notify);
+    CTreeBoxItem *GetNextSelectedItem(CTreeBoxItem *after = nullptr) const;
+    bool IsMultiSelect() const { return m_multi; }
+
+    // ---- sorting ----
+    void SortItems();
+    void SortByColumn(CTreeBoxItem *parent, int column, bool descending);
+    bool sortTopRowsByRowComparison = false; // public setting
+
+    // ---- scrolling and geometry ----
+    bool EnsureVisible(CTreeBoxItem *row, int rows = 1, bool backwards = false);
+    void SetTopRow(int index);
+    void PageUpDown(bool down);
+    void UpdateScrollBars();
+    void RecalcTextWidth();
+    int RowHeight() const { return m_H; }
+    int LeftMargin() const { return m_M; }
+    int ImageWidth() const { return m_imageW; }
+    int RowsInView() const;
+    int LastRowIndexInView() const;
+    int HorizontalPosition() const;
+    CTreeBoxItem *HitTest(int x, int y, int *part) const;
+    // Content x of the text start of a row.
+    int TextStart(const CTreeBoxItem *row) const;
+    void RedrawItem(CTreeBoxItem *row);
+    bool HasFocus() const { return m_hasFocus; }
+
+    QString emptyText;              // public: drawn when no row is shown
+    bool centreEmptyText = false;
+    bool altCancelsCtrl = false;
+    bool alwaysReserveImageSpace = true;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void CalcMetrics();
+    void Renumber() const;
+    const std::vector<CTreeBoxItem *> &Shown() const;
+    void MarkShown() { m_shownDirty = true; m_needsLayout = true; }
+    void FreeRow(CTreeBoxItem *row);
+    void RemoveSubtree(CTreeBoxItem *row);
+    void Unlink(CTreeBoxItem *row);
+    CTreeBoxItem *PrevSibling(CTreeBoxItem *row) const;
+    CTreeBoxItem *NextShownTopLevel(CTreeBoxItem *row) const;
+    void ExpandOne(CTreeBoxItem *row, bool expand, int levels);
+    void DeselectSubtree(CTreeBoxItem *row);
+    int KeyFlags(Qt::KeyboardModifiers mods) const;
+    bool ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) const;
+    void ApplySortedTopLevel(std::vector<CTreeBoxItem *> &rows);
+    void DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColors &c, int y);
+    int Column0TextEnd(const CTreeBoxItem *row) const;
+    Rect SelectionRect(CTreeBoxItem *row) const;
+    int ItemMeasure(const QString &text) const;
+    void NotifyScroll(bool vertical, int newPos, int delta, bool final);
+
+    int m_mode = 0;
+    quint32 m_style = 0;
+    CTreeBoxAdviseSink *m_sink = nullptr;  // not owned
+    CColumnHeader *m_header = nullptr;     // not owned
+    CTreeBoxItem *m_head = nullptr;        // owned forest
+    mutable std::vector<CTreeBoxItem *> m_shown; // display order cache, not owning
+    CTreeBoxItem *m_lastTop = nullptr;     // cache of the last top-level row, or null
+    CTreeBoxItem *m_caret = nullptr;       // not owned (a row of this box)
+    CTreeBoxItem *m_anchor = nullptr;
+    unsigned m_count = 0;
+    bool m_multi = false;
+    bool m_topLevelOnly = false;
+    bool m_siblingsOnly = false;
+    bool m_severalSelected = false;
+    bool m_hasFocus = false;
+    bool m_disabledLook = false;
+    bool m_needsLayout = true;
+    mutable bool m_shownDirty = true;
+    int m_hiddenState = 0; // 0 none, 1 some, 2 unknown
+    int m_selLock = 0;
+    int m_stateBits = 0;
+    int m_vpos = 0;
+    int m_widest = 0;
+    bool m_captureHeld = false;
+    bool m_captureSelects = false;
+    bool m_inScrollNotify = false;
+    int m_wheelRemainder = 0;
+    QString m_typeAhead;
+    qint64 m_typeAheadTime = 0;
+    int m_imageW = 0;
+    int m_imageH = 0;
+    int m_spacing[19];
+    CTreeBoxColors m_colours;
+    // Metrics.
+    int m_H = 16, m_M = 14, m_G = 8, m_textH = 14, m_O = 7, m_indentChars = 4, m_I = 28;
+    int m_Bw = 4, m_Bh = 4, m_Am = 2, m_Ap = 2, m_Hi = 0, m_P = 3;
+};
