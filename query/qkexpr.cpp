@@ -345,7 +345,9 @@ CQkExprArg *ParseOperand(const QString &t, int &pos, int type, const char16_t *d
         if (!omission)
             return fail(QStringLiteral("argument missing"));
         if (def) {
-            const QString text = QString::fromUtf16(def);
+            // Parsed in place, without operator terms: the closing parenthesis
+            // ends the operand.
+            const QString text = QString::fromUtf16(def) + u')';
             int p = 0;
             delete arg;
             // The default is an operand text of its own, parsed in place.

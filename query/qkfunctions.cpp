@@ -128,6 +128,20 @@ void FnFormatFloat(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     o.text = text;
 }
 void FnDateOf(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.date = Arg(n, 0).GetDate(c); }
+// The three-integer Date: year, month and day (0 for unknown). Built here
+// because the date comparisons of the operators are written against it.
+void FnDateYmd(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    bool ny = true, nm = true, nd = true;
+    const int year = Arg(n, 0).GetInteger(c, ny);
+    const int month = Arg(n, 1).GetInteger(c, nm);
+    const int day = Arg(n, 2).GetInteger(c, nd);
+    if (ny || year <= 0 || year > 9999 || month < 0 || month > 12 || day < 0 || day > 31)
+        return;
+    o.date = DTDate::make(nd ? 0 : day, nm ? 0 : month, year);
+}
 void FnItem(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.item = Arg(n, 0).GetItem(c); }
 void FnExists(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.boolean = Arg(n, 0).GetItem(c) != nullptr; }
 void FnIsEmpty(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
@@ -348,7 +362,7 @@ const CQkFunctionRow kTable[] = {
     {36, u"EstimatedDeathDate", rD, {A(IND), A(12), A(N, u"2"), a0}, nullptr},
     {37, u"EstimatedAgeAt", rN, {A(IND), A(D), A(14, u"AVG"), A(N, u"2")}, nullptr},
     {38, u"HasFlag", rB, {A(IND), A(FL), a0, a0}, nullptr},
-    {39, u"Date", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, nullptr},
+    {39, u"Date", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, FnDateYmd},
     {40, u"NextSib", rI, {A(IND), A(N, u"1"), a0, a0}, nullptr},
     {41, u"PrevSib", rI, {A(IND), A(N, u"1"), a0, a0}, nullptr},
     {42, u"RecordType", rT, {A(REC), a0, a0, a0}, nullptr},
