@@ -291,7 +291,11 @@ bool CQkQuery::Load(const QString &queryName, bool customQuery, QString &error, 
         return false;
     }
     name = queryName;
+    m_skipped.clear();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    auto skip = [&](int index, const QString &why) {
+        m_skipped.append(QStringLiteral("line %1: %2: %3").arg(index + 1).arg(why, lines[index].trimmed()));
+    };
     bool headerSeen = false;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -350,6 +354,8 @@ bool CQkQuery::Load(const QString &queryName, bool customQuery, QString &error, 
         case kTag:
             if (CQkQueryCol *column = ReadColumn(value))
                 columns.emplace_back(column);
+            else
+                skip(i, QStringLiteral("column not understood"));
             break;
         case kFilter: {
             int p = 0;
@@ -366,12 +372,16 @@ bool CQkQuery::Load(const QString &queryName, bool customQuery, QString &error, 
                 filter = std::make_unique<CQkFilterRels>();
             else if (kind.compare(QLatin1String("LST"), Qt::CaseInsensitive) == 0)
                 filter = std::make_unique<CQkFilterList>();
-            else
+            else {
+                skip(i, QStringLiteral("unknown filter kind"));
                 break;
+            }
             p += 3;
             SkipBlanks(value, p);
-            if (p >= value.size() || value[p] != u',')
+            if (p >= value.size() || value[p] != u',') {
+                skip(i, QStringLiteral("filter not understood"));
                 break;
+            }
             ++p;
             SkipBlanks(value, p);
             filter->owner = this;
@@ -379,6 +389,8 @@ bool CQkQuery::Load(const QString &queryName, bool customQuery, QString &error, 
                 filter->enabled = false;
             if (filter->Read(value, p))
                 filters.push_back(std::move(filter));
+            else
+                skip(i, QStringLiteral("filter not understood"));
             break;
         }
         case kDesc:
@@ -390,7 +402,7 @@ bool CQkQuery::Load(const QString &queryName, bool customQuery, QString &error, 
                 descriptionText += lines[i];
             }
             break;
-        default: break;
+        default: skip(i, QStringLiteral("not a query key")); break;
         }
     }
     if (!customQuery)

@@ -131,6 +131,9 @@ public:
     void ClearResult();
     // Every record (or fact) the query starts from, in tree order.
     std::vector<CDataNode *> AllRows() const;
+    // The lines the last Load could not use ("line 7: ..."): malformed column
+    // and filter lines and lines that are not keys. Loading goes on without them.
+    const QStringList &SkippedLines() const { return m_skipped; }
     // Text of the last Save or DeleteFile failure.
     const QString &LastMessage() const { return m_lastMessage; }
 
@@ -165,6 +168,7 @@ private:
     std::atomic<bool> m_cancel{false};
     bool m_error = false;
     QString m_lastMessage;
+    QStringList m_skipped;
 };
 
 // Creates a query and loads it; null (with the error text) on failure.
