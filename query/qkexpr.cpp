@@ -699,8 +699,12 @@ DTDate CQkExprArg::GetDate(const CQkEvalContext &c) const
         const CDataNode *node = EvaluatePath(c);
         if (node && !AsDateNode(node) && node->GetFieldType() && node->GetFieldType()->ValueType() == kVtSdField)
             node = node->GetFirstChild();
-        if (const CDateNode *d = AsDateNode(node))
+        if (const CDateNode *d = AsDateNode(node)) {
+            // XDATE2 (code 14): the second date of a range or period.
+            if (value.GetPath()->GetFormatCode() == 14)
+                return d->GetSecondDate() ? *d->GetSecondDate() : DTDate();
             return d->GetFirstDate();
+        }
         return DTDate();
     }
     case CQkValue::FUNCTION: return value.GetFunction()->EvaluateDate(c);
@@ -1416,5 +1420,90 @@ const CTypeNode *CQkExpr::GetResultRecordType() const
     switch (m_id) {
     case 29: case 40: case 41: case 69: case 89: return CTypeNode::FindRecordType(QStringLiteral("INDI"));
     default: return nullptr;
+    }
+}
+
+// ---- format codes ------------------------------------------------------------------------
+
+namespace {
+
+// FactText's format text: date letter, place letter, optional "A".
+const struct { QChar letter; int code; } kDateLetters[] = {
+    {u'Y', 6}, {u'L', 7}, {u'C', 8}, {u'1', 9}, {u'2', 10}, {u'3', 11}, {u'4', 12}};
+const struct { QChar letter; int code; } kPlaceLetters[] = {{u'S', 36}, {u'M', 37}, {u'T', 38}, {u'F', 39}};
+
+template <typename Table>
+int LetterCode(const Table &table, QChar letter)
+{
+    for (const auto &row : table)
+        if (row.letter == letter)
+            return row.code;
+    return 0;
+}
+
+template <typename Table>
+QChar CodeLetter(const Table &table, int code)
+{
+    for (const auto &row : table)
+        if (row.code == code)
+            return row.letter;
+    return QChar();
+}
+
+void TakeSlot(int &slot, int code)
+{
+    if (!code)
+        return;
+    if (slot == 0 || slot == code)
+        slot = code;
+    else
+        slot = -1;
+}
+
+} // namespace
+
+void CQkExpr::GetFormatCodes(int &nameCode, int &dateCode, int &placeCode) const
+{
+    for (std::size_t i = 0; i < m_args.size(); ++i) {
+        const CQkExprArg *a = m_args[i];
+        if (const CDataRefPath *path = a->value.PathOrNull())
+            path->CollectFormats(nameCode, dateCode, placeCode);
+        else if (const CQkExpr *call = a->value.FunctionOrNull())
+            call->GetFormatCodes(nameCode, dateCode, placeCode);
+        if (m_id == 135 && i == 1 && a->value.Kind() == CQkValue::TEXT) {
+            const QString &f = a->value.GetTextPtr();
+            if (!f.isEmpty())
+                TakeSlot(dateCode, LetterCode(kDateLetters, f[0]));
+            if (f.size() > 1)
+                TakeSlot(placeCode, LetterCode(kPlaceLetters, f[1]));
+        }
+    }
+}
+
+void CQkExpr::SetFormatCodes(int fieldKind, int code)
+{
+    const int group = fieldKind == kVtDate ? 1 : fieldKind == kVtName ? 2
+                      : (fieldKind == kVtPlace || fieldKind == kVtAtomPlaceR) ? 6 : 0;
+    for (std::size_t i = 0; i < m_args.size(); ++i) {
+        CQkExprArg *a = m_args[i];
+        if (const CDataRefPath *path = a->value.PathOrNull()) {
+            const CTypeNode *last = path->GetLastFieldType();
+            if (group && last && last->ValueType() == fieldKind)
+                const_cast<CDataRefPath *>(path)->ApplyFormat(group, code);   // the value owns the path
+        } else if (CQkExpr *call = a->value.FunctionOrNull()) {
+            call->SetFormatCodes(fieldKind, code);
+        }
+        if (m_id == 135 && i == 1 && a->value.Kind() == CQkValue::TEXT) {
+            QString f = a->value.GetTextPtr();
+            QChar date = f.size() > 0 ? f[0] : u'0';
+            QChar place = f.size() > 1 ? f[1] : u'0';
+            const bool flag = f.size() > 2 && f[2] == u'A';
+            if (group == 1 && LetterCode(kDateLetters, date) && !CodeLetter(kDateLetters, code).isNull())
+                date = CodeLetter(kDateLetters, code);
+            if (group == 6 && LetterCode(kPlaceLetters, place) && !CodeLetter(kPlaceLetters, code).isNull())
+                place = CodeLetter(kPlaceLetters, code);
+            f = QString(date) + place + (flag ? QStringLiteral("A") : QString());
+            a->value.SetText(f);
+        }
     }
 }

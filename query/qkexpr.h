@@ -222,6 +222,12 @@ public:
     bool DependsOnRecord() const;
     bool StartsAtRecordType(const CTypeNode *recordType) const;
     bool UsesWitnessStep() const;
+    // The name, date and place formats the tree uses (qualifier codes; a slot
+    // that meets two different codes becomes -1). For the text-scheme editor.
+    void GetFormatCodes(int &nameCode, int &dateCode, int &placeCode) const;
+    // Gives every data reference ending on a field of that kind (12 date,
+    // 3 or 9 place, 13 name) the code, and rewrites FactText format letters.
+    void SetFormatCodes(int fieldKind, int code);
     const CTypeNode *GetResultRecordType() const;
 
     // Internal to the compiler.

@@ -266,3 +266,30 @@ TEST_F(ExprTest, CompareRecordsPutsEmptyFirstAndTrueFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExprTest, FormatCodesAreCollectedAndSet)
+{
+    CQkExpr expr;
+    ASSERT_TRUE(expr.Compile(QStringLiteral("=DateIf(True,%INDI.BIRT.DATE:COMPACT%,%INDI.DEAT.DATE%)")));
+    int name = 0, date = 0, place = 0;
+    expr.GetFormatCodes(name, date, place);
+    EXPECT_EQ(date, -1);   // COMPACT and the default LONG: mixed
+    expr.SetFormatCodes(12, 6);   // YEAR for every date
+    EXPECT_EQ(expr.GetText(true), QStringLiteral("=DateIf(True,%INDI.BIRT.DATE:YEAR%,%INDI.DEAT.DATE:YEAR%)"));
+    name = date = place = 0;
+    expr.GetFormatCodes(name, date, place);
+    EXPECT_EQ(date, 6);
+    // FactText: a "0" date letter stays; a named one takes the new format.
+    CQkExpr fact;
+    ASSERT_TRUE(fact.Compile(QStringLiteral("=FactText(%INDI.BIRT%,\"0SA\",\"\")")));
+    fact.SetFormatCodes(12, 7);
+    fact.SetFormatCodes(9, 39);
+    EXPECT_EQ(fact.GetText(true), QStringLiteral("=FactText(%INDI.BIRT%,\"0FA\",\"\")"));
+    ASSERT_TRUE(fact.Compile(QStringLiteral("=FactText(%INDI.BIRT%,\"YM\",\"\")")));
+    fact.SetFormatCodes(12, 8);
+    EXPECT_EQ(fact.GetText(true), QStringLiteral("=FactText(%INDI.BIRT%,\"CM\",\"\")"));
+}
+
+} // namespace
