@@ -1,0 +1,146 @@
+// A query over 100,000 individuals: two filters (birth place contains a town,
+// no death) and four columns (name sorted, birth date, birth place, death
+// date). The tree is generated in code as GEDCOM text and read once.
+//
+//   BM_QueryTwoFiltersFourColumns: Execute, with the sort (target: under 1 s).
+//   BM_QueryCancelledFromAnotherThread: a run that another thread cancels
+//     right after it starts; the time until Execute returns.
+
+#include "query/qkquery.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr int kIndividuals = 100000;
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+QByteArray MakeGedcom()
+{
+    std::mt19937 rng(7);
+    static const char *const kGiven[] = {"John", "Mary", "William", "Elizabeth", "Thomas", "Sarah", "James", "Ann"};
+    static const char *const kSurnames[] = {"Smith", "Jones", "Taylor", "Brown", "Wilson", "Evans", "Walker", "Wright",
+                                            "Green", "Hall", "Wood", "Clarke", "Hughes", "Lewis", "Harris"};
+    static const char *const kPlaces[] = {"London, England", "Leeds, Yorkshire, England", "York, England",
+                                          "Bristol, England", "Norwich, Norfolk, England", "Bath, Somerset, England"};
+    static const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    QByteArray g = "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+    g.reserve(kIndividuals * 120);
+    for (int i = 1; i <= kIndividuals; ++i) {
+        const int year = 1700 + int(rng() % 300);
+        g += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME " + kGiven[rng() % 8] + " /" + kSurnames[rng() % 15]
+             + "/\n1 SEX " + (i % 2 ? "M" : "F") + "\n1 BIRT\n2 DATE " + QByteArray::number(1 + rng() % 28) + " "
+             + kMonths[rng() % 12] + " " + QByteArray::number(year) + "\n2 PLAC " + kPlaces[rng() % 6] + "\n";
+        if (rng() % 3)
+            g += "1 DEAT\n2 DATE " + QByteArray::number(year + 20 + int(rng() % 60)) + "\n";
+    }
+    g += "0 TRLR\n";
+    return g;
+}
+
+const char kQuery[] =
+    "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+    "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
+    "TAG=\"Born\",\"INDI.BIRT.DATE\"\r\n"
+    "TAG=\"Birth Place\",\"INDI.BIRT.PLAC\"\r\n"
+    "TAG=\"Died\",\"INDI.DEAT.DATE\"\r\n"
+    "FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT.PLAC\",,\"contains\",TEXT,\"London\"\r\n"
+    "FILTER=GEN,EXC,IF,N,\"\",\"INDI.DEAT\",,\"exists\"\r\n";
+
+struct Loaded
+{
+    QString error;
+    QTemporaryDir dir;
+    std::unique_ptr<CQkQuery> query;
+
+    static Loaded &Get()
+    {
+        static Loaded l;
+        return l;
+    }
+
+private:
+    Loaded()
+    {
+        if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+            qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        static QuietSink sink;
+        if (!InitDataModel(&sink)) {
+            error = QStringLiteral("data model not set up");
+            return;
+        }
+        GedcomReadOptions options;
+        options.reportFolder = dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(MakeGedcom(), QStringLiteral("bench.ged"), options, &result);
+        if (CDataNode::GetRecordCount(0) != kIndividuals) {
+            error = QStringLiteral("tree not read");
+            return;
+        }
+        SetQueryFolders(dir.path(), dir.path());
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("bench.qkq")));
+        f.open(QIODevice::WriteOnly);
+        f.write(kQuery);   // 8-bit: the loader converts it
+        f.close();
+        query = std::make_unique<CQkQuery>();
+        if (!query->Load(QStringLiteral("bench"), true, error))
+            query.reset();
+    }
+};
+
+void BM_QueryTwoFiltersFourColumns(benchmark::State &state)
+{
+    Loaded &l = Loaded::Get();
+    if (!l.query) {
+        state.SkipWithError(qPrintable(l.error));
+        return;
+    }
+    for (auto _ : state) {
+        const bool ok = l.query->Execute();
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["rows"] = double(l.query->ResultSet().size());
+    state.counters["sorted"] = double(l.query->SortedRows().size());
+}
+BENCHMARK(BM_QueryTwoFiltersFourColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_QueryCancelledFromAnotherThread(benchmark::State &state)
+{
+    Loaded &l = Loaded::Get();
+    if (!l.query) {
+        state.SkipWithError(qPrintable(l.error));
+        return;
+    }
+    int cancelled = 0;
+    for (auto _ : state) {
+        bool ok = true;
+        std::thread worker([&] { ok = l.query->Execute(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        l.query->RequestCancel();
+        worker.join();
+        cancelled += !ok;
+    }
+    state.counters["cancelled"] = cancelled;
+}
+BENCHMARK(BM_QueryCancelledFromAnotherThread)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

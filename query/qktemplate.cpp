@@ -1,0 +1,84 @@
+#include "query/qktemplate.h"
+
+#include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
+
+#include <vector>
+
+namespace {
+
+class QueryTemplateEvaluator : public CTemplateEvaluator
+{
+public:
+    bool Parse(const QString &text, QString *error) override
+    {
+        m_items.clear();
+        QString literal;
+        int i = 0;
+        while (i < text.size()) {
+            const QChar c = text[i];
+            if (c == u'%' || c == u'=') {
+                CQkDataExpr expr;
+                int rest = -1;
+                const QString tail = text.mid(i);
+                if (expr.Parse(tail, &rest) && rest > 0) {
+                    if (!literal.isEmpty())
+                        m_items.push_back({literal, CQkDataExpr()});
+                    literal.clear();
+                    m_items.push_back({QString(), expr});
+                    i += rest;
+                    continue;
+                }
+            }
+            literal += c;
+            ++i;
+        }
+        if (!literal.isEmpty())
+            m_items.push_back({literal, CQkDataExpr()});
+        if (error)
+            error->clear();
+        return true;
+    }
+
+    bool HasExpression() const override
+    {
+        for (const Item &item : m_items)
+            if (item.expr.Kind() != CQkDataExpr::Empty)
+                return true;
+        return false;
+    }
+
+    QString Expand(const CTemplateExpandContext &context, int bufferSize, int) const override
+    {
+        QString out;
+        for (const Item &item : m_items) {
+            if (item.expr.Kind() == CQkDataExpr::Empty)
+                out += item.literal;
+            else
+                out += item.expr.EvaluateToBuffer(bufferSize, context.record);
+            if (out.size() >= bufferSize)
+                break;
+        }
+        return out.left(qMax(0, bufferSize - 1));
+    }
+
+private:
+    struct Item
+    {
+        QString literal;
+        CQkDataExpr expr;
+    };
+    std::vector<Item> m_items;
+};
+
+} // namespace
+
+std::unique_ptr<CTemplateEvaluator> CreateQueryTemplateEvaluator()
+{
+    return std::make_unique<QueryTemplateEvaluator>();
+}
+
+void RegisterQueryTemplateEvaluator()
+{
+    SetTemplateEvaluatorFactory(&CreateQueryTemplateEvaluator);
+}
