@@ -145,10 +145,32 @@ bool CNameNode::SetText(const QString &text)
     return true;
 }
 
+namespace {
+
+// True when the name ends with a well-formed surname ("... /Oakes/"): the last
+// two slashes enclose a surname with no blank inside its ends, the opening one
+// starts the text or follows a blank. Slashes before it are then part of the
+// given names ("Hugh (4th/5th Baron) /Oakes/"), not a surname of their own.
+bool EndsWithWellFormedSurname(const QString &name)
+{
+    const QString t = name.trimmed();
+    if (t.size() < 3 || t.back() != u'/')
+        return false;
+    const qsizetype open = t.lastIndexOf(u'/', t.size() - 2);
+    if (open < 0 || open + 1 >= t.size() - 1)
+        return false;
+    if (open > 0 && t[open - 1] != u' ')
+        return false;
+    return !t[open + 1].isSpace() && !t[t.size() - 2].isSpace() && t.indexOf(u'/') < open;
+}
+
+} // namespace
+
 bool CNameNode::SetFromGedcomValue(const QString &value)
 {
     QString t = value;
-    if (UtIsNameUntidy(t))
+    // Only a name whose slashes before its surname are text keeps them as read.
+    if (UtIsNameUntidy(t) && !EndsWithWellFormedSurname(t))
         UtNormaliseNameSlashes(t, 0);
     return CEditNode::SetFromGedcomValue(t);
 }
