@@ -740,9 +740,17 @@ bool CDateValue::SetFromGedcomValue(QStringView text)
         text = collapsed;
     }
     Clear();
-    if (Parse(text, true))
-        return true;
-    SetFromText(text);
+    if (Parse(text, true)) {
+        // The numeric forms ("20.05.2000", "5/3/1900") re-read their numbers;
+        // GEDCOM's own forms with these marks (dual years, B.C.) keep them.
+        bool marks = false;
+        for (QChar c : text)
+            marks = marks || c == u'.' || c == u'/' || c == u'-';
+        if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
+            return true;
+    } else {
+        SetFromText(text);
+    }
     if (GetKind() == KindPhrase || GetKind() == KindEmpty || ReadingKeepsText(text, *this))
         return true;
     // The lenient reading would lose or change part of the text: keep it whole.

@@ -63,13 +63,14 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         const char *file;
         const char *reported;   // a piece of the load report's text, or empty
         std::vector<const char *> written;   // lines the written file must hold
+        const char *convertedAway = "";     // input items said another way (checked through `written`)
     } cases[] = {
         {"empty_events.ged", "", {"1 DEAT Y", "1 BURI Y", "1 MARR Y"}},
         {"same_level_continuation.ged", "CONC at the level of its line is joined to NOTE", {"1 NOTE first part joined on", "2 CONT second line"}},
         {"below_continuation.ged", "NOTE below a continuation line is kept", {"2 NOTE aside", "4 _TZ UTC", "3 _SRCPROG Elsewhere", "3 TIME 10:00:00"}},
         {"custom_breaks.ged", "", {"1 _STORY first line", "2 CONT second line", "2 CONT third line"}},
-        {"kept_pointers.ged", "", {"1 SOUR @S7@", "0 @S7@ SOUR"}},
-        {"child_relationships.ged", "child relationship tags converted", {"2 _MREL Guardian", "2 PEDI adopted", "2 _PEDI Step (mother)"}},
+        {"kept_pointers.ged", "", {"1 SOUR @S7@", "0 @S7@ SOUR", "1 SOUR @S7@\r\n1 _WHO @I1@"}, "SRC7"},
+        {"child_relationships.ged", "child relationship tags converted", {"2 _MREL Guardian", "2 _PEDI birth_father\r\n2 _PEDI guardian", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
         {"codepage437.ged", "IBMPC", {"1 NAME José /Müller/"}},
         {"macroman.ged", "MACINTOSH", {"1 NAME René /Façade/"}},
         {"slashed_names.ged", "", {"1 NAME Hugh (4th/5th Baron) /Oakes/"}},
@@ -86,9 +87,22 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         if (d.charset == GedcomCharset::Cp437 || d.charset == GedcomCharset::MacRoman)
             in = decodeGedcomText(d.charset, in).toUtf8().replace("CHAR IBMPC", "CHAR UTF-8").replace("CHAR MACINTOSH", "CHAR UTF-8");
         QStringList missing = MissingLines(in, out);
-        // Pointers to renumbered records are compared through the new ids below.
-        if (QByteArray(c.file) == "kept_pointers.ged")
-            missing.removeIf([](const QString &l) { return l.contains(QLatin1String("SRC7")); });
+        // What the writer says another way counts as kept: an event line
+        // written with "Y", a line below a continuation one level up (the
+        // continuation is no field of its own), and an empty DATE.
+        const auto outLines = LogicalLines(out);
+        missing.removeIf([&](const QString &entry) {
+            const QString key = entry.left(entry.lastIndexOf(QLatin1String("  (x")));
+            const QString path = key.left(key.indexOf(u'|'));
+            const QString value = key.mid(key.indexOf(u'|') + 1);
+            if (value.isEmpty() && (outLines.count(path + QStringLiteral("|Y")) || path.endsWith(QLatin1String("/DATE"))))
+                return true;
+            QString up = key;
+            up.replace(QLatin1String("/?/"), QLatin1String("/"));
+            return up != key && outLines.count(up) > 0;
+        });
+        if (*c.convertedAway)
+            missing.removeIf([&](const QString &l) { return l.contains(QLatin1String(c.convertedAway)); });
         EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString() << "\n" << out.toStdString();
         for (const char *line : c.written)
             EXPECT_TRUE(out.contains(QByteArray(line) + "\r\n")) << line << "\n" << out.toStdString();
