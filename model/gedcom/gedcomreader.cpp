@@ -326,6 +326,7 @@ private:
     std::vector<CRecordNode *> m_needIds;
     QSet<QString> m_reportedUnknownRecords;
     QSet<const CDataNode *> m_sameLevelReported;
+    QSet<QString> m_reportedRewrites;
 
     CRecordNode *m_record = nullptr;     // record being read
     int m_recordKind = -1;
@@ -1179,6 +1180,11 @@ void Reader::RewriteKeptPointers()
             if (target) {
                 const QString now = CGedcomReaderLink::XrefOf(target);
                 if (!now.isEmpty() && now != key) {
+                    if (!m_reportedRewrites.contains(key)) {
+                        m_reportedRewrites.insert(key);
+                        m_report.Note(0, QStringLiteral("Pointer @%1@ in a record kept as it is now reads @%2@")
+                                             .arg(key, now));
+                    }
                     out += QStringView(text).mid(copied, p + 1 - copied);
                     out += now;
                     copied = e;

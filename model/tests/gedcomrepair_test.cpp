@@ -69,7 +69,7 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         {"same_level_continuation.ged", "CONC at the level of its line is joined to NOTE", {"1 NOTE first part joined on", "2 CONT second line"}},
         {"below_continuation.ged", "NOTE below a continuation line is kept", {"2 NOTE aside", "4 _TZ UTC", "3 _SRCPROG Elsewhere", "3 TIME 10:00:00"}},
         {"custom_breaks.ged", "", {"1 _STORY first line", "2 CONT second line", "2 CONT third line"}},
-        {"kept_pointers.ged", "", {"1 SOUR @S7@", "0 @S7@ SOUR", "1 SOUR @S7@\r\n1 _WHO @I1@"}, "SRC7"},
+        {"kept_pointers.ged", "Pointer @SRC7@ in a record kept as it is now reads @S7@", {"1 SOUR @S7@", "0 @S7@ SOUR", "1 SOUR @S7@\r\n1 _WHO @I1@"}, "SRC7"},
         {"child_relationships.ged", "child relationship tags converted", {"2 _MREL Guardian", "2 _PEDI birth_father\r\n2 _PEDI guardian", "2 PEDI adopted", "2 _PEDI Step (mother)"}, "CHIL/_FREL|Natural"},
         {"codepage437.ged", "IBMPC", {"1 NAME José /Müller/"}},
         {"macroman.ged", "MACINTOSH", {"1 NAME René /Façade/"}},
