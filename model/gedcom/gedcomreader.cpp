@@ -1059,6 +1059,7 @@ void Reader::ReadLines()
         }
         HandleFieldLine(line);
     }
+    CLoadBuffer::Commit();
     FinishRecord();
     m_result.lineCount = m_stream->lineNumber();
 }

@@ -11,6 +11,7 @@
 #include "model/stream/charset.h"
 #include "model/tree/datatree.h"
 #include "model/values/datenode.h"
+#include "model/values/namenode.h"
 
 #include "gedcomio_fixture.h"
 #include "testing/testenv.h"
@@ -115,6 +116,30 @@ TEST_F(GedcomRepair, KeptRecords_PointToTheRenumberedRecord)
     const QByteArray out = WriteTreeToBytes();
     EXPECT_TRUE(out.contains("0 @X1@ _LOG\r\n1 SOUR @S7@\r\n1 _WHO @I1@\r\n")) << out.toStdString();
     EXPECT_FALSE(out.contains("SRC7"));
+}
+
+// Slashes before a well-formed surname are text: the name is kept and its
+// surname is the one at the end.
+TEST_F(GedcomRepair, SlashedGivenNames_SurnameIsTheLastPair)
+{
+    Read(QStringLiteral("slashed_names.ged"));
+    const struct
+    {
+        const char *name;
+        const char *surname;
+    } cases[] = {{"Hugh (4th/5th Baron) /Oakes/", "Oakes"}, {"Ada/Bea /Corran/", "Corran"}};
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    int i = 0;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling(), ++i) {
+        ASSERT_LT(i, 2);
+        CNameNode *name = nullptr;
+        for (CDataNode *n = r->GetFirstChild(); n && !name; n = n->GetNextSibling())
+            name = dynamic_cast<CNameNode *>(n);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetValue(), QString::fromUtf8(cases[i].name));
+        EXPECT_EQ(name->GetSurname(), QString::fromUtf8(cases[i].surname));
+    }
 }
 
 // Dates in files: what the GEDCOM grammar allows is a date; what a lenient
