@@ -9,9 +9,8 @@
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "model/datamodel.h"
 #include "model/tree/datatree.h"
-#include "model/records/filenode.h"
-#include "model/records/linking.h"
 #include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
@@ -73,12 +72,10 @@ int main(int argc, char **argv)
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
 
     QuietSink sink;
-    // The data-model set-up: schema and record tree (with the node classes of
-    // the value nodes), then the record classes (individuals, families, links,
-    // notes, media, sources).
-    RegisterRecordNodeClasses();
-    RegisterFileNodeClasses();
-    if (!InitDataTree(&sink)) {
+    // The model as the application sets it up (node classes, the record
+    // classes' reader hooks and load passes, media BLOB decoding, fact sets,
+    // schema and record tree), so that a file behaves here as in the program.
+    if (!InitDataModel(&sink)) {
         std::fprintf(stderr, "the data model could not be set up\n");
         return 1;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The data model's set-up and tear-down as a whole, in one place, so that the
-// program and every test that needs "the real model" start it the same way.
+// program, the tools (gedcom_bench, the benchmarks, the fuzz target) and every
+// test that needs "the real model" start it the same way: InitDataModel is the
+// one shared set-up (the application adds only its own UI and folder services).
 //
 // InitDataModel, in order:
 //   1. registers the node classes of every family with the node factory

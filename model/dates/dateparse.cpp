@@ -3,6 +3,7 @@
 #include "model/dates/datevalue.h"
 #include "model/dates/datetext.h"
 
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -621,22 +622,143 @@ bool CDateValue::ParseText(QStringView text, bool strict, int flags)
     return SetFromText(text);
 }
 
+namespace {
+
+// The pieces of a date text that carry meaning: words (letters; a dot after a
+// letter is dropped, so "B.C." is "BC"), numbers (leading zeros dropped) and
+// the marks "?", "~" and "/".
+QStringList DateTokens(QStringView text)
+{
+    QStringList out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isLetter()) {
+            QString word;
+            while (i < n && (text[i].isLetter() || (text[i] == u'.' && i > 0 && text[i - 1].isLetter() &&
+                                                     i + 1 < n && text[i + 1].isLetter()))) {
+                if (text[i] != u'.')
+                    word += text[i].toUpper();
+                ++i;
+            }
+            out.append(word);
+        } else if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && text[j].isDigit())
+                ++j;
+            QStringView digits = text.mid(i, j - i);
+            while (digits.size() > 1 && digits.front() == u'0')
+                digits = digits.mid(1);
+            out.append(QLatin1Char('#') + digits.toString());
+            i = j;
+        } else {
+            if (c == u'?' || c == u'~' || c == u'/')
+                out.append(QString(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+// True when a lenient reading of a file's date keeps every piece of its text:
+// each number is in the date read, each word is a word of it, a month it
+// names, or a spelling of its qualifier, and "/" is a dual year. Otherwise the
+// reading dropped or re-read characters (ISO or dotted dates, text after a
+// keyword, "/" read as a separator) and the text is better kept as a phrase.
+bool ReadingKeepsText(QStringView text, const CDateValue &value)
+{
+    QString written;
+    value.ToGedcom(written);
+    const QStringList have = DateTokens(written);
+    QStringList numbers;
+    for (const QString &t : have)
+        if (t.startsWith(u'#'))
+            numbers.append(t);
+    bool qualified = false;
+    for (const char *q : {"ABT", "EST", "CAL", "BEF", "AFT", "BET", "FROM", "TO"})
+        qualified = qualified || have.contains(QLatin1String(q));
+    static const struct
+    {
+        const char *word;
+        int shortest;   // letters that must be there
+        const char *meaning;
+    } spellings[] = {{"ABOUT", 4, "ABT"},      {"APPROX", 3, "ABT"},     {"APPROXIMATELY", 3, "ABT"},
+                     {"CIRCA", 4, "ABT"},      {"CA", 2, "ABT"},         {"C", 1, "ABT"},
+                     {"CALCULATED", 3, "CAL"}, {"ESTIMATED", 3, "EST"},  {"BEFORE", 3, "BEF"},
+                     {"AFTER", 3, "AFT"},      {"BETWEEN", 3, "BET"},    {"BTW", 3, "BET"},
+                     {"BTWEEN", 3, "BET"},     {"FRM", 3, "FROM"}};
+    for (const QString &t : DateTokens(text)) {
+        if (t.startsWith(u'#')) {
+            if (!numbers.removeOne(t))
+                return false;
+            continue;
+        }
+        if (t == QLatin1String("?") || t == QLatin1String("~")) {
+            if (!qualified)
+                return false;
+            continue;
+        }
+        if (t == QLatin1String("/")) {
+            if (!have.contains(t))
+                return false;
+            continue;
+        }
+        if (have.contains(t))
+            continue;
+        bool known = false;
+        if (const int month = MatchMonthPrefix(t)) {
+            static const char *const abbrevs[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+            known = have.contains(QLatin1String(abbrevs[(month - 1) % 12]));
+        }
+        for (const auto &s : spellings) {
+            if (known)
+                break;
+            const QLatin1String word(s.word);
+            if (t.size() >= s.shortest && word.startsWith(t) && have.contains(QLatin1String(s.meaning)))
+                known = true;
+        }
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CDateValue::SetFromGedcomValue(QStringView text)
 {
-    Clear();
+    QString collapsed;
     if (text.contains(QLatin1String("@@"))) {
-        QString collapsed;
         collapsed.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             collapsed += text[i];
             if (text[i] == u'@' && i + 1 < text.size() && text[i + 1] == u'@')
                 ++i;
         }
-        if (Parse(collapsed, true))
-            return true;
-        return SetFromText(collapsed);
+        text = collapsed;
     }
-    if (Parse(text, true))
+    Clear();
+    if (Parse(text, true)) {
+        // The numeric forms ("20.05.2000", "5/3/1900") re-read their numbers;
+        // GEDCOM's own forms with these marks (dual years, B.C.) keep them.
+        bool marks = false;
+        for (QChar c : text)
+            marks = marks || c == u'.' || c == u'/' || c == u'-';
+        if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
+            return true;
+    } else {
+        SetFromText(text);
+    }
+    if (GetKind() == KindPhrase || GetKind() == KindEmpty || ReadingKeepsText(text, *this))
         return true;
-    return SetFromText(text);
+    // The lenient reading would lose or change part of the text: keep it whole.
+    Clear();
+    const QString phrase = ExtractPhrase(text);
+    if (!phrase.isEmpty()) {
+        SetKind(KindPhrase, QualNone);
+        SetPhraseText(phrase);
+    }
+    return true;
 }

@@ -309,10 +309,18 @@ bool DTDate::ParseGedcom(QStringView text)
         return false;
     bool isDual = false;
     int suffix = 0;
-    if (cal == 0 && e - b >= 3 && e[-3] == u'/' && isDigit(e[-2].unicode())) {
-        suffix = digitValue(e[-2].unicode()) * 10 + digitValue(e[-1].unicode());
+    // Dual years: "1708/09" as GEDCOM writes them, and the one-digit "1708/9"
+    // other programs write (the digits after the slash end the next year).
+    int suffixDigits = 0;
+    if (cal == 0 && e - b >= 3 && e[-3] == u'/' && isDigit(e[-2].unicode()))
+        suffixDigits = 2;
+    else if (cal == 0 && e - b >= 2 && e[-2] == u'/' && (e - b < 3 || isDigit(e[-3].unicode())))
+        suffixDigits = 1;
+    if (suffixDigits) {
+        suffix = suffixDigits == 2 ? digitValue(e[-2].unicode()) * 10 + digitValue(e[-1].unicode())
+                                   : digitValue(e[-1].unicode());
         isDual = true;
-        e -= 3;
+        e -= suffixDigits + 1;
         while (e > b && isBlank(e[-1].unicode()))
             --e;
         if (e == b)
@@ -324,7 +332,7 @@ bool DTDate::ParseGedcom(QStringView text)
         return false;
     if (isDual) {
         ++y;
-        if (y > 9999 || y % 100 != suffix)
+        if (y > 9999 || y % (suffixDigits == 2 ? 100 : 10) != suffix)
             return false;
     }
     int m = 0, d = 0;

@@ -4,6 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomreaderlink.h"
+#include "model/gedcom/gedcomwriter.h"
 #include "model/stream/gedcomstream.h"
 #include "model/records/linking.h"
 #include "model/gedcom/loadreport.h"
@@ -241,7 +242,10 @@ CDataNode *NewRecordNode() { return new CRecordNode; }
 CDataNode *NewComplexNode() { return new CComplexNode; }
 CDataNode *NewPlainTextNode() { return new CPlainTextNode; }
 
-enum class OpenKind { Normal, ChangeDate, Skip };
+// ChangeDate/ChangeTime: the DATE and TIME of a record's change stamp, read
+// into its change time (no field is made unless lines stand below them).
+// Continuation: the field a CONC/CONT line continued (lines below it go there).
+enum class OpenKind { Normal, ChangeDate, ChangeTime, Continuation, Skip };
 
 struct OpenNode
 {
@@ -284,6 +288,9 @@ private:
     void HandleUnleveledLine(const GedcomLine &line);
     void FinishRecord();
     void Continue(CDataNode *target, const GedcomLine &line, int kind);
+    void HandleContinuation(const GedcomLine &line, int level, bool conc);
+    void OpenField(const GedcomLine &line, int level);
+    bool MakeChangeStampField(size_t index, const GedcomLine &line);
     TypeCache *CacheFor(const CTypeNode *type);
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
@@ -291,6 +298,7 @@ private:
     void Append(OpenNode &parent, CDataNode *node);
     void AssignIds();
     void ResolveLinks();
+    void RewriteKeptPointers();
     void ReadHeaderInfo();
     void RunRepairsAndPasses();
     void TakeHeaderExtensions();
@@ -318,11 +326,14 @@ private:
     std::unordered_set<int> m_usedIds[kKinds];
     std::vector<CRecordNode *> m_needIds;
     QSet<QString> m_reportedUnknownRecords;
+    QSet<const CDataNode *> m_sameLevelReported;
+    QSet<QString> m_reportedRewrites;
 
     CRecordNode *m_record = nullptr;     // record being read
     int m_recordKind = -1;
     CDataNode *m_recordText = nullptr;   // a note record's text field
     CDataNode *m_changeField = nullptr;  // its CHAN field
+    CDataNode *m_changeDateNode = nullptr;   // the CHAN's DATE made a field (lines below it)
     QDate m_changeDate;
     QTime m_changeTime;
     bool m_inUnknown = false;
@@ -641,6 +652,7 @@ void Reader::FinishRecord()
     m_recordKind = -1;
     m_recordText = nullptr;
     m_changeField = nullptr;
+    m_changeDateNode = nullptr;
     m_changeDate = QDate();
     m_changeTime = QTime();
     m_stack.clear();
@@ -649,6 +661,7 @@ void Reader::FinishRecord()
 
 void Reader::HandleRecordLine(const GedcomLine &line)
 {
+    CLoadBuffer::Commit();
     FinishRecord();
     if (m_stop)
         return;
@@ -782,43 +795,147 @@ void Reader::HandleFieldLine(const GedcomLine &line)
                                        .arg(m_stack.size()));
         level = int(m_stack.size());
     }
-    m_stack.resize(size_t(level));
-    OpenNode &parent = m_stack.back();
     const QStringView tag = line.tag;
-
-    if (parent.kind == OpenKind::ChangeDate) {
-        if (IsTag(tag, u"TIME")) {
-            const QTime t = ParseChangeTime(line.value);
-            if (t.isValid())
-                m_changeTime = t;
-            else
-                m_report.Warn(line.number, QStringLiteral("Change time not read: %1").arg(Shorten(line.value)));
-        } else {
-            m_report.Error(line.number, QStringLiteral("Line under a change date not read: %1").arg(Shorten(line.raw)));
-        }
-        m_skipBelow = level;
-        return;
-    }
-
     const bool conc = IsTag(tag, u"CONC");
     if (conc || IsTag(tag, u"CONT")) {
-        CDataNode *target = parent.node;
-        if (target == m_record && m_recordText)
-            target = m_recordText;
-        if (target == m_record) {
-            // A record class that holds its own text takes the continuation.
-            if (m_record->AppendContinuation(line.value.toString(), conc ? 1 : 2)) {
-                m_skipBelow = level;
-                return;
-            }
-            m_report.Error(line.number, QStringLiteral("A continuation of a record line is not read: %1").arg(Shorten(line.raw)));
-        } else {
-            Continue(target, line, conc ? 1 : 2);
+        HandleContinuation(line, level, conc);
+        return;
+    }
+    CLoadBuffer::Commit();
+    m_stack.resize(size_t(level));
+    OpenNode &parent = m_stack.back();
+
+    if (parent.kind == OpenKind::ChangeDate && IsTag(tag, u"TIME")) {
+        const QTime t = ParseChangeTime(line.value);
+        if (t.isValid())
+            m_changeTime = t;
+        else
+            m_report.Warn(line.number, QStringLiteral("Change time not read: %1").arg(Shorten(line.value)));
+        OpenNode open = parent;
+        open.kind = OpenKind::ChangeTime;
+        m_stack.push_back(open);
+        return;
+    }
+    if (parent.kind == OpenKind::ChangeDate || parent.kind == OpenKind::ChangeTime) {
+        // Lines the change time cannot hold (a time zone, a custom tag): the
+        // stamp's DATE (and TIME) become fields so that they are kept below them.
+        const size_t index = m_stack.size() - 1;
+        if (!MakeChangeStampField(index, line)) {
+            m_report.Error(line.number, QStringLiteral("Line under a change date not read: %1").arg(Shorten(line.raw)));
+            m_skipBelow = level;
+            return;
         }
+        m_report.Warn(line.number, QStringLiteral("%1 under the change date is kept").arg(tag.toString()));
+    } else if (parent.kind == OpenKind::Continuation) {
+        m_report.Warn(line.number, QStringLiteral("%1 below a continuation line is kept as a field of %2")
+                                       .arg(tag.toString(), parent.type ? parent.type->Tag() : QString()));
+        parent.kind = OpenKind::Normal;
+    } else if (parent.node == m_changeDateNode && m_changeDateNode && IsTag(tag, u"TIME") &&
+               !m_changeTime.isValid()) {
+        const QTime t = ParseChangeTime(line.value);
+        if (t.isValid())
+            m_changeTime = t;
+    }
+    OpenField(line, level);
+}
+
+// The CHAN field's DATE (and, below a TIME, the TIME) as fields: m_stack[index]
+// is the change date's or time's entry; it becomes a normal entry.
+bool Reader::MakeChangeStampField(size_t index, const GedcomLine &line)
+{
+    const bool time = m_stack[index].kind == OpenKind::ChangeTime;
+    const size_t dateIndex = time ? index - 1 : index;
+    GedcomLine made = line;
+    made.value = QStringView();
+    made.raw = QStringView();
+    if (m_stack[dateIndex].kind == OpenKind::ChangeDate) {
+        made.tag = u"DATE";
+        m_stack.resize(dateIndex);
+        OpenField(made, int(dateIndex));
+        if (m_stack.size() != dateIndex + 1 || m_stack.back().kind != OpenKind::Normal)
+            return false;
+        m_changeDateNode = m_stack.back().node;
+        if (!time)
+            return true;
+        OpenNode open;
+        open.kind = OpenKind::ChangeTime;
+        m_stack.push_back(open);
+    }
+    if (!time)
+        return true;
+    m_stack.resize(index);
+    made.tag = u"TIME";
+    const QString stamp = m_changeTime.isValid() ? m_changeTime.toString(QStringLiteral("HH:mm:ss")) : QString();
+    made.value = stamp;
+    OpenField(made, int(index));
+    return m_stack.size() == index + 1 && m_stack.back().kind == OpenKind::Normal;
+}
+
+void Reader::HandleContinuation(const GedcomLine &line, int level, bool conc)
+{
+    const int kind = conc ? 1 : 2;
+    // "1 NOTE text" followed by "1 CONT more": a continuation at the level of
+    // its line, where the record itself takes none. Joined to the line above.
+    if (level >= 1 && size_t(level) < m_stack.size() && m_stack[size_t(level)].kind == OpenKind::Normal &&
+        m_record && m_stack[size_t(level) - 1].node == m_record && !m_recordText &&
+        m_stack[size_t(level)].node != m_record) {
+        CLoadBuffer::Commit();
+        if (!m_record->AppendContinuation(line.value.toString(), kind)) {
+            m_stack.resize(size_t(level) + 1);
+            OpenNode &field = m_stack.back();
+            if (!m_sameLevelReported.contains(field.node)) {
+                m_sameLevelReported.insert(field.node);
+                m_report.Warn(line.number, QStringLiteral("%1 at the level of its line is joined to %2")
+                                               .arg(line.tag.toString(),
+                                                    field.type ? field.type->Tag() : QString()));
+            }
+            Continue(field.node, line, kind);
+            return;
+        }
+        m_stack.resize(size_t(level));
+        OpenNode open = m_stack.back();
+        open.kind = OpenKind::Continuation;
+        m_stack.push_back(open);
+        return;
+    }
+    m_stack.resize(size_t(level));
+    OpenNode &parent = m_stack.back();
+    if (parent.kind == OpenKind::ChangeDate || parent.kind == OpenKind::ChangeTime) {
+        m_report.Error(line.number, QStringLiteral("Line under a change date not read: %1").arg(Shorten(line.raw)));
         m_skipBelow = level;
         return;
     }
+    CDataNode *target = parent.node;
+    if (target == m_record && m_recordText)
+        target = m_recordText;
+    if (target == m_record) {
+        // A record class that holds its own text takes the continuation.
+        CLoadBuffer::Commit();
+        if (!m_record->AppendContinuation(line.value.toString(), kind)) {
+            m_report.Error(line.number,
+                           QStringLiteral("A continuation of a record line is not read: %1").arg(Shorten(line.raw)));
+            m_skipBelow = level;
+            return;
+        }
+    } else {
+        Continue(target, line, kind);
+    }
+    // Lines below a continuation belong to the field it continues.
+    OpenNode open = parent;
+    open.kind = OpenKind::Continuation;
+    if (target != parent.node) {
+        open.node = target;
+        open.type = target->GetFieldType();
+        open.cache = open.type ? CacheFor(open.type) : nullptr;
+        open.lastChild = target->GetLastChild();
+    }
+    m_stack.push_back(open);
+}
 
+void Reader::OpenField(const GedcomLine &line, int level)
+{
+    OpenNode &parent = m_stack.back();
+    const QStringView tag = line.tag;
     // The record's change stamp becomes its change time.
     if (parent.node == m_changeField && IsTag(tag, u"DATE") && !m_changeDate.isValid()) {
         const QDate d = ParseChangeDate(line.value);
@@ -885,10 +1002,21 @@ void Reader::HandleFieldLine(const GedcomLine &line)
         m_result.blobs = true;
 
     CDataNode *node = MakeNode(type, typeCache, line, pointer);
+    TypeCache *nodeCache = typeCache;
     if (!node) {
         m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(line.raw)));
         m_skipBelow = level;
         return;
+    }
+    // A pedigree word the list does not hold, read under the extension tag,
+    // stays under that tag: "PEDI" allows only GEDCOM's own words.
+    if (IsTag(tag, u"_PEDI") && !IsTag(GedcomTagView(type), u"_PEDI") && dynamic_cast<CPlainTextNode *>(node) &&
+        parent.type) {
+        if (CTypeNode *custom = parent.type->AddCustomTagType(QStringLiteral("_PEDI"))) {
+            node->SetFieldType(custom);
+            type = custom;
+            nodeCache = CacheFor(custom);
+        }
     }
     Append(parent, node);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
@@ -896,7 +1024,7 @@ void Reader::HandleFieldLine(const GedcomLine &line)
     OpenNode open;
     open.node = node;
     open.type = type;
-    open.cache = typeCache;
+    open.cache = nodeCache;
     m_stack.push_back(open);
 }
 
@@ -932,6 +1060,7 @@ void Reader::ReadLines()
         }
         HandleFieldLine(line);
     }
+    CLoadBuffer::Commit();
     FinishRecord();
     m_result.lineCount = m_stream->lineNumber();
 }
@@ -1016,6 +1145,58 @@ void Reader::ResolveLinks()
             assoc->AssignTarget(target);
         } else {
             link.node->SetFromGedcomValue(u'@' + CGedcomReaderLink::XrefOf(target) + u'@');
+        }
+    }
+}
+
+// Records kept as read (kinds this program does not know) may point to
+// records whose ids the load changed ("@SRC7@" read as source 7, written
+// "@S7@"): their pointers are rewritten to the ids the writer gives.
+void Reader::RewriteKeptPointers()
+{
+    for (QString &text : m_unknownRecords) {
+        QString out;
+        qsizetype copied = 0;
+        // The record's own cross-reference on its first line stays.
+        qsizetype from = 0;
+        if (text.startsWith(QLatin1String("0 @"))) {
+            const qsizetype end = text.indexOf(u'@', 3);
+            from = end < 0 ? text.size() : end + 1;
+        }
+        for (qsizetype p = text.indexOf(u'@', from); p >= 0 && p + 1 < text.size(); p = text.indexOf(u'@', p)) {
+            if (text[p + 1] == u'@' || text[p + 1] == u'#') {   // a doubled "@" or a calendar escape
+                p += 2;
+                continue;
+            }
+            qsizetype e = p + 1;
+            while (e < text.size() && text[e] != u'@' && text[e] != u'\n' && text[e] != u' ')
+                ++e;
+            if (e >= text.size() || text[e] != u'@') {
+                p = e;
+                continue;
+            }
+            const QString key = text.mid(p + 1, e - p - 1);
+            CRecordNode *target = nullptr;
+            for (int k = 0; k < kKinds && !target; ++k)
+                target = FindXref(m_byXref[k], key);
+            if (target) {
+                const QString now = CGedcomReaderLink::XrefOf(target);
+                if (!now.isEmpty() && now != key) {
+                    if (!m_reportedRewrites.contains(key)) {
+                        m_reportedRewrites.insert(key);
+                        m_report.Note(0, QStringLiteral("Pointer @%1@ in a record kept as it is now reads @%2@")
+                                             .arg(key, now));
+                    }
+                    out += QStringView(text).mid(copied, p + 1 - copied);
+                    out += now;
+                    copied = e;
+                }
+            }
+            p = e + 1;
+        }
+        if (copied > 0) {
+            out += QStringView(text).mid(copied);
+            text = out;
         }
     }
 }
@@ -1164,6 +1345,11 @@ int Reader::Run(GedcomStream &stream, const QString &path)
         flags.headerVariant = false;
     }
     m_result.charsetName = gedcomCharsetName(stream.charset());
+    if (stream.charset() == GedcomCharset::Cp437 || stream.charset() == GedcomCharset::MacRoman)
+        m_report.Note(0, QStringLiteral("Characters read in the file's character set %1 (%2)")
+                             .arg(m_result.charsetName,
+                                  stream.charset() == GedcomCharset::Cp437 ? QStringLiteral("code page 437")
+                                                                           : QStringLiteral("Mac OS Roman")));
     bool fatal = false;
     if (!SetUpRoots()) {
         m_result.errorText = QStringLiteral("The record tree is not ready.");
@@ -1173,10 +1359,16 @@ int Reader::Run(GedcomStream &stream, const QString &path)
         m_progress->SetProgressText(QStringLiteral("Reading file..."));
     try {
         if (!fatal) {
-            ReadLines();
+            {
+                // Continuation lines gather in a buffer per field, put into
+                // the field once its lines end.
+                CLoadBuffer::Batch batch;
+                ReadLines();
+            }
             if (!m_result.probeStopped) {
                 AssignIds();
                 ResolveLinks();
+                RewriteKeptPointers();
                 if (!m_target)
                     TakeHeaderExtensions();
                 if (!m_target)

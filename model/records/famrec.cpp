@@ -13,8 +13,11 @@
 #include "model/values/textnode.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
+#include "model/tree/nodefactory.h"
 
 #include <QHash>
+
+#include <memory>
 
 namespace {
 
@@ -827,6 +830,65 @@ QChar CFamRec::DefaultRelationshipCode(const QString &text)
     return QChar();
 }
 
+namespace {
+
+// A pedigree word's value for one parent (0 father, 1 mother): the per-parent
+// value where the list has one (birth, adopted, de facto, foster, step),
+// otherwise the list's own entry for the word (guardian, sealing, ...), or -1
+// for a word the list does not know. perParent tells which of the two it is.
+int PedigreeValueOfWord(const QString &word, int parent, const CTypeNode *pediType,
+                        CFamRec::RelationshipCodeFn codeTable, bool *perParent)
+{
+    *perParent = false;
+    const QChar code = codeTable ? codeTable(word) : QChar();
+    if (!code.isNull()) {
+        static const struct
+        {
+            char code;
+            int father, mother, common;
+        } kinds[] = {{'a', kPediAdoptedFather, kPediAdoptedMother, kPediAdopted},
+                     {'b', kPediBirthFather, kPediBirthMother, kPediBirth},
+                     {'d', kPediDeFactoFather, kPediDeFactoMother, kPediDeFacto},
+                     {'f', kPediFosterFather, kPediFosterMother, kPediFoster},
+                     {'s', kPediStepFather, kPediStepMother, kPediStep},
+                     {'i', -1, -1, kPediIllegitimate},
+                     {'l', -1, -1, kPediSealing}};
+        for (const auto &k : kinds) {
+            if (code.toLatin1() != k.code)
+                continue;
+            const int own = parent == 0 ? k.father : k.mother;
+            *perParent = own >= 0;
+            return own >= 0 ? own : k.common;
+        }
+    }
+    if (!pediType)
+        return -1;
+    std::unique_ptr<CDataNode> probe(NodeFactory::CreateForType(pediType));
+    auto *e = dynamic_cast<CEnumNode *>(probe.get());
+    if (!e)
+        return -1;
+    QString stored = word.trimmed().toLower();
+    stored.replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (!e->SetFromGedcomValue(stored) && !e->SetFromGedcomValue(word.trimmed()))
+        return -1;
+    return e->GetIndex();
+}
+
+// The common value of a per-parent value (birth_father -> birth).
+int KindOfPerParent(int v)
+{
+    switch (v) {
+    case kPediAdoptedFather: case kPediAdoptedMother: return kPediAdopted;
+    case kPediBirthFather: case kPediBirthMother: return kPediBirth;
+    case kPediDeFactoFather: case kPediDeFactoMother: return kPediDeFacto;
+    case kPediFosterFather: case kPediFosterMother: return kPediFoster;
+    case kPediStepFather: case kPediStepMother: return kPediStep;
+    default: return -1;
+    }
+}
+
+} // namespace
+
 bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, RelationshipCodeFn codeTable)
 {
     bool changed = false;
@@ -835,30 +897,59 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
             continue;
         QString texts[2];
         const int types[2] = {fatherTypeId, motherTypeId};
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
             if (CDataNode *sub = types[i] ? link->FindChild(types[i]) : nullptr)
                 sub->GetText(texts[i]);
-            if (types[i] && link->DeleteFieldsOfType(types[i]) > 0)
-                changed = true;
-        }
         CIndRec *child = LinkedInd(link);
-        if (!child || (texts[0].isEmpty() && texts[1].isEmpty()))
+        if (!child || (texts[0].trimmed().isEmpty() && texts[1].trimmed().isEmpty()))
             continue;
         CDataNode *famc = child->FindParentFamilyLink(this);
+        // A child whose pedigree is given already keeps the tags as they are.
         if (!famc || famc->FindChild(RecTypeId::Pedi))
             continue;
-        QChar letters[2];
-        for (int i = 0; i < 2; ++i) {
-            const QChar c = (codeTable && !texts[i].isEmpty()) ? codeTable(texts[i]) : QChar();
-            letters[i] = c.isNull() ? QLatin1Char('-') : c;
+        const CTypeNode *pediType = famc->GetFieldType() ? famc->GetFieldType()->FindChildById(RecTypeId::Pedi) : nullptr;
+        int values[2] = {-1, -1};
+        bool perParent[2] = {false, false};
+        for (int i = 0; i < 2; ++i)
+            if (!texts[i].trimmed().isEmpty())
+                values[i] = PedigreeValueOfWord(texts[i], i, pediType, codeTable, &perParent[i]);
+        // The pedigree fields, and which tags they say exactly (those go).
+        QList<int> pedi;
+        bool exact[2] = {false, false};
+        const bool same = values[0] >= 0 && values[1] >= 0 && !perParent[0] && !perParent[1] &&
+                          values[0] == values[1];
+        if (same) {
+            pedi << values[0];
+            exact[0] = exact[1] = true;
+        } else if (values[0] >= 0 && values[1] >= 0 && perParent[0] && perParent[1] &&
+                   KindOfPerParent(values[0]) == KindOfPerParent(values[1])) {
+            // Both parents alike: the common value.
+            pedi << KindOfPerParent(values[0]);
+            exact[0] = exact[1] = true;
+        } else {
+            for (int i = 0; i < 2; ++i) {
+                if (values[i] < 0 || pedi.contains(values[i]))
+                    continue;
+                pedi << values[i];
+                // A word the list has only for both parents (guardian) is
+                // kept in its tag too: the field cannot say which parent.
+                exact[i] = perParent[i] || texts[1 - i].trimmed().isEmpty();
+            }
         }
-        if (letters[0] == QLatin1Char('-') && texts[1].isEmpty())
-            continue;
-        const QString value = letters[0] == letters[1] ? QString(letters[0]) : QString(letters[0]) + letters[1];
-        if (value == QStringLiteral("-"))
-            continue;
-        child->SetChildRelationship(this, value, false);
-        changed = true;
+        for (int i = 0; i < 2; ++i)
+            if (exact[i] && types[i] && link->DeleteFieldsOfType(types[i]) > 0)
+                changed = true;
+        CDataNode *after = nullptr;
+        for (int v : pedi) {
+            auto *e = dynamic_cast<CEnumNode *>(famc->AddChildOfType(RecTypeId::Pedi, false, after));
+            if (!e)
+                break;
+            e->SetIndex(v);
+            after = e;
+            changed = true;
+        }
+        if (!pedi.isEmpty())
+            GetDataTreeFlags().relationshipsChanged = true;
     }
     return changed;
 }

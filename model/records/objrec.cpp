@@ -630,6 +630,16 @@ int CObjRec::DecodeBlobToFile(const QByteArray *extra)
             break;
         }
     }
+    // A last group cut short still holds whole bytes: two characters carry one
+    // byte, three carry two. Completed with the zero character, its complete
+    // bytes are kept (a single character holds no whole byte).
+    if (ok && carry.size() >= 2) {
+        const qsizetype keep = carry.size() - 1;
+        carry.append(QString(4 - carry.size(), u'.'));
+        const std::optional<QByteArray> bytes = lowFirst ? UtBlobDecodeLowFirst(carry) : UtBlobDecode(carry);
+        if (bytes && bytes->size() >= keep)
+            ok = file.write(bytes->constData(), keep) == keep;
+    }
     blob->Chunks().clear();
     if (ok && extra && !extra->isEmpty())
         ok = file.write(*extra) == extra->size();

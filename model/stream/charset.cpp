@@ -1,5 +1,7 @@
 #include "model/stream/charset.h"
 
+#include "model/stream/codepages.h"
+
 #include "model/stream/ansel.h"
 
 #include <QFile>
@@ -162,6 +164,8 @@ QString gedcomCharsetName(GedcomCharset charset)
     case GedcomCharset::Utf16Be: return QStringLiteral("UNICODE");
     case GedcomCharset::Ansi: return QStringLiteral("ANSI");
     case GedcomCharset::Ascii: return QStringLiteral("ASCII");
+    case GedcomCharset::Cp437: return QStringLiteral("IBMPC");
+    case GedcomCharset::MacRoman: return QStringLiteral("MACINTOSH");
     case GedcomCharset::Unknown: break;
     }
     return QString();
@@ -183,6 +187,10 @@ GedcomCharset gedcomCharsetFromName(QByteArrayView name)
         return GedcomCharset::Ansi;
     if (key == "ASCII" || key == "USASCII")
         return GedcomCharset::Ascii;
+    if (key == "IBMPC" || key == "IBM437" || key == "CP437" || key == "IBMDOS" || key == "DOS" || key == "MSDOS")
+        return GedcomCharset::Cp437;
+    if (key == "MACINTOSH" || key == "MACROMAN" || key == "MAC" || key == "XMACROMAN" || key == "APPLEROMAN")
+        return GedcomCharset::MacRoman;
     return GedcomCharset::Unknown;
 }
 
@@ -441,6 +449,14 @@ qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *ou
     return units;
 }
 
+qsizetype decodeTable(const char16_t *high, const uchar *in, qsizetype n, char16_t *out, qsizetype *consumed)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = in[i] < 0x80 ? char16_t(in[i]) : high[in[i] - 0x80];
+    *consumed = n;
+    return n;
+}
+
 qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char16_t *out, bool final,
                       qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase)
 {
@@ -450,6 +466,8 @@ qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char1
     case GedcomCharset::Utf16Be: return decodeUtf16(in, n, true, out, final, consumed);
     case GedcomCharset::Ansi: return decodeCp1252(in, n, out, consumed);
     case GedcomCharset::Ascii: return decodeAscii(in, n, out, consumed, report, outBase);
+    case GedcomCharset::Cp437: return decodeTable(kCodePage437High, in, n, out, consumed);
+    case GedcomCharset::MacRoman: return decodeTable(kMacRomanHigh, in, n, out, consumed);
     case GedcomCharset::Utf8:
     case GedcomCharset::Unknown: break;
     }
@@ -472,6 +490,17 @@ QString decodeGedcomText(GedcomCharset charset, QByteArrayView bytes, CharsetDec
 
 namespace {
 
+// The byte of a character in an 8-bit charset, -1 when it has none.
+int byteOf8Bit(GedcomCharset charset, char16_t c)
+{
+    switch (charset) {
+    case GedcomCharset::Ansi: return c < 0x80 ? int(c) : unicodeToCp1252(c);
+    case GedcomCharset::Cp437: return unicodeToTableByte(kCodePage437High, c);
+    case GedcomCharset::MacRoman: return unicodeToTableByte(kMacRomanHigh, c);
+    default: return c < 0x80 ? int(c) : -1;
+    }
+}
+
 // Writes one character (a code point, given as one or two units) in an 8-bit charset
 // through the fallback: its full canonical decomposition, dropping marks that cannot be
 // written, or "?" when its letter cannot be written.
@@ -483,8 +512,7 @@ void encode8BitFallback(GedcomCharset charset, QStringView ch, QByteArray &out, 
     QByteArray bytes;
     bool baseWritten = false;
     for (QChar c : nfd) {
-        const int b = charset == GedcomCharset::Ascii ? (c.unicode() < 0x80 ? c.unicode() : -1)
-                                                      : unicodeToCp1252(c.unicode());
+        const int b = byteOf8Bit(charset, c.unicode());
         if (b >= 0) {
             bytes.append(char(b));
             if (c.category() != QChar::Mark_NonSpacing)
@@ -511,7 +539,7 @@ void encode8Bit(GedcomCharset charset, QStringView text, QByteArray &out, qint64
     qsizetype i = 0;
     for (; i < n; ++i) {
         const char16_t c = p[i];
-        const int b = c < 0x80 ? int(c) : (charset == GedcomCharset::Ansi ? unicodeToCp1252(c) : -1);
+        const int b = byteOf8Bit(charset, c);
         if (b < 0)
             break;
         o[i] = char(b);
@@ -523,8 +551,8 @@ void encode8Bit(GedcomCharset charset, QStringView text, QByteArray &out, qint64
             out.append(char(c));
             continue;
         }
-        if (charset == GedcomCharset::Ansi) {
-            const int b = unicodeToCp1252(c);
+        if (charset != GedcomCharset::Ascii) {
+            const int b = byteOf8Bit(charset, c);
             if (b >= 0) {
                 out.append(char(b));
                 continue;
@@ -548,6 +576,8 @@ void encodeGedcomText(GedcomCharset charset, QStringView text, QByteArray &out, 
         return;
     case GedcomCharset::Ansi:
     case GedcomCharset::Ascii:
+    case GedcomCharset::Cp437:
+    case GedcomCharset::MacRoman:
         encode8Bit(charset, text, out, unmappable);
         return;
     case GedcomCharset::Utf16Le:

@@ -23,10 +23,12 @@ enum class GedcomCharset : int {
     Utf16Be = 4,
     Ansi = 5,  // Windows code page 1252
     Ascii = 6,
+    Cp437 = 7,     // IBM PC code page 437 (CHAR IBMPC)
+    MacRoman = 8,  // Mac OS Roman (CHAR MACINTOSH)
 };
 
 // The CHAR value written for a charset: "ANSEL", "UTF-8", "UNICODE" (both UTF-16 forms),
-// "ANSI", "ASCII"; empty for Unknown.
+// "ANSI", "ASCII", "IBMPC", "MACINTOSH"; empty for Unknown.
 QString gedcomCharsetName(GedcomCharset charset);
 
 // The charset a CHAR value names, compared without regard to case, with the aliases
@@ -100,6 +102,8 @@ qsizetype decodeCp1252(const uchar *in, qsizetype n, char16_t *out, qsizetype *c
 // ASCII: bytes above 127 are reported and read as code page 1252.
 qsizetype decodeAscii(const uchar *in, qsizetype n, char16_t *out, qsizetype *consumed,
                       CharsetDecodeReport &report, qsizetype outBase = 0);
+// A single-byte code page given by its table of bytes 0x80-0xFF (codepages.h).
+qsizetype decodeTable(const char16_t *high, const uchar *in, qsizetype n, char16_t *out, qsizetype *consumed);
 qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
                       qsizetype *consumed);
 qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char16_t *out, bool final,

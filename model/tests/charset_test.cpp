@@ -35,7 +35,8 @@ TEST(Charset, FromName_AliasesAndCase_MapToCharset)
         {"UNICODE", GedcomCharset::Utf16Le}, {"ANSI", GedcomCharset::Ansi},
         {"IBM WINDOWS", GedcomCharset::Ansi}, {"Windows-1252", GedcomCharset::Ansi},
         {"ISO-8859-1", GedcomCharset::Ansi}, {"ASCII", GedcomCharset::Ascii},
-        {"IBMPC", GedcomCharset::Unknown},   {"", GedcomCharset::Unknown},
+        {"IBMPC", GedcomCharset::Cp437},     {"MACINTOSH", GedcomCharset::MacRoman},
+        {"EBCDIC", GedcomCharset::Unknown},  {"", GedcomCharset::Unknown},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,9 +102,9 @@ TEST(Charset, Detect_ByBytes_StillNotesCharValue)
 // Catches an unknown CHAR value being silently accepted without a report.
 TEST(Charset, Detect_UnknownCharValue_FlaggedAndContentUsed)
 {
-    const GedcomCharsetDetection d = detectGedcomCharset("0 HEAD\r\n1 SOUR X\r\n1 CHAR IBMPC\r\n");
+    const GedcomCharsetDetection d = detectGedcomCharset("0 HEAD\r\n1 SOUR X\r\n1 CHAR EBCDIC\r\n");
     EXPECT_TRUE(d.charValueUnknown);
-    EXPECT_EQ(d.charValue, QByteArray("IBMPC"));
+    EXPECT_EQ(d.charValue, QByteArray("EBCDIC"));
     EXPECT_EQ(d.charLineNumber, 3);
     EXPECT_EQ(d.source, GedcomCharsetDetection::Source::Content);
 }
@@ -276,4 +277,33 @@ TEST(Charset, EncodeUtf8_AllLengthsAndLoneSurrogate)
               QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD" "b"));
     EXPECT_EQ(decodeGedcomText(GedcomCharset::Utf8, encodeGedcomText(GedcomCharset::Utf8, text.left(5))),
               text.left(5));
+}
+
+// Catches the DOS and Mac code pages being read as Windows-1252: their bytes
+// above 0x7F are other letters, and every byte comes back when written.
+TEST(Charset, CodePage437AndMacRoman_DecodeAndRoundTrip)
+{
+    const struct
+    {
+        GedcomCharset charset;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {GedcomCharset::Cp437, QByteArray("Jos\x82 M\x81ller \xE1"), QStringLiteral("Jos\u00E9 M\u00FCller \u00DF")},
+        {GedcomCharset::MacRoman, QByteArray("Ren\x8E Fa\x8D" "ade \xDB"), QStringLiteral("Ren\u00E9 Fa\u00E7ade \u20AC")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(gedcomCharsetName(c.charset).toStdString());
+        EXPECT_EQ(decodeGedcomText(c.charset, c.bytes), c.text);
+        EXPECT_EQ(encodeGedcomText(c.charset, c.text), c.bytes);
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        qint64 unmappable = 0;
+        EXPECT_EQ(encodeGedcomText(c.charset, decodeGedcomText(c.charset, all), &unmappable), all);
+        EXPECT_EQ(unmappable, 0);
+    }
+    const GedcomCharsetDetection d = detectGedcomCharset("0 HEAD\r\n1 CHAR IBMPC\r\n");
+    EXPECT_EQ(d.charset, GedcomCharset::Cp437);
+    EXPECT_FALSE(d.charValueUnknown);
 }

@@ -544,7 +544,8 @@ TEST_F(RecordTreeTest, WriteGedcom_BaseNodeWritesNoDisplayText)
         ASSERT_TRUE(node->WriteGedcom(stream, 1));
         stream.close();
     }
-    EXPECT_EQ(QString::fromUtf8(buffer.data()), QStringLiteral("1 BIRT\r\n"));
+    // An event with nothing below it asserts itself with "Y" (never the display text).
+    EXPECT_EQ(QString::fromUtf8(buffer.data()), QStringLiteral("1 BIRT Y\r\n"));
 }
 
 // Catches labels without the position of repeated fields, and label paths cut

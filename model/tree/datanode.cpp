@@ -279,6 +279,7 @@ void CCompactText::Free()
 
 CDataNode::~CDataNode()
 {
+    CLoadBuffer::Forget(this);
     DeleteAllChildren();
 }
 
@@ -1064,8 +1065,21 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
     // value write it in their own WriteGedcom.
     if (!m_type)
         return true;
-    if (m_type->SkipWhenEmpty() && IsEmpty() && !m_firstChild)
+    if (m_type->IsEvent()) {
+        // An event is information by being there. With nothing below it that
+        // gets written (no date, no place, ...), GEDCOM asks for "Y" on its
+        // line; otherwise a reader drops it as empty.
+        bool content = false;
+        for (const CDataNode *n = m_firstChild; n && !content; n = n->m_nextSibling)
+            content = !n->IsEmpty() || n->m_firstChild;
+        if (!content) {
+            if (!stream.writeLine(level, {}, GedcomTagView(m_type), u"Y"))
+                return false;
+            return true;
+        }
+    } else if (m_type->SkipWhenEmpty() && IsEmpty() && !m_firstChild) {
         return true;
+    }
     if (!stream.writeLine(level, {}, GedcomTagView(m_type)))
         return false;
     for (const CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
@@ -1077,6 +1091,9 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
 
 bool CDataNode::SetFromGedcomValue(const QString &value)
 {
+    // "1 DEAT Y": an event asserted without date or place.
+    if (m_type && m_type->IsEvent() && value.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        return true;
     return value.isEmpty();
 }
 
@@ -1219,11 +1236,15 @@ bool CPlainTextNode::SetFromGedcomValue(const QString &value)
 
 bool CPlainTextNode::AppendContinuation(const QString &value, int kind)
 {
-    QString text = m_text.ToString();
+    QString *text = CLoadBuffer::Find(this);
+    if (!text)
+        text = &CLoadBuffer::Open(this, m_text.ToString(), [](CDataNode *node, QString &t) {
+            static_cast<CPlainTextNode *>(node)->m_text.Set(t);
+        });
     if (kind == 2)
-        text += QChar(u'\n');
-    text += value;
-    m_text.Set(text);
+        *text += QChar(u'\n');
+    *text += value;
+    CLoadBuffer::Appended();
     return true;
 }
 
@@ -1254,4 +1275,83 @@ bool CPlainTextNode::ClearValue()
     if (m_text.IsEmpty())
         return true;
     return SetText(QString());
+}
+
+// ---------------------------------------------------------------- load buffer
+
+namespace {
+
+struct LoadBufferState
+{
+    CDataNode *node = nullptr;   // not owned
+    QString text;
+    CLoadBuffer::CommitFn commit = nullptr;
+    int batches = 0;
+};
+
+LoadBufferState &LoadState()
+{
+    static LoadBufferState state;
+    return state;
+}
+
+} // namespace
+
+QString *CLoadBuffer::Find(const CDataNode *node)
+{
+    LoadBufferState &s = LoadState();
+    return node && s.node == node ? &s.text : nullptr;
+}
+
+QString &CLoadBuffer::Open(CDataNode *node, QString initial, CommitFn commit)
+{
+    Commit();
+    LoadBufferState &s = LoadState();
+    s.node = node;
+    s.text = std::move(initial);
+    s.commit = commit;
+    return s.text;
+}
+
+void CLoadBuffer::Appended()
+{
+    if (LoadState().batches == 0)
+        Commit();
+}
+
+void CLoadBuffer::Commit()
+{
+    LoadBufferState &s = LoadState();
+    if (!s.node)
+        return;
+    CDataNode *node = s.node;
+    CommitFn commit = s.commit;
+    s.node = nullptr;
+    s.commit = nullptr;
+    QString text = std::move(s.text);
+    s.text = QString();
+    if (commit)
+        commit(node, text);
+}
+
+void CLoadBuffer::Forget(const CDataNode *node)
+{
+    LoadBufferState &s = LoadState();
+    if (s.node == node && node) {
+        s.node = nullptr;
+        s.commit = nullptr;
+        s.text = QString();
+    }
+}
+
+CLoadBuffer::Batch::Batch()
+{
+    ++LoadState().batches;
+}
+
+CLoadBuffer::Batch::~Batch()
+{
+    LoadBufferState &s = LoadState();
+    if (--s.batches == 0)
+        Commit();
 }

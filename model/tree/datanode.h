@@ -85,6 +85,42 @@ private:
     void *m_data = nullptr;   // owned: [int length][length QChars]
 };
 
+// The text of one field while its continuation lines are read: the field's
+// AppendContinuation adds each line to this buffer (amortised constant time)
+// and the text goes into the field once, when the buffer is committed. Without
+// an open batch every append is committed at once (callers outside a file
+// read see the value change at each call); a GEDCOM read opens a batch and
+// commits when the field's lines end. One buffer at a time; UI thread only.
+class CDataNode;
+
+class CLoadBuffer
+{
+public:
+    using CommitFn = void (*)(CDataNode *node, QString &text);
+
+    // The open buffer of node, or null when node has none.
+    static QString *Find(const CDataNode *node);
+    // Commits any other field's buffer, then opens one for node holding
+    // initial; commit puts the text into the node.
+    static QString &Open(CDataNode *node, QString initial, CommitFn commit);
+    // After an append: commits now unless a batch is open.
+    static void Appended();
+    // Puts the open buffer's text into its node; nothing when none is open.
+    static void Commit();
+    // Drops node's buffer uncommitted (the node is going away).
+    static void Forget(const CDataNode *node);
+
+    // Defers commits for its lifetime; commits what is open at its end.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
+};
+
 // Memory held by the node pool (see CDataNode::operator new) and the pool of
 // short text values.
 struct NodePoolStats

@@ -344,6 +344,26 @@ bool CRecordNode::WriteChangeStamp(GedcomStream &stream, int level, const CDataN
         AppendInt(buf, &len, t.second, 2);
         if (!stream.writeLine(level + 2, {}, u"TIME", QStringView(buf, len)))
             return false;
+        // Lines a file had below the stamp's DATE or TIME (a time zone, custom
+        // tags) are kept in a DATE field: written below the stamp's own lines.
+        const CDataNode *dateField = nullptr;
+        if (stampField)
+            for (const CDataNode *n = stampField->GetFirstChild(); n && !dateField; n = n->GetNextSibling())
+                if (n->GetTypeId() == TypeId::DATE)
+                    dateField = n;
+        if (dateField) {
+            const CDataNode *timeField = nullptr;
+            for (const CDataNode *n = dateField->GetFirstChild(); n && !timeField; n = n->GetNextSibling())
+                if (n->GetFieldType() && n->GetFieldType()->Tag() == QLatin1String("TIME"))
+                    timeField = n;
+            if (timeField)
+                for (const CDataNode *n = timeField->GetFirstChild(); n; n = n->GetNextSibling())
+                    if (!n->WriteGedcom(stream, level + 3))
+                        return false;
+            for (const CDataNode *n = dateField->GetFirstChild(); n; n = n->GetNextSibling())
+                if (n != timeField && !n->WriteGedcom(stream, level + 2))
+                    return false;
+        }
     }
     if (stampField) {
         for (const CDataNode *n = stampField->GetFirstChild(); n; n = n->GetNextSibling()) {

@@ -117,23 +117,32 @@ bool CDateNode::SetFromGedcomValue(const QString &value)
 
 bool CDateNode::AppendContinuation(const QString &value, int kind)
 {
-    QString raw;
-    if (t_readNode == this) {
-        raw = t_readValue;
-    } else {
-        // Not right after this node's own line: continue its current text.
-        ToGedcom(raw);
-        raw.replace(QLatin1Char('@'), QLatin1String("@@"));
-        if (GetPhrase() && raw.endsWith(QLatin1Char(')')))
-            raw.chop(1);
+    QString *raw = CLoadBuffer::Find(this);
+    if (!raw) {
+        QString initial;
+        if (t_readNode == this) {
+            initial = t_readValue;
+        } else {
+            // Not right after this node's own line: continue its current text.
+            ToGedcom(initial);
+            initial.replace(QLatin1Char('@'), QLatin1String("@@"));
+            if (GetPhrase() && initial.endsWith(QLatin1Char(')')))
+                initial.chop(1);
+        }
+        // The date is read once, from the whole text, when the lines end.
+        raw = &CLoadBuffer::Open(this, std::move(initial), [](CDataNode *node, QString &text) {
+            auto *date = static_cast<CDateNode *>(node);
+            t_readNode = date;
+            t_readValue = text;
+            date->CDateValue::SetFromGedcomValue(QStringView(text));
+        });
     }
     // A date is one line: a CONT break becomes a blank.
     if (kind == 2)
-        raw += QLatin1Char(' ');
-    raw += value;
-    t_readNode = this;
-    t_readValue = raw;
-    return CDateValue::SetFromGedcomValue(QStringView(raw));
+        *raw += QLatin1Char(' ');
+    *raw += value;
+    CLoadBuffer::Appended();
+    return true;
 }
 
 bool CDateNode::CopyValueFrom(const CDataNode *other)

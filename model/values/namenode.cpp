@@ -38,6 +38,23 @@ QString TrimBlanks(const QString &text)
     return TrimLeftBlanks(TrimRightBlanks(text));
 }
 
+// True when the name ends with a well-formed surname ("... /Oakes/"): the last
+// two slashes enclose a surname with no blank inside its ends, the opening one
+// starts the text or follows a blank. Slashes before it are then part of the
+// given names ("Hugh (4th/5th Baron) /Oakes/"), not a surname of their own.
+bool EndsWithWellFormedSurname(const QString &name)
+{
+    const QString t = name.trimmed();
+    if (t.size() < 3 || t.back() != u'/')
+        return false;
+    const qsizetype open = t.lastIndexOf(u'/', t.size() - 2);
+    if (open < 0 || open + 1 >= t.size() - 1)
+        return false;
+    if (open > 0 && t[open - 1] != u' ')
+        return false;
+    return !t[open + 1].isSpace() && !t[t.size() - 2].isSpace() && t.indexOf(u'/') < open;
+}
+
 // The stored name cut at its slashes.
 struct NameSplit
 {
@@ -46,6 +63,13 @@ struct NameSplit
         open = text.indexOf(u'/');
         if (open >= 0)
             close = text.indexOf(u'/', open + 1);
+        // "Hugh (4th/5th Baron) /Oakes/": the surname is the well-formed one at
+        // the end; slashes before it are part of the given names.
+        if (close >= 0 && text.indexOf(u'/', close + 1) >= 0 && EndsWithWellFormedSurname(text)) {
+            const qsizetype end = TrimRightBlanks(text).size();
+            close = text.lastIndexOf(u'/', end - 1);
+            open = text.lastIndexOf(u'/', close - 1);
+        }
         if (open < 0) {
             // The last word stands for the surname.
             const QString t = TrimRightBlanks(text);
@@ -145,10 +169,12 @@ bool CNameNode::SetText(const QString &text)
     return true;
 }
 
+
 bool CNameNode::SetFromGedcomValue(const QString &value)
 {
     QString t = value;
-    if (UtIsNameUntidy(t))
+    // Only a name whose slashes before its surname are text keeps them as read.
+    if (UtIsNameUntidy(t) && !EndsWithWellFormedSurname(t))
         UtNormaliseNameSlashes(t, 0);
     return CEditNode::SetFromGedcomValue(t);
 }

@@ -193,11 +193,15 @@ bool CEditMultiNode::SetFromGedcomValue(const QString &value)
 
 bool CEditMultiNode::AppendContinuation(const QString &value, int kind)
 {
-    QString text = GetValue();
+    QString *text = CLoadBuffer::Find(this);
+    if (!text)
+        text = &CLoadBuffer::Open(this, GetValue(), [](CDataNode *node, QString &t) {
+            static_cast<CEditMultiNode *>(node)->m_value.Set(t);
+        });
     if (kind == 2)
-        text += u'\n';
-    text += ValueNode::CollapseAts(value);
-    m_value.Set(text);
+        *text += u'\n';
+    *text += ValueNode::CollapseAts(value);
+    CLoadBuffer::Appended();
     return true;
 }
 

@@ -353,11 +353,18 @@ bool CEditNode::SetFromGedcomValue(const QString &value)
 
 bool CEditNode::AppendContinuation(const QString &value, int kind)
 {
-    QString text = GetValue();
+    QString *text = CLoadBuffer::Find(this);
+    if (!text)
+        text = &CLoadBuffer::Open(this, GetValue(), [](CDataNode *node, QString &t) {
+            static_cast<CEditNode *>(node)->m_value.Set(t);
+        });
+    // A single-line field cannot hold a line break: CONT becomes a blank. Not so
+    // for uncategorised data (custom tags): its text is kept as the file had it,
+    // and the writer continues it on CONT lines again.
     if (kind == 2)
-        text += u' ';
-    text += ValueNode::CollapseAts(value);
-    m_value.Set(text);
+        *text += GetFieldType() && GetFieldType()->IsCustomTag() ? u'\n' : u' ';
+    *text += ValueNode::CollapseAts(value);
+    CLoadBuffer::Appended();
     return true;
 }
 
