@@ -76,8 +76,6 @@ struct CSchemaTreeHooks {
     void (*numberNewRecord)(CDataNode *record) = nullptr;
     // Give a new source-data field the definition from its source record.
     void (*attachSourceData)(CDataNode *field, CDataNode *sourceRecord) = nullptr;
-    // Data-entry control of a control class (registered by the UI library).
-    CDataCtl *(*createControl)(const QString &controlClass, const CTypeNode *type) = nullptr;
 };
 
 class CSchema

@@ -1,6 +1,7 @@
 #include "model/schema/typenode.h"
 
 #include "model/tree/datanode.h"
+#include "model/tree/editorfactory.h"
 #include "model/tree/nodefactory.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -514,9 +515,9 @@ CDataNode *CTypeNode::CreateDataNode() const
 
 CDataCtl *CTypeNode::CreateControl() const
 {
-    if (m_controlClass.isEmpty() || !CSchema::TreeHooks().createControl)
+    if (m_controlClass.isEmpty())
         return nullptr;
-    return CSchema::TreeHooks().createControl(m_controlClass, this);
+    return GetEditorFactory().CreateControl(m_controlClass, this);
 }
 
 CDataNode *CTypeNode::CreateNodeTree(CDataNode *parent, bool withDefaults, QList<CDataNode *> *created,

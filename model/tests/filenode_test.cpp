@@ -3,7 +3,8 @@
 #include "mediamixin_fixture.h"
 
 #include "core/json.h"
-#include "model/values/controlfactory.h"
+#include "model/tree/editorfactory.h"
+#include "model/values/valueeditor.h"
 
 using namespace MediaTest;
 
@@ -187,9 +188,15 @@ public:
     bool selected = false;
 };
 
-class OneEditorFactory : public CControlFactory
+class OneEditorFactory : public CEditorFactory
 {
 public:
+    CDataCtl *CreateEditor(CDataNode *, const Rect &, QWidget *, int, const QFont *, CDataCtlSink *) override
+    {
+        return Control();
+    }
+    bool LoadEditor(CDataNode *, CDataCtl *, bool, bool) override { return true; }
+    CDataCtl *CreateControl(const QString &, const CTypeNode *) override { return nullptr; }
     CValueEditor *GetEditor(CDataCtl *) override { return &editor; }
     void DestroyControl(CDataCtl *) override {}
     CDataCtl *Control() { return reinterpret_cast<CDataCtl *>(&editor); }
@@ -202,11 +209,11 @@ protected:
     void SetUp() override
     {
         MediaSourceTest::SetUp();
-        SetControlFactory(&m_factory);
+        SetEditorFactory(&m_factory);
     }
     void TearDown() override
     {
-        SetControlFactory(nullptr);
+        SetEditorFactory(nullptr);
         MediaSourceTest::TearDown();
     }
     // Saves text typed into the node's control.

@@ -121,17 +121,18 @@ TEST_F(EditNodeTest, SetText_NoAutomaticCitation)
 TEST_F(EditNodeTest, CreateEditor_WithoutValueFace_DestroysControl)
 {
     auto *title = Add<CEditNode>(kTitle);
-    class NoFace : public CControlFactory
+    // Makes the control like the fake UI but gives it no value face.
+    class NoFace : public FakeUi
     {
     public:
         CValueEditor *GetEditor(CDataCtl *) override { return nullptr; }
         void DestroyControl(CDataCtl *) override { ++destroyed; }
         int destroyed = 0;
     } noFace;
-    SetControlFactory(&noFace);
+    SetEditorFactory(&noFace);
     EXPECT_EQ(title->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr), nullptr);
     EXPECT_EQ(noFace.destroyed, 1);
-    SetControlFactory(&ui);
+    SetEditorFactory(&ui);
 }
 
 // Catches at-signs stored doubled, written single, or continuation lines

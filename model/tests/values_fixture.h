@@ -6,7 +6,8 @@
 // writer for golden round trips.
 
 #include "core/geometry.h"
-#include "model/values/controlfactory.h"
+#include "model/tree/editorfactory.h"
+#include "model/values/valueeditor.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/values/enumnode.h"
@@ -197,7 +198,7 @@ inline CDataCtl *AsControl(FakeEditor *e)
 
 // Both seams of the fake UI: the record tree's editor factory (makes the
 // control) and the value nodes' control factory (its value face).
-class FakeUi : public CDataNode::EditorFactory, public CControlFactory
+class FakeUi : public CEditorFactory
 {
 public:
     CDataCtl *CreateEditor(CDataNode *node, const Rect &, QWidget *, int, const QFont *, CDataCtlSink *) override
@@ -206,6 +207,7 @@ public:
         return AsControl(editors.back().get());
     }
     bool LoadEditor(CDataNode *, CDataCtl *, bool, bool) override { return true; }
+    CDataCtl *CreateControl(const QString &, const CTypeNode *) override { return nullptr; }
     CValueEditor *GetEditor(CDataCtl *control) override
     {
         return reinterpret_cast<FakeEditor *>(control);
@@ -241,8 +243,7 @@ protected:
         CNameNode::ResolveUsedType(m_schema->IndividualType());
         CNameNode::surnamesInUpperCase = true;
         CNameNode::surnameSlashes = 1;
-        CDataNode::SetEditorFactory(&ui);
-        SetControlFactory(&ui);
+        SetEditorFactory(&ui);
         person = static_cast<CRecordNode *>(CDataNode::GetRecordRoot(0)->AddChild());
         ASSERT_NE(person, nullptr);
         CDataNode::BroadcastAndCommit();
@@ -254,8 +255,7 @@ protected:
         CEditMultiNode::includePrivate = true;
         CEditMultiNode::stripMarkers = false;
         CEditMultiNode::exportExcludesPrivate = false;
-        CDataNode::SetEditorFactory(nullptr);
-        SetControlFactory(nullptr);
+        SetEditorFactory(nullptr);
         CNameNode::ResolveUsedType(nullptr);
         FreeDataTree();
         m_schema.reset();

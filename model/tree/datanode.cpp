@@ -2,6 +2,7 @@
 
 #include "core/uterror.h"
 #include "model/tree/datatree.h"
+#include "model/tree/editorfactory.h"
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/tree/nodefactory.h"
@@ -133,7 +134,6 @@ NodePool &TextPool()
     return *pool;
 }
 
-CDataNode::EditorFactory *g_editorFactory = nullptr;
 CDataNode::PreferredChildTest g_preferredTest = nullptr;
 
 // Opens the automatic undo step around one edit when recording is on and no
@@ -1015,24 +1015,17 @@ void CDataNode::MarkChangedNoStamp()
 // ---------------------------------------------------------------------------
 // Value operations
 
-void CDataNode::SetEditorFactory(EditorFactory *factory)
-{
-    g_editorFactory = factory;
-}
-
 CDataCtl *CDataNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                                   CDataCtlSink *sink)
 {
-    if (!g_editorFactory)
-        return nullptr;
-    return g_editorFactory->CreateEditor(this, rect, parent, controlId, font, sink);
+    return GetEditorFactory().CreateEditor(this, rect, parent, controlId, font, sink);
 }
 
 bool CDataNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    if (g_editorFactory && control)
-        return g_editorFactory->LoadEditor(this, control, toNode, commit);
-    return true;
+    if (!control)
+        return true;
+    return GetEditorFactory().LoadEditor(this, control, toNode, commit);
 }
 
 QString &CDataNode::GetText(QString &out) const

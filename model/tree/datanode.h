@@ -405,17 +405,6 @@ public:
     using PreferredChildTest = int (*)(const CDataNode *child);   // 2 preferred, 1 usable, 0 rejected
     static void SetPreferredChildTest(PreferredChildTest test);
 
-    // Editor creation is a user-interface service: the UI library registers it.
-    class EditorFactory
-    {
-    public:
-        virtual ~EditorFactory() = default;
-        virtual CDataCtl *CreateEditor(CDataNode *node, const Rect &rect, QWidget *parent,
-                                       int controlId, const QFont *font, CDataCtlSink *sink) = 0;
-        virtual bool LoadEditor(CDataNode *node, CDataCtl *control, bool toNode, bool commit) = 0;
-    };
-    static void SetEditorFactory(EditorFactory *factory);   // not owned
-
     // ---------------------------------------------------------------------
     // Low-level linking without undo or change marks: used by the schema's
     // CreateNodeTree, the GEDCOM reader and the undo log.

@@ -1,7 +1,7 @@
 #include "model/values/namenode.h"
 
 #include "core/utstring.h"
-#include "model/values/controlfactory.h"
+#include "model/values/valueeditor.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 

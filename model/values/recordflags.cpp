@@ -1,7 +1,7 @@
 #include "model/values/recordflags.h"
 
 #include "core/profile.h"
-#include "model/values/controlfactory.h"
+#include "model/values/valueeditor.h"
 #include "model/schema/customtypes.h"
 #include "model/tree/datarefpath.h"
 #include "model/stream/gedcomstream.h"

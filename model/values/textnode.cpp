@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/utstring.h"
-#include "model/values/controlfactory.h"
+#include "model/values/valueeditor.h"
 #include "model/stream/gedcomstream.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"

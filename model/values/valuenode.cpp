@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/utstring.h"
-#include "model/values/controlfactory.h"
+#include "model/values/valueeditor.h"
 #include "model/values/datenode.h"
 #include "model/values/enumnode.h"
 #include "model/values/namenode.h"

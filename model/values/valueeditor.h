@@ -5,10 +5,10 @@
 // A value node makes, fills and reads back the control that edits its field in
 // the Property Box. The controls are widgets of the UI library, which the model
 // must not include; the node therefore works on a control through the small
-// interface CValueEditor below, obtained from the CControlFactory that the UI
-// library registers at start-up (SetControlFactory). The control itself is made
-// through CDataNode::CreateEditor (the record tree's editor factory); this seam
-// adds what the value nodes ask of a control once it exists: its text, its list
+// interface CValueEditor below, obtained from the editor factory that the UI
+// library registers at start-up (tree/editorfactory.h, the one seam for
+// controls: it also makes them, through CDataNode::CreateEditor). CValueEditor
+// is what the value nodes ask of a control once it exists: its text, its list
 // selection, its busy flag, focus and redraw, and its destruction when filling
 // it fails.
 //
@@ -81,21 +81,6 @@ public:
     virtual void ShowAndFocus() = 0;
 };
 
-// The UI library's side of the seam.
-class CControlFactory
-{
-public:
-    virtual ~CControlFactory() = default;
-    // The value face of a control made by CDataNode::CreateEditor; null when the
-    // control is not one the factory knows.
-    virtual CValueEditor *GetEditor(CDataCtl *control) = 0;
-    // Destroys a control whose filling failed.
-    virtual void DestroyControl(CDataCtl *control) = 0;
-};
-
-// Registers the factory (not owned; null unregisters).
-void SetControlFactory(CControlFactory *factory);
-CControlFactory *GetControlFactory();
 // The value face of a control through the registered factory; null without a
 // factory or a control.
 CValueEditor *GetValueEditor(CDataCtl *control);
