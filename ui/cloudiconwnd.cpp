@@ -1,5 +1,7 @@
 #include "ui/cloudiconwnd.h"
 
+#include "ui/uiappsink.h"
+
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
 
@@ -18,7 +20,8 @@ CQkBalloonTooltip *g_balloon = nullptr;
 // a plain drawn cloud stands in when they are missing.
 QPixmap loadIcon(int id, int size)
 {
-    const QStringList roots = {UtGetProgramFolder() + QStringLiteral("../share/lindorel/ui/"),
+    const QStringList roots = {UiImageFolder() + QLatin1Char('/'),
+                               UtGetProgramFolder() + QStringLiteral("../share/lindorel/ui/"),
                                UtGetProgramFolder() + QStringLiteral("ui/")};
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
