@@ -414,7 +414,8 @@ struct RtfReaderState
         const int d = n - baseSize;
         const int whole = (d > 0 ? d : -d) / 2;
         const bool half = (d % 2) != 0;
-        text += QStringLiteral("<fs=\"%1%2%3\">").arg(d > 0 ? u'+' : u'-').arg(whole).arg(half ? QStringLiteral(".5") : QString());
+        text += QStringLiteral("<fs=\"") + QChar(d > 0 ? u'+' : u'-') + QString::number(whole)
+                + (half ? QStringLiteral(".5\">") : QStringLiteral("\">"));
         markup = true;
     }
 
