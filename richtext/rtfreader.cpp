@@ -573,10 +573,10 @@ struct RtfReaderState
                 out += QStringLiteral("<table=\"");
                 int previous = def.left;
                 for (size_t e = 0; e < def.edges.size(); ++e) {
-                    const int width = def.edges[e] - previous;
+                    const qint64 width = qint64(def.edges[e]) - previous;
                     if (e > 0)
                         out += u'|';
-                    out += QString::number(width < 0 ? 500 : width);
+                    out += QString::number(width < 0 ? 500 : qMin<qint64>(width, 0x7fffffff));
                     previous = def.edges[e];
                 }
                 out += QStringLiteral("\">\n");
@@ -772,10 +772,10 @@ public:
         }
         if (s.depth < 0)
             return kRtfUnbalancedClose;
-        if (s.depth > 0)
-            return kRtfUnclosedGroup;
         if (s.input == kInputHex && s.hexDigits < 2)
             return kRtfEndInKeyword;
+        if (s.depth > 0)
+            return kRtfUnclosedGroup;
         return kRtfOk;
     }
 
