@@ -129,7 +129,7 @@ TEST(RtfReader, MalformedInput_ReadsWhatItCan)
         {"{\\rtf1 \\fs12345678901234567890 x}", kRtfKeywordTooLong, ""},
         {QByteArray(20000, '{'), kRtfTooDeep, ""},
         {QByteArray("{\\rtf1 {\\pict\\bin99999 ab"), kRtfUnclosedGroup, ""},
-        {QByteArray("{\\rtf1 \\trowd\\cellx-5\\cellx99999999999 a\\cell b\\row"), kRtfUnclosedGroup,
+        {QByteArray("{\\rtf1 \\trowd\\cellx-5\\cellx99999999999 a\\cell b\\cell\\row"), kRtfUnclosedGroup,
          "<table=\"500|2147483647\">\n<row> a | b </row>\n</table>\n"},
         {QByteArray("{\\rtf1 \\cell\\cell\\row\\row\\trowd\\trowd\\par\\cell}"), kRtfOk, nullptr},
         {QByteArray("{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK}}{\\fldrslt{x}}}{\\field{\\fldrslt y}}\\u-99999999 z}"), kRtfOk, nullptr},
