@@ -386,6 +386,7 @@ bool CKwtParser::ReadTag(qsizetype &pos, CFdLineItem **&tail, bool tocLine)
         CRichLink *link = m_links ? m_links->FindLinkById(kRichRecLinks, id) : nullptr;
         QString display = p[1].value;
         if (autoMode && link && link->target) {
+            display.clear();
             link->target->GetDisplayText(display, 0);
             if (display.isEmpty())
                 display = QStringLiteral("(unnamed record)");

@@ -378,8 +378,10 @@ private:
             const bool autoNamed = !(p.size() > 2 && p[2].value.left(4).compare(u"text", Qt::CaseInsensitive) == 0);
             CRichLink *link = m_links ? m_links->FindLinkById(kRichRecLinks, id) : nullptr;
             QString display = p[1].value;
-            if (autoNamed && link && link->target)
+            if (autoNamed && link && link->target) {
+                display.clear();
                 link->target->GetDisplayText(display, 0);
+            }
             if (display.isEmpty())
                 display = QStringLiteral("(unnamed record)");
             int written = id;

@@ -232,6 +232,7 @@ bool CKwtToText::RecLink(qsizetype &pos)
         const CRichLinkTable *links = Links();
         CRichLink *link = links ? links->FindLinkById(kRichRecLinks, id) : nullptr;
         if (link && link->target) {
+            shown.clear();
             link->target->GetDisplayText(shown, 0);
             if (shown.isEmpty())
                 shown = QStringLiteral("(unnamed record)");
