@@ -195,17 +195,13 @@ CKwtToText::End CKwtToText::ParagraphText(qsizetype &pos, bool inCell)
                 return End::Row;
             }
             if (StartsAt(t, pos, u"<rec=")) {
-                if (!RecLink(pos)) {
-                    Write(t.mid(pos, qMin<qsizetype>(6, n - pos)), pos);
-                    pos += 6;
-                }
+                if (!RecLink(pos))
+                    pos += 6;   // the tag's start is passed over; the rest reads as text
                 continue;
             }
             if (StartsAt(t, pos, u"<web=")) {
-                if (!WebLink(pos)) {
-                    Write(t.mid(pos, qMin<qsizetype>(6, n - pos)), pos);
-                    pos += 6;
-                }
+                if (!WebLink(pos))
+                    pos += 6;   // the tag's start is passed over; the rest reads as text
                 continue;
             }
             pos = SkipKwtTagQuoted(t, pos);
