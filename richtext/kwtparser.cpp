@@ -143,37 +143,54 @@ CKwtParser::ParaEnd CKwtParser::ParseParagraph(qsizetype &pos, CFdPara *para, bo
     const QStringView t = m_text;
     const qsizetype n = t.size();
     CFdLineItem **tail = &para->lineItems;
+    // The pending text run: escaped pieces gathered in run, the plain stretch
+    // since segment taken as one slice.
     QString run;
+    qsizetype segment = pos;
     auto flush = [&] {
+        if (pos > segment)
+            run += t.mid(segment, pos - segment);
         if (!run.isEmpty()) {
             Append(tail, new CFdLineText(run));
             run.clear();
         }
     };
+    auto restart = [&](qsizetype at) { segment = at; };
     m_citGroup = nullptr;
     while (pos < n) {
         const QChar c = t[pos];
+        const char16_t u = c.unicode();
+        // Fast path: ordinary characters stay in the pending slice.
+        if (u != u'\r' && u != u'\n' && u != u'\\' && u != u'\t' && u != u'<' && !(inCell && (u == u'|' || u == u' '))) {
+            ++pos;
+            continue;
+        }
         if (c == u'\r' || c == u'\n') {
             flush();
             pos += KwtLineBreakLength(t, pos);
             return ParaEnd::Break;
         }
         if (c == u'\\') {
+            if (pos > segment)
+                run += t.mid(segment, pos - segment);
             if (pos + 1 < n) {
                 if (t[pos + 1] == u'\t') {
+                    segment = pos;
                     flush();
                     Append(tail, new CFdLineTab);
                 } else {
                     run += t[pos + 1];
                 }
             }
-            pos += 2;
+            pos = qMin(pos + 2, n);
+            restart(pos);
             continue;
         }
         if (c == u'\t') {
             flush();
             Append(tail, new CFdLineTab);
             ++pos;
+            restart(pos);
             continue;
         }
         if (inCell) {
@@ -186,7 +203,9 @@ CKwtParser::ParaEnd CKwtParser::ParseParagraph(qsizetype &pos, CFdPara *para, bo
             }
             if (c == u' ' && pos + 1 < n
                 && (t[pos + 1] == u'|' || StartsAt(t, pos + 1, u"</row>") || StartsAt(t, pos + 1, u"<|>"))) {
+                flush();
                 ++pos;   // a blank before a cell end belongs to neither cell
+                restart(pos);
                 continue;
             }
             if (StartsAt(t, pos, u"<|>")) {
@@ -217,9 +236,9 @@ CKwtParser::ParaEnd CKwtParser::ParseParagraph(qsizetype &pos, CFdPara *para, bo
             }
             if (!ReadTag(pos, tail, tocLine))
                 pos = SkipKwtTag(t, pos);
+            restart(pos);
             continue;
         }
-        run += c;
         ++pos;
     }
     flush();

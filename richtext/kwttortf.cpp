@@ -262,6 +262,23 @@ private:
         if (inCell)
             m_body += "\\intbl ";
         while (pos < n) {
+            // Fast path: a stretch of ASCII that needs no escaping is copied as it is.
+            qsizetype plain = pos;
+            while (plain < n) {
+                const char16_t u = t[plain].unicode();
+                if (u < 32 || u >= 128 || u == '\\' || u == '{' || u == '}' || u == '<' || (inCell && (u == '|' || u == ' ')))
+                    break;
+                ++plain;
+            }
+            if (plain > pos) {
+                const qsizetype old = m_body.size();
+                m_body.resize(old + (plain - pos));
+                char *out = m_body.data() + old;
+                for (qsizetype i = pos; i < plain; ++i)
+                    *out++ = char(t[i].unicode());
+                pos = plain;
+                continue;
+            }
             const QChar c = t[pos];
             if (c == u'\r' || c == u'\n') {
                 m_body += "\\par ";
@@ -271,7 +288,7 @@ private:
             if (c == u'\\') {
                 if (pos + 1 < n)
                     AppendEscaped(t[pos + 1], m_body);
-                pos += 2;
+                pos = qMin(pos + 2, n);
                 continue;
             }
             if (inCell) {

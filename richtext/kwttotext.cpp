@@ -186,7 +186,7 @@ CKwtToText::End CKwtToText::ParagraphText(qsizetype &pos, bool inCell)
         if (c == u'\\') {
             if (pos + 1 < n)
                 Write(t.mid(pos + 1, 1), pos + 1);
-            pos += 2;
+            pos = qMin(pos + 2, n);
             continue;
         }
         if (c == u'<') {
@@ -196,12 +196,12 @@ CKwtToText::End CKwtToText::ParagraphText(qsizetype &pos, bool inCell)
             }
             if (StartsAt(t, pos, u"<rec=")) {
                 if (!RecLink(pos))
-                    pos += 6;   // the tag's start is passed over; the rest reads as text
+                    pos = qMin(pos + 6, n);   // the tag's start is passed over; the rest reads as text
                 continue;
             }
             if (StartsAt(t, pos, u"<web=")) {
                 if (!WebLink(pos))
-                    pos += 6;   // the tag's start is passed over; the rest reads as text
+                    pos = qMin(pos + 6, n);   // the tag's start is passed over; the rest reads as text
                 continue;
             }
             pos = SkipKwtTagQuoted(t, pos);

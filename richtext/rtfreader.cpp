@@ -756,6 +756,21 @@ public:
                     return error;
                 continue;
             }
+            if (s.input == kInputNormal && s.dest == kDestText && s.skipCount == 0) {
+                // Fast path: plain ASCII text goes to the paragraph in one piece.
+                qsizetype end = i;
+                while (end < n) {
+                    const char b = rtf[end];
+                    if (b < 0x20 || b == '\\' || b == '{' || b == '}' || b == '*' || b == '<' || b == '>' || b == '|')
+                        break;
+                    ++end;
+                }
+                if (end > i) {
+                    s.text += QLatin1String(rtf.data() + i, end - i);
+                    i = end;
+                    continue;
+                }
+            }
             ++i;
             if (s.input == kInputHex) {
                 const int v = HexValue(c);
