@@ -87,7 +87,12 @@ bool CKwtToText::ConvertRichText(const CRichText &value)
     try {
         if (!value.IsMarkup()) {
             m_markup = value.text;
+            m_plainPos = 0;
+            m_matched = 0;
+            m_previous = QChar();
             Write(m_markup, 0);
+            if (m_search && !stop && m_wholeWord && m_matched == int(m_pattern.size()) && m_matched > 0)
+                found = stop = true;
         } else {
             m_markup = value.text;
             Scan();

@@ -2,6 +2,8 @@
 
 #include "richtext/kwttotext.h"
 
+#include "model/textnode.h"
+
 QString CRichText::GetPlainText() const
 {
     if (!IsMarkup())
@@ -9,4 +11,14 @@ QString CRichText::GetPlainText() const
     CKwtToText scanner;
     scanner.ConvertRichText(*this);
     return scanner.Output();
+}
+
+QString RichMarkupToPlainText(const QString &markup, bool keepPrivate)
+{
+    const QString plain = CRichText(markup, true).GetPlainText();
+    if (keepPrivate)
+        return plain;
+    QString out;
+    SplitBracketedText(plain, out, false, true, false);
+    return out;
 }

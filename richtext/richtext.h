@@ -30,3 +30,8 @@ public:
     QString text;
     CRichLinkTable links;
 };
+
+// Plain text of note markup for exports (the signature of the note export's
+// markup-to-plain-text hook): record links show their tag's text; private
+// passages are dropped unless keepPrivate.
+QString RichMarkupToPlainText(const QString &markup, bool keepPrivate);

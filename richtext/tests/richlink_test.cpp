@@ -191,7 +191,6 @@ TEST_F(RichLinkModelTest, FieldChildren_WriteLoadAndGedcomRoundTrip)
     EXPECT_EQ(loaded.FindLinkById(kRichRecLinks, 2), nullptr);
 
     // Writing the same table again changes nothing.
-    const int before = CUndoLog::GetStepCount();
     ASSERT_TRUE(loaded.WriteToNode(NoteText()));
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(NoteText()->CountChildren(3159), 2);
@@ -200,7 +199,6 @@ TEST_F(RichLinkModelTest, FieldChildren_WriteLoadAndGedcomRoundTrip)
     EXPECT_TRUE(lines.contains(QStringLiteral("2 _FMT 1"))) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("2 _LINK_I @I13@"))) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("3 _LKID 3"))) << lines.join(u'|').toStdString();
-    (void)before;
 
     // The table's own GEDCOM form: marker, then links in list order.
     const QStringList own = Lines([&](GedcomStream &s) { return loaded.WriteGedcom(s, 1); });
