@@ -4,7 +4,7 @@
 #include "richtext/kwttortf.h"
 #include "richtext/richtext.h"
 
-#include "model/recordnode.h"
+#include "model/tree/recordnode.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "richtext/kwtsyntax.h"
 #include "richtext/richlink.h"
 
-#include "model/recordnode.h"
+#include "model/tree/recordnode.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include "richtext/kwtwriters.h"
 #include "richtext/richtext.h"
 
-#include "model/datanode.h"
-#include "model/recordnode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "richtext/richlink.h"
 
-#include "model/datanode.h"
-#include "model/filenode.h"
-#include "model/gedcomexport.h"
-#include "model/gedcomstream.h"
-#include "model/linking.h"
-#include "model/noterec.h"
-#include "model/recordnode.h"
-#include "model/undolog.h"
+#include "model/tree/datanode.h"
+#include "model/records/filenode.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/stream/gedcomstream.h"
+#include "model/records/linking.h"
+#include "model/records/noterec.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "richtext/kwttotext.h"
 
-#include "model/textnode.h"
+#include "model/values/textnode.h"
 
 QString CRichText::GetPlainText() const
 {

@@ -8,7 +8,7 @@
 #include "docdump.h"
 #include "qstringprint.h"
 
-#include "model/recordnode.h"
+#include "model/tree/recordnode.h"
 
 #include <gtest/gtest.h>
 

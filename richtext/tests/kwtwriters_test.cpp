@@ -6,7 +6,7 @@
 
 #include "qstringprint.h"
 
-#include "model/recordnode.h"
+#include "model/tree/recordnode.h"
 
 #include <gtest/gtest.h>
 

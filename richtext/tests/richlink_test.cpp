@@ -7,14 +7,14 @@
 #include "qstringprint.h"
 
 #include "model/datamodel.h"
-#include "model/datatree.h"
-#include "model/datanode.h"
-#include "model/gedcomreader.h"
-#include "model/gedcomstream.h"
-#include "model/noterec.h"
-#include "model/recordnode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/datanode.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/stream/gedcomstream.h"
+#include "model/records/noterec.h"
+#include "model/tree/recordnode.h"
 #include "model/tests/schema_testutil.h"
-#include "model/undolog.h"
+#include "model/tree/undolog.h"
 
 #include <QBuffer>
 

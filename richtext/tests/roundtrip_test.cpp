@@ -5,7 +5,7 @@
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
 
-#include "model/recordnode.h"
+#include "model/tree/recordnode.h"
 
 #include "qstringprint.h"
 
