@@ -6,6 +6,8 @@
 #include "core/startup.h"
 #include "core/utpassword.h"
 #include "core/ui/messageservice.h"
+#include "richtext/richtext.h"
+#include "model/records/noterec.h"
 #include "model/stream/ansel.h"
 #include "model/dates/calendar.h"
 #include "model/schema/customtypes.h"
@@ -298,8 +300,8 @@ void RegisterAppModelServices(CQkApp *app)
     GetValueNodeHooks().setPendingIdleCommand = &SetPendingIdleCommand;
     SetRecordUiSink(&g_recordUiSink);
     SetMediaUiSink(&g_mediaUiSink);
-    // NoteRecHooks::markupToPlainText stays unset until the rich-text layer
-    // exists: notes are exported with their text as stored.
+    // Notes exported as plain text lose their markup through the rich-text engine.
+    GetNoteRecHooks().markupToPlainText = &RichMarkupToPlainText;
 
     MediaHooks &media = GetMediaHooks();
     media.projectMode = [] { return App() && App()->IsProjectMode() && App()->IsDataOpen(); };
@@ -328,6 +330,7 @@ void UnregisterAppModelServices()
     factTypes.defaultWitnessTemplate = nullptr;
     GetSourceRecHooks().genericSourceFormat = nullptr;
     GetValueNodeHooks().setPendingIdleCommand = nullptr;
+    GetNoteRecHooks().markupToPlainText = nullptr;
     if (GetRecordUiSink() == &g_recordUiSink)
         SetRecordUiSink(nullptr);
     if (GetMediaUiSink() == &g_mediaUiSink)
