@@ -100,8 +100,15 @@ qsizetype decodeCp1252(const uchar *in, qsizetype n, char16_t *out, qsizetype *c
 // ASCII: bytes above 127 are reported and read as code page 1252.
 qsizetype decodeAscii(const uchar *in, qsizetype n, char16_t *out, qsizetype *consumed,
                       CharsetDecodeReport &report, qsizetype outBase = 0);
+// UTF-16: a lone surrogate becomes U+FFFD and is reported.
 qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
-                      qsizetype *consumed);
+                      qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase = 0);
+inline qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
+                             qsizetype *consumed)
+{
+    CharsetDecodeReport report;
+    return decodeUtf16(in, n, bigEndian, out, final, consumed, report);
+}
 qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char16_t *out, bool final,
                       qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase = 0);
 
