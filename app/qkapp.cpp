@@ -656,7 +656,7 @@ void CQkApp::EndLoad()
     if (d->closeAfterLoad && d->frame) {
         d->closeAfterLoad = false;
         // Queued: the load's callers are still on the stack.
-        QMetaObject::invokeMethod(d->frame, "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(d->frame.get(), "close", Qt::QueuedConnection);
     }
 }
 

@@ -16,27 +16,48 @@ namespace {
 
 using Parents = QVarLengthArray<CRecordNode *, 4>;
 
-// The partners of the person's parent families that are individuals of the
-// same tree.
-Parents ParentsOf(const CRecordNode *person, const CDataNode *individualsRoot)
+// The partners of a family that are individuals of the tree, found once per
+// family: a family with many children must not be scanned once per child.
+class ParentFinder
 {
-    Parents out;
-    for (const CDataNode *n = person->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (n->GetTypeId() != RecTypeId::Famc)
-            continue;
-        const CRecordNode *family = n->GetLinkedRecord();
-        if (!family)
-            continue;
+public:
+    explicit ParentFinder(const CDataNode *individualsRoot) : m_root(individualsRoot) {}
+
+    // The partners of the person's parent families.
+    Parents ParentsOf(const CRecordNode *person)
+    {
+        Parents out;
+        for (const CDataNode *n = person->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (n->GetTypeId() != RecTypeId::Famc)
+                continue;
+            if (const CRecordNode *family = n->GetLinkedRecord()) {
+                const Parents &partners = PartnersOf(family);
+                out.append(partners.constData(), partners.size());
+            }
+        }
+        return out;
+    }
+
+private:
+    const Parents &PartnersOf(const CRecordNode *family)
+    {
+        auto it = m_partners.find(family);
+        if (it != m_partners.end())
+            return *it;
+        Parents partners;
         for (const CDataNode *p = family->GetFirstChild(); p; p = p->GetNextSibling()) {
             if (p->GetTypeId() != RecTypeId::Husb && p->GetTypeId() != RecTypeId::Wife)
                 continue;
             CRecordNode *parent = p->GetLinkedRecord();
-            if (parent && parent->GetParent() == individualsRoot)
-                out.append(parent);
+            if (parent && parent->GetParent() == m_root)
+                partners.append(parent);
         }
+        return *m_partners.insert(family, partners);
     }
-    return out;
-}
+
+    const CDataNode *m_root;
+    QHash<const CRecordNode *, Parents> m_partners;
+};
 
 int s_passId = 0;
 
@@ -58,12 +79,13 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
         qsizetype next = 0;
     };
     std::vector<Frame> path;
+    ParentFinder finder(individualsRoot);
     for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
         auto *start = static_cast<CRecordNode *>(n);
         if (state.contains(start))
             continue;
         state.insert(start, 1);
-        path.push_back({start, ParentsOf(start, individualsRoot)});
+        path.push_back({start, finder.ParentsOf(start)});
         while (!path.empty()) {
             Frame &top = path.back();
             if (top.next == top.parents.size()) {
@@ -77,7 +99,7 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
                 loops.append({parent, int(path.size()) - (seen - 1)});
             } else if (seen == 0) {
                 state.insert(parent, int(path.size()) + 1);
-                path.push_back({parent, ParentsOf(parent, individualsRoot)});
+                path.push_back({parent, finder.ParentsOf(parent)});
             }
         }
     }

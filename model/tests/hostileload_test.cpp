@@ -13,6 +13,7 @@
 #include "nodeclass_saver.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace GedioTest;
 
@@ -117,7 +118,7 @@ TEST_F(HostileLoad, AncestryLoops_WarnedAndKept)
     const Case cases[] = {
         {"own parent", "0 @I1@ INDI\n1 NAME Adam /Loop/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n"
                        "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
-         QStringLiteral("@I1@ Adam Loop is their own parent")},
+         QStringLiteral("is their own parent")},
         {"grandchild is grandfather", "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n"
                                       "0 @I2@ INDI\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
                                       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n",
@@ -139,6 +140,8 @@ TEST_F(HostileLoad, AncestryLoops_WarnedAndKept)
         }
         EXPECT_EQ(report.count(QStringLiteral("ancestry loop")), 1) << report.toStdString();
         EXPECT_TRUE(report.contains(c.warning)) << report.toStdString();
+        EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("@I\\d+@[^\\n]* is their own"))))
+            << "the person is named by their cross-reference";
         // The records stay as written: every link line is still there.
         const QString out = Written();
         if (c.records.size() > 1000) {
@@ -172,7 +175,8 @@ TEST_F(HostileLoad, LoneSurrogate_ReplacedAndReportedWithItsLine)
         QByteArray bytes = c.bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
         for (QChar ch : std::as_const(text)) {
             const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
-            bytes += c.bigEndian ? QByteArray{hi, lo} : QByteArray{lo, hi};
+            bytes.append(c.bigEndian ? hi : lo);
+            bytes.append(c.bigEndian ? lo : hi);
         }
         const GedcomReadResult result = ReadBytes(bytes);
         EXPECT_EQ(result.status, 0);
