@@ -10,6 +10,7 @@
 #include "core/ui/progressdlg.h"
 #include "model/tree/datanode.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -172,12 +173,15 @@ TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
         EXPECT_EQ(saved.count("0 @I"), individuals);
         debrisSeen += TempFilesIn(data).size();
 
-        // The next start opens the project and clears what the kill left.
-        ASSERT_TRUE(StartApp({project}));
-        EXPECT_EQ(m_app->GetDocument()->GetPathName(), gedcom);
-        EXPECT_EQ(CDataNode::GetRecordCount(0), individuals);
+        // The next start of the program opens the project and clears what
+        // the kill left.
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(QStringLiteral(LINDOREL_SAVE_HELPER), {project, QStringLiteral("--open-only")});
+        ASSERT_TRUE(next.waitForFinished(60000));
+        EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+        EXPECT_TRUE(next.readAllStandardOutput().contains("open " + QByteArray::number(individuals) + "\n"));
         EXPECT_EQ(TempFilesIn(data), QStringList());
-        StopApp();
     }
     // Not a check: whether the kills landed inside a save depends on the machine.
     std::printf("kills that left temporary files: %d\n", debrisSeen);

@@ -3,7 +3,9 @@
 // the document over and over through the application's own save, each time
 // with a new name on the first individual ("Version <n> /Saved/"). Prints
 // "ready" before the first save and "saved <n>" after each, so that a test
-// can kill it at chosen moments of a save.
+// can kill it at chosen moments of a save. With --open-only it prints
+// "open <individuals>" after the start and ends (a fresh start of the
+// program, as after a crash).
 
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -26,6 +28,12 @@ int main(int argc, char *argv[])
     if (!app.InitInstance({arguments.at(1)}) || !app.GetDocument() || app.GetDocument()->GetPathName().isEmpty()) {
         std::fprintf(stderr, "the project could not be opened\n");
         return 3;
+    }
+    if (arguments.contains(QStringLiteral("--open-only"))) {
+        std::printf("open %d\n", CDataNode::GetRecordCount(0));
+        std::fflush(stdout);
+        app.ExitInstance();
+        return 0;
     }
     constexpr int kNameTypeId = 3078;
     CDataNode *root = CDataNode::GetRecordRoot(0);
