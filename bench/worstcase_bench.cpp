@@ -144,6 +144,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the model could not be set up (LINDOREL_DATA_DIR)\n");
         return 1;
     }
+    {
+        // The first load fills the reader's lazy caches; no case should pay for it.
+        GedcomReadOptions options;
+        options.writeReport = false;
+        GedcomReadResult result;
+        ReadGedcomBytes(Children(10) + Citations(10), QStringLiteral("warm.ged"), options, &result);
+        ClearRecordTree();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
