@@ -88,6 +88,8 @@ inline constexpr const char kUnrecognisedFormat[] =
     "other media file into Lindorel, you should click on the Insert menu and choose the "
     "appropriate menu item.  To restore from a backup, use Restore on the File menu.";  // 366
 inline constexpr const char kCannotLoad[] = "An error has occurred.  Cannot load file.";
+inline constexpr const char kLoadCancelled[] =
+    "Loading of %1 was cancelled.  Nothing of the file was loaded.";
 inline constexpr const char kViewReport[] =
     "A report has been generated detailing issues encountered while loading the file.  Would "
     "you like to view this report?";

@@ -24,6 +24,7 @@ struct GedcomIoResult
     int versionClass = 1;
     bool duplicateIds = false;
     bool mediaIssues = false;
+    bool cancelled = false;   // the user stopped the load (status 4, data emptied)
     QString reportPath;   // the load report, empty when none was written
     QString errorText;    // for logs and tests
     int recordCount = 0;

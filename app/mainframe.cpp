@@ -746,6 +746,13 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // During a load the close box stops the load first; the window closes
+    // once the load has ended.
+    if (m_app && m_app->IsLoading()) {
+        m_app->RequestLoadCancel(true);
+        event->ignore();
+        return;
+    }
     if (!OnClose()) {
         event->ignore();
         return;

@@ -6,17 +6,27 @@
 #include "model/gedcom/gedcomwriter.h"
 #include "prefs/prefvalues.h"
 
+#include "core/ui/progressdlg.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
-// The reader's progress shown in the main frame's progress bar.
+// The reader's progress shown in the main frame's progress bar, with a
+// progress window whose Cancel (or close box) stops the load; closing the main
+// window during the load stops it too (CQkApp::RequestLoadCancel). Events are
+// served at least every 100 ms of reading, so a Cancel is heard at once.
 class FrameProgress : public IGedcomProgress
 {
 public:
-    explicit FrameProgress(CMainFrame *frame) : m_frame(frame) {}
+    explicit FrameProgress(CMainFrame *frame) : m_frame(frame) { m_sincePump.start(); }
     ~FrameProgress() override
     {
+        if (m_dialog) {
+            m_dialog->Close();
+            delete m_dialog;
+        }
         if (m_frame && m_began)
             m_frame->EndProgress(false);
     }
@@ -36,8 +46,30 @@ public:
             m_newText = false;
         }
         m_frame->SetProgress(done);
+        if (!m_dialog && m_frame->isVisible()) {
+            m_dialog = new CUtProgressDlg(m_frame);
+            m_dialog->setWindowTitle(QStringLiteral("Loading"));
+            m_dialog->CreateModeless(m_frame, true, false);
+        }
+        if (m_dialog) {
+            const int percent = total > 0 ? int(done * 100 / total) : 0;
+            if (m_dialog->Total() != 100) {
+                m_dialog->SetStepText(m_text.isEmpty() ? QStringLiteral("Reading file...") : m_text, true);
+                m_dialog->SetTotal(100);
+            }
+            while (m_dialog->Count() < percent && m_dialog->Count() < 100)
+                m_dialog->StepIt();
+        }
     }
-    bool IsCancelled() override { return false; }
+    bool IsCancelled() override
+    {
+        if (m_sincePump.elapsed() >= 100) {
+            m_sincePump.restart();
+            QCoreApplication::processEvents();
+        }
+        CQkApp *app = QkApp();
+        return (m_dialog && m_dialog->IsCancelled()) || (app && app->IsLoadCancelRequested());
+    }
 
 private:
     CMainFrame *m_frame;   // not owned
@@ -45,6 +77,8 @@ private:
     qint64 m_total = 0;
     bool m_began = false;
     bool m_newText = false;
+    CUtProgressDlg *m_dialog = nullptr;   // owned
+    QElapsedTimer m_sincePump;
 };
 
 } // namespace
@@ -68,6 +102,7 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     result.versionClass = read.versionClass;
     result.duplicateIds = read.duplicateIds;
     result.mediaIssues = read.embeddedMedia || read.blobs;
+    result.cancelled = read.cancelled;
     result.reportPath = read.reportPath;
     result.errorText = read.errorText;
     result.recordCount = read.recordCount();

@@ -647,6 +647,35 @@ void CQkApp::SetSuppressWarningsOnLoad(bool on) { d->suppressWarningsOnLoad = on
 bool CQkApp::SuppressWarningsOnLoad() const { return d->suppressWarningsOnLoad; }
 bool CQkApp::IsFileSaved() const { return d->fileSaved; }
 void CQkApp::SetFileSaved(bool saved) { d->fileSaved = saved; }
+
+void CQkApp::BeginLoad()
+{
+    d->loading = true;
+    d->loadCancelRequested = false;
+}
+
+void CQkApp::EndLoad()
+{
+    d->loading = false;
+    d->loadCancelRequested = false;
+    if (d->closeAfterLoad && d->frame) {
+        d->closeAfterLoad = false;
+        // Queued: the load's callers are still on the stack.
+        QMetaObject::invokeMethod(d->frame.get(), "close", Qt::QueuedConnection);
+    }
+}
+
+bool CQkApp::IsLoading() const { return d->loading; }
+
+void CQkApp::RequestLoadCancel(bool closeAfter)
+{
+    if (!d->loading)
+        return;
+    d->loadCancelRequested = true;
+    d->closeAfterLoad = d->closeAfterLoad || closeAfter;
+}
+
+bool CQkApp::IsLoadCancelRequested() const { return d->loadCancelRequested; }
 bool CQkApp::IsAutoSaving() const { return d->autoSaving; }
 bool CQkApp::IsAutoSaveDue() const { return d->autoSaveDue; }
 void CQkApp::SetAutoSaveDue(bool due) { d->autoSaveDue = due; }
@@ -713,6 +742,9 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
     if (d->document && !d->document->SaveModified())
         return d->document.get();
     SaveProjectSession();
+    // What is open now: opened again when the user cancels the new load.
+    const QString previous = d->projectMode ? ProjectFilePath()
+                                            : (d->document ? d->document->GetPathName() : QString());
 
     bool ok = false;
     QString projectFile;
@@ -726,6 +758,13 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
         if (!d->suppressWarningsOnLoad)
             CPrefs::ShowBeginnersHelp(18, 456);
         ok = OpenGedcomFile(path, false, 1, false, false);
+    }
+    if (!ok && d->document && d->document->WasLoadCancelled() && !d->closeAfterLoad && !previous.isEmpty() &&
+        previous != path && QFileInfo::exists(previous)) {
+        // A cancelled load leaves the program as it was before it.
+        OpenDocumentFile(previous);
+        d->lastOpenResult = false;
+        return d->document.get();
     }
     if (!ok)
         NewEmptyDocument(true);

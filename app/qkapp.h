@@ -195,6 +195,15 @@ public:
     bool IsFileSaved() const;
     void SetFileSaved(bool saved);
     bool IsAutoSaving() const;
+    // ---- a load in progress ----
+    // The document's load runs between BeginLoad and EndLoad. RequestLoadCancel
+    // (the main window closed during a load) stops it at the reader's next
+    // poll; with closeAfter the main window closes once the load has ended.
+    void BeginLoad();
+    void EndLoad();
+    bool IsLoading() const;
+    void RequestLoadCancel(bool closeAfter);
+    bool IsLoadCancelRequested() const;
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
     // The modification time of the open file, recorded after each load and save.

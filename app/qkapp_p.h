@@ -85,6 +85,9 @@ struct CQkApp::Private
     bool startingWithoutFile = false;
     bool firstRun = false;
     bool fileSaved = false;
+    bool loading = false;
+    bool loadCancelRequested = false;
+    bool closeAfterLoad = false;
     int deferredRefresh = 0;
     int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;

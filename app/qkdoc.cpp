@@ -18,9 +18,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +167,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     const bool projectMode = app ? app->IsProjectMode() : false;
     const bool suppress = app && app->SuppressWarningsOnLoad();
     WaitCursor wait;
+    RemoveInterruptedSaves(path);
+    m_loadCancelled = false;
+    // Marks the load for the progress window and the main window's close box.
+    struct LoadScope
+    {
+        CQkApp *app;
+        explicit LoadScope(CQkApp *a) : app(a) { if (app) app->BeginLoad(); }
+        ~LoadScope() { if (app) app->EndLoad(); }
+    } loadScope(app);
     CUndoLog::Clear();
 
     GedcomIoOptions options;
@@ -185,8 +199,10 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         }
         // A file with no records at all is not loaded: it goes to the
         // failure messages for an unrecognised file, as a fatal error does.
-        if (result.cause != 0 || result.status == 4 || result.status == 1)
+        if (result.cause != 0 || result.status == 4 || result.status == 1) {
+            m_loadCancelled = result.cancelled;
             break;
+        }
         m_modified = false;
         SetPathName(path);
         SetTitle(baseName(path));
@@ -299,6 +315,12 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         }
         if (app)
             app->RedrawAllWindows(false);
+    } else if (m_loadCancelled) {
+        // Nothing of the file stays: the reader emptied the tree.
+        DeleteContents();
+        m_path.clear();
+        SetTitle(QStringLiteral("Untitled"));
+        tell(QString::fromLatin1(AppText::kLoadCancelled).arg(path));
     } else if (!quietFailure) {
         const bool snapshots = HasSnapshots(path);
         if (app)
@@ -362,6 +384,14 @@ bool CQkDoc::OnSaveDocument(const QString &path)
             tell(QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") + error);
         return false;
     }
+    // The new file reaches the disk before it replaces the old one: after a
+    // power loss the rename must not point at data that was never written.
+    if (!UtSyncFile(temp)) {
+        UtDeleteFile(temp);
+        tell(QString::fromLatin1(AppText::kUnableToSave) + QStringLiteral("  ") +
+             QStringLiteral("%1 could not be written to the disk.").arg(temp));
+        return false;
+    }
     if (app)
         app->SetFileSaved(true);
 
@@ -372,13 +402,49 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     while (!UtRenameFileRetry(temp, path, 5, asked ? 4000 : 1000, &retries)) {
         asked = true;
         if (ask(QString::fromLatin1(AppText::kSaveRenameRetry), kMbRetryCancel) != kIdRetry) {
-            tell(QString::fromLatin1(AppText::kSaveRenameCancelled).arg(temp, path));
+            // The copy is the user's only copy of the changes: it stays, under
+            // a name that the clean-up of interrupted saves leaves alone.
+            const QString copy = KeepUnsavedCopy(temp, path);
+            tell(QString::fromLatin1(AppText::kSaveRenameCancelled).arg(copy, path));
             return false;
         }
     }
+    // The rename itself reaches the disk with the folder.
+    UtSyncFolder(QFileInfo(path).absolutePath());
     if (retries > 0 && !asked)
         m_saveDelayed = true;
     return true;
+}
+
+QString CQkDoc::KeepUnsavedCopy(const QString &temp, const QString &target)
+{
+    const QFileInfo info(target);
+    const QString stem = info.completeBaseName().isEmpty() ? QStringLiteral("Project") : info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("ged") : info.suffix();
+    for (int n = 1; n < 1000; ++n) {
+        const QString copy = info.absoluteDir().filePath(QStringLiteral("%1 (unsaved copy %2).%3").arg(stem).arg(n).arg(suffix));
+        if (QFileInfo::exists(copy))
+            continue;
+        // link() never replaces an existing file.
+        if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(copy).constData()) == 0) {
+            QFile::remove(temp);
+            UtSyncFolder(info.absolutePath());
+            return copy;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return temp;
+}
+
+void CQkDoc::RemoveInterruptedSaves(const QString &path)
+{
+    // What a save cut short by a crash or a kill left beside the project
+    // file. Only files older than this run: a save of another instance
+    // running now is younger.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!path.isEmpty() && QFileInfo(folder).isDir())
+        UtRemoveStaleTempFiles(folder, UtProcessStartTime());
 }
 
 bool CQkDoc::DoSave(const QString &path, bool replace)

@@ -50,6 +50,8 @@ public:
     // save fails.
     bool SaveModified();
     bool IsSaveDelayed() const { return m_saveDelayed; }
+    // Whether the last load was stopped by the user (nothing of it was kept).
+    bool WasLoadCancelled() const { return m_loadCancelled; }
 
     // ---- state ----
     bool IsModified() const { return m_modified; }
@@ -70,6 +72,13 @@ public:
     // True when the folder of path holds Snapshots/*.qkss.
     static bool HasSnapshots(const QString &path);
     void ShowLoadReport(const QString &reportPath, bool duplicateIds);
+    // Removes the temporary files of saves that were cut short (older than
+    // this run) from the folder of path; called before every load.
+    static void RemoveInterruptedSaves(const QString &path);
+    // Moves a finished temporary file whose rename failed to a name of its
+    // own beside the target ("<name> (unsaved copy N).ged"); its new path, or
+    // temp when it could not be moved.
+    static QString KeepUnsavedCopy(const QString &temp, const QString &target);
 
 private:
     CQkApp *m_app = nullptr;          // not owned
@@ -78,4 +87,5 @@ private:
     QString m_title = QStringLiteral("Untitled");
     bool m_modified = false;
     bool m_saveDelayed = false;
+    bool m_loadCancelled = false;
 };

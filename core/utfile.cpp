@@ -716,3 +716,66 @@ QString UtReportFileError(UtFileErrorCause cause, const QString &format, const Q
     UtCoreMessageBox(text, QString(), kMbOk | kMbIconError);
     return text;
 }
+
+// ---- saves that survive a crash or a power loss ----
+
+namespace {
+
+bool syncPath(const QString &path, int flags)
+{
+    const QByteArray name = QFile::encodeName(fsPath(path));
+    if (name.isEmpty())
+        return false;
+    const int fd = ::open(name.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    ::close(fd);
+    return rc == 0;
+}
+
+// Taken when the library is loaded, before the program can have written anything.
+const QDateTime s_processStart = QDateTime::currentDateTimeUtc();
+
+} // namespace
+
+bool UtSyncFile(const QString &path)
+{
+    return syncPath(path, O_RDONLY);
+}
+
+bool UtSyncFolder(const QString &folder)
+{
+    return syncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
+QDateTime UtProcessStartTime()
+{
+    return s_processStart;
+}
+
+int UtRemoveStaleTempFiles(const QString &folder, const QDateTime &before)
+{
+    const QString f = fsPath(folder);
+    if (f.isEmpty())
+        return 0;
+    int removed = 0;
+    for (const DirEntry &e : readFolder(f)) {
+        if (e.isDir || !e.name.startsWith(QLatin1String("~qk"), Qt::CaseInsensitive))
+            continue;
+        const bool temp = e.name.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive);
+        const bool partial = e.name.contains(QLatin1String(".tmp."), Qt::CaseInsensitive);
+        if (!temp && !partial)
+            continue;
+        const QString path = UtJoinPath(f, e.name);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.isSymLink() || info.lastModified().toUTC() >= before.toUTC())
+            continue;
+        if (QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}

@@ -112,6 +112,23 @@ bool TryRenameFile(const QString &from, const QString &to);
 bool UtRemoveFileRetry(const QString &path, int tries, int milliseconds, int *retries = nullptr);
 bool UtRenameFileRetry(const QString &from, const QString &to, int tries, int milliseconds,
                        int *retries = nullptr);
+
+// ---- saves that survive a crash or a power loss ----
+
+// Forces the file's data to the disk (fsync); false when it cannot be opened
+// or the system refuses.
+bool UtSyncFile(const QString &path);
+// Forces the folder's entries to the disk, so that a rename done in it is
+// kept after a power loss; false when the system refuses.
+bool UtSyncFolder(const QString &folder);
+// The time this process started (taken when the library was loaded).
+QDateTime UtProcessStartTime();
+// Removes what interrupted saves of this program left in the folder: the
+// "~qk*.tmp" files and the partial files of their writers ("~qk*.tmp.*")
+// last modified before the given time (a save running now in another
+// process is younger). Only plain files directly in the folder; returns the
+// number removed.
+int UtRemoveStaleTempFiles(const QString &folder, const QDateTime &before);
 // Deletes the folder's files (not sub-folders) matching the pattern (empty =
 // all); a folder path under 4 characters is left alone.
 void UtDeleteFilesInFolder(const QString &folder, const QString &pattern = QString());

@@ -1,13 +1,16 @@
 #!/bin/sh
-# Builds the GEDCOM reader fuzz target with clang, AddressSanitizer and libFuzzer
-# in its own build folder (the project's libraries are built there with the same
+# Builds the fuzz targets with clang, AddressSanitizer and libFuzzer in their own
+# build folder (the project's libraries are built there with the same
 # instrumentation). Not part of the normal build.
 #
 #   fuzz/build.sh [build folder]            (default: build-fuzz beside fuzz/)
-#   <build folder>/gedcom_reader_fuzz -max_total_time=300 fuzz/corpus
+#   <build folder>/gedcom_reader_fuzz -max_total_time=300 -max_len=8192 <copy of fuzz/corpus>
+#   <build folder>/profile_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-profile>
+#   <build folder>/json_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-json>
 #
-# Anything it finds (crash-*, leak-*, timeout-*) is copied into
-# model/tests/data/gedio/fuzz/ and read by the reader tests.
+# Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
+# GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),
+# INI and JSON inputs in core/tests/data/fuzz/ (read by the core tests).
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -16,12 +19,17 @@ flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" --target lindorel_model lindorel_schema_data
+cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_model lindorel_core lindorel_schema_data
 qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui)
-clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address -fno-omit-frame-pointer -g -O1 \
-    -I"$root" -DLINDOREL_FUZZ_DATA_DIR="\"$out/share/lindorel\"" \
-    "$here/gedcom_reader_fuzz.cpp" \
-    "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a" \
-    $qt_flags -lz -lcrypto $(pkg-config --libs minizip) \
-    -o "$out/gedcom_reader_fuzz"
-echo "built $out/gedcom_reader_fuzz"
+link() {   # link <target> <library>...
+    target=$1; shift
+    clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address -fno-omit-frame-pointer -g -O1 \
+        -I"$root" -DLINDOREL_FUZZ_DATA_DIR="\"$out/share/lindorel\"" \
+        "$here/$target.cpp" "$@" \
+        $qt_flags -lz -lcrypto $(pkg-config --libs minizip) \
+        -o "$out/$target"
+    echo "built $out/$target"
+}
+link gedcom_reader_fuzz "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a"
+link profile_reader_fuzz "$out/core/liblindorel_core.a"
+link json_reader_fuzz "$out/core/liblindorel_core.a"

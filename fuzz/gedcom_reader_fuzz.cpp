@@ -1,13 +1,16 @@
 // libFuzzer target for the GEDCOM reader: every input is read into the record
 // tree (ReadGedcomBytes) and the tree is written back to memory, so that the
-// reader's repairs and the writer both see damaged input. Built by build.sh
-// with clang, AddressSanitizer and libFuzzer; not part of the normal build.
+// reader's repairs and the writer both see damaged input. The model is set up
+// by InitDataModel, as the program sets it up: the record classes, link
+// classes, load passes and fact sets are those of the program. Built by
+// build.sh with clang, AddressSanitizer and libFuzzer; not part of the normal
+// build.
 
+#include "model/datamodel.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
-#include "model/schema/schema.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -33,8 +36,8 @@ bool SetUp()
     static NullSink sink;
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
         qputenv("LINDOREL_DATA_DIR", LINDOREL_FUZZ_DATA_DIR);
-    if (!InitDataTree(&sink)) {
-        std::fprintf(stderr, "schema not found (LINDOREL_DATA_DIR)\n");
+    if (!InitDataModel(&sink)) {
+        std::fprintf(stderr, "the model could not be set up (LINDOREL_DATA_DIR)\n");
         std::abort();
     }
     return true;

@@ -5,6 +5,7 @@
 #include "model/values/datenode.h"
 #include "model/facts/factbinding.h"
 #include "model/facts/factset.h"
+#include "model/records/ancestryloops.h"
 #include "model/records/filenode.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
@@ -55,6 +56,8 @@ void InstallRecordServices()
     // Notes, media and sources: the reader's per-note hook and the media
     // decode and upgrade passes.
     InstallMediaSourceLoadHooks();
+    // Ancestry loops in a file read are reported (the records stay as read).
+    InstallAncestryLoopCheck();
 
     ValueNodeHooks &hooks = GetValueNodeHooks();
     if (!hooks.hasSpouseFamily && !hooks.updateSpouseRoles) {
@@ -75,6 +78,7 @@ void InstallRecordServices()
 void RemoveRecordServices()
 {
     RemoveMediaSourceLoadHooks();
+    RemoveAncestryLoopCheck();
     GedcomReaderHooks &reader = GetGedcomReaderHooks();
     reader.setLinkTarget = nullptr;
     reader.convertChildRelationshipTags = nullptr;

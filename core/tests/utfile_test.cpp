@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -370,3 +371,40 @@ TEST(UtFileErrors, ReportFileError_Texts)
 }
 
 } // namespace
+
+// Catches the clean-up of interrupted saves taking a file that is not debris
+// (another program's file, a save running now) or leaving debris behind.
+TEST_F(UtFile, RemoveStaleTempFiles_OnlyOldSaveDebris)
+{
+    const QDateTime cut = QDateTime::currentDateTimeUtc();
+    struct Case
+    {
+        const char *name;
+        int ageSeconds;   // negative: modified after the cut
+        bool removed;
+    };
+    const Case cases[] = {
+        {"~qkA1B2.tmp", 60, true},           // an empty or partial save
+        {"~QK0F0F.TMP", 60, true},           // names are compared without case
+        {"~qkA1B2.tmp.Xy12Ab", 60, true},    // the writer's own partial file
+        {"~qk7777.tmp", -60, false},         // a save running now
+        {"~qk7777.tmp.Qw34Er", -60, false},
+        {"project.ged", 60, false},
+        {"other.tmp", 60, false},
+        {"~qkNotes.txt", 60, false},
+    };
+    for (const Case &c : cases) {
+        write(QString::fromLatin1(c.name));
+        QFile f(path(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(cut.addSecs(-c.ageSeconds), QFileDevice::FileModificationTime));
+    }
+    QDir().mkpath(path(QStringLiteral("~qkFolder.tmp")));
+    EXPECT_EQ(UtRemoveStaleTempFiles(dir.path(), cut), 3);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(path(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("~qkFolder.tmp"))).isDir());
+    EXPECT_TRUE(UtSyncFolder(dir.path()));
+    EXPECT_TRUE(UtSyncFile(path(QStringLiteral("project.ged"))));
+    EXPECT_FALSE(UtSyncFile(path(QStringLiteral("missing.ged"))));
+}

@@ -1435,7 +1435,8 @@ int Reader::Run(GedcomStream &stream, const QString &path)
         WordSplitStore() = QStringList(m_wordSplits.begin(), m_wordSplits.end());
 
     m_result.problemCount = m_report.Count();
-    if (!m_report.IsEmpty() && !m_result.probeStopped && m_options.writeReport) {
+    // A cancelled load leaves nothing behind, no report either.
+    if (!m_report.IsEmpty() && !m_result.probeStopped && !m_result.cancelled && m_options.writeReport) {
         const QString folder = m_options.reportFolder.isEmpty() ? QDir::tempPath() : m_options.reportFolder;
         m_result.reportPath = m_report.WriteFile(path, folder);
     }

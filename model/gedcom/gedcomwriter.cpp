@@ -246,8 +246,13 @@ int FinishGedcomWrite(GedcomStream &stream, bool ok, const QString &why, QString
 
 int SaveGedcomFile(const QString &target, bool *exception, QString *error)
 {
+    // The temporary file is created (exclusively) beside the target and kept
+    // until the rename, so that no other writer can take its name; it is
+    // removed on every failure. The new file reaches the disk before it
+    // replaces the target, and the folder after the rename, so that after a
+    // crash or power loss the target is the old file or the new one.
     QString temp;
-    if (!UtGetTempFileNameInFolder(target, &temp, QString(), false, true)) {
+    if (!UtGetTempFileNameInFolder(target, &temp, QString(), false, false)) {
         if (error)
             *error = QStringLiteral("No temporary file could be made beside %1.").arg(target);
         return int(UtFileErrorCause::AccessDenied);
@@ -257,11 +262,18 @@ int SaveGedcomFile(const QString &target, bool *exception, QString *error)
         UtDeleteFile(temp);
         return cause;
     }
+    if (!UtSyncFile(temp)) {
+        UtDeleteFile(temp);
+        if (error)
+            *error = QStringLiteral("%1 could not be written to the disk.").arg(temp);
+        return int(UtFileErrorCause::DiskFull);
+    }
     if (!UtRenameFileRetry(temp, target, 10, 1000)) {
         UtDeleteFile(temp);
         if (error)
             *error = QStringLiteral("%1 could not be replaced.").arg(target);
         return int(UtFileErrorCause::SharingViolation);
     }
+    UtSyncFolder(QFileInfo(target).absolutePath());
     return 0;
 }

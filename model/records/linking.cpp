@@ -493,15 +493,91 @@ void CAssocFamcNode::GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) con
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The side of a family link, so that a link and its reciprocal meet under one
+// key: a child's FAMC pairs with the family's CHIL, a spouse's FAMS with the
+// family's HUSB or WIFE.
+enum class LinkSide { None, ChildInFamily, FamilyToChild, SpouseInFamily, FamilyToSpouse };
+
+LinkSide SideOf(int typeId)
+{
+    switch (typeId) {
+    case RecTypeId::Famc:
+        return LinkSide::ChildInFamily;
+    case RecTypeId::Chil:
+        return LinkSide::FamilyToChild;
+    case RecTypeId::Fams:
+        return LinkSide::SpouseInFamily;
+    case RecTypeId::Husb:
+    case RecTypeId::Wife:
+        return LinkSide::FamilyToSpouse;
+    default:
+        return LinkSide::None;
+    }
+}
+
+LinkSide BackSide(LinkSide side)
+{
+    switch (side) {
+    case LinkSide::ChildInFamily:
+        return LinkSide::FamilyToChild;
+    case LinkSide::FamilyToChild:
+        return LinkSide::ChildInFamily;
+    case LinkSide::SpouseInFamily:
+        return LinkSide::FamilyToSpouse;
+    case LinkSide::FamilyToSpouse:
+        return LinkSide::SpouseInFamily;
+    default:
+        return LinkSide::None;
+    }
+}
+
+// The family links of the whole tree by (owner, side, target): whether a link
+// has its reciprocal is one look-up instead of a scan over both records'
+// fields, which made a family with many children (or a person with many
+// spouse families) cost the square of their number to load.
+struct FamilyLinkKey
+{
+    const CDataNode *owner;
+    LinkSide side;
+    const CDataNode *target;
+    bool operator==(const FamilyLinkKey &) const = default;
+};
+
+size_t qHash(const FamilyLinkKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.owner, int(key.side), key.target);
+}
+
+} // namespace
+
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
 {
+    // Every field naming a record counts, as it does for GetReciprocalLink (the
+    // reader's stand-ins included).
+    QSet<FamilyLinkKey> present;
+    for (CDataNode *root : {individualsRoot, familiesRoot}) {
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+                const LinkSide side = SideOf(n->GetTypeId());
+                if (side == LinkSide::None)
+                    continue;
+                if (const CRecordNode *target = n->GetLinkedRecord())
+                    present.insert({record, side, target});
+            }
+        }
+    }
     int added = 0;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
             for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
                 auto *link = dynamic_cast<CAssocNode *>(n);
                 CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
-                if (!target || !IsFamilyLinkType(link->GetTypeId()) || link->GetReciprocalLink())
+                if (!target || !IsFamilyLinkType(link->GetTypeId()) || !link->GetFieldType())
+                    continue;
+                const LinkSide back = BackSide(SideOf(link->GetTypeId()));
+                if (present.contains({target, back, record}))
                     continue;
                 int ownerSex = kSexUnknown;
                 if (auto *ind = dynamic_cast<CIndRec *>(record))
@@ -509,10 +585,11 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
                 int backId = link->GetBackLinkTypeId(ownerSex);
                 if (!backId && link->GetTypeId() == RecTypeId::Fams)
                     backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
-                auto *back = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, nullptr, false, false));
-                if (!back)
+                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, nullptr, false, false));
+                if (!backLink)
                     continue;
-                back->AssignTarget(static_cast<CRecordNode *>(record));
+                backLink->AssignTarget(static_cast<CRecordNode *>(record));
+                present.insert({target, back, record});
                 ++added;
             }
         }

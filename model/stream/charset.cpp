@@ -427,7 +427,7 @@ qsizetype decodeAscii(const uchar *in, qsizetype n, char16_t *out, qsizetype *co
 }
 
 qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
-                      qsizetype *consumed)
+                      qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase)
 {
     qsizetype units = n / 2;
     if (bigEndian) {
@@ -439,6 +439,19 @@ qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *ou
     }
     if (!final && units > 0 && out[units - 1] >= 0xD800 && out[units - 1] <= 0xDBFF)
         --units; // keep a high surrogate with its partner
+    // A surrogate without its partner is no character: it becomes U+FFFD and
+    // is reported with its line like an undecodable byte.
+    for (qsizetype k = 0; k < units; ++k) {
+        const char16_t c = out[k];
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c <= 0xDBFF && k + 1 < units && out[k + 1] >= 0xDC00 && out[k + 1] <= 0xDFFF) {
+            ++k;
+            continue;
+        }
+        out[k] = 0xFFFD;
+        report.noteBad(outBase + k);
+    }
     if (final && (n & 1)) {
         // A file cut in the middle of a unit: keep the last byte as a character.
         out[units] = in[n - 1];
@@ -462,8 +475,8 @@ qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char1
 {
     switch (charset) {
     case GedcomCharset::Ansel: return decodeAnsel(in, n, out, final, consumed, report, outBase);
-    case GedcomCharset::Utf16Le: return decodeUtf16(in, n, false, out, final, consumed);
-    case GedcomCharset::Utf16Be: return decodeUtf16(in, n, true, out, final, consumed);
+    case GedcomCharset::Utf16Le: return decodeUtf16(in, n, false, out, final, consumed, report, outBase);
+    case GedcomCharset::Utf16Be: return decodeUtf16(in, n, true, out, final, consumed, report, outBase);
     case GedcomCharset::Ansi: return decodeCp1252(in, n, out, consumed);
     case GedcomCharset::Ascii: return decodeAscii(in, n, out, consumed, report, outBase);
     case GedcomCharset::Cp437: return decodeTable(kCodePage437High, in, n, out, consumed);

@@ -104,8 +104,15 @@ qsizetype decodeAscii(const uchar *in, qsizetype n, char16_t *out, qsizetype *co
                       CharsetDecodeReport &report, qsizetype outBase = 0);
 // A single-byte code page given by its table of bytes 0x80-0xFF (codepages.h).
 qsizetype decodeTable(const char16_t *high, const uchar *in, qsizetype n, char16_t *out, qsizetype *consumed);
+// UTF-16: a lone surrogate becomes U+FFFD and is reported.
 qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
-                      qsizetype *consumed);
+                      qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase = 0);
+inline qsizetype decodeUtf16(const uchar *in, qsizetype n, bool bigEndian, char16_t *out, bool final,
+                             qsizetype *consumed)
+{
+    CharsetDecodeReport report;
+    return decodeUtf16(in, n, bigEndian, out, final, consumed, report);
+}
 qsizetype decodeBytes(GedcomCharset charset, const uchar *in, qsizetype n, char16_t *out, bool final,
                       qsizetype *consumed, CharsetDecodeReport &report, qsizetype outBase = 0);
 

@@ -36,6 +36,7 @@ QString GedcomProblem::message() const
     case Kind::NoFinalLineEnd: text = "the file ends without a line end; it may be cut off"; break;
     case Kind::LineCut: text = "the line is too long and was cut"; break;
     case Kind::UnknownCharset: text = "the CHAR line names an unknown character set"; break;
+    case Kind::BadUnits: text = "an invalid character (a lone UTF-16 surrogate) was replaced by U+FFFD"; break;
     }
     return line > 0 ? QStringLiteral("Line %1: %2").arg(line).arg(QLatin1String(text)) : QLatin1String(text);
 }
@@ -339,8 +340,10 @@ bool GedcomStream::readLine(GedcomLine &line)
                 addProblem(m_lineNo, GedcomProblem::Kind::BadXref);
             if (f & GedcomLine::NulRemoved)
                 addProblem(m_lineNo, GedcomProblem::Kind::NulRemoved);
-            if (f & GedcomLine::BadBytes)
-                addProblem(m_lineNo, GedcomProblem::Kind::BadBytes);
+            if (f & GedcomLine::BadBytes) {
+                const bool utf16 = m_charset == GedcomCharset::Utf16Le || m_charset == GedcomCharset::Utf16Be;
+                addProblem(m_lineNo, utf16 ? GedcomProblem::Kind::BadUnits : GedcomProblem::Kind::BadBytes);
+            }
             if (f & GedcomLine::NoLineEnd)
                 addProblem(m_lineNo, GedcomProblem::Kind::NoFinalLineEnd);
             if (f & GedcomLine::Cut)

@@ -42,6 +42,7 @@ struct GedcomProblem
         NoFinalLineEnd,   // the file ends without a line end (it may have been cut off)
         LineCut,          // a line longer than the hard limit was cut
         UnknownCharset,   // the CHAR line names a charset this program does not know
+        BadUnits,         // UTF-16 units that are no character (a lone surrogate) replaced by U+FFFD
     };
     qint64 line = 0;
     Kind kind = Kind::NoLevel;

@@ -1,0 +1,160 @@
+// Loads generated worst cases of the GEDCOM reader at 10k, 100k and 1M
+// repetitions of one construct, with the model set up as the program sets it
+// up (InitDataModel). Every case must grow linearly: a path that scans what
+// was read before (siblings, the text so far) shows up as a 10x step between
+// the sizes growing into a 100x step.
+//
+//   worstcase_bench [--benchmark_filter=Children]
+//
+// Cases: continuation lines under one field, children of one family, spouse
+// families of one person, citations on one fact, notes on one record, one
+// very long value.
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/datatree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+QByteArray Head()
+{
+    return QByteArrayLiteral("0 HEAD\r\n1 SOUR TEST\r\n1 GEDC\r\n2 VERS 5.5.1\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n");
+}
+
+using Generator = std::function<QByteArray(int)>;
+
+QByteArray Continuations(int n)
+{
+    QByteArray out = Head() + "0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 NOTE start\r\n";
+    out.reserve(out.size() + qsizetype(n) * 14);
+    for (int i = 0; i < n; ++i)
+        out += "2 CONT line\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+QByteArray Children(int n)
+{
+    QByteArray out = Head();
+    out.reserve(qsizetype(n) * 60);
+    out += "0 @F1@ FAM\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += "1 CHIL @I" + QByteArray::number(i) + "@\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += "0 @I" + QByteArray::number(i) + "@ INDI\r\n1 FAMC @F1@\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+QByteArray Spouses(int n)
+{
+    QByteArray out = Head();
+    out.reserve(qsizetype(n) * 80);
+    out += "0 @I1@ INDI\r\n1 SEX M\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += "1 FAMS @F" + QByteArray::number(i) + "@\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += "0 @F" + QByteArray::number(i) + "@ FAM\r\n1 HUSB @I1@\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+QByteArray Citations(int n)
+{
+    QByteArray out = Head() + "0 @S1@ SOUR\r\n1 TITL Register\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 DATE 1 JAN 1900\r\n";
+    out.reserve(out.size() + qsizetype(n) * 24);
+    for (int i = 0; i < n; ++i)
+        out += "2 SOUR @S1@\r\n3 PAGE " + QByteArray::number(i) + "\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+QByteArray Notes(int n)
+{
+    QByteArray out = Head() + "0 @I1@ INDI\r\n";
+    out.reserve(qsizetype(n) * 30);
+    for (int i = 1; i <= n; ++i)
+        out += "1 NOTE @N" + QByteArray::number(i) + "@\r\n";
+    for (int i = 1; i <= n; ++i)
+        out += "0 @N" + QByteArray::number(i) + "@ NOTE text\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+QByteArray LongValue(int n)
+{
+    // One value of n * 10 characters on a single line.
+    QByteArray out = Head() + "0 @I1@ INDI\r\n1 NOTE ";
+    out += QByteArray(qsizetype(n) * 10, 'x');
+    out += "\r\n0 TRLR\r\n";
+    return out;
+}
+
+void Load(benchmark::State &state, const Generator &make)
+{
+    const QByteArray bytes = make(int(state.range(0)));
+    GedcomReadOptions options;
+    options.writeReport = false;
+    for (auto _ : state) {
+        GedcomReadResult result;
+        ReadGedcomBytes(bytes, QStringLiteral("worst.ged"), options, &result);
+        // 0 read; 3 only for the long value, which the stream cuts at its hard
+        // line limit (reported). Anything else means the case did not load.
+        if (result.status != 0 && result.status != 3) {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        state.counters["status"] = result.status;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    ClearRecordTree();
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+}
+
+BENCHMARK_CAPTURE(Load, Continuations, &Continuations)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, Children, &Children)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, Spouses, &Spouses)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, Citations, &Citations)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, Notes, &Notes)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, LongValue, &LongValue)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    QuietSink sink;
+    if (!InitDataModel(&sink)) {
+        std::fprintf(stderr, "the model could not be set up (LINDOREL_DATA_DIR)\n");
+        return 1;
+    }
+    {
+        // The first load fills the reader's lazy caches; no case should pay for it.
+        GedcomReadOptions options;
+        options.writeReport = false;
+        GedcomReadResult result;
+        ReadGedcomBytes(Children(10) + Citations(10), QStringLiteral("warm.ged"), options, &result);
+        ClearRecordTree();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeDataModel();
+    return 0;
+}

@@ -1,0 +1,190 @@
+// Files that are legal but hostile to a careless reader: one-sided family
+// links in bulk, ancestry loops, characters that are no characters. Each must
+// load with the records as written (repaired where the program always
+// repairs) and with what was odd in the load report.
+
+#include "gedcomio_fixture.h"
+
+#include "model/records/ancestryloops.h"
+#include "model/records/filenode.h"
+#include "model/records/linking.h"
+#include "model/tree/nodefactory.h"
+
+#include "nodeclass_saver.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace GedioTest;
+
+namespace {
+
+QString ReportText(const GedcomReadResult &result)
+{
+    QFile file(result.reportPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class HostileLoad : public GedioTestBase
+{
+protected:
+    void SetUp() override
+    {
+        m_saved.SaveAll(kClasses);
+        m_hooks = GetGedcomReaderHooks();
+        RegisterRecordNodeClasses();
+        RegisterFileNodeClasses();
+        InstallAncestryLoopCheck();
+        GedioTestBase::SetUp();
+    }
+    void TearDown() override
+    {
+        GedioTestBase::TearDown();
+        RemoveAncestryLoopCheck();
+        GetGedcomReaderHooks() = m_hooks;
+        m_saved.Restore();
+    }
+    QString Written() { return QString::fromUtf8(WriteToBytes()); }
+
+    static constexpr const char *kClasses[] = {
+        "CIndRec",   "CFamRec",   "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode",
+        "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
+        "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec"};
+    SavedNodeClasses m_saved;
+    GedcomReaderHooks m_hooks;
+};
+
+// Catches the load-time repair of one-sided family links adding a second
+// back-link, or missing one, now that it looks links up instead of scanning.
+TEST_F(HostileLoad, OneSidedFamilyLinks_RepairedOnce)
+{
+    struct Case
+    {
+        const char *name;
+        const char *records;
+        QStringList expected;   // lines (CR LF joined) the written file must hold
+        int famcCount;          // FAMC lines in the written file
+    };
+    const Case cases[] = {
+        {"child without FAMC", "0 @F1@ FAM\n1 CHIL @I1@\n0 @I1@ INDI\n",
+         {"0 @I1@ INDI\r\n1 FAMC @F1@\r\n"}, 1},
+        {"FAMC without CHIL", "0 @I1@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n",
+         {"0 @F1@ FAM\r\n1 CHIL @I1@\r\n"}, 1},
+        // A child listed twice pairs with the one FAMC it has: no second FAMC.
+        {"child listed twice", "0 @F1@ FAM\n1 CHIL @I1@\n1 CHIL @I1@\n0 @I1@ INDI\n1 FAMC @F1@\n",
+         {"1 CHIL @I1@\r\n1 CHIL @I1@\r\n"}, 1},
+        {"husband without FAMS", "0 @F1@ FAM\n1 HUSB @I1@\n0 @I1@ INDI\n1 SEX M\n",
+         {"1 FAMS @F1@\r\n", "1 HUSB @I1@\r\n"}, 0},
+        {"wife's FAMS without WIFE", "0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n",
+         {"1 FAMS @F1@\r\n", "1 WIFE @I2@\r\n"}, 0},
+        {"both sides present", "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n"
+                               "0 @I2@ INDI\n1 FAMC @F1@\n",
+         {"1 HUSB @I1@\r\n1 CHIL @I2@\r\n"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadBytes(QByteArray("0 HEAD\n") + c.records + "0 TRLR\n");
+        const QString out = Written();
+        for (const QString &line : c.expected)
+            EXPECT_EQ(out.count(line), 1) << out.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F1@")), c.famcCount) << out.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("1 FAMS @F1@")), out.count(QStringLiteral("1 HUSB ")) +
+                                                                 out.count(QStringLiteral("1 WIFE ")))
+            << out.toStdString();
+    }
+}
+
+// Catches ancestry loops loaded silently, a loop check that changes the
+// records, or one that cannot walk a long loop.
+TEST_F(HostileLoad, AncestryLoops_WarnedAndKept)
+{
+    QByteArray longLoop;   // I1 is the child of I2, ..., I5000 the child of I1
+    const int length = 5000;
+    for (int i = 1; i <= length; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray parent = QByteArray::number(i % length + 1);
+        longLoop += "0 @I" + n + "@ INDI\n1 SEX M\n1 FAMC @F" + n + "@\n1 FAMS @F" +
+                    QByteArray::number((i + length - 2) % length + 1) + "@\n";
+        longLoop += "0 @F" + n + "@ FAM\n1 HUSB @I" + parent + "@\n1 CHIL @I" + n + "@\n";
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray records;
+        QString warning;   // empty: no loop may be reported
+    };
+    const Case cases[] = {
+        {"own parent", "0 @I1@ INDI\n1 NAME Adam /Loop/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n"
+                       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n",
+         QStringLiteral("is their own parent")},
+        {"grandchild is grandfather", "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n"
+                                      "0 @I2@ INDI\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
+                                      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n",
+         QStringLiteral("is their own ancestor through 2 generations")},
+        {"long loop", longLoop, QStringLiteral("is their own ancestor through %1 generations").arg(length)},
+        {"ordinary family", "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n"
+                            "0 @I3@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n",
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = "0 HEAD\n" + c.records + "0 TRLR\n";
+        const GedcomReadResult result = ReadBytes(file);
+        EXPECT_EQ(result.status, 0);
+        const QString report = ReportText(result);
+        if (c.warning.isEmpty()) {
+            EXPECT_FALSE(report.contains(QStringLiteral("ancestry loop"))) << report.toStdString();
+            continue;
+        }
+        EXPECT_EQ(report.count(QStringLiteral("ancestry loop")), 1) << report.toStdString();
+        EXPECT_TRUE(report.contains(c.warning)) << report.toStdString();
+        EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("@I\\d+@[^\\n]* is their own"))))
+            << "the person is named by their cross-reference";
+        // The records stay as written: every link line is still there.
+        const QString out = Written();
+        if (c.records.size() > 1000) {
+            EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F")), length);
+            EXPECT_EQ(out.count(QStringLiteral("1 HUSB @I")), length);
+            continue;
+        }
+        for (const QByteArray &line : c.records.split('\n')) {
+            if (line.contains(" @F") || line.contains("HUSB") || line.contains("CHIL"))
+                EXPECT_TRUE(out.contains(QString::fromUtf8(line.mid(line.indexOf(' ') + 1)))) << line.toStdString();
+        }
+    }
+}
+
+// Catches characters that are no characters (a UTF-16 surrogate without its
+// partner) replaced without a word, or reported without their line.
+TEST_F(HostileLoad, LoneSurrogate_ReplacedAndReportedWithItsLine)
+{
+    const QString lines = QStringLiteral("0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Ann /X/\r\n"
+                                         "1 NOTE a@b\r\n1 NOTE pair \U0001F600 fine\r\n0 TRLR\r\n");
+    struct Case
+    {
+        const char *name;
+        bool bigEndian;
+        char16_t lone;
+    };
+    for (const Case &c : {Case{"high, little-endian", false, 0xD800}, Case{"low, big-endian", true, 0xDC01}}) {
+        SCOPED_TRACE(c.name);
+        QString text = lines;
+        text.replace(text.indexOf(u'@', text.indexOf(QStringLiteral("a@b"))), 1, QChar(c.lone));
+        QByteArray bytes = c.bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        for (QChar ch : std::as_const(text)) {
+            const char hi = char(ch.unicode() >> 8), lo = char(ch.unicode() & 0xFF);
+            bytes.append(c.bigEndian ? hi : lo);
+            bytes.append(c.bigEndian ? lo : hi);
+        }
+        const GedcomReadResult result = ReadBytes(bytes);
+        EXPECT_EQ(result.status, 0);
+        const QString report = ReportText(result);
+        EXPECT_TRUE(report.contains(QStringLiteral("Line 5: an invalid character"))) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("Line 6"))) << "a surrogate pair is a character";
+        const QString out = Written();
+        EXPECT_TRUE(out.contains(QStringLiteral("1 NOTE a\uFFFDb\r\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("1 NOTE pair \U0001F600 fine\r\n")));
+    }
+}
