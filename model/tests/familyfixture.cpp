@@ -80,7 +80,8 @@ void RecordsTest::SetUp()
     ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
     CUndoLog::SetMaxLevels(50);
     ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
-    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode"})
+    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CWitnessLinkNode",
+                              "CMediaAnnotLinkNode", "CAssocNoteNode", "CCitationNode"})
         m_savedClasses.Save(name);
     m_savedHooks = std::make_shared<GedcomReaderHooks>(GetGedcomReaderHooks());
     RegisterRecordNodeClasses();
