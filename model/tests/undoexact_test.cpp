@@ -657,7 +657,7 @@ public:
                 break;
             case 14:
                 name = "renumber";
-                RenumberRecords(Pick(2) ? kIndiKind : kFamKind);
+                RenumberRecords(Pick(2) ? int(kIndiKind) : int(kFamKind));
                 break;
             case 15:
                 name = "set sex";
@@ -746,7 +746,7 @@ void RunSeeds(int firstSeed, int seedCount, int steps, const std::function<void(
         SCOPED_TRACE("seed " + std::to_string(seed));
         load();
         const QByteArray start = WriteAll();
-        RandomEditor editor(quint32(seed));
+        RandomEditor editor{quint32(seed)};
         QStringList done;
         for (int i = 0; i < steps; ++i) {
             done << QString::fromLatin1(editor.Step());
@@ -756,6 +756,7 @@ void RunSeeds(int firstSeed, int seedCount, int steps, const std::function<void(
         }
         ClearNodeClipboard();
         const QByteArray edited = WriteAll();
+        ASSERT_NE(edited, start);   // the run did edit the tree
         UndoAll();
         ASSERT_TRUE(TreeFaults().isEmpty()) << TreeFaults().join(u'\n').toStdString();
         ASSERT_EQ(WriteAll(), start) << done.join(QStringLiteral(", ")).toStdString();
