@@ -68,23 +68,7 @@ QString QkQuote(const QString &text)
 bool QkReadQuoted(const QString &text, int &pos, QString &out)
 {
     SkipBlanks(text, pos);
-    out.clear();
-    if (pos >= text.size() || text[pos] != u'"')
-        return false;
-    int i = pos + 1;
-    while (i < text.size()) {
-        if (text[i] == u'"') {
-            if (i + 1 < text.size() && text[i + 1] == u'"') {
-                out += u'"';
-                i += 2;
-                continue;
-            }
-            pos = i + 1;
-            return true;
-        }
-        out += text[i++];
-    }
-    return false;
+    return QkReadQuotedAt(text, pos, out);
 }
 
 // ---- common part ----------------------------------------------------------------

@@ -226,6 +226,26 @@ void OpInt(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     }
 }
 
+// The comparison operators' order: =, <, >, <=, >= on a three-way result.
+template <int Op>
+bool ComparisonHolds(int cmp)
+{
+    switch (Op) {
+    case 0: return cmp == 0;
+    case 1: return cmp < 0;
+    case 2: return cmp > 0;
+    case 3: return cmp <= 0;
+    case 4: return cmp >= 0;
+    }
+    return false;
+}
+
+template <class T>
+int ThreeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
 template <int Op>
 void OpIntCompare(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
 {
@@ -234,13 +254,7 @@ void OpIntCompare(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     const int b = Arg(n, 1).GetInteger(c, n2);
     if (n1 || n2)
         return;
-    switch (Op) {
-    case 0: o.boolean = a == b; break;
-    case 1: o.boolean = a < b; break;
-    case 2: o.boolean = a > b; break;
-    case 3: o.boolean = a <= b; break;
-    case 4: o.boolean = a >= b; break;
-    }
+    o.boolean = ComparisonHolds<Op>(ThreeWay(a, b));
 }
 
 template <int Op>
@@ -273,13 +287,7 @@ void OpFloatCompare(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     const double b = Arg(n, 1).GetFloat(c, n2);
     if (n1 || n2)
         return;
-    switch (Op) {
-    case 0: o.boolean = a == b; break;
-    case 1: o.boolean = a < b; break;
-    case 2: o.boolean = a > b; break;
-    case 3: o.boolean = a <= b; break;
-    case 4: o.boolean = a >= b; break;
-    }
+    o.boolean = Op == 0 ? a == b : ComparisonHolds<Op>(ThreeWay(a, b));
 }
 
 template <int Op>
@@ -294,13 +302,7 @@ void OpDateCompare(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
                     && a.month == b.month && a.day == b.day;
         return;
     }
-    const int cmp = a.Compare(b);
-    switch (Op) {
-    case 1: o.boolean = cmp < 0; break;
-    case 2: o.boolean = cmp > 0; break;
-    case 3: o.boolean = cmp <= 0; break;
-    case 4: o.boolean = cmp >= 0; break;
-    }
+    o.boolean = ComparisonHolds<Op>(a.Compare(b));
 }
 
 void OpTextEquals(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)

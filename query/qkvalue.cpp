@@ -56,8 +56,9 @@ bool ParseDateText(const QString &text, DTDate &out)
     return true;
 }
 
-// The quoted text at pos ("" doubled inside); false when no quote opens or closes it.
-bool ReadQuoted(const QString &text, int &pos, QString &out)
+} // namespace
+
+bool QkReadQuotedAt(const QString &text, int &pos, QString &out)
 {
     out.clear();
     if (pos >= text.size() || text[pos] != u'"')
@@ -77,6 +78,8 @@ bool ReadQuoted(const QString &text, int &pos, QString &out)
     }
     return false;
 }
+
+namespace {
 
 void SkipBlanks(const QString &text, int &pos)
 {
@@ -299,12 +302,12 @@ void CQkValue::ReadFromText(const QString &text, int &pos, const CTypeNode *fiel
     QString quoted;
     switch (kind) {
     case TEXT:
-        if (ReadQuoted(text, pos, quoted))
+        if (QkReadQuotedAt(text, pos, quoted))
             SetText(quoted);
         break;
     case DATE: {
         DTDate date;
-        if (ReadQuoted(text, pos, quoted) && ParseDateText(quoted, date))
+        if (QkReadQuotedAt(text, pos, quoted) && ParseDateText(quoted, date))
             SetDate(date);
         break;
     }
@@ -318,7 +321,7 @@ void CQkValue::ReadFromText(const QString &text, int &pos, const CTypeNode *fiel
         break;
     }
     case ENUM:
-        if (!fieldType || !ReadQuoted(text, pos, quoted))
+        if (!fieldType || !QkReadQuotedAt(text, pos, quoted))
             break;
         if (fieldType->ValueType() == kVtEnum) {
             const int index = fieldType->FindEnumIndex(quoted, false);

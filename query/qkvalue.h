@@ -116,3 +116,7 @@ private:
 struct CQkAbandon
 {
 };
+
+// The quoted text exactly at pos ("" doubled inside), pos moved past it; false
+// when no quote opens there or none closes it.
+bool QkReadQuotedAt(const QString &text, int &pos, QString &out);

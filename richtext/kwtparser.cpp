@@ -14,19 +14,6 @@ namespace {
 // markup cannot exhaust the stack.
 constexpr int kMaxTableDepth = 16;
 
-bool StartsAt(QStringView text, qsizetype pos, QStringView what)
-{
-    return text.mid(pos).startsWith(what);
-}
-
-bool IsRowTagAt(QStringView text, qsizetype pos)
-{
-    if (!StartsAt(text, pos, u"<row") || pos + 4 >= text.size())
-        return false;
-    const QChar c = text[pos + 4];
-    return c == u'>' || c == u'=' || c == u' ';
-}
-
 } // namespace
 
 CKwtParser::CKwtParser(const CRichText &value) : m_text(value.text), m_links(&value.links) {}

@@ -71,3 +71,18 @@ qsizetype SkipKwtTag(QStringView text, qsizetype pos);
 qsizetype SkipKwtTagQuoted(QStringView text, qsizetype pos);
 // Length of the line break at pos (CR LF, LF CR, CR or LF), 0 when none.
 int KwtLineBreakLength(QStringView text, qsizetype pos);
+
+// True when text has `what` at pos.
+inline bool StartsAt(QStringView text, qsizetype pos, QStringView what)
+{
+    return text.mid(pos).startsWith(what);
+}
+
+// True when a table-row tag ("<row>", "<row=...", "<row ...") starts at pos.
+inline bool IsRowTagAt(QStringView text, qsizetype pos)
+{
+    if (!StartsAt(text, pos, u"<row") || pos + 4 >= text.size())
+        return false;
+    const QChar c = text[pos + 4];
+    return c == u'>' || c == u'=' || c == u' ';
+}

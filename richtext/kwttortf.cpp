@@ -13,19 +13,6 @@ const char *const kFamilies[] = {"nil", "roman", "swiss", "modern", "script", "d
 
 const char kColourTableStart[] = "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;";
 
-bool StartsAt(QStringView text, qsizetype pos, QStringView what)
-{
-    return text.mid(pos).startsWith(what);
-}
-
-bool IsRowTagAt(QStringView text, qsizetype pos)
-{
-    if (!StartsAt(text, pos, u"<row") || pos + 4 >= text.size())
-        return false;
-    const QChar c = text[pos + 4];
-    return c == u'>' || c == u'=' || c == u' ';
-}
-
 void AppendEscaped(QChar ch, QByteArray &out)
 {
     const char16_t c = ch.unicode();

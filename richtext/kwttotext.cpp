@@ -13,18 +13,6 @@ const QString kBullet = QStringLiteral("  \u2022 ");
 const QString kCellSeparator = QStringLiteral(" \u2022 ");
 constexpr int kMaxTableDepth = 16;
 
-bool StartsAt(QStringView text, qsizetype pos, QStringView what)
-{
-    return text.mid(pos).startsWith(what);
-}
-
-bool IsRowTagAt(QStringView text, qsizetype pos)
-{
-    if (!StartsAt(text, pos, u"<row") || pos + 4 >= text.size())
-        return false;
-    return text[pos + 4] == u'>' || text[pos + 4] == u'=';
-}
-
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber();

@@ -5,7 +5,7 @@
 #include "ui/pointsizedlg.h"
 #include "ui/separator.h"
 #include "ui/twochoicedlg.h"
-#include "ui/utstringlist.h"
+#include "core/utstring.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
