@@ -193,8 +193,7 @@ protected:
     static constexpr const char *kClasses[] = {
         "CIndRec",   "CFamRec",   "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode",
         "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
-        "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec", "CWitnessLinkNode", "CMediaAnnotLinkNode",
-        "CAssocNoteNode", "CCitationNode"};
+        "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec"};
     SavedNodeClasses m_saved;
     GedcomReaderHooks m_hooks;
 };

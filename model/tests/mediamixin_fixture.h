@@ -147,8 +147,7 @@ private:
                                                "CAutoTitleNode", "CRectNode", "CObjNode", "CBlobNode",
                                                "CNoteRec", "CObjRec", "CSrcRec", "CIndRec", "CFamRec",
                                                "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
-                                               "CWitnessLinkNode", "CMediaAnnotLinkNode",
-                                               "CAssocNoteNode", "CCitationNode"};
+                                               "CWitnessLinkNode", "CMediaAnnotLinkNode"};
     GedcomReaderHooks m_savedReaderHooks;
     SavedNodeClasses m_savedClasses;
 };

@@ -510,12 +510,8 @@ void CDataTree::MarkChangedFrom(CDataNode *node, bool stamp)
                 rec->m_nextChanged = s.changedHead;
                 s.changedHead = rec;
             }
-            // Undo and redo give records back their change times from the
-            // log; a new stamp would replace the time they restore.
-            if (stamp && !CUndoLog::IsReplaying() && !rec->HasFlag(kNodeNeedsStamp)) {
-                CUndoLog::RecordChangeStamp(rec);
+            if (stamp)
                 rec->m_flags |= kNodeNeedsStamp;
-            }
             return;
         }
     }
@@ -548,16 +544,10 @@ void NotifySubtree(CDataNode *node, bool applies)
 
 } // namespace
 
-void CDataTree::NotifyDeleting(CDataNode *node)
-{
-    NotifySubtree(node, true);
-}
-
-void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
+void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev)
 {
     TreeState &s = S();
-    if (notify)
-        NotifySubtree(node, true);
+    NotifySubtree(node, true);
     UnlinkAfter(node, prev);
     node->m_flags |= kNodeDeleted;
     if (!s.flags.changeTracking) {
