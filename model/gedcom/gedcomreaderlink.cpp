@@ -9,6 +9,7 @@
 #include "model/tree/recordnode.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/tree/undolog.h"
 
 #include <QHash>
 
@@ -69,6 +70,21 @@ void CGedcomReaderLink::SetTarget(int kind, int id)
     m_id = id;
     m_xref.Clear();
     CountTarget(+1);
+}
+
+void CGedcomReaderLink::SetTarget(const CRecordNode *record)
+{
+    const int kind = record ? record->GetRecordKind() : -1;
+    const int id = record ? record->GetRecordId() : 0;
+    if (kind == m_kind && id == m_id && m_xref.IsEmpty())
+        return;
+    CUndoStep step(CUndoLog::kAutoStep);
+    CUndoLog::RecordNodeEdit(this);
+    MarkChanged();
+    if (record)
+        SetTarget(kind, id);
+    else
+        SetUnresolved(QString());
 }
 
 void CGedcomReaderLink::SetUnresolved(const QString &xref)

@@ -19,8 +19,12 @@ public:
     explicit CGedcomReaderLink(const CTypeNode *type) : CDataNode(type) {}
     const char *GetClassName() const override { return "CGedcomReaderLink"; }
 
-    // Points at the record of that kind and id (no undo, no change mark).
+    // Points at the record of that kind and id (no undo, no change mark: the
+    // reader and repairs).
     void SetTarget(int kind, int id);
+    // Points at the record as an edit: automatic undo step, old value, change
+    // mark. Null unlinks.
+    void SetTarget(const CRecordNode *record);
     // Keeps a pointer text ("X99", without the "@" signs) whose record is missing.
     void SetUnresolved(const QString &xref);
     int TargetKind() const { return m_kind; }

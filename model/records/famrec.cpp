@@ -537,6 +537,9 @@ bool CFamRec::AddSpouseLink(CIndRec *individual, int sexHint)
 {
     if (!individual || CountPartners() >= 2)
         return false;
+    // Already a partner here: a second partner link is refused.
+    if (HasFamilyLink(this, RecTypeId::Husb, individual) || HasFamilyLink(individual, RecTypeId::Fams, this))
+        return false;
     int sex = individual->GetSex();
     if (sex == kSexUnknown) {
         if (sexHint != kSexMale && sexHint != kSexFemale)
@@ -559,6 +562,10 @@ bool CFamRec::AddSpouseLink(CIndRec *individual, int sexHint)
 bool CFamRec::AddChildLink(CIndRec *child, const CIndRec *afterChild, bool placement)
 {
     if (!child)
+        return false;
+    // Already a child here: a second child link is refused before anything is
+    // added (the picker normally leaves the family's children out).
+    if (HasFamilyLink(this, RecTypeId::Chil, child) || HasFamilyLink(child, RecTypeId::Famc, this))
         return false;
     CDataNode *after = FindChildLink(afterChild);
     if (!after && placement) {

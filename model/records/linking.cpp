@@ -1,5 +1,6 @@
 #include "model/records/linking.h"
 
+#include "model/records/citationnode.h"
 #include "model/tree/datatree.h"
 #include "model/values/enumnode.h"
 #include "model/records/famrec.h"
@@ -46,7 +47,47 @@ bool IsFamilyLinkType(int typeId)
     }
 }
 
+// Deletes the reciprocal of a link as an edit. Both stay on the "being
+// deleted" list meanwhile: the reciprocal's own notification must neither take
+// the link nor look for another partner (which would pick the wrong one of two
+// links between the same records).
+void DeleteReciprocal(const CDataNode *link, CDataNode *reciprocal)
+{
+    DeletingLinks().append(link);
+    DeletingLinks().append(reciprocal);
+    reciprocal->GetParent()->DeleteChild(reciprocal);
+    DeletingLinks().removeOne(reciprocal);
+    DeletingLinks().removeOne(link);
+}
+
+// HUSB and WIFE are one role: an individual is a family's partner once.
+int RoleOf(int typeId)
+{
+    return typeId == RecTypeId::Wife ? int(RecTypeId::Husb) : typeId;
+}
+
 } // namespace
+
+bool IsFamilyLink(const CDataNode *node)
+{
+    // Only the record's own fields are memberships: the family link inside an
+    // adoption fact names the adopting family and has no reciprocal.
+    return node && node->IsLinkType() && IsFamilyLinkType(node->GetTypeId()) && node->GetParent()
+        && node->GetParent()->IsRecord();
+}
+
+bool HasFamilyLink(const CRecordNode *owner, int typeId, const CRecordNode *target, const CDataNode *except)
+{
+    if (!owner || !target)
+        return false;
+    const int role = RoleOf(typeId);
+    for (CDataNode *n = owner->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n != except && n->IsLinkType() && !n->IsDeleted() && RoleOf(n->GetTypeId()) == role
+            && IsFamilyLinkType(n->GetTypeId()) && n->GetLinkedRecord() == target)
+            return true;
+    }
+    return false;
+}
 
 void SetRecordUiSink(CRecordUiSink *sink)
 {
@@ -126,7 +167,7 @@ void CAssocNode::SetTarget(CRecordNode *target)
 int CAssocNode::GetBackLinkTypeId(int ownerSex) const
 {
     const CTypeNode *type = GetFieldType();
-    if (!type || !IsFamilyLinkType(type->TypeId()))
+    if (!type || !IsFamilyLinkType(type->TypeId()) || (GetParent() && !GetParent()->IsRecord()))
         return 0;
     if (type->TypeId() == RecTypeId::Fams) {
         if (ownerSex == kSexFemale)
@@ -147,7 +188,7 @@ int CAssocNode::GetBackLinkTypeId(int ownerSex) const
 
 CDataNode *CAssocNode::GetReciprocalLink() const
 {
-    if (!m_target || !GetFieldType() || !IsFamilyLinkType(GetTypeId()))
+    if (!m_target || !IsFamilyLink(this))
         return nullptr;
     const CRecordNode *owner = GetOwnerRecord();
     if (!owner)
@@ -175,6 +216,29 @@ CDataNode *CAssocNode::GetReciprocalLink() const
     return first;
 }
 
+bool CAssocNode::WouldDuplicate(const CRecordNode *target) const
+{
+    if (!target || !IsFamilyLink(this))
+        return false;
+    const CRecordNode *owner = GetOwnerRecord();
+    if (HasFamilyLink(owner, GetTypeId(), target, this))
+        return true;
+    // The target already holds the back-link of this role to the owner (FAMS
+    // counts any partner link).
+    const int typeId = GetTypeId();
+    const int backRole = typeId == RecTypeId::Famc ? int(RecTypeId::Chil)
+        : typeId == RecTypeId::Chil                ? int(RecTypeId::Famc)
+        : typeId == RecTypeId::Fams                ? int(RecTypeId::Husb)
+                                                   : int(RecTypeId::Fams);
+    // A back-link that already pairs with this very link is no duplicate.
+    for (CDataNode *n = target->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->IsLinkType() && !n->IsDeleted() && IsFamilyLinkType(n->GetTypeId())
+            && RoleOf(n->GetTypeId()) == backRole && n->GetLinkedRecord() == owner && m_target != target)
+            return true;
+    }
+    return false;
+}
+
 void CAssocNode::LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOwnerSex, int sex)
 {
     CRecordNode *owner = GetOwnerRecord();
@@ -193,8 +257,10 @@ void CAssocNode::LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOw
         ownerSex = ind->GetSex();
     if (GetTypeId() == RecTypeId::Fams && ownerSex == kSexUnknown)
         throw 0;
-    SetTarget(target);
     const int backId = GetBackLinkTypeId(ownerSex);
+    if (WouldDuplicate(target))
+        throw 0;
+    SetTarget(target);
     if (backId == 0)
         return;   // a link without reciprocal
     CDataNode *back = target->AddChildOfType(backId);
@@ -217,14 +283,15 @@ int CAssocNode::LinkToRecord(CRecordNode *target, bool markChanged, bool ask)
     const CTypeNode *want = GetFieldType() ? GetFieldType()->LinkTarget() : nullptr;
     if (want && target->GetTypeId() != want->TypeId())
         return 0;
+    // A second membership between the same two records in the same role is
+    // refused before anything changes.
+    if (WouldDuplicate(target))
+        return 0;
     CUndoStep step(CUndoLog::kAutoStep);
     if (m_target) {
         // The old back-link goes; its own deletion must not take this link.
-        if (CDataNode *old = GetReciprocalLink()) {
-            DeletingLinks().append(this);
-            old->GetParent()->DeleteChild(old);
-            DeletingLinks().removeOne(this);
-        }
+        if (CDataNode *old = GetReciprocalLink())
+            DeleteReciprocal(this, old);
     }
     try {
         LinkBothWays(target, false, false, kSexUnknown);
@@ -241,11 +308,8 @@ bool CAssocNode::ClearValue()
     if (!m_target)
         return true;
     CUndoStep step(CUndoLog::kAutoStep);
-    if (CDataNode *rec = GetReciprocalLink()) {
-        DeletingLinks().append(this);
-        rec->GetParent()->DeleteChild(rec);
-        DeletingLinks().removeOne(this);
-    }
+    if (CDataNode *rec = GetReciprocalLink())
+        DeleteReciprocal(this, rec);
     SetTarget(nullptr);
     return true;
 }
@@ -278,9 +342,7 @@ void CAssocNode::OnDeleteNotify(bool applies)
         if (DeletingLinks().contains(n))
             return;
     }
-    DeletingLinks().append(this);
-    rec->GetParent()->DeleteChild(rec);
-    DeletingLinks().removeOne(this);
+    DeleteReciprocal(this, rec);
 }
 
 namespace {
@@ -616,6 +678,8 @@ void RegisterRecordNodeClasses()
     RegisterNodeClass<CAssocChilNode>(QStringLiteral("CAssocChilNode"));
     RegisterNodeClass<CWitnessLinkNode>(QStringLiteral("CWitnessLinkNode"));
     RegisterNodeClass<CMediaAnnotLinkNode>(QStringLiteral("CMediaAnnotLinkNode"));
+    RegisterNodeClass<CAssocNoteNode>(QStringLiteral("CAssocNoteNode"));
+    RegisterNodeClass<CCitationNode>(QStringLiteral("CCitationNode"));
     extern void RegisterRecordDateProvider();
     RegisterRecordDateProvider();
 
@@ -652,5 +716,13 @@ void RegisterRecordNodeClasses()
                 RepairFamilyBackLinks(context.roots[0], context.roots[1]);
         };
         AddGedcomLoadPass(pass);
+        // Links a file lists twice are merged before the back-links are made.
+        GedcomLoadPass merge;
+        merge.order = -110;
+        merge.run = [](GedcomLoadContext &context) {
+            if (context.roots)
+                MergeDuplicateFamilyLinks(context.roots[0], context.roots[1], context.report);
+        };
+        AddGedcomLoadPass(merge);
     }
 }

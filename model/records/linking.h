@@ -66,12 +66,17 @@ public:
     // the target (a FAMS link's back-link is HUSB for a male owner, WIFE for a
     // female). With setTargetSex / setOwnerSex the SEX of the target / owning
     // record is set to sex first (0 or 1). Throws the integer 0 when the owner
-    // of a FAMS link has no known sex or the back-link cannot be added.
+    // of a FAMS link has no known sex, the link would duplicate a membership
+    // (WouldDuplicate) or the back-link cannot be added.
     void LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOwnerSex, int sex);
     // LinkBothWays without sex changes; drops an old target's back-link first.
     // 1 when linked, 0 when refused (a record of the wrong kind, or the link
-    // would make a family its own member twice in the same role).
+    // would make the individual a member of the family twice in the same role:
+    // a second FAMC, CHIL, FAMS or partner link between the same two records).
     int LinkToRecord(CRecordNode *target, bool markChanged = true, bool ask = false);
+    // Whether pointing this family link at target would give the two records a
+    // second link of the same role (on either side).
+    bool WouldDuplicate(const CRecordNode *target) const;
     // The counterpart field in the linked record (for family links), or null.
     CDataNode *GetReciprocalLink() const;
     // Type id of the back-link this link gets in its target (0 when none);
@@ -114,6 +119,22 @@ public:
     explicit CAssocChilNode(const CTypeNode *type) : CAssocNode(type) {}
     const char *GetClassName() const override { return "CAssocChilNode"; }
 };
+
+// A family membership link: a FAMC or FAMS field of an individual or a HUSB,
+// WIFE or CHIL field of a family, standing directly under its record (the
+// FAMC inside an adoption fact only names a family and has no reciprocal).
+bool IsFamilyLink(const CDataNode *node);
+// Whether owner has a family link of typeId's role to target (HUSB and WIFE
+// are one role), not counting `except` nor deleted fields.
+bool HasFamilyLink(const CRecordNode *owner, int typeId, const CRecordNode *target,
+                   const CDataNode *except = nullptr);
+// Load pass: a second family link between the same two records in the same
+// role (other programs write a child twice into a family) is merged into the
+// first: its sub-fields move over, unless the first holds an equal one, and it
+// goes. Without undo or change marks. Each merge is listed in the report when
+// one is given. The number of links merged.
+int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot,
+                              class CLoadReport *report);
 
 // The cross-reference of a record ("@I12@"); empty without an id.
 QString RecordXref(const CRecordNode *record);

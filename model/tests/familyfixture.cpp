@@ -82,7 +82,8 @@ void RecordsTest::SetUp()
     CUndoLog::SetMaxLevels(50);
     RegisterStandardNodeClasses();   // a bare tree: value and date classes too
     ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
-    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode"})
+    for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CWitnessLinkNode",
+                              "CMediaAnnotLinkNode", "CAssocNoteNode", "CCitationNode"})
         m_savedClasses.Save(name);
     m_savedHooks = std::make_shared<GedcomReaderHooks>(GetGedcomReaderHooks());
     RegisterRecordNodeClasses();

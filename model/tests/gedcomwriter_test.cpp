@@ -193,7 +193,8 @@ protected:
     static constexpr const char *kClasses[] = {
         "CIndRec",   "CFamRec",   "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode",
         "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
-        "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec"};
+        "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec", "CWitnessLinkNode", "CMediaAnnotLinkNode",
+        "CAssocNoteNode", "CCitationNode"};
     SavedNodeClasses m_saved;
     GedcomReaderHooks m_hooks;
 };

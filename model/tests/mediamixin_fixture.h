@@ -147,7 +147,8 @@ private:
                                                "CAutoTitleNode", "CRectNode", "CObjNode", "CBlobNode",
                                                "CNoteRec", "CObjRec", "CSrcRec", "CIndRec", "CFamRec",
                                                "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
-                                               "CWitnessLinkNode", "CMediaAnnotLinkNode"};
+                                               "CWitnessLinkNode", "CMediaAnnotLinkNode",
+                                               "CAssocNoteNode", "CCitationNode"};
     GedcomReaderHooks m_savedReaderHooks;
     SavedNodeClasses m_savedClasses;
 };

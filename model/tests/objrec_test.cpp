@@ -536,6 +536,7 @@ TEST_F(MediaSourceTest, ObjRec_OldLayout_WrittenAndUpgradedBack)
 // the extension), the kind from the format, and a link with its caption.
 TEST_F(MediaSourceTest, ObjRec_AddFileItem)
 {
+    UseRecordClasses();   // the media link class makes the link
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::green);
     const QString path = m_project + QStringLiteral("/Media/shot.dat");

@@ -775,7 +775,6 @@ bool CDataNode::DeleteChild(CDataNode *child)
     if (!child || child->m_parent != this)
         return false;
     AutoStep step(true);
-    CDataNode *prev = child->GetPrevSibling();
     if (child->IsRecord()) {
         CRecordNode *record = static_cast<CRecordNode *>(child);
         if (GetStoredRootIndividual() == record)
@@ -786,12 +785,21 @@ bool CDataNode::DeleteChild(CDataNode *child)
     } else {
         MarkChanged();
     }
+    // The notification may delete other fields as edits of their own (a link's
+    // reciprocal, links to a deleted record), among them the child's present
+    // neighbour. Those deletions are recorded first; the child's place is taken
+    // afterwards, so that every item names a neighbour that stands in the tree
+    // when undo brings the item back (undo replays the step backwards).
+    CDataTree::NotifyDeleting(child);
+    if (child->m_parent != this)
+        return child->IsDeleted();   // the chain took it already
+    CDataNode *prev = child->GetPrevSibling();
     const bool recording = CUndoLog::IsRecording() && CUndoLog::IsStepOpen();
     if (!recording && !child->IsNew())
         CUndoLog::OnNodeFreedOutside(child);
     if (recording)
         CUndoLog::RecordDelete(child, this, prev);   // holds the node from here on
-    CDataTree::DetachAsDeleted(child, prev);
+    CDataTree::DetachAsDeleted(child, prev, false);
     return true;
 }
 

@@ -510,8 +510,12 @@ void CDataTree::MarkChangedFrom(CDataNode *node, bool stamp)
                 rec->m_nextChanged = s.changedHead;
                 s.changedHead = rec;
             }
-            if (stamp)
+            // Undo and redo give records back their change times from the
+            // log; a new stamp would replace the time they restore.
+            if (stamp && !CUndoLog::IsReplaying() && !rec->HasFlag(kNodeNeedsStamp)) {
+                CUndoLog::RecordChangeStamp(rec);
                 rec->m_flags |= kNodeNeedsStamp;
+            }
             return;
         }
     }
@@ -544,10 +548,16 @@ void NotifySubtree(CDataNode *node, bool applies)
 
 } // namespace
 
-void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev)
+void CDataTree::NotifyDeleting(CDataNode *node)
+{
+    NotifySubtree(node, true);
+}
+
+void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
 {
     TreeState &s = S();
-    NotifySubtree(node, true);
+    if (notify)
+        NotifySubtree(node, true);
     UnlinkAfter(node, prev);
     node->m_flags |= kNodeDeleted;
     if (!s.flags.changeTracking) {

@@ -142,9 +142,13 @@ public:
     // Unlinks node (whose previous sibling is prev) without any bookkeeping of
     // its own but the list root's tail and the record registration.
     static void UnlinkAfter(CDataNode *node, CDataNode *prev);
+    // The delete notification of every node of the subtree (applies true),
+    // while it still stands in the tree.
+    static void NotifyDeleting(CDataNode *node);
     // Unlinks node as deleted: deleted flag, record bookkeeping (delete
-    // notification, id map, counts), onto the deleted-nodes list.
-    static void DetachAsDeleted(CDataNode *node, CDataNode *prev);
+    // notification unless the caller sent it already, id map, counts), onto the
+    // deleted-nodes list.
+    static void DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify = true);
     // Links a deleted node back after prev under parent and takes it off the
     // deleted-nodes list (undo of a deletion, redo of an addition).
     static void ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *prev);

@@ -2,14 +2,29 @@
 
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 
+#include <QHash>
+
 namespace {
+
+// The record a copied link pointed at when it was copied. The record may be
+// deleted and freed before the paste; the copy still holds its address, which
+// is compared, never followed, until the record is found in the tree again.
+struct LinkedRecordRef
+{
+    int kind = -1;
+    int id = 0;
+    const CRecordNode *record = nullptr;   // not owned; may be stale
+};
 
 struct ClipboardState
 {
     QList<CDataNode *> nodes;          // owned copies
+    QHash<const CDataNode *, LinkedRecordRef> links;   // link fields of the copies
     CNodeClipboardSink *sink = nullptr;   // not owned
     bool open = false;
 };
@@ -24,7 +39,94 @@ void FreeNodes()
 {
     QList<CDataNode *> nodes;
     nodes.swap(C().nodes);
+    C().links.clear();
     qDeleteAll(nodes);
+}
+
+// A family membership field of a copied record: an individual's FAMC and FAMS,
+// a family's HUSB, WIFE and CHIL. A pasted record is a new record that the
+// families do not list, so such a link would be one-sided; like a field that
+// holds one (CTypeNode::CanPasteSubtree), it is never pasted.
+bool IsMembershipLink(const CDataNode *node)
+{
+    if (!node->IsLinkType() || !node->GetParent() || !node->GetParent()->IsRecord())
+        return false;
+    switch (node->GetTypeId()) {
+    case TypeId::FAMC:
+    case TypeId::FAMS:
+    case TypeId::HUSB:
+    case TypeId::WIFE:
+    case TypeId::CHIL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the membership links of a copied record and notes the records that the
+// other links point at.
+void PrepareCopy(CDataNode *node, ClipboardState &c)
+{
+    CDataNode *n = node->GetFirstChild();
+    while (n) {
+        CDataNode *next = n->GetNextSibling();
+        if (IsMembershipLink(n)) {
+            n->Unlink();
+            delete n;
+        } else {
+            PrepareCopy(n, c);
+        }
+        n = next;
+    }
+    if (const CRecordNode *target = node->IsLinkType() ? node->GetLinkedRecord() : nullptr)
+        c.links.insert(node, LinkedRecordRef{target->GetRecordKind(), target->GetRecordId(), target});
+}
+
+// Whether the record copied links pointed at is still a record of the tree.
+bool IsLiveRecord(const LinkedRecordRef &ref)
+{
+    if (!ref.record)
+        return false;
+    if (CDataTree::LookupRecord(ref.kind, ref.id) == ref.record)
+        return true;
+    const CDataNode *root = CDataNode::GetRecordRoot(ref.kind);
+    for (const CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+        if (r == ref.record)
+            return true;
+    }
+    return false;
+}
+
+bool IsStale(const CDataNode *node, const ClipboardState &c)
+{
+    const auto it = c.links.constFind(node);
+    return it != c.links.cend() && !IsLiveRecord(*it);
+}
+
+// Forgets the links of a copy (or part of one) about to be freed.
+void ForgetLinks(CDataNode *node, ClipboardState &c)
+{
+    c.links.remove(node);
+    for (CDataNode *n = node->GetFirstChild(); n; n = n->GetNextSibling())
+        ForgetLinks(n, c);
+}
+
+// Removes from a copy the links whose record has left the tree since the copy
+// (a pasted link must never point at a freed record).
+void DropStaleLinks(CDataNode *node, ClipboardState &c)
+{
+    CDataNode *n = node->GetFirstChild();
+    while (n) {
+        CDataNode *next = n->GetNextSibling();
+        if (IsStale(n, c)) {
+            ForgetLinks(n, c);
+            n->Unlink();
+            delete n;
+        } else {
+            DropStaleLinks(n, c);
+        }
+        n = next;
+    }
 }
 
 void AppendText(QString &out, const CDataNode *node, int level)
@@ -118,8 +220,10 @@ void CDataNode::AddToClipboard(const CDataNode *node)
 {
     if (!node)
         return;
-    if (CDataNode *copy = node->CloneSubtree())
+    if (CDataNode *copy = node->CloneSubtree()) {
+        PrepareCopy(copy, C());
         C().nodes.append(copy);
+    }
 }
 
 void CDataNode::EndClipboardCopy()
@@ -167,10 +271,22 @@ bool CDataNode::CheckPasteTarget(const CDataNode *target, QString *message, int 
 
 bool CDataNode::PasteFromClipboard(CDataNode *target, QList<CDataNode *> *added, bool commit)
 {
-    const ClipboardState &c = C();
+    ClipboardState &c = C();
     if (!target || c.nodes.isEmpty())
         return false;
     int count = 0;
+    for (qsizetype i = c.nodes.size() - 1; i >= 0; --i) {
+        CDataNode *n = c.nodes.at(i);
+        if (IsStale(n, c)) {
+            ForgetLinks(n, c);
+            c.nodes.removeAt(i);
+            delete n;
+        } else {
+            DropStaleLinks(n, c);
+        }
+    }
+    if (c.nodes.isEmpty())
+        return false;
     {
         CUndoStep step(CUndoLog::kAutoStep, 0);
         for (const CDataNode *n : c.nodes) {

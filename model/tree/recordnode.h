@@ -58,6 +58,10 @@ public:
     QDateTime GetChangeTime() const;
     void SetChangeTime(const QDateTime &time);
     bool HasChangeTime() const { return m_changeTime != 0; }
+    // The change time as stored (seconds since the epoch, 0 none): the undo
+    // log keeps and restores it exactly.
+    qint64 GetChangeSecs() const { return m_changeTime; }
+    void SetChangeSecs(qint64 secs) { m_changeTime = secs; }
 
     // Commit's changed-records chain.
     CRecordNode *GetNextChanged() const { return m_nextChanged; }

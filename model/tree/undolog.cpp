@@ -21,7 +21,7 @@ namespace {
 // call serves undo and redo.
 struct UndoItem
 {
-    enum Kind { Edit, Presence, Move, TypeChange, IdChange, RootIndividual };
+    enum Kind { Edit, Presence, Move, TypeChange, IdChange, RootIndividual, ChangeStamp };
 
     Kind kind = Edit;
     CDataNode *node = nullptr;        // subject; owned only while ownsNode
@@ -30,6 +30,7 @@ struct UndoItem
     CDataNode *snapshot = nullptr;    // Edit: owned detached node with the other value
     const CTypeNode *type = nullptr;  // TypeChange: the other type
     int id = 0;                       // IdChange: the other id
+    qint64 stamp = 0;                 // ChangeStamp: the other change time
     bool ownsNode = false;            // Presence: node detached and held here
 
     UndoItem() = default;
@@ -47,6 +48,7 @@ struct UndoItem
             snapshot = std::exchange(other.snapshot, nullptr);
             type = other.type;
             id = other.id;
+            stamp = other.stamp;
             ownsNode = std::exchange(other.ownsNode, false);
         }
         return *this;
@@ -221,6 +223,13 @@ void Toggle(UndoItem &item)
         rec->SetRecordId(item.id);
         item.id = current;
         rec->MarkChanged();
+        break;
+    }
+    case UndoItem::ChangeStamp: {
+        auto *rec = static_cast<CRecordNode *>(item.node);
+        const qint64 current = rec->GetChangeSecs();
+        rec->SetChangeSecs(item.stamp);
+        item.stamp = current;
         break;
     }
     case UndoItem::RootIndividual: {
@@ -510,6 +519,14 @@ void CUndoLog::RecordIdChange(CRecordNode *record, int oldId)
         return;
     UndoItem &item = AddItem(UndoItem::IdChange, record);
     item.id = oldId;
+}
+
+void CUndoLog::RecordChangeStamp(CRecordNode *record)
+{
+    if (!record || !CanRecord())
+        return;
+    UndoItem &item = AddItem(UndoItem::ChangeStamp, record);
+    item.stamp = record->GetChangeSecs();
 }
 
 void CUndoLog::RecordRootIndividual(CRecordNode *oldRoot)

@@ -6,7 +6,7 @@
 // A step has a kind (the string id of its description, 0xFFFF for the automatic
 // step of a single field edit) and an argument, and holds the items recorded
 // while it is open: old values of edited nodes, added, deleted and moved nodes,
-// changed field types, record ids and the root individual. Undo replays a step's
+// changed field types, record ids, change stamps and the root individual. Undo replays a step's
 // items backwards and moves it to the redo side; a new step clears the redo side.
 //
 // Ownership: the log owns the value snapshots and every node that one of its
@@ -66,6 +66,10 @@ public:
     static void RecordTypeChange(CDataNode *node, const CTypeNode *oldType);
     static void RecordIdChange(CRecordNode *record, int oldId);
     static void RecordRootIndividual(CRecordNode *oldRoot);
+    // The record's change time before the commit gives it a new one: undo
+    // gives the record back the time it had, redo the time the edit gave it.
+    // The tree calls it when a record is first queued for a new stamp.
+    static void RecordChangeStamp(CRecordNode *record);
 
     // --- undo and redo (each commits first and afterwards, with broadcast) ---
     static bool Undo();

@@ -1,0 +1,91 @@
+// Merging family links that a file lists twice between the same two records.
+//
+// Other programs write files that list a child twice in one family, or a family
+// twice among an individual's parent families. Two links of one role between the
+// same records cannot be paired with their reciprocals reliably (deleting one
+// could take the other's partner), and linking refuses to make such a pair, so
+// the load merges them before the back-links are repaired.
+
+#include "model/records/linking.h"
+
+#include "model/gedcom/loadreport.h"
+#include "model/records/famrec.h"
+#include "model/schema/typenode.h"
+
+namespace {
+
+int Role(int typeId)
+{
+    return typeId == RecTypeId::Wife ? int(RecTypeId::Husb) : typeId;
+}
+
+// The first family link before `link` under the same record with the same role
+// and target; null when `link` is the first.
+CAssocNode *EarlierTwin(CDataNode *record, const CAssocNode *link)
+{
+    const int role = Role(link->GetTypeId());
+    for (CDataNode *n = record->GetFirstChild(); n && n != link; n = n->GetNextSibling()) {
+        auto *other = dynamic_cast<CAssocNode *>(n);
+        if (other && IsFamilyLink(other) && Role(other->GetTypeId()) == role
+            && other->GetLinkedRecord() == link->GetLinkedRecord())
+            return other;
+    }
+    return nullptr;
+}
+
+// An equal sub-field without sub-fields of its own is already in `into`.
+bool HasEqualField(const CDataNode *into, const CDataNode *field)
+{
+    if (field->GetFirstChild())
+        return false;
+    for (CDataNode *n = into->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == field->GetTypeId() && !n->GetFirstChild() && n->ValueEquals(field))
+            return true;
+    }
+    return false;
+}
+
+QString TagOf(const CDataNode *node)
+{
+    const CTypeNode *type = node->GetFieldType();
+    return type ? type->GetGedcomTag() : QString();
+}
+
+} // namespace
+
+int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report)
+{
+    int merged = 0;
+    for (CDataNode *root : {individualsRoot, familiesRoot}) {
+        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            CDataNode *n = record->GetFirstChild();
+            while (n) {
+                CDataNode *next = n->GetNextSibling();
+                auto *link = dynamic_cast<CAssocNode *>(n);
+                CAssocNode *first = link && link->GetLinkedRecord() && IsFamilyLink(link)
+                    ? EarlierTwin(record, link)
+                    : nullptr;
+                if (first) {
+                    while (CDataNode *child = link->GetFirstChild()) {
+                        child->Unlink();
+                        if (HasEqualField(first, child))
+                            delete child;
+                        else
+                            first->InsertChild(child, nullptr, true);
+                    }
+                    if (report) {
+                        report->Note(0, QStringLiteral("%1 %2 %3 was listed twice; merged into the first")
+                                            .arg(RecordXref(static_cast<CRecordNode *>(record)), TagOf(link),
+                                                 RecordXref(link->GetLinkedRecord())));
+                    }
+                    link->AssignTarget(nullptr);   // leaves the target's link count
+                    link->Unlink();
+                    delete link;
+                    ++merged;
+                }
+                n = next;
+            }
+        }
+    }
+    return merged;
+}
