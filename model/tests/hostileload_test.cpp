@@ -72,9 +72,10 @@ TEST_F(HostileLoad, OneSidedFamilyLinks_RepairedOnce)
          {"0 @I1@ INDI\r\n1 FAMC @F1@\r\n"}, 1},
         {"FAMC without CHIL", "0 @I1@ INDI\n1 FAMC @F1@\n0 @F1@ FAM\n",
          {"0 @F1@ FAM\r\n1 CHIL @I1@\r\n"}, 1},
-        // A child listed twice pairs with the one FAMC it has: no second FAMC.
+        // A child listed twice is merged into one link (the load report says
+        // so) that pairs with the one FAMC it has: no second FAMC.
         {"child listed twice", "0 @F1@ FAM\n1 CHIL @I1@\n1 CHIL @I1@\n0 @I1@ INDI\n1 FAMC @F1@\n",
-         {"1 CHIL @I1@\r\n1 CHIL @I1@\r\n"}, 1},
+         {"1 CHIL @I1@\r\n"}, 1},
         {"husband without FAMS", "0 @F1@ FAM\n1 HUSB @I1@\n0 @I1@ INDI\n1 SEX M\n",
          {"1 FAMS @F1@\r\n", "1 HUSB @I1@\r\n"}, 0},
         {"wife's FAMS without WIFE", "0 @I2@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @F1@ FAM\n",
