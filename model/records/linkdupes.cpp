@@ -12,25 +12,14 @@
 #include "model/records/famrec.h"
 #include "model/schema/typenode.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace {
 
 int Role(int typeId)
 {
     return typeId == RecTypeId::Wife ? int(RecTypeId::Husb) : typeId;
-}
-
-// The first family link before `link` under the same record with the same role
-// and target; null when `link` is the first.
-CAssocNode *EarlierTwin(CDataNode *record, const CAssocNode *link)
-{
-    const int role = Role(link->GetTypeId());
-    for (CDataNode *n = record->GetFirstChild(); n && n != link; n = n->GetNextSibling()) {
-        auto *other = dynamic_cast<CAssocNode *>(n);
-        if (other && IsFamilyLink(other) && Role(other->GetTypeId()) == role
-            && other->GetLinkedRecord() == link->GetLinkedRecord())
-            return other;
-    }
-    return nullptr;
 }
 
 // An equal sub-field without sub-fields of its own is already in `into`.
@@ -56,15 +45,26 @@ QString TagOf(const CDataNode *node)
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report)
 {
     int merged = 0;
+    QHash<QPair<int, const CRecordNode *>, CAssocNode *> firstOf;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            // The first link of each role and target met so far in this record:
+            // one look-up per link, so a family with many children loads in
+            // linear time.
+            firstOf.clear();
             CDataNode *n = record->GetFirstChild();
             while (n) {
                 CDataNode *next = n->GetNextSibling();
                 auto *link = dynamic_cast<CAssocNode *>(n);
-                CAssocNode *first = link && link->GetLinkedRecord() && IsFamilyLink(link)
-                    ? EarlierTwin(record, link)
-                    : nullptr;
+                CAssocNode *first = nullptr;
+                if (link && link->GetLinkedRecord() && IsFamilyLink(link)) {
+                    const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
+                    const auto it = firstOf.constFind(key);
+                    if (it == firstOf.constEnd())
+                        firstOf.insert(key, link);
+                    else
+                        first = it.value();
+                }
                 if (first) {
                     while (CDataNode *child = link->GetFirstChild()) {
                         child->Unlink();
