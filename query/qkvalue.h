@@ -112,7 +112,7 @@ private:
 };
 
 // Thrown by a body or accessor to abandon a whole evaluation; caught where the
-// evaluation started (the spec's "integer 1").
+// evaluation started (the abandon code 1).
 struct CQkAbandon
 {
 };
