@@ -169,6 +169,7 @@ struct ColourState
     std::array<ColorRef, kColourSlotCount> values{};
     std::array<BrushEntry, kSchemeBrushCount> brushes;
     std::array<ColorRef, kCustomColourCount> custom{};
+    bool filled = false;   // the values have been set from defaults or a file
     ColourState()
     {
         std::copy(std::begin(kDefaultSlots), std::end(kDefaultSlots), table.begin());
@@ -309,6 +310,12 @@ void ResetColoursToDefaults()
 {
     resetTable(colourState().table.data(), colourState().values.data(), kColourSlotCount);
     DeriveCurrentColours();
+    colourState().filled = true;
+}
+
+bool Col_HasValues()
+{
+    return colourState().filled;
 }
 
 void DeriveColours(ColorRef *values, int count)

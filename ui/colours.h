@@ -53,6 +53,9 @@ ColorRef *Col_Values();
 // The current colour of a slot (black out of range).
 ColorRef Col_Get(int slot);
 QColor Col_QColor(int slot);
+// True once the values have been filled (Col_Init or ResetColoursToDefaults);
+// before that every slot reads black.
+bool Col_HasValues();
 // Sets a slot's value (the chooser and preference pages); marks nothing stale.
 void Col_Set(int slot, ColorRef colour);
 // The key of a slot ("PB-Background", "FW-Link 1"); empty for a derived slot.

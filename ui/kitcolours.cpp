@@ -1,10 +1,16 @@
 #include "ui/kitcolours.h"
 
+#include "ui/colours.h"
+
 #include <QApplication>
 #include <QPalette>
 
 QColor KitSchemeColour(int slot)
 {
+    // The colour system's table once start-up has filled it; the palette
+    // stands in before that (controls made outside the program, tests).
+    if (Col_HasValues())
+        return Col_QColor(slot);
     const QPalette pal = QApplication::palette();
     switch (slot) {
     case 53: return pal.color(QPalette::Button).lighter(108);

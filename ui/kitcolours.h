@@ -2,8 +2,8 @@
 
 // Colours of the colour-scheme table that the kit's controls paint with
 // (column header flat look, column box tool-bar band). The scheme table
-// itself belongs to the colour system; until a control is wired to it these
-// defaults, taken from the widget palette, stand in for the slots used here.
+// itself belongs to the colour system (ui/colours.h): once it holds values these
+// are its slots; before that the widget palette stands in.
 
 #include <QColor>
 
