@@ -69,6 +69,11 @@ bool CTreeBox::Create(quint32 style, const Rect &rect, QWidget *parent, int id,
     m_imageW = qMax(0, imageWidth);
     m_imageH = qMax(0, imageHeight);
     m_header = (m_mode == 2 || m_mode == 3) ? header : nullptr;
+    m_builtIn = (style & (kStyleCheckBoxes | kStyleBuiltInImages)) != 0;
+    if (m_mode == 3 && !(style & kStyleFullRowSelect) && (style & kStyleSelectionColumn))
+        SetSelectionColumn(2, false, false);
+    if (style & kStyleLeftBorder)
+        setViewportMargins(1, 0, 0, 0);
     setHorizontalScrollBarPolicy((style & kStyleNoHScroll) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -78,6 +83,8 @@ bool CTreeBox::Create(quint32 style, const Rect &rect, QWidget *parent, int id,
     CalcMetrics();
     if (m_H < 1)
         return false;
+    if (m_builtIn)
+        LoadBuiltInImages();
     setGeometry(rect.ToQRect());
     show();
     UpdateScrollBars();
@@ -114,6 +121,17 @@ void CTreeBox::CalcMetrics()
     m_Ap = m_spacing[10] >= 0 ? m_spacing[10] : m_Am;
     m_Hi = m_spacing[12] >= 0 ? m_spacing[12] : m_imageH;
     m_P = m_spacing[13] >= 0 ? m_spacing[13] : 3;
+    // The check-box column exists only with check boxes.
+    static const int kColumn[4] = {18, 21, 28, 36};
+    static const int kGap[4] = {3, 3, 5, 6};
+    static const int kPixels[4] = {13, 16, 20, 26};
+    m_builtInPx = kPixels[m_builtInSize];
+    if (m_style & kStyleCheckBoxes) {
+        m_K = kColumn[m_builtInSize];
+        m_C = kGap[m_builtInSize];
+    } else {
+        m_K = m_C = 0;
+    }
     m_needsLayout = true;
 }
 
@@ -143,6 +161,15 @@ bool CTreeBox::SetFont(const QFont &font, bool repaint)
         return false;
     QAbstractScrollArea::setFont(font);
     viewport()->setFont(font);
+    if (m_builtIn) {
+        const int h = QFontMetrics(font).height();
+        const int size = h <= 18 ? 0 : h <= 22 ? 1 : h <= 30 ? 2 : 3;
+        if (size != m_builtInSize) {
+            m_builtInSize = size;
+            CalcMetrics();
+            LoadBuiltInImages();
+        }
+    }
     CalcMetrics();
     UpdateScrollBars();
     if (repaint)
@@ -1266,16 +1293,7 @@ void CTreeBox::PageUpDown(bool down)
 
 int CTreeBox::TextStart(const CTreeBoxItem *row) const
 {
-    int xi;
-    if (m_mode == 3) {
-        xi = m_M + m_imageW / 2;
-    } else {
-        int level = row ? row->level : 0;
-        if (m_style & kStyleNoRootLines)
-            level -= 1;
-        const int xb = m_M + level * m_I;
-        xi = xb + m_I;
-    }
+    const int xi = ImageCentreX(row);
     const bool hasImage = row && row->image;
     return (hasImage || alwaysReserveImageSpace) ? xi + m_imageW / 2 + m_G : xi - m_imageW / 2 + m_G;
 }
@@ -1309,8 +1327,20 @@ Rect CTreeBox::SelectionRect(CTreeBoxItem *row) const
     const int xt = TextStart(row);
     int left = row->image ? xt - m_G - m_imageW : xt - m_P;
     int right = Column0TextEnd(row) + m_P;
-    if (m_mode == 3 && m_header && m_header->GetColumnCount() > 0)
+    if (m_mode == 3 && m_header && m_selColumn > 0 && m_selColumn <= m_header->GetColumnCount()) {
+        const int col = m_selColumn - 1;
+        const int edge = m_header->EffectiveRight(col);
+        if (row->image)
+            left = m_M;
+        if (m_selSpansText) {
+            const int x0 = col == 0 ? xt : m_header->EffectiveRight(col - 1) + m_header->AverageCharWidth();
+            right = qMin(edge, x0 + ItemMeasure(GetItemText(row, col)) + 1) + m_P;
+        } else {
+            right = edge - m_G;
+        }
+    } else if (m_mode == 3 && m_header && m_header->GetColumnCount() > 0) {
         right = qMin(right, m_header->EffectiveRight(0));
+    }
     return Rect(left - 1, y0, right + 1, y0 + m_H);
 }
 
@@ -1327,7 +1357,7 @@ CTreeBoxItem *CTreeBox::HitTest(int x, int y, int *part) const
     }
     if (m_mode == 2) {
         const int firstRight = (m_header && m_header->GetColumnCount()) ? m_header->EffectiveRight(0) : INT_MAX;
-        const int xb = m_M + row->level * m_I;
+        const int xb = ButtonX(row);
         if (x > firstRight)
             *part = kPartRightColumns;
         else if (row->expandState && qAbs(x - xb) <= m_Bw)
@@ -1337,10 +1367,7 @@ CTreeBoxItem *CTreeBox::HitTest(int x, int y, int *part) const
         return row;
     }
     if (m_mode == 1) {
-        int level = row->level;
-        if (m_style & kStyleNoRootLines)
-            level -= 1;
-        const int xb = m_M + level * m_I;
+        const int xb = ButtonX(row);
         if (x < xb - m_Bw) {
             *part = kPartElsewhere;
             return row;
@@ -1349,23 +1376,34 @@ CTreeBoxItem *CTreeBox::HitTest(int x, int y, int *part) const
             *part = kPartButton;
             return row;
         }
-    } else if (x < m_M) {
+    } else if (!(m_style & kStyleCheckBoxes) && x < m_M + m_K) {
         *part = kPartElsewhere;
         return row;
     }
+    const int xi = ImageCentreX(row);
+    const int imageLeft = xi - m_imageW / 2;
+    if (m_style & kStyleCheckBoxes) {
+        const int checkLeft = imageLeft - m_C - m_builtInPx;
+        if (CheckClickable(row->checkValue) && x >= checkLeft && x < imageLeft - m_C) {
+            *part = kPartCheck;
+            return row;
+        }
+    }
     const int xt = TextStart(row);
-    if (m_imageW > 0) {
-        const int il = xt - m_G - m_imageW;
-        if (x >= il && x < il + m_imageW) {
+    if (m_imageW > 0 && (row->image || alwaysReserveImageSpace)) {
+        if (x >= imageLeft && x < imageLeft + m_imageW) {
             *part = kPartImage;
             return row;
         }
-        if (x >= il + m_imageW && x < xt) {
+        if (x >= imageLeft + m_imageW && x < xt) {
             *part = kPartGap;
             return row;
         }
     }
-    if (x >= xt && x < Column0TextEnd(row))
+    int end = Column0TextEnd(row);
+    if (m_mode == 3 && m_header && m_selColumn > 1 && m_selColumn <= m_header->GetColumnCount())
+        end = m_header->EffectiveRight(m_selColumn - 1) - m_header->AverageCharWidth();
+    if (x >= xt && x < end)
         *part = kPartText;
     else
         *part = kPartElsewhere;
@@ -1385,22 +1423,8 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
     const QFontMetrics fm(font());
     const int ym = y0 + m_H / 2;
     row->paintMark = 0;
-    if (m_mode == 1) {
-        int level = row->level;
-        if (m_style & kStyleNoRootLines)
-            level -= 1;
-        const int xb = m_M + level * m_I;
-        if (row->expandState && !((m_style & kStyleNoRootLines) && row->level == 0)) {
-            p.setPen(toColour(c.c[10]));
-            p.setBrush(Qt::white);
-            p.drawRect(xb - m_Bw, ym - m_Bh, 2 * m_Bw, 2 * m_Bh);
-            p.setPen(toColour(c.c[9]));
-            p.drawLine(xb - m_Am, ym, xb + m_Am, ym);
-            if (row->expandState == 2)
-                p.drawLine(xb, ym - m_Ap, xb, ym + m_Ap);
-            p.setBrush(Qt::NoBrush);
-        }
-    }
+    if (m_mode == 1)
+        DrawTreeLines(&p, row, c);
     const bool sel = row->selected && !m_disabledLook;
     if (row->selected && (!m_sink || m_sink->WantSelectionBox(this, row))) {
         const Rect r = SelectionRect(row);
@@ -1410,8 +1434,16 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
         p.drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 2));
         p.setBrush(Qt::NoBrush);
     }
-    if (row->image && m_sink && (m_style & 0x40000))
-        m_sink->DrawItemImage(this, &p, row, TextStart(row) - m_G - m_imageW, ym - m_Hi / 2);
+    const int imageLeft = ImageCentreX(row) - m_imageW / 2;
+    if (m_style & kStyleCheckBoxes)
+        DrawImage(&p, row->checkValue, imageLeft - m_C - m_builtInPx, ym - m_builtInPx / 2);
+    if (row->image && m_sink && (m_style & kStyleSinkImages)) {
+        m_sink->DrawItemImage(this, &p, row, imageLeft, ym - m_Hi / 2);
+    } else if (row->image) {
+        const quint32 value = (row->selected && !m_disabledLook) ? row->selectedImage : row->image;
+        if (value)
+            DrawRowImage(&p, value, imageLeft, ym - m_Hi / 2);
+    }
     const QColor normal = m_disabledLook ? palette().color(QPalette::Disabled, QPalette::Text) : toColour(c.c[6]);
     const QColor selText = m_disabledLook ? normal : toColour(c.c[m_hasFocus ? 7 : 8]);
     const int textTop = ym - m_O;
@@ -1424,7 +1456,8 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
             const QString t = GetItemText(row, i);
             const int cellRight = m_header->EffectiveRight(i);
             const bool fullRow = (m_style & kStyleFullRowSelect) != 0;
-            p.setPen((sel && (i == 0 || fullRow)) ? selText : normal);
+            const int selIndex = m_selColumn > 0 ? m_selColumn - 1 : 0;
+            p.setPen((sel && (i <= selIndex || fullRow)) ? selText : normal);
             if (sinkDraws) {
                 int right = 0;
                 const Rect cell(x, textTop, cellRight, textTop + m_textH);
@@ -1601,41 +1634,14 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
     case kPartImage:
     case kPartGap:
     case kPartText:
-        if (!m_multi) {
-            SelectItem(row, true, true);
-        } else {
-            const bool shift = event->modifiers() & Qt::ShiftModifier;
-            bool ctrl = event->modifiers() & Qt::ControlModifier;
-            if (altCancelsCtrl && (event->modifiers() & Qt::AltModifier))
-                ctrl = false;
-            if (m_topLevelOnly && m_caret && m_caret->selected && m_caret->level > 0 && m_caret != row)
-                SetItemSelected(m_caret, false, false);
-            CTreeBoxItem *oldCaret = m_caret;
-            if (shift && !ctrl) {
-                DeselectAll(row, false, false);
-                ExtendSelectionTo(row, false);
-            } else if (shift && ctrl) {
-                ExtendSelectionTo(row, false);
-            } else {
-                if (ctrl)
-                    SetItemSelected(row, !row->selected, false);
-                else
-                    SetItemSelected(row, true, true);
-                if (oldCaret && oldCaret != row && oldCaret->selected)
-                    m_severalSelected = true;
-                m_caret = m_anchor = row;
-            }
-            viewport()->update();
-            if (m_sink)
-                m_sink->OnSelChanged(this);
-        }
+        ClickSelect(row, event->modifiers());
         if (part == kPartText && m_sink)
             m_sink->OnTextPressed(this);
         break;
     case kPartFirstColumn:
     case kPartRightColumns:
-        SelectItem(row, true, true);
-        if ((m_style & kStyleCaptureOnClick) && !QWidget::mouseGrabber()) {
+        ClickSelect(row, event->modifiers());
+        if ((m_style & kStyleCaptureOnClick) && !QWidget::mouseGrabber() && !m_multi) {
             m_captureHeld = true;
             m_captureSelects = true;
         }
@@ -1653,6 +1659,41 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
         }
         break;
     }
+}
+
+void CTreeBox::ClickSelect(CTreeBoxItem *row, Qt::KeyboardModifiers mods)
+{
+    if (!row)
+        return;
+    if (!m_multi) {
+        SelectItem(row, true, true);
+        return;
+    }
+    const bool shift = mods & Qt::ShiftModifier;
+    bool ctrl = mods & Qt::ControlModifier;
+    if (altCancelsCtrl && (mods & Qt::AltModifier))
+        ctrl = false;
+    if (m_topLevelOnly && m_caret && m_caret->selected && m_caret->level > 0 && m_caret != row)
+        SetItemSelected(m_caret, false, false);
+    CTreeBoxItem *oldCaret = m_caret;
+    if (shift && !ctrl) {
+        DeselectAll(row, false, false);
+        ExtendSelectionTo(row, false);
+    } else if (shift && ctrl) {
+        ExtendSelectionTo(row, false);
+    } else {
+        if (ctrl)
+            SetItemSelected(row, !row->selected, false);
+        else
+            SetItemSelected(row, true, true);
+        if (oldCaret && oldCaret != row && oldCaret->selected)
+            m_severalSelected = true;
+        m_caret = m_anchor = row;
+        EnsureVisible(row);
+    }
+    viewport()->update();
+    if (m_sink)
+        m_sink->OnSelChanged(this);
 }
 
 void CTreeBox::mouseReleaseEvent(QMouseEvent *event)

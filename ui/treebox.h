@@ -7,8 +7,9 @@
 // columns (rows painted by the sink), 3 flat list whose row texts are split
 // into the columns of an attached CColumnHeader at TAB characters.
 //
-// The flat multi-column mode is complete here (it carries the column box);
-// the tree modes have the row model, expanding and a plain painting.
+// Tree modes draw dotted connecting lines and expand buttons; a box may carry
+// a check-box column of built-in state images (data/ui/treebox-states.svg)
+// and up to three owner image lists addressed by a row's image value.
 //
 // Display order is pre-order over the forest, descending only into expanded
 // rows and skipping hidden top-level rows. The box caches the shown rows in
@@ -18,6 +19,8 @@
 #include "core/geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <vector>
@@ -123,9 +126,16 @@ public:
         kStyleTextSortOnly = 0x1000,
         kStyleSiblingsOnly = 0x4000,
         kStyleQuickSort = 0x8000,
+        kStyleSelectionColumn = 0x10000,
         kStyleNoRootLines = 0x20000,
+        kStyleSinkImages = 0x40000,
+        kStyleLeftBorder = 0x80000,
         kStyleNoHScroll = 0x100000,
+        kStyleCheckBoxes = 0x400000,
+        kStyleBuiltInImages = 0x800000,
     };
+    // Built-in state images (check values).
+    enum : int { kBuiltInImageCount = 19 };
     // Hit parts.
     enum : int { kPartButton = 0, kPartCheck = 1, kPartImage = 2, kPartGap = 3, kPartText = 4,
                  kPartElsewhere = 5, kPartFirstColumn = 6, kPartRightColumns = 7 };
@@ -158,6 +168,10 @@ public:
     void SetColors(const CTreeBoxColors &colours, bool repaint);
     virtual void GetColors(CTreeBoxColors *out) const;
     void SetDisabledLook(bool on);
+    // column 1 or more: the selection highlight holds that 1-based column.
+    void SetSelectionColumn(int column, bool spansText, bool shade);
+    void ShowInactiveSelectionAsActive();
+    void HideInactiveSelection();
     void LockSelChange(bool release);
     int SelLockCount() const { return m_selLock; }
     int StateBits() const { return m_stateBits; }
@@ -180,6 +194,11 @@ public:
                   bool clearOldParentState = false);
     void ExpandItem(CTreeBoxItem *row, bool expand, int levels = 1);
     void ShowItem(CTreeBoxItem *row);
+    void SetItemCheck(CTreeBoxItem *row, int checkValue);
+    CTreeBoxItem *CopySubtree(const CTreeBoxItem *source, CTreeBoxItem *parent, CTreeBoxItem *after);
+    // Mode 3 without hidden rows: moves count rows from display index from to
+    // before index to (0 first, -1 last).
+    void MoveRowBlock(int from, int count, int to);
     void SetItemHidden(CTreeBoxItem *row, bool hidden);
     void ApplyHiddenRows();
     bool HasHiddenRows() const;
@@ -200,6 +219,23 @@ public:
     int GetCaretTopLevelIndex() const;
     bool IsItemShown(const CTreeBoxItem *row) const;
     CTreeBoxItem *FindItemByData(quintptr data, bool all = true) const;
+    CTreeBoxItem *FindItemByDataAndKey(quintptr data, quint32 key) const;
+    CTreeBoxItem *FindChildByData(CTreeBoxItem *row, quintptr data) const;
+    CTreeBoxItem *FindChildByText(CTreeBoxItem *row, const QString &text) const;
+    CTreeBoxItem *FindTopLevelByText(const QString &text) const;
+    // how 0 full pre-order, 1 previous sibling (shown top level), 2 previous in
+    // display order, 3 previous sibling including hidden rows.
+    CTreeBoxItem *GetPrevItem(CTreeBoxItem *row, int how) const;
+    CTreeBoxItem *GetTopLevelAncestor(CTreeBoxItem *row) const;
+    CTreeBoxItem *GetLastShownRow(CTreeBoxItem *row = nullptr) const;
+    CTreeBoxItem *GetLastShownDescendant(CTreeBoxItem *row) const;
+    CTreeBoxItem *GetLastChild(CTreeBoxItem *row) const;
+    CTreeBoxItem *GetLastDescendant(CTreeBoxItem *row) const;
+    int GetTopLevelIndex(const CTreeBoxItem *row) const;
+    int CountShownTopLevel() const;
+    int CountShownRows() const { return ShownRowCount(); }
+    bool IsTopLevelAncestorHidden(const CTreeBoxItem *row) const;
+    bool AreSelectedSiblings() const;
 
     // Cell text: column -1 or mode 1 gives the whole row text.
     QString GetItemText(CTreeBoxItem *row, int column) const;
@@ -217,6 +253,9 @@ public:
     // ---- sorting ----
     void SortItems();
     void SortByColumn(CTreeBoxItem *parent, int column, bool descending);
+    // Replaces the order of the top-level list (every top-level row, hidden
+    // ones included, exactly once); the view returns to the top.
+    void SetTopLevelOrder(std::vector<CTreeBoxItem *> &rows) { ApplySortedTopLevel(rows); }
     bool sortTopRowsByRowComparison = false; // public setting
 
     // ---- scrolling and geometry ----
@@ -232,6 +271,29 @@ public:
     int LastRowIndexInView() const;
     int HorizontalPosition() const;
     CTreeBoxItem *HitTest(int x, int y, int *part) const;
+    // Rectangle kinds: 0 image and text, 1 text, 2 as 0 one pixel wider,
+    // 3 selection box, 4 and 5 (mode 2) first column and the columns right of it.
+    bool GetItemRect(CTreeBoxItem *row, Rect *out, int kind, bool client = true) const;
+    Rect GetSelectionRect(CTreeBoxItem *row) const { return SelectionRect(row); }
+    void InvalidateItemPart(CTreeBoxItem *row, int part);
+    // Positions of a row in content coordinates (see the drawing notes).
+    int ButtonX(const CTreeBoxItem *row) const;
+    int ImageCentreX(const CTreeBoxItem *row) const;
+    int RowTop(const CTreeBoxItem *row) const;
+    // Built-in image 0..18 at the built-in size; false for a larger index or
+    // a box without built-in images.
+    bool DrawImage(QPainter *painter, int index, int x, int y) const;
+    // Main image and overlay of an image value from the image lists.
+    void DrawRowImage(QPainter *painter, quint32 value, int x, int y) const;
+    // The dotted connecting lines and the expand button of a row in a tree
+    // mode (the row painters of mode 2 call it too).
+    void DrawTreeLines(QPainter *painter, CTreeBoxItem *row, const CTreeBoxColors &colours) const;
+    int BuiltInSize() const { return m_builtInSize; }
+    int CheckColumnWidth() const { return m_K; }
+    int IndentStep() const { return m_I; }
+    int ButtonHalfWidth() const { return m_Bw; }
+    int TextOffset() const { return m_O; }
+    int TextGap() const { return m_G; }
     // Content x of the text start of a row.
     int TextStart(const CTreeBoxItem *row) const;
     void RedrawItem(CTreeBoxItem *row);
@@ -241,6 +303,8 @@ public:
     bool centreEmptyText = false;
     bool altCancelsCtrl = false;
     bool alwaysReserveImageSpace = true;
+    // Images 1-100, 101-200 and 201-300 of row image values (not owned).
+    const QList<QPixmap> *imageLists[3] = {nullptr, nullptr, nullptr};
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -260,6 +324,9 @@ protected:
 
 private:
     void CalcMetrics();
+    void ClickSelect(CTreeBoxItem *row, Qt::KeyboardModifiers mods);
+    void LoadBuiltInImages();
+    static bool CheckClickable(int value);
     void Renumber() const;
     const std::vector<CTreeBoxItem *> &Shown() const;
     void MarkShown() { m_shownDirty = true; m_needsLayout = true; }
@@ -315,4 +382,16 @@ private:
     // Metrics.
     int m_H = 16, m_M = 14, m_G = 8, m_textH = 14, m_O = 7, m_indentChars = 4, m_I = 28;
     int m_Bw = 4, m_Bh = 4, m_Am = 2, m_Ap = 2, m_Hi = 0, m_P = 3;
+    // Check-box column: width K, gap C, built-in image size (0..3) and pixels.
+    int m_K = 0, m_C = 0, m_builtInSize = 0, m_builtInPx = 13;
+    bool m_builtIn = false;
+    QList<QPixmap> m_builtInImages;
+    int m_selColumn = 0;
+    bool m_selSpansText = false;
+    bool m_shadeSelColumn = false;
 };
+
+// Next row in display order (hidden top-level rows skipped); null at the end.
+CTreeBoxItem *TreeBoxNextRow(const CTreeBoxItem *row);
+// Next sibling; for a top-level row the next non-hidden one.
+CTreeBoxItem *TreeBoxNextSibling(const CTreeBoxItem *row);

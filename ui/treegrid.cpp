@@ -1,0 +1,453 @@
+#include "ui/treegrid.h"
+
+#include "prefs/prefvalues.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/treegridheaddlg.h"
+#include "ui/uiimages.h"
+#include "ui/virtualkey.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace {
+
+// The inner frame: draws the optional one-pixel frame and nothing else.
+class CGridFrame : public QWidget
+{
+public:
+    explicit CGridFrame(QWidget *parent, bool framed) : QWidget(parent), m_framed(framed)
+    {
+        setObjectName(QStringLiteral("GridWnd"));
+        if (framed)
+            setContentsMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_framed)
+            return;
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Shadow));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    bool m_framed;
+};
+
+} // namespace
+
+CTreeGrid::CTreeGrid(QWidget *parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("TreeGrid"));
+}
+
+CTreeGrid::~CTreeGrid()
+{
+    // The box reports its rows' deletion to this object: remove the rows while
+    // the sink (this) is still whole.
+    if (m_box)
+        m_box->DeleteAllItems(false);
+    delete m_box;
+    m_box = nullptr;
+    delete m_header;
+    m_header = nullptr;
+}
+
+bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QWidget *parent, int id,
+                       int imageWidth, int imageHeight, const QCursor *resizeCursor, unsigned filterTemplate,
+                       bool themedFilterBar, bool vScroll, bool hScroll)
+{
+    Q_UNUSED(themedFilterBar);
+    if (!parent)
+        return false;
+    setParent(parent);
+    setObjectName(id ? QString::number(id) : QStringLiteral("TreeGrid"));
+    m_headerShown = !(gridFlags & kGridNoHeader);
+    const int look = (gridFlags & kGridPlainHeader) ? 0 : CColumnHeader::kLookScheme;
+    if (filterTemplate) {
+        m_filterBar = new CTreeGridHeadDlg(filterTemplate, this);
+        if (!m_filterBar->Create(this)) {
+            delete m_filterBar;
+            m_filterBar = nullptr;
+            return false;
+        }
+        m_filterBarHeight = m_filterBar->sizeHint().height();
+    }
+    m_frame = new CGridFrame(this, (gridFlags & kGridFramed) != 0);
+    m_frame->show();
+    if ((gridFlags & kGridHeaderButtons) && m_headerShown) {
+        m_buttonA = new CUButton;
+        m_buttonB = new CUButton;
+        if (!m_buttonA->Create(QRect(0, 0, 16, 16), m_frame, kButtonAId, this, 9, 11, ImgTabScrollBackAlt, 0, 4)
+            || !m_buttonB->Create(QRect(0, 0, 16, 16), m_frame, kButtonBId, this, 9, 11, ImgTabScrollForwardAlt, 0,
+                                  4))
+            return false;
+    }
+    m_header = new CColumnHeader;
+    QCursor defaultCursor(Qt::SplitHCursor);
+    if (!m_header->Create(Rect(), m_frame, kHeaderId, resizeCursor ? resizeCursor : &defaultCursor, nullptr, this,
+                          look))
+        return false;
+    m_header->setVisible(m_headerShown);
+    m_box = new CTreeBox;
+    if (!m_box->Create(boxFlags | (hScroll ? 0 : CTreeBox::kStyleNoHScroll), Rect(), m_frame, kBoxId, this,
+                       imageWidth, imageHeight, m_header, true))
+        return false;
+    if (!vScroll)
+        m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_box);
+    setGeometry(rect.ToQRect());
+    show();
+    Relayout();
+    return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void CTreeGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CTreeGrid::Relayout()
+{
+    const int w = width();
+    const int h = height();
+    if (w <= 0 || h <= 0 || !m_frame)
+        return;
+    if (m_filterBar)
+        m_filterBar->setGeometry(0, 0, w, m_filterBarHeight);
+    m_frame->setGeometry(0, m_filterBarHeight, w, qMax(0, h - m_filterBarHeight));
+    const QRect c = m_frame->contentsRect();
+    const int W = c.width();
+    const int H = c.height();
+    const int hh = m_headerShown ? m_header->HeaderHeight() : 0;
+    if (m_buttonA) {
+        m_buttonA->setGeometry(c.left() + W - 32, c.top(), 16, hh);
+        m_buttonB->setGeometry(c.left() + W - 16, c.top(), 16, hh);
+    }
+    if (m_headerShown) {
+        m_header->setGeometry(c.left(), c.top(), m_buttonA ? W - 32 : W, hh);
+        m_header->update();
+    }
+    if (m_toolBar) {
+        if (m_labelledButtons)
+            UpdateLabelMode(W);
+        const int bh = m_toolBar->height();
+        const int top = qMax(H - bh, hh);
+        const int bw = m_toolBar->width() < W ? W + 100 : m_toolBar->width();
+        m_toolBar->setGeometry(c.left(), c.top() + top, bw, bh);
+        m_box->setGeometry(c.left(), c.top() + hh, W, qMax(0, H - bh - hh));
+    } else if (hh < H) {
+        m_box->setGeometry(c.left(), c.top() + hh, W, H - hh);
+    } else {
+        m_box->setGeometry(c.left(), c.top() + hh, W, 0);
+    }
+}
+
+void CTreeGrid::UpdateLabelMode(int width)
+{
+    const int mode = width < m_widthFirst ? 0 : width < m_widthBoth || m_labelledButtons < 2 ? 1 : 2;
+    const int wanted = qMin(mode, m_labelledButtons);
+    if (wanted == m_labelMode)
+        return;
+    m_labelMode = wanted;
+    m_toolBar->SetButtonShowText(0, m_labelMode >= 1);
+    if (m_toolBar->ButtonCount() > 2)
+        m_toolBar->SetButtonShowText(2, m_labelMode >= 2);
+    FitToolBar();
+}
+
+void CTreeGrid::FitToolBar()
+{
+    if (!m_toolBar)
+        return;
+    m_toolBar->FitToButtons();
+    const QRect c = m_frame->contentsRect();
+    const int w = qMax(qMax(m_toolBar->width(), c.width()), qMax(m_widthNone + 40, m_widthFirst + 40));
+    const QRect r(m_toolBar->x(), c.bottom() + 1 - m_toolBar->height(), w, m_toolBar->height());
+    if (r != m_toolBar->geometry())
+        m_toolBar->setGeometry(r);
+}
+
+void CTreeGrid::CreateToolBar(int count, const int ids[], const QString &strip, CDlgCmdTarget *owner,
+                              const QString &label0, const QString &label2, int imageWidth, int imageHeight)
+{
+    if (m_toolBar || !m_frame)
+        return;
+    QString first = label0, third = label2;
+    if (Prefs::emulatorCompatMode)
+        first.clear(), third.clear();
+    m_toolBar = new CDlgToolBar(m_frame);
+    m_toolBar->setObjectName(QStringLiteral("59392"));
+    m_toolBar->SetCommandOwner(owner);
+    m_toolBar->setIconSize(QSize(imageWidth, imageHeight));
+    int cell = 0;
+    for (int i = 0; i < count; ++i) {
+        QIcon icon;
+        if (ids[i] && !strip.isEmpty())
+            icon = QIcon(UiLoadStripCell(strip, cell++, QSize(imageWidth, imageHeight), devicePixelRatioF()));
+        m_toolBar->AddButton(ids[i], icon);
+    }
+    m_toolBar->show();
+    m_toolBar->FitToButtons();
+    m_widthNone = m_toolBar->LastButtonRight();
+    if (!first.isEmpty() && m_toolBar->ButtonAt(0)) {
+        m_toolBar->ButtonAt(0)->setText(first);
+        m_toolBar->SetButtonShowText(0, true);
+        m_toolBar->FitToButtons();
+        m_widthFirst = m_toolBar->LastButtonRight();
+        m_labelledButtons = 1;
+        m_labelMode = 1;
+    }
+    if (!third.isEmpty() && m_toolBar->ButtonAt(2)) {
+        m_toolBar->ButtonAt(2)->setText(third);
+        m_toolBar->SetButtonShowText(2, true);
+        m_toolBar->FitToButtons();
+        m_widthBoth = m_toolBar->LastButtonRight();
+        m_labelledButtons = 2;
+        m_labelMode = 2;
+    }
+    if (!m_labelledButtons)
+        m_toolBar->FitToButtons();
+    Relayout();
+}
+
+void CTreeGrid::UpdateToolBarButtons()
+{
+    if (m_toolBar)
+        m_toolBar->UpdateCmdUI(false);
+}
+
+// ---------------------------------------------------------------- columns
+
+bool CTreeGrid::SetColumns(const QString &headings, int unitFlag, int count, const int widths[])
+{
+    if (!m_header)
+        return false;
+    if (headings.isNull()) {
+        m_header->DeleteAllColumns();
+        m_box->viewport()->update();
+        return true;
+    }
+    const QStringList texts = headings.split(QLatin1Char('\t'));
+    CColHdgArray array;
+    int right = 0;
+    for (int i = 0; i < count; ++i) {
+        auto h = std::make_unique<CColHdg>();
+        h->text = i < texts.size() ? texts[i] : QString();
+        // The header takes cumulative right edges.
+        if (i == count - 1 && widths[i] < 0) {
+            h->right = -1;   // up to the end of the header
+        } else {
+            right += widths[i];
+            h->right = right;
+        }
+        h->alignment = 0;
+        h->clickable = true;
+        h->textWidth = 40;
+        array.push_back(std::move(h));
+    }
+    if (!m_header->SetColumns(&array, unitFlag == 1 ? 1 : 0))
+        return false;
+    m_box->SetStateBit(CTreeBox::kStateResizing, false);
+    m_box->UpdateScrollBars();
+    m_box->viewport()->update();
+    return true;
+}
+
+int CTreeGrid::GetColumnWidth(int column) const
+{
+    if (!m_header || column < 0 || column >= m_header->GetColumnCount())
+        return 0;
+    return m_header->GetColumnWidth(column, false);
+}
+
+void CTreeGrid::SetColumnWidth(int column, int width)
+{
+    if (!m_header || column < 0 || column >= m_header->GetColumnCount())
+        return;
+    m_header->SetColumnWidth(column, width, true);
+    m_box->UpdateScrollBars();
+    m_box->viewport()->update();
+}
+
+bool CTreeGrid::HitTestColumn(int x, CColHdg **heading, int *index, int *left) const
+{
+    if (heading)
+        *heading = nullptr;
+    if (index)
+        *index = -1;
+    if (left)
+        *left = 0;
+    const int n = m_header ? m_header->GetColumnCount() : 0;
+    if (x < 0 || n == 0)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const bool fills = i == n - 1 && m_header->StretchLast();
+        if (fills || x < m_header->EffectiveRight(i)) {
+            if (heading)
+                *heading = m_header->GetColumn(i);
+            if (index)
+                *index = i;
+            if (left)
+                *left = m_header->LeftEdge(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTreeGrid::GetColumnExtent(int column, int *left, int *right, bool content) const
+{
+    const int n = m_header ? m_header->GetColumnCount() : 0;
+    if (column < 0 || column >= n)
+        return false;
+    int l = m_header->LeftEdge(column);
+    int r = m_header->EffectiveRight(column);
+    if (column == n - 1 && m_header->StretchLast())
+        r = qMax(r, m_box->viewport()->width() + m_box->HorizontalPosition());
+    r = qMax(r, l);
+    if (!content) {
+        l -= m_box->HorizontalPosition();
+        r -= m_box->HorizontalPosition();
+    }
+    if (left)
+        *left = l;
+    if (right)
+        *right = r;
+    return true;
+}
+
+bool CTreeGrid::SetGridFont(const QFont &font, bool redraw)
+{
+    if (!m_box->SetFont(font, redraw))
+        return false;
+    m_header->SetFont(font, redraw);
+    Relayout();
+    return true;
+}
+
+void CTreeGrid::SetGridPointFont(const LogFont &font)
+{
+    m_header->SetPointFont(font);
+    m_box->SetPointFont(font);
+    Relayout();
+}
+
+QFont CTreeGrid::GetListFont(bool fromFilterBar) const
+{
+    if (fromFilterBar && m_filterBar)
+        return m_filterBar->font();
+    return m_box->font();
+}
+
+// ---------------------------------------------------------------- focus and keys
+
+void CTreeGrid::FocusGrid()
+{
+    if (m_box)
+        m_box->setFocus(Qt::OtherFocusReason);
+}
+
+void CTreeGrid::FocusFilterBar(bool reset)
+{
+    if (!m_filterBar)
+        return;
+    if (reset) {
+        ResetView();
+        if (CTreeBoxItem *first = m_box->FirstShownItem())
+            m_box->SelectItem(first, true, true);
+    }
+    m_filterBar->FocusFirstField();
+}
+
+bool CTreeGrid::OnKeyDown(CTreeBox *, int key, int, int keyFlags)
+{
+    if (key == 'D' && (keyFlags & CTreeBox::kKeyControl) && m_filterBar) {
+        FocusFilterBar((keyFlags & CTreeBox::kKeyShift) != 0);
+        return false;
+    }
+    return true;
+}
+
+void CTreeGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_box)
+        m_box->setFocus(event->reason());
+}
+
+void CTreeGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && m_box) {
+        m_header->setEnabled(isEnabled());
+        m_box->setEnabled(isEnabled());
+    }
+    QWidget::changeEvent(event);
+}
+
+void CTreeGrid::paintEvent(QPaintEvent *)
+{
+    ColorRef c;
+    if (GetBackgroundColour(&c)) {
+        QPainter p(this);
+        p.fillRect(rect(), ColorRefToQColor(c));
+    }
+}
+
+// ---------------------------------------------------------------- scrolling and resizing
+
+bool CTreeGrid::OnHScroll(CTreeBox *, int position, int delta, const Rect &, bool final)
+{
+    Q_UNUSED(delta);
+    if (final)
+        return false;
+    m_header->SetScrollOffset(position);
+    m_header->update();
+    return true;
+}
+
+void CTreeGrid::Resizing(CColumnHeader *header, CColHdgArray &headings, int column, int x, int scroll, int, int phase)
+{
+    if (phase == 0) {
+        m_box->SetStateBit(CTreeBox::kStateResizing, true);
+        m_box->LockSelChange(false);
+        if (m_box->RowCount())
+            m_resizingColumn = column;
+        m_box->viewport()->update();
+        return;
+    }
+    if (column >= 0 && column < int(headings.size())) {
+        int target = qMin(x, width());
+        if (column == 0)
+            target = qMax(target, m_box->ImageWidth() + m_box->IndentStep());
+        else
+            target = qMax(target, header->EffectiveRight(column - 1) - scroll);
+        const int delta = target - (header->EffectiveRight(column) - scroll);
+        if (delta != 0) {
+            for (int i = column; i < int(headings.size()); ++i) {
+                CColHdg &h = *headings[i];
+                if (h.right >= 0)
+                    h.right += delta;
+                h.units = -1;
+            }
+            header->update();
+            m_box->viewport()->update();
+        }
+    }
+    if (phase == 2) {
+        m_box->SetStateBit(CTreeBox::kStateResizing, false);
+        m_box->UpdateScrollBars();
+        m_resizingColumn = -1;
+        m_box->viewport()->update();
+        m_box->LockSelChange(true);
+    }
+}

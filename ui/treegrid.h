@@ -1,0 +1,112 @@
+#pragma once
+
+// CTreeGrid: the program's multi-column grid. An outline list (CTreeBox,
+// normally in its tree-with-columns mode) under a column header, with an
+// optional filter bar (CTreeGridHeadDlg) above, two optional small header
+// buttons and an optional tool bar along the bottom. The grid is the sink of
+// its box, its header and its header buttons; it keeps the header scrolled
+// with the box, resizes columns live and passes the filter bar's changes to
+// the virtual operations that a record grid overrides. It knows nothing of
+// records. User-interface thread only.
+//
+// Window tree: the grid ("TreeGrid") holds the filter bar on top and the
+// inner frame ("GridWnd") below; the frame holds header (3245), buttons
+// (3247, 3246), box (3244) and tool bar.
+
+#include "ui/columnheader.h"
+#include "ui/treebox.h"
+#include "ui/ubutton.h"
+
+#include <QWidget>
+
+class CDlgCmdTarget;
+class CDlgToolBar;
+class CTreeGridHeadDlg;
+
+class CTreeGrid : public QWidget, public CTreeBoxAdviseSink, public CColumnHeaderAdviseSink, public CUButtonSink
+{
+    Q_OBJECT
+public:
+    // Grid flags of Create.
+    enum : quint32 { kGridHeaderButtons = 0x1, kGridPlainHeader = 0x2, kGridFramed = 0x4, kGridNoHeader = 0x10 };
+    enum : int { kBoxId = 3244, kHeaderId = 3245, kButtonBId = 3246, kButtonAId = 3247 };
+
+    explicit CTreeGrid(QWidget *parent = nullptr);
+    ~CTreeGrid() override;
+    Q_DISABLE_COPY_MOVE(CTreeGrid)
+
+    // Scroll bars of the box: vScroll / hScroll. filterTemplate 0: no filter bar.
+    bool Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QWidget *parent, int id,
+                int imageWidth, int imageHeight, const QCursor *resizeCursor = nullptr,
+                unsigned filterTemplate = 0, bool themedFilterBar = false, bool vScroll = true,
+                bool hScroll = true);
+
+    CTreeBox *Box() const { return m_box; }
+    CColumnHeader *Header() const { return m_header; }
+    CTreeGridHeadDlg *FilterBar() const { return m_filterBar; }
+    QWidget *InnerFrame() const { return m_frame; }
+    CDlgToolBar *ToolBar() const { return m_toolBar; }
+    bool HeaderShown() const { return m_headerShown; }
+    int ResizingColumn() const { return m_resizingColumn; }
+    int LabelMode() const { return m_labelMode; }
+
+    // headings: count texts separated by TAB (null removes every column);
+    // unitFlag 1: widths in quarter average characters, else pixels.
+    bool SetColumns(const QString &headings, int unitFlag, int count, const int widths[]);
+    int GetColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    bool HitTestColumn(int x, CColHdg **heading, int *index, int *left) const;
+    bool GetColumnExtent(int column, int *left, int *right, bool content = false) const;
+    bool SetGridFont(const QFont &font, bool redraw = true);
+    void SetGridPointFont(const LogFont &font);
+    QFont GetListFont(bool fromFilterBar) const;
+
+    // count ids (0 a separator); strip: an SVG strip of the button images
+    // (cells of imageWidth x imageHeight, in button order); labels of buttons
+    // 0 and 2 may be empty. A second call changes nothing.
+    void CreateToolBar(int count, const int ids[], const QString &strip, CDlgCmdTarget *owner,
+                       const QString &label0, const QString &label2, int imageWidth, int imageHeight);
+    void UpdateToolBarButtons();
+
+    // ---- virtual operations a record grid overrides ----
+    virtual void FocusGrid();
+    virtual void ResetView() {}
+    virtual void FocusFilterBar(bool reset);
+    virtual void OnFilterChanged(unsigned templateId, unsigned controlId) {}
+    virtual void OnGoToChanged(unsigned templateId, unsigned controlId) {}
+    virtual bool GetBackgroundColour(ColorRef *out) { return false; }
+
+    void Relayout();
+
+    // ---- sinks ----
+    bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;
+    bool OnHScroll(CTreeBox *box, int position, int delta, const Rect &client, bool final) override;
+    void Resizing(CColumnHeader *header, CColHdgArray &headings, int column, int x, int scroll,
+                  int minimum, int phase) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void UpdateLabelMode(int width);
+    void FitToolBar();
+
+    CColumnHeader *m_header = nullptr;      // child of the frame
+    CTreeBox *m_box = nullptr;              // child of the frame
+    QWidget *m_frame = nullptr;             // child of the grid
+    CUButton *m_buttonA = nullptr;
+    CUButton *m_buttonB = nullptr;
+    CDlgToolBar *m_toolBar = nullptr;       // child of the frame
+    CTreeGridHeadDlg *m_filterBar = nullptr; // child of the grid
+    bool m_headerShown = true;
+    int m_labelledButtons = 0;
+    int m_labelMode = 0;
+    int m_widthBoth = 0;
+    int m_widthFirst = 0;
+    int m_widthNone = 0;
+    int m_resizingColumn = -1;
+    int m_filterBarHeight = 0;
+};

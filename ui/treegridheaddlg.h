@@ -1,0 +1,75 @@
+#pragma once
+
+// CTreeGridHeadDlg: the filter bar a tree grid can show above its header: up
+// to four filter fields (2754-2757), Clear (2758), Options (2759) and a go-to
+// field for a record id (2760). It holds no filter logic: it tells its grid
+// which field changed (CTreeGrid::OnFilterChanged) and keeps the text each
+// field had before its last change, so the grid can compare old and new.
+// The layouts are built in code from a table per template id (wide and
+// compact forms); controls a template does not use exist but stay hidden.
+
+#include <QString>
+#include <QWidget>
+
+class CTreeGrid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Runs the filter options dialog; true when the user accepted it. Set by the
+// preferences layer (null: the Options button does nothing).
+using TreeGridFilterOptionsFn = bool (*)(QWidget *parent);
+void SetTreeGridFilterOptionsDialog(TreeGridFilterOptionsFn fn);
+
+class CTreeGridHeadDlg : public QWidget
+{
+    Q_OBJECT
+public:
+    enum : int { kField1 = 2754, kField2 = 2755, kField3 = 2756, kField4 = 2757, kClear = 2758,
+                 kOptions = 2759, kGoTo = 2760 };
+
+    CTreeGridHeadDlg(unsigned templateId, CTreeGrid *grid);
+    ~CTreeGridHeadDlg() override;
+
+    // Builds the controls as a child of parent; false for an unknown template.
+    bool Create(QWidget *parent);
+
+    unsigned TemplateId() const { return m_templateId; }
+    CTreeGrid *Grid() const { return m_grid; }
+    // Field 0-3 or the go-to field (index 4).
+    QLineEdit *Field(int index) const;
+    QString FieldText(int index) const;
+    void SetFieldText(int index, const QString &text);   // notifies as a user edit
+    QString StoredText(int index) const { return index >= 0 && index < 4 ? m_stored[index] : QString(); }
+    bool IsCompact() const;
+    bool IsYearField(int index) const;
+    bool HasOptions() const;
+
+    void ClearFilter();
+    bool IsFilterEmpty() const;
+    void ResetStoredTexts();
+    void FocusFirstField();
+    void RunOptions();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void OnFieldChanged(int index);
+    bool HandleKey(QKeyEvent *event);
+
+    CTreeGrid *m_grid = nullptr;   // not owned
+    unsigned m_templateId = 0;
+    bool m_quiet = false;
+    QString m_stored[4];
+    QLineEdit *m_fields[5] = {};
+    QLabel *m_labels[5] = {};
+    QLabel *m_caption = nullptr;
+    QLabel *m_goToCaption = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_options = nullptr;
+};
