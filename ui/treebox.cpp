@@ -644,10 +644,12 @@ void CTreeBox::ExpandItem(CTreeBoxItem *row, bool expand, int levels)
         m_sink->OnSelChanging(this);
     if (m_mode == 0 || !row)
         return;
+    // Collapsing deselects the hidden rows: note the caret's state first.
+    const bool caretWasSelected = m_caret && m_caret->selected;
     ExpandOne(row, expand, levels);
     if (m_caret && !IsItemShown(m_caret)) {
         // The caret went under a collapsed row: the row takes over.
-        const bool wasSelected = m_caret->selected;
+        const bool wasSelected = caretWasSelected;
         m_caret->selected = 0;
         m_caret = m_anchor = row;
         row->selected = wasSelected;
