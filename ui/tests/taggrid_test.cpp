@@ -1,0 +1,420 @@
+// The record grid over a small family (tests/data/family.ged):
+//
+//   I1 John Smith (b 1850 London, d 1910) = I2 Mary Jones (b 3 May 1850)  [F1]
+//       I3 William Smith (b 1880), I4 Alice Smith (no birth)
+//   I5 Pierre Dupont (b 1 Jun 1849), unrelated
+//
+// Rows by mode, columns from data references, sorting with three keys, link
+// rows and their following, selection with real mouse events, the filter bar
+// narrowing and clearing, and a screenshot of a small grid.
+
+#include "ui/taggrid.h"
+#include "ui/recordwindowoptions.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treegridheaddlg.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/schema/schema.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+struct GridSink : CTagGridSink
+{
+    int selChanged = 0;
+    int sorted = 0;
+    void OnSelChanged(CTagGrid *) override { ++selChanged; }
+    void OnSorted(CTagGrid *, int, bool) override { ++sorted; }
+};
+
+class TagGridTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        static QuietSink sink;
+        ASSERT_TRUE(InitDataModel(&sink));
+        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        GedcomReadOptions options;
+        static QTemporaryDir reports;
+        options.reportFolder = reports.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(f.readAll(), QStringLiteral("family.ged"), options, &result);
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        RecordWindowOptions() = CRecordWindowOptions();
+        RecordWindowOptions().loaded = true;
+        parent.resize(640, 360);
+    }
+
+    CTagGrid *Make(unsigned filterTemplate = 0, bool multi = false)
+    {
+        grid = new CTagGrid;
+        EXPECT_TRUE(grid->Create(false, 0, Rect(0, 0, 640, 360), &parent, 600, false, 0, 0, &sink, multi, false,
+                                 filterTemplate, false, 0));
+        parent.show();
+        return grid;
+    }
+    static CDataNode *Individuals() { return GetDataTreeSchema()->ListRoot(0); }
+    static CRecordNode *Ind(int id) { return FindIndRecById(id); }
+    static int IdOf(const CTreeBoxItem *row)
+    {
+        auto *n = reinterpret_cast<CDataNode *>(row->data);
+        return n && n->IsRecord() ? static_cast<CRecordNode *>(n)->GetRecordId() : -1;
+    }
+    QList<int> shownIds() const
+    {
+        QList<int> ids;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            ids << IdOf(grid->Box()->GetItemAtRow(i));
+        return ids;
+    }
+    QStringList shownLabels() const
+    {
+        QStringList out;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            out << grid->LabelText(grid->Box()->GetItemAtRow(i));
+        return out;
+    }
+    CTreeBoxItem *rowOfLabel(const QString &label) const
+    {
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            if (grid->LabelText(grid->Box()->GetItemAtRow(i)) == label)
+                return grid->Box()->GetItemAtRow(i);
+        return nullptr;
+    }
+    QPoint labelPoint(CTreeBoxItem *row) const
+    {
+        return QPoint(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                      grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    }
+    QPoint valuePoint(CTreeBoxItem *row) const
+    {
+        return QPoint(grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() + 4,
+                      grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    }
+    void addBirthColumns()
+    {
+        CPrefsColData date;
+        date.heading = QStringLiteral("Birth Date");
+        date.expression = QStringLiteral("%INDI.BIRT.DATE%");
+        date.columnId = 11;
+        date.widthPixels = 120;
+        ASSERT_TRUE(grid->AddColumnFromColData(date, 7));
+        CPrefsColData place;
+        place.heading = QStringLiteral("Birth Place");
+        place.expression = QStringLiteral("%INDI.BIRT.PLAC%");
+        place.columnId = 12;
+        place.widthPixels = 160;
+        ASSERT_TRUE(grid->AddColumnFromColData(place, 7));
+    }
+
+    QWidget parent;
+    GridSink sink;
+    CTagGrid *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(TagGridTest, SetRecord_OneRowPerRecordWithKindHeading)
+{
+    Make();
+    ASSERT_TRUE(grid->SetRecord(Individuals(), true, false, false));
+    EXPECT_EQ(grid->Mode(), 2);
+    EXPECT_EQ(grid->Box()->RowCount(), 5u);
+    EXPECT_EQ(grid->Header()->GetColumn(0)->text, QStringLiteral("Individual Records"));
+    EXPECT_EQ(grid->Box()->emptyText, QStringLiteral("No Individual Records"));
+    // Surnames first by default.
+    EXPECT_TRUE(shownLabels().contains(QStringLiteral("Smith, John")) || shownLabels().first().contains(','))
+        << shownLabels().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
+    // A null list root leaves the grid empty in mode 1.
+    grid->SetRecord(nullptr);
+    EXPECT_EQ(grid->Mode(), 1);
+    EXPECT_EQ(grid->Box()->RowCount(), 0u);
+}
+
+TEST_F(TagGridTest, FirstDataColumn_ReplacesThePlaceholder)
+{
+    Make();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
+    EXPECT_EQ(grid->RecordColumn(1), nullptr);
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 3);
+    EXPECT_EQ(grid->Header()->GetColumn(1)->text, QStringLiteral("Birth Date"));
+    EXPECT_EQ(grid->ColumnId(1), 11);
+    CTreeBoxItem *john = grid->FindRecordRow(Ind(1));
+    ASSERT_NE(john, nullptr);
+    EXPECT_EQ(grid->CellText(john, 1), QStringLiteral("1850"));
+    EXPECT_EQ(grid->CellText(john, 2), QStringLiteral("London, England"));
+    grid->ResetColumns();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
+    EXPECT_EQ(grid->RecordColumn(1), nullptr);
+}
+
+TEST_F(TagGridTest, Sort_ByDateColumnAndKeysShift)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(1, false, 0, true);
+    // No birth date first, then by date: Pierre 1849, John 1850, Mary 3 May 1850, William 1880.
+    EXPECT_EQ(shownIds(), QList<int>({4, 5, 1, 2, 3}));
+    EXPECT_EQ(sink.sorted, 1);
+    grid->Sort(1, true, 0, true);
+    EXPECT_EQ(shownIds(), QList<int>({3, 2, 1, 5, 4}));
+    // Sorting by column 2 keeps column 1 as the second key; sorting by
+    // column 1 again makes it first and column 2 second.
+    grid->Sort(2, false, 0, true);
+    EXPECT_EQ(grid->SortKeys()[0].column, 2);
+    EXPECT_EQ(grid->SortKeys()[1].column, 1);
+    grid->Sort(1, false, 0, true);
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    EXPECT_EQ(grid->SortKeys()[1].column, 2);
+    EXPECT_EQ(grid->SortKeys()[2].column, 0);
+    // A header click with Alt on a column whose sort sense is descending sorts ascending.
+    grid->RecordColumn(1)->sortSense = false;
+    grid->Sort(1, true, 0, true);
+    EXPECT_EQ(shownIds(), QList<int>({4, 5, 1, 2, 3}));
+    grid->ResetView();
+    EXPECT_EQ(grid->SortKeys()[0].column, 0);
+}
+
+TEST_F(TagGridTest, RecordList_ShowsFieldsAndFollowsLinks)
+{
+    RecordWindowOptions().showSpouse = 1;
+    Make();
+    grid->SetRecordList(Ind(1));
+    EXPECT_EQ(grid->Mode(), 1);
+    CTreeBoxItem *top = grid->Box()->HeadItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->expandState, 1);
+    CTreeBoxItem *fams = rowOfLabel(QStringLiteral("Spouse family"));
+    ASSERT_NE(fams, nullptr);
+    EXPECT_TRUE(grid->CellText(fams, 1).startsWith(QStringLiteral("...with ")))
+        << grid->CellText(fams, 1).toStdString();
+    // Double click on the link's value follows it: the family's fields appear,
+    // without John's own HUSB link back.
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, valuePoint(fams));
+    EXPECT_TRUE(fams->key & CTagGrid::kRowLinkFollowed);
+    QStringList children;
+    for (CTreeBoxItem *c = fams->firstChild; c; c = c->nextSibling)
+        children << QString::number(reinterpret_cast<CDataNode *>(c->data)->GetTypeId());
+    EXPECT_TRUE(children.contains(QStringLiteral("3130")));     // WIFE
+    EXPECT_FALSE(children.contains(QStringLiteral("3066")));    // HUSB back to John
+    EXPECT_TRUE(children.contains(QStringLiteral("3029")));     // CHIL
+    // Unfollowing removes them again.
+    grid->ToggleLink(fams);
+    EXPECT_FALSE(fams->key & CTagGrid::kRowLinkFollowed);
+    EXPECT_EQ(fams->firstChild, nullptr);
+    // Selecting a field inside the record by its node.
+    CDataNode *birth = Ind(1)->FindChild(3019);
+    ASSERT_NE(birth, nullptr);
+    EXPECT_TRUE(grid->SelectNode(birth->GetFirstChild()));
+    EXPECT_EQ(reinterpret_cast<CDataNode *>(grid->Box()->Caret()->data), birth->GetFirstChild());
+}
+
+TEST_F(TagGridTest, ValueClickOnALink_SelectsTheLinkedRecord)
+{
+    Make();
+    grid->SetRecordList(Ind(3));
+    CTreeBoxItem *famc = rowOfLabel(QStringLiteral("Parents family"));
+    ASSERT_NE(famc, nullptr);
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, valuePoint(famc));
+    bool via = false;
+    CDataNode *object = grid->GetCaretObject(false, nullptr, nullptr, &via);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(via);
+    EXPECT_TRUE(object->IsRecord());
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, labelPoint(famc));
+    EXPECT_EQ(grid->GetCaretObject(false, nullptr, nullptr, &via), reinterpret_cast<CDataNode *>(famc->data));
+    EXPECT_FALSE(via);
+}
+
+TEST_F(TagGridTest, Mode3_AddRecordChecksDuplicates)
+{
+    Make();
+    CTreeBoxItem *r1 = grid->AddRecord(Ind(2));
+    EXPECT_EQ(grid->Mode(), 3);
+    EXPECT_EQ(grid->AddRecord(Ind(2)), r1);
+    EXPECT_NE(grid->AddRecord(Ind(2), true, true), r1);
+    grid->AddRecord(Ind(5));
+    EXPECT_EQ(grid->Box()->RowCount(), 3u);
+    EXPECT_EQ(grid->AddRecord(nullptr), nullptr);
+    EXPECT_EQ(grid->CollectRowIds(0), QList<int>({2, 2, 5}));
+}
+
+TEST_F(TagGridTest, Mouse_SingleCtrlAndShiftSelection)
+{
+    Make(0, true);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeBox *box = grid->Box();
+    auto click = [&](int index, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, mods, labelPoint(box->GetItemAtRow(index)));
+    };
+    auto selectedIndexes = [&] {
+        QList<int> out;
+        for (CTreeBoxItem *r = box->GetNextSelectedItem(nullptr); r; r = box->GetNextSelectedItem(r))
+            out << r->displayIndex;
+        return out;
+    };
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({1}));
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({1, 3}));
+    bool several = false;
+    grid->GetSelectedObject(&several);
+    EXPECT_TRUE(several);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({3}));
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);   // the range from the anchor
+    EXPECT_EQ(selectedIndexes(), QList<int>({1, 2, 3}));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    EXPECT_EQ(selectedIndexes(), QList<int>({4}));
+    QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({3, 4}));
+    EXPECT_GT(sink.selChanged, 0);
+}
+
+TEST_F(TagGridTest, FilterBar_NarrowsAndClears)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("sm"));
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 3);
+    QTest::keyClicks(bar->Field(1), QStringLiteral("Wi"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
+    bar->ClearFilter();
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    QTest::keyClicks(bar->Field(4), QStringLiteral("5"));
+    EXPECT_EQ(IdOf(grid->Box()->Caret()), 5);
+    EXPECT_TRUE(grid->Box()->Caret()->selected);
+}
+
+// A small grid rendered to a PNG: not blank, and each row's label is drawn
+// where the hit test places that row.
+TEST_F(TagGridTest, Screenshot_RowTextsWhereTheHitTestSays)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(0, false, 0, true);
+    QApplication::processEvents();
+    const QImage image = grid->grab().toImage();
+    const QString png = LindorelTest::homeDir() + QStringLiteral("/taggrid.png");
+    ASSERT_TRUE(image.save(png));
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    CTreeBox *box = grid->Box();
+    const QImage rows = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb bg = rows.pixel(rows.width() - 3, rows.height() - 3);
+    const QFontMetrics fm(box->font());
+    for (int i = 1; i < box->ShownRowCount(); ++i) {   // row 0 is selected (highlight box)
+        CTreeBoxItem *row = box->GetItemAtRow(i);
+        const QPoint at = labelPoint(row);
+        int part = -1;
+        EXPECT_EQ(box->HitTest(at.x(), at.y(), &part), row);
+        EXPECT_EQ(part, CTreeBox::kPartFirstColumn);
+        // Ink spans the label's measured width within the row's band.
+        const int top = box->RowTop(row);
+        int first = -1, last = -1;
+        for (int x = 0; x < grid->Header()->EffectiveRight(0) - 2; ++x)
+            for (int y = top + 1; y < top + box->RowHeight() - 1; ++y)
+                if (rows.pixel(x, y) != bg && x > grid->GetLabelLeft(row) - 2) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        const int width = fm.horizontalAdvance(grid->LabelText(row));
+        EXPECT_GE(first, grid->GetLabelLeft(row) - 2) << i;
+        EXPECT_NEAR(last - first, width, 4) << i << " " << grid->LabelText(row).toStdString();
+        // The date column holds ink exactly where a birth date exists.
+        const bool hasDate = !grid->CellText(row, 1).isEmpty();
+        int ink = 0;
+        for (int x = grid->Header()->EffectiveRight(0) + 2; x < grid->Header()->EffectiveRight(1) - 2; ++x)
+            for (int y = top + 1; y < top + box->RowHeight() - 1; ++y)
+                ink += rows.pixel(x, y) != bg ? 1 : 0;
+        EXPECT_EQ(ink > 0, hasDate) << i;
+    }
+}
+
+TEST(RecordWindowOptionsTest, DefaultsAndParts)
+{
+    CRecordWindowOptions o;
+    EXPECT_TRUE(o.surnamesFirst);
+    EXPECT_EQ(o.font.lfHeight, 100);
+    EXPECT_EQ(o.font.lfFaceName, QStringLiteral("Tahoma"));
+    EXPECT_EQ(o.KindColour(1, 1), Rgb(128, 64, 0));
+    EXPECT_EQ(o.KindColour(3, 3), Rgb(255, 255, 191));
+    EXPECT_EQ(o.KindColour(0, 3), ColorRef(-1));
+    EXPECT_TRUE(o.colours[CRecordWindowOptions::kColourSentence].hasTransparent);
+    EXPECT_EQ(o.tabSettings[1], 2);
+    EXPECT_EQ(o.tabSettings[5], 1);
+    CRecordWindowOptions other;
+    other.showChild = 0;
+    other.surnamesFirst = false;
+    other.colours[0].colour = Rgb(1, 2, 3);
+    o.Assign(other, CRecordWindowOptions::kPartBackLinks);
+    EXPECT_EQ(o.showChild, 0);
+    EXPECT_TRUE(o.surnamesFirst);
+    EXPECT_EQ(o.colours[0].colour, Rgb(0, 0, 0));
+    o.Assign(other, CRecordWindowOptions::kPartColours);
+    EXPECT_EQ(o.colours[0].colour, Rgb(1, 2, 3));
+    o.SetDefaults(CRecordWindowOptions::kPartColours);
+    EXPECT_EQ(o.colours[0].colour, Rgb(0, 0, 0));
+}
+
+TEST(RecordWindowOptionsTest, SaveAndLoad_RoundTrip)
+{
+    CRecordWindowOptions o;
+    o.showPedigree = false;
+    o.showSpouse = 0;
+    o.tabSettings[3] = 2;
+    o.colours[5].colour = Rgb(10, 20, 30);
+    o.colours[CRecordWindowOptions::kColourSentence].transparent = true;
+    o.font.lfHeight = 120;
+    o.font.lfFaceName = QStringLiteral("DejaVu Sans");
+    o.Save();
+    CRecordWindowOptions back;
+    back.Load();
+    EXPECT_TRUE(back.loaded);
+    EXPECT_FALSE(back.showPedigree);
+    EXPECT_EQ(back.showSpouse, 0);
+    EXPECT_EQ(back.tabSettings[3], 2);
+    EXPECT_EQ(back.colours[5].colour, Rgb(10, 20, 30));
+    EXPECT_TRUE(back.colours[CRecordWindowOptions::kColourSentence].transparent);
+    EXPECT_EQ(back.font.lfHeight, 120);
+    EXPECT_EQ(back.font.lfFaceName, QStringLiteral("DejaVu Sans"));
+    // Restore the defaults for the other tests.
+    CRecordWindowOptions().Save();
+}

@@ -1,0 +1,223 @@
+// The tree grid and its filter bar: layout, column geometry, the header kept
+// scrolled with the box, Ctrl+D and F6 between grid and bar, and the bar's
+// notifications (one per keystroke, one for Clear, stored texts).
+
+#include "ui/tests/uitestsupport.h"
+#include "ui/treegrid.h"
+#include "ui/treegridheaddlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// A grid that records what the filter bar tells it.
+class RecordingGrid : public CTreeGrid
+{
+public:
+    struct Note
+    {
+        unsigned control;
+        QString stored;   // the stored text of field 1 during the notification
+        QString current;
+    };
+    std::vector<Note> notes;
+    int goTo = 0;
+    int resets = 0;
+    void OnFilterChanged(unsigned, unsigned control) override
+    {
+        notes.push_back({control, FilterBar()->StoredText(0), FilterBar()->FieldText(0)});
+    }
+    void OnGoToChanged(unsigned, unsigned) override { ++goTo; }
+    void ResetView() override { ++resets; }
+};
+
+class TreeGridTest : public ::testing::Test
+{
+protected:
+    RecordingGrid *Make(unsigned filterTemplate, quint32 gridFlags = 0)
+    {
+        parent.resize(600, 400);
+        grid = new RecordingGrid;
+        EXPECT_TRUE(grid->Create(gridFlags, CTreeBox::kStyleTreeColumns, Rect(0, 0, 600, 400), &parent, 77, 0, 0,
+                                 nullptr, filterTemplate));
+        const int widths[] = {200, 150, -1};
+        EXPECT_TRUE(grid->SetColumns(QStringLiteral("Name\tBorn\tPlace"), 0, 3, widths));
+        parent.show();
+        return grid;
+    }
+    QWidget parent;
+    RecordingGrid *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeGridTest, Layout_FilterBarHeaderAndBox)
+{
+    Make(345);
+    QWidget *frame = grid->InnerFrame();
+    EXPECT_EQ(frame->objectName(), QStringLiteral("GridWnd"));
+    EXPECT_GT(frame->y(), 0);                         // below the filter bar
+    EXPECT_EQ(grid->FilterBar()->height(), frame->y());
+    EXPECT_EQ(grid->Header()->y(), 0);
+    EXPECT_EQ(grid->Box()->y(), grid->Header()->HeaderHeight());
+    EXPECT_EQ(grid->Box()->width(), frame->width());
+    EXPECT_EQ(grid->Box()->objectName(), QStringLiteral("3244"));
+    EXPECT_EQ(grid->Header()->objectName(), QStringLiteral("3245"));
+}
+
+TEST_F(TreeGridTest, NoHeaderFlag_BoxStartsAtTheTop)
+{
+    Make(0, CTreeGrid::kGridNoHeader | CTreeGrid::kGridHeaderButtons);
+    EXPECT_FALSE(grid->Header()->isVisible());
+    EXPECT_EQ(grid->Box()->y(), 0);
+    EXPECT_EQ(grid->InnerFrame()->findChild<QWidget *>(QStringLiteral("3247")), nullptr);
+}
+
+TEST_F(TreeGridTest, ColumnGeometry)
+{
+    Make(0);
+    int index = -1, left = -1;
+    CColHdg *h = nullptr;
+    EXPECT_TRUE(grid->HitTestColumn(250, &h, &index, &left));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(left, grid->Header()->EffectiveRight(0));
+    EXPECT_EQ(h->text, QStringLiteral("Born"));
+    EXPECT_FALSE(grid->HitTestColumn(-1, &h, &index, &left));
+    EXPECT_EQ(index, -1);
+    int l = 0, r = 0;
+    EXPECT_TRUE(grid->GetColumnExtent(0, &l, &r));
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(r, grid->Header()->EffectiveRight(0));
+    EXPECT_FALSE(grid->GetColumnExtent(5, &l, &r));
+    EXPECT_EQ(grid->GetColumnWidth(9), 0);
+    grid->SetColumnWidth(1, 90);
+    EXPECT_EQ(grid->GetColumnWidth(1), 90);
+    EXPECT_TRUE(grid->SetColumns(QString(), 0, 0, nullptr));
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 0);
+}
+
+// Scrolling the box sideways scrolls the header with it.
+TEST_F(TreeGridTest, HorizontalScroll_MovesTheHeader)
+{
+    Make(0);
+    const int widths[] = {400, 400, 400};
+    grid->SetColumns(QStringLiteral("A\tB\tC"), 0, 3, widths);
+    for (int i = 0; i < 5; ++i)
+        grid->Box()->InsertItem(nullptr, 1, 0, false, QStringLiteral("row"));
+    grid->Box()->UpdateScrollBars();
+    QScrollBar *h = grid->Box()->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 100);
+    h->setValue(100);
+    EXPECT_EQ(grid->Header()->ScrollOffset(), 100);
+}
+
+TEST_F(TreeGridTest, LiveResize_ClampsAndEnds)
+{
+    Make(0);
+    CColumnHeader *hd = grid->Header();
+    grid->Box()->InsertItem(nullptr, 1, 0, false, QStringLiteral("row"));
+    grid->Resizing(hd, hd->Headings(), 1, 10, 0, 0, 0);
+    EXPECT_EQ(grid->ResizingColumn(), 1);
+    EXPECT_TRUE(grid->Box()->StateBits() & CTreeBox::kStateResizing);
+    grid->Resizing(hd, hd->Headings(), 1, 10, 0, 0, 1);   // left of the previous divider
+    EXPECT_EQ(hd->EffectiveRight(1), hd->EffectiveRight(0));
+    grid->Resizing(hd, hd->Headings(), 1, 5000, 0, 0, 2); // past the grid's width
+    EXPECT_EQ(hd->EffectiveRight(1), grid->width());
+    EXPECT_EQ(grid->ResizingColumn(), -1);
+    EXPECT_FALSE(grid->Box()->StateBits() & CTreeBox::kStateResizing);
+}
+
+TEST_F(TreeGridTest, CtrlD_GoesToTheFilterBarAndF6_Back)
+{
+    Make(345);
+    grid->Box()->InsertItem(nullptr, 1, 0, false, QStringLiteral("one"));
+    grid->Box()->InsertItem(nullptr, 1, 0, false, QStringLiteral("two"));
+    parent.activateWindow();
+    grid->Box()->setFocus();
+    QTest::keyClick(grid->Box(), Qt::Key_D, Qt::ControlModifier);
+    QLineEdit *first = grid->FilterBar()->Field(0);
+    EXPECT_EQ(parent.focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_F6);
+    EXPECT_EQ(parent.focusWidget(), grid->Box());
+    // With Shift the grid is reset and its first row selected first.
+    grid->Box()->SelectItem(grid->Box()->GetItemAtRow(1), true, true);
+    QTest::keyClick(grid->Box(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid->resets, 1);
+    EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
+    EXPECT_EQ(parent.focusWidget(), first);
+}
+
+TEST_F(TreeGridTest, CtrlD_WithoutFilterBar_DoesNothing)
+{
+    Make(0);
+    grid->Box()->InsertItem(nullptr, 1, 0, false, QStringLiteral("one"));
+    grid->Box()->setFocus();
+    QTest::keyClick(grid->Box(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(grid->resets, 0);
+}
+
+TEST_F(TreeGridTest, FilterBar_NotifiesPerKeystrokeThenOnceForClear)
+{
+    Make(345);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("Sm"));
+    ASSERT_EQ(grid->notes.size(), 2u);
+    EXPECT_EQ(grid->notes[0].control, unsigned(CTreeGridHeadDlg::kField1));
+    EXPECT_EQ(grid->notes[0].stored, QString());          // still the old text
+    EXPECT_EQ(grid->notes[1].stored, QStringLiteral("S"));
+    EXPECT_EQ(grid->notes[1].current, QStringLiteral("Sm"));
+    QTest::keyClicks(bar->Field(1), QStringLiteral("J"));
+    grid->notes.clear();
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("2758")), Qt::LeftButton);
+    ASSERT_EQ(grid->notes.size(), 1u);
+    EXPECT_EQ(grid->notes[0].control, unsigned(CTreeGridHeadDlg::kField1));
+    EXPECT_TRUE(bar->IsFilterEmpty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(bar->StoredText(i).isEmpty());
+    // The go-to field alone does not count as a filter.
+    QTest::keyClicks(bar->Field(4), QStringLiteral("12"));
+    EXPECT_EQ(grid->goTo, 2);
+    EXPECT_TRUE(bar->IsFilterEmpty());
+    bar->ClearFilter();
+    EXPECT_EQ(bar->FieldText(4), QStringLiteral("12"));
+}
+
+TEST_F(TreeGridTest, FilterBar_YearFieldsTakeDigitsAndEscapeKeepsTheBar)
+{
+    Make(777);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    EXPECT_TRUE(bar->IsCompact());
+    EXPECT_EQ(bar->Field(0)->placeholderText(), QStringLiteral("Last Name"));
+    EXPECT_EQ(bar->Field(2)->placeholderText(), QStringLiteral("yyyy"));
+    QTest::keyClicks(bar->Field(2), QStringLiteral("18a5x0"));
+    EXPECT_EQ(bar->FieldText(2), QStringLiteral("1850"));
+    QTest::keyClick(bar->Field(2), Qt::Key_Escape);
+    QTest::keyClick(bar->Field(2), Qt::Key_Return);
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(TreeGridTest, FilterBar_TemplatesShowTheirFields)
+{
+    struct Case { unsigned id; int fields; bool options; };
+    const Case cases[] = {{345, 4, true}, {347, 1, false}, {348, 3, true}, {350, 4, false}, {779, 1, false},
+                          {1091, 4, false}};
+    for (const Case &c : cases) {
+        QWidget host;
+        RecordingGrid g;
+        ASSERT_TRUE(g.Create(0, CTreeBox::kStyleTreeColumns, Rect(0, 0, 700, 300), &host, 1, 0, 0, nullptr, c.id));
+        host.show();
+        int visible = 0;
+        for (int i = 0; i < 4; ++i)
+            visible += g.FilterBar()->Field(i)->isVisible() ? 1 : 0;
+        EXPECT_EQ(visible, c.fields) << c.id;
+        EXPECT_EQ(g.FilterBar()->findChild<QPushButton *>(QStringLiteral("2759"))->isVisible(), c.options) << c.id;
+    }
+    QWidget host;
+    RecordingGrid g;
+    EXPECT_FALSE(g.Create(0, CTreeBox::kStyleTreeColumns, Rect(0, 0, 700, 300), &host, 1, 0, 0, nullptr, 12345));
+}
