@@ -74,12 +74,12 @@ struct Window
         CPrefsColData date;
         date.heading = QStringLiteral("Birth Date");
         date.expression = QStringLiteral("%INDI.BIRT.DATE%");
-        date.widthPixels = 140;
+        date.pixelWidth = 140;
         grid->AddColumnFromColData(date, 7);
         CPrefsColData place;
         place.heading = QStringLiteral("Birth Place");
         place.expression = QStringLiteral("%INDI.BIRT.PLAC%");
-        place.widthPixels = 260;
+        place.pixelWidth = 260;
         grid->AddColumnFromColData(place, 7);
     }
     void paint()

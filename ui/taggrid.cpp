@@ -11,6 +11,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/namenode.h"
 #include "query/qkdataexpr.h"
+#include "prefs/prefs.h"
 #include "query/qkexpr.h"
 #include "ui/recordwindowoptions.h"
 #include "ui/treegridheaddlg.h"
@@ -44,18 +45,6 @@ const KindTexts kKindTexts[12] = {
     {"Place Records", "No Place Records"}, {"Research Notes", "No Research Notes"},
     {"Source Templates", "No Source Templates"}, {"Header Record", "No Header Record"},
 };
-
-// Sort memory per record kind, kept until the program ends.
-std::array<std::array<CTagGrid::SortKey, 3>, 11> &sortMemory()
-{
-    static std::array<std::array<CTagGrid::SortKey, 3>, 11> memory = [] {
-        std::array<std::array<CTagGrid::SortKey, 3>, 11> m{};
-        for (auto &keys : m)
-            keys[0].column = -2;   // nothing remembered
-        return m;
-    }();
-    return memory;
-}
 
 int recordKindOf(const CDataNode *node)
 {
@@ -517,7 +506,7 @@ void CTagGrid::CapFirstColumn()
 bool CTagGrid::AddColumnFromColData(const CPrefsColData &d, int averageCharWidth)
 {
     auto column = std::make_unique<CTagGridColumn>();
-    column->sortSense = d.sortSense;
+    column->sortSense = d.ascending;
     if (d.expression.startsWith(QStringLiteral("=IsInList(,\""), Qt::CaseInsensitive)) {
         const int start = 12;
         const int end = d.expression.indexOf(QLatin1Char('"'), start);
@@ -525,18 +514,16 @@ bool CTagGrid::AddColumnFromColData(const CPrefsColData &d, int averageCharWidth
     }
     if (!column->expr->Parse(d.expression))
         return false;
-    const int width = d.widthPixels > 0 ? d.widthPixels
-                                        : (d.widthChars > 0 ? d.widthChars : 10) * qMax(1, averageCharWidth);
+    const int width = d.pixelWidth > 0 ? d.pixelWidth : (d.width > 0 ? d.width : 10) * qMax(1, averageCharWidth);
     CColumnHeader *h = Header();
     if (h->GetColumnCount() == 2 && !RecordColumn(1)) {
         CColHdg *c = h->GetColumn(1);
         c->owner = column.release();
-        c->alignment = d.columnId;
-        h->SetColumn(1, d.heading, d.columnId, true);
+        h->SetColumn(1, d.heading, d.alignment, true);
         h->SetColumnWidth(1, width, false);
     } else {
         CTagGridColumn *raw = column.release();
-        if (!h->InsertColumn(-1, d.heading, d.columnId, width, raw)) {
+        if (!h->InsertColumn(-1, d.heading, d.alignment, width, raw)) {
             delete raw;
             return false;
         }
@@ -552,44 +539,44 @@ bool CTagGrid::AddColumn(const QString &expression, const QString &sample, const
     CPrefsColData d;
     d.heading = heading;
     d.expression = expression;
-    d.columnId = columnId;
-    d.sortSense = sortSense;
-    d.widthPixels = QFontMetrics(Box()->font()).horizontalAdvance(sample);
+    d.alignment = columnId;
+    d.ascending = sortSense;
+    d.pixelWidth = QFontMetrics(Box()->font()).horizontalAdvance(sample);
     return AddColumnFromColData(d, 0);
 }
 
-bool CTagGrid::ApplyColumnSet(const CTypeNode *recordType, const std::vector<CPrefsColData> &set)
+bool CTagGrid::ApplyColumnSet(const CTypeNode *recordType, const CPrefsColumnSet *given)
 {
     ResetColumns();
-    if (set.size() < 2)
+    int kind = -1;
+    const CSchema *schema = GetDataTreeSchema();
+    for (int k = 0; schema && recordType && k < 12; ++k)
+        if (schema->RecordType(k) == recordType)
+            kind = k;
+    const CPrefsColumnSet *set = given ? given : (kind >= 0 && kind <= 10 ? CPrefs::GetColumnSet(kind) : nullptr);
+    if (!set || set->size() < 2)
         return true;
     const int avg = qMax(1, QFontMetrics(Box()->font()).averageCharWidth());
-    const CPrefsColData &first = set.front();
-    SetColumnWidth(0, first.widthPixels > 0 ? first.widthPixels : (first.widthChars > 0 ? first.widthChars : 10) * avg);
-    for (size_t i = 1; i < set.size(); ++i)
-        if (!AddColumnFromColData(set[i], avg)) {
+    const CPrefsColData &first = set->front();
+    SetColumnWidth(0, first.pixelWidth > 0 ? first.pixelWidth : (first.width > 0 ? first.width : 10) * avg);
+    for (qsizetype i = 1; i < set->size(); ++i)
+        if (!AddColumnFromColData(set->at(i), avg)) {
             ResetColumns();
             return false;
         }
-    const int kind = recordKindOf(m_node);
-    if (recordType && kind < 0) {
-        const CSchema *schema = GetDataTreeSchema();
-        for (int k = 0; schema && k < 12; ++k)
-            if (schema->RecordType(k) == recordType)
-                const_cast<int &>(kind) = k;
-    }
-    if (kind >= 0 && kind <= 10 && sortMemory()[kind][0].column != -2) {
-        bool ok = true;
-        for (const SortKey &k : sortMemory()[kind])
-            if (k.column >= Header()->GetColumnCount())
-                ok = false;
-        if (ok)
-            m_sortKeys = sortMemory()[kind];
+    // The kind's remembered sort keys replace the defaults when their columns exist.
+    if (kind >= 0 && kind <= 10) {
+        if (const CPrefsSortKey *keys = CPrefs::GetSortKeys(kind)) {
+            if (keys[0].column >= 0 && keys[0].column < Header()->GetColumnCount()) {
+                for (int i = 0; i < 3; ++i)
+                    m_sortKeys[i] = keys[i].column < Header()->GetColumnCount() ? keys[i] : SortKey();
+            }
+        }
     }
     return true;
 }
 
-bool CTagGrid::SetRecordType(const CTypeNode *recordType, const std::vector<CPrefsColData> *columnSet)
+bool CTagGrid::SetRecordType(const CTypeNode *recordType, const CPrefsColumnSet *columnSet)
 {
     Header()->SetColumn(1, QString(), ColumnId(1), RecordColumn(1) != nullptr);
     m_sortKeys = {};
@@ -615,7 +602,7 @@ bool CTagGrid::SetRecordType(const CTypeNode *recordType, const std::vector<CPre
         Header()->SetColumn(0, tr("Records"), 0, true);
         Box()->emptyText = tr("Empty List");
     }
-    if (columnSet && !ApplyColumnSet(recordType, *columnSet)) {
+    if ((columnSet || kind >= 0) && !ApplyColumnSet(recordType, columnSet)) {
         ResetColumns();
         return false;
     }
@@ -1055,8 +1042,9 @@ void CTagGrid::RestoreSort()
 void CTagGrid::SaveSortState()
 {
     const int kind = recordKindOf(m_node);
-    if (kind >= 0 && kind <= 10)
-        sortMemory()[kind] = m_sortKeys;
+    if (CPrefsSortKey *keys = (kind >= 0 && kind <= 10) ? CPrefs::GetSortKeys(kind) : nullptr)
+        for (int i = 0; i < 3; ++i)
+            keys[i] = m_sortKeys[i];
 }
 
 void CTagGrid::Click(CColumnHeader *header, int column)

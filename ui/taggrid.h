@@ -12,6 +12,7 @@
 // Editing in place, the clipboard, drag and drop and the menus come later:
 // their entry points are the hooks marked below. User-interface thread only.
 
+#include "prefs/prefscoldata.h"
 #include "ui/taggridsink.h"
 #include "ui/treegrid.h"
 
@@ -24,19 +25,6 @@
 class CDataNode;
 class CQkDataExpr;
 class CTypeNode;
-
-// A column definition of a column set (heading, expression text, id, sort
-// sense, widths).
-struct CPrefsColData
-{
-    QString heading;
-    QString expression;
-    int columnId = 0;
-    bool sortSense = true;      // true: a plain header click sorts ascending
-    int widthPixels = -1;
-    int widthChars = 10;
-    bool flag = false;
-};
 
 // The record column of a header column: owned by the grid, reached from the
 // header column's owner pointer.
@@ -85,8 +73,9 @@ public:
     bool SelectNode(CDataNode *node);
 
     // ---- columns ----
-    bool SetRecordType(const CTypeNode *recordType, const std::vector<CPrefsColData> *columnSet = nullptr);
-    bool ApplyColumnSet(const CTypeNode *recordType, const std::vector<CPrefsColData> &columnSet);
+    // columnSet null: the record kind's configured set (CPrefs::GetColumnSet).
+    bool SetRecordType(const CTypeNode *recordType, const CPrefsColumnSet *columnSet = nullptr);
+    bool ApplyColumnSet(const CTypeNode *recordType, const CPrefsColumnSet *columnSet);
     bool AddColumnFromColData(const CPrefsColData &definition, int averageCharWidth);
     bool AddColumn(const QString &expression, const QString &sample, const QString &heading, int columnId,
                    bool sortSense);
@@ -129,11 +118,7 @@ public:
     void ResetView() override;
     void RestoreSort();
     void SaveSortState();
-    struct SortKey
-    {
-        int column = -1;
-        bool reverse = false;
-    };
+    using SortKey = CPrefsSortKey;
     const std::array<SortKey, 3> &SortKeys() const { return m_sortKeys; }
 
     // ---- filter bar ----

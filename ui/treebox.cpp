@@ -72,8 +72,15 @@ bool CTreeBox::Create(quint32 style, const Rect &rect, QWidget *parent, int id,
     m_builtIn = (style & (kStyleCheckBoxes | kStyleBuiltInImages)) != 0;
     if (m_mode == 3 && !(style & kStyleFullRowSelect) && (style & kStyleSelectionColumn))
         SetSelectionColumn(2, false, false);
-    if (style & kStyleLeftBorder)
+    if (style & kStyleLeftBorder) {
+        // The left border line: one pixel of the dark-shadow colour beside the rows.
         setViewportMargins(1, 0, 0, 0);
+        m_leftBorder = new QWidget(this);
+        m_leftBorder->setAutoFillBackground(true);
+        QPalette pal = m_leftBorder->palette();
+        pal.setColor(QPalette::Window, palette().color(QPalette::Shadow));
+        m_leftBorder->setPalette(pal);
+    }
     setHorizontalScrollBarPolicy((style & kStyleNoHScroll) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -210,7 +217,14 @@ void CTreeBox::GetColors(CTreeBoxColors *out) const
     out->c[8] = pick(8, out->c[6]);
     out->c[9] = pick(9, fromRole(this, QPalette::Active, QPalette::Text));
     out->c[10] = pick(10, fromRole(this, QPalette::Active, QPalette::Mid));
-    out->c[11] = pick(11, out->c[0]);
+    if (m_selColumn > 0 && m_shadeSelColumn && m_colours.c[11] == none) {
+        // The selection column's shade: the background 3 per cent darker.
+        ColorRef shade = out->c[0];
+        UtDarkenColour(shade, 3);
+        out->c[11] = shade;
+    } else {
+        out->c[11] = pick(11, out->c[0]);
+    }
 }
 
 void CTreeBox::SetDisabledLook(bool on)
@@ -1468,12 +1482,27 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
             } else if (cellRight - 1 > x) {
                 const CColHdg *h = m_header->GetColumn(i);
                 const bool last = (i == columns - 1) && h->stretch;
-                const QRect tr(x, textTop, cellRight - 1 - x, m_textH);
+                QRect tr(x, textTop, cellRight - 1 - x, m_textH);
                 int align = Qt::AlignLeft;
-                if (h->alignment == 1 || (h->alignment >= 3 && h->alignment <= 5))
+                if (h->alignment == 1) {
                     align = Qt::AlignRight;
-                else if (h->alignment == 2)
+                } else if (h->alignment >= 3 && h->alignment <= 5) {
+                    // Numbers: right-aligned in a box as wide as "999", "9999"
+                    // or "99999", centred in the cell.
+                    static const char *const kSamples[3] = {"999", "9999", "99999"};
+                    int &sample = m_sampleWidths[h->alignment - 3];
+                    if (sample < 0)
+                        sample = fm.horizontalAdvance(QLatin1String(kSamples[h->alignment - 3]));
+                    if (sample == 0) {
+                        align = Qt::AlignHCenter;
+                    } else {
+                        align = Qt::AlignRight;
+                        if (sample < tr.width())
+                            tr = QRect(tr.left() + (tr.width() - sample) / 2, tr.top(), sample, tr.height());
+                    }
+                } else if (h->alignment == 2) {
                     align = Qt::AlignHCenter;
+                }
                 const QString shown = last ? t : fm.elidedText(t, Qt::ElideRight, tr.width());
                 p.drawText(tr, align | Qt::AlignTop | Qt::TextSingleLine, shown);
                 rightMost = qMax(rightMost, x + fm.horizontalAdvance(t));
@@ -1506,6 +1535,11 @@ void CTreeBox::paintEvent(QPaintEvent *event)
     GetColors(&c);
     const QColor bg = toColour(c.c[m_disabledLook ? 1 : 0]);
     p.fillRect(event->rect(), bg);
+    if (!m_disabledLook && m_selColumn > 0 && m_shadeSelColumn && m_header
+        && m_selColumn <= m_header->GetColumnCount() && !m_header->GetColumn(m_selColumn - 1)->stretch) {
+        const int edge = m_header->EffectiveRight(m_selColumn - 1) - HorizontalPosition();
+        p.fillRect(QRect(0, 0, edge, viewport()->height()).intersected(event->rect()), toColour(c.c[11]));
+    }
     if (m_sink)
         m_sink->OnEraseBackground(this, &p);
     if (!isEnabled())
@@ -1560,6 +1594,8 @@ void CTreeBox::paintEvent(QPaintEvent *event)
 void CTreeBox::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_leftBorder)
+        m_leftBorder->setGeometry(0, 0, 1, height());
     UpdateScrollBars();
 }
 

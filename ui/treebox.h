@@ -19,6 +19,7 @@
 #include "core/geometry.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -260,6 +261,14 @@ public:
 
     // ---- scrolling and geometry ----
     bool EnsureVisible(CTreeBoxItem *row, int rows = 1, bool backwards = false);
+    void EnsureFirstVisible();
+    void EnsureLastVisible();
+    // Scrolls so that the row stands offset rows below the top.
+    void ScrollItemToOffset(CTreeBoxItem *row, int offset);
+    // Repaints the selection boxes of the selected rows in view (and the caret's).
+    void RedrawSelection();
+    // data -> row of every shown top-level row.
+    void BuildDataMap(QHash<quintptr, CTreeBoxItem *> &map) const;
     void SetTopRow(int index);
     void PageUpDown(bool down);
     void UpdateScrollBars();
@@ -389,6 +398,8 @@ private:
     int m_selColumn = 0;
     bool m_selSpansText = false;
     bool m_shadeSelColumn = false;
+    int m_sampleWidths[3] = {-1, -1, -1};   // "999", "9999", "99999", measured once
+    QWidget *m_leftBorder = nullptr;        // the one-pixel left border line (style 0x80000)
 };
 
 // Next row in display order (hidden top-level rows skipped); null at the end.

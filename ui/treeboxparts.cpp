@@ -505,3 +505,42 @@ CTreeBoxItem *TreeBoxNextRow(const CTreeBoxItem *row)
             return n;
     return nullptr;
 }
+
+// ---------------------------------------------------------------- scrolling helpers
+
+void CTreeBox::EnsureFirstVisible()
+{
+    SetTopRow(0);
+}
+
+void CTreeBox::EnsureLastVisible()
+{
+    SetTopRow(ShownRowCount());
+}
+
+void CTreeBox::ScrollItemToOffset(CTreeBoxItem *row, int offset)
+{
+    if (!row || !IsItemShown(row))
+        return;
+    Shown();
+    SetTopRow(qMax(0, row->displayIndex - offset));
+}
+
+void CTreeBox::RedrawSelection()
+{
+    const int last = qMin(LastRowIndexInView(), ShownRowCount() - 1);
+    for (int i = m_vpos; i <= last; ++i) {
+        CTreeBoxItem *r = GetItemAtRow(i);
+        if (r && (r->selected || r == m_caret))
+            InvalidateItemPart(r, 7);
+    }
+}
+
+void CTreeBox::BuildDataMap(QHash<quintptr, CTreeBoxItem *> &map) const
+{
+    map.clear();
+    map.reserve(m_count > 5000 ? 19997 : m_count <= 400 ? 409 : 5113);
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        if (!r->hidden)
+            map.insert(r->data, r);
+}

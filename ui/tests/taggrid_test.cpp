@@ -119,19 +119,21 @@ protected:
         return QPoint(grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() + 4,
                       grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
     }
+    // Replaces whatever column set the record kind has by two columns.
     void addBirthColumns()
     {
+        grid->ResetColumns();
         CPrefsColData date;
         date.heading = QStringLiteral("Birth Date");
         date.expression = QStringLiteral("%INDI.BIRT.DATE%");
-        date.columnId = 11;
-        date.widthPixels = 120;
+        date.alignment = 11;
+        date.pixelWidth = 120;
         ASSERT_TRUE(grid->AddColumnFromColData(date, 7));
         CPrefsColData place;
         place.heading = QStringLiteral("Birth Place");
         place.expression = QStringLiteral("%INDI.BIRT.PLAC%");
-        place.columnId = 12;
-        place.widthPixels = 160;
+        place.alignment = 12;
+        place.pixelWidth = 160;
         ASSERT_TRUE(grid->AddColumnFromColData(place, 7));
     }
 
@@ -151,8 +153,10 @@ TEST_F(TagGridTest, SetRecord_OneRowPerRecordWithKindHeading)
     EXPECT_EQ(grid->Header()->GetColumn(0)->text, QStringLiteral("Individual Records"));
     EXPECT_EQ(grid->Box()->emptyText, QStringLiteral("No Individual Records"));
     // Surnames first by default.
-    EXPECT_TRUE(shownLabels().contains(QStringLiteral("Smith, John")) || shownLabels().first().contains(','))
+    EXPECT_TRUE(shownLabels().contains(QStringLiteral("Smith, John"), Qt::CaseInsensitive))
         << shownLabels().join(QLatin1Char('|')).toStdString();
+    RecordWindowOptions().surnamesFirst = false;
+    EXPECT_FALSE(shownLabels().contains(QStringLiteral("Smith, John"), Qt::CaseInsensitive));
     EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
     // A null list root leaves the grid empty in mode 1.
     grid->SetRecord(nullptr);
@@ -165,6 +169,7 @@ TEST_F(TagGridTest, FirstDataColumn_ReplacesThePlaceholder)
     Make();
     EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
     EXPECT_EQ(grid->RecordColumn(1), nullptr);
+    EXPECT_EQ(grid->Header()->GetColumn(1)->text, QStringLiteral("Values"));
     grid->SetRecord(Individuals(), true, false, false);
     addBirthColumns();
     EXPECT_EQ(grid->Header()->GetColumnCount(), 3);
@@ -177,6 +182,33 @@ TEST_F(TagGridTest, FirstDataColumn_ReplacesThePlaceholder)
     grid->ResetColumns();
     EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
     EXPECT_EQ(grid->RecordColumn(1), nullptr);
+}
+
+// A given column set: column 0's width, the data columns after it, and the
+// kind's remembered sort keys when their columns exist.
+TEST_F(TagGridTest, ColumnSet_AppliedWithRememberedSortKeys)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    CPrefsColumnSet set;
+    set << CPrefsColData(QStringLiteral("Name"), QString(), 20, true);
+    set.front().pixelWidth = 180;
+    set << CPrefsColData(QStringLiteral("Born"), QStringLiteral("%INDI.BIRT.DATE%"), 12, true);
+    set << CPrefsColData(QStringLiteral("Id"), QStringLiteral("=RecordId()"), 6, false);
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 3);
+    EXPECT_EQ(grid->GetColumnWidth(0), 180);
+    EXPECT_EQ(grid->Header()->GetColumn(2)->text, QStringLiteral("Id"));
+    EXPECT_FALSE(grid->RecordColumn(2)->sortSense);
+    grid->Sort(1, false, 0, true);
+    grid->SaveSortState();
+    grid->Sort(0, false, 0, true);
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    // A set with a broken expression leaves only the first two columns.
+    set << CPrefsColData(QStringLiteral("Bad"), QStringLiteral("=NoSuchFunction("), 6, true);
+    EXPECT_FALSE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
 }
 
 TEST_F(TagGridTest, Sort_ByDateColumnAndKeysShift)
