@@ -8,10 +8,13 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/values/namenode.h"
 #include "query/qkdataexpr.h"
 #include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "prefs/prefvalues.h"
 #include "query/qkexpr.h"
 #include "ui/recordwindowoptions.h"
 #include "ui/treegridheaddlg.h"
@@ -66,6 +69,19 @@ int recordKindOf(const CDataNode *node)
 bool isLinkNode(const CDataNode *node)
 {
     return node && node->IsLinkType() && node->GetLinkedRecord();
+}
+
+// The record flag "Private" (the built-in flag, or one named so) is set.
+bool isPrivateRecord(const CDataNode *record)
+{
+    CDataNode *flags = record ? record->FindChild(TypeId::Flags) : nullptr;
+    for (CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        const CTypeNode *t = c->GetFieldType();
+        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
+                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
 }
 
 int linkCount(const CDataNode *record, int typeId)
@@ -291,6 +307,81 @@ CTreeBoxItem *CTagGrid::InsertRowAfter(CTreeBoxItem *parent, CTreeBoxItem *after
     return row;
 }
 
+CTreeBoxItem *CTagGrid::AddRecordRow(CDataNode *object, CTreeBoxItem **last, bool noDuplicateCheck, bool select,
+                                     bool forceMode3, bool sortedInsert, QHash<quintptr, CTreeBoxItem *> *map)
+{
+    if (!object && !allowEmptyRows)
+        return nullptr;
+    if (forceMode3 || m_mode == 1) {
+        m_mode = 3;
+        m_node = nullptr;
+    }
+    if (!noDuplicateCheck && object) {
+        CTreeBoxItem *existing = map ? map->value(reinterpret_cast<quintptr>(object)) : FindRecordRow(object);
+        if (existing) {
+            if (select)
+                SelectRow(existing, false, true, !Box()->IsMultiSelect());
+            return existing;
+        }
+    }
+    CTreeBoxItem *after = last ? *last : nullptr;
+    if (sortedInsert) {
+        // Column 0 ascending: before the first row whose object sorts after it.
+        m_resolved = {};
+        m_resolved[0].kind = kKeyLabel;
+        after = nullptr;
+        for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+            if (CompareByKeys(nodeOf(r), object) > 0)
+                break;
+            after = r;
+        }
+        m_resolved = {};
+    }
+    const int state = object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, state, false, QString(), 0, 0,
+                                              reinterpret_cast<quintptr>(object), 0, true);
+    if (!row)
+        return nullptr;
+    if (last && !sortedInsert)
+        *last = row;
+    if (map && object)
+        map->insert(reinterpret_cast<quintptr>(object), row);
+    if (select) {
+        Box()->Refresh();
+        SelectRow(row, false, true, !Box()->IsMultiSelect());
+    }
+    return row;
+}
+
+void CTagGrid::LoadRowsFromList(const QList<int> &ids, int recordKind, bool skipPrivate)
+{
+    DeleteAllRows(true);
+    m_mode = 3;
+    m_node = nullptr;
+    CTreeBoxItem *last = nullptr;
+    for (int id : ids) {
+        CRecordNode *record = FindRecordById(recordKind, id);
+        if (!record || record->IsDeleted())
+            continue;
+        if (skipPrivate && isPrivateRecord(record))
+            continue;
+        AddRecordRow(record, &last, true);
+    }
+    Box()->Refresh();
+}
+
+void CTagGrid::FillFlaggedRows()
+{
+    if (m_mode != 2 || !m_node)
+        return;
+    Box()->DeleteAllItems(true);
+    CTreeBoxItem *last = nullptr;
+    for (CDataNode *c = m_node->GetFirstChild(); c; c = c->GetNextSibling())
+        if (!c->IsDeleted() && c->HasFlag(kNodeMarked))
+            last = AddRowFor(nullptr, last, c, 0);
+    Box()->Refresh();
+}
+
 void CTagGrid::CopyRowsFrom(CTagGrid *other)
 {
     DeleteAllRows(true);
@@ -311,6 +402,30 @@ CTreeBoxItem *CTagGrid::FindRecordRow(const CDataNode *object) const
         if (!r->hidden && nodeOf(r) == object)
             return r;
     return nullptr;
+}
+
+CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
+{
+    if (!row)
+        return nullptr;
+    CTreeBoxItem *r = *row ? (*row)->nextSibling : Box()->HeadItem();
+    while (r && r->hidden)
+        r = r->nextSibling;
+    *row = r;
+    return r ? nodeOf(r) : nullptr;
+}
+
+CDataNode *CTagGrid::GetCaretRecord(bool *selected, const char *className) const
+{
+    CTreeBoxItem *caret = Box()->Caret();
+    if (selected)
+        *selected = caret && caret->selected;
+    CDataNode *object = nodeOf(caret);
+    if (caret && (caret->key & kRowLinkPart) && isLinkNode(object))
+        object = object->GetLinkedRecord();
+    if (object && className && qstrcmp(object->GetClassName(), className) != 0)
+        return nullptr;
+    return object;
 }
 
 bool CTagGrid::SelectObjectRow(CDataNode *object)
@@ -501,6 +616,52 @@ void CTagGrid::CapFirstColumn()
     const int half = qMax(100, Box()->viewport()->width() / 2);
     if (GetColumnWidth(0) > half)
         SetColumnWidth(0, half);
+}
+
+bool CTagGrid::ApplyColumnWidths(CPrefsWndLayout *layout, int group)
+{
+    if (!layout) {
+        CapFirstColumn();
+        return false;
+    }
+    const QList<int> widths = layout->GetColumnWidths(group);
+    const int columns = Header()->GetColumnCount();
+    if (widths.size() != columns)
+        CapFirstColumn();
+    const int cap = Prefs::maxColumnWidth > 0 ? Prefs::maxColumnWidth : INT_MAX;
+    for (int i = 0; i < qMin(int(widths.size()), columns); ++i)
+        Header()->SetColumnWidth(i, qMax(4, qMin(widths[i], cap)), false);
+    Box()->UpdateScrollBars();
+    Box()->viewport()->update();
+    return !widths.isEmpty();
+}
+
+void CTagGrid::GetColumnWidths(CPrefsWndLayout *layout, int group) const
+{
+    if (!layout)
+        return;
+    QList<int> widths;
+    for (int i = 0; i < Header()->GetColumnCount(); ++i)
+        widths << Header()->GetColumnWidth(i, true);
+    layout->SetColumnWidths(widths, group);
+}
+
+void CTagGrid::StoreColumnWidths(CPrefsColumnSet &set, bool grow) const
+{
+    const int columns = Header()->GetColumnCount();
+    while (grow && set.size() < columns)
+        set.append(CPrefsColData());
+    for (int i = 0; i < set.size(); ++i)
+        set[i].pixelWidth = i < columns ? qMax(7, Header()->GetColumnWidth(i, true)) : 40;
+}
+
+void CTagGrid::SetColumnWidthsFromColData(const CPrefsColumnSet &set)
+{
+    for (int i = 0; i < qMin(int(set.size()), Header()->GetColumnCount()); ++i)
+        if (set[i].pixelWidth > 0)
+            Header()->SetColumnWidth(i, set[i].pixelWidth, false);
+    Box()->UpdateScrollBars();
+    Box()->viewport()->update();
 }
 
 bool CTagGrid::AddColumnFromColData(const CPrefsColData &d, int averageCharWidth)
@@ -1045,6 +1206,33 @@ void CTagGrid::SaveSortState()
     if (CPrefsSortKey *keys = (kind >= 0 && kind <= 10) ? CPrefs::GetSortKeys(kind) : nullptr)
         for (int i = 0; i < 3; ++i)
             keys[i] = m_sortKeys[i];
+}
+
+void CTagGrid::SaveSortKeys(CPrefsWndLayout *layout, int group) const
+{
+    if (!layout)
+        return;
+    QList<int> values;
+    for (const SortKey &k : m_sortKeys) {
+        if (k.column < 0)
+            break;
+        values << (k.reverse ? -(k.column + 1) : k.column + 1);
+    }
+    layout->SetColumnWidths(values, group);
+}
+
+void CTagGrid::LoadSortKeys(const CPrefsWndLayout *layout, int group)
+{
+    if (!layout)
+        return;
+    const QList<int> values = layout->GetColumnWidths(group);
+    // The last key first, so that the first ends up primary; only the first sorts.
+    for (int i = qMin(3, int(values.size())) - 1; i >= 0; --i) {
+        const int v = values[i];
+        if (v == 0)
+            continue;
+        Sort(qAbs(v) - 1, v < 0, 0, i == 0);
+    }
 }
 
 void CTagGrid::Click(CColumnHeader *header, int column)

@@ -16,6 +16,7 @@
 #include "ui/taggridsink.h"
 #include "ui/treegrid.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CDataNode;
+class CPrefsWndLayout;
 class CQkDataExpr;
 class CTypeNode;
 
@@ -66,7 +68,17 @@ public:
                             bool select = false, bool forceMode3 = false, bool notify = false);
     CTreeBoxItem *InsertRowAfter(CTreeBoxItem *parent, CTreeBoxItem *after, CDataNode *object,
                                  bool noDuplicateCheck = false, bool select = false, bool forceMode3 = false);
+    // The bulk form: after *last (updated), or sorted by column 0; the map
+    // (object -> row) replaces the duplicate scan when given.
+    CTreeBoxItem *AddRecordRow(CDataNode *object, CTreeBoxItem **last, bool noDuplicateCheck = false,
+                               bool select = false, bool forceMode3 = true, bool sortedInsert = false,
+                               QHash<quintptr, CTreeBoxItem *> *map = nullptr);
+    // One row per record id of the kind (unknown ids skipped; with skipPrivate
+    // records flagged "Private" too).
+    void LoadRowsFromList(const QList<int> &ids, int recordKind, bool skipPrivate = false);
     void CopyRowsFrom(CTagGrid *other);
+    // Mode 2: only the records that carry node flag 0x80.
+    void FillFlaggedRows();
     int DeleteAllRows(bool forceModeReset = false);
     void Reset();
     void Rebuild();
@@ -81,6 +93,12 @@ public:
                    bool sortSense);
     void ResetColumns();
     void CapFirstColumn();
+    // Column widths kept in a window layout's width group.
+    bool ApplyColumnWidths(CPrefsWndLayout *layout, int group);
+    void GetColumnWidths(CPrefsWndLayout *layout, int group) const;
+    // Header widths into a column set (grown to the column count with grow).
+    void StoreColumnWidths(CPrefsColumnSet &set, bool grow) const;
+    void SetColumnWidthsFromColData(const CPrefsColumnSet &set);
     CTagGridColumn *RecordColumn(int column) const;
     int ColumnId(int column) const;
     bool keepColumns = false;
@@ -93,6 +111,11 @@ public:
     CDataNode *GetSelectedObject(bool *several = nullptr, bool singleOnly = false) const;
     CDataNode *GetNextSelectedObject(CTreeBoxItem **row) const;
     CTreeBoxItem *FindRecordRow(const CDataNode *object) const;
+    // Visible top rows in order: start with null.
+    CDataNode *NextRowObject(CTreeBoxItem **row) const;
+    // The caret row's object (its linked record when the link part is
+    // selected) when its class is className (any class for null).
+    CDataNode *GetCaretRecord(bool *selected = nullptr, const char *className = nullptr) const;
     bool SelectObjectRow(CDataNode *object);
     QList<int> CollectRowIds(int recordKind) const;
 
@@ -118,6 +141,10 @@ public:
     void ResetView() override;
     void RestoreSort();
     void SaveSortState();
+    // The keys as a width group of up to three integers: column + 1, negative
+    // for reversed order.
+    void SaveSortKeys(CPrefsWndLayout *layout, int group) const;
+    void LoadSortKeys(const CPrefsWndLayout *layout, int group);
     using SortKey = CPrefsSortKey;
     const std::array<SortKey, 3> &SortKeys() const { return m_sortKeys; }
 

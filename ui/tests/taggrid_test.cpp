@@ -13,6 +13,8 @@
 #include "ui/tests/uitestsupport.h"
 #include "ui/treegridheaddlg.h"
 
+#include "prefs/prefswndlayout.h"
+
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/indrec.h"
@@ -301,6 +303,55 @@ TEST_F(TagGridTest, Mode3_AddRecordChecksDuplicates)
     EXPECT_EQ(grid->Box()->RowCount(), 3u);
     EXPECT_EQ(grid->AddRecord(nullptr), nullptr);
     EXPECT_EQ(grid->CollectRowIds(0), QList<int>({2, 2, 5}));
+}
+
+TEST_F(TagGridTest, BulkRows_MapIdsAndOrder)
+{
+    Make();
+    QHash<quintptr, CTreeBoxItem *> map;
+    CTreeBoxItem *last = nullptr;
+    for (int id : {5, 1, 5, 3})
+        grid->AddRecordRow(Ind(id), &last, false, false, true, false, &map);
+    grid->Box()->Refresh();
+    EXPECT_EQ(shownIds(), QList<int>({5, 1, 3}));   // the second 5 found in the map
+    // Sorted insertion by column 0 (surname first: Dupont, Jones, Smith).
+    grid->AddRecordRow(Ind(2), &last, false, false, true, true, &map);
+    grid->Box()->Refresh();
+    EXPECT_EQ(shownIds().indexOf(2), 1);
+    grid->LoadRowsFromList({5, 99, 2}, 0);
+    EXPECT_EQ(shownIds(), QList<int>({5, 2}));   // the unknown id is skipped
+    CTreeBoxItem *it = nullptr;
+    QList<CDataNode *> objects;
+    while (CDataNode *n = grid->NextRowObject(&it))
+        objects << n;
+    EXPECT_EQ(objects, QList<CDataNode *>({Ind(5), Ind(2)}));
+}
+
+TEST_F(TagGridTest, Layout_SortKeysAndWidthsRoundTrip)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(2, false, 0, true);
+    grid->Sort(1, true, 0, true);
+    CPrefsWndLayout layout;
+    grid->SaveSortKeys(&layout, 1);
+    EXPECT_EQ(layout.GetColumnWidths(1), QList<int>({-2, 3, 1}));
+    grid->ResetView();
+    grid->LoadSortKeys(&layout, 1);
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    EXPECT_TRUE(grid->SortKeys()[0].reverse);
+    EXPECT_EQ(grid->SortKeys()[1].column, 2);
+    EXPECT_EQ(shownIds(), QList<int>({3, 2, 1, 5, 4}));
+    grid->SetColumnWidth(1, 133);
+    grid->GetColumnWidths(&layout, 0);
+    grid->SetColumnWidth(1, 60);
+    EXPECT_TRUE(grid->ApplyColumnWidths(&layout, 0));
+    EXPECT_EQ(grid->GetColumnWidth(1), 133);
+    CPrefsColumnSet set;
+    grid->StoreColumnWidths(set, true);
+    ASSERT_EQ(set.size(), 3);
+    EXPECT_EQ(set[1].pixelWidth, 133);
 }
 
 TEST_F(TagGridTest, Mouse_SingleCtrlAndShiftSelection)
