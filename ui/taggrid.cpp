@@ -978,7 +978,7 @@ bool CTagGrid::OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand)
     CTreeBoxItem *last = box->GetLastChild(row);
     for (CDataNode *c = object->GetFirstChild(); c; c = c->GetNextSibling()) {
         bool back = false;
-        if (c->IsDeleted() || !PassLinkFilter(c, row->parent ? nodeOf(row->parent) : nullptr, &back))
+        if (c->IsDeleted() || !PassLinkFilter(c, object, &back))
             continue;
         last = AddRowFor(row, last, c, back ? kRowBackLink : 0);
     }

@@ -275,6 +275,38 @@ TEST_F(TagGridTest, RecordList_ShowsFieldsAndFollowsLinks)
     EXPECT_EQ(reinterpret_cast<CDataNode *>(grid->Box()->Caret()->data), birth->GetFirstChild());
 }
 
+// A child's parents' family lists the children: "Show Child Opt" 2 keeps the
+// child itself (marked as a back-link) because the family has another child;
+// 1 hides it; 0 shows it unmarked... as a back-link all the same.
+TEST_F(TagGridTest, LinkFilter_ShowChildOption)
+{
+    struct Case { int option; int children; bool williamShown; };
+    const Case cases[] = {{2, 2, true}, {1, 1, false}, {0, 2, true}};
+    for (const Case &c : cases) {
+        RecordWindowOptions().showChild = c.option;
+        Make();
+        grid->SetRecordList(Ind(3));
+        CTreeBoxItem *famc = rowOfLabel(QStringLiteral("Parents family"));
+        ASSERT_NE(famc, nullptr);
+        grid->ToggleLink(famc);
+        int children = 0;
+        bool william = false;
+        for (CTreeBoxItem *r = famc->firstChild; r; r = r->nextSibling) {
+            CDataNode *n = reinterpret_cast<CDataNode *>(r->data);
+            if (n->GetTypeId() != 3029)
+                continue;
+            ++children;
+            if (n->GetLinkedRecord() == Ind(3)) {
+                william = true;
+                EXPECT_TRUE(r->key & CTagGrid::kRowBackLink) << c.option;
+            }
+        }
+        EXPECT_EQ(children, c.children) << c.option;
+        EXPECT_EQ(william, c.williamShown) << c.option;
+        delete grid;
+    }
+}
+
 TEST_F(TagGridTest, ValueClickOnALink_SelectsTheLinkedRecord)
 {
     Make();
