@@ -734,10 +734,9 @@ bool CObjRec::ConvertBlobToMediaFile()
         ext = picture;
     if (!ext.isEmpty() && !ext.startsWith(u'.'))
         ext.prepend(u'.');
-    const auto make = GetMediaHooks().makeNewMediaFileName;
     QString valid = ext;
     UtMakeValidFileName(valid);
-    const QString target = make ? make(base, valid, title) : QString();
+    const QString target = GetMediaProjectSink().MakeNewMediaFileName(base, valid, title);
     if (target.isEmpty())
         return false;
     bool copied = false;

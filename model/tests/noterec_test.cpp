@@ -11,6 +11,13 @@ using namespace MediaTest;
 
 namespace {
 
+// A converter that shows it was used.
+class UpperCaseMarkup final : public CNoteMarkupSink
+{
+public:
+    QString MarkupToPlainText(const QString &markup, bool) override { return markup.toUpper(); }
+};
+
 CNoteRec *NoteOf(CDataNode *n)
 {
     return dynamic_cast<CNoteRec *>(n);
@@ -112,12 +119,25 @@ TEST_F(MediaSourceTest, NoteRec_ExportOptions_PrivateAndPlainText)
         EXPECT_FALSE(Write(note).first().contains(QLatin1String("secret")));
     }
     {
-        GetNoteRecHooks().markupToPlainText = [](const QString &m, bool) { return m.toUpper(); };
+        UpperCaseMarkup upper;
+        SetNoteMarkupSink(&upper);
         RecordExportOptions o;
         o.rewriting = true;
         o.notesToPlainText = true;
         RecordExportScope scope(o);
         EXPECT_EQ(Write(note).first(), QStringLiteral("0 @N1@ NOTE OPEN [[SECRET]] END"));
-        GetNoteRecHooks().markupToPlainText = nullptr;
+        SetNoteMarkupSink(nullptr);
+    }
+    // Without a converter (or after a reset) the markup is written as it is,
+    // less the private text when that is left out.
+    for (const bool excludePrivate : {false, true}) {
+        RecordExportOptions o;
+        o.rewriting = true;
+        o.notesToPlainText = true;
+        o.excludePrivateNotes = excludePrivate;
+        RecordExportScope scope(o);
+        const QString head = Write(note).first();
+        EXPECT_TRUE(head.startsWith(QStringLiteral("0 @N1@ NOTE open "))) << head.toStdString();
+        EXPECT_EQ(head.contains(QLatin1String("secret")), !excludePrivate) << head.toStdString();
     }
 }
