@@ -70,18 +70,15 @@ void InstallRecordServices()
     //   takes its definition from the source's template (source templates);
     // - CDateNode::SetAutoCitationHook and SetAutoCitationSink: the automatic
     //   source citation;
-    // - GedcomReaderHooks readNamedListsFromHeader and checkFileMoved (named
-    //   lists, media remapping).
+    // - SetGedcomFileLoadSink: ReadNamedListsFromHeader and CheckFileMoved
+    //   (named lists, media remapping).
 }
 
 void RemoveRecordServices()
 {
     RemoveMediaSourceLoadHooks();
     RemoveAncestryLoopCheck();
-    GedcomReaderHooks &reader = GetGedcomReaderHooks();
-    reader.setLinkTarget = nullptr;
-    reader.convertChildRelationshipTags = nullptr;
-    reader.fixPartnerRolesBySex = nullptr;
+    SetGedcomLinkSink(nullptr);
     SetRecordLinkSink(nullptr);
     CDateNode::SetBirthDateProvider(nullptr);
     if (&GetSpouseFamilySink() == &g_spouseFamilies)

@@ -74,7 +74,8 @@ protected:
         ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
         RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
-        m_savedReaderHooks = GetGedcomReaderHooks();
+        m_savedLinkSink = &GetGedcomLinkSink();
+        m_savedRecordLoadSink = &GetGedcomRecordLoadSink();
         m_savedClasses.SaveAll(kClasses);
         RegisterFileNodeClasses();
         InstallMediaSourceLoadHooks();
@@ -91,7 +92,8 @@ protected:
         m_schema.reset();
         // Other tests of the binary see the registrations they had.
         RemoveMediaSourceLoadHooks();
-        GetGedcomReaderHooks() = m_savedReaderHooks;
+        SetGedcomLinkSink(m_savedLinkSink);
+        SetGedcomRecordLoadSink(m_savedRecordLoadSink);
         m_savedClasses.Restore();
     }
 
@@ -168,7 +170,8 @@ private:
                                                "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
                                                "CWitnessLinkNode", "CMediaAnnotLinkNode",
                                                "CAssocNoteNode", "CCitationNode"};
-    GedcomReaderHooks m_savedReaderHooks;
+    CGedcomLinkSink *m_savedLinkSink = nullptr;               // not owned
+    CGedcomRecordLoadSink *m_savedRecordLoadSink = nullptr;   // not owned
     SavedNodeClasses m_savedClasses;
 };
 

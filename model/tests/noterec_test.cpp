@@ -48,6 +48,18 @@ TEST_F(MediaSourceTest, NoteRec_Load_GathersTextIntoField)
     EXPECT_EQ(Write(second).first(), QStringLiteral("0 @N13@ NOTE mail me@@home"));
 }
 
+// Without the record classes' load sink the reader's default still moves the
+// text out of the load buffer.
+TEST_F(MediaSourceTest, NoteRec_Load_DefaultSinkCommitsText)
+{
+    SetGedcomRecordLoadSink(nullptr);   // the fixture puts the registered one back
+    Read(QStringLiteral("0 HEAD\n1 CHAR UTF-8\n0 @N12@ NOTE First\n1 CONT second\n0 TRLR\n"));
+    CNoteRec *note = NoteOf(First(kNoteKind));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(Value(note), QStringLiteral("First\nsecond"));
+    EXPECT_TRUE(note->GetLoadBuffer().isEmpty());
+}
+
 // The text goes back onto the head line with continuation lines.
 TEST_F(MediaSourceTest, NoteRec_Write_TextOnHeadLine)
 {
