@@ -58,62 +58,98 @@ QString Folder(int id)
 
 // ---- custom types ----
 
-bool UsSpelling()
+// The spelling preference and the flags file in the application's flags folder.
+class CAppCustomTypeSink final : public CCustomTypeSink
 {
-    return Prefs::language == 1;
-}
+public:
+    bool UsSpelling() override { return Prefs::language == 1; }
+    QString FlagsFilePath() override
+    {
+        const QString folder = Folder(9);
+        return folder.isEmpty() ? QString() : folder + QStringLiteral("/flags.qka");
+    }
+};
 
-QString FlagsFilePath()
-{
-    const QString folder = Folder(9);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/flags.qka");
-}
+CAppCustomTypeSink g_customTypeSink;
 
-bool AskCreateFlag()
+// A missing flag: the user is asked; there is no flag dialog yet, so no flag
+// is made after an OK either.
+class CAppCustomFlagUiSink final : public CCustomFlagUiSink
 {
-    return UtMessageBox(nullptr, QStringLiteral("Flag not found.  Create a new flag?"), QString(),
-                        kMbOkCancel | kMbIconQuestion) == kIdOk;
-}
+public:
+    bool AskCreateFlag() override
+    {
+        return UtMessageBox(nullptr, QStringLiteral("Flag not found.  Create a new flag?"), QString(),
+                            kMbOkCancel | kMbIconQuestion) == kIdOk;
+    }
+    bool AddCustomFlagDialog(QString *, QString *, int) override { return false; }
+};
+
+CAppCustomFlagUiSink g_customFlagUiSink;
 
 // ---- fact sets ----
 
-QString FactTypesProgramFolder() { return Folder(7); }
-QString FactTypesStandardFolder() { return Folder(26); }
-QString FactTypesCustomFolder() { return Folder(27); }
-
-// Only while a project with a saved file is open.
-QString FactTypesProjectFolder()
+class CAppFactSetFolderSink final : public CFactSetFolderSink
 {
-    CQkApp *app = App();
-    if (!app || !app->IsProjectMode() || !app->GetDocument() || app->GetDocument()->GetPathName().isEmpty())
-        return QString();
-    return app->AppFolder(66, false);
-}
+public:
+    QString ProgramFolder() override { return Folder(7); }
+    QString StandardFolder() override { return Folder(26); }
+    QString CustomFolder() override { return Folder(27); }
+    // Only while a project with a saved file is open.
+    QString ProjectFolder() override
+    {
+        CQkApp *app = App();
+        if (!app || !app->IsProjectMode() || !app->GetDocument() || app->GetDocument()->GetPathName().isEmpty())
+            return QString();
+        return app->AppFolder(66, false);
+    }
+};
 
-void RedrawAll()
-{
-    if (CQkApp *app = App())
-        app->RedrawAllWindows(false);
-}
+CAppFactSetFolderSink g_factSetFolderSink;
 
-QString DefaultFactTemplate(bool family, bool attribute)
+class CAppFactSetChangeSink final : public CFactSetChangeSink
 {
-    if (family)
-        return attribute ? CPrefs::GetDefaultFamAttrSentence() : CPrefs::GetDefaultFamEventSentence();
-    return attribute ? CPrefs::GetDefaultIndAttrSentence() : CPrefs::GetDefaultIndEventSentence();
-}
+public:
+    void RedrawAll() override
+    {
+        if (CQkApp *app = App())
+            app->RedrawAllWindows(false);
+    }
+};
 
-QString DefaultWitnessTemplate()
+CAppFactSetChangeSink g_factSetChangeSink;
+
+// The preferences' default templates (no language packs yet: the fact types'
+// language sink stays the model's default).
+class CAppFactTemplateDefaultsSink final : public CFactTemplateDefaultsSink
 {
-    return CPrefs::GetDefaultWitnessSentence();
-}
+public:
+    QString DefaultTemplate(bool family, bool attribute) override
+    {
+        if (family)
+            return attribute ? CPrefs::GetDefaultFamAttrSentence() : CPrefs::GetDefaultFamEventSentence();
+        return attribute ? CPrefs::GetDefaultIndAttrSentence() : CPrefs::GetDefaultIndEventSentence();
+    }
+    QString DefaultWitnessTemplate() override { return CPrefs::GetDefaultWitnessSentence(); }
+};
+
+CAppFactTemplateDefaultsSink g_factTemplateDefaultsSink;
 
 // ---- sources ----
 
-QString GenericSourceFormat(int index)
+// The generic source formats come from the preferences; there is no citation
+// formatter or language pack yet, so the rest answers as the model's default.
+class CAppSourceCitationSink final : public CSourceCitationSink
 {
-    return CPrefs::GetGenericSourceFormat(index);
-}
+public:
+    QString GenericSourceFormat(int index) override { return CPrefs::GetGenericSourceFormat(index); }
+    QString FormatCitationText(const CSrcRec *, const QString &, int, void *) override { return QString(); }
+    QString TranslateMiscText(void *, const QString &text) override { return text; }
+    QString EscapeMarkup(const QString &text) override { return text; }
+    const CRecordNode *AutoCitationSource() override { return nullptr; }
+};
+
+CAppSourceCitationSink g_sourceCitationSink;
 
 // How the record classes ask the user. Messages go through the message
 // service; the sex, individual and family pickers are dialogs that do not
@@ -179,6 +215,30 @@ public:
 
 CAppMediaUiSink g_mediaUiSink;
 
+// The open project as the media items see it: project mode only while its
+// data is open.
+class CAppMediaProjectSink final : public CMediaProjectSink
+{
+public:
+    bool ProjectMode() override { return App() && App()->IsProjectMode() && App()->IsDataOpen(); }
+    QString ProjectDataFolder() override
+    {
+        QString folder;
+        if (CQkApp *a = App())
+            a->GetProjectDataFolder(folder, false);
+        return folder;
+    }
+    QString MakeNewMediaFileName(const QString &base, const QString &ext, const QString &title) override
+    {
+        QString out;
+        if (CQkApp *a = App())
+            a->MakeUniqueMediaFileName(base, out, ext, title);
+        return out;
+    }
+};
+
+CAppMediaProjectSink g_mediaProjectSink;
+
 // What the control kit asks of the application: its folders and its change
 // broadcast (font and colour changes reach every open window through it).
 class CAppUiSink : public CUiAppSink
@@ -201,11 +261,31 @@ private:
 
 std::unique_ptr<CAppUiSink> g_uiSink;
 
-void SetPendingIdleCommand(int command)
+// Notes exported as plain text lose their markup through the rich-text engine.
+class CAppNoteMarkupSink final : public CNoteMarkupSink
 {
-    if (CQkApp *app = App())
-        app->SetPendingIdleCommand(command);
-}
+public:
+    QString MarkupToPlainText(const QString &markup, bool keepPrivate) override
+    {
+        return RichMarkupToPlainText(markup, keepPrivate);
+    }
+};
+
+CAppNoteMarkupSink g_noteMarkupSink;
+
+// The value nodes' idle command (the name-slashes notice) runs once the
+// application's event loop is idle.
+class CAppIdleCommandSink final : public CIdleCommandSink
+{
+public:
+    void SetPendingIdleCommand(int command) override
+    {
+        if (CQkApp *app = App())
+            app->SetPendingIdleCommand(command);
+    }
+};
+
+CAppIdleCommandSink g_idleCommandSink;
 
 } // namespace
 
@@ -278,67 +358,44 @@ void RegisterAppModelServices(CQkApp *app)
     g_servicesApp = app;
     CSchema::SetErrorReporter(&ReportSchemaError);
 
-    CCustomTypeHooks &custom = CustomTypeHooks();
-    custom.usSpelling = &UsSpelling;
-    custom.flagsFilePath = &FlagsFilePath;
-    custom.askCreateFlag = &AskCreateFlag;
-    // addCustomFlagDialog: no flag dialog yet (the caller then makes no flag).
-
-    CFactSetFolders &folders = FactSetFolders();
-    folders.programFolder = &FactTypesProgramFolder;
-    folders.standardFolder = &FactTypesStandardFolder;
-    folders.customFolder = &FactTypesCustomFolder;
-    folders.projectFolder = &FactTypesProjectFolder;
-    FactSetHooks().redrawAll = &RedrawAll;
-
-    CFactTypeHooks &factTypes = FactTypeHooks();
-    factTypes.defaultTemplate = &DefaultFactTemplate;
-    factTypes.defaultWitnessTemplate = &DefaultWitnessTemplate;
-    // languageTemplate: no language packs yet.
-
-    GetSourceRecHooks().genericSourceFormat = &GenericSourceFormat;
-    GetValueNodeHooks().setPendingIdleCommand = &SetPendingIdleCommand;
+    SetCustomTypeSink(&g_customTypeSink);
+    SetCustomFlagUiSink(&g_customFlagUiSink);
+    SetFactSetFolderSink(&g_factSetFolderSink);
+    SetFactSetChangeSink(&g_factSetChangeSink);
+    SetFactTemplateDefaultsSink(&g_factTemplateDefaultsSink);
+    SetSourceCitationSink(&g_sourceCitationSink);
+    SetIdleCommandSink(&g_idleCommandSink);
     SetRecordUiSink(&g_recordUiSink);
     SetMediaUiSink(&g_mediaUiSink);
-    // Notes exported as plain text lose their markup through the rich-text engine.
-    GetNoteRecHooks().markupToPlainText = &RichMarkupToPlainText;
-
-    MediaHooks &media = GetMediaHooks();
-    media.projectMode = [] { return App() && App()->IsProjectMode() && App()->IsDataOpen(); };
-    media.projectDataFolder = [] {
-        QString folder;
-        if (CQkApp *a = App())
-            a->GetProjectDataFolder(folder, false);
-        return folder;
-    };
-    media.makeNewMediaFileName = [](const QString &base, const QString &ext, const QString &title) {
-        QString out;
-        if (CQkApp *a = App())
-            a->MakeUniqueMediaFileName(base, out, ext, title);
-        return out;
-    };
+    SetNoteMarkupSink(&g_noteMarkupSink);
+    SetMediaProjectSink(&g_mediaProjectSink);
 }
 
 void UnregisterAppModelServices()
 {
     CSchema::SetErrorReporter(nullptr);
-    CustomTypeHooks() = CCustomTypeHooks();
-    FactSetFolders() = CFactSetFolders();
-    FactSetHooks() = CFactSetHooks();
-    CFactTypeHooks &factTypes = FactTypeHooks();
-    factTypes.defaultTemplate = nullptr;
-    factTypes.defaultWitnessTemplate = nullptr;
-    GetSourceRecHooks().genericSourceFormat = nullptr;
-    GetValueNodeHooks().setPendingIdleCommand = nullptr;
-    GetNoteRecHooks().markupToPlainText = nullptr;
+    if (&GetCustomTypeSink() == &g_customTypeSink)
+        SetCustomTypeSink(nullptr);
+    if (&GetCustomFlagUiSink() == &g_customFlagUiSink)
+        SetCustomFlagUiSink(nullptr);
+    if (&GetFactSetFolderSink() == &g_factSetFolderSink)
+        SetFactSetFolderSink(nullptr);
+    if (&GetFactSetChangeSink() == &g_factSetChangeSink)
+        SetFactSetChangeSink(nullptr);
+    if (&GetFactTemplateDefaultsSink() == &g_factTemplateDefaultsSink)
+        SetFactTemplateDefaultsSink(nullptr);
+    if (&GetSourceCitationSink() == &g_sourceCitationSink)
+        SetSourceCitationSink(nullptr);
+    if (&GetIdleCommandSink() == &g_idleCommandSink)
+        SetIdleCommandSink(nullptr);
+    if (&GetNoteMarkupSink() == &g_noteMarkupSink)
+        SetNoteMarkupSink(nullptr);
     if (GetRecordUiSink() == &g_recordUiSink)
         SetRecordUiSink(nullptr);
     if (GetMediaUiSink() == &g_mediaUiSink)
         SetMediaUiSink(nullptr);
-    MediaHooks &media = GetMediaHooks();
-    media.projectMode = nullptr;
-    media.projectDataFolder = nullptr;
-    media.makeNewMediaFileName = nullptr;
+    if (&GetMediaProjectSink() == &g_mediaProjectSink)
+        SetMediaProjectSink(nullptr);
     g_servicesApp = nullptr;
 }
 

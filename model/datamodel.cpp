@@ -25,8 +25,6 @@ struct ModelState
 {
     bool ready = false;
     int resetHookId = 0;
-    // The value-node hooks this set-up filled in (and so clears again).
-    bool ownsSpouseHooks = false;
 };
 
 ModelState &S()
@@ -35,17 +33,23 @@ ModelState &S()
     return state;
 }
 
-bool HasSpouseFamily(const CDataNode *node)
+// The individuals' spouse families, as the sex field asks for them.
+class CRecordSpouseFamilies final : public CSpouseFamilySink
 {
-    const auto *individual = dynamic_cast<const CIndRec *>(node);
-    return individual && individual->GetNextSpouseFamily() != nullptr;
-}
+public:
+    bool HasSpouseFamily(const CDataNode *node) override
+    {
+        const auto *individual = dynamic_cast<const CIndRec *>(node);
+        return individual && individual->GetNextSpouseFamily() != nullptr;
+    }
+    void UpdateSpouseRoles(CDataNode *node) override
+    {
+        if (auto *individual = dynamic_cast<CIndRec *>(node))
+            individual->UpdateSpouseRoles();
+    }
+};
 
-void UpdateSpouseRoles(CDataNode *node)
-{
-    if (auto *individual = dynamic_cast<CIndRec *>(node))
-        individual->UpdateSpouseRoles();
-}
+CRecordSpouseFamilies g_spouseFamilies;
 
 // Services of the record classes that the lower layers reach through hooks.
 void InstallRecordServices()
@@ -59,38 +63,26 @@ void InstallRecordServices()
     // Ancestry loops in a file read are reported (the records stay as read).
     InstallAncestryLoopCheck();
 
-    ValueNodeHooks &hooks = GetValueNodeHooks();
-    if (!hooks.hasSpouseFamily && !hooks.updateSpouseRoles) {
-        hooks.hasSpouseFamily = &HasSpouseFamily;
-        hooks.updateSpouseRoles = &UpdateSpouseRoles;
-        S().ownsSpouseHooks = true;
-    }
+    SetSpouseFamilySink(&g_spouseFamilies);
 
     // Still to come from their owners (left unset, the callers skip them):
-    // - CSchema::TreeHooks().attachSourceData: a new source-data field (3173)
+    // - SetSourceDataSink: a new source-data field (3173)
     //   takes its definition from the source's template (source templates);
-    // - CDateNode::SetAutoCitationHook and ValueNodeHooks autoCitationOn /
-    //   applyAutoCitation: the automatic source citation;
-    // - GedcomReaderHooks readNamedListsFromHeader and checkFileMoved (named
-    //   lists, media remapping).
+    // - CDateNode::SetAutoCitationHook and SetAutoCitationSink: the automatic
+    //   source citation;
+    // - SetGedcomFileLoadSink: ReadNamedListsFromHeader and CheckFileMoved
+    //   (named lists, media remapping).
 }
 
 void RemoveRecordServices()
 {
     RemoveMediaSourceLoadHooks();
     RemoveAncestryLoopCheck();
-    GedcomReaderHooks &reader = GetGedcomReaderHooks();
-    reader.setLinkTarget = nullptr;
-    reader.convertChildRelationshipTags = nullptr;
-    reader.fixPartnerRolesBySex = nullptr;
+    SetGedcomLinkSink(nullptr);
     SetRecordLinkSink(nullptr);
     CDateNode::SetBirthDateProvider(nullptr);
-    if (S().ownsSpouseHooks) {
-        ValueNodeHooks &hooks = GetValueNodeHooks();
-        hooks.hasSpouseFamily = nullptr;
-        hooks.updateSpouseRoles = nullptr;
-        S().ownsSpouseHooks = false;
-    }
+    if (&GetSpouseFamilySink() == &g_spouseFamilies)
+        SetSpouseFamilySink(nullptr);
 }
 
 // Takes down what the model set up around the record tree: the fact types

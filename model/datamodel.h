@@ -12,7 +12,7 @@
 //      reader's own classes);
 //   2. installs the model-level services the record classes offer: the birth
 //      date provider of dates, the GEDCOM reader's record hooks and load passes,
-//      the value-node hooks that need the individual record;
+//      the value-node sink that needs the individual record (spouse families);
 //   3. registers the fact-set services with the schema, then builds the schema
 //      (CTypeNode::CreateTree: the schema file, the fact sets and their binding)
 //      unless it is loaded already;
@@ -20,8 +20,8 @@
 //      resolves the name node's "_USED" type, and hides unbound fact types at
 //      once and at every reset of the record tree.
 // Services of the layers above (preferences, folders, message boxes) are the
-// application's to register before calling it (CustomTypeHooks, FactSetFolders,
-// CSchema::SetErrorReporter ...).
+// application's to register before calling it (SetCustomTypeSink,
+// SetFactSetFolderSink, CSchema::SetErrorReporter ...).
 //
 // FreeDataModel undoes all of it: record tree, fact sets, schema and the hooks
 // InitDataModel installed; a second InitDataModel in the same process works.

@@ -21,6 +21,7 @@
 #include "model/records/lifedatesettings.h"
 #include "model/facts/facttype.h"
 #include "model/records/mediaobject.h"
+#include "model/records/noterec.h"
 #include "model/values/namenode.h"
 #include "model/tree/nodefactory.h"
 #include "model/records/objrec.h"
@@ -69,6 +70,19 @@ protected:
         EXPECT_TRUE(date->Value().SetFromText(text));
         QString message;
         return date->Value().Validate(message) ? QString() : message;
+    }
+
+    // Whether a sink other than the model's default is registered. The
+    // default is what the getter answers after a reset; the registration is
+    // put back.
+    template <class Sink>
+    static bool IsRegistered(Sink &(*get)(), void (*set)(Sink *))
+    {
+        Sink *current = &get();
+        set(nullptr);
+        const bool registered = &get() != current;
+        set(registered ? current : nullptr);
+        return registered;
     }
 
     static const CFactType *BoundBirthFactType()
@@ -156,20 +170,26 @@ TEST_F(Wiring, Startup_ConnectsEveryHook)
     ASSERT_NE(birth, nullptr);
     EXPECT_EQ(birth->BoundTypeNode(), CSchema::Global().IndividualType()->FindChildByTag(QStringLiteral("BIRT")));
 
-    // Hooks that the schema, the fact sets and the records call.
-    EXPECT_NE(CSchema::TreeHooks().numberNewRecord, nullptr);
-    EXPECT_NE(CSchema::FactHooks().reloadAll, nullptr);
-    EXPECT_NE(CustomTypeHooks().flagsFilePath, nullptr);
-    EXPECT_NE(FactSetHooks().redrawAll, nullptr);
-    EXPECT_NE(FactTypeHooks().defaultTemplate, nullptr);
-    EXPECT_NE(GetSourceRecHooks().genericSourceFormat, nullptr);
-    EXPECT_NE(GetValueNodeHooks().hasSpouseFamily, nullptr);
-    EXPECT_TRUE(static_cast<bool>(GetMediaHooks().projectDataFolder));
+    // Sinks that the schema, the fact sets and the records call.
+    EXPECT_TRUE(IsRegistered(GetNewRecordSink, SetNewRecordSink));
+    EXPECT_TRUE(IsRegistered(GetSchemaFactSink, SetSchemaFactSink));
+    EXPECT_TRUE(IsRegistered(GetCustomTypeSink, SetCustomTypeSink));
+    EXPECT_TRUE(IsRegistered(GetCustomFlagUiSink, SetCustomFlagUiSink));
+    EXPECT_TRUE(IsRegistered(GetFactSetFolderSink, SetFactSetFolderSink));
+    EXPECT_TRUE(IsRegistered(GetFactSetChangeSink, SetFactSetChangeSink));
+    EXPECT_TRUE(IsRegistered(GetFactTemplateDefaultsSink, SetFactTemplateDefaultsSink));
+    EXPECT_EQ(GetFactTemplateDefaultsSink().DefaultWitnessTemplate(), CPrefs::GetDefaultWitnessSentence());
+    EXPECT_TRUE(IsRegistered(GetSourceCitationSink, SetSourceCitationSink));
+    EXPECT_EQ(GetSourceCitationSink().GenericSourceFormat(2), CPrefs::GetGenericSourceFormat(2));
+    EXPECT_TRUE(IsRegistered(GetSpouseFamilySink, SetSpouseFamilySink));
+    EXPECT_TRUE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
+    EXPECT_TRUE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
+    EXPECT_TRUE(IsRegistered(GetMediaProjectSink, SetMediaProjectSink));
     EXPECT_NE(GetMediaUiSink(), nullptr);
     EXPECT_EQ(GetFactTypesProgramFolder(), m_app->AppFolder(7));
     EXPECT_EQ(GetFactTypesStandardFolder(), m_app->AppFolder(26));
     EXPECT_EQ(GetFactTypesCustomFolder(), m_app->AppFolder(27));
-    EXPECT_TRUE(CustomTypeHooks().flagsFilePath().endsWith(QStringLiteral("/Flags/flags.qka")));
+    EXPECT_TRUE(GetCustomTypeSink().FlagsFilePath().endsWith(QStringLiteral("/Flags/flags.qka")));
     // The installed ANSEL tables replace the built-in ones.
     EXPECT_NE(AnselTables::active(), AnselTables::builtin());
 }
@@ -184,11 +204,17 @@ TEST_F(Wiring, Shutdown_ReleasesWhatStartupRegistered_SecondStartupWorks)
     EXPECT_FALSE(CSchema::Global().IsLoaded());
     EXPECT_EQ(CFactSet::Head(), nullptr);
     EXPECT_FALSE(NodeFactory::IsRegistered(QStringLiteral("CIndRec")));
-    EXPECT_EQ(CustomTypeHooks().flagsFilePath, nullptr);
-    EXPECT_EQ(FactSetFolders().projectFolder, nullptr);
-    EXPECT_EQ(FactSetHooks().redrawAll, nullptr);
-    EXPECT_EQ(CSchema::FactHooks().reloadAll, nullptr);
-    EXPECT_FALSE(static_cast<bool>(GetMediaHooks().projectMode));
+    EXPECT_FALSE(IsRegistered(GetCustomTypeSink, SetCustomTypeSink));
+    EXPECT_FALSE(IsRegistered(GetCustomFlagUiSink, SetCustomFlagUiSink));
+    EXPECT_FALSE(IsRegistered(GetFactSetFolderSink, SetFactSetFolderSink));
+    EXPECT_FALSE(IsRegistered(GetFactSetChangeSink, SetFactSetChangeSink));
+    EXPECT_FALSE(IsRegistered(GetFactTemplateDefaultsSink, SetFactTemplateDefaultsSink));
+    EXPECT_FALSE(IsRegistered(GetSchemaFactSink, SetSchemaFactSink));
+    EXPECT_FALSE(IsRegistered(GetMediaProjectSink, SetMediaProjectSink));
+    EXPECT_FALSE(IsRegistered(GetSourceCitationSink, SetSourceCitationSink));
+    EXPECT_FALSE(IsRegistered(GetSpouseFamilySink, SetSpouseFamilySink));
+    EXPECT_FALSE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
+    EXPECT_FALSE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
     EXPECT_EQ(GetMediaUiSink(), nullptr);
     EXPECT_EQ(AnselTables::active(), AnselTables::builtin());
 
@@ -224,8 +250,8 @@ TEST_F(Wiring, ProjectFactSets_FollowProjectOpenAndClose)
     const QString projectFacts = GetFactTypesProjectFolder();
     EXPECT_FALSE(projectFacts.isEmpty());
     EXPECT_EQ(projectFacts, m_app->AppFolder(66));
-    EXPECT_TRUE(GetMediaHooks().projectMode());
-    EXPECT_EQ(GetMediaHooks().projectDataFolder(), m_app->ProjectFolderPath(ProjectFolder::Data));
+    EXPECT_TRUE(GetMediaProjectSink().ProjectMode());
+    EXPECT_EQ(GetMediaProjectSink().ProjectDataFolder(), m_app->ProjectFolderPath(ProjectFolder::Data));
 
     ASSERT_NE(CreateFactSet(QStringLiteral("Local"), true), nullptr);
     ASSERT_NE(CFactSet::Head(), nullptr);
@@ -235,7 +261,7 @@ TEST_F(Wiring, ProjectFactSets_FollowProjectOpenAndClose)
     EXPECT_TRUE(GetFactTypesProjectFolder().isEmpty());
     for (CFactSet *set = CFactSet::Head(); set; set = set->Next())
         EXPECT_FALSE(set->IsProject());
-    EXPECT_FALSE(GetMediaHooks().projectMode());
+    EXPECT_FALSE(GetMediaProjectSink().ProjectMode());
 
     // Opening the project again brings its saved set back.
     m_app->OpenDocumentFile(folder + QStringLiteral("/Smith.qk_proj"));
@@ -249,9 +275,9 @@ TEST_F(Wiring, ProjectFactSets_FollowProjectOpenAndClose)
 TEST_F(Wiring, IdleCommand14_ShowsNameSlashesHelpWhenIdle)
 {
     ASSERT_TRUE(StartApp());
-    ASSERT_NE(GetValueNodeHooks().setPendingIdleCommand, nullptr);
+    ASSERT_TRUE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
     const int before = Script().Count();
-    GetValueNodeHooks().setPendingIdleCommand(14);
+    GetIdleCommandSink().SetPendingIdleCommand(14);
     EXPECT_EQ(Script().Count(), before);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kNameSlashesAdded)));

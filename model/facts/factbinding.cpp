@@ -8,30 +8,30 @@
 
 namespace {
 
-void BindHook(CSchema *schema)
+// The fact sets' side of the schema: loading, binding and what a bound fact
+// type tells about itself.
+class CFactSetSchemaServices final : public CSchemaFactSink
 {
-    BindFactTypesToSchema(schema);
-}
+public:
+    void ReloadAll() override { CFactSet::ReloadAll(); }
+    void BindFactTypes(CSchema *schema) override { BindFactTypesToSchema(schema); }
+    int TimeFrame(const CFactType *factType) override { return factType ? factType->TimeFrame() : 0; }
+    QString FactSetName(const CFactType *factType) override
+    {
+        return factType && factType->Set() ? factType->Set()->Name() : QString();
+    }
+    bool Label(const CFactType *factType, QString *label) override
+    {
+        *label = factType ? factType->Label() : QString();
+        return true;
+    }
+    QString AutoNoteText(const CFactType *factType) override
+    {
+        return factType ? factType->AutoNote() : QString();
+    }
+};
 
-int TimeFrameOf(const CFactType *factType)
-{
-    return factType ? factType->TimeFrame() : 0;
-}
-
-QString SetNameOf(const CFactType *factType)
-{
-    return factType && factType->Set() ? factType->Set()->Name() : QString();
-}
-
-QString LabelOf(const CFactType *factType)
-{
-    return factType ? factType->Label() : QString();
-}
-
-QString AutoNoteOf(const CFactType *factType)
-{
-    return factType ? factType->AutoNote() : QString();
-}
+CFactSetSchemaServices g_factSetSchemaServices;
 
 } // namespace
 
@@ -76,16 +76,11 @@ int BindFactTypesToSchema(CSchema *schema)
 
 void RegisterFactSetServices()
 {
-    CSchemaFactHooks &hooks = CSchema::FactHooks();
-    hooks.reloadAll = &CFactSet::ReloadAll;
-    hooks.bindFactTypes = &BindHook;
-    hooks.timeFrame = &TimeFrameOf;
-    hooks.factSetName = &SetNameOf;
-    hooks.label = &LabelOf;
-    hooks.autoNoteText = &AutoNoteOf;
+    SetSchemaFactSink(&g_factSetSchemaServices);
 }
 
 void UnregisterFactSetServices()
 {
-    CSchema::FactHooks() = CSchemaFactHooks();
+    if (&GetSchemaFactSink() == &g_factSetSchemaServices)
+        SetSchemaFactSink(nullptr);
 }

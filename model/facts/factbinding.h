@@ -18,7 +18,7 @@ class CSchema;
 // of fact types bound.
 int BindFactTypesToSchema(CSchema *schema);
 
-// Installs the fact-set services into CSchema::FactHooks().
+// Registers the fact-set services with the schema (SetSchemaFactSink).
 void RegisterFactSetServices();
 // Removes them again (tests).
 void UnregisterFactSetServices();

@@ -51,44 +51,70 @@ QString CheckIdentifier(const QString &section)
 
 // --- folders ----------------------------------------------------------------------------
 
-CFactSetFolders &FactSetFolders()
+namespace {
+
+class CDefaultFactSetFolders final : public CFactSetFolderSink
 {
-    static CFactSetFolders folders;
-    return folders;
+public:
+    QString ProgramFolder() override
+    {
+        return QFileInfo(CSchema::DefaultSchemaPath()).absolutePath() + QStringLiteral("/Fact Types");
+    }
+    QString StandardFolder() override { return DefaultSharedFolder() + QStringLiteral("/Fact Types/Standard"); }
+    QString CustomFolder() override { return DefaultSharedFolder() + QStringLiteral("/Fact Types/Custom"); }
+    QString ProjectFolder() override { return QString(); }
+};
+CDefaultFactSetFolders g_defaultFactSetFolders;
+CFactSetFolderSink *g_factSetFolderSink = &g_defaultFactSetFolders;   // not owned
+
+class CNoFactSetChange final : public CFactSetChangeSink
+{
+public:
+    void RedrawAll() override {}
+};
+CNoFactSetChange g_noFactSetChange;
+CFactSetChangeSink *g_factSetChangeSink = &g_noFactSetChange;   // not owned
+
+} // namespace
+
+void SetFactSetFolderSink(CFactSetFolderSink *sink)
+{
+    g_factSetFolderSink = sink ? sink : &g_defaultFactSetFolders;
 }
 
-CFactSetHooks &FactSetHooks()
+CFactSetFolderSink &GetFactSetFolderSink()
 {
-    static CFactSetHooks hooks;
-    return hooks;
+    return *g_factSetFolderSink;
+}
+
+void SetFactSetChangeSink(CFactSetChangeSink *sink)
+{
+    g_factSetChangeSink = sink ? sink : &g_noFactSetChange;
+}
+
+CFactSetChangeSink &GetFactSetChangeSink()
+{
+    return *g_factSetChangeSink;
 }
 
 QString GetFactTypesProgramFolder()
 {
-    if (FactSetFolders().programFolder)
-        return Trimmed(FactSetFolders().programFolder());
-    return QFileInfo(CSchema::DefaultSchemaPath()).absolutePath() + QStringLiteral("/Fact Types");
+    return Trimmed(GetFactSetFolderSink().ProgramFolder());
 }
 
 QString GetFactTypesStandardFolder()
 {
-    if (FactSetFolders().standardFolder)
-        return Trimmed(FactSetFolders().standardFolder());
-    return DefaultSharedFolder() + QStringLiteral("/Fact Types/Standard");
+    return Trimmed(GetFactSetFolderSink().StandardFolder());
 }
 
 QString GetFactTypesCustomFolder()
 {
-    if (FactSetFolders().customFolder)
-        return Trimmed(FactSetFolders().customFolder());
-    return DefaultSharedFolder() + QStringLiteral("/Fact Types/Custom");
+    return Trimmed(GetFactSetFolderSink().CustomFolder());
 }
 
 QString GetFactTypesProjectFolder()
 {
-    if (FactSetFolders().projectFolder)
-        return Trimmed(FactSetFolders().projectFolder());
-    return QString();
+    return Trimmed(GetFactSetFolderSink().ProjectFolder());
 }
 
 QString GetGroupIndexPath(bool project)

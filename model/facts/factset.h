@@ -32,26 +32,35 @@ inline constexpr int kFactSetVer1 = 6;
 inline constexpr int kFactSetVer2 = 0;
 
 // Folders of the application that fact sets live in; registered by the
-// application (its GetAppFolder ids 7, 26, 27 and 66). Without a hook the
-// defaults of docs/fact-sets.md apply (the project folder is then empty).
-struct CFactSetFolders {
+// application (its GetAppFolder ids 7, 26, 27 and 66). The default answers the
+// folders of docs/fact-sets.md (the project folder is then empty).
+class CFactSetFolderSink
+{
+public:
+    virtual ~CFactSetFolderSink() = default;
     // The program's "Fact Types" folder (master Standard set and older masters).
-    QString (*programFolder)() = nullptr;
+    virtual QString ProgramFolder() = 0;
     // "Fact Types/Standard" and "Fact Types/Custom" under the shared data folder.
-    QString (*standardFolder)() = nullptr;
-    QString (*customFolder)() = nullptr;
+    virtual QString StandardFolder() = 0;
+    virtual QString CustomFolder() = 0;
     // The open project's "Fact Types" folder; empty unless a project is open and
     // its document has a path.
-    QString (*projectFolder)() = nullptr;
+    virtual QString ProjectFolder() = 0;
 };
-CFactSetFolders &FactSetFolders();
+void SetFactSetFolderSink(CFactSetFolderSink *sink);   // not owned; null resets to the default
+CFactSetFolderSink &GetFactSetFolderSink();             // never null
 
-// Other services the list calls after it changed; all optional.
-struct CFactSetHooks {
+// What the list asks of the application after it changed; registered by the
+// application. The default does nothing.
+class CFactSetChangeSink
+{
+public:
+    virtual ~CFactSetChangeSink() = default;
     // Redraws every window (after a reload).
-    void (*redrawAll)() = nullptr;
+    virtual void RedrawAll() = 0;
 };
-CFactSetHooks &FactSetHooks();
+void SetFactSetChangeSink(CFactSetChangeSink *sink);   // not owned; null resets to the default
+CFactSetChangeSink &GetFactSetChangeSink();             // never null
 
 // The folders (no trailing separator), empty when unknown.
 QString GetFactTypesProgramFolder();

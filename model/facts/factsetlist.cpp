@@ -238,8 +238,7 @@ void ReloadAllFactSetsAndBind()
     if (!GetFactTypesProjectFolder().isEmpty())
         ReloadProjectSets();
     CTypeNode::BindFactTypes();
-    if (FactSetHooks().redrawAll)
-        FactSetHooks().redrawAll();
+    GetFactSetChangeSink().RedrawAll();
 }
 
 void OnProjectChanged(bool opened)

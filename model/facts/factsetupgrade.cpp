@@ -34,8 +34,7 @@ void ReloadAndRebind()
 {
     CFactSet::ReloadAll();
     CTypeNode::BindFactTypes();
-    if (FactSetHooks().redrawAll)
-        FactSetHooks().redrawAll();
+    GetFactSetChangeSink().RedrawAll();
 }
 
 // Copies the master over the user's set and reloads; no backup is made.

@@ -134,10 +134,48 @@ QString MakeCustomFactTag(const QString &name, bool attribute)
     return prefix + MakeTagSafeName(name, kCustomTagChars - int(prefix.size()));
 }
 
-CFactTypeHooks &FactTypeHooks()
+namespace {
+
+class CBuiltInFactTemplates final : public CFactTemplateDefaultsSink
 {
-    static CFactTypeHooks hooks;
-    return hooks;
+public:
+    QString DefaultTemplate(bool family, bool attribute) override
+    {
+        return GetBuiltInDefaultTemplate(family, attribute);
+    }
+    QString DefaultWitnessTemplate() override { return GetBuiltInWitnessTemplate(); }
+};
+CBuiltInFactTemplates g_builtInFactTemplates;
+CFactTemplateDefaultsSink *g_factTemplateDefaultsSink = &g_builtInFactTemplates;   // not owned
+
+class CNoFactLanguage final : public CFactLanguageSink
+{
+public:
+    bool LanguageTemplate(const CFactType *, const QString &, int, QString *) override { return false; }
+};
+CNoFactLanguage g_noFactLanguage;
+CFactLanguageSink *g_factLanguageSink = &g_noFactLanguage;   // not owned
+
+} // namespace
+
+void SetFactTemplateDefaultsSink(CFactTemplateDefaultsSink *sink)
+{
+    g_factTemplateDefaultsSink = sink ? sink : &g_builtInFactTemplates;
+}
+
+CFactTemplateDefaultsSink &GetFactTemplateDefaultsSink()
+{
+    return *g_factTemplateDefaultsSink;
+}
+
+void SetFactLanguageSink(CFactLanguageSink *sink)
+{
+    g_factLanguageSink = sink ? sink : &g_noFactLanguage;
+}
+
+CFactLanguageSink &GetFactLanguageSink()
+{
+    return *g_factLanguageSink;
 }
 
 QString GetBuiltInDefaultTemplate(bool family, bool attribute)
@@ -368,9 +406,7 @@ void CFactType::InitDefaults()
     m_label = m_name;
     m_abbreviation.clear();
     m_hidden = false;
-    const CFactTypeHooks &hooks = FactTypeHooks();
-    m_template = hooks.defaultTemplate ? hooks.defaultTemplate(m_family, m_attribute)
-                                       : GetBuiltInDefaultTemplate(m_family, m_attribute);
+    m_template = GetFactTemplateDefaultsSink().DefaultTemplate(m_family, m_attribute);
 }
 
 void CFactType::CopyFrom(const CFactType &other)
@@ -518,8 +554,7 @@ const QString *CFactType::GetRoleSummaryTemplate(const QString &roleName) const
 QString CFactType::GetTemplateForLanguage(int language, bool *usedVariant) const
 {
     QString out;
-    const auto hook = FactTypeHooks().languageTemplate;
-    const bool used = hook && hook(this, QString(), language, &out) && !out.isEmpty();
+    const bool used = GetFactLanguageSink().LanguageTemplate(this, QString(), language, &out) && !out.isEmpty();
     if (usedVariant)
         *usedVariant = used;
     return used ? out : m_template;
@@ -529,8 +564,7 @@ QString CFactType::GetRoleSentenceForLanguage(const QString &roleName, int langu
                                               bool *usedVariant) const
 {
     QString out;
-    const auto hook = FactTypeHooks().languageTemplate;
-    const bool used = hook && hook(this, roleName, language, &out) && !out.isEmpty();
+    const bool used = GetFactLanguageSink().LanguageTemplate(this, roleName, language, &out) && !out.isEmpty();
     if (usedVariant)
         *usedVariant = used;
     if (used)

@@ -85,18 +85,32 @@ private:
     CFactRole *m_next = nullptr;
 };
 
-// Services of the layers above that fact types use; all optional.
-struct CFactTypeHooks {
+// The preferences' default templates of new fact types; registered by the
+// application. The default answers the built-in defaults below.
+class CFactTemplateDefaultsSink
+{
+public:
+    virtual ~CFactTemplateDefaultsSink() = default;
+    // Preference default template of a new custom fact type of the kind.
+    virtual QString DefaultTemplate(bool family, bool attribute) = 0;
+    // Preference default witness sentence ("Narr Report Default Witness Template").
+    virtual QString DefaultWitnessTemplate() = 0;
+};
+void SetFactTemplateDefaultsSink(CFactTemplateDefaultsSink *sink);   // not owned; null resets to the default
+CFactTemplateDefaultsSink &GetFactTemplateDefaultsSink();             // never null
+
+// Language variants of the templates; registered by the language engine. The
+// default has none (the fact type's own templates are used).
+class CFactLanguageSink
+{
+public:
+    virtual ~CFactLanguageSink() = default;
     // Language variant of a fact type's sentence template (or of a role's when
     // role is not empty); true with text in *out when the language has one.
-    bool (*languageTemplate)(const CFactType *factType, const QString &role, int language,
-                             QString *out) = nullptr;
-    // Preference default template of a new custom fact type of the kind.
-    QString (*defaultTemplate)(bool family, bool attribute) = nullptr;
-    // Preference default witness sentence ("Narr Report Default Witness Template").
-    QString (*defaultWitnessTemplate)() = nullptr;
+    virtual bool LanguageTemplate(const CFactType *factType, const QString &role, int language, QString *out) = 0;
 };
-CFactTypeHooks &FactTypeHooks();
+void SetFactLanguageSink(CFactLanguageSink *sink);   // not owned; null resets to the default
+CFactLanguageSink &GetFactLanguageSink();             // never null
 
 // Built-in defaults of the preferences above.
 QString GetBuiltInDefaultTemplate(bool family, bool attribute);

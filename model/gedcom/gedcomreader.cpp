@@ -1090,7 +1090,7 @@ void Reader::AssignIds()
 
 void Reader::ResolveLinks()
 {
-    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+    CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     QSet<QString> reported;
     for (const PendingLink &l : m_links) {
         // A key without a copy: the pool does not change while links resolve.
@@ -1140,7 +1140,7 @@ void Reader::ResolveLinks()
                 // the link keeps the text the writer would give it.
                 own->SetUnresolved(CGedcomReaderLink::XrefOf(target));
             }
-        } else if (hooks.setLinkTarget && hooks.setLinkTarget(link.node, target)) {
+        } else if (linkSink.SetLinkTarget(link.node, target)) {
         } else if (auto *assoc = dynamic_cast<CAssocNode *>(link.node)) {
             assoc->AssignTarget(target);
         } else {
@@ -1256,23 +1256,21 @@ void Reader::TakeHeaderExtensions()
 
 void Reader::RunRepairsAndPasses()
 {
-    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
+    CGedcomLinkSink &linkSink = GetGedcomLinkSink();
+    CGedcomRecordLoadSink &recordSink = GetGedcomRecordLoadSink();
     if (CDataNode *fams = m_roots[kFamilyKind]) {
         for (CDataNode *n = fams->GetFirstChild(); n; n = n->GetNextSibling()) {
             auto *fam = static_cast<CRecordNode *>(n);
-            if (hooks.convertChildRelationshipTags && hooks.convertChildRelationshipTags(fam))
+            if (linkSink.ConvertChildRelationshipTags(fam))
                 m_report.Note(0, QStringLiteral("Family @F%1@: child relationship tags converted").arg(fam->GetRecordId()));
-            if (hooks.fixPartnerRolesBySex && hooks.fixPartnerRolesBySex(fam))
+            if (linkSink.FixPartnerRolesBySex(fam))
                 m_report.Note(0, QStringLiteral("Family @F%1@: partner roles set by sex").arg(fam->GetRecordId()));
         }
     }
     // Note records keep their text in a load buffer until the whole record is read.
     if (m_roots[kNoteKind]) {
         for (CDataNode *n = m_roots[kNoteKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
-            if (hooks.commitLoadedText)
-                hooks.commitLoadedText(static_cast<CRecordNode *>(n));
-            else if (auto *note = dynamic_cast<CNoteRec *>(n))
-                note->CommitLoadedText();
+            recordSink.CommitLoadedText(static_cast<CRecordNode *>(n));
         }
     }
     // Embedded data split over continuation records is joined.
@@ -1283,14 +1281,11 @@ void Reader::RunRepairsAndPasses()
         for (CDataNode *n : media) {
             if (n->IsDeleted() || n->GetParent() != m_roots[kMediaKind])
                 continue;
-            if (hooks.mergeChainedBlobs)
-                hooks.mergeChainedBlobs(static_cast<CRecordNode *>(n));
-            else if (auto *obj = dynamic_cast<CObjRec *>(n); obj && obj->GetBlobField())
-                obj->MergeChainedBlobs(m_roots[kMediaKind]);
+            recordSink.MergeChainedBlobs(static_cast<CRecordNode *>(n));
         }
     }
-    if (!m_target && hooks.readNamedListsFromHeader)
-        hooks.readNamedListsFromHeader();
+    if (!m_target)
+        GetGedcomFileLoadSink().ReadNamedListsFromHeader();
 
     std::vector<LoadPassEntry> passes = LoadPasses();
     std::stable_sort(passes.begin(), passes.end(),
@@ -1441,8 +1436,7 @@ int Reader::Run(GedcomStream &stream, const QString &path)
         m_result.reportPath = m_report.WriteFile(path, folder);
     }
     if (!m_result.probeStopped && !m_result.headerFile.isEmpty() && !m_target) {
-        GedcomReaderHooks &hooks = GetGedcomReaderHooks();
-        if (hooks.checkFileMoved && m_result.versionClass <= 2 && hooks.checkFileMoved(path))
+        if (m_result.versionClass <= 2 && GetGedcomFileLoadSink().CheckFileMoved(path))
             m_result.oldMediaLinks = m_result.versionClass == 2;
     }
 
@@ -1490,10 +1484,75 @@ void FreeSecondTree(GedcomRootSet &set, bool keep)
     flags.changeTracking = old;
 }
 
-GedcomReaderHooks &GetGedcomReaderHooks()
+namespace {
+
+class CNoGedcomLinks final : public CGedcomLinkSink
 {
-    static GedcomReaderHooks hooks;
-    return hooks;
+public:
+    bool SetLinkTarget(CDataNode *, CRecordNode *) override { return false; }
+    bool ConvertChildRelationshipTags(CRecordNode *) override { return false; }
+    bool FixPartnerRolesBySex(CRecordNode *) override { return false; }
+};
+CNoGedcomLinks g_noGedcomLinks;
+CGedcomLinkSink *g_gedcomLinkSink = &g_noGedcomLinks;   // not owned
+
+class CDirectRecordLoad final : public CGedcomRecordLoadSink
+{
+public:
+    void CommitLoadedText(CRecordNode *note) override
+    {
+        if (auto *n = dynamic_cast<CNoteRec *>(note))
+            n->CommitLoadedText();
+    }
+    int MergeChainedBlobs(CRecordNode *media) override
+    {
+        if (auto *obj = dynamic_cast<CObjRec *>(media); obj && obj->GetBlobField())
+            obj->MergeChainedBlobs(obj->GetParent());
+        return 0;
+    }
+};
+CDirectRecordLoad g_directRecordLoad;
+CGedcomRecordLoadSink *g_gedcomRecordLoadSink = &g_directRecordLoad;   // not owned
+
+class CNoGedcomFileLoad final : public CGedcomFileLoadSink
+{
+public:
+    void ReadNamedListsFromHeader() override {}
+    bool CheckFileMoved(const QString &) override { return false; }
+};
+CNoGedcomFileLoad g_noGedcomFileLoad;
+CGedcomFileLoadSink *g_gedcomFileLoadSink = &g_noGedcomFileLoad;   // not owned
+
+} // namespace
+
+void SetGedcomLinkSink(CGedcomLinkSink *sink)
+{
+    g_gedcomLinkSink = sink ? sink : &g_noGedcomLinks;
+}
+
+CGedcomLinkSink &GetGedcomLinkSink()
+{
+    return *g_gedcomLinkSink;
+}
+
+void SetGedcomRecordLoadSink(CGedcomRecordLoadSink *sink)
+{
+    g_gedcomRecordLoadSink = sink ? sink : &g_directRecordLoad;
+}
+
+CGedcomRecordLoadSink &GetGedcomRecordLoadSink()
+{
+    return *g_gedcomRecordLoadSink;
+}
+
+void SetGedcomFileLoadSink(CGedcomFileLoadSink *sink)
+{
+    g_gedcomFileLoadSink = sink ? sink : &g_noGedcomFileLoad;
+}
+
+CGedcomFileLoadSink &GetGedcomFileLoadSink()
+{
+    return *g_gedcomFileLoadSink;
 }
 
 int AddGedcomLoadPass(GedcomLoadPass pass)

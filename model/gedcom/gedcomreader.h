@@ -17,7 +17,7 @@
 // every such case goes into the load report with its line number.
 //
 // The record classes (families, notes, media, sources ...) arrive later; the
-// reader calls them through GedcomReaderHooks, which they fill in at start-up.
+// reader calls them through the sinks below, which they register at start-up.
 //
 // UI thread only (it builds the record tree).
 
@@ -125,28 +125,54 @@ struct GedcomLoadContext
     IGedcomProgress *progress = nullptr;
 };
 
-// Services of the record classes, filled in by them at start-up. Each is
-// optional; the reader skips what is not set.
-struct GedcomReaderHooks
+// Links and family repairs of the record classes; they register it at
+// start-up (RegisterRecordNodeClasses). The default links nothing (the reader
+// then keeps the pointer text) and repairs nothing.
+class CGedcomLinkSink
 {
-    // Family repairs (CFamRec::ConvertChildRelationshipTags, CFamRec::FixPartnerRolesBySex);
-    // return true when the family was changed.
-    std::function<bool(CRecordNode *family)> convertChildRelationshipTags;
-    std::function<bool(CRecordNode *family)> fixPartnerRolesBySex;
-    // CNoteRec::CommitLoadedText, once per note record.
-    std::function<void(CRecordNode *note)> commitLoadedText;
-    // CObjRec::MergeChainedBlobs for a media record whose data is not decoded;
-    // returns the highest media record number seen (or 0).
-    std::function<int(CRecordNode *media)> mergeChainedBlobs;
+public:
+    virtual ~CGedcomLinkSink() = default;
     // Points a link field of a registered link class at its record; false when
     // the class cannot (the reader then keeps the pointer text).
-    std::function<bool(CDataNode *link, CRecordNode *target)> setLinkTarget;
-    // ReadNamedListsFromHeader, after the whole file is read (main tree only).
-    std::function<void()> readNamedListsFromHeader;
-    // CheckFileMoved(path being read): true when the user remapped the media.
-    std::function<bool(const QString &path)> checkFileMoved;
+    virtual bool SetLinkTarget(CDataNode *link, CRecordNode *target) = 0;
+    // Family repairs (CFamRec::ConvertChildRelationshipTags, CFamRec::FixPartnerRolesBySex);
+    // true when the family was changed.
+    virtual bool ConvertChildRelationshipTags(CRecordNode *family) = 0;
+    virtual bool FixPartnerRolesBySex(CRecordNode *family) = 0;
 };
-GedcomReaderHooks &GetGedcomReaderHooks();
+void SetGedcomLinkSink(CGedcomLinkSink *sink);   // not owned; null resets to the default
+CGedcomLinkSink &GetGedcomLinkSink();             // never null
+
+// Per-record work on note and media records after the file is read; the
+// record classes register it (InstallMediaSourceLoadHooks). The default calls
+// CNoteRec::CommitLoadedText and CObjRec::MergeChainedBlobs directly.
+class CGedcomRecordLoadSink
+{
+public:
+    virtual ~CGedcomRecordLoadSink() = default;
+    // CNoteRec::CommitLoadedText, once per note record.
+    virtual void CommitLoadedText(CRecordNode *note) = 0;
+    // CObjRec::MergeChainedBlobs for a media record (a child of the media
+    // root) whose data is not decoded; returns the highest media record
+    // number seen (or 0).
+    virtual int MergeChainedBlobs(CRecordNode *media) = 0;
+};
+void SetGedcomRecordLoadSink(CGedcomRecordLoadSink *sink);   // not owned; null resets to the default
+CGedcomRecordLoadSink &GetGedcomRecordLoadSink();             // never null
+
+// What a file read into the record tree asks of the application: named lists
+// and media remapping. The default reads no lists and remaps nothing.
+class CGedcomFileLoadSink
+{
+public:
+    virtual ~CGedcomFileLoadSink() = default;
+    // ReadNamedListsFromHeader, after the whole file is read (main tree only).
+    virtual void ReadNamedListsFromHeader() = 0;
+    // CheckFileMoved(path being read): true when the user remapped the media.
+    virtual bool CheckFileMoved(const QString &path) = 0;
+};
+void SetGedcomFileLoadSink(CGedcomFileLoadSink *sink);   // not owned; null resets to the default
+CGedcomFileLoadSink &GetGedcomFileLoadSink();             // never null
 
 // A whole-tree pass run after the file is read (record classes and other
 // subsystems register them: upgrades, media checks ...). Passes run in order of

@@ -143,7 +143,7 @@ void PointLinkAt(CDataNode *link, CRecordNode *record)
         assoc->AssignTarget(record);
         return;
     }
-    if (GedcomReaderHooks &hooks = GetGedcomReaderHooks(); hooks.setLinkTarget && hooks.setLinkTarget(link, record))
+    if (GetGedcomLinkSink().SetLinkTarget(link, record))
         return;
     if (auto *own = dynamic_cast<CGedcomReaderLink *>(link)) {
         own->SetTarget(record->GetRecordKind(), record->GetRecordId());

@@ -75,8 +75,8 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
             ok = n->WriteGedcom(s, 1);
         }
     }
-    if (ok && GetGedcomWriterHooks().writeNamedLists)
-        ok = GetGedcomWriterHooks().writeNamedLists(s);
+    if (ok)
+        ok = GetGedcomHeaderWriteSink().WriteNamedLists(s);
     if (ok && !settings.roots) {
         if (CRecordNode *root = GetStoredRootIndividual()) {
             const QString xref = GedcomXrefOf(root);
@@ -158,10 +158,24 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 
 } // namespace
 
-GedcomWriterHooks &GetGedcomWriterHooks()
+namespace {
+class CNoHeaderWrites final : public CGedcomHeaderWriteSink
 {
-    static GedcomWriterHooks hooks;
-    return hooks;
+public:
+    bool WriteNamedLists(GedcomStream &) override { return true; }
+};
+CNoHeaderWrites g_noHeaderWrites;
+CGedcomHeaderWriteSink *g_headerWriteSink = &g_noHeaderWrites;   // not owned
+} // namespace
+
+void SetGedcomHeaderWriteSink(CGedcomHeaderWriteSink *sink)
+{
+    g_headerWriteSink = sink ? sink : &g_noHeaderWrites;
+}
+
+CGedcomHeaderWriteSink &GetGedcomHeaderWriteSink()
+{
+    return *g_headerWriteSink;
 }
 
 QString GedcomXrefOf(const CRecordNode *record)

@@ -40,13 +40,18 @@ struct GedcomWriteSettings
     CDataNode *const *roots = nullptr;
 };
 
-// Services of other subsystems the writer calls inside the header; optional.
-struct GedcomWriterHooks
+// What other subsystems write inside the header; the named lists register it.
+// The default writes nothing.
+class CGedcomHeaderWriteSink
 {
-    // WriteNamedListsToGedcom: after the header's standard fields, before "1 _ROOT".
-    std::function<bool(GedcomStream &stream)> writeNamedLists;
+public:
+    virtual ~CGedcomHeaderWriteSink() = default;
+    // WriteNamedListsToGedcom: after the header's standard fields, before
+    // "1 _ROOT"; false when the stream refused a line.
+    virtual bool WriteNamedLists(GedcomStream &stream) = 0;
 };
-GedcomWriterHooks &GetGedcomWriterHooks();
+void SetGedcomHeaderWriteSink(CGedcomHeaderWriteSink *sink);   // not owned; null resets to the default
+CGedcomHeaderWriteSink &GetGedcomHeaderWriteSink();             // never null
 
 // Writes the tree to path (created or replaced) naming realPath in the header
 // (path itself when empty). 0, or a file error cause (UtFileErrorCause); sets

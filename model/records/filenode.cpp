@@ -30,12 +30,10 @@ CMediaObject *MediaItemOf(CDataNode *node)
 template <class F>
 void UnderThumbnailLock(F f)
 {
-    const MediaHooks &hooks = GetMediaHooks();
-    if (hooks.lockThumbnails)
-        hooks.lockThumbnails();
+    CMediaDisplaySink &display = GetMediaDisplaySink();
+    display.LockThumbnails();
     f();
-    if (hooks.unlockThumbnails)
-        hooks.unlockThumbnails();
+    display.UnlockThumbnails();
 }
 
 void SkipBlanks(const QString &text, int &i)
@@ -150,8 +148,7 @@ bool CFileNode::WriteGedcom(GedcomStream &stream, int level) const
         && !(path.size() > 1 && path.at(1) == u':');
     if (ex.pathSetting == 1 && relative) {
         // The project's data folder in the stored (backslash) form.
-        const MediaHooks &hooks = GetMediaHooks();
-        QString folder = hooks.projectDataFolder ? hooks.projectDataFolder() : QString();
+        QString folder = GetMediaProjectSink().ProjectDataFolder();
         folder.replace(u'/', u'\\');
         if (!folder.endsWith(u'\\'))
             folder += u'\\';

@@ -665,6 +665,37 @@ class CRecordLinks final : public CRecordLinkSink
 public:
     int DeleteLinksTo(CRecordNode *record) override { return ::DeleteLinksTo(record); }
 };
+
+// The reader's links and family repairs.
+class CReaderFamilyLinks final : public CGedcomLinkSink
+{
+public:
+    bool SetLinkTarget(CDataNode *link, CRecordNode *target) override
+    {
+        auto *assoc = dynamic_cast<CAssocNode *>(link);
+        if (!assoc)
+            return false;
+        assoc->AssignTarget(target);
+        return true;
+    }
+    bool ConvertChildRelationshipTags(CRecordNode *record) override
+    {
+        auto *family = dynamic_cast<CFamRec *>(record);
+        const CTypeNode *famType = family ? family->GetFieldType() : nullptr;
+        const CTypeNode *chil = famType ? famType->FindChildById(RecTypeId::Chil) : nullptr;
+        const CTypeNode *frel = chil ? chil->FindChildByTag(QStringLiteral("_FREL")) : nullptr;
+        const CTypeNode *mrel = chil ? chil->FindChildByTag(QStringLiteral("_MREL")) : nullptr;
+        if (!frel && !mrel)
+            return false;
+        return family->ConvertChildRelationshipTags(frel ? frel->TypeId() : 0, mrel ? mrel->TypeId() : 0,
+                                                    &CFamRec::DefaultRelationshipCode);
+    }
+    bool FixPartnerRolesBySex(CRecordNode *record) override
+    {
+        auto *family = dynamic_cast<CFamRec *>(record);
+        return family && family->FixPartnerRolesBySex();
+    }
+};
 } // namespace
 
 void RegisterRecordNodeClasses()
@@ -683,29 +714,8 @@ void RegisterRecordNodeClasses()
     extern void RegisterRecordDateProvider();
     RegisterRecordDateProvider();
 
-    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
-    hooks.setLinkTarget = [](CDataNode *link, CRecordNode *target) {
-        auto *assoc = dynamic_cast<CAssocNode *>(link);
-        if (!assoc)
-            return false;
-        assoc->AssignTarget(target);
-        return true;
-    };
-    hooks.convertChildRelationshipTags = [](CRecordNode *record) {
-        auto *family = dynamic_cast<CFamRec *>(record);
-        const CTypeNode *famType = family ? family->GetFieldType() : nullptr;
-        const CTypeNode *chil = famType ? famType->FindChildById(RecTypeId::Chil) : nullptr;
-        const CTypeNode *frel = chil ? chil->FindChildByTag(QStringLiteral("_FREL")) : nullptr;
-        const CTypeNode *mrel = chil ? chil->FindChildByTag(QStringLiteral("_MREL")) : nullptr;
-        if (!frel && !mrel)
-            return false;
-        return family->ConvertChildRelationshipTags(frel ? frel->TypeId() : 0, mrel ? mrel->TypeId() : 0,
-                                                    &CFamRec::DefaultRelationshipCode);
-    };
-    hooks.fixPartnerRolesBySex = [](CRecordNode *record) {
-        auto *family = dynamic_cast<CFamRec *>(record);
-        return family && family->FixPartnerRolesBySex();
-    };
+    static CReaderFamilyLinks readerLinks;
+    SetGedcomLinkSink(&readerLinks);
     static bool passAdded = false;
     if (!passAdded) {
         passAdded = true;

@@ -83,10 +83,49 @@ CMediaUiSink *GetMediaUiSink()
     return g_uiSink;
 }
 
-MediaHooks &GetMediaHooks()
+namespace {
+
+class CNoMediaProject final : public CMediaProjectSink
 {
-    static MediaHooks hooks;
-    return hooks;
+public:
+    bool ProjectMode() override { return false; }
+    QString ProjectDataFolder() override { return QString(); }
+    QString MakeNewMediaFileName(const QString &, const QString &, const QString &) override { return QString(); }
+};
+CNoMediaProject g_noMediaProject;
+CMediaProjectSink *g_mediaProjectSink = &g_noMediaProject;   // not owned
+
+class CPlainMediaDisplay final : public CMediaDisplaySink
+{
+public:
+    void LockThumbnails() override {}
+    void UnlockThumbnails() override {}
+    void ReleaseThumbnail(CMediaFrame *frame) override { frame->thumbnail.reset(); }
+    quint32 PictureFrameColour() override { return 0; }
+};
+CPlainMediaDisplay g_plainMediaDisplay;
+CMediaDisplaySink *g_mediaDisplaySink = &g_plainMediaDisplay;   // not owned
+
+} // namespace
+
+void SetMediaProjectSink(CMediaProjectSink *sink)
+{
+    g_mediaProjectSink = sink ? sink : &g_noMediaProject;
+}
+
+CMediaProjectSink &GetMediaProjectSink()
+{
+    return *g_mediaProjectSink;
+}
+
+void SetMediaDisplaySink(CMediaDisplaySink *sink)
+{
+    g_mediaDisplaySink = sink ? sink : &g_plainMediaDisplay;
+}
+
+CMediaDisplaySink &GetMediaDisplaySink()
+{
+    return *g_mediaDisplaySink;
 }
 
 CMediaFrame::CMediaFrame() = default;
@@ -309,10 +348,10 @@ QString CMediaObject::ResolveStoredPath(const QString &stored)
 {
     if (stored.isEmpty())
         return stored;
-    const MediaHooks &hooks = GetMediaHooks();
-    const bool project = hooks.projectMode && hooks.projectMode();
-    const QString folder = hooks.projectDataFolder ? hooks.projectDataFolder() : QString();
-    if (project && StartsWithMediaFolder(stored) && !folder.isEmpty()) {
+    CMediaProjectSink &project = GetMediaProjectSink();
+    const bool projectMode = project.ProjectMode();
+    const QString folder = project.ProjectDataFolder();
+    if (projectMode && StartsWithMediaFolder(stored) && !folder.isEmpty()) {
         // The media folder is "Media" on disk whatever case the stored path uses.
         return QDir::cleanPath(folder + QStringLiteral("/Media/") + ToFileSystemPath(stored.mid(6)));
     }
@@ -340,8 +379,7 @@ QString CMediaObject::GetThumbnailSource(int *recordNumber) const
 
 bool CMediaObject::IsInMediaFolder() const
 {
-    const MediaHooks &hooks = GetMediaHooks();
-    return hooks.projectMode && hooks.projectMode() && StartsWithMediaFolder(GetStoredPath());
+    return GetMediaProjectSink().ProjectMode() && StartsWithMediaFolder(GetStoredPath());
 }
 
 QString CMediaObject::GetOwnStoredPath() const
@@ -657,10 +695,7 @@ bool CMediaObject::DropFrameThumbnails()
         if (!f->thumbnailMade)
             continue;
         f->thumbnailMade = false;
-        if (GetMediaHooks().releaseThumbnail)
-            GetMediaHooks().releaseThumbnail(f);
-        else
-            f->thumbnail.reset();
+        GetMediaDisplaySink().ReleaseThumbnail(f);
         any = true;
     }
     return any;
@@ -727,7 +762,7 @@ void DrawShadow(QPainter &painter, const Rect &rect)
 
 void DrawBorder(QPainter &painter, const Rect &rect)
 {
-    const quint32 c = GetMediaHooks().pictureFrameColour ? GetMediaHooks().pictureFrameColour() : 0;
+    const quint32 c = GetMediaDisplaySink().PictureFrameColour();
     painter.save();
     painter.setPen(QPen(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), 1));
     painter.setBrush(Qt::NoBrush);
@@ -962,9 +997,9 @@ bool CMediaObject::FixMissingFile()
     }
     // Inside the project's media folder the path is stored in the shared form.
     QString stored = path;
-    const MediaHooks &hooks = GetMediaHooks();
-    const QString folder = hooks.projectDataFolder ? hooks.projectDataFolder() : QString();
-    if (hooks.projectMode && hooks.projectMode() && !folder.isEmpty()) {
+    CMediaProjectSink &project = GetMediaProjectSink();
+    const QString folder = project.ProjectDataFolder();
+    if (project.ProjectMode() && !folder.isEmpty()) {
         const QString media = QDir::cleanPath(folder + QStringLiteral("/Media"));
         if (UtIsPathWithin(path, media))
             stored = QStringLiteral("Media\\") + UtToBackslashes(QDir(media).relativeFilePath(path));

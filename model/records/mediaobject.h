@@ -17,38 +17,52 @@
 // trip) and is loaded, measured and drawn as an other file.
 //
 // Owned as a base part of its owner node. User-interface thread; the thumbnail
-// loader reads frames under its lock (MediaHooks).
+// loader reads frames under its lock (CMediaDisplaySink).
 
 #include "core/geometry.h"
 
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class CDataNode;
 class QImage;
 class QPainter;
 
-// Services of the application that the media items use; all optional.
-struct MediaHooks
+// The open project as the media items see it; the application registers it.
+// The default has no project: no project mode, no data folder, no new names.
+class CMediaProjectSink
 {
+public:
+    virtual ~CMediaProjectSink() = default;
     // Project mode (a project is open) and its data folder (file-system form).
-    std::function<bool()> projectMode;
-    std::function<QString()> projectDataFolder;
+    virtual bool ProjectMode() = 0;
+    virtual QString ProjectDataFolder() = 0;
     // A new unique file path in the project's media folder made from a base
     // word, an extension (with its dot) and a title; empty when none can be made.
-    std::function<QString(const QString &base, const QString &ext, const QString &title)> makeNewMediaFileName;
-    // The thumbnail loader's lock.
-    std::function<void()> lockThumbnails;
-    std::function<void()> unlockThumbnails;
-    // Queues a frame's thumbnail for release by the loader (the loader frees it).
-    std::function<void(struct CMediaFrame *)> releaseThumbnail;
-    // Colour of the picture frame border (colour-table entry 99), 0x00BBGGRR.
-    std::function<quint32()> pictureFrameColour;
+    virtual QString MakeNewMediaFileName(const QString &base, const QString &ext, const QString &title) = 0;
 };
-MediaHooks &GetMediaHooks();
+void SetMediaProjectSink(CMediaProjectSink *sink);   // not owned; null resets to the default
+CMediaProjectSink &GetMediaProjectSink();             // never null
+
+// The display side of media items: the thumbnail loader and the colour table;
+// the windows register it. The default has no lock, frees a thumbnail at once
+// and draws picture frames black.
+class CMediaDisplaySink
+{
+public:
+    virtual ~CMediaDisplaySink() = default;
+    // The thumbnail loader's lock.
+    virtual void LockThumbnails() = 0;
+    virtual void UnlockThumbnails() = 0;
+    // Releases a frame's thumbnail (the loader may queue it and free it later).
+    virtual void ReleaseThumbnail(struct CMediaFrame *frame) = 0;
+    // Colour of the picture frame border (colour-table entry 99), 0x00BBGGRR.
+    virtual quint32 PictureFrameColour() = 0;
+};
+void SetMediaDisplaySink(CMediaDisplaySink *sink);   // not owned; null resets to the default
+CMediaDisplaySink &GetMediaDisplaySink();             // never null
 
 // The dialogs of the missing-file flow; the UI library registers one
 // (SetMediaUiSink). Without one FixMissingFile does nothing.

@@ -37,10 +37,31 @@ bool WriteChildrenOfType(const CDataNode *node, GedcomStream &stream, int level,
 
 } // namespace
 
-NoteRecHooks &GetNoteRecHooks()
+namespace {
+class CPlainNoteMarkup final : public CNoteMarkupSink
 {
-    static NoteRecHooks hooks;
-    return hooks;
+public:
+    QString MarkupToPlainText(const QString &markup, bool keepPrivate) override
+    {
+        if (keepPrivate)
+            return markup;
+        QString plain;
+        SplitBracketedText(markup, plain, false, false, false);
+        return plain;
+    }
+};
+CPlainNoteMarkup g_plainNoteMarkup;
+CNoteMarkupSink *g_noteMarkupSink = &g_plainNoteMarkup;   // not owned
+} // namespace
+
+void SetNoteMarkupSink(CNoteMarkupSink *sink)
+{
+    g_noteMarkupSink = sink ? sink : &g_plainNoteMarkup;
+}
+
+CNoteMarkupSink &GetNoteMarkupSink()
+{
+    return *g_noteMarkupSink;
 }
 
 QString RecordCrossRef(const CRecordNode *record)
@@ -165,13 +186,7 @@ bool CNoteRec::WriteGedcom(GedcomStream &stream, int /*level*/) const
                     return false;
             }
         } else if (ex.notesToPlainText) {
-            QString plain;
-            if (GetNoteRecHooks().markupToPlainText)
-                plain = GetNoteRecHooks().markupToPlainText(markup, !ex.excludePrivateNotes);
-            else if (ex.excludePrivateNotes)
-                SplitBracketedText(markup, plain, false, false, false);
-            else
-                plain = markup;
+            const QString plain = GetNoteMarkupSink().MarkupToPlainText(markup, !ex.excludePrivateNotes);
             if (!SplitLongTextForGedcom(stream, plain, 0, prefix, split, true))
                 return false;
             if (field->GetFirstChild()) {

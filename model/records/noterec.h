@@ -22,12 +22,16 @@ QString RecordHeadLine(const CRecordNode *record);
 QString RecordCrossRef(const CRecordNode *record);
 
 // Conversion of note markup to plain text for exports that ask for it; the
-// rich-text layer registers it. Without it the markup is written as it is.
-struct NoteRecHooks
+// rich-text layer registers it. The default writes the markup as it is, less
+// the bracketed private text when that is not kept.
+class CNoteMarkupSink
 {
-    QString (*markupToPlainText)(const QString &markup, bool keepPrivate) = nullptr;
+public:
+    virtual ~CNoteMarkupSink() = default;
+    virtual QString MarkupToPlainText(const QString &markup, bool keepPrivate) = 0;
 };
-NoteRecHooks &GetNoteRecHooks();
+void SetNoteMarkupSink(CNoteMarkupSink *sink);   // not owned; null resets to the default
+CNoteMarkupSink &GetNoteMarkupSink();             // never null
 
 class CNoteRec : public CRecordNode
 {

@@ -734,10 +734,9 @@ bool CObjRec::ConvertBlobToMediaFile()
         ext = picture;
     if (!ext.isEmpty() && !ext.startsWith(u'.'))
         ext.prepend(u'.');
-    const auto make = GetMediaHooks().makeNewMediaFileName;
     QString valid = ext;
     UtMakeValidFileName(valid);
-    const QString target = make ? make(base, valid, title) : QString();
+    const QString target = GetMediaProjectSink().MakeNewMediaFileName(base, valid, title);
     if (target.isEmpty())
         return false;
     bool copied = false;
@@ -1223,6 +1222,26 @@ int ConvertAllBlobs(CDataNode *root)
 namespace {
 int g_decodePass = 0;
 int g_upgradePass = 0;
+
+// Note records take their text from the load buffer; a media record's chain
+// of continuation records is merged into it (the reader walks a list of its
+// own, so the records this deletes are not visited).
+class CNoteTextLoad final : public CGedcomRecordLoadSink
+{
+public:
+    void CommitLoadedText(CRecordNode *note) override
+    {
+        if (auto *n = dynamic_cast<CNoteRec *>(note))
+            n->CommitLoadedText();
+    }
+    int MergeChainedBlobs(CRecordNode *media) override
+    {
+        if (auto *obj = dynamic_cast<CObjRec *>(media); obj && obj->GetBlobField())
+            obj->MergeChainedBlobs(obj->GetParent());
+        return 0;
+    }
+};
+CNoteTextLoad g_noteTextLoad;
 } // namespace
 
 void RemoveMediaSourceLoadHooks()
@@ -1232,18 +1251,15 @@ void RemoveMediaSourceLoadHooks()
     RemoveGedcomLoadPass(g_decodePass);
     RemoveGedcomLoadPass(g_upgradePass);
     g_decodePass = g_upgradePass = 0;
-    GetGedcomReaderHooks().commitLoadedText = nullptr;
+    if (&GetGedcomRecordLoadSink() == &g_noteTextLoad)
+        SetGedcomRecordLoadSink(nullptr);
 }
 
 void InstallMediaSourceLoadHooks()
 {
     if (g_decodePass)
         return;
-    GedcomReaderHooks &hooks = GetGedcomReaderHooks();
-    hooks.commitLoadedText = [](CRecordNode *note) {
-        if (auto *n = dynamic_cast<CNoteRec *>(note))
-            n->CommitLoadedText();
-    };
+    SetGedcomRecordLoadSink(&g_noteTextLoad);
     // Media records are decoded by a whole-tree pass: merging a chain deletes
     // the continuation records, which a per-record walk could still be
     // holding.

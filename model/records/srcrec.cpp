@@ -70,10 +70,72 @@ const char *const kKindCodes[8] = {"TX", "NM", "DT", "PL", "AD", "RP", "EN", "UL
 
 } // namespace
 
-SourceRecHooks &GetSourceRecHooks()
+namespace {
+
+// The source's fields as they are: the change stamp is handed back, not written.
+bool WritePlainChildren(const CSrcRec *source, GedcomStream &stream, int level, const CDataNode **stampField)
 {
-    static SourceRecHooks hooks;
-    return hooks;
+    for (const CDataNode *c = source->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() == kTypeChange) {
+            if (!*stampField)
+                *stampField = c;
+            continue;
+        }
+        if (!c->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
+}
+
+class CNoSourceCitations final : public CSourceCitationSink
+{
+public:
+    QString GenericSourceFormat(int) override { return QString(); }
+    QString FormatCitationText(const CSrcRec *, const QString &, int, void *) override { return QString(); }
+    QString TranslateMiscText(void *, const QString &text) override { return text; }
+    QString EscapeMarkup(const QString &text) override { return text; }
+    const CRecordNode *AutoCitationSource() override { return nullptr; }
+};
+CNoSourceCitations g_noSourceCitations;
+CSourceCitationSink *g_sourceCitationSink = &g_noSourceCitations;   // not owned
+
+class CNoSourceTemplates final : public CSourceTemplateSink
+{
+public:
+    bool WriteChildrenWithTemplateCopy(const CSrcRec *source, GedcomStream &stream, int level,
+                                       const CDataNode **stampField) override
+    {
+        return WritePlainChildren(source, stream, level, stampField);
+    }
+    bool SourceDataFieldInfo(const CDataNode *, int *, QString *) override { return false; }
+    bool TemplatesMatch(void *, const CRecordNode *mine, const CRecordNode *theirs) override
+    {
+        return mine == theirs;
+    }
+};
+CNoSourceTemplates g_noSourceTemplates;
+CSourceTemplateSink *g_sourceTemplateSink = &g_noSourceTemplates;   // not owned
+
+} // namespace
+
+void SetSourceCitationSink(CSourceCitationSink *sink)
+{
+    g_sourceCitationSink = sink ? sink : &g_noSourceCitations;
+}
+
+CSourceCitationSink &GetSourceCitationSink()
+{
+    return *g_sourceCitationSink;
+}
+
+void SetSourceTemplateSink(CSourceTemplateSink *sink)
+{
+    g_sourceTemplateSink = sink ? sink : &g_noSourceTemplates;
+}
+
+CSourceTemplateSink &GetSourceTemplateSink()
+{
+    return *g_sourceTemplateSink;
 }
 
 // ---------------------------------------------------------------------------
@@ -147,8 +209,7 @@ bool CSrcRec::GetTemplateTitleText(QString &out) const
     if (!tpl)
         return true;
     const QString format = TextOf(tpl->FindChild(kTypeTitle));
-    if (GetSourceRecHooks().formatCitationText)
-        out = GetSourceRecHooks().formatCitationText(this, format, 0, nullptr);
+    out = GetSourceCitationSink().FormatCitationText(this, format, 0, nullptr);
     return true;
 }
 
@@ -236,8 +297,7 @@ QString CSrcRec::TemplateFormat(int typeId, int genericIndex) const
 {
     if (const CRecordNode *tpl = GetTemplate())
         return TextOf(tpl->FindChild(typeId));
-    return GetSourceRecHooks().genericSourceFormat ? GetSourceRecHooks().genericSourceFormat(genericIndex)
-                                                   : QString();
+    return GetSourceCitationSink().GenericSourceFormat(genericIndex);
 }
 
 QString CSrcRec::GetFootnoteFormat() const
@@ -257,15 +317,13 @@ QString CSrcRec::GetBibliographyFormat() const
 
 bool CSrcRec::GetBibliographyText(QString &out, void *languageContext) const
 {
-    const SourceRecHooks &hooks = GetSourceRecHooks();
-    out.clear();
-    if (hooks.formatCitationText)
-        out = hooks.formatCitationText(this, GetBibliographyFormat(), 1, languageContext);
+    CSourceCitationSink &citations = GetSourceCitationSink();
+    out = citations.FormatCitationText(this, GetBibliographyFormat(), 1, languageContext);
     if (out.isEmpty()) {
         QString text = QStringLiteral("(no text)");
-        if (languageContext && hooks.translateMiscText)
-            text = hooks.translateMiscText(languageContext, text);
-        out = hooks.escapeMarkup ? hooks.escapeMarkup(text) : text;
+        if (languageContext)
+            text = citations.TranslateMiscText(languageContext, text);
+        out = citations.EscapeMarkup(text);
     }
     return true;
 }
@@ -301,13 +359,11 @@ void CSrcRec::RemoveRepositoryLinks(bool commit)
 
 CDataNode *CSrcRec::FindDataField(const QString &name, int kind) const
 {
-    const auto info = GetSourceRecHooks().sourceDataFieldInfo;
-    if (!info)
-        return nullptr;
+    CSourceTemplateSink &templates = GetSourceTemplateSink();
     for (CDataNode *c = FindChild(kTypeSourceData); c; c = FindChild(kTypeSourceData, c)) {
         int k = -1;
         QString n;
-        if (info(c, &k, &n) && k == kind && n.compare(name, Qt::CaseInsensitive) == 0)
+        if (templates.SourceDataFieldInfo(c, &k, &n) && k == kind && n.compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
     return nullptr;
@@ -353,8 +409,7 @@ int CSrcRec::GetCitationCount() const
     // Citations made by the reader name the source by kind and id and are
     // counted apart from the record's own link count.
     int count = GetLinkCount() + CGedcomReaderLink::CountLinksTo(GetRecordKind(), GetRecordId());
-    const auto autoSource = GetSourceRecHooks().autoCitationSource;
-    if (autoSource && autoSource() == this)
+    if (GetSourceCitationSink().AutoCitationSource() == this)
         --count;
     return qMax(count, 0);
 }
@@ -411,8 +466,7 @@ int CSrcRec::GetMatchScore(const CRecordNode *other, void *context) const
     if (mine) {
         if (!theirs)
             return -10000;
-        const auto match = GetSourceRecHooks().templatesMatch;
-        if (match ? !match(context, mine, theirs) : mine != theirs)
+        if (!GetSourceTemplateSink().TemplatesMatch(context, mine, theirs))
             return -10000;
     } else if (theirs) {
         return -10000;
@@ -437,21 +491,10 @@ bool CSrcRec::WriteGedcom(GedcomStream &stream, int /*level*/) const
         return false;
     const RecordExportOptions ex = CurrentRecordExportOptions();
     const CDataNode *stamp = nullptr;
-    const auto copyWriter = GetSourceRecHooks().writeChildrenWithTemplateCopy;
-    if (ex.running && ex.rewriting && (ex.sourceRecordsOption == 1 || ex.sourceRecordsOption == 2)
-        && copyWriter) {
-        if (!copyWriter(this, stream, 0, &stamp))
-            return false;
-    } else {
-        for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (c->GetTypeId() == kTypeChange) {
-                if (!stamp)
-                    stamp = c;
-                continue;
-            }
-            if (!c->WriteGedcom(stream, 1))
-                return false;
-        }
-    }
+    const bool templateCopy = ex.running && ex.rewriting
+        && (ex.sourceRecordsOption == 1 || ex.sourceRecordsOption == 2);
+    if (templateCopy ? !GetSourceTemplateSink().WriteChildrenWithTemplateCopy(this, stream, 0, &stamp)
+                     : !WritePlainChildren(this, stream, 0, &stamp))
+        return false;
     return WriteChangeStamp(stream, 1, stamp);
 }

@@ -9,8 +9,8 @@
 // lookups, search and duplicate matching and the GEDCOM writer.
 //
 // The model library does not link the preferences or the citation formatter:
-// they are reached through SourceRecHooks, which the application registers
-// (the generic formats come from CPrefs::GetGenericSourceFormat).
+// they are reached through CSourceCitationSink, which the application
+// registers (the generic formats come from CPrefs::GetGenericSourceFormat).
 //
 // Owned by the record tree (list root of sources). UI thread only.
 
@@ -20,30 +20,48 @@
 
 class CSrcRec;
 
-struct SourceRecHooks
+// Citation texts: the formats and the formatter; the application registers
+// it. The default has no generic formats, formats nothing, translates and
+// escapes nothing and knows of no automatic citation.
+class CSourceCitationSink
 {
+public:
+    virtual ~CSourceCitationSink() = default;
     // The generic source format 0 footnote, 1 short footnote, 2 bibliography.
-    QString (*genericSourceFormat)(int index) = nullptr;
+    virtual QString GenericSourceFormat(int index) = 0;
     // The text a citation format gives for a source (kind 0 title, 1 other),
     // with an optional language context.
-    QString (*formatCitationText)(const CSrcRec *source, const QString &format, int kind,
-                                  void *languageContext) = nullptr;
+    virtual QString FormatCitationText(const CSrcRec *source, const QString &format, int kind,
+                                       void *languageContext) = 0;
     // A miscellaneous text translated through the language context.
-    QString (*translateMiscText)(void *languageContext, const QString &text) = nullptr;
+    virtual QString TranslateMiscText(void *languageContext, const QString &text) = 0;
     // Plain text escaped for rich-text markup.
-    QString (*escapeMarkup)(const QString &text) = nullptr;
+    virtual QString EscapeMarkup(const QString &text) = 0;
     // The source of the file's automatic citation; null when none.
-    const CRecordNode *(*autoCitationSource)() = nullptr;
+    virtual const CRecordNode *AutoCitationSource() = 0;
+};
+void SetSourceCitationSink(CSourceCitationSink *sink);   // not owned; null resets to the default
+CSourceCitationSink &GetSourceCitationSink();             // never null
+
+// Source templates: the definitions of source-data fields, the export's
+// template-field copy and the merge's template map; the source-template code
+// registers it. The default writes the source's fields as they are, knows no
+// field definitions and matches a template only with itself.
+class CSourceTemplateSink
+{
+public:
+    virtual ~CSourceTemplateSink() = default;
     // The export's template-field copy writer: writes the children of the
     // source at level + 1 and hands back the change-stamp field.
-    bool (*writeChildrenWithTemplateCopy)(const CSrcRec *source, GedcomStream &stream, int level,
-                                          const CDataNode **stampField) = nullptr;
+    virtual bool WriteChildrenWithTemplateCopy(const CSrcRec *source, GedcomStream &stream, int level,
+                                               const CDataNode **stampField) = 0;
     // Kind (0-7) and definition name of a source-data field (3173).
-    bool (*sourceDataFieldInfo)(const CDataNode *field, int *kind, QString *name) = nullptr;
+    virtual bool SourceDataFieldInfo(const CDataNode *field, int *kind, QString *name) = 0;
     // The merge context maps this source's template to the other's.
-    bool (*templatesMatch)(void *context, const CRecordNode *mine, const CRecordNode *theirs) = nullptr;
+    virtual bool TemplatesMatch(void *context, const CRecordNode *mine, const CRecordNode *theirs) = 0;
 };
-SourceRecHooks &GetSourceRecHooks();
+void SetSourceTemplateSink(CSourceTemplateSink *sink);   // not owned; null resets to the default
+CSourceTemplateSink &GetSourceTemplateSink();             // never null
 
 class CSrcRec : public CRecordNode
 {

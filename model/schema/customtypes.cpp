@@ -39,10 +39,46 @@ CSchema *SchemaOr(CSchema *schema)
 
 } // namespace
 
-CCustomTypeHooks &CustomTypeHooks()
+namespace {
+
+class CNoCustomTypeSettings final : public CCustomTypeSink
 {
-    static CCustomTypeHooks hooks;
-    return hooks;
+public:
+    bool UsSpelling() override { return false; }
+    QString FlagsFilePath() override { return QString(); }
+};
+CNoCustomTypeSettings g_noCustomTypeSettings;
+CCustomTypeSink *g_customTypeSink = &g_noCustomTypeSettings;   // not owned
+
+class CNoCustomFlagUi final : public CCustomFlagUiSink
+{
+public:
+    bool AskCreateFlag() override { return false; }
+    bool AddCustomFlagDialog(QString *, QString *, int) override { return false; }
+};
+CNoCustomFlagUi g_noCustomFlagUi;
+CCustomFlagUiSink *g_customFlagUiSink = &g_noCustomFlagUi;   // not owned
+
+} // namespace
+
+void SetCustomTypeSink(CCustomTypeSink *sink)
+{
+    g_customTypeSink = sink ? sink : &g_noCustomTypeSettings;
+}
+
+CCustomTypeSink &GetCustomTypeSink()
+{
+    return *g_customTypeSink;
+}
+
+void SetCustomFlagUiSink(CCustomFlagUiSink *sink)
+{
+    g_customFlagUiSink = sink ? sink : &g_noCustomFlagUi;
+}
+
+CCustomFlagUiSink &GetCustomFlagUiSink()
+{
+    return *g_customFlagUiSink;
 }
 
 QString MakeTagSafeName(const QString &label, int maxChars)
@@ -211,8 +247,7 @@ CTypeNode *CTypeNode::FindFactType(bool individual, bool event, const QString &n
 
 void CTypeNode::BindFactTypes()
 {
-    if (CSchema::FactHooks().bindFactTypes)
-        CSchema::FactHooks().bindFactTypes(&CSchema::Global());
+    GetSchemaFactSink().BindFactTypes(&CSchema::Global());
 }
 
 namespace {
@@ -405,12 +440,12 @@ CTypeNode *FindOrCreateFlagType(const QString &name, bool ask, bool *created, in
     CTypeNode *found = FindFlagType(name, false);
     if (found && !found->IsHidden())
         return found;
-    const CCustomTypeHooks &hooks = CustomTypeHooks();
-    if (ask && mode == 0 && (!hooks.askCreateFlag || !hooks.askCreateFlag()))
+    CCustomFlagUiSink &ui = GetCustomFlagUiSink();
+    if (ask && mode == 0 && !ui.AskCreateFlag())
         return nullptr;
     QString dlgName = name;
     QString dlgTag;
-    if (!hooks.addCustomFlagDialog || !hooks.addCustomFlagDialog(&dlgName, &dlgTag, mode))
+    if (!ui.AddCustomFlagDialog(&dlgName, &dlgTag, mode))
         return nullptr;
     CTypeNode *type = nullptr;
     if (found) {
@@ -429,8 +464,8 @@ int LoadCustomFlagTypes(CSchema *schema, const QString &pathIn)
 {
     schema = SchemaOr(schema);
     QString path = pathIn;
-    if (path.isEmpty() && CustomTypeHooks().flagsFilePath)
-        path = CustomTypeHooks().flagsFilePath();
+    if (path.isEmpty())
+        path = GetCustomTypeSink().FlagsFilePath();
     CTypeNode *flags = GetFlagsType(schema);
     if (path.isEmpty() || !flags)
         return 0;
@@ -467,6 +502,6 @@ void SetMarriageLicenceTemplate(CSchema *schema, bool usSpelling)
 
 void SetMarriageLicenceTemplate(CSchema *schema)
 {
-    const bool us = CustomTypeHooks().usSpelling && CustomTypeHooks().usSpelling();
+    const bool us = GetCustomTypeSink().UsSpelling();
     SetMarriageLicenceTemplate(schema, us);
 }

@@ -12,7 +12,7 @@
 //
 // Fact sets are not part of this layer: the fact-set code binds its fact types
 // through BindSchemaFactTypes / BindCustomFactType below (and registers
-// CSchemaFactHooks so that start-up and CTypeNode::BindFactTypes call it).
+// CSchemaFactSink so that start-up and CTypeNode::BindFactTypes call it).
 //
 // UI thread only.
 
@@ -24,20 +24,35 @@ class CFactType;
 class CSchema;
 class CTypeNode;
 
-// Services of the layers above that these functions use; all optional.
-struct CCustomTypeHooks {
+// The preference and the folder these functions use; registered by the
+// application. The default spells British and has no flags file.
+class CCustomTypeSink
+{
+public:
+    virtual ~CCustomTypeSink() = default;
     // True when the preference "Language" is 1 (US English).
-    bool (*usSpelling)() = nullptr;
+    virtual bool UsSpelling() = 0;
     // Full path of the always-included flags file ("flags.qka" in the flags
     // folder); empty when the application cannot give the folder.
-    QString (*flagsFilePath)() = nullptr;
+    virtual QString FlagsFilePath() = 0;
+};
+void SetCustomTypeSink(CCustomTypeSink *sink);   // not owned; null resets to the default
+CCustomTypeSink &GetCustomTypeSink();             // never null
+
+// How a missing flag is made with the user; registered by the application. The
+// default answers "cancelled" (no flag is made).
+class CCustomFlagUiSink
+{
+public:
+    virtual ~CCustomFlagUiSink() = default;
     // Asks "Flag not found.  Create a new flag?" (OK/Cancel); true for OK.
-    bool (*askCreateFlag)() = nullptr;
+    virtual bool AskCreateFlag() = 0;
     // Runs the add-custom-flag dialog with the name and mode; on OK fills name
     // and tag and returns true.
-    bool (*addCustomFlagDialog)(QString *name, QString *tag, int mode) = nullptr;
+    virtual bool AddCustomFlagDialog(QString *name, QString *tag, int mode) = 0;
 };
-CCustomTypeHooks &CustomTypeHooks();
+void SetCustomFlagUiSink(CCustomFlagUiSink *sink);   // not owned; null resets to the default
+CCustomFlagUiSink &GetCustomFlagUiSink();             // never null
 
 // Tag-safe form of a label: letters upper-cased, A-Z and 0-9 kept, blanks as
 // "_", other characters dropped; at most maxChars characters.

@@ -189,16 +189,67 @@ CTypeNode *CSchema::NewNode(int nodeKind)
     return node;
 }
 
-CSchemaFactHooks &CSchema::FactHooks()
+namespace {
+
+class CNoSchemaFacts final : public CSchemaFactSink
 {
-    static CSchemaFactHooks hooks;
-    return hooks;
+public:
+    void ReloadAll() override {}
+    void BindFactTypes(CSchema *) override {}
+    int TimeFrame(const CFactType *) override { return 0; }
+    QString FactSetName(const CFactType *) override { return QString(); }
+    bool Label(const CFactType *, QString *) override { return false; }
+    QString AutoNoteText(const CFactType *) override { return QString(); }
+};
+CNoSchemaFacts g_noSchemaFacts;
+CSchemaFactSink *g_schemaFactSink = &g_noSchemaFacts;   // not owned
+
+class CNoNewRecordNumbers final : public CNewRecordSink
+{
+public:
+    void NumberNewRecord(CDataNode *) override {}
+};
+CNoNewRecordNumbers g_noNewRecordNumbers;
+CNewRecordSink *g_newRecordSink = &g_noNewRecordNumbers;   // not owned
+
+class CNoSourceData final : public CSourceDataSink
+{
+public:
+    void AttachSourceData(CDataNode *, CDataNode *) override {}
+};
+CNoSourceData g_noSourceData;
+CSourceDataSink *g_sourceDataSink = &g_noSourceData;   // not owned
+
+} // namespace
+
+void SetSchemaFactSink(CSchemaFactSink *sink)
+{
+    g_schemaFactSink = sink ? sink : &g_noSchemaFacts;
 }
 
-CSchemaTreeHooks &CSchema::TreeHooks()
+CSchemaFactSink &GetSchemaFactSink()
 {
-    static CSchemaTreeHooks hooks;
-    return hooks;
+    return *g_schemaFactSink;
+}
+
+void SetNewRecordSink(CNewRecordSink *sink)
+{
+    g_newRecordSink = sink ? sink : &g_noNewRecordNumbers;
+}
+
+CNewRecordSink &GetNewRecordSink()
+{
+    return *g_newRecordSink;
+}
+
+void SetSourceDataSink(CSourceDataSink *sink)
+{
+    g_sourceDataSink = sink ? sink : &g_noSourceData;
+}
+
+CSourceDataSink &GetSourceDataSink()
+{
+    return *g_sourceDataSink;
 }
 
 // --- lookups -------------------------------------------------------------

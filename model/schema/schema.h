@@ -52,31 +52,55 @@ struct CRecordTypeRow {
     int kind;
 };
 
-// Optional services that the fact-set code registers; the schema works without
-// them (nothing is bound, weights fall back to 100).
-struct CSchemaFactHooks {
+// The fact sets as the schema sees them; the fact-set code registers it
+// (RegisterFactSetServices). The default has none: nothing is reloaded or
+// bound, weights fall back to 100, types show their own labels.
+class CSchemaFactSink
+{
+public:
+    virtual ~CSchemaFactSink() = default;
     // Reload the fact sets (start-up, before binding).
-    void (*reloadAll)() = nullptr;
+    virtual void ReloadAll() = 0;
     // Bind the loaded fact types to the schema's fact types.
-    void (*bindFactTypes)(CSchema *schema) = nullptr;
-    // Time frame (Part of the fact type) of a bound fact type; 0 when unknown.
-    int (*timeFrame)(const CFactType *factType) = nullptr;
+    virtual void BindFactTypes(CSchema *schema) = 0;
+    // Time frame of a bound fact type; 0 when unknown.
+    virtual int TimeFrame(const CFactType *factType) = 0;
     // Name of the fact set holding the fact type; null QString when none.
-    QString (*factSetName)(const CFactType *factType) = nullptr;
-    // Label of a bound fact type (its display name).
-    QString (*label)(const CFactType *factType) = nullptr;
+    virtual QString FactSetName(const CFactType *factType) = 0;
+    // Label of a bound fact type (its display name); false when the type's
+    // own label stands.
+    virtual bool Label(const CFactType *factType, QString *label) = 0;
     // Automatic note text of a fact type (empty when none).
-    QString (*autoNoteText)(const CFactType *factType) = nullptr;
+    virtual QString AutoNoteText(const CFactType *factType) = 0;
 };
+void SetSchemaFactSink(CSchemaFactSink *sink);   // not owned; null resets to the default
+CSchemaFactSink &GetSchemaFactSink();             // never null
 
-// Optional services of the record tree that CTypeNode::CreateNodeTree needs but
-// cannot reach from the schema layer.
-struct CSchemaTreeHooks {
+// Numbering of a new record made by CTypeNode::CreateNodeTree, which the schema
+// layer cannot do itself; the record tree registers it (InitDataTree). The
+// default leaves the record unnumbered.
+class CNewRecordSink
+{
+public:
+    virtual ~CNewRecordSink() = default;
     // Number a new record (automatic record ids; the tree's per-kind counters).
-    void (*numberNewRecord)(CDataNode *record) = nullptr;
-    // Give a new source-data field the definition from its source record.
-    void (*attachSourceData)(CDataNode *field, CDataNode *sourceRecord) = nullptr;
+    virtual void NumberNewRecord(CDataNode *record) = 0;
 };
+void SetNewRecordSink(CNewRecordSink *sink);   // not owned; null resets to the default
+CNewRecordSink &GetNewRecordSink();             // never null
+
+// The definition of a new source-data field (3173) made by
+// CTypeNode::CreateNodeTree from its source record; the source-template code
+// registers it. The default gives none.
+class CSourceDataSink
+{
+public:
+    virtual ~CSourceDataSink() = default;
+    // Give a new source-data field the definition from its source record.
+    virtual void AttachSourceData(CDataNode *field, CDataNode *sourceRecord) = 0;
+};
+void SetSourceDataSink(CSourceDataSink *sink);   // not owned; null resets to the default
+CSourceDataSink &GetSourceDataSink();             // never null
 
 class CSchema
 {
@@ -148,8 +172,6 @@ public:
     static void SetErrorReporter(void (*report)(const QString &text));
     static void ReportError(const QString &text);
 
-    static CSchemaFactHooks &FactHooks();
-    static CSchemaTreeHooks &TreeHooks();
 
 private:
     friend class CSchemaLoader;

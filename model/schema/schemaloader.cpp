@@ -587,10 +587,8 @@ bool CSchemaLoader::Load(const QByteArray &plain, QString *error)
 
     // Always: fact sets, binding, partner links, flags, the fact and citation groups.
     if (m_s.m_recordRoot) {
-        if (CSchema::FactHooks().reloadAll)
-            CSchema::FactHooks().reloadAll();
-        if (CSchema::FactHooks().bindFactTypes)
-            CSchema::FactHooks().bindFactTypes(&m_s);
+        GetSchemaFactSink().ReloadAll();
+        GetSchemaFactSink().BindFactTypes(&m_s);
         if (CTypeNode *fam = m_s.RecordType(1)) {
             m_s.m_famHusb = fam->FindChildById(TypeId::HUSB);
             m_s.m_famWife = fam->FindChildById(TypeId::WIFE);

@@ -275,8 +275,9 @@ quint32 CTypeNode::GetRecordKindMask() const
 
 QString CTypeNode::GetDisplayName() const
 {
-    if (m_factType && CSchema::FactHooks().label)
-        return CSchema::FactHooks().label(m_factType);
+    QString label;
+    if (m_factType && GetSchemaFactSink().Label(m_factType, &label))
+        return label;
     return m_label;
 }
 
@@ -406,9 +407,9 @@ bool CTypeNode::GetFactClass(bool *individual, bool *event) const
 
 int CTypeNode::GetFactOrderWeight() const
 {
-    if (!m_factType || !CSchema::FactHooks().timeFrame)
+    if (!m_factType)
         return 100;
-    switch (CSchema::FactHooks().timeFrame(m_factType)) {
+    switch (GetSchemaFactSink().TimeFrame(m_factType)) {
     case 1: return 10;
     case 2: return 20;
     case 3: return 30;
@@ -423,9 +424,9 @@ int CTypeNode::GetFactOrderWeight() const
 
 QString CTypeNode::GetFactSetName() const
 {
-    if (!m_factType || !CSchema::FactHooks().factSetName)
+    if (!m_factType)
         return QString();
-    return CSchema::FactHooks().factSetName(m_factType);
+    return GetSchemaFactSink().FactSetName(m_factType);
 }
 
 // --- includes and references -----------------------------------------------------
@@ -528,23 +529,22 @@ CDataNode *CTypeNode::CreateNodeTree(CDataNode *parent, bool withDefaults, QList
         return nullptr;
     node->SetFieldType(this);
 
-    const CSchemaTreeHooks &hooks = CSchema::TreeHooks();
-    if (m_typeId == TypeId::SourceData && sourceRecord && hooks.attachSourceData)
-        hooks.attachSourceData(node, sourceRecord);
+    if (m_typeId == TypeId::SourceData && sourceRecord)
+        GetSourceDataSink().AttachSourceData(node, sourceRecord);
 
     if (parent)
         parent->InsertChild(node, after, placeAfter);
 
-    if (node->IsRecord() && hooks.numberNewRecord)
-        hooks.numberNewRecord(node);
+    if (node->IsRecord())
+        GetNewRecordSink().NumberNewRecord(node);
 
     if (created)
         created->append(node);
 
     // An automatic note text of the bound fact type becomes an inline note.
     bool noteMade = false;
-    if (withDefaults && m_factType && CSchema::FactHooks().autoNoteText) {
-        const QString text = CSchema::FactHooks().autoNoteText(m_factType);
+    if (withDefaults && m_factType) {
+        const QString text = GetSchemaFactSink().AutoNoteText(m_factType);
         if (!text.isEmpty()) {
             if (const CTypeNode *noteType = FindChildById(TypeId::NOTEInline)) {
                 if (CDataNode *note = noteType->CreateNodeTree(node, withDefaults, created, nullptr,

@@ -19,6 +19,20 @@ int g_spouseRoleUpdates = 0;
 int g_updatesAtRoleUpdate = -1;
 NullSink *g_sink = nullptr;
 
+// A spouse family as g_hasSpouse says; counts the re-links and notes how many
+// updates the tree had broadcast by then.
+class ScriptedSpouses final : public CSpouseFamilySink
+{
+public:
+    bool HasSpouseFamily(const CDataNode *) override { return g_hasSpouse; }
+    void UpdateSpouseRoles(CDataNode *) override
+    {
+        ++g_spouseRoleUpdates;
+        g_updatesAtRoleUpdate = g_sink->updates;
+    }
+};
+ScriptedSpouses g_scriptedSpouses;
+
 } // namespace
 
 // Catches SetIndex skipping the undo record for an unchanged index, and
@@ -157,11 +171,7 @@ TEST_F(EnumNodeTest, SexEditor_SpouseRules)
     g_hasSpouse = true;
     g_spouseRoleUpdates = 0;
     g_sink = &sink;
-    GetValueNodeHooks().hasSpouseFamily = [](const CDataNode *) { return g_hasSpouse; };
-    GetValueNodeHooks().updateSpouseRoles = [](CDataNode *) {
-        ++g_spouseRoleUpdates;
-        g_updatesAtRoleUpdate = g_sink->updates;
-    };
+    SetSpouseFamilySink(&g_scriptedSpouses);
     ui.nextKind = CValueEditor::KindEnum;
     CDataCtl *control = sex->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr);
     FakeEditor *editor = ui.editors.back().get();

@@ -73,6 +73,16 @@ inline Folders &Current()
     return f;
 }
 
+// The folders of the test under way (Current()).
+class CurrentFolders final : public CFactSetFolderSink
+{
+public:
+    QString ProgramFolder() override { return Current().program; }
+    QString StandardFolder() override { return Current().standard; }
+    QString CustomFolder() override { return Current().custom; }
+    QString ProjectFolder() override { return Current().project; }
+};
+
 // Fresh folders per test; the program folder holds a copy of the built
 // Standard set unless told otherwise. Frees the fact sets and the hooks after.
 class FactsEnv : public ::testing::Test
@@ -92,19 +102,16 @@ protected:
         QDir().mkpath(f.custom);
         if (m_copyMaster)
             ASSERT_TRUE(QFile::copy(BuiltStandardPath(), f.program + QStringLiteral("/Standard.qkf")));
-        CFactSetFolders &hooks = FactSetFolders();
-        hooks.programFolder = [] { return Current().program; };
-        hooks.standardFolder = [] { return Current().standard; };
-        hooks.customFolder = [] { return Current().custom; };
-        hooks.projectFolder = [] { return Current().project; };
+        SetFactSetFolderSink(&m_folders);
     }
 
     void TearDown() override
     {
         CFactSet::FreeAll();
-        FactSetFolders() = CFactSetFolders();
-        FactSetHooks() = CFactSetHooks();
-        FactTypeHooks() = CFactTypeHooks();
+        SetFactSetFolderSink(nullptr);
+        SetFactSetChangeSink(nullptr);
+        SetFactTemplateDefaultsSink(nullptr);
+        SetFactLanguageSink(nullptr);
         UnregisterFactSetServices();
     }
 
@@ -126,6 +133,7 @@ protected:
 
     bool m_copyMaster = true;
     QTemporaryDir m_dir;
+    CurrentFolders m_folders;
 };
 
 } // namespace FactsTest

@@ -273,13 +273,23 @@ TEST(FactTypeDefaults, InitDefaults_CustomTakesPreferenceTemplate)
     EXPECT_EQ(event.RequiredFields(), quint32(kFactFieldAll));
     EXPECT_EQ(event.TimeFrame(), kTimeFrameLife);
 
-    FactTypeHooks().defaultTemplate = [](bool family, bool attribute) {
-        return QStringLiteral("pref %1%2").arg(family).arg(attribute);
-    };
+    struct Preferences final : CFactTemplateDefaultsSink
+    {
+        QString DefaultTemplate(bool family, bool attribute) override
+        {
+            return QStringLiteral("pref %1%2").arg(family).arg(attribute);
+        }
+        QString DefaultWitnessTemplate() override { return QStringLiteral("pref witness"); }
+    } preferences;
+    SetFactTemplateDefaultsSink(&preferences);
     CFactType famAttr(nullptr, false, QStringLiteral("_ATTR-FOO"), true, true);
     famAttr.InitDefaults();
     EXPECT_EQ(famAttr.Template(), QStringLiteral("pref 11"));
-    FactTypeHooks() = CFactTypeHooks();
+    SetFactTemplateDefaultsSink(nullptr);
+    // Back to the built-in defaults.
+    EXPECT_EQ(GetFactTemplateDefaultsSink().DefaultWitnessTemplate(), GetBuiltInWitnessTemplate());
+    famAttr.InitDefaults();
+    EXPECT_EQ(famAttr.Template(), GetBuiltInDefaultTemplate(true, true));
     EXPECT_EQ(GetBuiltInDefaultTemplate(true, true),
               QStringLiteral("{couple} had <'{value}'> as {label} {date} {place} {their ages}"));
 }
@@ -305,19 +315,25 @@ TEST(FactTypeLanguage, VariantsComeFromTheHookElseOwnTemplates)
     bool used = true;
     EXPECT_EQ(ft.GetTemplateForLanguage(3, &used), QStringLiteral("own"));
     EXPECT_FALSE(used);
-    FactTypeHooks().languageTemplate = [](const CFactType *, const QString &role, int language, QString *out) {
-        if (language != 3)
-            return false;
-        *out = role.isEmpty() ? QStringLiteral("geboren") : QStringLiteral("Hebamme");
-        return true;
-    };
+    // German (language 3) only.
+    struct German final : CFactLanguageSink
+    {
+        bool LanguageTemplate(const CFactType *, const QString &role, int language, QString *out) override
+        {
+            if (language != 3)
+                return false;
+            *out = role.isEmpty() ? QStringLiteral("geboren") : QStringLiteral("Hebamme");
+            return true;
+        }
+    } german;
+    SetFactLanguageSink(&german);
     EXPECT_EQ(ft.GetTemplateForLanguage(3, &used), QStringLiteral("geboren"));
     EXPECT_TRUE(used);
     EXPECT_EQ(ft.GetRoleSentenceForLanguage(QStringLiteral("Midwife"), 3, &used), QStringLiteral("Hebamme"));
     EXPECT_EQ(ft.GetRoleSentenceForLanguage(QStringLiteral("Midwife"), 4, &used), QStringLiteral("role own"));
     EXPECT_FALSE(used);
     EXPECT_TRUE(ft.GetRoleSentenceForLanguage(QStringLiteral("Usher"), 4, &used).isEmpty());
-    FactTypeHooks() = CFactTypeHooks();
+    SetFactLanguageSink(nullptr);
 }
 
 namespace {

@@ -85,7 +85,7 @@ void RecordsTest::SetUp()
     for (const char *name : {"CIndRec", "CFamRec", "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CWitnessLinkNode",
                               "CMediaAnnotLinkNode", "CAssocNoteNode", "CCitationNode"})
         m_savedClasses.Save(name);
-    m_savedHooks = std::make_shared<GedcomReaderHooks>(GetGedcomReaderHooks());
+    m_savedLinkSink = &GetGedcomLinkSink();
     RegisterRecordNodeClasses();
     CUndoLog::Clear();
     CUndoLog::Reset();
@@ -114,9 +114,9 @@ void RecordsTest::TearDown()
     SetRecordUiSink(nullptr);
     FreeDataTree();
     m_savedClasses.Restore();
-    if (m_savedHooks)
-        GetGedcomReaderHooks() = *std::static_pointer_cast<GedcomReaderHooks>(m_savedHooks);
-    m_savedHooks.reset();
+    if (m_savedLinkSink)
+        SetGedcomLinkSink(m_savedLinkSink);
+    m_savedLinkSink = nullptr;
     m_schema.reset();
     m_factTypes.clear();
     CNameNode::surnamesInUpperCase = true;

@@ -43,6 +43,7 @@
 #include <vector>
 
 class CDateNode;
+class CGedcomLinkSink;
 
 #include <ostream>
 
@@ -125,10 +126,11 @@ protected:
 
     NullSink m_sink;
     ScriptedUi ui;
-    // Registrations and reader hooks as they were before the test (restored
-    // afterwards, so other tests of the binary see the library unchanged).
+    // Registrations and the reader's link sink as they were before the test
+    // (restored afterwards, so other tests of the binary see the library
+    // unchanged).
     SavedNodeClasses m_savedClasses;
-    std::shared_ptr<void> m_savedHooks;
+    CGedcomLinkSink *m_savedLinkSink = nullptr;   // not owned
     std::unique_ptr<CSchema> m_schema;
     std::vector<std::unique_ptr<CFactType>> m_factTypes;
 };

@@ -178,7 +178,7 @@ protected:
     void SetUp() override
     {
         m_saved.SaveAll(kClasses);
-        m_hooks = GetGedcomReaderHooks();
+        m_savedLinkSink = &GetGedcomLinkSink();
         RegisterRecordNodeClasses();
         RegisterFileNodeClasses();
         GedcomWriter::SetUp();
@@ -186,7 +186,7 @@ protected:
     void TearDown() override
     {
         GedcomWriter::TearDown();
-        GetGedcomReaderHooks() = m_hooks;
+        SetGedcomLinkSink(m_savedLinkSink);
         m_saved.Restore();
     }
 
@@ -196,7 +196,7 @@ protected:
         "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec", "CWitnessLinkNode", "CMediaAnnotLinkNode",
         "CAssocNoteNode", "CCitationNode"};
     SavedNodeClasses m_saved;
-    GedcomReaderHooks m_hooks;
+    CGedcomLinkSink *m_savedLinkSink = nullptr;   // not owned
 };
 
 TEST_F(GedcomWriterWithRecords, FullFixture_LosesNoLineAndRereadsIdentically)

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         m_saved.SaveAll(kClasses);
-        m_hooks = GetGedcomReaderHooks();
+        m_savedLinkSink = &GetGedcomLinkSink();
         RegisterRecordNodeClasses();
         RegisterFileNodeClasses();
         InstallAncestryLoopCheck();
@@ -43,7 +43,7 @@ protected:
     {
         GedioTestBase::TearDown();
         RemoveAncestryLoopCheck();
-        GetGedcomReaderHooks() = m_hooks;
+        SetGedcomLinkSink(m_savedLinkSink);
         m_saved.Restore();
     }
     QString Written() { return QString::fromUtf8(WriteToBytes()); }
@@ -53,7 +53,7 @@ protected:
         "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
         "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec"};
     SavedNodeClasses m_saved;
-    GedcomReaderHooks m_hooks;
+    CGedcomLinkSink *m_savedLinkSink = nullptr;   // not owned
 };
 
 // Catches the load-time repair of one-sided family links adding a second

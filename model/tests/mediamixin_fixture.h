@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace MediaTest {
@@ -43,8 +44,28 @@ public:
     void OnDataNodeUpdate(void *, int, void *, bool) override {}
 };
 
+class MediaSourceTest;
+
+// The test's project: its mode and data folder come from the fixture; a test
+// scripts the new media file names through makeName (none without it).
+class TestMediaProject final : public CMediaProjectSink
+{
+public:
+    bool ProjectMode() override;
+    QString ProjectDataFolder() override;
+    QString MakeNewMediaFileName(const QString &base, const QString &ext, const QString &title) override
+    {
+        return makeName ? makeName(base, ext, title) : QString();
+    }
+
+    const MediaSourceTest *fixture = nullptr;   // not owned
+    std::function<QString(const QString &base, const QString &ext, const QString &title)> makeName;
+};
+
 class MediaSourceTest : public ::testing::Test
 {
+    friend class TestMediaProject;
+
 protected:
     void SetUp() override
     {
@@ -53,26 +74,26 @@ protected:
         ASSERT_TRUE(m_schema->LoadFile(SchemaTest::BuiltSchemaPath(), &error)) << error.toStdString();
         RegisterStandardNodeClasses();   // a bare tree: value and date classes too
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
-        m_savedReaderHooks = GetGedcomReaderHooks();
+        m_savedLinkSink = &GetGedcomLinkSink();
+        m_savedRecordLoadSink = &GetGedcomRecordLoadSink();
         m_savedClasses.SaveAll(kClasses);
         RegisterFileNodeClasses();
         InstallMediaSourceLoadHooks();
         ASSERT_TRUE(m_dir.isValid());
         m_project = m_dir.filePath(QStringLiteral("project"));
         QDir().mkpath(m_project + QStringLiteral("/Media"));
-        MediaHooks &hooks = GetMediaHooks();
-        m_savedHooks = hooks;
-        hooks.projectMode = [this] { return m_projectMode; };
-        hooks.projectDataFolder = [this] { return m_project; };
+        m_mediaProject.fixture = this;
+        SetMediaProjectSink(&m_mediaProject);
     }
     void TearDown() override
     {
-        GetMediaHooks() = m_savedHooks;
+        SetMediaProjectSink(nullptr);
         FreeDataTree();
         m_schema.reset();
         // Other tests of the binary see the registrations they had.
         RemoveMediaSourceLoadHooks();
-        GetGedcomReaderHooks() = m_savedReaderHooks;
+        SetGedcomLinkSink(m_savedLinkSink);
+        SetGedcomRecordLoadSink(m_savedRecordLoadSink);
         m_savedClasses.Restore();
     }
 
@@ -139,7 +160,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_project;
     bool m_projectMode = true;
-    MediaHooks m_savedHooks;
+    TestMediaProject m_mediaProject;
 
 private:
     // Ours, and the record helpers' link and record classes (UseRecordClasses).
@@ -149,8 +170,19 @@ private:
                                                "CAssocNode", "CAssocFamcNode", "CAssocChilNode",
                                                "CWitnessLinkNode", "CMediaAnnotLinkNode",
                                                "CAssocNoteNode", "CCitationNode"};
-    GedcomReaderHooks m_savedReaderHooks;
+    CGedcomLinkSink *m_savedLinkSink = nullptr;               // not owned
+    CGedcomRecordLoadSink *m_savedRecordLoadSink = nullptr;   // not owned
     SavedNodeClasses m_savedClasses;
 };
+
+inline bool TestMediaProject::ProjectMode()
+{
+    return fixture && fixture->m_projectMode;
+}
+
+inline QString TestMediaProject::ProjectDataFolder()
+{
+    return fixture ? fixture->m_project : QString();
+}
 
 } // namespace MediaTest

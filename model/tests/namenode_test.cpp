@@ -115,10 +115,12 @@ TEST_F(NameNodeTest, SetTextAndFileValue_UseTheirModes)
 // redisplay request.
 TEST_F(NameNodeTest, EditorSave_TidiesAndRequestsRedisplay)
 {
-    int pending = 0;
-    static int *s_pending = nullptr;
-    s_pending = &pending;
-    GetValueNodeHooks().setPendingIdleCommand = [](int c) { *s_pending = c; };
+    struct PendingCommand final : CIdleCommandSink
+    {
+        int command = 0;
+        void SetPendingIdleCommand(int c) override { command = c; }
+    } idle;
+    SetIdleCommandSink(&idle);
 
     auto *name = Add<CNameNode>(kName);
     ui.nextKind = CValueEditor::KindName;
@@ -129,16 +131,16 @@ TEST_F(NameNodeTest, EditorSave_TidiesAndRequestsRedisplay)
     editor->redisplay = true;
     EXPECT_TRUE(name->LoadEditor(control, true, false));
     EXPECT_EQ(name->GetValue(), QStringLiteral("MaryAnn /Smith/"));
-    EXPECT_EQ(pending, 14);
+    EXPECT_EQ(idle.command, 14);
     EXPECT_TRUE(editor->modifiedCleared);
 
     // With "Surname Slashes" 0 the redisplay is not queued.
-    pending = 0;
+    idle.command = 0;
     CNameNode::surnameSlashes = 0;
     editor->redisplay = true;
     editor->text = QStringLiteral("Mary /Jones/");
     EXPECT_TRUE(name->LoadEditor(control, true, false));
-    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(idle.command, 0);
 
     name->LoadEditor(control, false, false);
     EXPECT_EQ(editor->text, QStringLiteral("Mary /Jones/"));

@@ -11,6 +11,13 @@ using namespace MediaTest;
 
 namespace {
 
+// A converter that shows it was used.
+class UpperCaseMarkup final : public CNoteMarkupSink
+{
+public:
+    QString MarkupToPlainText(const QString &markup, bool) override { return markup.toUpper(); }
+};
+
 CNoteRec *NoteOf(CDataNode *n)
 {
     return dynamic_cast<CNoteRec *>(n);
@@ -39,6 +46,18 @@ TEST_F(MediaSourceTest, NoteRec_Load_GathersTextIntoField)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Value(second), QStringLiteral("mail me@home"));
     EXPECT_EQ(Write(second).first(), QStringLiteral("0 @N13@ NOTE mail me@@home"));
+}
+
+// Without the record classes' load sink the reader's default still moves the
+// text out of the load buffer.
+TEST_F(MediaSourceTest, NoteRec_Load_DefaultSinkCommitsText)
+{
+    SetGedcomRecordLoadSink(nullptr);   // the fixture puts the registered one back
+    Read(QStringLiteral("0 HEAD\n1 CHAR UTF-8\n0 @N12@ NOTE First\n1 CONT second\n0 TRLR\n"));
+    CNoteRec *note = NoteOf(First(kNoteKind));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(Value(note), QStringLiteral("First\nsecond"));
+    EXPECT_TRUE(note->GetLoadBuffer().isEmpty());
 }
 
 // The text goes back onto the head line with continuation lines.
@@ -112,12 +131,25 @@ TEST_F(MediaSourceTest, NoteRec_ExportOptions_PrivateAndPlainText)
         EXPECT_FALSE(Write(note).first().contains(QLatin1String("secret")));
     }
     {
-        GetNoteRecHooks().markupToPlainText = [](const QString &m, bool) { return m.toUpper(); };
+        UpperCaseMarkup upper;
+        SetNoteMarkupSink(&upper);
         RecordExportOptions o;
         o.rewriting = true;
         o.notesToPlainText = true;
         RecordExportScope scope(o);
         EXPECT_EQ(Write(note).first(), QStringLiteral("0 @N1@ NOTE OPEN [[SECRET]] END"));
-        GetNoteRecHooks().markupToPlainText = nullptr;
+        SetNoteMarkupSink(nullptr);
+    }
+    // Without a converter (or after a reset) the markup is written as it is,
+    // less the private text when that is left out.
+    for (const bool excludePrivate : {false, true}) {
+        RecordExportOptions o;
+        o.rewriting = true;
+        o.notesToPlainText = true;
+        o.excludePrivateNotes = excludePrivate;
+        RecordExportScope scope(o);
+        const QString head = Write(note).first();
+        EXPECT_TRUE(head.startsWith(QStringLiteral("0 @N1@ NOTE open "))) << head.toStdString();
+        EXPECT_EQ(head.contains(QLatin1String("secret")), !excludePrivate) << head.toStdString();
     }
 }

@@ -236,7 +236,7 @@ TEST_F(MediaSourceTest, ObjRec_ConvertBlobToMediaFile)
     const QString data = rec->GetEmbeddedDataPath();
     ASSERT_FALSE(data.isEmpty());
     QString base, ext;
-    GetMediaHooks().makeNewMediaFileName = [&](const QString &b, const QString &e, const QString &) {
+    m_mediaProject.makeName = [&](const QString &b, const QString &e, const QString &) {
         base = b;
         ext = e;
         return m_project + QStringLiteral("/Media/") + b + QStringLiteral("1") + e;
@@ -256,7 +256,7 @@ TEST_F(MediaSourceTest, ObjRec_ConvertBlobToMediaFile_NoNameKeepsEmbedded)
     Read(Header(QStringLiteral("LINDOREL"), QStringLiteral("7.0")) + BlobRecord(1, UtBlobEncode(SomeBytes(6, 1)))
          + QStringLiteral("0 TRLR\n"));
     auto *rec = dynamic_cast<CObjRec *>(First(kMediaKind));
-    GetMediaHooks().makeNewMediaFileName = [](const QString &, const QString &, const QString &) { return QString(); };
+    m_mediaProject.makeName = [](const QString &, const QString &, const QString &) { return QString(); };
     EXPECT_FALSE(rec->ConvertBlobToMediaFile());
     EXPECT_TRUE(rec->IsEmbedded());
 }
@@ -478,7 +478,7 @@ TEST_F(MediaSourceTest, ObjRec_ConvertBlobToMediaFile_TitleCannotLeaveFolder)
     auto *rec = dynamic_cast<CObjRec *>(First(kMediaKind));
     ASSERT_NE(rec, nullptr);
     QString title, ext;
-    GetMediaHooks().makeNewMediaFileName = [&](const QString &, const QString &e, const QString &t) {
+    m_mediaProject.makeName = [&](const QString &, const QString &e, const QString &t) {
         title = t;
         ext = e;
         return QString();

@@ -14,21 +14,28 @@ namespace {
 
 QString g_flagsPath;
 
+// The flags file of the test under way.
+class TestFlagsFile final : public CCustomTypeSink
+{
+public:
+    bool UsSpelling() override { return false; }
+    QString FlagsFilePath() override { return g_flagsPath; }
+};
+
 class RecordFlagsTest : public ValuesTestBase
 {
 protected:
     void SetUp() override
     {
         ValuesTestBase::SetUp();
-        m_savedHooks = CustomTypeHooks();
         static int counter = 0;
         g_flagsPath = LindorelTest::homeDir() + QStringLiteral("/flags%1.qka").arg(++counter);
         QFile::remove(g_flagsPath);
-        CustomTypeHooks().flagsFilePath = [] { return g_flagsPath; };
+        SetCustomTypeSink(&m_flagsFile);
     }
     void TearDown() override
     {
-        CustomTypeHooks() = m_savedHooks;
+        SetCustomTypeSink(nullptr);
         ValuesTestBase::TearDown();
     }
     const CTypeNode *FlagType(int typeId) const
@@ -57,7 +64,7 @@ protected:
         return tags;
     }
 
-    CCustomTypeHooks m_savedHooks;
+    TestFlagsFile m_flagsFile;
 };
 
 } // namespace
@@ -106,7 +113,7 @@ TEST_F(RecordFlagsTest, LoadFlagList_ReadsEntries)
     EXPECT_EQ(list[1].tag, QStringLiteral("__OLDMARK"));
     EXPECT_EQ(list[1].number, 2);
 
-    CustomTypeHooks().flagsFilePath = nullptr;
+    SetCustomTypeSink(nullptr);   // the default has no flags file
     QString path;
     EXPECT_FALSE(GetFlagsFilePath(path));
     LoadFlagList(list, m_schema.get());

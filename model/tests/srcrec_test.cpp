@@ -29,10 +29,48 @@ QString FakeFormat(const CSrcRec *source, const QString &format, int, void *)
     return out;
 }
 
-QString Generic(int index)
+// The application's side of the citations, with the parts a test scripts.
+class ScriptedCitations final : public CSourceCitationSink
 {
-    return QStringLiteral("generic-%1").arg(index);
-}
+public:
+    QString GenericSourceFormat(int index) override { return QStringLiteral("generic-%1").arg(index); }
+    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *context) override
+    {
+        return FakeFormat(source, format, kind, context);
+    }
+    QString TranslateMiscText(void *, const QString &text) override { return text; }
+    QString EscapeMarkup(const QString &text) override
+    {
+        return escape ? QStringLiteral("<") + text + QStringLiteral(">") : text;
+    }
+    const CRecordNode *AutoCitationSource() override { return autoSource; }
+
+    bool escape = false;
+    const CRecordNode *autoSource = nullptr;
+};
+
+// Source-data fields named by their text: "a" is the text field "Page",
+// any other the name field "Person".
+class NamedDataFields final : public CSourceTemplateSink
+{
+public:
+    bool WriteChildrenWithTemplateCopy(const CSrcRec *, GedcomStream &, int, const CDataNode **) override
+    {
+        return false;
+    }
+    bool SourceDataFieldInfo(const CDataNode *f, int *kind, QString *name) override
+    {
+        QString t;
+        f->GetText(t);
+        *kind = t == QLatin1String("a") ? 0 : 1;
+        *name = t == QLatin1String("a") ? QStringLiteral("Page") : QStringLiteral("Person");
+        return true;
+    }
+    bool TemplatesMatch(void *, const CRecordNode *mine, const CRecordNode *theirs) override
+    {
+        return mine == theirs;
+    }
+};
 
 class SourceTest : public MediaSourceTest
 {
@@ -41,13 +79,12 @@ protected:
     {
         MediaSourceTest::SetUp();
         UseRecordClasses();
-        m_savedHooks = GetSourceRecHooks();
-        GetSourceRecHooks().formatCitationText = &FakeFormat;
-        GetSourceRecHooks().genericSourceFormat = &Generic;
+        SetSourceCitationSink(&citations);
     }
     void TearDown() override
     {
-        GetSourceRecHooks() = m_savedHooks;
+        SetSourceCitationSink(nullptr);
+        SetSourceTemplateSink(nullptr);
         CSrcRec::preferShortTitle = false;
         MediaSourceTest::TearDown();
     }
@@ -63,7 +100,7 @@ protected:
         auto *t = dynamic_cast<const CEditMultiNode *>(s->FindChild(kTitle));
         return t ? t->GetValue() : QString();
     }
-    SourceRecHooks m_savedHooks;
+    ScriptedCitations citations;
 };
 
 const char kTemplated[] =
@@ -188,7 +225,7 @@ TEST_F(SourceTest, SrcRec_CitationFormats_Table)
         EXPECT_EQ(s->GetBibliographyFormat(), QString::fromUtf8(c.bibl));
     }
     QString bibl;
-    GetSourceRecHooks().escapeMarkup = [](const QString &t) { return QStringLiteral("<") + t + QStringLiteral(">"); };
+    citations.escape = true;
     Source(0)->GetBibliographyText(bibl, nullptr);
     EXPECT_EQ(bibl, QStringLiteral("<(no text)>"));
 }
@@ -198,13 +235,8 @@ TEST_F(SourceTest, SrcRec_FindDataFieldByKey)
 {
     Read(QStringLiteral("0 HEAD\n0 @S1@ SOUR\n1 _SDATA a\n1 _SDATA b\n0 TRLR\n"));
     CSrcRec *s = Source(0);
-    GetSourceRecHooks().sourceDataFieldInfo = [](const CDataNode *f, int *kind, QString *name) {
-        QString t;
-        f->GetText(t);
-        *kind = t == QLatin1String("a") ? 0 : 1;
-        *name = t == QLatin1String("a") ? QStringLiteral("Page") : QStringLiteral("Person");
-        return true;
-    };
+    NamedDataFields fields;
+    SetSourceTemplateSink(&fields);
     CDataNode *a = s->FindChild(kSourceData);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(s->FindDataFieldByKey(QStringLiteral("TX-Page")), a);
@@ -231,9 +263,7 @@ TEST_F(SourceTest, SrcRec_CitationCountLessAutoCitation)
     CSrcRec *s = Source(0);
     s->AddLinkCount(1);   // one citation points at it
     EXPECT_EQ(s->GetCitationCount(), 1);
-    static const CRecordNode *autoSource = nullptr;
-    autoSource = s;
-    GetSourceRecHooks().autoCitationSource = [] { return autoSource; };
+    citations.autoSource = s;
     EXPECT_EQ(s->GetCitationCount(), 0);
     s->AddLinkCount(-1);
     EXPECT_EQ(s->GetCitationCount(), 0);
@@ -266,8 +296,16 @@ TEST_F(SourceTest, SrcRec_Write)
     Read(QStringLiteral("0 HEAD\n0 @S7@ SOUR\n1 TITL A title\n1 CHAN\n2 DATE 1 JAN 2020\n0 TRLR\n"));
     CSrcRec *s = Source(0);
     s->SetChangeTime(QDateTime(QDate(2020, 1, 1), QTime(1, 2, 3)));
-    const QStringList lines = Write(s);
-    EXPECT_EQ(lines, QStringList({QStringLiteral("0 @S7@ SOUR"), QStringLiteral("1 TITL A title"),
-                                  QStringLiteral("1 CHAN"), QStringLiteral("2 DATE 1 JAN 2020"),
-                                  QStringLiteral("3 TIME 01:02:03")}));
+    const QStringList expected({QStringLiteral("0 @S7@ SOUR"), QStringLiteral("1 TITL A title"),
+                                QStringLiteral("1 CHAN"), QStringLiteral("2 DATE 1 JAN 2020"),
+                                QStringLiteral("3 TIME 01:02:03")});
+    EXPECT_EQ(Write(s), expected);
+    // An export that copies template fields, without the template code
+    // registered, writes the fields as they are.
+    RecordExportOptions o;
+    o.running = true;
+    o.rewriting = true;
+    o.sourceRecordsOption = 1;
+    RecordExportScope scope(o);
+    EXPECT_EQ(Write(s), expected);
 }

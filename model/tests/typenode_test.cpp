@@ -37,16 +37,24 @@ protected:
     }
 };
 
-QString AutoNote(const CFactType *)
+// A fact set that knows only an automatic note text.
+class AutoNoteFacts final : public CSchemaFactSink
 {
-    return QStringLiteral("Automatic note");
-}
+public:
+    void ReloadAll() override {}
+    void BindFactTypes(CSchema *) override {}
+    int TimeFrame(const CFactType *) override { return 0; }
+    QString FactSetName(const CFactType *) override { return QString(); }
+    bool Label(const CFactType *, QString *) override { return false; }
+    QString AutoNoteText(const CFactType *) override { return QStringLiteral("Automatic note"); }
+};
 
-int g_numbered = 0;
-void CountNumbering(CDataNode *)
+class CountNumbering final : public CNewRecordSink
 {
-    ++g_numbered;
-}
+public:
+    void NumberNewRecord(CDataNode *) override { ++numbered; }
+    int numbered = 0;
+};
 
 } // namespace
 
@@ -55,14 +63,15 @@ TEST_F(TypeNodeTree, CreateNodeTree_RecordGetsDefaults)
 {
     CTypeNode *indi = Path("INDI", "");
     QList<CDataNode *> created;
-    g_numbered = 0;
-    CSchema::TreeHooks().numberNewRecord = &CountNumbering;
+    CountNumbering counter;
+    CNewRecordSink &saved = GetNewRecordSink();
+    SetNewRecordSink(&counter);
     std::unique_ptr<CDataNode> rec(indi->CreateNodeTree(nullptr, true, &created, nullptr, false, nullptr));
-    CSchema::TreeHooks().numberNewRecord = nullptr;
+    SetNewRecordSink(&saved);
     ASSERT_NE(rec, nullptr);
     EXPECT_TRUE(rec->IsRecord());
     EXPECT_EQ(rec->GetFieldType(), indi);
-    EXPECT_EQ(g_numbered, 1);
+    EXPECT_EQ(counter.numbered, 1);
     ASSERT_EQ(created.size(), 3);
     EXPECT_EQ(created.at(0), rec.get());
     EXPECT_NE(rec->FindChild(TypeId::NAME), nullptr);
@@ -100,9 +109,11 @@ TEST_F(TypeNodeTree, CreateNodeTree_AutomaticNoteOfBoundFact)
     CTypeNode *birt = Path("INDI", "BIRT");
     int dummy = 0;
     birt->SetFactType(reinterpret_cast<CFactType *>(&dummy));
-    CSchema::FactHooks().autoNoteText = &AutoNote;
+    AutoNoteFacts facts;
+    CSchemaFactSink &saved = GetSchemaFactSink();
+    SetSchemaFactSink(&facts);
     std::unique_ptr<CDataNode> fact(birt->CreateNodeTree(nullptr, true, nullptr, nullptr, false, nullptr));
-    CSchema::FactHooks().autoNoteText = nullptr;
+    SetSchemaFactSink(&saved);
     birt->SetFactType(nullptr);
     CDataNode *note = fact->FindChild(TypeId::NOTEInline);
     ASSERT_NE(note, nullptr);

@@ -15,14 +15,15 @@ class EditNodeTest : public ValuesTestBase
 };
 
 int g_citations = 0;
-void CountCitation(CDataNode *)
+
+// Citation always on; counts the citations made.
+class CountingCitations final : public CAutoCitationSink
 {
-    ++g_citations;
-}
-bool CitationOn()
-{
-    return true;
-}
+public:
+    bool AutoCitationOn() override { return true; }
+    void ApplyAutoCitation(CDataNode *) override { ++g_citations; }
+};
+CountingCitations g_countingCitations;
 
 } // namespace
 
@@ -70,8 +71,7 @@ TEST_F(EditNodeTest, SetText_InsideCallersStep_JoinsIt)
 TEST_F(EditNodeTest, EditorSave_StripsBreaksAndCommitsWithBusyFlag)
 {
     auto *title = Add<CEditNode>(kTitle);
-    GetValueNodeHooks().autoCitationOn = CitationOn;
-    GetValueNodeHooks().applyAutoCitation = CountCitation;
+    SetAutoCitationSink(&g_countingCitations);
     g_citations = 0;
 
     CDataCtl *control = title->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr);
@@ -106,8 +106,7 @@ TEST_F(EditNodeTest, EditorSave_StripsBreaksAndCommitsWithBusyFlag)
 TEST_F(EditNodeTest, SetText_NoAutomaticCitation)
 {
     auto *title = Add<CEditNode>(kTitle);
-    GetValueNodeHooks().autoCitationOn = CitationOn;
-    GetValueNodeHooks().applyAutoCitation = CountCitation;
+    SetAutoCitationSink(&g_countingCitations);
     g_citations = 0;
     title->SetText(QStringLiteral("x"));
     CJsonObject o;

@@ -251,7 +251,9 @@ protected:
 
     void TearDown() override
     {
-        GetValueNodeHooks() = ValueNodeHooks();
+        SetAutoCitationSink(nullptr);
+        SetIdleCommandSink(nullptr);
+        SetSpouseFamilySink(nullptr);
         CEditMultiNode::includePrivate = true;
         CEditMultiNode::stripMarkers = false;
         CEditMultiNode::exportExcludesPrivate = false;

@@ -42,7 +42,6 @@ struct TreeState
     bool rootChanged = false;
 
     DataTreeFlags flags;
-    DataTreeCommitHooks hooks;
     std::vector<std::pair<int, std::function<void()>>> resetHooks;
     int nextHookId = 1;
 };
@@ -89,10 +88,17 @@ void DropChangedChain()
     }
 }
 
-void InstallSchemaHooks()
+// New records made from the schema take the tree's next record ids.
+class CTreeRecordNumbering final : public CNewRecordSink
 {
-    CSchemaTreeHooks &hooks = CSchema::TreeHooks();
-    hooks.numberNewRecord = [](CDataNode *record) { RecordIdCounters::NumberNewRecord(record); };
+public:
+    void NumberNewRecord(CDataNode *record) override { RecordIdCounters::NumberNewRecord(record); }
+};
+
+void InstallRecordNumbering()
+{
+    static CTreeRecordNumbering numbering;
+    SetNewRecordSink(&numbering);
 }
 
 } // namespace
@@ -113,7 +119,7 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
     if (!schema->IsLoaded())
         return false;
     RegisterTreeNodeClasses();
-    InstallSchemaHooks();
+    InstallRecordNumbering();
     s.schema = schema;
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
         CTypeNode *type = schema->RecordType(kind);
@@ -237,9 +243,27 @@ DataTreeFlags &GetDataTreeFlags()
     return S().flags;
 }
 
-DataTreeCommitHooks &GetDataTreeCommitHooks()
+namespace {
+class CNoCommitServices final : public CDataTreeCommitSink
 {
-    return S().hooks;
+public:
+    void LockThumbnails() override {}
+    void UnlockThumbnails() override {}
+    void ApplyAutoCitation() override {}
+    void ForgetDeletedMedia() override {}
+};
+CNoCommitServices g_noCommitServices;
+CDataTreeCommitSink *g_commitSink = &g_noCommitServices;   // not owned
+} // namespace
+
+void SetDataTreeCommitSink(CDataTreeCommitSink *sink)
+{
+    g_commitSink = sink ? sink : &g_noCommitServices;
+}
+
+CDataTreeCommitSink &GetDataTreeCommitSink()
+{
+    return *g_commitSink;
 }
 
 const QList<CDataNode *> &GetDeletedNodeList()
@@ -348,18 +372,17 @@ void CDataNode::BroadcastAndCommit()
         bool locked = false;
         ~Guard()
         {
-            if (locked && s.hooks.unlockThumbnails)
-                s.hooks.unlockThumbnails();
+            if (locked)
+                GetDataTreeCommitSink().UnlockThumbnails();
             s.commitRunning = false;
         }
     } guard{s};
     s.commitRunning = true;
-    if (s.flags.mediaFilesChanged && s.hooks.lockThumbnails) {
-        s.hooks.lockThumbnails();
+    if (s.flags.mediaFilesChanged) {
+        GetDataTreeCommitSink().LockThumbnails();
         guard.locked = true;
     }
-    if (s.hooks.applyAutoCitation)
-        s.hooks.applyAutoCitation();
+    GetDataTreeCommitSink().ApplyAutoCitation();
 
     // Commit the changed records: new change times, the committed list.
     const qint64 now = QDateTime::currentDateTime().toSecsSinceEpoch();
@@ -388,8 +411,7 @@ void CDataNode::BroadcastAndCommit()
         if (rootChanged)
             s.sink->OnDataNodeUpdate(nullptr, kHintRootIndividual, nullptr, true);
     }
-    if (s.hooks.forgetDeletedMedia)
-        s.hooks.forgetDeletedMedia();
+    GetDataTreeCommitSink().ForgetDeletedMedia();
 
     // The burst is over: its marks go, then the deleted nodes.
     for (CRecordNode *rec : std::as_const(s.committed))

@@ -94,16 +94,22 @@ struct DataTreeFlags
 };
 DataTreeFlags &GetDataTreeFlags();
 
-// The commit's hooks for media: the thumbnail loader's lock, taken while the
-// commit runs when media files changed.
-struct DataTreeCommitHooks
+// What the commit asks of the layers above while it runs: the thumbnail
+// loader's lock (taken when media files changed), the automatic citation and
+// the background image loader. The default does nothing.
+class CDataTreeCommitSink
 {
-    std::function<void()> lockThumbnails;
-    std::function<void()> unlockThumbnails;
-    std::function<void()> forgetDeletedMedia;   // the background image loader
-    std::function<void()> applyAutoCitation;    // runs before the changed records are committed
+public:
+    virtual ~CDataTreeCommitSink() = default;
+    virtual void LockThumbnails() = 0;
+    virtual void UnlockThumbnails() = 0;
+    // Runs before the changed records are committed.
+    virtual void ApplyAutoCitation() = 0;
+    // Runs after the commit's broadcast, before the deleted nodes are freed.
+    virtual void ForgetDeletedMedia() = 0;
 };
-DataTreeCommitHooks &GetDataTreeCommitHooks();
+void SetDataTreeCommitSink(CDataTreeCommitSink *sink);   // not owned; null resets to the default
+CDataTreeCommitSink &GetDataTreeCommitSink();             // never null
 
 // Nodes deleted since the last commit, waiting to be freed after the commit's
 // broadcast (each carries kNodeDeleted).

@@ -272,11 +272,11 @@ bool CSexNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
         const int newIndex = IndexFromSelection(editor->GetCurSel(), &noValue);
         if (newIndex == m_index)
             return CEnumNode::LoadEditor(control, toNode, commit);
-        const ValueNodeHooks &hooks = GetValueNodeHooks();
+        CSpouseFamilySink &spouses = GetSpouseFamilySink();
         CDataNode *person = GetOwnerRecord();
         if (newIndex == -1) {
             // A spouse keeps a sex: the family roles depend on it.
-            if (person && hooks.hasSpouseFamily && hooks.hasSpouseFamily(person)) {
+            if (person && spouses.HasSpouseFamily(person)) {
                 if (noValue && commit) {
                     MarkChanged();
                     CDataNode::BroadcastAndCommit();
@@ -289,8 +289,8 @@ bool CSexNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
         CUndoLog::RecordNodeEdit(this);
         m_index = qint16(newIndex);
         MarkChanged();
-        if (person && hooks.updateSpouseRoles)
-            hooks.updateSpouseRoles(person);
+        if (person)
+            spouses.UpdateSpouseRoles(person);
         if (commit)
             CValueEdit::CommitFromEditor(editor);
         return true;

@@ -206,10 +206,8 @@ bool CNameNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
             UtNormaliseNameSlashes(text, 1);
         if (text != GetValue())
             SaveFromEditor(editor, text, commit, true);
-        if (editor->TakeRedisplayRequest() && surnameSlashes != 0) {
-            if (GetValueNodeHooks().setPendingIdleCommand)
-                GetValueNodeHooks().setPendingIdleCommand(14);
-        }
+        if (editor->TakeRedisplayRequest() && surnameSlashes != 0)
+            GetIdleCommandSink().SetPendingIdleCommand(14);
         editor->ClearModified();
         return true;
     } catch (...) {

@@ -83,9 +83,7 @@ bool CFlagNode::WriteGedcom(GedcomStream &stream, int level) const
 
 bool GetFlagsFilePath(QString &path)
 {
-    path.clear();
-    if (CustomTypeHooks().flagsFilePath)
-        path = CustomTypeHooks().flagsFilePath();
+    path = GetCustomTypeSink().FlagsFilePath();
     return !path.isEmpty();
 }
 

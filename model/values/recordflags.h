@@ -73,7 +73,7 @@ inline constexpr const char kPrivateFlagTag[] = "__PRIVATE";
 // Functions taking a schema use the global one when it is null.
 
 // The path of "flags.qka" in the application's flags folder (through
-// CustomTypeHooks().flagsFilePath); false when the application cannot give it.
+// GetCustomTypeSink().FlagsFilePath()); false when the application cannot give it.
 bool GetFlagsFilePath(QString &path);
 // Reads the file: Count entries, filled from their sections when the schema
 // has the individual record's "_FLGS" type. Empty when the path is unknown,

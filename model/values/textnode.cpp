@@ -134,7 +134,7 @@ bool CEditMultiNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
             CValueEdit bracket;
             CUndoLog::RecordTextEdit(this, text);
             if (ValueNode::AutoCitationOn())
-                GetValueNodeHooks().applyAutoCitation(this);
+                GetAutoCitationSink().ApplyAutoCitation(this);
             MarkChanged();
             m_value.Set(text);
             if (commit)

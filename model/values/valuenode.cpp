@@ -44,10 +44,64 @@ bool ReadLeadingNumber(const QString &text, qint64 *number)
 
 } // namespace
 
-ValueNodeHooks &GetValueNodeHooks()
+namespace {
+
+class CNoAutoCitation final : public CAutoCitationSink
 {
-    static ValueNodeHooks hooks;
-    return hooks;
+public:
+    bool AutoCitationOn() override { return false; }
+    void ApplyAutoCitation(CDataNode *) override {}
+};
+CNoAutoCitation g_noAutoCitation;
+CAutoCitationSink *g_autoCitationSink = &g_noAutoCitation;   // not owned
+
+class CNoIdleCommand final : public CIdleCommandSink
+{
+public:
+    void SetPendingIdleCommand(int) override {}
+};
+CNoIdleCommand g_noIdleCommand;
+CIdleCommandSink *g_idleCommandSink = &g_noIdleCommand;   // not owned
+
+class CNoSpouseFamily final : public CSpouseFamilySink
+{
+public:
+    bool HasSpouseFamily(const CDataNode *) override { return false; }
+    void UpdateSpouseRoles(CDataNode *) override {}
+};
+CNoSpouseFamily g_noSpouseFamily;
+CSpouseFamilySink *g_spouseFamilySink = &g_noSpouseFamily;   // not owned
+
+} // namespace
+
+void SetAutoCitationSink(CAutoCitationSink *sink)
+{
+    g_autoCitationSink = sink ? sink : &g_noAutoCitation;
+}
+
+CAutoCitationSink &GetAutoCitationSink()
+{
+    return *g_autoCitationSink;
+}
+
+void SetIdleCommandSink(CIdleCommandSink *sink)
+{
+    g_idleCommandSink = sink ? sink : &g_noIdleCommand;
+}
+
+CIdleCommandSink &GetIdleCommandSink()
+{
+    return *g_idleCommandSink;
+}
+
+void SetSpouseFamilySink(CSpouseFamilySink *sink)
+{
+    g_spouseFamilySink = sink ? sink : &g_noSpouseFamily;
+}
+
+CSpouseFamilySink &GetSpouseFamilySink()
+{
+    return *g_spouseFamilySink;
 }
 
 void RegisterValueNodeClasses()
@@ -135,8 +189,7 @@ QString CutToBuffer(const QString &text, int size)
 
 bool AutoCitationOn()
 {
-    const ValueNodeHooks &h = GetValueNodeHooks();
-    return h.applyAutoCitation && h.autoCitationOn && h.autoCitationOn();
+    return GetAutoCitationSink().AutoCitationOn();
 }
 
 bool TextMatchesQuery(const CDataNode *node, const QString &value, const QStringList &words, int mode,
@@ -221,7 +274,7 @@ CValueEdit::~CValueEdit()
 void CValueEdit::FinishEditorSave(CDataNode *node, CValueEditor *editor, bool commit, bool citation)
 {
     if (citation && ValueNode::AutoCitationOn())
-        GetValueNodeHooks().applyAutoCitation(node);
+        GetAutoCitationSink().ApplyAutoCitation(node);
     node->MarkChanged();
     if (commit)
         CommitFromEditor(editor);

@@ -12,8 +12,8 @@
 // file (SetFromGedcomValue, AppendContinuation) and CopyValueFrom bypass it.
 //
 // Services of the layers above that the value nodes use (automatic citation,
-// the individual's spouse families, the application's idle command) are hooks
-// that those layers register; every hook is optional.
+// the individual's spouse families, the application's idle command) are sinks
+// that those layers register; without one the default does nothing.
 //
 // Nodes are made by the node factory under their class names
 // (RegisterValueNodeClasses) and owned by the record tree. UI thread only.
@@ -25,21 +25,45 @@
 class CValueEditor;
 class CTypeNode;
 
-// Services of the layers above, registered at start-up.
-struct ValueNodeHooks
+// The automatic source citation for a field just changed in an editor; the
+// citation code registers it. The default is off and cites nothing.
+class CAutoCitationSink
 {
-    // Whether automatic source citation is on, and the citation itself for a
-    // field just changed in an editor.
-    bool (*autoCitationOn)() = nullptr;
-    void (*applyAutoCitation)(CDataNode *node) = nullptr;
-    // Sets the application's pending idle command (14: redisplay the name).
-    void (*setPendingIdleCommand)(int command) = nullptr;
-    // The individual record has a spouse family (clearing its sex is refused).
-    bool (*hasSpouseFamily)(const CDataNode *individual) = nullptr;
-    // Re-links the individual's spouse families after a change of sex.
-    void (*updateSpouseRoles)(CDataNode *individual) = nullptr;
+public:
+    virtual ~CAutoCitationSink() = default;
+    // Whether automatic source citation is on.
+    virtual bool AutoCitationOn() = 0;
+    // Adds the citation to the field.
+    virtual void ApplyAutoCitation(CDataNode *node) = 0;
 };
-ValueNodeHooks &GetValueNodeHooks();
+void SetAutoCitationSink(CAutoCitationSink *sink);   // not owned; null resets to the default
+CAutoCitationSink &GetAutoCitationSink();             // never null
+
+// The application's pending idle command (14: redisplay the name); the
+// application registers it. The default drops the command.
+class CIdleCommandSink
+{
+public:
+    virtual ~CIdleCommandSink() = default;
+    virtual void SetPendingIdleCommand(int command) = 0;
+};
+void SetIdleCommandSink(CIdleCommandSink *sink);   // not owned; null resets to the default
+CIdleCommandSink &GetIdleCommandSink();             // never null
+
+// The individual's spouse families, which the sex field must respect; the
+// record classes register it (InitDataModel). The default knows of no spouse
+// family and re-links nothing.
+class CSpouseFamilySink
+{
+public:
+    virtual ~CSpouseFamilySink() = default;
+    // The individual record has a spouse family (clearing its sex is refused).
+    virtual bool HasSpouseFamily(const CDataNode *individual) = 0;
+    // Re-links the individual's spouse families after a change of sex.
+    virtual void UpdateSpouseRoles(CDataNode *individual) = 0;
+};
+void SetSpouseFamilySink(CSpouseFamilySink *sink);   // not owned; null resets to the default
+CSpouseFamilySink &GetSpouseFamilySink();             // never null
 
 // Registers every value-node class of this library with the node factory under
 // the class names the schema uses. Safe to call more than once.
