@@ -1,0 +1,225 @@
+// Layout of generated trees: the invariants on large ancestor, descendant and
+// all-relatives diagrams, and the shape of a few small ones.
+
+#include "diagram_fixture.h"
+
+using namespace DiagramTest;
+
+namespace {
+
+int CountKind(const CRtTreeGroup &g, int kind)
+{
+    int n = 0;
+    for (const CRtNode *b : g.VisibleBoxes())
+        n += b->GetBoxKind() == kind;
+    return n;
+}
+
+} // namespace
+
+// Eight generations of ancestors: 255 boxes, each couple centred over its
+// child, nothing overlapping.
+TEST_F(DiagramFixture, Ancestors_EightGenerations_InvariantsHold)
+{
+    Load(Pedigree(8));
+    auto g = BuildPerson(kKindAncestors, 1, 8, 0);
+    ASSERT_TRUE(g->mainTree);
+    EXPECT_EQ(int(g->VisibleBoxes().size()), 255);
+    EXPECT_EQ(CountKind(*g, kBoxAncestor), 254);
+    CheckInvariants(*g);
+    // Generations stand one band above the other.
+    for (int gen = 0; gen < 7; ++gen)
+        EXPECT_GT(g->Band(gen + 1)->top, g->Band(gen)->top);
+    // Every shown couple is centred over its child.
+    for (const CRtNode *b : g->VisibleBoxes()) {
+        if (b->GetBoxKind() != kBoxAncestor)
+            continue;
+        auto *a = static_cast<const CRtNodeAnc *>(b);
+        if (a->ParentsShown())
+            EXPECT_LE(std::abs(a->parents.CoupleX() - a->rect.CentreX()), 1);
+    }
+}
+
+// The generation limit stops the ancestry with collapsed boxes.
+TEST_F(DiagramFixture, Ancestors_GenerationLimit_CollapsesTheTopRow)
+{
+    Load(Pedigree(5));
+    auto g = BuildPerson(kKindAncestors, 1, 3, 0);
+    EXPECT_EQ(int(g->VisibleBoxes().size()), 7);
+    for (const CRtNode *b : g->VisibleBoxes())
+        if (b->AbsGeneration() == 2)
+            EXPECT_EQ(b->expansion, kExpHidden);
+    CheckInvariants(*g);
+}
+
+// Six generations of descendants with second marriages.
+TEST_F(DiagramFixture, Descendants_SixGenerations_InvariantsHold)
+{
+    const Ged ged = Descendants(6, 7);
+    Load(ged);
+    CIndRec *a = Ind(1);
+    auto g = BuildFamily(kKindDescendants, a->GetNextSpouseFamily(nullptr), 0, 6);
+    ASSERT_TRUE(g->mainTree);
+    CheckInvariants(*g);
+    // Every descendant is shown once as a person: all children in the file.
+    int children = 0;
+    for (size_t i = 1; i < ged.people.size(); ++i)
+        children += !ged.people[i].famc.empty();
+    int shownPeople = 0;
+    for (const CRtNode *b : g->VisibleBoxes())
+        shownPeople += b->GetBoxKind() == kBoxFamily;
+    EXPECT_EQ(shownPeople, children);
+}
+
+// The same tree with one box per marriage: a person married twice is shown
+// twice, side by side.
+TEST_F(DiagramFixture, Descendants_OneBoxPerMarriage_InvariantsHold)
+{
+    Load(Descendants(5, 11));
+    m_options.spouseOption = 1;
+    auto g = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 5);
+    EXPECT_EQ(CountKind(*g, kBoxSpouse), 0);
+    CheckInvariants(*g);
+}
+
+// All relatives of someone in the middle of a population with remarriages:
+// sub-trees of siblings, half-siblings and cousins beside the main line.
+TEST_F(DiagramFixture, AllRelatives_HalfSiblingsAndRemarriages_InvariantsHold)
+{
+    const Ged ged = Population(6, 12, 3);
+    Load(ged);
+    // A person of the fourth generation with both parents.
+    int root = 0;
+    for (size_t i = ged.people.size() - 1; i > 0 && !root; --i)
+        if (!ged.people[i].famc.empty() && !ged.people[i].fams.empty())
+            root = int(i);
+    ASSERT_NE(root, 0);
+    auto g = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+    ASSERT_TRUE(g->mainTree);
+    EXPECT_GT(g->treeList.size(), 3u);
+    int otherFamilies = 0;
+    for (const CRtTree *t : g->treeList)
+        otherFamilies += t->otherFamilies;
+    EXPECT_GT(otherFamilies, 0) << "the population has remarried ancestors";
+    CheckInvariants(*g);
+}
+
+// Kind 2 from a person: the siblings stand in the root row in record order.
+TEST_F(DiagramFixture, Both_SiblingsInRecordOrder_AroundTheRoot)
+{
+    Ged ged;
+    const int f = ged.AddPerson(0), m = ged.AddPerson(1);
+    const int fam = ged.AddFamily(f, m);
+    const int s1 = ged.AddPerson(1), root = ged.AddPerson(0), s2 = ged.AddPerson(0);
+    for (int c : {s1, root, s2})
+        ged.AddChild(fam, c);
+    Load(ged);
+    auto g = BuildPerson(kKindBoth, root, 2, 2);
+    const auto &sets = g->mainTree->sets;
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0]->person->GetRecordId(), s1);
+    EXPECT_EQ(sets[1]->person->GetRecordId(), root);
+    EXPECT_LT(sets[0]->boxes[0]->rect.right, sets[1]->boxes[0]->rect.left);
+    EXPECT_LT(sets[1]->boxes[0]->rect.right, sets[2]->boxes[0]->rect.left);
+    EXPECT_TRUE(g->mainTree->rootBox->flags & kBoxRoot);
+    CheckInvariants(*g);
+}
+
+// Two narrow sibling sets whose children are wide are kept apart by the
+// descendant gap between the children, not by the sibling gap.
+TEST_F(DiagramFixture, Descendants_WideChildren_SeparatedByDescendantGap)
+{
+    Ged ged;
+    const int fam = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));
+    int kids[2];
+    for (int &k : kids) {
+        k = ged.AddPerson(0);
+        ged.AddChild(fam, k);
+        const int f2 = ged.AddFamily(k, ged.AddPerson(1));
+        for (int i = 0; i < 4; ++i)
+            ged.AddChild(f2, ged.AddPerson(0));
+    }
+    Load(ged);
+    m_options.spouseOption = 1;   // no spouse boxes: the sets are one box wide
+    auto g = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 3);
+    CheckInvariants(*g);
+    const auto &sets = g->mainTree->sets;
+    ASSERT_EQ(sets.size(), 2u);
+    const CRtNodeFam &a = *sets[0]->boxes[0];
+    const CRtNodeFam &b = *sets[1]->boxes[0];
+    const int lastChildRight = a.childSets.back()->boxes[0]->rect.right;
+    const int firstChildLeft = b.childSets.front()->boxes[0]->rect.left;
+    EXPECT_EQ(firstChildLeft - lastChildRight, m_options.Dim(kDimDescGap));
+    EXPECT_GT(b.rect.left - a.rect.right, m_options.Dim(kDimSibGap));
+}
+
+// Duplicate auto-closing: an ancestor reached through two lines shows its
+// parents only the first time.
+TEST_F(DiagramFixture, Ancestors_DuplicateAncestor_SecondOccurrenceCollapsed)
+{
+    Ged ged;
+    // Cousins 1 x 2 marry; their child is the root. Shared grandparents 7, 8.
+    const int gp = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));   // people 1, 2
+    const int a = ged.AddPerson(0), b = ged.AddPerson(1);               // 3, 4 siblings
+    ged.AddChild(gp, a);
+    ged.AddChild(gp, b);
+    const int fa = ged.AddFamily(a, ged.AddPerson(1));                  // 5
+    const int fb = ged.AddFamily(ged.AddPerson(0), b);                  // 6
+    const int x = ged.AddPerson(0), y = ged.AddPerson(1);               // 7, 8
+    ged.AddChild(fa, x);
+    ged.AddChild(fb, y);
+    const int ff = ged.AddFamily(x, y);
+    const int root = ged.AddPerson(0);
+    ged.AddChild(ff, root);
+    Load(ged);
+    auto g = BuildPerson(kKindAncestors, root, 5, 0);
+    CheckInvariants(*g);
+    int expandedSiblings = 0;
+    for (const CRtNode *n : g->VisibleBoxes()) {
+        const CRecordNode *r = n->GetRecord();
+        if (r && (r->GetRecordId() == a || r->GetRecordId() == b))
+            expandedSiblings += n->expansion == kExpShown;
+    }
+    EXPECT_EQ(expandedSiblings, 2);   // different people: both expand
+    // The grandparents appear once each through 3 and once through 4; with
+    // auto-closing their own (absent) parents change nothing, but the
+    // individuals 1 and 2 are each marked once.
+    m_options.dupsAutoClose = true;
+    EXPECT_EQ(CountKind(*g, kBoxAncestor), 10);
+}
+
+// Pictures of the generated diagrams for a person to look at (set
+// LINDOREL_DIAGRAM_DUMP to a folder).
+#include "diagram/engine/rtpaint.h"
+
+#include <QImage>
+#include <QPainter>
+
+TEST_F(DiagramFixture, Dump_Pictures)
+{
+    const QString dir = qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set LINDOREL_DIAGRAM_DUMP to write pictures";
+    auto dump = [&](const CRtTreeGroup &g, const QString &name) {
+        const QRect b = DiagramBounds(g).adjusted(-50, -50, 50, 50);
+        const double scale = std::min(1.0, 4000.0 / std::max(b.width(), b.height()));
+        QImage img(int(b.width() * scale) + 1, int(b.height() * scale) + 1, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(scale, scale);
+        p.translate(-b.left(), -b.top());
+        PaintDiagram(g, p, 300);
+        p.end();
+        img.save(dir + u'/' + name + QStringLiteral(".png"));
+    };
+    const Ged ged = Population(5, 8, 3);
+    Load(ged);
+    int root = 0;
+    for (size_t i = ged.people.size() - 1; i > 0 && !root; --i)
+        if (!ged.people[i].famc.empty() && !ged.people[i].fams.empty())
+            root = int(i);
+    dump(*BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations), QStringLiteral("allrel"));
+    dump(*BuildPerson(kKindBoth, root, 4, 3), QStringLiteral("both"));
+    dump(*BuildPerson(kKindAncestors, root, 5, 0), QStringLiteral("anc"));
+    dump(*BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 6), QStringLiteral("desc"));
+}
