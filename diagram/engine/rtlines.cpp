@@ -136,6 +136,43 @@ void LineCollector::Family(const CRtNodeFam &f)
 
 void LineCollector::Set(const CRtSet &s)
 {
+    // Later family boxes of a person shown more than once are joined to the
+    // one before them.
+    const bool separate = o.spouseOption == 2 && !o.useDuplicatesWithSpouses;
+    if (o.duplicateLine != 4 && !separate) {
+        const CRtNodeFam *prev = nullptr;
+        for (const auto &f : s.boxes) {
+            if (!f->visible)
+                continue;
+            if (prev) {
+                auto outerRight = [&](const CRtNodeFam &b) -> const CRtNode * {
+                    const CRtNode *n = &b;
+                    if (o.spouseOption != 1 && b.SpouseShown() && b.spouse->rect.right > n->rect.right)
+                        n = b.spouse.get();
+                    return n;
+                };
+                auto outerLeft = [&](const CRtNodeFam &b) -> const CRtNode * {
+                    const CRtNode *n = &b;
+                    if (o.spouseOption != 1 && b.SpouseShown() && b.spouse->rect.left < n->rect.left)
+                        n = b.spouse.get();
+                    return n;
+                };
+                const CRtNode *l = outerRight(*prev);
+                const CRtNode *r = outerLeft(*f);
+                const int half = o.duplicateLine == 3 ? 0 : gap / 2;
+                const int y = f->rect.top - std::max(0, off + half);
+                CRtLine line;
+                line.kind = kLineDuplicate;
+                line.style = o.duplicateLine;
+                line.dotted = o.duplicateLine == 2 || o.duplicateLine == 3;
+                line.points = {QPoint(l->rect.right, y), QPoint(r->rect.left, y)};
+                line.from = l;
+                line.to = r;
+                out.push_back(std::move(line));
+            }
+            prev = f.get();
+        }
+    }
     for (const auto &f : s.boxes) {
         Family(*f);
         for (const auto &c : f->childSets)

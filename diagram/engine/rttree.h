@@ -283,12 +283,14 @@ enum RtLineKind : int {
     kLineChild = 1,         // child up to its parents' family line
     kLineParents = 2,       // an ancestor couple (or lone parent) down to its child
     kLineAnchor = 3,        // an ancestor up to the parents shown in its sibling sub-tree
+    kLineDuplicate = 4,     // between two family boxes of one person
 };
 
 struct CRtLine
 {
     int kind = kLineCouple;
     bool dotted = false;
+    int style = 0;          // duplicate lines: "Duplicate Line" (0 solid, 1 zigzag, 2 dotted, 3 two dotted)
     std::vector<QPoint> points;
     const CRtNode *from = nullptr;   // the box the line starts at (not owned)
     const CRtNode *to = nullptr;     // the box (or one partner of the couple) it ends at

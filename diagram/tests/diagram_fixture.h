@@ -4,6 +4,7 @@
 // written as GEDCOM text by a small generator, read into the record tree, and
 // the checks every laid-out diagram must pass.
 
+#include "diagram/engine/rtpaint.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 
@@ -17,6 +18,8 @@
 
 #include "testing/testenv.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -246,6 +249,25 @@ inline QString Describe(const CRtNode *n)
         .arg(n->rect.bottom);
 }
 
+// With LINDOREL_DIAGRAM_DUMP set to a folder: a picture of the diagram there,
+// for a person to look at.
+inline void DumpPicture(const CRtTreeGroup &g, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP");
+    if (dir.isEmpty())
+        return;
+    const QRect b = DiagramBounds(g).adjusted(-50, -50, 50, 50);
+    const double scale = std::min(1.0, 4000.0 / std::max(b.width(), b.height()));
+    QImage img(int(b.width() * scale) + 1, int(b.height() * scale) + 1, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    p.translate(-b.left(), -b.top());
+    PaintDiagram(g, p, 300);
+    p.end();
+    img.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
 // The layout's promises: no two boxes overlap, each box sits in the band of
 // its generation, children stand under their parents' family line, and every
 // line joins the boxes it names.
@@ -289,7 +311,7 @@ inline void CheckInvariants(const CRtTreeGroup &group)
                 << "slanted segment";
         const QPoint a = l.points.front();
         const QPoint z = l.points.back();
-        if (l.kind == kLineCouple) {
+        if (l.kind == kLineCouple || l.kind == kLineDuplicate) {
             const CRtNode *left = l.from->rect.left < l.to->rect.left ? l.from : l.to;
             const CRtNode *right = left == l.from ? l.to : l.from;
             EXPECT_EQ(a.x(), left->rect.right) << Describe(left).toStdString();

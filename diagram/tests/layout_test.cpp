@@ -190,36 +190,18 @@ TEST_F(DiagramFixture, Ancestors_DuplicateAncestor_SecondOccurrenceCollapsed)
 
 // Pictures of the generated diagrams for a person to look at (set
 // LINDOREL_DIAGRAM_DUMP to a folder).
-#include "diagram/engine/rtpaint.h"
-
-#include <QImage>
-#include <QPainter>
-
 TEST_F(DiagramFixture, Dump_Pictures)
 {
-    const QString dir = qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP");
-    if (dir.isEmpty())
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DIAGRAM_DUMP"))
         GTEST_SKIP() << "set LINDOREL_DIAGRAM_DUMP to write pictures";
-    auto dump = [&](const CRtTreeGroup &g, const QString &name) {
-        const QRect b = DiagramBounds(g).adjusted(-50, -50, 50, 50);
-        const double scale = std::min(1.0, 4000.0 / std::max(b.width(), b.height()));
-        QImage img(int(b.width() * scale) + 1, int(b.height() * scale) + 1, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.scale(scale, scale);
-        p.translate(-b.left(), -b.top());
-        PaintDiagram(g, p, 300);
-        p.end();
-        img.save(dir + u'/' + name + QStringLiteral(".png"));
-    };
     const Ged ged = Population(5, 8, 3);
     Load(ged);
     int root = 0;
     for (size_t i = ged.people.size() - 1; i > 0 && !root; --i)
         if (!ged.people[i].famc.empty() && !ged.people[i].fams.empty())
             root = int(i);
-    dump(*BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations), QStringLiteral("allrel"));
-    dump(*BuildPerson(kKindBoth, root, 4, 3), QStringLiteral("both"));
-    dump(*BuildPerson(kKindAncestors, root, 5, 0), QStringLiteral("anc"));
-    dump(*BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 6), QStringLiteral("desc"));
+    DumpPicture(*BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations), QStringLiteral("allrel"));
+    DumpPicture(*BuildPerson(kKindBoth, root, 4, 3), QStringLiteral("both"));
+    DumpPicture(*BuildPerson(kKindAncestors, root, 5, 0), QStringLiteral("anc"));
+    DumpPicture(*BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 6), QStringLiteral("desc"));
 }
