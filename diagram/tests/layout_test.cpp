@@ -154,38 +154,44 @@ TEST_F(DiagramFixture, Descendants_WideChildren_SeparatedByDescendantGap)
 }
 
 // Duplicate auto-closing: an ancestor reached through two lines shows its
-// parents only the first time.
+// parents only at the first occurrence met (father's side first); the later
+// one is collapsed.
 TEST_F(DiagramFixture, Ancestors_DuplicateAncestor_SecondOccurrenceCollapsed)
 {
     Ged ged;
-    // Cousins 1 x 2 marry; their child is the root. Shared grandparents 7, 8.
-    const int gp = ged.AddFamily(ged.AddPerson(0), ged.AddPerson(1));   // people 1, 2
-    const int a = ged.AddPerson(0), b = ged.AddPerson(1);               // 3, 4 siblings
-    ged.AddChild(gp, a);
-    ged.AddChild(gp, b);
-    const int fa = ged.AddFamily(a, ged.AddPerson(1));                  // 5
-    const int fb = ged.AddFamily(ged.AddPerson(0), b);                  // 6
-    const int x = ged.AddPerson(0), y = ged.AddPerson(1);               // 7, 8
-    ged.AddChild(fa, x);
-    ged.AddChild(fb, y);
-    const int ff = ged.AddFamily(x, y);
-    const int root = ged.AddPerson(0);
-    ged.AddChild(ff, root);
+    const int p = ged.AddPerson(0), q = ged.AddPerson(1);              // 1, 2
+    const int x = ged.AddPerson(0);                                     // 3: shared grandfather
+    ged.AddChild(ged.AddFamily(p, q), x);
+    const int w1 = ged.AddPerson(1), w2 = ged.AddPerson(1);            // 4, 5
+    const int father = ged.AddPerson(0), mother = ged.AddPerson(1);    // 6, 7: half-siblings
+    ged.AddChild(ged.AddFamily(x, w1), father);
+    ged.AddChild(ged.AddFamily(x, w2), mother);
+    const int root = ged.AddPerson(0);                                  // 8
+    ged.AddChild(ged.AddFamily(father, mother), root);
     Load(ged);
-    auto g = BuildPerson(kKindAncestors, root, 5, 0);
-    CheckInvariants(*g);
-    int expandedSiblings = 0;
-    for (const CRtNode *n : g->VisibleBoxes()) {
-        const CRecordNode *r = n->GetRecord();
-        if (r && (r->GetRecordId() == a || r->GetRecordId() == b))
-            expandedSiblings += n->expansion == kExpShown;
+    struct Case
+    {
+        bool autoClose;
+        int boxes;
+    };
+    for (const Case c : {Case{true, 9}, Case{false, 11}}) {
+        SCOPED_TRACE(c.autoClose);
+        m_options.dupsAutoClose = c.autoClose;
+        auto g = BuildPerson(kKindAncestors, root, 5, 0);
+        CheckInvariants(*g);
+        EXPECT_EQ(int(g->VisibleBoxes().size()), c.boxes);
+        std::vector<int> states;
+        for (const CRtNode *n : g->VisibleBoxes())
+            if (n->GetRecord() && n->GetRecord()->GetRecordId() == x)
+                states.push_back(n->expansion);
+        ASSERT_EQ(states.size(), 2u);
+        if (c.autoClose) {
+            EXPECT_EQ(std::count(states.begin(), states.end(), int(kExpShown)), 1);
+            EXPECT_EQ(std::count(states.begin(), states.end(), int(kExpHidden)), 1);
+        } else {
+            EXPECT_EQ(std::count(states.begin(), states.end(), int(kExpShown)), 2);
+        }
     }
-    EXPECT_EQ(expandedSiblings, 2);   // different people: both expand
-    // The grandparents appear once each through 3 and once through 4; with
-    // auto-closing their own (absent) parents change nothing, but the
-    // individuals 1 and 2 are each marked once.
-    m_options.dupsAutoClose = true;
-    EXPECT_EQ(CountKind(*g, kBoxAncestor), 10);
 }
 
 // Pictures of the generated diagrams for a person to look at (set
