@@ -911,6 +911,8 @@ int CRtTreeGroup::BuildFromRoot(CFamRec *family, int ancGens, int descGens)
         treeList.clear();
         return 0;
     }
+    if (proxyPassWanted && ProxyPass())
+        Relayout();
     return 1;
 }
 
@@ -942,5 +944,44 @@ int CRtTreeGroup::BuildFromRootCouple(CIndRec *person, CFamRec *parents, int anc
         treeList.clear();
         return 0;
     }
+    if (proxyPassWanted && ProxyPass())
+        Relayout();
     return 1;
+}
+
+bool CRtTreeGroup::ProxyPass()
+{
+    const CTreeOpts &o = *m_options;
+    if (o.proxyBoxes != 1 && o.proxyBoxes != 2)
+        return false;
+    bool changed = false;
+    for (CRtTree *t : treeList) {
+        if (!t->anchor || t->otherFamilies || t->sets.empty())
+            continue;
+        CRtSet *anchorSet = nullptr;
+        for (const auto &s : t->sets)
+            if (s->flags & kSetAnchor)
+                anchorSet = s.get();
+        auto *root = dynamic_cast<CRtNodeFam *>(t->rootBox);
+        if (!anchorSet || !root || root->set != anchorSet)
+            continue;
+        bool proxy = o.proxyBoxes == 2;
+        if (!proxy) {
+            const int distance = std::abs(t->anchor->rect.CentreX() - root->rect.CentreX());
+            const bool siblings = t->sets.size() > 1;
+            const CRtSet *nearest = t->motherSide ? t->sets.front().get() : t->sets.back().get();
+            if (o.proxyIfSib && siblings && (!o.proxyIfSibAndOffset || distance > o.Scaled(o.proxyIfSibAndOffsetAmt)))
+                proxy = true;
+            else if (o.proxyIfWrongSibOrder && siblings && nearest != anchorSet)
+                proxy = true;
+            else if (o.proxyIfOffset && distance > o.Scaled(o.proxyIfOffsetAmt))
+                proxy = true;
+        }
+        const bool shown = root->visible;
+        if (proxy != shown) {
+            anchorSet->SetProxy(o, root, proxy, t->anchor->visible);
+            changed = true;
+        }
+    }
+    return changed;
 }

@@ -295,6 +295,16 @@ void CRtLayout::PlaceChildren(CRtNodeFam &f, CRtOutline &out)
     for (CRtSet *c : placed)
         if (c->flags & kSetKeepNear)
             target = c->GetCurrentBox()->rect.CentreX();
+    if (target == INT_MIN && o.centreDescsAndSpouses) {
+        // The whole span of the children, spouses included.
+        const CRtNode *first = placed.front()->GetFirstOuterBox();
+        const CRtNodeFam *lastBox = placed.back()->GetLastVisibleBox();
+        const CRtNode *last = lastBox;
+        if (lastBox && lastBox->SpouseShown() && (lastBox->spouse->rect.right > lastBox->rect.right || !lastBox->visible))
+            last = lastBox->spouse.get();
+        if (first && last)
+            target = first->rect.left + (last->rect.right - first->rect.left) / 2;
+    }
     if (target == INT_MIN) {
         const int a = placed.front()->GetCurrentBox()->rect.CentreX();
         const int b = placed.back()->GetCurrentBox()->rect.CentreX();

@@ -323,6 +323,9 @@ public:
     // Bands, then every tree placed and the sub-trees arranged.
     bool Relayout();
     void RebuildBands();
+    // The deferred proxy decision of sibling sub-trees, once positions are
+    // known; true when a proxy was shown or hidden (the caller lays out again).
+    bool ProxyPass();
 
     // Every visible box of every tree.
     std::vector<const CRtNode *> VisibleBoxes() const;

@@ -525,8 +525,14 @@ int CTreeOpts::CompareForRebuild(const CTreeOpts &o) const
     return 4;
 }
 
+int CTreeOpts::Scaled(int thousandths) const
+{
+    return MulDiv(logicalDpi, thousandths, 1000);
+}
+
 void CTreeOpts::ScaleDimensions(int L)
 {
+    logicalDpi = L;
     auto scaled = [L](int v) { return MulDiv(L, v, 1000); };
     for (int i = 0; i < kDimCount; ++i)
         scaledDims[i] = scaled(dims[i]);

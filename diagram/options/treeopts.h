@@ -192,6 +192,9 @@ public:
     // ---------------- Section 10, dimensions
     std::array<int, kDimCount> dims{};
     std::array<int, kDimCount> scaledDims{};   // never copied, compared or stored
+    int logicalDpi = 300;                      // of the scaled block; set by ScaleDimensions
+    // A measure in thousandths of an inch in diagram units.
+    int Scaled(int thousandths) const;
     bool dimsExcPics = true;
 
     // ---------------- Section 11, language

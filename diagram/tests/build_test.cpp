@@ -215,3 +215,54 @@ TEST_F(DiagramFixture, Build_AllRelatives_SubTreesInTheTreeList)
     // The sub-trees stand outside the main line: the father's to the left.
     EXPECT_LT(fam.spouse->rect.right, fa->rect.left);
 }
+
+// Proxy boxes: whether an ancestor is shown again among its siblings in its
+// sibling sub-tree.
+TEST_F(DiagramFixture, Build_AllRelatives_ProxyDecision)
+{
+    // The father (3) is the eldest of three: on the father's side the set
+    // nearest the main line is the youngest sibling's.
+    Ged g;
+    const int gpf = g.AddFamily(g.AddPerson(0), g.AddPerson(1));   // 1, 2
+    const int father = g.AddPerson(0);                              // 3
+    g.AddChild(gpf, father);
+    g.AddChild(gpf, g.AddPerson(1));
+    g.AddChild(gpf, g.AddPerson(0));
+    const int pf = g.AddFamily(father, g.AddPerson(1));
+    const int root = g.AddPerson(0);
+    g.AddChild(pf, root);
+    Load(g);
+    struct Case
+    {
+        const char *what;
+        int proxyBoxes, wrongOrder;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"never", 0, 1, false},
+        {"always", 2, 0, true},
+        {"wrong sibling order", 1, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_options.proxyBoxes = c.proxyBoxes;
+        m_options.proxyIfWrongSibOrder = c.wrongOrder;
+        m_options.proxyIfSib = 0;
+        m_options.proxyIfOffset = 0;
+        auto group = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+        const CRtTree *sib = group->mainTree->parents.father->siblingTree.get();
+        ASSERT_TRUE(sib);
+        ASSERT_EQ(sib->sets.size(), 3u);
+        EXPECT_TRUE(sib->sets.front()->flags & kSetAnchor);
+        EXPECT_EQ(sib->rootBox->visible, c.shown);
+        CheckInvariants(*group);
+    }
+    // Far from its place the proxy is shown by the pass after the layout.
+    m_options.proxyBoxes = 1;
+    m_options.proxyIfWrongSibOrder = 0;
+    m_options.proxyIfOffset = 1;
+    m_options.proxyIfOffsetAmt = 1;   // a thousandth of an inch
+    auto group = BuildPerson(kKindAllRelatives, root, kAllGenerations, kAllGenerations);
+    EXPECT_TRUE(group->mainTree->parents.father->siblingTree->rootBox->visible);
+    CheckInvariants(*group);
+}

@@ -211,3 +211,48 @@ TEST_F(DiagramFixture, Dump_Pictures)
     DumpPicture(*BuildPerson(kKindAncestors, root, 5, 0), QStringLiteral("anc"));
     DumpPicture(*BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 6), QStringLiteral("desc"));
 }
+
+// Centring of children: on the midpoint of the first and last child by
+// default, on the whole span with "Centre Descs & Spouses", on the first
+// child with "KeepFirstChildNear".
+TEST_F(DiagramFixture, Layout_ChildCentring)
+{
+    Ged g;
+    const int top = g.AddFamily(g.AddPerson(0), g.AddPerson(1));   // 1, 2
+    const int parent = g.AddPerson(0);                              // 3
+    g.AddChild(top, parent);
+    const int fam = g.AddFamily(parent, g.AddPerson(1));            // 4
+    const int first = g.AddPerson(1);
+    g.AddChild(fam, first);
+    g.AddFamily(g.AddPerson(0), first);   // the first child's husband stands on her left
+    g.AddChild(fam, g.AddPerson(1));
+    g.AddChild(fam, g.AddPerson(1));
+    Load(g);
+    struct Case
+    {
+        const char *what;
+        bool span, keepNear;
+    };
+    for (const Case c : {Case{"midpoint", false, false}, Case{"span", true, false}, Case{"first child", false, true}}) {
+        SCOPED_TRACE(c.what);
+        m_options.centreDescsAndSpouses = c.span;
+        m_options.keepFirstChildNear = c.keepNear;
+        auto group = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 3);
+        CheckInvariants(*group);
+        const CRtNodeFam &f = *group->mainTree->sets.front()->GetCurrentBox();
+        const auto &sets = f.childSets;
+        ASSERT_EQ(sets.size(), 3u);
+        const CRtNodeFam &a = *sets.front()->GetCurrentBox();
+        const CRtNodeFam &z = *sets.back()->GetCurrentBox();
+        ASSERT_TRUE(a.SpouseShown());
+        ASSERT_LT(a.spouse->rect.left, a.rect.left);
+        int centre;
+        if (c.keepNear)
+            centre = a.rect.CentreX();
+        else if (c.span)
+            centre = a.spouse->rect.left + (z.rect.right - a.spouse->rect.left) / 2;
+        else
+            centre = a.rect.CentreX() + (z.rect.CentreX() - a.rect.CentreX()) / 2;
+        EXPECT_LE(std::abs(centre - f.midX), 1);
+    }
+}
