@@ -553,6 +553,24 @@ bool CRtTree::AddDescendantSets(CFamRec *family, int generations, CIndRec *perso
 
 namespace {
 
+void BuildAncestor(CRtTree &tree, CRtNodeAnc &box, CRtParentPair *pair, CIndRec *person, CFamRec *family, int gens,
+                   int count);
+
+} // namespace
+
+void CRtNodeAnc::Build(CRtParentPair *pair, CIndRec *p, CFamRec *family, int generations, int count)
+{
+    BuildAncestor(*tree, *this, pair, p, family, generations, count);
+}
+
+void CRtNodeFam::AddChildSets(int generations)
+{
+    SetBuilder b{*tree, tree->group->Options(), *tree->group};
+    b.AddChildSets(*this, generations);
+}
+
+namespace {
+
 // Builds an ancestor box and its ancestry (or, in an all-relatives diagram,
 // its sub-trees).
 void BuildAncestor(CRtTree &tree, CRtNodeAnc &box, CRtParentPair *pair, CIndRec *person, CFamRec *family,

@@ -115,6 +115,19 @@ public:
     int verticalOffset = 0, junctionBar = 0, topExtent = 0;
 
     bool ParentsShown() const { return expansion == kExpShown && parents.HasVisible(); }
+
+    // Builds the box for the person reached through `family` (the pair's
+    // family) and its ancestry over `generations` more rows.
+    void Build(CRtParentPair *pair, CIndRec *person, CFamRec *family, int generations, int count);
+    // While hidden boxes are not shown: false when every parent box (or the
+    // whole sibling tree) is hidden.
+    bool CanExpand() const;
+    // Shows or hides the parents (building them, one generation, when there
+    // are none yet); false on failure.
+    bool ExpandParents(bool show);
+    // Shows or hides this box and everything above it.
+    void SetShown(bool shown);
+    bool ToggleExpansion();
 };
 
 class CRtNodeKid : public CRtNode
@@ -147,6 +160,13 @@ public:
     bool ShownOrSpouseShown() const { return visible || SpouseShown(); }
     bool ChildrenShown() const { return expansion == kExpShown; }
 
+    void AddChildSets(int generations);
+    bool CanExpand() const;
+    // Shows or hides the children (building them, one generation, when there
+    // are none yet).
+    bool SetChildrenShown(bool show);
+    bool ToggleExpansion();
+
     CRtSet *set = nullptr;                      // not owned
     CFamRec *family = nullptr;                  // not owned
     std::unique_ptr<CRtNodeSpoz> spouse;        // owned
@@ -177,6 +197,8 @@ public:
     bool SwapCurrentBox(CRtNodeFam *box);
     void SetProxy(const CTreeOpts &options, CRtNodeFam *rootBox, bool proxy, bool visible);
     void SetVisible(bool visible);
+    // Recomputes visibility down the set from the boxes' expansion states.
+    void ApplyExpansion(bool expand);
     void Shift(int dx);
 
     CRtTree *tree;             // not owned
@@ -352,6 +374,7 @@ public:
     std::unordered_set<const void *> ancestorsExpanded;   // individuals (0x40 mark)
     std::unordered_set<const void *> childrenExpanded;    // families / individuals (0x80 mark)
     bool proxyPassWanted = false;
+    bool showHiddenBoxes = false;   // the window's "show hidden boxes" switch
 
 private:
     const CTreeOpts *m_options;   // not owned
