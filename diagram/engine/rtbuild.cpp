@@ -82,6 +82,56 @@ void CRtNode::Measure()
     rect.bottom = rect.top - height;
 }
 
+void CRtNode::ChangeFlags(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records)
+{
+    if (records) {
+        const CRecordNode *r = GetRecord();
+        if (!r || !records->count(r))
+            return;
+    }
+    ChangeFlags(bits, set);
+}
+
+RtRect CRtNode::GetExtentRect() const
+{
+    return RtRect{rect.left - extents.left, rect.top + extents.top, rect.right + extents.right,
+                  rect.bottom - extents.bottom};
+}
+
+bool CRtNode::AddRoute(int id)
+{
+    if (!visible)
+        return false;
+    if (!settings)
+        settings = std::make_unique<CRtBoxSettings>();
+    auto &r = settings->routes;
+    if (std::find(r.begin(), r.end(), id) == r.end())
+        r.insert(r.begin(), id);
+    return true;
+}
+
+bool CRtNode::HasRoute(int id) const
+{
+    return settings && std::find(settings->routes.begin(), settings->routes.end(), id) != settings->routes.end();
+}
+
+void CRtNode::RemoveRoute(int id)
+{
+    if (!settings)
+        return;
+    auto &r = settings->routes;
+    auto it = std::find(r.begin(), r.end(), id);
+    if (it != r.end())
+        r.erase(it);
+    FreeSettingsIfEmpty();
+}
+
+void CRtNode::FreeSettingsIfEmpty()
+{
+    if (settings && settings->IsEmpty())
+        settings.reset();
+}
+
 bool CRtParentPair::HasVisible() const
 {
     return (father && father->visible) || (mother && mother->visible);
@@ -94,7 +144,8 @@ int CRtParentPair::CoupleX() const
     if (f && m) {
         const CRtNodeAnc *l = f->rect.left <= m->rect.left ? f : m;
         const CRtNodeAnc *r = l == f ? m : f;
-        return l->rect.right + (r->rect.left - l->rect.right) / 2;
+        const int from = l->rect.right + l->extents.right;
+        return from + (r->rect.left - r->extents.left - from) / 2;
     }
     if (f)
         return f->rect.CentreX();

@@ -40,3 +40,43 @@ RtRect CRtBuildCtx::GetStandardBoxRect(const CRtNode &box) const
     }
     return r;
 }
+
+QPoint CRtOrientation::ToDrawing(QPoint p) const
+{
+    switch (orientation) {
+    case 1: return QPoint(-p.y(), -p.x());
+    case 2: return QPoint(p.y(), -p.x());
+    case 3: return QPoint(p.x(), -p.y());
+    default: return p;
+    }
+}
+
+QPoint CRtOrientation::ToLayout(QPoint p) const
+{
+    switch (orientation) {
+    case 1: return QPoint(-p.y(), -p.x());
+    case 2: return QPoint(-p.y(), p.x());
+    case 3: return QPoint(p.x(), -p.y());
+    default: return p;
+    }
+}
+
+RtRect CRtOrientation::ToDrawing(const RtRect &r) const
+{
+    switch (orientation) {
+    case 1: return RtRect{-r.top, -r.left, -r.bottom, -r.right};
+    case 2: return RtRect{r.bottom, -r.left, r.top, -r.right};
+    case 3: return RtRect{r.left, -r.bottom, r.right, -r.top};
+    default: return r;
+    }
+}
+
+RtRect CRtOrientation::ToLayout(const RtRect &r) const
+{
+    switch (orientation) {
+    case 1: return RtRect{-r.top, -r.left, -r.bottom, -r.right};
+    case 2: return RtRect{-r.top, r.right, -r.bottom, r.left};
+    case 3: return RtRect{r.left, -r.bottom, r.right, -r.top};
+    default: return r;
+    }
+}

@@ -13,6 +13,14 @@ struct CRtOrientation
 {
     int orientation = 0;
     int originX = 0, originY = 0;
+
+    // Between the layout frame (top-down, y up) and the drawing frame, where
+    // text and pictures stand upright. Rectangles keep their roles (left is
+    // left, top is top) after the turn.
+    QPoint ToDrawing(QPoint p) const;
+    QPoint ToLayout(QPoint p) const;
+    RtRect ToDrawing(const RtRect &r) const;
+    RtRect ToLayout(const RtRect &r) const;
 };
 
 struct CRtBuildCtx

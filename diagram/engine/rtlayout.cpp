@@ -199,10 +199,10 @@ CRtOutline CRtLayout::LayoutFam(CRtNodeFam &f)
     f.rect.right = f.width;
     if (s) {
         if (f.spouseRight) {
-            s->rect.left = f.rect.right + spouseGap + extra;
+            s->rect.left = f.rect.right + f.extents.right + s->extents.left + spouseGap + extra;
         } else {
             s->rect.left = 0;
-            f.rect.left = s->width + spouseGap + extra;
+            f.rect.left = s->width + s->extents.right + f.extents.left + spouseGap + extra;
             f.rect.right = f.rect.left + f.width;
         }
         s->rect.right = s->rect.left + s->width;
@@ -217,17 +217,18 @@ CRtOutline CRtLayout::LayoutFam(CRtNodeFam &f)
         f.rect.left = f.rect.right = x;
     }
     if (fShown && sShown) {
-        const RtRect &l = f.spouseRight ? f.rect : s->rect;
-        const RtRect &r = f.spouseRight ? s->rect : f.rect;
-        f.midX = l.right + (r.left - l.right) / 2;
+        const CRtNode &l = f.spouseRight ? static_cast<const CRtNode &>(f) : *s;
+        const CRtNode &r = f.spouseRight ? static_cast<const CRtNode &>(*s) : f;
+        const int from = l.rect.right + l.extents.right;
+        f.midX = from + (r.rect.left - r.extents.left - from) / 2;
     } else {
         f.midX = f.rect.CentreX();
     }
     CRtOutline out;
     if (fShown)
-        out.Add(f.generation, f.rect.left, f.rect.right);
+        out.Add(f.generation, f.rect.left - f.extents.left, f.rect.right + f.extents.right);
     if (sShown)
-        out.Add(f.generation, s->rect.left, s->rect.right);
+        out.Add(f.generation, s->rect.left - s->extents.left, s->rect.right + s->extents.right);
     if (!fShown && !sShown)
         out.Add(f.generation, f.rect.CentreX(), f.rect.CentreX());
     if (f.ChildrenShown() && f.ShownOrSpouseShown())
@@ -442,7 +443,7 @@ void CRtLayout::ShiftAnc(CRtNodeAnc &a, int dx)
 CRtOutline CRtLayout::AncBlock(CRtNodeAnc &a)
 {
     CRtOutline out;
-    out.Add(a.generation, a.rect.left, a.rect.right);
+    out.Add(a.generation, a.rect.left - a.extents.left, a.rect.right + a.extents.right);
     a.junctionX = a.rect.CentreX();
     if (a.ParentsShown())
         out.Merge(LayoutPair(a.parents, a.rect.CentreX()), 0);
@@ -501,7 +502,7 @@ CRtOutline CRtLayout::OwnOutline(const CRtTree &t) const
     CRtOutline out;
     t.ForEachBox([&](CRtNode *n) {
         if (n->visible)
-            out.Add(n->AbsGeneration(), n->rect.left, n->rect.right);
+            out.Add(n->AbsGeneration(), n->rect.left - n->extents.left, n->rect.right + n->extents.right);
     });
     return out;
 }
@@ -597,7 +598,7 @@ void CRtLayout::SetBands()
                 return;
             CRtBand &b = g.m_bands[size_t(n->AbsGeneration() - lowest)];
             b.hasVisible = true;
-            b.alignedExtent = std::max(b.alignedExtent, n->height);
+            b.alignedExtent = std::max(b.alignedExtent, n->height + n->extents.top + n->extents.bottom);
         });
     }
     for (CRtBand &b : g.m_bands)
@@ -618,10 +619,10 @@ void CRtLayout::Vertical(CRtTree &t)
         const int tallest = b ? b->alignedExtent : n->height;
         const bool topAligned = n->GetBoxKind() == kBoxAncestor ? g.ancestorAligned : g.descendantAligned;
         if (topAligned) {
-            n->rect.top = bandTop - alignedBand;
+            n->rect.top = bandTop - alignedBand - n->extents.top;
             n->rect.bottom = n->rect.top - n->height;
         } else {
-            n->rect.bottom = bandTop - alignedBand - tallest;
+            n->rect.bottom = bandTop - alignedBand - tallest + n->extents.bottom;
             n->rect.top = n->rect.bottom + n->height;
         }
         if (n->GetBoxKind() == kBoxFamily) {

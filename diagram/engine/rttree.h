@@ -57,6 +57,27 @@ enum RtSetFlag : quint16 {
     kSetAnchor = 0x10, kSetFound = 0x20, kSetOutOfOrder = 0x40
 };
 
+// Extra room outside a box's rectangle (icons, buttons, side parts); all >= 0.
+struct RtMargins
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CTO_AccentSet;
+
+// The user's settings of one box, created on demand.
+struct CRtBoxSettings
+{
+    std::vector<int> routes;                   // route ids, most recently added first
+    const CTO_AccentSet *ownFeatures = nullptr;   // shared, held by the window's list; not owned
+    bool ownPicture = false;
+    int picturePreference = 1;
+    bool silhouetteIfNone = false;
+    bool preventLinking = false;
+
+    bool IsEmpty() const { return routes.empty() && !ownFeatures && !ownPicture && !preventLinking; }
+};
+
 // Base of every box.
 class CRtNode
 {
@@ -73,6 +94,16 @@ public:
     int AbsGeneration() const;
     void Measure();
     void ChangeFlags(quint32 bits, bool set) { flags = set ? (flags | bits) : (flags & ~bits); }
+    // The same, only for a box whose record is in the map (a box without a
+    // record is left alone).
+    void ChangeFlags(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records);
+    // The rectangle grown by the extents.
+    RtRect GetExtentRect() const;
+    // Routes through the box (only a visible box takes one).
+    bool AddRoute(int id);
+    bool HasRoute(int id) const;
+    void RemoveRoute(int id);
+    void FreeSettingsIfEmpty();
 
     CRtTree *tree;         // not owned
     int generation;        // inside its tree: 0 root row, +1 per ancestor row
@@ -80,7 +111,10 @@ public:
     int expansion = kExpNone;
     quint32 flags = 0;
     RtRect rect;
+    RtMargins extents;
     int width = 0, height = 0;   // measured frame size
+    bool selected = false;
+    std::unique_ptr<CRtBoxSettings> settings;   // owned; null without settings
 };
 
 // The parents of a child box (or of a tree's root row).

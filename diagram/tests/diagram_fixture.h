@@ -4,6 +4,7 @@
 // written as GEDCOM text by a small generator, read into the record tree, and
 // the checks every laid-out diagram must pass.
 
+#include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtpaint.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"

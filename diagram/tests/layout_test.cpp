@@ -256,3 +256,94 @@ TEST_F(DiagramFixture, Layout_ChildCentring)
         EXPECT_LE(std::abs(centre - f.midX), 1);
     }
 }
+
+// The invariants over many generated families and every diagram kind, with
+// the spouse options that change the rows most.
+TEST_F(DiagramFixture, Layout_ManySeeds_InvariantsHold)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const Ged ged = Population(5, 10, seed);
+        Load(ged);
+        std::vector<int> roots;
+        for (size_t i = ged.people.size() - 1; i > 0 && roots.size() < 2; --i)
+            if (!ged.people[i].famc.empty() && !ged.people[i].fams.empty())
+                roots.push_back(int(i));
+        for (int root : roots) {
+            for (int kind : {kKindAncestors, kKindDescendants, kKindBoth, kKindAllRelatives}) {
+                for (int spouseOption : {1, 2}) {
+                    SCOPED_TRACE(QStringLiteral("seed %1 root %2 kind %3 spouses %4")
+                                     .arg(seed).arg(root).arg(kind).arg(spouseOption).toStdString());
+                    m_options.spouseOption = spouseOption;
+                    m_options.useDuplicatesWithSpouses = seed % 2;
+                    auto g = BuildPerson(kind, root, kAllGenerations, kAllGenerations);
+                    ASSERT_TRUE(g->mainTree);
+                    CheckInvariants(*g);
+                    if (HasFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// Boxes of different sizes, as text of different lengths gives them.
+class VaryingMeasurer : public CRtBoxMeasurer
+{
+public:
+    QSize MeasureBox(const CRtNode &box, const CTreeOpts &o) override
+    {
+        const CRecordNode *r = box.GetRecord();
+        const int id = r ? r->GetRecordId() : 0;
+        return QSize(o.Dim(kDimStdBoxWidth) / 2 + (id * 37) % 300, o.Dim(kDimStdBoxHeight) / 2 + (id * 53) % 120);
+    }
+};
+
+struct MeasurerScope
+{
+    explicit MeasurerScope(CRtBoxMeasurer *m) { SetRtBoxMeasurer(m); }
+    ~MeasurerScope() { SetRtBoxMeasurer(nullptr); }
+};
+
+} // namespace
+
+// Boxes of many sizes: the layout still keeps every box in its band and
+// clear of the others.
+TEST_F(DiagramFixture, Layout_VaryingBoxSizes_InvariantsHold)
+{
+    VaryingMeasurer measurer;
+    MeasurerScope scope(&measurer);
+    const Ged ged = Population(6, 12, 5);
+    Load(ged);
+    int root = 0;
+    for (size_t i = ged.people.size() - 1; i > 0 && !root; --i)
+        if (!ged.people[i].famc.empty() && !ged.people[i].fams.empty())
+            root = int(i);
+    for (int kind : {kKindAncestors, kKindBoth, kKindAllRelatives}) {
+        SCOPED_TRACE(kind);
+        auto g = BuildPerson(kind, root, kAllGenerations, kAllGenerations);
+        CheckInvariants(*g);
+        // Boxes of one generation hang from one line: their tops agree.
+        std::map<int, int> tops;
+        for (const CRtNode *n : g->VisibleBoxes()) {
+            auto [it, fresh] = tops.emplace(n->AbsGeneration(), n->rect.top);
+            if (!fresh)
+                EXPECT_EQ(it->second, n->rect.top);
+        }
+    }
+}
+
+// Room a box asks for beside itself (icons, numbers) keeps its neighbours away.
+TEST_F(DiagramFixture, Layout_ExtentsKeepNeighboursAway)
+{
+    Load(Pedigree(2));
+    auto g = BuildPerson(kKindAncestors, 1, 2, 0);
+    CRtNodeAnc *fa = g->mainTree->parents.father.get();
+    CRtNodeAnc *mo = g->mainTree->parents.mother.get();
+    EXPECT_EQ(mo->rect.left - fa->rect.right, m_options.Dim(kDimSpouseGap));
+    fa->extents.right = 200;
+    ASSERT_TRUE(g->Relayout());
+    EXPECT_EQ(mo->rect.left - fa->rect.right, 200 + m_options.Dim(kDimSpouseGap));
+    CheckInvariants(*g);
+}
