@@ -266,3 +266,61 @@ TEST_F(DiagramFixture, Build_AllRelatives_ProxyDecision)
     EXPECT_TRUE(group->mainTree->parents.father->siblingTree->rootBox->visible);
     CheckInvariants(*group);
 }
+
+// Set operations: current box swaps, proxies and the record-order test.
+TEST_F(DiagramFixture, Sets_SwapProxyAndRecordOrder)
+{
+    Load(ThreeMarriages());
+    m_options.useDuplicatesWithSpouses = 1;   // every family box shown
+    auto g = BuildPerson(kKindDescendants, 1, 0, 2);
+    CRtSet &set = *g->mainTree->sets.front();
+    ASSERT_EQ(set.boxes.size(), 3u);
+    EXPECT_TRUE(set.FamiliesMatchRecords());
+    // Swapping to a hidden duplicate exchanges the visible bytes.
+    CRtNodeFam *old = set.GetCurrentBox();
+    CRtNodeFam *other = set.boxes[2].get();
+    other->ChangeFlags(kBoxHiddenBox, true);
+    other->visible = false;
+    ASSERT_TRUE(set.SwapCurrentBox(other));
+    EXPECT_EQ(set.GetCurrentBox(), other);
+    EXPECT_TRUE(other->visible);
+    EXPECT_FALSE(old->visible);
+    EXPECT_TRUE(old->flags & kBoxHiddenBox);
+    EXPECT_FALSE(other->flags & kBoxHiddenBox);
+    EXPECT_EQ(g->mainTree->rootBox, other);   // the root mark moves along
+    EXPECT_TRUE(other->flags & kBoxRoot);
+    EXPECT_FALSE(set.SwapCurrentBox(other));  // already current
+    // The proxy off hides the whole set, spouse boxes included.
+    set.SetProxy(m_options, other, false, true);
+    for (const auto &b : set.boxes) {
+        EXPECT_FALSE(b->visible);
+        if (b->spouse)
+            EXPECT_FALSE(b->spouse->visible);
+    }
+    EXPECT_FALSE(set.IsVisible());
+    // On: only the root box (and, with "Proxy Spouse Boxes" 0, not its spouse).
+    m_options.proxySpouseBoxes = 0;
+    set.SetProxy(m_options, other, true, true);
+    EXPECT_TRUE(other->visible);
+    EXPECT_FALSE(other->SpouseShown());
+    EXPECT_FALSE(set.boxes[0]->visible);
+}
+
+// A person without a spouse family: one family box without a family, which
+// matches the records exactly then.
+TEST_F(DiagramFixture, Sets_NoFamily_MatchesRecords)
+{
+    Ged g;
+    const int fam = g.AddFamily(g.AddPerson(0), g.AddPerson(1));
+    g.AddChild(fam, g.AddPerson(0));
+    Load(g);
+    auto group = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 3);
+    const CRtSet &set = *group->mainTree->sets.front();
+    ASSERT_EQ(set.boxes.size(), 1u);
+    EXPECT_EQ(set.boxes.front()->family, nullptr);
+    EXPECT_TRUE(set.boxes.front()->childSets.empty());
+    EXPECT_EQ(set.boxes.front()->expansion, kExpNone);
+    EXPECT_TRUE(set.FamiliesMatchRecords());
+    EXPECT_TRUE(set.HasVisibleWithin(0));
+    EXPECT_FALSE(set.HasVisibleWithin(1));
+}
