@@ -1,0 +1,452 @@
+#pragma once
+
+// The built diagram: a tree group with its main tree and the sub-trees of an
+// all-relatives diagram, the family sets, family, spouse and ancestor boxes,
+// the generation rows and the bands they share.
+//
+// Ownership: the group owns its main tree; a tree owns its top sets and its
+// parents pair; a set owns its family boxes; a family box owns its spouse box
+// and its child sets; an ancestor box owns its parents pair and its two
+// sub-trees. The tree list, the rows and the bands never own what they list.
+//
+// Coordinates are diagram units with y growing upward (a rectangle's top is
+// greater than its bottom); layout works top-down in the layout frame. All of
+// it runs on the user-interface thread.
+
+#include "diagram/options/treeopts.h"
+
+#include <QPoint>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class CFamRec;
+class CIndRec;
+class CRecordNode;
+class CRtNodeAnc;
+class CRtNodeFam;
+class CRtSet;
+class CRtTree;
+class CRtTreeGroup;
+
+struct RtRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;   // top > bottom
+    int Width() const { return right - left; }
+    int Height() const { return top - bottom; }
+    int CentreX() const { return left + (right - left) / 2; }
+    void Offset(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    bool Intersects(const RtRect &o) const
+    {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+// Box kinds.
+enum RtBoxKind : int { kBoxPlain = 0, kBoxAncestor = 1, kBoxSpouse = 2, kBoxFamily = 3 };
+// Expansion states.
+enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
+// Box flag bits.
+enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxHiddenBox = 0x20 };
+// Set flag bits.
+enum RtSetFlag : quint16 {
+    kSetOwnOffset = 0x01, kSetHoldsPositions = 0x02, kSetUserOrder = 0x04, kSetKeepNear = 0x08,
+    kSetAnchor = 0x10, kSetFound = 0x20, kSetOutOfOrder = 0x40
+};
+
+// Extra room outside a box's rectangle (icons, buttons, side parts); all >= 0.
+struct RtMargins
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CTO_AccentSet;
+
+// The user's settings of one box, created on demand.
+struct CRtBoxSettings
+{
+    std::vector<int> routes;                   // route ids, most recently added first
+    const CTO_AccentSet *ownFeatures = nullptr;   // shared, held by the window's list; not owned
+    bool ownPicture = false;
+    int picturePreference = 1;
+    bool silhouetteIfNone = false;
+    bool preventLinking = false;
+
+    bool IsEmpty() const { return routes.empty() && !ownFeatures && !ownPicture && !preventLinking; }
+};
+
+// Base of every box.
+class CRtNode
+{
+public:
+    CRtNode(CRtTree *tree, int generation) : tree(tree), generation(generation) {}
+    virtual ~CRtNode() = default;
+    CRtNode(const CRtNode &) = delete;
+    CRtNode &operator=(const CRtNode &) = delete;
+
+    virtual int GetBoxKind() const = 0;
+    virtual CRecordNode *GetRecord() const = 0;
+
+    // Generation counted in the whole diagram (the tree's base added).
+    int AbsGeneration() const;
+    void Measure();
+    void ChangeFlags(quint32 bits, bool set) { flags = set ? (flags | bits) : (flags & ~bits); }
+    // The same, only for a box whose record is in the map (a box without a
+    // record is left alone).
+    void ChangeFlags(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records);
+    // The rectangle grown by the extents.
+    RtRect GetExtentRect() const;
+    // Routes through the box (only a visible box takes one).
+    bool AddRoute(int id);
+    bool HasRoute(int id) const;
+    void RemoveRoute(int id);
+    void FreeSettingsIfEmpty();
+
+    CRtTree *tree;         // not owned
+    int generation;        // inside its tree: 0 root row, +1 per ancestor row
+    bool visible = true;
+    int expansion = kExpNone;
+    quint32 flags = 0;
+    RtRect rect;
+    RtMargins extents;
+    int width = 0, height = 0;   // measured frame size
+    bool selected = false;
+    std::unique_ptr<CRtBoxSettings> settings;   // owned; null without settings
+};
+
+// The parents of a child box (or of a tree's root row).
+struct CRtParentPair
+{
+    CRtNode *owner = nullptr;                 // not owned
+    std::unique_ptr<CRtNodeAnc> father;       // owned
+    std::unique_ptr<CRtNodeAnc> mother;       // owned
+    CFamRec *family = nullptr;                // not owned
+    quint16 flags = 0;                        // 4: mother's box left of the father's
+
+    bool HasVisible() const;
+    // Couple midpoint of the shown parents, or a lone parent's centre.
+    int CoupleX() const;
+};
+
+class CRtNodeAnc : public CRtNode
+{
+public:
+    using CRtNode::CRtNode;
+    ~CRtNodeAnc() override;
+    int GetBoxKind() const override { return kBoxAncestor; }
+    CRecordNode *GetRecord() const override;
+
+    CRtParentPair parents;                    // this box's own parents
+    CRtParentPair *childLink = nullptr;       // the pair this box stands in; not owned
+    std::unique_ptr<CRtTree> otherFamiliesTree;
+    std::unique_ptr<CRtTree> siblingTree;
+    CIndRec *person = nullptr;                // not owned
+    int extraSpacing = 0;
+    int junctionX = 0, junctionY = 0, junctionHeight = 0;
+    int verticalOffset = 0, junctionBar = 0, topExtent = 0;
+
+    bool ParentsShown() const { return expansion == kExpShown && parents.HasVisible(); }
+
+    // Builds the box for the person reached through `family` (the pair's
+    // family) and its ancestry over `generations` more rows.
+    void Build(CRtParentPair *pair, CIndRec *person, CFamRec *family, int generations, int count);
+    // While hidden boxes are not shown: false when every parent box (or the
+    // whole sibling tree) is hidden.
+    bool CanExpand() const;
+    // Shows or hides the parents (building them, one generation, when there
+    // are none yet); false on failure.
+    bool ExpandParents(bool show);
+    // Shows or hides this box and everything above it.
+    void SetShown(bool shown);
+    bool ToggleExpansion();
+};
+
+class CRtNodeKid : public CRtNode
+{
+public:
+    using CRtNode::CRtNode;
+    bool spouseMark = false;
+};
+
+class CRtNodeSpoz : public CRtNodeKid
+{
+public:
+    CRtNodeSpoz(CRtTree *tree, int generation, CRtNodeFam *owner, CIndRec *spouse);
+    int GetBoxKind() const override { return kBoxSpouse; }
+    CRecordNode *GetRecord() const override;
+    CRtNodeFam *owner;    // not owned
+    CIndRec *spouse;      // not owned; null for an unknown spouse
+};
+
+class CRtNodeFam : public CRtNodeKid
+{
+public:
+    CRtNodeFam(CRtTree *tree, int generation) : CRtNodeKid(tree, generation) {}
+    ~CRtNodeFam() override;
+    int GetBoxKind() const override { return kBoxFamily; }
+    CRecordNode *GetRecord() const override;
+    // The set's person.
+    CIndRec *Person() const;
+    bool SpouseShown() const;
+    bool ShownOrSpouseShown() const { return visible || SpouseShown(); }
+    bool ChildrenShown() const { return expansion == kExpShown; }
+
+    void AddChildSets(int generations);
+    bool CanExpand() const;
+    // Shows or hides the children (building them, one generation, when there
+    // are none yet).
+    bool SetChildrenShown(bool show);
+    bool ToggleExpansion();
+
+    CRtSet *set = nullptr;                      // not owned
+    CFamRec *family = nullptr;                  // not owned
+    std::unique_ptr<CRtNodeSpoz> spouse;        // owned
+    std::vector<std::unique_ptr<CRtSet>> childSets;   // owned, in order
+    bool current = false;
+    bool spouseRight = true;                    // where the spouse box stands
+    int extraGap = 0;
+    int midX = 0, lineY = 0;
+    int childLineDrop = 0, childrenOffset = 0, depth = 0;
+};
+
+// One person of a descendant row with the person's family boxes.
+class CRtSet
+{
+public:
+    CRtSet(CRtTree *tree, CRtNodeFam *parentBox, CIndRec *person) : tree(tree), parentBox(parentBox), person(person) {}
+    CRtSet(const CRtSet &) = delete;
+    CRtSet &operator=(const CRtSet &) = delete;
+
+    CRtNodeFam *GetCurrentBox() const;
+    quint16 SetFlags(quint16 bits, bool set);
+    // The first visible family box's outer box.
+    CRtNode *GetFirstOuterBox() const;
+    CRtNodeFam *GetLastVisibleBox() const;
+    bool IsVisible() const;
+    bool FamiliesMatchRecords() const;
+    bool HasVisibleWithin(int generations) const;
+    bool SwapCurrentBox(CRtNodeFam *box);
+    void SetProxy(const CTreeOpts &options, CRtNodeFam *rootBox, bool proxy, bool visible);
+    void SetVisible(bool visible);
+    // Recomputes visibility down the set from the boxes' expansion states.
+    void ApplyExpansion(bool expand);
+    void Shift(int dx);
+
+    CRtTree *tree;             // not owned
+    CRtNodeFam *parentBox;     // not owned; null for a top set
+    CIndRec *person;           // not owned
+    std::vector<std::unique_ptr<CRtNodeFam>> boxes;   // owned, in order
+    quint16 flags = 0;
+    int rowOffset = 0;
+    int extraGap = 0;
+    bool side = true;          // true: spouse boxes stand to the right
+};
+
+// Per-generation extents: the left and right outline of a block of boxes,
+// one step per row (rows share their bands, so a row is a step).
+struct CRtOutline
+{
+    int firstGen = 0;               // generation of index 0
+    std::vector<int> lo, hi;        // INT_MAX / INT_MIN when the row is empty
+
+    bool Empty() const { return lo.empty(); }
+    void Add(int gen, int left, int right);
+    void Merge(const CRtOutline &other, int dx);
+    // Smallest dx that keeps `right` (shifted by dx) at least the gap right of
+    // this outline on every shared generation; found false when none shared.
+    int SeparationOfRight(const CRtOutline &right, int gap, bool *found) const;
+};
+
+// Generation rows of one tree: index i of the ancestor rows holds generation
+// i+1, index j of the descendant rows generation -j.
+struct CRtGenRows
+{
+    struct Row
+    {
+        std::vector<CRtNode *> boxes;   // left to right; not owned
+        int extentA = 0, extentB = 0;
+    };
+    std::vector<Row> ancestorRows;
+    std::vector<Row> descendantRows;
+
+    bool Build(CRtTree &tree);
+    Row *RowFor(int generation);
+    int HighestGeneration() const { return int(ancestorRows.size()); }
+    int LowestGeneration() const { return 1 - int(descendantRows.size()); }
+};
+
+class CRtTree
+{
+public:
+    CRtTree(CRtTreeGroup *group, CRtNodeAnc *anchor) : group(group), anchor(anchor) {}
+    ~CRtTree();
+    CRtTree(const CRtTree &) = delete;
+    CRtTree &operator=(const CRtTree &) = delete;
+
+    bool Build(CFamRec *family, int ancGens, int descGens, int base);
+    bool BuildFromCouple(CIndRec *person, CFamRec *parents, int ancGens, int descGens, int base);
+    bool BuildSiblingTree(CIndRec *person, CFamRec *family, int ancGens, int descGens, int base, bool expanding,
+                          bool motherSide);
+    bool BuildOtherFamiliesTree(CIndRec *person, CFamRec *shown, int descGens, int base);
+    bool AddAncestors(CFamRec *family, int generations, int subGenerations);
+    bool AddDescendantSets(CFamRec *family, int generations, CIndRec *person);
+    bool AddFamilySet(CIndRec *person, int generations);
+    void FixRootExpansion();
+    bool Layout();   // rows rebuilt
+
+    bool HasShownBox() const;
+    CRtSet *FirstShownSet() const;
+    // Calls fn on every box of this tree (not of its sub-trees).
+    template<typename Fn> void ForEachBox(Fn &&fn) const;
+    void ForEachSubTree(const std::function<void(CRtTree &)> &fn) const;
+
+    CRtTreeGroup *group;          // not owned
+    CRtNodeAnc *anchor;           // the box a sub-tree hangs from; not owned
+    bool motherSide = false;
+    CIndRec *rootPerson = nullptr;
+    CFamRec *rootFamily = nullptr;
+    CRtNode *rootBox = nullptr;   // not owned
+    std::vector<std::unique_ptr<CRtSet>> sets;   // top sets, owned
+    CRtParentPair parents;
+    int baseGeneration = -1;
+    bool otherFamilies = false;
+    bool soleAncFatherSide = false, soleAncMotherSide = false;
+    bool boxesChanged = false;
+    CRtGenRows rows;
+
+    // Layout fields.
+    int originX = 0, originY = 0;
+    int horizontalOffset = 0;     // relative to the owner tree during arrangement
+    CRtOutline outline;           // in this tree's frame, sub-trees merged
+    bool straightLine = false;
+};
+
+// Band of one absolute generation.
+struct CRtBand
+{
+    int height = 0;
+    int alignedExtent = 0;
+    int top = 0;
+    bool hasVisible = false;
+};
+
+// Drawn connector between boxes, as the layout claims it.
+enum RtLineKind : int {
+    kLineCouple = 0,        // between partners
+    kLineChild = 1,         // child up to its parents' family line
+    kLineParents = 2,       // an ancestor couple (or lone parent) down to its child
+    kLineAnchor = 3,        // an ancestor up to the parents shown in its sibling sub-tree
+    kLineDuplicate = 4,     // between two family boxes of one person
+};
+
+struct CRtLine
+{
+    int kind = kLineCouple;
+    bool dotted = false;
+    int style = 0;          // duplicate lines: "Duplicate Line" (0 solid, 1 zigzag, 2 dotted, 3 two dotted)
+    std::vector<QPoint> points;
+    const CRtNode *from = nullptr;   // the box the line starts at (not owned)
+    const CRtNode *to = nullptr;     // the box (or one partner of the couple) it ends at
+    const CRtNode *to2 = nullptr;    // the other partner, when the line ends on a couple line
+};
+
+// Host services of the diagram window that the engine asks for.
+class CRtDiagramHost
+{
+public:
+    virtual ~CRtDiagramHost() = default;
+    // The parent family the diagram follows for a person.
+    virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
+};
+
+class CRtTreeGroup
+{
+public:
+    // The options are read, not owned; they must outlive the group.
+    explicit CRtTreeGroup(const CTreeOpts *options, CRtDiagramHost *host = nullptr);
+    ~CRtTreeGroup();
+    CRtTreeGroup(const CRtTreeGroup &) = delete;
+    CRtTreeGroup &operator=(const CRtTreeGroup &) = delete;
+
+    // Root a family (the couple); non-zero on success.
+    int BuildFromRoot(CFamRec *family, int ancGens, int descGens);
+    // Root a person with the given parents' family (or the host's choice).
+    int BuildFromRootCouple(CIndRec *person, CFamRec *parents, int ancGens, int descGens);
+
+    // Bands, then every tree placed and the sub-trees arranged.
+    bool Relayout();
+    void RebuildBands();
+    // The deferred proxy decision of sibling sub-trees, once positions are
+    // known; true when a proxy was shown or hidden (the caller lays out again).
+    bool ProxyPass();
+
+    // Every visible box of every tree.
+    std::vector<const CRtNode *> VisibleBoxes() const;
+    int BoxCount() const;
+    // The connectors as the layout places them.
+    std::vector<CRtLine> CollectLines() const;
+    const CRtBand *Band(int absGeneration) const;
+    int LowestBandGeneration() const { return m_bandFirst; }
+    int HighestBandGeneration() const { return m_bandFirst + int(m_bands.size()) - 1; }
+
+    CFamRec *GetParentFamily(CIndRec *person) const;
+    const CTreeOpts &Options() const { return *m_options; }
+
+    std::unique_ptr<CRtTree> mainTree;
+    int kind = kKindBoth;
+    bool builtFromFamily = false;
+    bool descendantAligned = true;
+    bool ancestorAligned = true;
+    std::vector<CRtTree *> treeList;   // every tree, left to right; not owned
+    int originX = 0, originY = 0;
+
+    // Build state.
+    bool markingDuplicates = false;
+    std::unordered_set<const void *> ancestorsExpanded;   // individuals (0x40 mark)
+    std::unordered_set<const void *> childrenExpanded;    // families / individuals (0x80 mark)
+    bool proxyPassWanted = false;
+    bool showHiddenBoxes = false;   // the window's "show hidden boxes" switch
+
+private:
+    const CTreeOpts *m_options;   // not owned
+    CRtDiagramHost *m_host;       // not owned, may be null
+    std::vector<CRtBand> m_bands;
+    int m_bandFirst = 0;
+    friend class CRtLayout;
+};
+
+template<typename Fn> void CRtTree::ForEachBox(Fn &&fn) const
+{
+    std::vector<const CRtSet *> stack;
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const CRtSet *s = stack.back();
+        stack.pop_back();
+        for (const auto &f : s->boxes) {
+            fn(static_cast<CRtNode *>(f.get()));
+            if (f->spouse)
+                fn(static_cast<CRtNode *>(f->spouse.get()));
+        }
+        for (auto fb = s->boxes.rbegin(); fb != s->boxes.rend(); ++fb)
+            for (auto c = (*fb)->childSets.rbegin(); c != (*fb)->childSets.rend(); ++c)
+                stack.push_back(c->get());
+    }
+    std::vector<const CRtNodeAnc *> anc;
+    if (parents.father)
+        anc.push_back(parents.father.get());
+    if (parents.mother)
+        anc.push_back(parents.mother.get());
+    while (!anc.empty()) {
+        const CRtNodeAnc *a = anc.back();
+        anc.pop_back();
+        fn(static_cast<CRtNode *>(const_cast<CRtNodeAnc *>(a)));
+        if (a->parents.father)
+            anc.push_back(a->parents.father.get());
+        if (a->parents.mother)
+            anc.push_back(a->parents.mother.get());
+    }
+}

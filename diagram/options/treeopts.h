@@ -1,0 +1,214 @@
+#pragma once
+
+// CTreeOpts: every option of one diagram or chart, in numbered sections
+// (0 all, 1 general, 2 colours, 3 printing, 4 box font, 5 text scheme,
+// 6 pictures, 7 box features, 8 lines, 9 proxy boxes, 10 dimensions,
+// 11 language, 12 titles; 14-17 reset only a subset). The diagram window owns
+// one per diagram and hands it to the engine, which only reads it. Plain value
+// object, no thread affinity.
+//
+// Dimensions are thousandths of an inch; the second dimension block holds them
+// in diagram units, filled by ScaleDimensions whenever the window applies its
+// options. Line widths are quarter points; colours are QRgb values.
+
+#include <QRgb>
+#include <QString>
+
+#include <array>
+
+// Positions in the dimension blocks.
+enum TreeDim : int {
+    kDimMinBoxWidth = 0, kDimMinBoxHeight = 1, kDimMaxBoxWidth = 2, kDimStdBoxWidth = 3,
+    kDimStdBoxHeight = 4, kDimMarrLineOff = 5, kDimMarrLineGap = 6, kDimMinBoxGap = 7,
+    kDimSpouseGap = 8, kDimOtherSpouseGap = 9, kDimSibGap = 10, kDimDescGap = 11, kDimAncGap = 12,
+    kDimSectionIndent = 13, kDimParaIndent = 14, kDimNormalIndent = 15, kDimTabWidth = 16,
+    kDimTextMarginT = 17, kDimTextMarginL = 18, kDimTextMarginB = 19, kDimTextMarginR = 20,
+    kDimMaxPicHeight = 21, kDimPicMargin1 = 22, kDimPicMargin2 = 23, kDimPicMargin3 = 24,
+    kDimPicMargin4 = 25, kDimPicMinSliver = 26, kDimButtonDiam = 27, kDimButtonRadius = 28,
+    kDimAlignGapAbove = 29, kDimAlignGapBelow = 30, kDimFlatRelsAncOffset = 31,
+    kDimUnalignGapAbove = 32, kDimUnalignGapBelow = 33,
+    kDimAlignedBand = 34, kDimUnalignedBand = 35, kDimAlignedButton = 36, kDimUnalignedButton = 37,
+    kDimSpouseGapGap = 38, kDimGapsForAncSpouses = 39, kDimSubtreeGap = 40, kDimRelTextGap = 41,
+    kDimZagWidth = 42, kDimZagHeight = 43, kDimHalfZagWidth = 44, kDimHalfZagHeight = 45,
+    kDimEdgeGapX = 46, kDimEdgeGapY = 47, kDimTreeGapX = 48, kDimTreeGapY = 49,
+    kDimIconWidth = 50, kDimIconHeight = 51, kDimIconGapX = 52, kDimIconGapY = 53,
+    kDimCount = 54
+};
+
+// Diagram kinds ("Contents").
+enum DiagramKind : int { kKindAncestors = 0, kKindDescendants = 1, kKindBoth = 2, kKindAllRelatives = 3 };
+
+// "All" generations.
+inline constexpr int kAllGenerations = 1000;
+
+struct CTreeColour
+{
+    int kind = 0;            // copied from the built-in table, never stored
+    QRgb colour = 0;
+    const char *name = "";   // also the INI key; points into the built-in table
+    bool mayBeTransparent = false;
+    bool transparent = false;
+    bool thirdFlag = false;  // copied from the built-in table, never stored
+};
+
+class CTreeOpts
+{
+public:
+    CTreeOpts();
+    CTreeOpts(const CTreeOpts &other) { CopySection(other, 0); }
+    CTreeOpts &operator=(const CTreeOpts &other);
+
+    // Copies one section (0-12) from the source.
+    void CopySection(const CTreeOpts &source, int section);
+    // Resets a section (0-12, 14-17) to the built-in defaults.
+    void SetDefaults(int section);
+
+    void StoreGenerations();
+    void LoadGenerations();
+    void SetDiagramKind(int kind, int subtype);
+    void SetKindAndGenerations(int kind, int ancGens, int descGens, bool countDown, int subtype);
+    // 0 rebuild ... 4 nothing to do (see the options sheet).
+    int CompareForRebuild(const CTreeOpts &other) const;
+
+    // Fills the second dimension block (and the other scaled values) for L
+    // logical units per inch.
+    void ScaleDimensions(int logicalDpi);
+    int Dim(int position) const { return scaledDims[position]; }
+
+    // ---------------- Section 1, general
+    int scaling = 10000;
+    int contents = kKindBoth;
+    bool dnaMode = false;
+    bool customKind = false;
+    bool fixedLayout = false;
+    int spouseOption = 2;
+    int special = 0;
+    int orientation = 0;
+    int alignment = 0;
+    int styleRels = 0;
+    bool forkAncs = true;
+    bool forkAncsExc = true;
+    bool centreDescsAndSpouses = false;
+    int background = 1;
+    int bkgPicLayout = 0;
+    QString bkgPicPath;
+    int bkgPicTransparency = 50;
+    int boundaries = 1;
+    int relationshipDescriptions = 3;
+    QString relTextFont;
+    QRgb relTextCol = 0;
+    int duplicateLine = 1;
+    int spouseLayout = 0;
+    int expandSiblingBranches = 1;
+    int ancGens = kAllGenerations;
+    int descGens = kAllGenerations;
+    int showExpansionButtons = 1;
+    int useDuplicatesWithSpouses = 0;
+    int centreDiagramRoot = 0;
+    int centreSubTreeRoots = 0;
+    int fixedOption1 = 1;
+    bool fixedOption2 = true;
+    bool soleAncsNearParents = true;
+    bool incPrivateNotes = false;
+    bool removeBrackets = true;
+    bool noChildMark = false;
+    bool noChildBachelor = false;
+    QRgb noChildColour = 0;
+    int noChildThickness = 6;
+    int noChildOffset = 160;
+    int scaledNoChildOffset = 0;
+    bool numSpouses = true;
+    QString numSpousesFont;
+    QRgb numSpousesCol = 0;
+    bool numSibs = true;
+    QString numSibsFont;
+    QRgb numSibsCol = 0;
+
+    // duplicate boxes
+    bool dupsCheckFor = true;
+    bool dupsAutoClose = true;
+    bool dupsShowLinks = true;
+    bool dupsFamLinks = true;
+    bool dupsHooks = true;
+    bool dupsIncRems = false;
+    bool dupsIncProxies = false;
+    bool dupsFlaredCurves = true;
+    bool dupsRibbons = false;
+    int dupLineWidth = 10;
+    float scaledDupLineWidth = 0;
+    int dupIndLinkWidth = 40, scaledDupIndLinkWidth = 0;
+    int dupFamLinkWidth = 40, scaledDupFamLinkWidth = 0;
+    int dupHookWidth = 40, scaledDupHookWidth = 0;
+    int dupIndCurve = 35, dupFamCurve = 25, dupHookCurve = 25;
+    int dupIndCols = 8, dupFamCols = 8;
+    std::array<QRgb, 8> dupIndLine{}, dupIndFill{}, dupFamLine{}, dupFamFill{};
+    int dupOvalDepth = 200, scaledDupOvalDepth = 0;
+    int dupOvalWidth = 200, scaledDupOvalWidth = 0;
+
+    // layout extras and generations
+    bool limitOverhang = false;
+    int overhangGens = 2;
+    bool keepFirstChildNear = false;
+    std::array<std::array<int, 2>, 4> generationSlots{};   // [kind][0 anc, 1 desc]
+    int relsCountDownFromTop = 0;
+
+    // ---------------- Section 2, colours
+    std::array<CTreeColour, 12> colours{};
+
+    // ---------------- Section 3, printing
+    int printLandscape = 1, printBlackWhite = 0, printBackground = 1, useAltPrintStripes = 1;
+    int neverPrintExpansionButtons = 1, printerDefaultLineThickness = 0, showPageLines = 0;
+    int showPageNos = 0, pageXOrigin = 248, pageYOrigin = 0;
+    int marginBottom = 0, marginLeft = 0, marginRight = 0, marginTop = 0;
+    int dottedLine = 3, checkPrinterPageBoundaries = 1;
+
+    // ---------------- Section 4, box font ("_Font", as a LOGFONT text)
+    QString boxFont;
+
+    // ---------------- Section 5, text scheme
+    QString textScheme;
+    int textSchemeType = 0;
+
+    // ---------------- Section 6, pictures
+    int pictureIndex = 1, pictureLayout = 1;
+    bool useBoxHeight = false;
+    int picFrame = 1, picWrap = 1, pictureStretchToFit = 1, pictureAncestors = 1;
+    int pictureDescendants = 1, pictureSpouses = 1, pictureDuplicates = 0, pictureProxies = 0;
+    bool pictureSilhouette = false;
+    int pictureIncludeOle = 0;
+    bool pictureMarginsMidOnly = true;
+
+    // ---------------- Section 8, lines
+    int lineThickness = 0;
+    int dottedLineThickness = 0;
+    int xingLineType = 1;
+    std::array<int, 5> marrStatusLine{};
+
+    // ---------------- Section 9, proxy boxes
+    int proxyBoxes = 1, proxySpouseBoxes = 0, proxyIfExpBranch = 0, proxyIfOffset = 1;
+    int proxyIfOffsetAmt = 18000, proxyIfSib = 1, proxyIfSibAndOffset = 1;
+    int proxyIfSibAndOffsetAmt = 6000, proxyIfWrongSibOrder = 1;
+
+    // ---------------- Section 10, dimensions
+    std::array<int, kDimCount> dims{};
+    std::array<int, kDimCount> scaledDims{};   // never copied, compared or stored
+    int logicalDpi = 300;                      // of the scaled block; set by ScaleDimensions
+    // A measure in thousandths of an inch in diagram units.
+    int Scaled(int thousandths) const;
+    bool dimsExcPics = true;
+
+    // ---------------- Section 11, language
+    QString languageId;
+    bool markUntransNotesEtc = false;
+
+    // The default font of every font option.
+    static const char *DefaultFontText();
+    // Key and default of a dimension position (no key: empty, default 0).
+    static const char *DimKey(int position);
+    static int DimDefault(int position);
+
+private:
+    void ResetDuplicates(bool withCheckFor);
+    void ResetLayoutExtras();
+    void ResetDimensions(int section);
+};
