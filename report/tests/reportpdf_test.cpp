@@ -1,0 +1,99 @@
+// A generated report of a fixture family, paginated and written as a PDF: its
+// text must hold every section in order, a header and a footer on every page,
+// and every word of the notes once (no line lost or cut between pages).
+
+#include "reporttestsupport.h"
+
+#include "report/document/newrptformatter.h"
+#include "report/document/rptdrawcontext.h"
+#include "report/fd/fddocitem.h"
+#include "report/fd/fdlayout.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString PdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every block of every paragraph of a section tree lies inside the text area.
+void CheckBlocksInside(const CRptSection *s, float textHeight, int &blocks)
+{
+    for (; s; s = s->NextSibling()) {
+        for (const CFdDocItem *item = s->BodyItems(); item; item = item->next) {
+            if (item->Kind() != kFdDocPara)
+                continue;
+            for (const CFdTextBlock *b = static_cast<const CFdPara *>(item)->Blocks(); b; b = b->next) {
+                ++blocks;
+                EXPECT_GE(b->y, 0.0f);
+                EXPECT_LE(b->y + b->height, textHeight + 0.01f) << "a block runs below the text area";
+            }
+        }
+        CheckBlocksInside(s->FirstChild(), textHeight, blocks);
+    }
+}
+
+}   // namespace
+
+TEST(ReportPdf, FixtureFamily_PaginatesIntoPdfWithEverySectionHeadersAndFooters)
+{
+    CFixtureReport report;
+    report.SetPeople(MorrowFamily());
+    ASSERT_TRUE(report.Generate());
+    ASSERT_GT(report.PageCount(), 5);   // the long notes run over pages
+
+    // No block crosses the bottom of the text area.
+    int blocks = 0;
+    for (int i = 0; i < report.EntryCount(); ++i)
+        CheckBlocksInside(report.Entry(i)->Sections(), report.Paginator()->TextHeight(), blocks);
+    EXPECT_GT(blocks, 10);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("family.pdf"));
+    QString error;
+    ASSERT_TRUE(CRptDrawContext::WritePdf(report, pdf, &error)) << error.toStdString();
+    if (qEnvironmentVariableIsSet("LINDOREL_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("LINDOREL_KEEP_PDF"));
+    const QString text = PdfText(pdf);
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), report.PageCount());
+
+    // Headers and footers on every page: the title, the page number, the
+    // footer text.
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains(QLatin1String("Morrow Family")));
+        EXPECT_TRUE(pages[i].contains(QLatin1String("Produced by Lindorel")));
+        EXPECT_TRUE(pages[i].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(i + 1))));
+    }
+    // Every section heading, in order.
+    qsizetype at = 0;
+    for (const FixturePerson &p : MorrowFamily()) {
+        for (const QString &heading : {p.name, QStringLiteral("Notes of ") + p.name}) {
+            const qsizetype found = text.indexOf(heading, at);
+            ASSERT_GE(found, 0) << heading.toStdString();
+            at = found + 1;
+        }
+    }
+    // Every token once and in order: nothing lost or repeated at a page break.
+    const QRegularExpression token(QStringLiteral("t\\d{5}"));
+    QStringList seen;
+    for (auto it = token.globalMatch(text); it.hasNext();)
+        seen.append(it.next().captured());
+    EXPECT_EQ(seen, report.AllTokens());
+}
