@@ -94,6 +94,8 @@ public:
     float EmSize(CFdStyleContext &style, int index) override;
     QPaintDevice *LayoutDevice() override { return &m_device; }
     QPainter *Painter() override { return m_painter; }
+    // Painter for drawing items outside DrawPage (viewers, tests); not owned.
+    void SetPainter(QPainter *painter) { m_painter = painter; }
 
 private:
     void PaginateEntries(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow);

@@ -113,7 +113,7 @@ public:
     // web links and anchors their shown text; other kinds add nothing.
     void BuildText();
     // Deletes the blocks after moving their line items back into the paragraph.
-    void ResetLayout();
+    virtual void ResetLayout();
     // The whole paragraph as one unsplit block in the style (headings); its
     // height, 0 when the indented left edge is not left of the text right edge.
     float LayoutAsBlock(CFdLayoutHost &host, CFdStyleContext &style, int styleIndex);
@@ -151,6 +151,8 @@ public:
     // Title, then dots, then the right-aligned number part after the dot fill.
     void Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos &flow, CFdOpenRunsPair &runs,
                 float left, float right, int mode, float extraIndent, quint8 &bulletPending) override;
+    // Also takes out the dots that the last layout added.
+    void ResetLayout() override;
 
 private:
     CFdLineItem *m_dots = nullptr;   // not owned: the dots item the last layout put in the chain

@@ -559,6 +559,12 @@ void CFdPara::LayoutText(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos
             MakeBullet(*this, host, style, runs.Current(), lineItems);
         }
         auto place = [&](std::unique_ptr<CFdTextBlock> b, CFdLineItem *items) {
+            if (!blocks) {
+                // The item starts where its first block went (a line that did
+                // not fit moved it to the next page or column).
+                firstPage = flow.page;
+                firstTop = flow.y;
+            }
             b->page = flow.page;
             b->x = lineLeft;
             b->y = flow.y;
@@ -684,11 +690,9 @@ void CFdPara::Draw(CFdLayoutHost &host, int page)
 
 // ---- contents line ----
 
-void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos &flow, CFdOpenRunsPair &runs,
-                            float left, float right, int mode, float extraIndent, quint8 &bulletPending)
+void CFdParaTocLine::ResetLayout()
 {
-    if (blocks || bulletLayout)
-        ResetLayout();
+    CFdPara::ResetLayout();
     // The dots of the last layout are not part of the markup's text.
     for (CFdLineItem **link = &lineItems; m_dots && *link; link = &(*link)->next) {
         if (*link == m_dots) {
@@ -698,6 +702,12 @@ void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlow
         }
     }
     m_dots = nullptr;
+}
+
+void CFdParaTocLine::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos &flow, CFdOpenRunsPair &runs,
+                            float left, float right, int mode, float extraIndent, quint8 &bulletPending)
+{
+    ResetLayout();
     CFdLineItem *dots = nullptr;
     for (CFdLineItem *p = lineItems; p; p = p->next) {
         if (p->kind == kFdLineDotFill) {
