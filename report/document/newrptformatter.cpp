@@ -287,7 +287,8 @@ void CNewRptFormatter::PaginateEntries(CNewReport &report, CFdStyleContext &styl
                 list->Clear();
                 for (int k = 0; k < report.EntryCount(); ++k) {
                     const CNewRptEntry &e = *report.Entry(k);
-                    if (e.kind != CNewRptEntry::kSubject)
+                    // Whole-report parts (lists, plugin reports) carry index marks too.
+                    if (e.kind != CNewRptEntry::kSubject && e.kind != CNewRptEntry::kSpecial)
                         continue;
                     for (CRptSection *s = e.Sections(); s; s = s->NextSibling())
                         s->CollectIndex(*list);

@@ -97,3 +97,26 @@ TEST(ReportPdf, FixtureFamily_PaginatesIntoPdfWithEverySectionHeadersAndFooters)
         seen.append(it.next().captured());
     EXPECT_EQ(seen, report.AllTokens());
 }
+
+// With the index on, the report ends with a two-column index section listing
+// every marked name with its page; the bibliography entry, having no sources,
+// is dropped rather than printed empty.
+TEST(ReportPdf, Index_ListsMarkedNamesWithTheirPages)
+{
+    CFixtureReport report;
+    report.options.idxEnabled = true;
+    report.SetPeople(MorrowFamily());
+    ASSERT_TRUE(report.Generate());
+    const CNewRptEntry *last = report.Entry(report.EntryCount() - 1);
+    EXPECT_EQ(last->kind, CNewRptEntry::kIndex);
+    for (int i = 0; i < report.EntryCount(); ++i)
+        EXPECT_NE(report.Entry(i)->kind, CNewRptEntry::kBibliography);
+    ASSERT_TRUE(last->Sections());
+    const QString body = last->Sections()->body.text;
+    // John Morrow's notes begin on page 1, Mary Ellen Hart's on the page after his entry.
+    EXPECT_TRUE(body.contains(QStringLiteral("John Morrow 1"))) << body.toStdString();
+    const int maryPage = report.Entry(1)->firstPage + 1;
+    EXPECT_TRUE(body.contains(QStringLiteral("Mary Ellen Hart %1").arg(maryPage))) << body.toStdString();
+    EXPECT_EQ(last->Sections()->columnMode, 2);
+    EXPECT_EQ(report.PageCount(), last->firstPage + 1);
+}

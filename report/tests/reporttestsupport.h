@@ -51,7 +51,7 @@ public:
                                          "<row>Died: | %2</row>\n</table>\n")
                               .arg(p.born, p.died);
         CRptSection *notes = root->AddSubsection(QStringLiteral("Notes of ") + p.name, true);
-        QString body;
+        QString body = QStringLiteral("<index=\"%1\">").arg(p.name);
         int word = 0;
         while (word < p.noteWords) {
             QString para;
