@@ -118,6 +118,26 @@ public:
     // Uses a book's paginator (not owned) instead of its own.
     void SetPaginator(CNewRptFormatter *paginator, bool owned);
 
+    // ---- markup writers shared by the kinds (rptwriters.cpp) ----
+    static void AppendNewline(QString &out) { out += u'\n'; }
+    static void AppendBlankLine(QString &out) { out += QStringLiteral("\n\n"); }
+    static void CloseRowTable(QString &out) { out += QStringLiteral("</row></table>\n"); }
+    // "\n\t" and the option "Empty Section Text", escaped.
+    void WriteEmptySectionText(QString &out) const;
+    // One table row of up to four columns: the label (escaped unless raw),
+    // then "|" and each given value up to the last one, "<|>" for the
+    // columns after it. With withRowTags it is enclosed in "\n<row>" and "</row>".
+    void WriteRow(QString &out, int columns, bool raw, const QString &label, const QString *value2 = nullptr,
+                  const QString *value3 = nullptr, const QString *value4 = nullptr, bool withRowTags = false) const;
+    // "<index=...>" for a text (nothing when empty), the text escaped as a tag parameter.
+    static void AppendIndexMark(QString &out, const QString &text);
+    // With "Idx Enabled" and "Idx Places": one mark per comma-separated part
+    // of the place that is not empty and not only digits.
+    void IndexMarkForPlaceText(QString &out, const QString &placeText) const;
+    // Adds a subsection with the heading and the notes markup as its body;
+    // none when the notes are empty.
+    CRptSection *AddNotesSection(CRptSection &section, const QString &notesMarkup, const QString &heading) const;
+
     int TypeIndex() const { return m_typeIndex; }
     int Location() const { return m_location; }
     int PageCount() const { return m_pageCount; }
