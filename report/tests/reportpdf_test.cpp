@@ -10,6 +10,7 @@
 #include "report/fd/fdlayout.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -119,4 +120,29 @@ TEST(ReportPdf, Index_ListsMarkedNamesWithTheirPages)
     EXPECT_TRUE(body.contains(QStringLiteral("Mary Ellen Hart %1").arg(maryPage))) << body.toStdString();
     EXPECT_EQ(last->Sections()->columnMode, 2);
     EXPECT_EQ(report.PageCount(), last->firstPage + 1);
+}
+
+// Printing goes through QPrinter at the printer's own resolution: the pages
+// come out the same as the PDF writer's (here a printer writing a PDF file at
+// 1200 dpi), and the program's PDF printer name asks for PDF output instead.
+TEST(ReportPdf, Printer_HighResolutionGivesTheSamePages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    CFixtureReport report;
+    report.SetPeople(MorrowFamily());
+    ASSERT_TRUE(report.Generate());
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    bool pdf = true;
+    ASSERT_TRUE(CRptDrawContext::Print(report, printer, 1, 2, &pdf));
+    EXPECT_FALSE(pdf);
+    if (qEnvironmentVariableIsSet("LINDOREL_KEEP_PRINTED"))
+        QFile::copy(dir.filePath(QStringLiteral("printed.pdf")), qEnvironmentVariable("LINDOREL_KEEP_PRINTED"));
+    const QStringList pages = PdfText(dir.filePath(QStringLiteral("printed.pdf"))).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("t00614"))) << "the second report page comes first";
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Produced by Lindorel")));
 }
