@@ -207,13 +207,17 @@ void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
         if (!indexSection)
             paginator.HeadingGeometry(level, &clamped, &styleIndex, &ruleAbove, &ruleBelow, &before, &after);
         const QColor colour = ColorRefToQColor(paginator.HeadingColour(level));
+        painter->save();
         if (ruleAbove > 0) {
             QPen pen(colour);
             pen.setWidthF(ruleAbove);
             painter->setPen(pen);
             painter->drawLine(QPointF(0, y + ruleAbove / 2), QPointF(paginator.TextWidth(), y + ruleAbove / 2));
         }
+        painter->save();
+        painter->setPen(Qt::black);
         m_headingPara->Blocks()->layout->draw(painter, QPointF(m_headingPara->Blocks()->x, y + ruleAbove));
+        painter->restore();
         if (ruleBelow > 0) {
             QPen pen(colour);
             pen.setWidthF(ruleBelow);
@@ -221,6 +225,7 @@ void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
             const float ry = y + ruleAbove + headingHeight + ruleBelow / 2;
             painter->drawLine(QPointF(0, ry), QPointF(paginator.TextWidth(), ry));
         }
+        painter->restore();
     }
     for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
         if (item->Kind() == kFdDocBodyIndent)

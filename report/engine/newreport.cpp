@@ -264,6 +264,28 @@ void CNewReport::SaveOptions(const QString &path)
     options.Save(path, 0);
 }
 
+void CNewReport::SaveAsCustom(const QString &name)
+{
+    m_name = name;
+    m_location = kRptCustom;
+    QString path;
+    GetReportFilePath(name, kRptCustom, path);
+    if (path.isEmpty())
+        return;
+    try {
+        UtEnsureUnicodeIniFile(path);
+        options.SaveNoThrow(path, 0);
+    } catch (...) {
+    }
+}
+
+void CNewReport::LoadDefinitionOptions()
+{
+    const QString path = GetDefinitionPath();
+    if (!path.isEmpty())
+        options.Load(path);
+}
+
 void CNewReport::SetIndexList(CRptIndexList *list, bool owned)
 {
     if (m_ownsIndexList && m_indexList != list)

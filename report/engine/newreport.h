@@ -112,6 +112,13 @@ public:
     void SetDumpRequested(bool on) { m_dumpRequested = on; m_dumpText.clear(); }
     const QString &DumpText() const { return m_dumpText; }
     void SaveOptions(const QString &path);
+    // Takes the name and the custom location and saves the options to that
+    // custom definition; errors are swallowed.
+    void SaveAsCustom(const QString &name);
+    // Loads the options from the report's definition (when it has a path).
+    void LoadDefinitionOptions();
+    // Type indexes 3, 4, 8 and 9 report generations.
+    bool HasGenerations() const { return m_typeIndex == 3 || m_typeIndex == 4 || m_typeIndex == 8 || m_typeIndex == 9; }
     void SetIndexList(CRptIndexList *list, bool owned);
     CRptIndexList *IndexList() const { return m_indexList; }
     CNewRptFormatter *Paginator() const { return m_paginator; }

@@ -1,5 +1,7 @@
 #include "report/fd/fdlayout.h"
 
+#include "core/utstring.h"
+
 #include <QCollator>
 #include <QTextLayout>
 
@@ -162,4 +164,34 @@ void CFdOpenItemStack::RemoveAt(int index)
 void CFdOpenItemStack::RemoveLast(int kind)
 {
     RemoveAt(FindLast(kind));
+}
+
+// ---- style utilities ----
+
+QString FdHexColour(ColorRef colour)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(GetRValue(colour), 2, 16, QLatin1Char('0'))
+        .arg(GetGValue(colour), 2, 16, QLatin1Char('0'))
+        .arg(GetBValue(colour), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString FdStyleFaceName(const LogFont &font)
+{
+    return font.lfFaceName.isEmpty() ? QStringLiteral("Arial") : font.lfFaceName;
+}
+
+QString FdCssFontFamily(const LogFont &font)
+{
+    const char *generic = "auto";
+    switch (font.lfPitchAndFamily & 0xF0) {
+    case kFfRoman: generic = "serif"; break;
+    case kFfSwiss: generic = "sans-serif"; break;
+    case kFfModern: generic = "monospace"; break;
+    case kFfScript: generic = "cursive"; break;
+    default: break;
+    }
+    return u'"' + UtHtmlEncode(FdStyleFaceName(font), false, false, false, true) + QStringLiteral("\", \"") +
+           QLatin1String(generic) + u'"';
 }

@@ -228,3 +228,11 @@ private:
     int m_count = 0;
     int m_capacity = 9;
 };
+
+// Style utilities of the HTML writer: "RRGGBB" of a colour; the face name of
+// a font, "Arial" when it has none; the CSS font family list: the face
+// (HTML-encoded) in double quotes, then the generic family of the font's
+// pitch-and-family byte (serif, sans-serif, monospace, cursive, auto).
+QString FdHexColour(ColorRef colour);
+QString FdStyleFaceName(const LogFont &font);
+QString FdCssFontFamily(const LogFont &font);

@@ -1,6 +1,7 @@
 // Index list page ranges, the writers' open-item stack, print settings.
 
 #include "report/document/printsettings.h"
+#include "report/engine/newreport.h"
 #include "report/fd/fdlayout.h"
 
 #include <QBuffer>
@@ -82,4 +83,44 @@ TEST(PrintSettings, PaperMetricsAndStoredForm)
     QByteArray shortBytes = bytes.left(bytes.size() - 3);
     QDataStream in(shortBytes);
     EXPECT_THROW(b.Read(in), int);
+}
+
+TEST(StyleUtilities, HexColourFaceAndCssFamily)
+{
+    EXPECT_EQ(FdHexColour(0x00FF8000), QStringLiteral("0080FF"));
+    LogFont font;
+    EXPECT_EQ(FdStyleFaceName(font), QStringLiteral("Arial"));
+    font.lfFaceName = QStringLiteral("Times New Roman");
+    font.lfPitchAndFamily = kFfRoman | kVariablePitch;
+    EXPECT_EQ(FdCssFontFamily(font), QStringLiteral("\"Times New Roman\", \"serif\""));
+    font.lfPitchAndFamily = kFfDecorative;
+    EXPECT_TRUE(FdCssFontFamily(font).endsWith(QStringLiteral("\"auto\"")));
+}
+
+// The entry file record of a book's report item.
+TEST(ReportEntry, FileRecordRoundTripAndShortRead)
+{
+    CNewRptEntry entry(CNewRptEntry::kIndex);
+    entry.firstPage = 4;
+    entry.startPosition = 12.5f;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        entry.Write(out);
+    }
+    EXPECT_EQ(bytes.size(), 24);
+    CNewRptEntry back(CNewRptEntry::kSubject);
+    {
+        QDataStream in(bytes);
+        back.Read(in, 7);
+    }
+    EXPECT_EQ(back.kind, CNewRptEntry::kIndex);
+    EXPECT_EQ(back.record, nullptr);
+    EXPECT_EQ(back.firstPage, 4);
+    EXPECT_FLOAT_EQ(back.startPosition, 12.5f);
+    QByteArray shortBytes = bytes.left(20);
+    QDataStream in(shortBytes);
+    EXPECT_THROW(back.Read(in, 7), int);
 }

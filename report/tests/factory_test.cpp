@@ -153,3 +153,25 @@ TEST(ReportFactory, InstallAndListStandardTypes)
     ListReportFiles(names, kRptStandard);
     EXPECT_EQ(names, (QStringList{QStringLiteral("A report"), QStringLiteral("b report")}));
 }
+
+// A report saved as a custom report type is found again by its new name, and
+// a new report object of that name loads the saved options.
+TEST(ReportFactory, SaveAsCustom_ThenLoadedByName)
+{
+    FolderScope scope;
+    CNewReport report(1, QStringLiteral("Family Group Sheet"), kRptStandard);
+    report.options.cls = QStringLiteral("Family");
+    report.options.templ = QStringLiteral("Family Group Sheet");
+    report.options.marginLeft = 777;
+    report.SaveAsCustom(QStringLiteral("My Sheet"));
+    EXPECT_EQ(report.Location(), kRptCustom);
+    EXPECT_EQ(report.GetReportName(), QStringLiteral("My Sheet"));
+    CNewReport again(1, QStringLiteral("My Sheet"), kRptCustom);
+    EXPECT_EQ(again.options.marginLeft, 777);
+    again.options.marginLeft = 1;
+    again.LoadDefinitionOptions();
+    EXPECT_EQ(again.options.marginLeft, 777);
+    QStringList names;
+    ListReportFiles(names, kRptCustom);
+    EXPECT_EQ(names, QStringList{QStringLiteral("My Sheet")});
+}

@@ -146,3 +146,24 @@ TEST(ReportPdf, Printer_HighResolutionGivesTheSamePages)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("t00614"))) << "the second report page comes first";
     EXPECT_TRUE(pages[1].contains(QLatin1String("Produced by Lindorel")));
 }
+
+// Page codes: "=Record()" names the entry at the top of the page, "=Page()"
+// its number (from the starting page number); only the first of each code is
+// replaced.
+TEST(ReportPdf, PageCodes_RecordAndPageNumber)
+{
+    CFixtureReport report;
+    report.options.startingPageNo = 5;
+    report.SetPeople(MorrowFamily());
+    ASSERT_TRUE(report.Generate());
+    const CNewRptFormatter *f = report.Paginator();
+    const int mary = report.Entry(1)->firstPage;
+    EXPECT_EQ(f->ExpandPageCodes(QStringLiteral("=record() p=Page() =Page()"), mary),
+              QStringLiteral("Mary Ellen Hart p%1 =Page()").arg(mary + 5));
+    EXPECT_EQ(f->PageNumberText(0), QStringLiteral("5"));
+    // A page in the middle of John's notes still names John.
+    EXPECT_EQ(f->ExpandPageCodes(QStringLiteral("=Record()"), mary - 1), QStringLiteral("John Morrow"));
+    EXPECT_EQ(CNewRptFormatter::ExpandGenerationCodes(QStringLiteral("=TITLE() - =Date() =Title()"),
+                                                      QStringLiteral("1 May 2020"), QString(), nullptr),
+              QStringLiteral(" - 1 May 2020 =Title()"));
+}
