@@ -1,0 +1,415 @@
+#include "report/document/newrptformatter.h"
+
+#include "core/uterror.h"
+#include "prefs/prefvalues.h"
+#include "report/engine/newreport.h"
+#include "report/engine/rptsection.h"
+#include "report/options/rptsettings.h"
+#include "richtext/kwtwriters.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPen>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+float ThousandthsToDips(int v)
+{
+    return float(v) * 96.0f / 1000.0f;
+}
+
+CFdStyleFormat StyleFromFont(const LogFont &font, ColorRef colour)
+{
+    CFdStyleFormat s;
+    s.face = font.lfFaceName.isEmpty() ? QStringLiteral("Arial") : font.lfFaceName;
+    s.weight = font.lfWeight == 700 ? 700 : 400;
+    s.italic = font.lfItalic != 0;
+    s.underline = font.lfUnderline != 0;
+    s.strike = font.lfStrikeOut != 0;
+    s.points = float(std::abs(font.lfHeight));
+    s.colour = colour;
+    return s;
+}
+
+// Replaces the first occurrence (any case) of code in text.
+void ReplaceFirst(QString &text, const QString &code, const QString &value)
+{
+    const int at = int(text.indexOf(code, 0, Qt::CaseInsensitive));
+    if (at >= 0)
+        text.replace(at, code.size(), value);
+}
+
+// One header or footer text laid out on the 96-dpi device.
+std::unique_ptr<QTextLayout> BandLayout(QPaintDevice *device, const QString &text, const CFdStyleFormat &style)
+{
+    auto layout = std::make_unique<QTextLayout>(text, FdStyleFont(style, style.points * 96.0f / 72.0f), device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+}   // namespace
+
+CNewRptFormatter::CNewRptFormatter() : m_device(1, 1, QImage::Format_ARGB32)
+{
+    // 96 dots per inch: text layouts then measure in DIPs.
+    m_device.setDotsPerMeterX(3780);
+    m_device.setDotsPerMeterY(3780);
+}
+
+CNewRptFormatter::~CNewRptFormatter() = default;
+
+bool CNewRptFormatter::Prepare(const CRptSettings &options, const CPrintSettings &print)
+{
+    for (int i = 0; i < 10; ++i)
+        m_styles[i] = StyleFromFont(options.fonts[i], options.fontColours[i]);
+    for (int i = 0; i < 3; ++i) {
+        m_headerStyles[i] = StyleFromFont(options.headerFonts[i], options.headerColours[i]);
+        m_footerStyles[i] = StyleFromFont(options.footerFonts[i], options.footerColours[i]);
+    }
+    m_print = print;
+    if (m_print.pageWidthPt <= 0 || m_print.pageHeightPt <= 0)
+        m_print.InitPageMetrics();
+    if (m_print.resolutionX < 1)
+        return false;
+    m_pageWidth = float(m_print.pageWidthPt * 96.0 / 72.0);
+    m_pageHeight = float(m_print.pageHeightPt * 96.0 / 72.0);
+    // The page is the printable area, so no unprintable border widens a margin.
+    m_marginLeft = ThousandthsToDips(std::max(0, options.marginLeft));
+    m_marginTop = ThousandthsToDips(std::max(0, options.marginTop));
+    m_marginRight = ThousandthsToDips(std::max(0, options.marginRight));
+    m_marginBottom = ThousandthsToDips(std::max(0, options.marginBottom));
+    m_indentUnit = ThousandthsToDips(options.paraIndent);
+    m_tabWidth = ThousandthsToDips(options.tabWidth);
+    m_highlightRecLinks = options.highlightRecLinks;
+    m_recordStart = options.recordStart;
+    m_firstPageNumber = options.startingPageNo;
+    m_dateText = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    for (int i = 0; i < 3; ++i) {
+        m_headerTexts[i] = options.headerTexts[i];
+        m_footerTexts[i] = options.footerTexts[i];
+    }
+    return true;
+}
+
+void CNewRptFormatter::MeasureHeaderFooter(const CRptSettings &options)
+{
+    auto bandText = [this](const CFdStyleFormat (&styles)[3]) {
+        float h = 0;
+        for (const CFdStyleFormat &s : styles) {
+            const QFontMetricsF m(FdStyleFont(s, s.points * 96.0f / 72.0f), &m_device);
+            h = std::max(h, float(m.height() + m.leading()));
+        }
+        return h;
+    };
+    const float headerText = bandText(m_headerStyles);
+    const float footerText = bandText(m_footerStyles);
+    m_headerLine = options.headerLine;
+    m_footerLine = options.footerLine;
+    m_headerRule = float(options.headerLineDepth) * 96.0f / 1440.0f / 5.0f;
+    m_footerRule = float(options.footerLineDepth) * 96.0f / 1440.0f / 5.0f;
+    const float headerRuleWidth = float(options.headerLineDepth) / 100.0f * 96.0f / 72.0f;
+    const float footerRuleWidth = float(options.footerLineDepth) / 100.0f * 96.0f / 72.0f;
+    m_headerBand = std::max(headerText + 2 * headerRuleWidth, ThousandthsToDips(options.minHeaderDepth));
+    m_footerBand = std::max(footerText + 2 * footerRuleWidth, ThousandthsToDips(options.minFooterDepth));
+    m_textWidth = m_pageWidth - m_marginLeft - m_marginRight;
+    m_textHeight = m_pageHeight - m_marginTop - m_marginBottom - m_headerBand - m_footerBand;
+    for (int i = 0; i < 4; ++i)
+        m_colStarts[i] = ThousandthsToDips(options.colStarts[i]);
+    m_colGap = ThousandthsToDips(options.colGap);
+    for (int l = 0; l < 3; ++l) {
+        const RptHdgStyle &h = options.hdgStyles[l];
+        m_spaceBefore[l] = h.gapAbove * 96.0f / 72.0f;
+        m_spaceAfter[l] = h.gapBelow * 96.0f / 72.0f;
+        m_ruleThickness[l] = (h.lineDepth * 96.0f / 72.0f) / 100.0f;
+        m_ruleAbove[l] = h.lineAbove ? m_ruleThickness[l] : 0;
+        m_ruleBelow[l] = h.lineBelow ? m_ruleThickness[l] : 0;
+        m_keepWith[l] = h.keepWith;
+        m_headingColour[l] = options.colours[2].colour;
+    }
+    const CRptIndexList *list = m_report ? m_report->IndexList() : nullptr;
+    m_idxVGapHdg = ThousandthsToDips(list ? list->vgapHeading : options.idxVGapHdg);
+    m_idxHGapCols = ThousandthsToDips(list ? list->hgapColumns : options.idxHGapCols);
+    m_idxMinColWidth = ThousandthsToDips(list ? list->minColumnWidth : options.idxMinColWidth);
+}
+
+QString CNewRptFormatter::ExpandGenerationCodes(const QString &text, const QString &date, const QString &title,
+                                                const QString *chapter)
+{
+    QString out = text;
+    ReplaceFirst(out, QStringLiteral("=Date()"), date);
+    ReplaceFirst(out, QStringLiteral("=Title()"), title);
+    if (chapter)
+        ReplaceFirst(out, QStringLiteral("=Chapter()"), *chapter);
+    return out;
+}
+
+void CNewRptFormatter::SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString &chapter)
+{
+    const QString *ch = chapter.isEmpty() ? nullptr : &chapter;
+    for (int i = 0; i < 3; ++i) {
+        m_headerTexts[i] = ExpandGenerationCodes(options.headerTexts[i], m_dateText, title, ch);
+        m_footerTexts[i] = ExpandGenerationCodes(options.footerTexts[i], m_dateText, title, ch);
+    }
+}
+
+QString CNewRptFormatter::PageNumberText(int page) const
+{
+    return QString::number(page + m_firstPageNumber);
+}
+
+QString CNewRptFormatter::ExpandPageCodes(const QString &text, int page) const
+{
+    QString out = text;
+    if (m_report && out.contains(QLatin1String("=Record()"), Qt::CaseInsensitive)) {
+        const int index = m_report->EntryIndexAtPage(page);
+        ReplaceFirst(out, QStringLiteral("=Record()"),
+                     index >= 0 ? m_report->EntryTitle(*m_report->Entry(index)) : QString());
+    }
+    ReplaceFirst(out, QStringLiteral("=Page()"), PageNumberText(page));
+    return out;
+}
+
+void CNewRptFormatter::HeadingGeometry(int level, int *clampedLevel, int *style, float *ruleAbove, float *ruleBelow,
+                                       float *spaceBefore, float *spaceAfter) const
+{
+    const int l = std::clamp(level, 0, 2);
+    *clampedLevel = l;
+    *style = l == 0 ? 0 : l == 1 ? 1 : 4;
+    *ruleAbove = m_ruleAbove[l];
+    *ruleBelow = m_ruleBelow[l];
+    *spaceBefore = m_spaceBefore[l];
+    *spaceAfter = m_spaceAfter[l];
+}
+
+int CNewRptFormatter::KeepWith(int level) const
+{
+    return m_keepWith[std::clamp(level, 0, 2)];
+}
+
+ColorRef CNewRptFormatter::HeadingColour(int level) const
+{
+    return m_headingColour[std::clamp(level, 0, 2)];
+}
+
+const CFdStyleFormat *CNewRptFormatter::Style(int index) const
+{
+    if (index >= 0 && index < 10)
+        return &m_styles[index];
+    if (index >= 10 && index < 16 && m_haveBookStyles)
+        return &m_styles[index];
+    return nullptr;
+}
+
+int CNewRptFormatter::DefaultHalfPoints() const
+{
+    const int twips = std::abs(Prefs::razFont.lfHeight);
+    return twips > 0 ? twips / 10 : 20;
+}
+
+int CNewRptFormatter::SectionLevel(const CRptSection *section) const
+{
+    return section ? section->level : 0;
+}
+
+float CNewRptFormatter::RightLimit(const CFdFlowPos &, float) const
+{
+    // Section pictures are not placed yet: text runs to the text area's edge.
+    return m_textWidth;
+}
+
+bool CNewRptFormatter::CollidesWithPicture(const CFdFlowPos &, float) const
+{
+    return false;
+}
+
+float CNewRptFormatter::EmSize(CFdStyleContext &style, int index)
+{
+    if (style.emStyle == index && style.emSize > 0)
+        return style.emSize;
+    const CFdStyleFormat &format = FdTextStyle(*this, index);
+    const QFontMetricsF metrics(FdStyleFont(format, format.points * 96.0f / 72.0f * 5.0f), &m_device);
+    const float digit = float((metrics.horizontalAdvance(QStringLiteral("23456789")) + 4) / 8.0);
+    const float em = digit / 5.0f;
+    if (em > 0) {
+        style.emStyle = index;
+        style.emSize = em;
+    }
+    return em;
+}
+
+bool CNewRptFormatter::Paginate(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow)
+{
+    m_report = &report;
+    m_lastPage = flow.page;
+    try {
+        PaginateEntries(report, style, flow);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void CNewRptFormatter::PaginateEntries(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow)
+{
+    auto newPageRule = [&] {
+        if (m_recordStart && flow.y > 0) {
+            flow.page += 1;
+            flow.y = 0;
+        }
+    };
+    for (int i = 0; i < report.EntryCount(); ++i) {
+        CNewRptEntry &entry = *report.Entry(i);
+        if (entry.kind < CNewRptEntry::kSubject || entry.kind > CNewRptEntry::kBibliography)
+            continue;
+        try {
+            if (entry.kind == CNewRptEntry::kIndex) {
+                CRptIndexList *list = report.IndexList();
+                if (!list) {
+                    report.RemoveEntry(i--);
+                    continue;
+                }
+                list->SetReportFirstPage(m_firstPageNumber);
+                list->Clear();
+                for (int k = 0; k < report.EntryCount(); ++k) {
+                    const CNewRptEntry &e = *report.Entry(k);
+                    // Whole-report parts (lists, plugin reports) carry index marks too.
+                    if (e.kind != CNewRptEntry::kSubject && e.kind != CNewRptEntry::kSpecial)
+                        continue;
+                    for (CRptSection *s = e.Sections(); s; s = s->NextSibling())
+                        s->CollectIndex(*list);
+                }
+                list->FlushAll();
+                newPageRule();
+                entry.firstPage = flow.page;
+                entry.startPosition = flow.y;
+                WriteIndexSection(report, style, flow, entry);
+                continue;
+            }
+            if (entry.kind == CNewRptEntry::kBibliography) {
+                // Bibliography texts come from source records with the
+                // sources section; until it exists there is nothing to list.
+                report.RemoveEntry(i--);
+                continue;
+            }
+            newPageRule();
+            entry.firstPage = flow.page;
+            entry.startPosition = flow.y;
+            if (flow.pictureEndPage > flow.page || (flow.pictureEndPage == flow.page && flow.pictureEndY > flow.y)) {
+                flow.page = flow.pictureEndPage;
+                flow.y = flow.pictureEndY;
+            }
+            for (CRptSection *s = entry.Sections(); s; s = s->NextSibling()) {
+                s->Layout(*this, style, flow);
+                NotePage(flow.page);
+            }
+        } catch (int) {
+            // The entries laid out so far keep their pages.
+            return;
+        }
+    }
+}
+
+void CNewRptFormatter::WriteIndexSection(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow,
+                                         CNewRptEntry &entry)
+{
+    CRptIndexList *list = report.IndexList();
+    QString title = list ? list->title : QStringLiteral("Index");
+    KwtEncode(title);
+    entry.DeleteSections();
+    CRptSection *section = entry.AppendSection(QStringLiteral("<align=c>") + title, nullptr);
+    section->indexSection = 1;
+    section->columnMode = 2;
+    QString body;
+    if (list) {
+        for (const CRptIndexList::Entry &e : list->Entries()) {
+            if (!body.isEmpty())
+                body += u'\n';
+            QString text = e.text;
+            QString pages = e.pageText;
+            body += QStringLiteral("<indent=1,-1>") + KwtEncode(text) + u' ' + KwtEncode(pages);
+        }
+    }
+    section->body.text = body;
+    section->ParseText(nullptr);
+    section->Layout(*this, style, flow);
+    NotePage(flow.page);
+}
+
+void CNewRptFormatter::DrawPage(QPainter &painter, int page)
+{
+    m_painter = &painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const float left = m_marginLeft;
+    const float right = m_pageWidth - m_marginRight;
+    // Header: the texts at the top of the band, the rule below them.
+    float headerTextHeight = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString text = ExpandPageCodes(m_headerTexts[i], page);
+        if (text.isEmpty())
+            continue;
+        auto layout = BandLayout(&m_device, text, m_headerStyles[i]);
+        const QTextLine line = layout->lineAt(0);
+        const float width = float(line.naturalTextWidth());
+        const float x = i == 0 ? left : i == 1 ? (left + right - width) / 2 : right - width;
+        painter.setPen(ColorRefToQColor(m_headerStyles[i].colour));
+        layout->draw(&painter, QPointF(x, m_marginTop));
+        headerTextHeight = std::max(headerTextHeight, float(line.height()));
+    }
+    if (m_headerLine) {
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(0.1f, m_headerRule * 5.0f));
+        painter.setPen(pen);
+        const float y = m_marginTop + m_headerBand - m_headerRule * 5.0f;
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    // Footer: the texts at the bottom of the band, the rule above them.
+    const float footerBottom = m_pageHeight - m_marginBottom;
+    for (int i = 0; i < 3; ++i) {
+        const QString text = ExpandPageCodes(m_footerTexts[i], page);
+        if (text.isEmpty())
+            continue;
+        auto layout = BandLayout(&m_device, text, m_footerStyles[i]);
+        const QTextLine line = layout->lineAt(0);
+        const float width = float(line.naturalTextWidth());
+        const float x = i == 0 ? left : i == 1 ? (left + right - width) / 2 : right - width;
+        painter.setPen(ColorRefToQColor(m_footerStyles[i].colour));
+        layout->draw(&painter, QPointF(x, footerBottom - float(line.height())));
+    }
+    if (m_footerLine) {
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(0.1f, m_footerRule * 5.0f));
+        painter.setPen(pen);
+        const float y = footerBottom - m_footerBand + m_footerRule * 5.0f;
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    // The text area.
+    painter.translate(TextLeft(), TextTop());
+    painter.setPen(Qt::black);
+    if (m_report) {
+        for (int i = 0; i < m_report->EntryCount(); ++i) {
+            CNewRptEntry &entry = *m_report->Entry(i);
+            if (entry.firstPage < 0 || entry.firstPage > page)
+                continue;
+            for (CRptSection *s = entry.Sections(); s; s = s->NextSibling())
+                s->Draw(*this, page);
+        }
+    }
+    painter.restore();
+    m_painter = nullptr;
+}

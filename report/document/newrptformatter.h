@@ -1,0 +1,133 @@
+#pragma once
+
+// CNewRptFormatter: the paginator of one report. It derives the page geometry
+// from the print settings and the report options, turns the options into
+// layout metrics and text styles, measures and expands the headers and
+// footers, lays the report's entries out page by page (sections keep their
+// headings with what follows), writes the index section, and draws pages.
+// It serves the document items' layout as their CFdLayoutHost.
+//
+// Units: DIPs (1/96 inch); layout coordinates are relative to the text area's
+// top-left corner. One object per report; UI thread only.
+
+#include "report/document/printsettings.h"
+#include "report/fd/fdlayout.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+class CNewReport;
+class CRptSection;
+class CRptSettings;
+class QPainter;
+
+class CNewRptFormatter : public CFdLayoutHost
+{
+public:
+    CNewRptFormatter();
+    ~CNewRptFormatter() override;
+    CNewRptFormatter(const CNewRptFormatter &) = delete;
+    CNewRptFormatter &operator=(const CNewRptFormatter &) = delete;
+
+    // Copies the styles, computes the page geometry from the print settings
+    // and the options' margins, and takes the header and footer texts.
+    bool Prepare(const CRptSettings &options, const CPrintSettings &print);
+    // Header and footer bands, rules, the text area and the option metrics.
+    void MeasureHeaderFooter(const CRptSettings &options);
+    // Expands "=Date()", "=Title()" (and "=Chapter()" when given) in the six texts.
+    void SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString &chapter = QString());
+    // Lays every entry out; false when the layout failed outside an entry.
+    bool Paginate(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow);
+    // Draws page `page` (0-based) with its header and footer; the painter's
+    // coordinates are DIPs from the page's top-left corner.
+    void DrawPage(QPainter &painter, int page);
+
+    // The page's number as printed ("=Page()").
+    QString PageNumberText(int page) const;
+    // "=Record()" and "=Page()" in a header or footer text.
+    QString ExpandPageCodes(const QString &text, int page) const;
+    // "=Date()", "=Title()", "=Chapter()": first occurrence of each, any case.
+    static QString ExpandGenerationCodes(const QString &text, const QString &date, const QString &title,
+                                         const QString *chapter);
+    // Level 0-2 (clamped): heading style, rules and spacing.
+    void HeadingGeometry(int level, int *clampedLevel, int *style, float *ruleAbove, float *ruleBelow,
+                         float *spaceBefore, float *spaceAfter) const;
+    int KeepWith(int level) const;
+    ColorRef HeadingColour(int level) const;
+
+    float PageWidth() const { return m_pageWidth; }
+    float PageHeight() const { return m_pageHeight; }
+    float TextLeft() const { return m_marginLeft; }
+    float TextTop() const { return m_marginTop + m_headerBand; }
+    float HeaderBand() const { return m_headerBand; }
+    float FooterBand() const { return m_footerBand; }
+    float IndexHeadingGap() const { return m_idxVGapHdg; }
+    float IndexMinColumnWidth() const { return m_idxMinColWidth; }
+    int LastPage() const { return m_lastPage; }
+    const QString &HeaderText(int part) const { return m_headerTexts[part]; }
+    const QString &FooterText(int part) const { return m_footerTexts[part]; }
+    CNewReport *Report() const { return m_report; }
+    void SetReport(CNewReport *report) { m_report = report; }
+    // Notes the page an item of the layout reached (for the page count).
+    void NotePage(int page)
+    {
+        if (page > m_lastPage)
+            m_lastPage = page;
+    }
+
+    // CFdLayoutHost
+    float IndentUnit() const override { return m_indentUnit; }
+    float TabWidth() const override { return m_tabWidth; }
+    float TextWidth() const override { return m_textWidth; }
+    float TextHeight() const override { return m_textHeight; }
+    float ColumnGap() const override { return m_idxHGapCols; }
+    float ColStart(int index) const override { return index >= 0 && index < 4 ? m_colStarts[index] : 0; }
+    float TableColGap() const override { return m_colGap; }
+    bool HighlightRecLinks() const override { return m_highlightRecLinks; }
+    const CFdStyleFormat *Style(int index) const override;
+    int DefaultHalfPoints() const override;
+    int SectionLevel(const CRptSection *section) const override;
+    float RightLimit(const CFdFlowPos &flow, float height) const override;
+    bool CollidesWithPicture(const CFdFlowPos &flow, float height) const override;
+    float EmSize(CFdStyleContext &style, int index) override;
+    QPaintDevice *LayoutDevice() override { return &m_device; }
+    QPainter *Painter() override { return m_painter; }
+    // Painter for drawing items outside DrawPage (viewers, tests); not owned.
+    void SetPainter(QPainter *painter) { m_painter = painter; }
+
+private:
+    void PaginateEntries(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow);
+    void WriteIndexSection(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow, class CNewRptEntry &entry);
+
+    QImage m_device;                 // 96-dpi device the text layouts are made for
+    QPainter *m_painter = nullptr;   // not owned: set while a page is drawn
+    CNewReport *m_report = nullptr;  // not owned
+
+    CFdStyleFormat m_styles[16];
+    bool m_haveBookStyles = false;
+    struct BandStyle { CFdStyleFormat style; };
+    CFdStyleFormat m_headerStyles[3], m_footerStyles[3];
+    QString m_headerTexts[3], m_footerTexts[3];
+    QString m_dateText;
+
+    float m_indentUnit = 0, m_tabWidth = 0;
+    float m_colStarts[4] = {}, m_colGap = 0;
+    float m_pageWidth = 0, m_pageHeight = 0;
+    float m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
+    float m_textWidth = 0, m_textHeight = 0;
+    float m_headerBand = 0, m_footerBand = 0;
+    float m_headerRule = 0, m_footerRule = 0;
+    bool m_headerLine = false, m_footerLine = false;
+    float m_idxVGapHdg = 0, m_idxHGapCols = 0, m_idxMinColWidth = 0;
+    float m_spaceBefore[3] = {}, m_spaceAfter[3] = {}, m_ruleThickness[3] = {};
+    float m_ruleAbove[3] = {}, m_ruleBelow[3] = {};
+    int m_keepWith[3] = {};
+    ColorRef m_headingColour[3] = {};
+    bool m_highlightRecLinks = false;
+    bool m_recordStart = true;
+    int m_firstPageNumber = 1;
+    int m_lastPage = 0;
+    CPrintSettings m_print;
+};

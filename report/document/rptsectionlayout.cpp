@@ -1,0 +1,277 @@
+// Section layout and drawing: a section parses its markup into document items,
+// lays its heading and body out with the heading style of its level, keeps its
+// heading with what follows (moving to a new page once when it would not),
+// flows two-column bodies, and draws what lies on a page.
+
+#include "report/document/newrptformatter.h"
+#include "report/engine/rptsection.h"
+#include "report/fd/fddocitem.h"
+#include "report/fd/fdlayout.h"
+#include "richtext/kwtparser.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QTextLayout>
+
+void CRptSection::ParseText(CKwtParseContext *context)
+{
+    delete m_headingPara;
+    m_headingPara = nullptr;
+    FdDeleteDocChain(m_bodyItems);
+    m_bodyItems = nullptr;
+    if (!heading.text.isEmpty()) {
+        CKwtParser parser(heading);
+        parser.Parse(context);
+        CFdDocItem *items = parser.TakeItems();
+        if (items && items->Kind() == kFdDocPara) {
+            // Only the heading's first paragraph is kept.
+            m_headingPara = static_cast<CFdPara *>(items);
+            CFdDocItem *rest = items->next;
+            items->next = nullptr;
+            FdDeleteDocChain(rest);
+        } else {
+            FdDeleteDocChain(items);
+        }
+    }
+    if (!body.text.isEmpty()) {
+        CKwtParser parser(body);
+        parser.Parse(context);
+        m_bodyItems = parser.TakeItems();
+    }
+    for (CRptSection *c = m_firstChild; c; c = c->m_next)
+        c->ParseText(context);
+}
+
+void CRptSection::Layout(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow)
+{
+    LayoutOnce(paginator, style, flow, true);
+}
+
+namespace {
+
+void MoveBelowPictures(CFdFlowPos &flow)
+{
+    if (flow.pictureEndPage < 0)
+        return;
+    if (flow.page < flow.pictureEndPage) {
+        flow.page = flow.pictureEndPage;
+        flow.y = flow.pictureEndY;
+    } else if (flow.page == flow.pictureEndPage && flow.pictureEndY > flow.y) {
+        flow.y = flow.pictureEndY;
+    }
+}
+
+}   // namespace
+
+bool CRptSection::BodySpills(int keepLines, int onPage) const
+{
+    int remaining = keepLines;
+    for (const CFdDocItem *item = m_bodyItems; item && remaining > 0; item = item->next) {
+        if (item->Kind() == kFdDocPara || item->Kind() == kFdDocTocLine) {
+            if (static_cast<const CFdPara *>(item)->SpillsFromPage(remaining, onPage))
+                return true;
+        } else if (item->Kind() == kFdDocTable) {
+            if (static_cast<const CFdTable *>(item)->SpillsFromPage(remaining, onPage))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CRptSection::LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow, bool allowRetry)
+{
+    const CFdFlowPos kept = flow;
+    flow.section = this;
+    headingHeight = 0;
+    bool atTop = flow.y == 0;
+    if (flow.y != 0 && newPage) {
+        flow.page += 1;
+        flow.y = 0;
+        atTop = true;
+    }
+    const float textHeight = paginator.TextHeight();
+    if (!m_headingPara) {
+        page = flow.page;
+        y = flow.y;
+    } else {
+        MoveBelowPictures(flow);
+        flow.pictureSection = this;
+        int clamped = 0, styleIndex = 0;
+        float ruleAbove = 0, ruleBelow = 0, before = 0, after = 0;
+        paginator.HeadingGeometry(level, &clamped, &styleIndex, &ruleAbove, &ruleBelow, &before, &after);
+        if (indexSection) {
+            styleIndex = 8;
+            ruleAbove = ruleBelow = before = after = 0;
+        }
+        headingHeight = m_headingPara->LayoutAsBlock(paginator, style, styleIndex);
+        const float block = ruleAbove + headingHeight + ruleBelow;
+        if (flow.y > 0)
+            flow.y += before;
+        if (block != 0 && flow.y + block > textHeight) {
+            // The heading moves to the next page without its space before.
+            flow.page += 1;
+            flow.y = 0;
+            atTop = true;
+        }
+        page = flow.page;
+        y = flow.y;
+        flow.y += block + after;
+        if (indexSection)
+            flow.y += paginator.IndexHeadingGap();
+    }
+    paginator.NotePage(flow.page);
+
+    // Body.
+    const int savedDefault = style.defaultStyle;
+    style.defaultStyle = indexSection ? 9 : level < 2 ? 3 : 6;
+    const int savedColumnPage = style.columnStartPage;
+    const float savedColumnY = style.columnStartY;
+    bool twoColumns = false;
+    if (columnMode == 2 &&
+        (paginator.TextWidth() - paginator.ColumnGap()) / 2 >= paginator.IndexMinColumnWidth()) {
+        flow.columnState = 1;
+        style.columnStartPage = flow.page;
+        style.columnStartY = flow.y;
+        twoColumns = true;
+    } else {
+        flow.columnState = 0;
+    }
+    {
+        CFdOpenRunsPair runs;
+        float extraIndent = 0;
+        quint8 bulletPending = 0;
+        for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
+            if (item->Kind() == kFdDocBodyIndent) {
+                extraIndent = static_cast<CFdBodyIndent *>(item)->bodyIndent * paginator.IndentUnit();
+                bulletPending = 0;
+                continue;
+            }
+            item->Layout(paginator, style, flow, runs, 0, paginator.TextWidth(), 0, extraIndent, bulletPending);
+            paginator.NotePage(flow.page);
+        }
+    }
+
+    auto retry = [&] {
+        style.defaultStyle = savedDefault;
+        style.columnStartPage = savedColumnPage;
+        style.columnStartY = savedColumnY;
+        flow = kept;
+        if (flow.y != 0) {
+            flow.page += 1;
+            flow.y = 0;
+        }
+        LayoutOnce(paginator, style, flow, false);
+    };
+
+    const int keepLines = level <= 2 ? paginator.KeepWith(level) : -1;
+    if (allowRetry && !atTop && m_bodyItems && m_headingPara && keepLines >= 1 && BodySpills(keepLines, page)) {
+        retry();
+        return;
+    }
+    if (flow.columnState == 2)
+        flow.y = textHeight;
+    flow.columnState = 0;
+    if (twoColumns) {
+        style.columnStartPage = savedColumnPage;
+        style.columnStartY = savedColumnY;
+    }
+
+    bool firstChild = true;
+    for (CRptSection *child = m_firstChild; child; child = child->m_next) {
+        child->Layout(paginator, style, flow);
+        if (firstChild && allowRetry && !atTop && !m_bodyItems && m_headingPara && keepLines > 0) {
+            // A heading must not be left alone at the foot of a page: the
+            // first subsection's heading or its first lines keep it company.
+            const bool breaks = child->page != page || child->BodySpills(keepLines, child->page);
+            if (breaks) {
+                retry();
+                return;
+            }
+        }
+        firstChild = false;
+    }
+    style.defaultStyle = savedDefault;
+    flow.section = kept.section;
+}
+
+void CRptSection::Draw(CNewRptFormatter &paginator, int onPage)
+{
+    if (onPage < page)
+        return;
+    QPainter *painter = paginator.Painter();
+    if (!painter)
+        return;
+    if (onPage == page && m_headingPara && m_headingPara->Blocks() && m_headingPara->Blocks()->layout) {
+        int clamped = 0, styleIndex = 0;
+        float ruleAbove = 0, ruleBelow = 0, before = 0, after = 0;
+        if (!indexSection)
+            paginator.HeadingGeometry(level, &clamped, &styleIndex, &ruleAbove, &ruleBelow, &before, &after);
+        const QColor colour = ColorRefToQColor(paginator.HeadingColour(level));
+        painter->save();
+        if (ruleAbove > 0) {
+            QPen pen(colour);
+            pen.setWidthF(ruleAbove);
+            painter->setPen(pen);
+            painter->drawLine(QPointF(0, y + ruleAbove / 2), QPointF(paginator.TextWidth(), y + ruleAbove / 2));
+        }
+        painter->save();
+        painter->setPen(Qt::black);
+        m_headingPara->Blocks()->layout->draw(painter, QPointF(m_headingPara->Blocks()->x, y + ruleAbove));
+        painter->restore();
+        if (ruleBelow > 0) {
+            QPen pen(colour);
+            pen.setWidthF(ruleBelow);
+            painter->setPen(pen);
+            const float ry = y + ruleAbove + headingHeight + ruleBelow / 2;
+            painter->drawLine(QPointF(0, ry), QPointF(paginator.TextWidth(), ry));
+        }
+        painter->restore();
+    }
+    for (CFdDocItem *item = m_bodyItems; item; item = item->next) {
+        if (item->Kind() == kFdDocBodyIndent)
+            continue;
+        if (item->firstPage > onPage)
+            break;
+        item->Draw(paginator, onPage);
+    }
+    for (CRptSection *c = m_firstChild; c; c = c->m_next)
+        c->Draw(paginator, onPage);
+}
+
+void CRptSection::CollectIndex(CRptIndexList &list)
+{
+    for (CFdDocItem *item = m_bodyItems; item; item = item->next)
+        item->CollectIndex(list);
+    for (CRptSection *c = m_firstChild; c; c = c->m_next)
+        c->CollectIndex(list);
+}
+
+float CRptSection::BodyHeight(float textAreaHeight) const
+{
+    float h = 0;
+    for (const CFdDocItem *item = m_bodyItems; item; item = item->next)
+        h += item->Height(textAreaHeight);
+    return h;
+}
+
+void CRptSection::OffsetBody(float newTop)
+{
+    for (CFdDocItem *item = m_bodyItems; item; item = item->next)
+        item->Offset(newTop - y);
+}
+
+void CRptSection::CollectRecordsOnPages(QList<CRecordNode *> &records, int &lastRow, int firstPage,
+                                        int lastPage) const
+{
+    if (lastPage < page)
+        return;
+    if (page >= firstPage && record && !records.contains(record)) {
+        records.insert(lastRow + 1, record);
+        ++lastRow;
+    }
+    for (const CRptSection *c = m_firstChild; c; c = c->m_next) {
+        if (c->page > lastPage)
+            break;
+        c->CollectRecordsOnPages(records, lastRow, firstPage, lastPage);
+    }
+}

@@ -1,0 +1,436 @@
+#include "report/engine/newreport.h"
+
+#include "core/profile.h"
+#include "core/uterror.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "report/document/newrptformatter.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "report/fd/fdlayout.h"
+#include "richtext/kwtparser.h"
+
+#include <QDataStream>
+#include <QPainter>
+
+// ---- entry ----
+
+CNewRptEntry::CNewRptEntry(int kind, CRecordNode *record, int value) : kind(kind), value(quint8(value)), record(record)
+{
+}
+
+CNewRptEntry::~CNewRptEntry()
+{
+    DeleteSections();
+}
+
+void CNewRptEntry::DeleteSections()
+{
+    while (m_sections) {
+        CRptSection *next = m_sections->m_next;
+        m_sections->m_next = nullptr;
+        delete m_sections;
+        m_sections = next;
+    }
+}
+
+void CNewRptEntry::CopyFrom(const CNewRptEntry &other)
+{
+    kind = other.kind;
+    record = other.record;
+    firstPage = -1;
+    startPosition = 0;
+}
+
+CRptSection *CNewRptEntry::CreateRootSection(const QString &headingText, CRecordNode *rec, int baseLevel)
+{
+    auto *section = new CRptSection(this, headingText, baseLevel);
+    section->record = rec;
+    section->m_next = m_sections;
+    m_sections = section;
+    return section;
+}
+
+CRptSection *CNewRptEntry::AppendSection(const QString &headingText, CRecordNode *rec)
+{
+    auto *section = new CRptSection(this, headingText, 0);
+    section->record = rec;
+    CRptSection **link = &m_sections;
+    while (*link)
+        link = &(*link)->m_next;
+    *link = section;
+    return section;
+}
+
+void CNewRptEntry::CollectRecordsOnPages(QList<CRecordNode *> &records, int &lastRow, int first, int last) const
+{
+    if (record && !records.contains(record)) {
+        records.insert(lastRow + 1, record);
+        ++lastRow;
+    }
+    for (const CRptSection *s = m_sections; s; s = s->NextSibling()) {
+        if (s->page > last)
+            break;
+        s->CollectRecordsOnPages(records, lastRow, first, last);
+    }
+}
+
+void CNewRptEntry::Write(QDataStream &out) const
+{
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    out << qint32(kind) << qint32(record ? record->GetRecordKind() : -1) << qint32(record ? record->GetRecordId() : 0)
+        << qint32(firstPage) << qint32(0) << startPosition;
+}
+
+void CNewRptEntry::Read(QDataStream &in, int bookVersion)
+{
+    in.setByteOrder(QDataStream::LittleEndian);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    qint32 k, recKind, recId, page, reserved;
+    in >> k >> recKind >> recId >> page >> reserved;
+    float position = 0;
+    if (bookVersion < 7) {
+        qint32 v = 0;
+        in >> v;
+        position = float(v);
+    } else {
+        in >> position;
+    }
+    if (in.status() != QDataStream::Ok)
+        throw -1;
+    kind = k;
+    record = recKind >= 0 ? FindRecordById(recKind, recId) : nullptr;
+    firstPage = page;
+    startPosition = position;
+}
+
+// ---- report ----
+
+CNewReport::CNewReport(int typeIndex, const QString &name, int location, void *owner)
+    : m_typeIndex(typeIndex), m_owner(owner), m_name(name), m_location(location)
+{
+    options.Load(QString());
+    if (typeIndex != 13 && typeIndex != 14) {
+        const QString path = GetDefinitionPath();
+        if (!path.isEmpty())
+            options.Load(path);
+    }
+}
+
+CNewReport::~CNewReport()
+{
+    DeleteEntries();
+    if (m_ownsPaginator)
+        delete m_paginator;
+    if (m_ownsIndexList)
+        delete m_indexList;
+}
+
+QString CNewReport::GetDefinitionPath() const
+{
+    QString path;
+    if (!m_name.isEmpty())
+        GetReportFilePath(m_name, m_location, path);
+    return path;
+}
+
+QString CNewReport::EntryTitle(const CNewRptEntry &) const
+{
+    return QString();
+}
+
+CNewRptEntry *CNewReport::Entry(int index) const
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        throw std::invalid_argument("entry index");
+    return m_entries[size_t(index)].get();
+}
+
+void CNewReport::SetSingleSubject(CRecordNode *record)
+{
+    DeleteEntries();
+    m_entries.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, record));
+}
+
+CNewRptEntry *CNewReport::AddSpecialEntry(int value, bool clearFirst, int index)
+{
+    if (clearFirst)
+        DeleteEntries();
+    auto entry = std::make_unique<CNewRptEntry>(CNewRptEntry::kSpecial, nullptr, value);
+    CNewRptEntry *raw = entry.get();
+    if (index < 0) {
+        m_entries.push_back(std::move(entry));
+    } else {
+        if (index >= int(m_entries.size()))
+            throw std::invalid_argument("entry index");
+        m_entries[size_t(index)] = std::move(entry);
+    }
+    return raw;
+}
+
+void CNewReport::InsertMiscEntries(int at, int n)
+{
+    if (n <= 0)
+        return;
+    at = std::clamp(at, 0, int(m_entries.size()));
+    for (int i = 0; i < n; ++i)
+        m_entries.insert(m_entries.begin() + at + i, std::make_unique<CNewRptEntry>(CNewRptEntry::kSpecial, nullptr, 1));
+}
+
+void CNewReport::AppendEntry(CNewRptEntry *entry)
+{
+    m_entries.emplace_back(entry);
+}
+
+void CNewReport::RemoveEntry(int index)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        throw std::invalid_argument("entry index");
+    m_entries.erase(m_entries.begin() + index);
+}
+
+void CNewReport::DeleteEntries()
+{
+    m_entries.clear();
+}
+
+void CNewReport::ResetEntries(bool outOfDate)
+{
+    DeleteEntries();
+    m_outOfDate = outOfDate;
+}
+
+void CNewReport::RebuildEntries()
+{
+    std::vector<std::unique_ptr<CNewRptEntry>> fresh;
+    for (const auto &e : m_entries) {
+        if (e->record)
+            fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, e->record));
+        else if (e->kind == CNewRptEntry::kSpecial)
+            // Whole-report and plugin parts have no record; nothing else makes them again.
+            fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSpecial, nullptr, e->value));
+    }
+    m_entries = std::move(fresh);
+}
+
+void CNewReport::ClearGenerated(bool dropEntries)
+{
+    if (dropEntries)
+        DeleteEntries();
+    else
+        RebuildEntries();
+}
+
+int CNewReport::EntryIndexAtPage(int page) const
+{
+    if (page < 0 || page >= m_pageCount)
+        return -1;
+    int result = -1;
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const CNewRptEntry &e = *m_entries[size_t(i)];
+        if (e.firstPage < 0)
+            continue;
+        if (e.firstPage == page)
+            return e.startPosition == 0 ? i : result;
+        if (e.firstPage > page)
+            break;
+        result = i;
+    }
+    return result;
+}
+
+bool CNewReport::MarkWritten(CRecordNode *record)
+{
+    if (m_written.contains(record))
+        return true;
+    m_written.append(record);
+    return false;
+}
+
+void CNewReport::AddAutomaticEntries()
+{
+    if (m_owner)
+        return;
+    if (options.includeSources && options.includeBibliography)
+        m_entries.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kBibliography));
+    if (options.idxEnabled)
+        m_entries.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kIndex));
+}
+
+void CNewReport::SaveOptions(const QString &path)
+{
+    UtEnsureUnicodeIniFile(path);
+    options.Save(path, 0);
+}
+
+void CNewReport::SaveAsCustom(const QString &name)
+{
+    m_name = name;
+    m_location = kRptCustom;
+    QString path;
+    GetReportFilePath(name, kRptCustom, path);
+    if (path.isEmpty())
+        return;
+    try {
+        UtEnsureUnicodeIniFile(path);
+        options.SaveNoThrow(path, 0);
+    } catch (...) {
+    }
+}
+
+void CNewReport::LoadDefinitionOptions()
+{
+    const QString path = GetDefinitionPath();
+    if (!path.isEmpty())
+        options.Load(path);
+}
+
+void CNewReport::SetIndexList(CRptIndexList *list, bool owned)
+{
+    if (m_ownsIndexList && m_indexList != list)
+        delete m_indexList;
+    m_indexList = list;
+    m_ownsIndexList = owned;
+}
+
+void CNewReport::SetPaginator(CNewRptFormatter *paginator, bool owned)
+{
+    if (m_ownsPaginator && m_paginator != paginator)
+        delete m_paginator;
+    m_paginator = paginator;
+    m_ownsPaginator = owned;
+}
+
+bool CNewReport::GenerateEntries()
+{
+    size_t i = 0;
+    for (; i < m_entries.size() && m_entries[i]->kind == CNewRptEntry::kSubject; ++i) {
+        CNewRptEntry &entry = *m_entries[i];
+        m_written.clear();
+        const bool ok = WriteEntry(entry);
+        if (m_dumpRequested) {
+            m_dumpText.clear();
+            for (CRptSection *s = entry.Sections(); s; s = s->NextSibling())
+                s->Dump(m_dumpText);
+            m_dumpRequested = false;
+        }
+        m_written.clear();
+        if (!ok)
+            return false;
+    }
+    if (m_dumpRequested)
+        m_dumpText.clear();
+    for (; i < m_entries.size(); ++i) {
+        CNewRptEntry &entry = *m_entries[i];
+        if (entry.kind != CNewRptEntry::kSpecial)
+            continue;
+        if (!WriteEntry(entry))
+            return false;
+        if (m_dumpRequested && entry.Sections()) {
+            if (!m_dumpText.isEmpty())
+                m_dumpText += QStringLiteral("\r\n");
+            for (CRptSection *s = entry.Sections(); s; s = s->NextSibling())
+                s->Dump(m_dumpText);
+        }
+    }
+    if (m_dumpRequested && !m_dumpText.isEmpty())
+        m_dumpRequested = false;
+    return true;
+}
+
+bool CNewReport::BuildDocument()
+{
+    try {
+        for (const auto &e : m_entries) {
+            if (e->kind != CNewRptEntry::kSubject && e->kind != CNewRptEntry::kSpecial)
+                continue;
+            for (CRptSection *s = e->Sections(); s; s = s->NextSibling())
+                s->ParseText(nullptr);
+        }
+    } catch (...) {
+    }
+    return true;
+}
+
+bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
+{
+    m_generating = true;
+    bool result = false;
+    try {
+        if (!m_paginator && !markupOnly)
+            SetPaginator(new CNewRptFormatter, true);
+        m_title = m_name;
+        RebuildEntries();
+        AddAutomaticEntries();
+        if (options.idxEnabled && !m_owner) {
+            auto *list = new CRptIndexList;
+            list->names = options.idxNames;
+            list->nameDates = options.idxNameDates;
+            list->nameRecIds = options.idxNameRecIds;
+            list->places = options.idxPlaces;
+            list->attrs = options.idxAttrs;
+            list->title = options.idxHdg;
+            list->vgapHeading = options.idxVGapHdg;
+            list->hgapColumns = options.idxHGapCols;
+            list->minColumnWidth = options.idxMinColWidth;
+            SetIndexList(list, true);
+        }
+        CPrintSettings page;
+        if (print)
+            page = *print;
+        else
+            page.SetPaper(2970, 2100, options.landscape ? 2 : 1);
+        if (m_paginator && m_ownsPaginator)
+            m_paginator->Prepare(options, page);
+        result = GenerateEntries();
+        if (result) {
+            BuildDocument();
+            if (!markupOnly && m_paginator) {
+                m_paginator->SetHeaderFooterTexts(options, GetTitle());
+                m_paginator->SetReport(this);
+                m_paginator->MeasureHeaderFooter(options);
+                CFdStyleContext style;
+                CFdFlowPos position;
+                result = Paginate(style, position);
+            }
+        }
+    } catch (...) {
+        result = false;
+    }
+    m_outOfDate = false;
+    m_generating = false;
+    return result;
+}
+
+bool CNewReport::Paginate(CFdStyleContext &style, CFdFlowPos &position)
+{
+    if (!m_paginator)
+        return false;
+    const bool ok = m_paginator->Paginate(*this, style, position);
+    int firstPage = -1;
+    float firstPosition = 0;
+    GetFirstEntryPosition(firstPage, firstPosition);
+    const int endPage = std::max(m_paginator->LastPage(), position.page);
+    m_pageCount = firstPage < 0 ? 0 : endPage - firstPage + 1;
+    return ok;
+}
+
+void CNewReport::DrawPage(QPainter &painter, int page)
+{
+    if (m_generating || !m_paginator)
+        return;
+    m_paginator->SetReport(this);
+    m_paginator->DrawPage(painter, page);
+}
+
+void CNewReport::GetFirstEntryPosition(int &page, float &position) const
+{
+    if (m_entries.empty()) {
+        page = -1;
+        position = 0;
+        return;
+    }
+    page = m_entries.front()->firstPage;
+    position = m_entries.front()->startPosition;
+}

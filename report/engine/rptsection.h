@@ -1,0 +1,81 @@
+#pragma once
+
+// CRptSection: one section of a generated report: a heading and a body in the
+// rich-text markup, and its subsections. An entry owns its top-level sections;
+// a section owns its subsections, texts and the document items parsed from
+// them. After generation the section parses its markup, lays its subtree out
+// on pages and draws it (report/document/rptsectionlayout.cpp). UI thread only.
+
+#include "richtext/richtext.h"
+
+#include <QString>
+
+class CFdDocItem;
+class CFdPara;
+class CKwtParseContext;
+class CNewRptEntry;
+class CNewRptFormatter;
+class CQkLanguage;
+class CRecordNode;
+class CRptIndexList;
+struct CFdFlowPos;
+struct CFdStyleContext;
+
+class CRptSection
+{
+public:
+    CRptSection(CNewRptEntry *entry, const QString &headingText, int level);
+    ~CRptSection();
+    CRptSection(const CRptSection &) = delete;
+    CRptSection &operator=(const CRptSection &) = delete;
+
+    // Appends a subsection (level + 1). With translate, the heading is
+    // translated (when a language is given) and escaped for the markup;
+    // otherwise it is markup as given.
+    CRptSection *AddSubsection(const QString &headingText, bool translate = false, CQkLanguage *language = nullptr);
+    void SetText(const QString &headingText, bool translate = false, CQkLanguage *language = nullptr);
+    // Unlinks a direct child and deletes it; nothing for any other section.
+    void RemoveChild(CRptSection *child);
+    void SetLevels(CNewRptEntry *entry, int level);
+    int PictureCount() const { return 0; }
+    void Dump(QString &text) const;
+
+    // After generation (rptsectionlayout.cpp).
+    void ParseText(CKwtParseContext *context);
+    void Layout(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow);
+    void Draw(CNewRptFormatter &paginator, int page);
+    void CollectIndex(CRptIndexList &list);
+    float BodyHeight(float textAreaHeight) const;
+    void OffsetBody(float newTop);
+    // Rows of the records shown on pages firstPage..lastPage.
+    void CollectRecordsOnPages(QList<CRecordNode *> &records, int &lastRow, int firstPage, int lastPage) const;
+
+    CRptSection *FirstChild() const { return m_firstChild; }
+    CRptSection *NextSibling() const { return m_next; }
+    CNewRptEntry *Entry() const { return m_entry; }
+    CFdPara *HeadingPara() const { return m_headingPara; }
+    CFdDocItem *BodyItems() const { return m_bodyItems; }
+
+    int level;
+    CRecordNode *record = nullptr;   // not owned
+    quint8 indexSection = 0;
+    int columnMode = 0;              // 2: two-column body
+    CRichText heading;
+    CRichText body;
+    int page = -1;
+    float y = 0;
+    float headingHeight = 0;
+    quint8 newPage = 0;
+
+private:
+    void LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow, bool allowRetry);
+    bool BodySpills(int keepLines, int page) const;
+
+    CNewRptEntry *m_entry;                // not owned
+    CRptSection *m_firstChild = nullptr;  // owned chain
+    CRptSection *m_next = nullptr;        // owned by the parent or the entry
+    CFdPara *m_headingPara = nullptr;     // owned
+    CFdDocItem *m_bodyItems = nullptr;    // owned chain
+
+    friend class CNewRptEntry;
+};

@@ -1,0 +1,126 @@
+// Index list page ranges, the writers' open-item stack, print settings.
+
+#include "report/document/printsettings.h"
+#include "report/engine/newreport.h"
+#include "report/fd/fdlayout.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <gtest/gtest.h>
+
+TEST(IndexList, PageRangesAndRomanFrontMatter)
+{
+    CRptIndexList report;
+    report.SetReportFirstPage(1);
+    for (int page : {2, 3, 4, 7})
+        report.AddEntry(QStringLiteral("Morrow, John"), page);
+    report.AddEntry(QStringLiteral("MORROW, john"), 7);   // letter case: the same entry
+    report.AddEntry(QStringLiteral("Hart, Mary"), 0);
+    report.FlushAll();
+    ASSERT_EQ(report.Entries().size(), 2u);
+    EXPECT_EQ(report.Entries()[0].text, QStringLiteral("Hart, Mary"));
+    EXPECT_EQ(report.Entries()[1].pageText, QStringLiteral("3-5, 8"));
+
+    CRptIndexList book;
+    book.SetBookFrontPages(4);
+    for (int page : {1, 2, 3, 4, 5})
+        book.AddEntry(QStringLiteral("x"), page);
+    book.FlushAll();
+    EXPECT_EQ(book.Entries()[0].pageText, QStringLiteral("ii-iv, 1-2")) << "a roman range never joins an arabic one";
+
+    CRptIndexList none;
+    none.AddEntry(QStringLiteral("x"), 1);
+    EXPECT_TRUE(none.Entries().empty());
+}
+
+TEST(OpenItemStack, HoldsNineAndRemovesTheTopmostOfAKind)
+{
+    CFdOpenItemStack stack;
+    std::vector<std::unique_ptr<CFdLineItem>> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back(std::make_unique<CFdLineItem>(i % 2 ? kFdLineBold : kFdLineItalic));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(stack.Push(items[size_t(i)].get()));
+    EXPECT_FALSE(stack.Push(items[9].get()));
+    EXPECT_EQ(stack.FindLast(kFdLineBold), 7);
+    stack.RemoveLast(kFdLineBold);
+    EXPECT_EQ(stack.Count(), 8);
+    EXPECT_EQ(stack.At(7), items[8].get());
+    EXPECT_EQ(stack.FindLast(kFdLineStrike), -1);
+}
+
+TEST(PrintSettings, PaperMetricsAndStoredForm)
+{
+    EXPECT_NEAR(CPrintSettings::PaperToDips(2100), 793.7, 0.05);
+    EXPECT_NEAR(CPrintSettings::PaperToDips(2970), 1122.5, 0.05);
+    EXPECT_EQ(CPrintSettings::ResolutionFromQuality(-3), 300);
+    EXPECT_EQ(CPrintSettings::ResolutionFromQuality(-4), 600);
+    EXPECT_EQ(CPrintSettings::ResolutionFromQuality(-1), 96);
+    EXPECT_EQ(CPrintSettings::ResolutionFromQuality(720), 720);
+    EXPECT_TRUE(CPrintSettings::IsPdfPrinterName(QStringLiteral("lindorel pdf")));
+
+    CPrintSettings a;
+    a.printerName = QStringLiteral("Office");
+    a.SetPaper(2970, 2100, 2, 600);
+    EXPECT_NEAR(a.pageWidthPt, 841.9, 0.2);   // landscape A4
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        a.Write(out);
+    }
+    CPrintSettings b;
+    {
+        QDataStream in(bytes);
+        ASSERT_TRUE(b.Read(in));
+    }
+    EXPECT_EQ(b.printerName, a.printerName);
+    EXPECT_EQ(b.pageWidthPx, a.pageWidthPx);
+    EXPECT_NEAR(b.pageHeightPt, a.pageHeightPt, 0.01);
+    // A short file throws -1.
+    QByteArray shortBytes = bytes.left(bytes.size() - 3);
+    QDataStream in(shortBytes);
+    EXPECT_THROW(b.Read(in), int);
+}
+
+TEST(StyleUtilities, HexColourFaceAndCssFamily)
+{
+    EXPECT_EQ(FdHexColour(0x00FF8000), QStringLiteral("0080FF"));
+    LogFont font;
+    EXPECT_EQ(FdStyleFaceName(font), QStringLiteral("Arial"));
+    font.lfFaceName = QStringLiteral("Times New Roman");
+    font.lfPitchAndFamily = kFfRoman | kVariablePitch;
+    EXPECT_EQ(FdCssFontFamily(font), QStringLiteral("\"Times New Roman\", \"serif\""));
+    font.lfPitchAndFamily = kFfDecorative;
+    EXPECT_TRUE(FdCssFontFamily(font).endsWith(QStringLiteral("\"auto\"")));
+}
+
+// The entry file record of a book's report item.
+TEST(ReportEntry, FileRecordRoundTripAndShortRead)
+{
+    CNewRptEntry entry(CNewRptEntry::kIndex);
+    entry.firstPage = 4;
+    entry.startPosition = 12.5f;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        entry.Write(out);
+    }
+    EXPECT_EQ(bytes.size(), 24);
+    CNewRptEntry back(CNewRptEntry::kSubject);
+    {
+        QDataStream in(bytes);
+        back.Read(in, 7);
+    }
+    EXPECT_EQ(back.kind, CNewRptEntry::kIndex);
+    EXPECT_EQ(back.record, nullptr);
+    EXPECT_EQ(back.firstPage, 4);
+    EXPECT_FLOAT_EQ(back.startPosition, 12.5f);
+    QByteArray shortBytes = bytes.left(20);
+    QDataStream in(shortBytes);
+    EXPECT_THROW(back.Read(in, 7), int);
+}
