@@ -467,6 +467,10 @@ private:
             const qsizetype next = t.indexOf(u'<', pos);
             pos = next < 0 ? n : next;
         }
+        // The last cell's paragraph format ends with the table; without this
+        // a prefix of that cell's paragraph went to the paragraph after it.
+        m_body += "\\pard ";
+        m_pending = false;
         if (StartsAt(t, pos, u"</table>")) {
             pos += 8;
             while (pos < n && t[pos] == u' ')
