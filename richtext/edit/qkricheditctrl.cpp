@@ -72,7 +72,8 @@ bool IsBlankOrBreak(QChar c)
 }
 
 // The value's table tags removed, so that a table pasted into a cell pastes
-// its cells as text.
+// its cells as text. The line break after each removed tag goes with it:
+// it only lays out the table and would leave empty paragraphs in the cell.
 void StripTableTags(QString &markup)
 {
     QString out;
@@ -116,6 +117,11 @@ void StripTableTags(QString &markup)
             }
             if (len > 0) {
                 i += len;
+                // the line break that the table layout puts after the tag
+                if (i < n && markup[i] == u'\r')
+                    ++i;
+                if (i < n && markup[i] == u'\n')
+                    ++i;
                 continue;
             }
         }
