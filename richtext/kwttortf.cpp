@@ -236,7 +236,12 @@ private:
             Table(pos, prefix.level, prefix.alignment);
         } else {
             ParagraphControls(prefix);
-            ParagraphText(pos, false, false);
+            // A line break that ends the text leaves an empty last paragraph:
+            // it must not take this paragraph's prefix.
+            if (ParagraphText(pos, false, false) == End::Break && pos >= m_text.size()) {
+                m_body += "\\pard ";
+                m_pending = false;
+            }
         }
         if (pos == start)
             ++pos;

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -219,15 +220,26 @@ bool CQkRichEditCtrl::doLoad(const QString &text)
     if (!KwtToRtf(m_defaultFont, text, &m_links, &rtf, m_plainWebLinks, false, true) || rtf.isEmpty())
         return false;
     ApplyDefaultFont();
-    QTextDocument *doc = document();
+    // The content is built in a document of its own and then swapped in: a
+    // document shown in the view is laid out again at every insertion.
+    auto *doc = new QTextDocument(this);
+    doc->setDefaultFont(font());
+    doc->setIndentWidth(document()->indentWidth());
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor(doc);
-    const bool ok = RtfStreamIn(cursor, rtf, StreamFont(), true);
-    doc->setUndoRedoEnabled(true);   // empties the undo buffer
-    setTextCursor(QTextCursor(doc));
+    if (!RtfStreamIn(cursor, rtf, StreamFont(), true)) {
+        delete doc;
+        return false;
+    }
+    doc->setUndoRedoEnabled(true);   // an empty undo buffer
     doc->setModified(false);
+    const QPointer<QTextDocument> old = document();
+    setDocument(doc);
+    if (old && old->parent() == this)
+        delete old.data();
+    setTextCursor(QTextCursor(doc));
     m_needsSpellCheck = true;
-    return ok;
+    return true;
 }
 
 void CQkRichEditCtrl::ReloadWithCurrentFont()

@@ -90,6 +90,8 @@ TEST(RoundTrip, EveryTag_ComesBackUnchanged)
         "<table=\"1440\">\n<row> one </row>\n</table>\n<table=\"720|720\">\n<row> a | b </row>\n</table>\n",
         "<table=\"1440|1440\">\n<row> two\nlines | cell </row>\n</table>\n",
         "<table=\"1440|1440\">\n<row> * item | >indented </row>\n</table>\n",
+        ">* bullet before the end\n",
+        "<align=\"c\">centred before the end\n",
         "see <rec=3,\"John Smith\">",
         "see <rec=4,\"the family\",text> here",
         "quote <rec=9,\"A \\\"nick\\\" name\",text>",

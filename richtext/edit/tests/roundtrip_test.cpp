@@ -121,6 +121,10 @@ const char *const kGoldenTexts[] = {
     "<table=\"1440|1440\">\n<row> * item | >indented </row>\n</table>\n",
     "<table=\"1440|1440\">\n<row>  | empty first </row>\n</table>\n",
     "<align=\"c\"><table=\"1440\">\n<row> centred table </row>\n</table>\n",
+    "<b>Paragraph 0</b> about <rec=1,\"John Smith\"> born in <i>Caf\u00e9 Street</i>, a <clr=\"12AB34\">coloured</clr> "
+    "and <fs=\"+1.5\">larger</fs> remark<cit=5> and \\<escapes\\> \u20ac.\n>* a bullet with <web=\"https://example.org/\","
+    "\"a link\"> in it\n<table=\"1440|2880\">\n<row> Name | Born </row>\n<row> Ann | 1901 </row>\n</table>\n"
+    "<b>Paragraph 1</b>\n>* bullet\n",
 };
 
 TEST_F(ControlRoundTrip, GoldenTexts_ComeBackUnchanged)
