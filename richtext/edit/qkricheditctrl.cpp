@@ -383,7 +383,11 @@ bool CQkRichEditCtrl::InsertRichText(const CRichText &value)
         QByteArray rtf;
         if (!KwtToRtf(m_defaultFont, value.text, &links, &rtf, m_plainWebLinks, true, false) || rtf.isEmpty())
             return false;
-        return InsertRtf(rtf);
+        if (!InsertRtf(rtf))
+            return false;
+        if (links.CitLinks())
+            RenumberCitations();
+        return true;
     } catch (...) {
         return false;
     }
@@ -428,6 +432,73 @@ bool CQkRichEditCtrl::InsertWebLink(const QString &address, const QString &text)
     } catch (...) {
         return false;
     }
+}
+
+bool CQkRichEditCtrl::InsertCitationLink(CDataNode *citation)
+{
+    try {
+        CRichCitLink *link = citation ? m_links.AddCitLinkForCitation(citation) : nullptr;
+        if (!link)
+            return false;
+        ExtendSelectionOverLink();
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        c.removeSelectedText();
+        setTextCursor(c);
+        const int number = RenumberCitations();
+        QByteArray rtf;
+        CitLinkToRtf(link->linkId, number, rtf);
+        RtfStreamIn(c, rtf, StreamFont(), false);
+        c.endEditBlock();
+        setTextCursor(c);
+        RenumberCitations();
+        m_needsSpellCheck = true;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int CQkRichEditCtrl::RenumberCitations()
+{
+    struct Field { int start, end; QString shown; };
+    std::vector<Field> fields;
+    QTextDocument *doc = document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QString href;
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            const QString h = cf.isAnchor() ? cf.anchorHref() : QString();
+            if (RtfLinkKind(h) == 'c' && h == href && !fields.empty() && fields.back().end == f.position()) {
+                fields.back().end += f.length();
+                fields.back().shown += f.text();
+            } else if (RtfLinkKind(h) == 'c') {
+                fields.push_back({f.position(), f.position() + f.length(), f.text()});
+            }
+            href = h;
+        }
+    }
+    const int caret = textCursor().position();
+    int number = 0;
+    for (const Field &f : fields)
+        if (f.start < caret)
+            ++number;
+    // From the end, so that the positions before stay right.
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (size_t i = fields.size(); i-- > 0;) {
+        const QString expected = QString::number(int(i) + 1);
+        if (fields[i].shown == expected)
+            continue;
+        c.setPosition(fields[i].start);
+        c.setPosition(fields[i].start + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = c.charFormat();
+        c.setPosition(fields[i].end, QTextCursor::KeepAnchor);
+        c.insertText(expected, format);
+    }
+    c.endEditBlock();
+    return number + 1;
 }
 
 bool CQkRichEditCtrl::InsertRtfWithSpacing(const QByteArray &rtf, int blankBeforeOffset, int blankAfterOffset,

@@ -123,6 +123,12 @@ public:
     bool InsertRichText(const CRichText &value);
     bool InsertRecordLink(CRecordNode *record, bool autoNamed, const QString &text, bool blankAfterAllowed);
     bool InsertWebLink(const QString &address, const QString &text);
+    // A citation link for the citation field at the selection, showing its
+    // running number; the citations after it move up.
+    bool InsertCitationLink(CDataNode *citation);
+    // Every citation field shows its position in the text (1, 2, 3 ...); the
+    // number a citation inserted at the caret would show.
+    int RenumberCitations();
     // Inserts RTF at the selection as one undo step; blanks are added at the
     // offsets when the text around needs them (-1: none), and the caret goes
     // back caretBack characters.

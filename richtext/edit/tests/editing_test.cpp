@@ -320,6 +320,27 @@ TEST_F(Editing, InsertRichText_MapsLinksIntoTheControl)
     EXPECT_EQ(out.links.CitLinks()->target, table.source.get());
 }
 
+// Citations show their running numbers: one pasted between two others shows
+// 2 and the one after it moves up to 3.
+TEST_F(Editing, InsertedCitation_RenumbersTheOthers)
+{
+    Load(QStringLiteral("a<cit=5> b<cit=7>"));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("a1 b2"));
+    Select(2, 2);
+    CRichText value(QStringLiteral(" x<cit=5>"), true);
+    value.links.AddCitLink(5, table.source.get(), nullptr);
+    ASSERT_TRUE(ctrl->InsertRichText(value));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("a1 x2 b3"));
+    const std::string markup = Markup();
+    EXPECT_EQ(markup.substr(0, 11), "a<cit=5> x<");
+    EXPECT_EQ(markup.substr(markup.size() - 10), "> b<cit=7>");
+    // the number a citation at the caret would get
+    Select(0, 0);
+    EXPECT_EQ(ctrl->RenumberCitations(), 1);
+    CaretToEnd();
+    EXPECT_EQ(ctrl->RenumberCitations(), 4);
+}
+
 TEST_F(Editing, IsSelectionInTable_AndHeadingLabel)
 {
     Load(QStringLiteral("Source:\n<table=\"1440|1440\">\n<row> a | b </row>\n</table>\n"));
