@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -372,6 +373,80 @@ TEST_F(Editing, Broadcast_WithoutDeletes_KeepsTargets)
     QkRichEditCtrlsBroadcast(27);
     ASSERT_NE(ctrl->Links().FindLinkById(kRichCitLinks, 5), nullptr);
     EXPECT_EQ(ctrl->Links().FindLinkById(kRichCitLinks, 5)->target, table.source.get());
+}
+
+// Focus, double click and hover reach the sink; a double click the sink
+// refuses selects nothing.
+TEST_F(Editing, Sink_FocusDoubleClickHover)
+{
+    struct Sink : CQkRichEditCtrlSink
+    {
+        void OnRichEditSetFocus(CQkRichEditCtrl *) override { events.push_back("set"); }
+        void OnRichEditKillFocus(CQkRichEditCtrl *, QWidget *, int) override { events.push_back("kill"); }
+        bool OnRichEditDblClk(CQkRichEditCtrl *, Qt::KeyboardModifiers, int, int) override
+        {
+            events.push_back("dbl");
+            return allowDouble;
+        }
+        void OnRichEditMouseHover(int part, bool left) override
+        {
+            events.push_back(std::string(left ? "left" : "hover") + std::to_string(part));
+        }
+        std::vector<std::string> events;
+        bool allowDouble = false;
+    } sink;
+    ctrl->SetSink(&sink);
+    Load(QStringLiteral("word"));
+    ctrl->show();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(ctrl.get(), &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(ctrl.get(), &out);
+
+    const QPoint onWord = ctrl->cursorRect(QTextCursor(ctrl->document())).center() + QPoint(8, 0);
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    EXPECT_FALSE(ctrl->textCursor().hasSelection());
+    sink.allowDouble = true;
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    EXPECT_EQ(ctrl->textCursor().selectedText(), QStringLiteral("word"));
+
+    sink.events.clear();
+    for (int i = 0; i < 2; ++i) {   // tracking starts once
+        QMouseEvent move(QEvent::MouseMove, QPointF(onWord), ctrl->viewport()->mapToGlobal(QPointF(onWord)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl->viewport(), &move);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ctrl.get(), &leave);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"hover1", "left1"}));
+    ctrl->SetSink(nullptr);
+}
+
+// A wheel turn the text cannot follow goes on to the enclosing panel; one it
+// can follow scrolls the text.
+TEST_F(Editing, Wheel_PassedOnAtTheEnds)
+{
+    QWidget panel;
+    panel.resize(300, 200);
+    auto *edit = new CQkRichEditCtrl(&panel);
+    edit->resize(200, 80);
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("line %1\n").arg(i);
+    edit->SetRichTextAndLinks(&many, &table.links, true);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_GT(edit->verticalScrollBar()->maximum(), 0);
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(10, 10), edit->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit->viewport(), &wheel);
+        return wheel.isAccepted();
+    };
+    EXPECT_FALSE(turn(120));   // at the top: up goes to the panel
+    EXPECT_TRUE(turn(-120));   // down scrolls the text
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    EXPECT_FALSE(turn(-120));  // at the end: down goes to the panel
 }
 
 // ---- clipboard ----
