@@ -132,6 +132,17 @@ void StripTableTags(QString &markup)
     markup = out;
 }
 
+// The editor font with a size and a face: the conversions both ways must
+// agree on them, or every run would come back with size and font tags.
+LogFont UsableFont(LogFont font)
+{
+    if (font.lfHeight <= 0)
+        font.lfHeight = 200;
+    if (font.lfFaceName.isEmpty())
+        font.lfFaceName = QStringLiteral("Tahoma");
+    return font;
+}
+
 } // namespace
 
 CQkRichEditCtrl::CQkRichEditCtrl(QWidget *parent) : QTextEdit(parent)
@@ -151,7 +162,7 @@ void CQkRichEditCtrl::InitControl()
 {
     if (m_initialised)
         return;
-    m_defaultFont = Prefs::razFont;
+    m_defaultFont = UsableFont(Prefs::razFont);
     ApplyDefaultFont();
     document()->setIndentWidth(540 / kRtfTwipsPerPixel);
     viewport()->setMouseTracking(true);
@@ -249,7 +260,7 @@ void CQkRichEditCtrl::ReloadWithCurrentFont()
         return;
     const QString text = reader.Text();
     const CRichLinkTable links(m_links);
-    m_defaultFont = Prefs::razFont;
+    m_defaultFont = UsableFont(Prefs::razFont);
     SetRichTextAndLinks(&text, &links, m_linksAllowed);
 }
 
@@ -851,6 +862,8 @@ bool CQkRichEditCtrl::PasteRichText(CRichText &value, bool unformatted)
 
 bool CQkRichEditCtrl::PasteProgramFormats(bool unformatted)
 {
+    if (isReadOnly())
+        return false;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     const QByteArray rtf = RtfFromMime(mime);
     if (rtf.isEmpty())
@@ -876,6 +889,8 @@ bool CQkRichEditCtrl::PasteDataObject(int from, int to, const QMimeData *data)
 
 bool CQkRichEditCtrl::Paste()
 {
+    if (isReadOnly())
+        return true;
     try {
         if (!PasteProgramFormats(false)) {
             m_pasting = true;
@@ -1040,10 +1055,8 @@ bool CQkRichEditCtrl::OnChar(QKeyEvent *event)
         m_needsSpellCheck = true;
         if (m_sink && !m_sink->OnRichEditKey(this, character, event->count(), event->modifiers()))
             return false;
-        if (key == Qt::Key_Escape) {
-            event->ignore();
-            return false;
-        }
+        if (key == Qt::Key_Escape)
+            return false;   // the control wants every key; the sink has had its say
         if (key == Qt::Key_Tab)
             LeaveLinkFormat();
         return true;

@@ -975,6 +975,15 @@ private:
     {
         if (!InRange(table->firstPosition(), table->lastPosition() + 1))
             return;
+        // A range inside one cell is text, not a table.
+        const QTextTableCell only = table->cellAt(m_from);
+        if (only.isValid() && m_to <= only.lastPosition() && table->cellAt(m_to).row() == only.row()
+            && table->cellAt(m_to).column() == only.column()) {
+            for (QTextFrame::iterator it = only.begin(); !it.atEnd(); ++it)
+                if (!it.currentFrame())
+                    CollectBlock(it.currentBlock(), false);
+            return;
+        }
         const QTextTableFormat tf = table->format();
         const QByteArray def = RowDefinitionFor(table, tf);
         for (int r = 0; r < table->rows(); ++r) {

@@ -352,6 +352,27 @@ TEST_F(Editing, IsSelectionInTable_AndHeadingLabel)
     EXPECT_TRUE(ctrl->IsSelectionInTable());
 }
 
+void SetClipboardText(const QString &text)
+{
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    mime->setData(QStringLiteral("Rich Text Format"), "{\\rtf1 " + text.toLatin1() + "}");
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+// A new editor font: the text comes back the same, shown in the new font.
+TEST_F(Editing, ReloadWithCurrentFont_KeepsMarkupAndLinks)
+{
+    const QString markup = QStringLiteral("<b>x</b> <fs=\"+2\">big</fs><cit=5>");
+    Load(markup);
+    Prefs::razFont.lfFaceName = QStringLiteral("Courier New");
+    Prefs::razFont.lfHeight = 240;
+    ctrl->ReloadWithCurrentFont();
+    EXPECT_EQ(Markup(), markup.toStdString());
+    EXPECT_EQ(ctrl->document()->defaultFont().pointSizeF(), 12.0);
+    EXPECT_NE(ctrl->Links().FindLinkById(kRichCitLinks, 5), nullptr);
+}
+
 TEST_F(Editing, ReadOnly_KeepsText)
 {
     Load(QStringLiteral("fixed"));
@@ -359,6 +380,9 @@ TEST_F(Editing, ReadOnly_KeepsText)
     EXPECT_TRUE(ctrl->IsReadOnly());
     CaretToEnd();
     Type("x");
+    SetClipboardText(QStringLiteral("pasted"));
+    ctrl->Paste();
+    Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Markup(), QStringLiteral("fixed").toStdString());
     ctrl->SetReadOnly(false);
     EXPECT_FALSE(ctrl->IsReadOnly());
@@ -527,6 +551,16 @@ TEST_F(Editing, PasteTableIntoCell_PastesCellText)
                  QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl p\\cell q\\cell\\row}"));
     ctrl->Paste();
     EXPECT_EQ(Markup(), QStringLiteral("<table=\"1440|1440\">\n<row> a p \\| q  | b </row>\n</table>\n").toStdString());
+}
+
+// Text selected inside a table cell copies as text, not as a table.
+TEST_F(Editing, CopyInsideCell_IsText)
+{
+    Load(QStringLiteral("<table=\"1440|1440\">\n<row> <b>ab</b>cd | ef </row>\n</table>\n"));
+    Select(2, 4);   // "bc"
+    CRichText selection;
+    ASSERT_TRUE(ctrl->GetSelectionRichText(selection));
+    EXPECT_EQ(selection.text.toStdString(), "<b>b</b>c");
 }
 
 // Copy puts the control's RTF and text on the clipboard; pasting it into
