@@ -185,7 +185,7 @@ QString SortAdjacentTags(const QString &markup)
 // so tags that meet are compared in any order.
 TEST_F(ControlRoundTrip, FixtureMarkup_AsTheEngineGivesIt)
 {
-    const QDir dir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tests/data/rtf"));
+    const QDir dir(QStringLiteral(LINDOREL_ENGINE_TEST_DATA "/rtf"));
     const QStringList files = dir.entryList({QStringLiteral("*.kwt")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << dir.path().toStdString();
     for (const QString &name : files) {
@@ -343,6 +343,47 @@ TEST_F(ControlRoundTrip, StreamIn_DamagedRtf_Fails)
     QTextDocument doc;
     QTextCursor cursor(&doc);
     EXPECT_FALSE(RtfStreamIn(cursor, deep, RtfStreamFont::FromLogFont(TenPointArial()), true));
+}
+
+} // namespace
+
+namespace {
+
+// Hostile and foreign inputs (the engine's fuzz findings and RTF fixtures):
+// each is streamed into a document as RTF, and as markup through the control,
+// and written out again; all of it must finish without a crash, and what the
+// control writes must read back.
+TEST_F(ControlRoundTrip, HostileInputs_Finish)
+{
+    const QString root = QStringLiteral(LINDOREL_ENGINE_TEST_DATA "/");
+    QStringList paths;
+    for (const char *sub : {"fuzz", "rtf"}) {
+        const QDir dir(root + QLatin1String(sub));
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
+            paths << dir.filePath(name);
+    }
+    ASSERT_FALSE(paths.isEmpty());
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        RtfStreamIn(cursor, bytes, RtfStreamFont::FromLogFont(TenPointArial()), true);
+        const QByteArray again = RtfStreamOut(doc, RtfStreamFont::FromLogFont(TenPointArial()));
+        CRichLinkTable links;
+        CRtfReader reader;
+        EXPECT_EQ(reader.Convert(QStringLiteral("Arial"), 20, &links, again), 0);
+
+        const QString markup = QString::fromUtf8(bytes);
+        CRichLinkTable markupLinks;
+        markupLinks.SetMarkup(true);
+        CQkRichEditCtrl ctrl;
+        ctrl.SetRichTextAndLinks(&markup, &markupLinks, true);
+        CRichText out;
+        EXPECT_TRUE(ctrl.GetRichTextValue(out, false));
+    }
 }
 
 } // namespace
