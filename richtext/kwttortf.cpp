@@ -236,7 +236,12 @@ private:
             Table(pos, prefix.level, prefix.alignment);
         } else {
             ParagraphControls(prefix);
-            ParagraphText(pos, false, false);
+            // A line break that ends the text leaves an empty last paragraph:
+            // it must not take this paragraph's prefix.
+            if (ParagraphText(pos, false, false) == End::Break && pos >= m_text.size()) {
+                m_body += "\\pard ";
+                m_pending = false;
+            }
         }
         if (pos == start)
             ++pos;
@@ -467,6 +472,10 @@ private:
             const qsizetype next = t.indexOf(u'<', pos);
             pos = next < 0 ? n : next;
         }
+        // The last cell's paragraph format ends with the table; without this
+        // a prefix of that cell's paragraph went to the paragraph after it.
+        m_body += "\\pard ";
+        m_pending = false;
         if (StartsAt(t, pos, u"</table>")) {
             pos += 8;
             while (pos < n && t[pos] == u' ')

@@ -1122,6 +1122,11 @@ const QString &CRtfReader::Text() const
     return d->text;
 }
 
+void CRtfReader::SetText(const QString &text)
+{
+    d->text = text;
+}
+
 bool CRtfReader::MarkupWritten() const
 {
     return d->markup;

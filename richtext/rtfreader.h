@@ -48,6 +48,9 @@ public:
     int Convert(const QString &defaultFace, int baseSize, CRichLinkTable *links, QByteArrayView rtf);
 
     const QString &Text() const;
+    // Replaces the text read (the rich edit control unescapes a text read
+    // back without any markup).
+    void SetText(const QString &text);
     // A tag or a paragraph prefix was written.
     bool MarkupWritten() const;
     // A markup character of the text was escaped.

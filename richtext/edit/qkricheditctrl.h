@@ -1,0 +1,232 @@
+#pragma once
+
+// CQkRichEditCtrl: the program's rich-text editing control, a QTextEdit that
+// shows one rich-text value (CRichText) with formatting, tables and links.
+//
+// The value never lives in the control as markup: KwtToRtf turns it into RTF,
+// the RTF stream layer (rtfstream.h) reads that into the QTextDocument, and
+// reading back streams the document out as RTF and converts it with
+// CRtfReader. Beside its text the control keeps a link table (CRichLinkTable)
+// that resolves the "rec:" and "cit:" link fields of the text to records and
+// citations.
+//
+// Hosts (the Note Window, the rich-text field editor, the side panel) own the
+// control as a child widget, set the sink (and the Note Window the owner)
+// before the first load, and hear the control's events through
+// CQkRichEditCtrlSink. UI thread only.
+
+#include "core/geometry.h"
+#include "richtext/richlink.h"
+
+#include <QTextEdit>
+
+class CDataNode;
+class CEditRichNode;
+class CQkRichEditCtrl;
+class CRecordNode;
+class CRichText;
+class CRtfReader;
+struct RtfStreamFont;
+
+// What the control tells its host. Every operation has a default body; a
+// control without a sink skips the calls.
+class CQkRichEditCtrlSink
+{
+public:
+    virtual ~CQkRichEditCtrlSink() = default;
+    virtual void OnRichEditSetFocus(CQkRichEditCtrl *ctrl) {}
+    virtual void OnRichEditKillFocus(CQkRichEditCtrl *ctrl, QWidget *newFocus, int reserved) {}
+    // Default processing of the double click only when true.
+    virtual bool OnRichEditDblClk(CQkRichEditCtrl *ctrl, Qt::KeyboardModifiers flags, int x, int y) { return true; }
+    // Tab, Return or Escape typed: passed on to the text only when true.
+    virtual bool OnRichEditKey(CQkRichEditCtrl *ctrl, int character, int repeat, Qt::KeyboardModifiers flags)
+    {
+        return true;
+    }
+    virtual bool OnRichEditWebLink(CQkRichEditCtrl *ctrl, const QString &address) { return true; }
+    virtual bool OnRichEditRecordLink(CQkRichEditCtrl *ctrl) { return true; }
+    // part is always 1 (the text); left false when tracking starts, true when the mouse left.
+    virtual void OnRichEditMouseHover(int part, bool left) {}
+    // Part of the interface; the control forwards wheel turns itself.
+    virtual void OnRichEditMouseWheel(CQkRichEditCtrl *ctrl, int delta, int, int) {}
+    // The field into which "Paste Citation" puts citations, when the control
+    // has no owner.
+    virtual void GetRichEditCitationTarget(CDataNode **node, int *typeA, int *typeB)
+    {
+        *node = nullptr;
+        *typeA = *typeB = 0;
+    }
+};
+
+// What the control asks of its owner window (the Note Window): formatting
+// commands by command id, the find dialog and the citation target.
+class CQkRichEditOwner
+{
+public:
+    virtual ~CQkRichEditOwner() = default;
+    virtual void OnOwnerCommand(int commandId) = 0;   // 33887 bold, 33888 italic, 33890 underline
+    virtual void OpenFindDialog() = 0;
+    virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
+};
+
+class CQkRichEditCtrl : public QTextEdit
+{
+    Q_OBJECT
+public:
+    // The owner's command ids for the keyboard's formatting keys.
+    enum : int { kCmdBold = 33887, kCmdItalic = 33888, kCmdUnderline = 33890 };
+    // Most characters the control holds.
+    static constexpr int kTextLimit = 10000000;
+
+    explicit CQkRichEditCtrl(QWidget *parent = nullptr);
+    ~CQkRichEditCtrl() override;
+    Q_DISABLE_COPY_MOVE(CQkRichEditCtrl)
+
+    // Set-up. Runs once (the constructor calls it); later calls do nothing.
+    void InitControl();
+    void SetSink(CQkRichEditCtrlSink *sink) { m_sink = sink; }   // not owned
+    CQkRichEditCtrlSink *GetSink() const { return m_sink; }
+    void SetOwner(CQkRichEditOwner *owner) { m_owner = owner; }   // not owned
+    void SetConstrainedMode(bool on) { m_constrained = on; }
+    bool IsConstrainedMode() const { return m_constrained; }
+
+    // ---- content ----
+    // Loads markup (or plain text) with the node's links, or without a node
+    // as markup with an empty table. False when the text could not be
+    // converted; the old text then stays.
+    bool SetRichText(const QString *text, const CEditRichNode *node, bool linksAllowed);
+    bool SetRichTextAndLinks(const QString *text, const CRichLinkTable *links, bool linksAllowed);
+    void ClearText();
+    // The whole content back as markup (or plain text) in the reader; the
+    // control's table is trimmed to the links the text still names.
+    bool GetRichText(CRtfReader &reader);
+    bool GetRichTextValue(CRichText &out, bool makeRich);
+    // The selection with only the links it names; nothing is trimmed.
+    bool GetSelectionRichText(CRichText &out);
+    // The selection as RTF; false and empty when there is nothing.
+    bool StreamOutSelection(QByteArray *rtf) const;
+    void ReloadWithCurrentFont();
+    bool IsEmpty() const;
+    bool IsReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool on);
+
+    CRichLinkTable &Links() { return m_links; }
+    const CRichLinkTable &Links() const { return m_links; }
+    const LogFont &DefaultFont() const { return m_defaultFont; }
+    bool LinksAllowed() const { return m_linksAllowed; }
+    bool NeedsSpellCheck() const { return m_needsSpellCheck; }
+    void SetNeedsSpellCheck(bool on) { m_needsSpellCheck = on; }
+    bool IsModified() const;
+    void SetModified(bool on);
+
+    // ---- editing at the selection ----
+    bool InsertRichText(const CRichText &value);
+    bool InsertRecordLink(CRecordNode *record, bool autoNamed, const QString &text, bool blankAfterAllowed);
+    bool InsertWebLink(const QString &address, const QString &text);
+    // A citation link for the citation field at the selection, showing its
+    // running number; the citations after it move up.
+    bool InsertCitationLink(CDataNode *citation);
+    // Every citation field shows its position in the text (1, 2, 3 ...); the
+    // number a citation inserted at the caret would show.
+    int RenumberCitations();
+    // Inserts RTF at the selection as one undo step; blanks are added at the
+    // offsets when the text around needs them (-1: none), and the caret goes
+    // back caretBack characters.
+    bool InsertRtfWithSpacing(const QByteArray &rtf, int blankBeforeOffset, int blankAfterOffset, int caretBack);
+    void ExtendSelectionOverLink();
+    void NeedsSpacesAround(int position, bool &before, bool &after) const;
+    void SetSelectionUnderline(bool on);
+    void ClearSelectionUnderline();
+    bool IsSelectionInTable() const;
+    void CutSelection();
+    void PlaceCaretAfterHeadingLabel();
+    void GetLineText(int line, QString &out, int &firstChar) const;
+    void GetCitationTarget(CDataNode **node, int *typeA, int *typeB);
+    void StartMouseTracking();
+
+    // Character and paragraph formats of the selection (what the rich edit
+    // control's format messages do; the Note Window's commands use them).
+    void SetSelectionBold(bool on);
+    void SetSelectionItalic(bool on);
+    void SetSelectionStrike(bool on);
+    // An invalid colour returns the text to the automatic colour.
+    void SetSelectionColour(const QColor &colour);
+    void SetSelectionHighlight(const QColor &colour);
+    // Point size; 0 returns to the default size.
+    void SetSelectionFontSize(double points);
+    void SetSelectionFontFace(const QString &face);
+    // Bullets on or off for every paragraph the selection touches.
+    void SetSelectionBullets(bool on);
+    void SetSelectionAlignment(Qt::Alignment alignment);
+    // Left indent of the selection's paragraphs in steps of 720 twips.
+    void SetSelectionIndentLevel(int level);
+
+    // ---- clipboard ----
+    // The control's own copy (text and RTF) and the selection copy.
+    void CopySelection();
+    bool Paste();
+    bool PasteUnformatted();
+    // Pastes the program's formats ("Lindorel KWT", then "Rich Text Format");
+    // false when neither is on the clipboard or readable.
+    bool PasteProgramFormats(bool unformatted);
+    // Replaces the characters from..to with the data object's RTF ("Rich
+    // Text Format"), as one undo step: the Note Window's re-marking of words.
+    // False when the data holds no RTF.
+    bool PasteDataObject(int from, int to, const QMimeData *data);
+
+    // The application's change broadcast (hint 1: links whose targets were
+    // deleted lose their targets).
+    void OnAppBroadcast(int hint);
+
+    // The font the RTF stream layer uses: the default font as RTF knows it.
+    RtfStreamFont StreamFont() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void ResetBeforeLoad();
+    bool doLoad(const QString &text);
+    void ApplyDefaultFont();
+    // Typed text after a link does not become part of it.
+    void LeaveLinkFormat();
+    // Converts RTF with the control's table (reference marks raised for the
+    // links met) into reader.
+    bool ConvertRtf(CRtfReader &reader, const QByteArray &rtf);
+    bool InsertRtf(const QByteArray &rtf);
+    bool PasteRichText(CRichText &value, bool unformatted);
+    void MergeCharFormat(const QTextCharFormat &format);
+    bool OnChar(QKeyEvent *event);
+
+    LogFont m_defaultFont;
+    CRichLinkTable m_links;                 // owned, embedded
+    int m_lastChar = 0;
+    bool m_accentPopupUp = false;
+    bool m_hasFocus = false;
+    bool m_constrained = false;
+    bool m_initialised = false;
+    bool m_plainWebLinks = false;
+    bool m_linksAllowed = true;
+    bool m_mouseTracking = false;
+    bool m_inLeaveNotification = false;
+    bool m_needsSpellCheck = false;
+    bool m_pasting = false;
+    CQkRichEditOwner *m_owner = nullptr;    // not owned
+    CQkRichEditCtrlSink *m_sink = nullptr;  // not owned
+    QString m_toolTipText;
+};
+
+// Passes the application's change broadcast to every live control. The
+// application calls it from its broadcast.
+void QkRichEditCtrlsBroadcast(int hint);

@@ -1,0 +1,612 @@
+// Editing in the control: typing, selecting and applying formats through the
+// control's operations, the keys it handles itself, the sink, inserting links,
+// and pasting RTF and plain text from the clipboard (offscreen QClipboard).
+
+#include "richtext/edit/qkdataobject.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/richtext.h"
+
+#include "editfixture.h"
+#include "qstringprint.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Editing : public EditFontFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditFontFixture::SetUp();
+        ctrl = std::make_unique<CQkRichEditCtrl>();
+        ctrl->resize(400, 300);
+        ctrl->ClearText();
+    }
+    void TearDown() override
+    {
+        ctrl.reset();
+        QApplication::clipboard()->clear();
+        EditFontFixture::TearDown();
+    }
+
+public:
+    void Load(const QString &markup)
+    {
+        ASSERT_TRUE(ctrl->SetRichTextAndLinks(&markup, &table.links, true));
+    }
+    // As a standard string, so that failures print the markup.
+    std::string Markup()
+    {
+        CRichText out;
+        EXPECT_TRUE(ctrl->GetRichTextValue(out, false));
+        return out.text.toStdString();
+    }
+    void Select(int from, int to)
+    {
+        QTextCursor c(ctrl->document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        ctrl->setTextCursor(c);
+    }
+    void SelectAll()
+    {
+        QTextCursor c(ctrl->document());
+        c.select(QTextCursor::Document);
+        ctrl->setTextCursor(c);
+    }
+    void CaretToEnd()
+    {
+        QTextCursor c(ctrl->document());
+        c.movePosition(QTextCursor::End);
+        ctrl->setTextCursor(c);
+    }
+    void Type(const char *text) { QTest::keyClicks(ctrl.get(), QString::fromUtf8(text)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(ctrl.get(), key, mods); }
+
+    LinkedTable table;
+    std::unique_ptr<CQkRichEditCtrl> ctrl;
+};
+
+// Typing and formatting through the control's operations gives the markup a
+// user expects.
+TEST_F(Editing, TypeSelectAndFormat_GivesMarkup)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Editing &)> steps;
+        const char *markup;
+    };
+    const Case cases[] = {
+        {"typed", [](Editing &e) { e.Type("Hello world"); }, "Hello world"},
+        {"bold word",
+         [](Editing &e) {
+             e.Type("Hello world");
+             e.Select(6, 11);
+             e.ctrl->SetSelectionBold(true);
+         },
+         "Hello <b>world</b>"},
+        {"italic first word",
+         [](Editing &e) {
+             e.Type("Hello world");
+             e.Select(0, 5);
+             e.ctrl->SetSelectionItalic(true);
+         },
+         "<i>Hello</i> world"},
+        {"red word",
+         [](Editing &e) {
+             e.Type("Hello world");
+             e.Select(6, 11);
+             e.ctrl->SetSelectionColour(QColor(255, 0, 0));
+         },
+         "Hello <clr=\"FF0000\">world</clr>"},
+        {"colour back to automatic",
+         [](Editing &e) {
+             e.Type("Hello world");
+             e.Select(0, 11);
+             e.ctrl->SetSelectionColour(QColor(0x12, 0xAB, 0x34));
+             e.Select(0, 5);
+             e.ctrl->SetSelectionColour(QColor());
+         },
+         "Hello<clr=\"12AB34\"> world</clr>"},
+        {"highlight and larger",
+         [](Editing &e) {
+             e.Type("ab");
+             e.Select(0, 1);
+             e.ctrl->SetSelectionHighlight(QColor(255, 255, 0));
+             e.Select(1, 2);
+             e.ctrl->SetSelectionFontSize(12);
+         },
+         "<hl=\"FFFF00\">a</hl><fs=\"+2\">b</fs>"},
+        {"bold switched on and off while typing",
+         [](Editing &e) {
+             e.Type("a");
+             e.ctrl->SetSelectionBold(true);
+             e.Type("b");
+             e.ctrl->SetSelectionBold(false);
+             e.Type("c");
+         },
+         "a<b>b</b>c"},
+        {"bold and italic over one word",
+         [](Editing &e) {
+             e.Type("x both y");
+             e.Select(2, 6);
+             e.ctrl->SetSelectionBold(true);
+             e.ctrl->SetSelectionItalic(true);
+         },
+         "x <b><i>both</i></b> y"},
+        {"bullets on two paragraphs",
+         [](Editing &e) {
+             e.Type("one");
+             e.Key(Qt::Key_Return);
+             e.Type("two");
+             e.SelectAll();
+             e.ctrl->SetSelectionBullets(true);
+         },
+         "* one\n* two"},
+        {"bullets off again",
+         [](Editing &e) {
+             e.Type("one");
+             e.Key(Qt::Key_Return);
+             e.Type("two");
+             e.SelectAll();
+             e.ctrl->SetSelectionBullets(true);
+             e.ctrl->SetSelectionBullets(false);
+         },
+         "one\ntwo"},
+        {"return in a bullet continues the list",
+         [](Editing &e) {
+             e.Type("one");
+             e.ctrl->SetSelectionBullets(true);
+             e.Key(Qt::Key_Return);
+             e.Type("two");
+         },
+         "* one\n* two"},
+        {"indented bullet",
+         [](Editing &e) {
+             e.Type("deep");
+             e.ctrl->SetSelectionIndentLevel(2);
+             e.ctrl->SetSelectionBullets(true);
+         },
+         ">>* deep"},
+        {"centred",
+         [](Editing &e) {
+             e.Type("mid");
+             e.ctrl->SetSelectionAlignment(Qt::AlignHCenter);
+         },
+         "<align=\"c\">mid"},
+        {"underline set and cleared",
+         [](Editing &e) {
+             e.Type("u v");
+             e.Select(0, 3);
+             e.ctrl->SetSelectionUnderline(true);
+             e.Select(2, 3);
+             e.ctrl->ClearSelectionUnderline();
+         },
+         "<u>u </u>v"},
+        {"markup characters typed stay text",
+         [](Editing &e) {
+             e.Type("a");
+             e.ctrl->SetSelectionBold(true);
+             e.Type("<b>*|");
+         },
+         "a<b>\\<b\\>\\*\\|</b>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ctrl->ClearText();
+        c.steps(*this);
+        EXPECT_EQ(Markup(), std::string(c.markup));
+    }
+}
+
+// Text typed right after a link is not part of the link; text typed inside
+// its visible text is.
+TEST_F(Editing, TypingAfterLink_StaysOutsideIt)
+{
+    Load(QStringLiteral("see <web=\"http://a\",\"Site\">"));
+    CaretToEnd();
+    Type(" more");
+    EXPECT_EQ(Markup(), QStringLiteral("see <web=\"http://a\",\"Site\"> more").toStdString());
+    Select(6, 6);   // between "Si" and "te"
+    Type("X");
+    EXPECT_EQ(Markup(), QStringLiteral("see <web=\"http://a\",\"SiXte\"> more").toStdString());
+}
+
+TEST_F(Editing, Undo_ReturnsToLoadedText_AndModifiedFlag)
+{
+    Load(QStringLiteral("<b>kept</b>"));
+    EXPECT_FALSE(ctrl->IsModified());
+    CaretToEnd();
+    Type(" added");
+    EXPECT_TRUE(ctrl->IsModified());
+    while (ctrl->document()->isUndoAvailable())
+        ctrl->undo();
+    EXPECT_EQ(Markup(), QStringLiteral("<b>kept</b>").toStdString());
+}
+
+// Keys the control handles itself.
+TEST_F(Editing, Keys_CtrlSpaceDropped_SinkDecidesReturn)
+{
+    struct Sink : CQkRichEditCtrlSink
+    {
+        bool OnRichEditKey(CQkRichEditCtrl *, int character, int, Qt::KeyboardModifiers) override
+        {
+            keys.push_back(character);
+            return character != '\r';
+        }
+        std::vector<int> keys;
+    } sink;
+    ctrl->SetSink(&sink);
+    Type("a");
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    Key(Qt::Key_Return);   // refused by the sink
+    Key(Qt::Key_Tab);      // allowed
+    Type("b");
+    EXPECT_EQ(Markup(), QStringLiteral("a\tb").toStdString());
+    EXPECT_EQ(sink.keys, (std::vector<int>{'\r', '\t'}));
+    EXPECT_TRUE(ctrl->NeedsSpellCheck());
+    ctrl->SetSink(nullptr);
+}
+
+// The owner gets the formatting keys; without one the keys do nothing special.
+TEST_F(Editing, FormattingKeys_GoToOwner)
+{
+    struct Owner : CQkRichEditOwner
+    {
+        void OnOwnerCommand(int id) override { commands.push_back(id); }
+        void OpenFindDialog() override { ++finds; }
+        void GetTarget(CDataNode **node, int *a, int *b) override
+        {
+            *node = nullptr;
+            *a = 11;
+            *b = 12;
+        }
+        std::vector<int> commands;
+        int finds = 0;
+    } owner;
+    ctrl->SetOwner(&owner);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    Key(Qt::Key_I, Qt::ControlModifier);
+    Key(Qt::Key_U, Qt::ControlModifier);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    Key(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);   // not with Alt
+    EXPECT_EQ(owner.commands, (std::vector<int>{33887, 33888, 33890}));
+    EXPECT_EQ(owner.finds, 1);
+    CDataNode *node = nullptr;
+    int a = 0, b = 0;
+    ctrl->GetCitationTarget(&node, &a, &b);
+    EXPECT_EQ(a, 11);
+    EXPECT_EQ(b, 12);
+    ctrl->SetOwner(nullptr);
+}
+
+TEST_F(Editing, InsertWebLink_AddsBlanksWhereNeeded)
+{
+    Load(QStringLiteral("abcd"));
+    Select(2, 2);
+    ASSERT_TRUE(ctrl->InsertWebLink(QStringLiteral("http://x"), QStringLiteral("X site")));
+    EXPECT_EQ(Markup(), QStringLiteral("ab <web=\"http://x\",\"X site\"> cd").toStdString());
+    // one undo step takes the whole insertion away
+    ctrl->undo();
+    EXPECT_EQ(Markup(), QStringLiteral("abcd").toStdString());
+}
+
+TEST_F(Editing, InsertRichText_MapsLinksIntoTheControl)
+{
+    CRichLinkTable empty;
+    empty.SetMarkup(true);
+    const QString start = QStringLiteral("start ");
+    ASSERT_TRUE(ctrl->SetRichTextAndLinks(&start, &empty, true));
+    CaretToEnd();
+    CRichText value(QStringLiteral("<b>cited</b><cit=5>"), true);
+    value.links.AddCitLink(5, table.source.get(), nullptr);
+    ASSERT_TRUE(ctrl->InsertRichText(value));
+    CRichText out;
+    ASSERT_TRUE(ctrl->GetRichTextValue(out, false));
+    // the citation got an id in the control's own table
+    ASSERT_NE(out.links.CitLinks(), nullptr);
+    const int id = out.links.CitLinks()->linkId;
+    EXPECT_EQ(out.text, QStringLiteral("start <b>cited</b><cit=%1>").arg(id));
+    EXPECT_EQ(out.links.CitLinks()->target, table.source.get());
+}
+
+// Citations show their running numbers: one pasted between two others shows
+// 2 and the one after it moves up to 3.
+TEST_F(Editing, InsertedCitation_RenumbersTheOthers)
+{
+    Load(QStringLiteral("a<cit=5> b<cit=7>"));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("a1 b2"));
+    Select(2, 2);
+    CRichText value(QStringLiteral(" x<cit=5>"), true);
+    value.links.AddCitLink(5, table.source.get(), nullptr);
+    ASSERT_TRUE(ctrl->InsertRichText(value));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("a1 x2 b3"));
+    const std::string markup = Markup();
+    EXPECT_EQ(markup.substr(0, 11), "a<cit=5> x<");
+    EXPECT_EQ(markup.substr(markup.size() - 10), "> b<cit=7>");
+    // the number a citation at the caret would get
+    Select(0, 0);
+    EXPECT_EQ(ctrl->RenumberCitations(), 1);
+    CaretToEnd();
+    EXPECT_EQ(ctrl->RenumberCitations(), 4);
+}
+
+TEST_F(Editing, IsSelectionInTable_AndHeadingLabel)
+{
+    Load(QStringLiteral("Source:\n<table=\"1440|1440\">\n<row> a | b </row>\n</table>\n"));
+    EXPECT_FALSE(ctrl->IsSelectionInTable());
+    ctrl->PlaceCaretAfterHeadingLabel();
+    EXPECT_EQ(ctrl->textCursor().position(), 7);
+    Select(9, 9);
+    EXPECT_TRUE(ctrl->IsSelectionInTable());
+}
+
+void SetClipboardText(const QString &text)
+{
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    mime->setData(QStringLiteral("Rich Text Format"), "{\\rtf1 " + text.toLatin1() + "}");
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+// A new editor font: the text comes back the same, shown in the new font.
+TEST_F(Editing, ReloadWithCurrentFont_KeepsMarkupAndLinks)
+{
+    const QString markup = QStringLiteral("<b>x</b> <fs=\"+2\">big</fs><cit=5>");
+    Load(markup);
+    Prefs::razFont.lfFaceName = QStringLiteral("Courier New");
+    Prefs::razFont.lfHeight = 240;
+    ctrl->ReloadWithCurrentFont();
+    EXPECT_EQ(Markup(), markup.toStdString());
+    EXPECT_EQ(ctrl->document()->defaultFont().pointSizeF(), 12.0);
+    EXPECT_NE(ctrl->Links().FindLinkById(kRichCitLinks, 5), nullptr);
+}
+
+TEST_F(Editing, ReadOnly_KeepsText)
+{
+    Load(QStringLiteral("fixed"));
+    ctrl->SetReadOnly(true);
+    EXPECT_TRUE(ctrl->IsReadOnly());
+    CaretToEnd();
+    Type("x");
+    SetClipboardText(QStringLiteral("pasted"));
+    ctrl->Paste();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Markup(), QStringLiteral("fixed").toStdString());
+    ctrl->SetReadOnly(false);
+    EXPECT_FALSE(ctrl->IsReadOnly());
+}
+
+// A hint other than 1, or hint 1 when no deleted nodes wait, leaves the link
+// table as it is.
+TEST_F(Editing, Broadcast_WithoutDeletes_KeepsTargets)
+{
+    Load(QStringLiteral("x<cit=5>"));
+    QkRichEditCtrlsBroadcast(1);
+    QkRichEditCtrlsBroadcast(27);
+    ASSERT_NE(ctrl->Links().FindLinkById(kRichCitLinks, 5), nullptr);
+    EXPECT_EQ(ctrl->Links().FindLinkById(kRichCitLinks, 5)->target, table.source.get());
+}
+
+// Focus, double click and hover reach the sink; a double click the sink
+// refuses selects nothing.
+TEST_F(Editing, Sink_FocusDoubleClickHover)
+{
+    struct Sink : CQkRichEditCtrlSink
+    {
+        void OnRichEditSetFocus(CQkRichEditCtrl *) override { events.push_back("set"); }
+        void OnRichEditKillFocus(CQkRichEditCtrl *, QWidget *, int) override { events.push_back("kill"); }
+        bool OnRichEditDblClk(CQkRichEditCtrl *, Qt::KeyboardModifiers, int, int) override
+        {
+            events.push_back("dbl");
+            return allowDouble;
+        }
+        void OnRichEditMouseHover(int part, bool left) override
+        {
+            events.push_back(std::string(left ? "left" : "hover") + std::to_string(part));
+        }
+        std::vector<std::string> events;
+        bool allowDouble = false;
+    } sink;
+    ctrl->SetSink(&sink);
+    Load(QStringLiteral("word"));
+    ctrl->show();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(ctrl.get(), &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(ctrl.get(), &out);
+
+    const QPoint onWord = ctrl->cursorRect(QTextCursor(ctrl->document())).center() + QPoint(8, 0);
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    EXPECT_FALSE(ctrl->textCursor().hasSelection());
+    sink.allowDouble = true;
+    QTest::mouseDClick(ctrl->viewport(), Qt::LeftButton, Qt::NoModifier, onWord);
+    EXPECT_EQ(ctrl->textCursor().selectedText(), QStringLiteral("word"));
+
+    sink.events.clear();
+    for (int i = 0; i < 2; ++i) {   // tracking starts once
+        QMouseEvent move(QEvent::MouseMove, QPointF(onWord), ctrl->viewport()->mapToGlobal(QPointF(onWord)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ctrl->viewport(), &move);
+    }
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ctrl.get(), &leave);
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"hover1", "left1"}));
+    ctrl->SetSink(nullptr);
+}
+
+// A wheel turn the text cannot follow goes on to the enclosing panel; one it
+// can follow scrolls the text.
+TEST_F(Editing, Wheel_PassedOnAtTheEnds)
+{
+    QWidget panel;
+    panel.resize(300, 200);
+    auto *edit = new CQkRichEditCtrl(&panel);
+    edit->resize(200, 80);
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("line %1\n").arg(i);
+    edit->SetRichTextAndLinks(&many, &table.links, true);
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_GT(edit->verticalScrollBar()->maximum(), 0);
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(10, 10), edit->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit->viewport(), &wheel);
+        return wheel.isAccepted();
+    };
+    EXPECT_FALSE(turn(120));   // at the top: up goes to the panel
+    EXPECT_TRUE(turn(-120));   // down scrolls the text
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    EXPECT_FALSE(turn(-120));  // at the end: down goes to the panel
+}
+
+// ---- clipboard ----
+
+void SetClipboard(const QString &text, const QByteArray &rtf, const QString &rtfType = QStringLiteral("Rich Text Format"))
+{
+    auto *mime = new QMimeData;
+    if (!text.isNull())
+        mime->setText(text);
+    if (!rtf.isNull())
+        mime->setData(rtfType, rtf);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+const char kWordRtf[] =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\\pard Some {\\b bold} and {\\cf1 red} \\f1 serif\\f0  text\\par}";
+
+TEST_F(Editing, PasteRtf_GivesMarkup)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Editing &)> paste;
+    };
+    const Case cases[] = {
+        {"Paste", [](Editing &e) { e.ctrl->Paste(); }},
+        {"Ctrl+V", [](Editing &e) { e.Key(Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](Editing &e) { e.Key(Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(QStringLiteral("<i>start</i> "));
+        CaretToEnd();
+        SetClipboard(QStringLiteral("Some bold and red serif text"), QByteArray(kWordRtf));
+        c.paste(*this);
+        EXPECT_EQ(Markup(), QStringLiteral("<i>start</i> Some <b>bold</b> and <clr=\"FF0000\">red</clr> "
+                                           "<font=\"Times New Roman\",\"roman\",0>serif</font> text").toStdString());
+    }
+    // RTF as other desktop programs offer it
+    Load(QStringLiteral("x "));
+    CaretToEnd();
+    SetClipboard(QString(), QByteArray("{\\rtf1 {\\i it}}"), QStringLiteral("text/rtf"));
+    ctrl->Paste();
+    EXPECT_EQ(Markup(), QStringLiteral("x <i>it</i>").toStdString());
+}
+
+TEST_F(Editing, PastePlainText_GivesEscapedMarkup)
+{
+    Load(QStringLiteral("<b>x</b> "));
+    CaretToEnd();
+    SetClipboard(QStringLiteral("a<b\nc*"), QByteArray());
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Markup(), QStringLiteral("<b>x</b> a\\<b\nc\\*").toStdString());
+}
+
+// Unformatted paste takes the text even when RTF is on the clipboard.
+TEST_F(Editing, PasteUnformatted_TakesPlainText)
+{
+    Load(QStringLiteral("<b>x</b> "));
+    CaretToEnd();
+    SetClipboard(QStringLiteral("Some bold"), QByteArray(kWordRtf));
+    ctrl->PasteUnformatted();
+    EXPECT_EQ(Markup(), QStringLiteral("<b>x</b> Some bold").toStdString());
+    // only RTF: its plain text
+    SetClipboard(QString(), QByteArray("{\\rtf1 {\\b B}C}"));
+    ctrl->PasteUnformatted();
+    EXPECT_EQ(Markup(), QStringLiteral("<b>x</b> Some boldBC").toStdString());
+}
+
+// A table pasted into a table cell pastes its cells as text.
+TEST_F(Editing, PasteTableIntoCell_PastesCellText)
+{
+    Load(QStringLiteral("<table=\"1440|1440\">\n<row> a | b </row>\n</table>\n"));
+    Select(2, 2);   // after "a"
+    ASSERT_TRUE(ctrl->IsSelectionInTable());
+    SetClipboard(QString(),
+                 QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl p\\cell q\\cell\\row}"));
+    ctrl->Paste();
+    EXPECT_EQ(Markup(), QStringLiteral("<table=\"1440|1440\">\n<row> a p \\| q  | b </row>\n</table>\n").toStdString());
+}
+
+// Text selected inside a table cell copies as text, not as a table.
+TEST_F(Editing, CopyInsideCell_IsText)
+{
+    Load(QStringLiteral("<table=\"1440|1440\">\n<row> <b>ab</b>cd | ef </row>\n</table>\n"));
+    Select(2, 4);   // "bc"
+    CRichText selection;
+    ASSERT_TRUE(ctrl->GetSelectionRichText(selection));
+    EXPECT_EQ(selection.text.toStdString(), "<b>b</b>c");
+}
+
+// Copy puts the control's RTF and text on the clipboard; pasting it into
+// another control keeps the formatting and the links.
+TEST_F(Editing, CopyAndPaste_BetweenControls)
+{
+    Load(QStringLiteral("one <b>two</b> <web=\"http://a\",\"A\"> three"));
+    Select(4, 9);   // "two A"
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text(), QStringLiteral("two A"));
+    EXPECT_TRUE(mime->data(QStringLiteral("Rich Text Format")).startsWith("{\\rtf1"));
+
+    CQkRichEditCtrl other;
+    other.ClearText();
+    other.Paste();
+    CRichText out;
+    ASSERT_TRUE(other.GetRichTextValue(out, false));
+    EXPECT_EQ(out.text, QStringLiteral("<b>two</b> <web=\"http://a\",\"A\">"));
+
+    // cut removes the selection after copying it
+    Select(0, 4);
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one "));
+    EXPECT_EQ(Markup(), QStringLiteral("<b>two</b> <web=\"http://a\",\"A\"> three").toStdString());
+}
+
+// The Note Window's re-marking: a data object with RTF replaces a range.
+TEST_F(Editing, PasteDataObject_ReplacesRange)
+{
+    Load(QStringLiteral("one twoo three"));
+    const QByteArray rtf = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}{\\ul twoo}}";
+    QkFormatEtc format;
+    format.format = QStringLiteral("Rich Text Format");
+    QkStgMedium medium;
+    medium.tymed = kTymedHGlobal;
+    medium.data = rtf;
+    CQkDataObject *object = nullptr;
+    ASSERT_EQ(CQkDataObject::Create(&format, &medium, 1, &object), kQkOk);
+    object->AddRef();
+    EXPECT_TRUE(ctrl->PasteDataObject(4, 8, object));
+    object->Release();
+    EXPECT_EQ(Markup(), QStringLiteral("one <u>twoo</u> three").toStdString());
+    ctrl->undo();
+    EXPECT_EQ(Markup(), QStringLiteral("one twoo three").toStdString());
+}
+
+} // namespace
