@@ -47,7 +47,7 @@ struct TreeState
     int nextHookId = 1;
 };
 
-TreeState &S()
+TreeState &TreeS()
 {
     static TreeState state;
     return state;
@@ -57,7 +57,7 @@ int RootKind(const CDataNode *root)
 {
     if (!root)
         return -1;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (int k = 0; k < kRecordKindCount; ++k) {
         if (s.roots[k] == root)
             return k;
@@ -67,7 +67,7 @@ int RootKind(const CDataNode *root)
 
 void FreePending()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     QList<CDataNode *> pending;
     pending.swap(s.deleted);
     for (CDataNode *n : pending) {
@@ -79,7 +79,7 @@ void FreePending()
 
 void DropChangedChain()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     CRecordNode *rec = s.changedHead;
     s.changedHead = nullptr;
     while (rec) {
@@ -102,7 +102,7 @@ void InstallSchemaHooks()
 
 bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.ready)
         FreeDataTree();
     if (!schema) {
@@ -137,7 +137,7 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
 
 void FreeDataTree()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.ready)
         return;
     ClearNodeClipboard();
@@ -158,27 +158,27 @@ void FreeDataTree()
 
 bool IsDataTreeReady()
 {
-    return S().ready;
+    return TreeS().ready;
 }
 
 CDataNodeSink *GetDataTreeSink()
 {
-    return S().sink;
+    return TreeS().sink;
 }
 
 void SetDataTreeSink(CDataNodeSink *sink)
 {
-    S().sink = sink;
+    TreeS().sink = sink;
 }
 
 CSchema *GetDataTreeSchema()
 {
-    return S().schema;
+    return TreeS().schema;
 }
 
 void ClearRecordTree()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const bool tracking = s.flags.changeTracking;
     s.flags.changeTracking = false;
     // The undo log refers to nodes that are about to go.
@@ -205,7 +205,7 @@ void ClearRecordTree()
 
 void ClearAllData()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     ClearNodeClipboard();
     ClearRecordTree();
     const bool broadcasting = s.flags.broadcasting;
@@ -215,7 +215,7 @@ void ClearAllData()
 
 int AddDataResetHook(std::function<void()> hook)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const int id = s.nextHookId++;
     s.resetHooks.emplace_back(id, std::move(hook));
     return id;
@@ -223,7 +223,7 @@ int AddDataResetHook(std::function<void()> hook)
 
 void RemoveDataResetHook(int id)
 {
-    auto &hooks = S().resetHooks;
+    auto &hooks = TreeS().resetHooks;
     for (auto it = hooks.begin(); it != hooks.end(); ++it) {
         if (it->first == id) {
             hooks.erase(it);
@@ -234,22 +234,22 @@ void RemoveDataResetHook(int id)
 
 DataTreeFlags &GetDataTreeFlags()
 {
-    return S().flags;
+    return TreeS().flags;
 }
 
 DataTreeCommitHooks &GetDataTreeCommitHooks()
 {
-    return S().hooks;
+    return TreeS().hooks;
 }
 
 const QList<CDataNode *> &GetDeletedNodeList()
 {
-    return S().deleted;
+    return TreeS().deleted;
 }
 
 const QList<CRecordNode *> &GetCommittedRecords()
 {
-    return S().committed;
+    return TreeS().committed;
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +257,7 @@ const QList<CRecordNode *> &GetCommittedRecords()
 
 CRecordNode *GetStoredRootIndividual()
 {
-    return S().rootIndividual;
+    return TreeS().rootIndividual;
 }
 
 bool SetRootIndividual(CRecordNode *individual, bool asUndoStep)
@@ -266,7 +266,7 @@ bool SetRootIndividual(CRecordNode *individual, bool asUndoStep)
         return false;
     if (individual && (individual->IsDeleted() || !individual->GetParent()))
         return false;
-    if (individual == S().rootIndividual)
+    if (individual == TreeS().rootIndividual)
         return true;
     {
         CUndoStep step(CUndoLog::kAutoStep, 0);
@@ -334,7 +334,7 @@ int CompareRecordKindOrder(const CTypeNode *a, const CTypeNode *b)
 
 void CDataNode::BroadcastAndCommit()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.commitRunning)
         return;
     if (!s.flags.changeTracking
@@ -404,17 +404,17 @@ void CDataNode::BroadcastAndCommit()
 
 bool CDataNode::IsCommitRunning()
 {
-    return S().commitRunning;
+    return TreeS().commitRunning;
 }
 
 quint32 CDataNode::GetCommitCounter()
 {
-    return S().commitCounter;
+    return TreeS().commitCounter;
 }
 
 void CDataNode::BroadcastRecordsChanged()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.flags.broadcasting && s.sink)
         s.sink->OnDataNodeUpdate(nullptr, kHintRecordsChanged, nullptr, true);
 }
@@ -423,14 +423,14 @@ CDataNode *CDataNode::GetRecordRoot(int kind)
 {
     if (kind < 0 || kind >= kRecordKindCount)
         return nullptr;
-    return S().roots[kind];
+    return TreeS().roots[kind];
 }
 
 CDataNode *CDataNode::GetRecordRootByType(const CTypeNode *recordType)
 {
     if (!recordType)
         return nullptr;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (CDataNode *root : s.roots) {
         if (root && root->GetFieldType() == recordType)
             return root;
@@ -440,7 +440,7 @@ CDataNode *CDataNode::GetRecordRootByType(const CTypeNode *recordType)
 
 CDataNode *CDataNode::GetRecordRootByTag(const QString &tag)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (CDataNode *root : s.roots) {
         if (root && root->GetFieldType() && root->GetFieldType()->Tag().compare(tag, Qt::CaseInsensitive) == 0)
             return root;
@@ -452,12 +452,12 @@ int CDataNode::GetRecordCount(int kind)
 {
     if (kind < 0 || kind >= kRecordKindCount)
         return 0;
-    return S().counts[kind];
+    return TreeS().counts[kind];
 }
 
 CRecordNode *CDataNode::GetRootIndividual()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual)
         return s.rootIndividual;
     CDataNode *root = s.roots[int(RecordKind::Individual)];
@@ -467,7 +467,7 @@ CRecordNode *CDataNode::GetRootIndividual()
 
 bool CDataNode::NoPendingDeletes()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.deleted.isEmpty())
         return false;
     for (CRecordNode *rec = s.changedHead; rec; rec = rec->m_nextChanged) {
@@ -479,7 +479,7 @@ bool CDataNode::NoPendingDeletes()
 
 bool CDataNode::PendingDeletesHaveDate()
 {
-    for (CDataNode *n : std::as_const(S().deleted)) {
+    for (CDataNode *n : std::as_const(TreeS().deleted)) {
         const int id = n->GetTypeId();
         if (id == TypeId::DATE || id == TypeId::SortDate)
             return true;
@@ -492,7 +492,7 @@ bool CDataNode::PendingDeletesHaveDate()
 
 void CDataTree::MarkChangedFrom(CDataNode *node, bool stamp)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.flags.changeTracking)
         return;
     for (CDataNode *n = node; n; n = n->m_parent) {
@@ -555,7 +555,7 @@ void CDataTree::NotifyDeleting(CDataNode *node)
 
 void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (notify)
         NotifySubtree(node, true);
     UnlinkAfter(node, prev);
@@ -574,7 +574,7 @@ void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
 
 void CDataTree::ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *prev)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (node->HasFlag(kNodePendingFree)) {
         const qsizetype i = s.deleted.lastIndexOf(node);
         if (i >= 0)
@@ -605,7 +605,7 @@ void CDataTree::ReleaseHeld(CDataNode *node)
 
 void CDataTree::SetRootIndividualAsEdit(CRecordNode *record)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual == record)
         return;
     CUndoLog::RecordRootIndividual(s.rootIndividual);
@@ -615,7 +615,7 @@ void CDataTree::SetRootIndividualAsEdit(CRecordNode *record)
 
 void CDataTree::SetRootIndividualRaw(CRecordNode *record)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual != record) {
         s.rootIndividual = record;
         s.rootChanged = true;
@@ -631,14 +631,14 @@ CDataNode *CDataTree::RootTail(const CDataNode *root)
             last = last->m_nextSibling;
         return last;
     }
-    return S().tails[kind];
+    return TreeS().tails[kind];
 }
 
 void CDataTree::SetRootTail(const CDataNode *root, CDataNode *tail)
 {
     const int kind = RootKind(root);
     if (kind >= 0)
-        S().tails[kind] = tail;
+        TreeS().tails[kind] = tail;
 }
 
 void CDataTree::OnRootEmptied(const CDataNode *root)
@@ -646,7 +646,7 @@ void CDataTree::OnRootEmptied(const CDataNode *root)
     const int kind = RootKind(root);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     s.tails[kind] = nullptr;
     s.idMaps[kind].clear();
     s.counts[kind] = 0;
@@ -657,7 +657,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
     const int kind = RootKind(record->m_parent);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     ++s.counts[kind];
     if (record->m_recordId > 0)
         s.idMaps[kind].insert(record->m_recordId, record);
@@ -665,7 +665,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
 
 void CDataTree::UnregisterRecord(CRecordNode *record, CDataNode *oldRoot)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const int kind = RootKind(oldRoot);
     if (kind < 0)
         return;
@@ -679,7 +679,7 @@ void CDataTree::OnRecordIdChanged(CRecordNode *record, int oldId)
     const int kind = RootKind(record->m_parent);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (oldId > 0)
         s.idMaps[kind].remove(oldId, record);
     if (record->m_recordId > 0)
@@ -690,5 +690,5 @@ CRecordNode *CDataTree::LookupRecord(int kind, int id)
 {
     if (kind < 0 || kind >= kRecordKindCount || id <= 0)
         return nullptr;
-    return S().idMaps[kind].value(id, nullptr);
+    return TreeS().idMaps[kind].value(id, nullptr);
 }
