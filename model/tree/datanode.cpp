@@ -4,7 +4,6 @@
 #include "model/tree/datatree.h"
 #include "model/tree/editorfactory.h"
 #include "model/stream/gedcomstream.h"
-#include "model/gedcom/gedcomwriter.h"
 #include "model/tree/nodefactory.h"
 #include "model/tree/recordnode.h"
 #include "model/schema/schema.h"
