@@ -11,6 +11,7 @@
 # holder's, which they do as long as nobody sets per-target ones.
 
 option(LINDOREL_UNITY_BUILD "Compile each library as a few unity sources" OFF)
+set(LINDOREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity source (0: one per target, a check that no two files of a target clash)")
 option(LINDOREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 if(LINDOREL_SANITIZE)
@@ -90,7 +91,7 @@ function(lindorel_add_library name)
         target_precompile_headers(lindorel_${name} REUSE_FROM lindorel_pch_core)
     endif()
     if(LINDOREL_UNITY_BUILD)
-        set_target_properties(lindorel_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(lindorel_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})
     endif()
 endfunction()
 
@@ -117,7 +118,7 @@ function(lindorel_add_tests name)
     target_compile_options(${_target} PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)
     if(LINDOREL_UNITY_BUILD)
-        set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})
     endif()
     add_test(NAME ${name} COMMAND ${_target})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

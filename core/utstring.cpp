@@ -1,14 +1,12 @@
 #include "core/utstring.h"
+#include "core/utstring_p.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-bool isBlankOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+using UtStringDetail::isBlankOrTab;
 
 } // namespace
 

@@ -1,13 +1,11 @@
 // Line, label, field and name helpers of core/utstring.h.
 
 #include "core/utstring.h"
+#include "core/utstring_p.h"
 
 namespace {
 
-bool isBlankOrTab(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+using UtStringDetail::isBlankOrTab;
 
 bool isBreak(QChar c)
 {

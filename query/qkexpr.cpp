@@ -1,4 +1,5 @@
 #include "query/qkexpr.h"
+#include "query/querytext_p.h"
 
 #include "model/dates/datedisplay.h"
 #include "model/records/filenode.h"
@@ -14,14 +15,11 @@
 
 namespace {
 
+using QueryDetail::IsBlank;
+using QueryDetail::SkipBlanks;
+
 const QString kInvalid = QStringLiteral("Expression is invalid");
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-void SkipBlanks(const QString &t, int &pos)
-{
-    while (pos < t.size() && IsBlank(t[pos]))
-        ++pos;
-}
 
 bool Fail(CQkCompileError *error, int position, const QString &reason)
 {

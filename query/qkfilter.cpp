@@ -1,4 +1,5 @@
 #include "query/qkfilter.h"
+#include "query/querytext_p.h"
 
 #include "query/qkexpr.h"
 #include "query/qkoperators.h"
@@ -12,13 +13,10 @@
 
 namespace {
 
-CQkNamedListSource *g_namedLists = nullptr;
+using QueryDetail::SkipBlanks;
+using QueryDetail::IndividualType;
 
-void SkipBlanks(const QString &t, int &pos)
-{
-    while (pos < t.size() && (t[pos] == u' ' || t[pos] == u'\t'))
-        ++pos;
-}
+CQkNamedListSource *g_namedLists = nullptr;
 
 // A token up to a blank, tab or comma.
 QString ReadToken(const QString &t, int &pos)
@@ -46,7 +44,6 @@ bool AtEnd(const QString &t, int pos)
     return pos >= t.size();
 }
 
-const CTypeNode *IndividualType() { return CTypeNode::FindRecordType(QStringLiteral("INDI")); }
 
 bool IsIndividual(const CDataNode *node)
 {

@@ -1,4 +1,5 @@
 #include "query/qkquery.h"
+#include "query/querytext_p.h"
 
 #include "query/qkexpr.h"
 
@@ -17,19 +18,15 @@
 
 namespace {
 
+using QueryDetail::SkipBlanks;
+using QueryDetail::IndividualType;
+
 CQkParameterPrompter *g_prompter = nullptr;
 CQkQueryMessages *g_messages = nullptr;
 QString g_standardFolder;
 QString g_customFolder;
 
-const CTypeNode *IndividualType() { return CTypeNode::FindRecordType(QStringLiteral("INDI")); }
 const CTypeNode *FactType() { return CSchema::Global().FactGroup(); }
-
-void SkipBlanks(const QString &t, int &pos)
-{
-    while (pos < t.size() && (t[pos] == u' ' || t[pos] == u'\t'))
-        ++pos;
-}
 
 enum QueryKey { kNoKey, kAttr, kDesc, kFilter, kGroup1, kGroup2, kGroup3, kMultiPage, kOrientation, kSubtitle,
                 kTag, kTitle, kType, kVersion };

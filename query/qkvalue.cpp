@@ -1,4 +1,5 @@
 #include "query/qkvalue.h"
+#include "query/querytext_p.h"
 
 #include "query/qkexpr.h"
 
@@ -9,6 +10,8 @@
 #include "core/utformat.h"
 
 namespace {
+
+using QueryDetail::SkipBlanks;
 
 const char *const kKindNames[] = {"NONE", "TEXT", "DATE", "TIME", "NUMBER", "DATANODE", "RECORD", "ENUM",
                                   "TAGADDR", "FUNCTION", "MMDD", "SPAN", "FLOAT", "BOOL", "LIST", "FLAG"};
@@ -80,12 +83,6 @@ bool QkReadQuotedAt(const QString &text, int &pos, QString &out)
 }
 
 namespace {
-
-void SkipBlanks(const QString &text, int &pos)
-{
-    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
-        ++pos;
-}
 
 int ReadInt(const QString &text, int &pos)
 {

@@ -12,7 +12,6 @@ namespace {
 
 // Nested tables deeper than this are read as unknown tags, so that hostile
 // markup cannot exhaust the stack.
-constexpr int kMaxTableDepth = 16;
 
 } // namespace
 
@@ -97,7 +96,7 @@ void CKwtParser::ParseItems(qsizetype &pos, CFdDocItem **&tail, bool inCell, Par
         const KwtParaPrefix prefix = ClassifyKwtParagraph(m_text, &pos);
         CFdDocItem *item = nullptr;
         ParaEnd end = ParaEnd::Break;
-        if (prefix.kind == kKwtTable && m_depth < kMaxTableDepth) {
+        if (prefix.kind == kKwtTable && m_depth < kKwtMaxTableDepth) {
             item = ParseTableCommand(pos, prefix.level, prefix.alignment, inCell);
         } else if (prefix.kind == kKwtBodyIndent) {
             item = ParseBodyIndent(pos);
@@ -210,7 +209,7 @@ CKwtParser::ParaEnd CKwtParser::ParseParagraph(qsizetype &pos, CFdPara *para, bo
                 }
                 return ParaEnd::Cell;
             }
-            if (StartsAt(t, pos, u"<table") && m_depth < kMaxTableDepth) {
+            if (StartsAt(t, pos, u"<table") && m_depth < kKwtMaxTableDepth) {
                 flush();
                 return ParaEnd::Table;
             }

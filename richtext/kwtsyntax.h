@@ -13,6 +13,10 @@
 
 #include <vector>
 
+// Tables nested deeper than this are read as text: a hostile note cannot
+// make the readers recurse without end.
+inline constexpr int kKwtMaxTableDepth = 16;
+
 struct KwtParam
 {
     QString value;        // unescaped

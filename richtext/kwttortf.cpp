@@ -31,14 +31,14 @@ void AppendEscaped(QChar ch, QByteArray &out)
     }
 }
 
-struct FontEntry
+struct RtfFontEntry
 {
     QString face;
     int family;
     int charSet;
 };
 
-struct RgbEntry
+struct RtfRgbEntry
 {
     int r, g, b;
 };
@@ -84,7 +84,7 @@ private:
         EscapeRtfText(m_defaultFace.isEmpty() ? QStringLiteral("Tahoma") : m_defaultFace, h);
         h += ";}{\\f1\\fnil\\fcharset2 Symbol;}";
         for (size_t i = 0; i < m_fonts.size(); ++i) {
-            const FontEntry &f = m_fonts[i];
+            const RtfFontEntry &f = m_fonts[i];
             h += "{\\f" + QByteArray::number(int(i) + 2) + "\\f" + RtfFamilyName(f.family, false) + "\\fcharset"
                  + QByteArray::number(f.charSet < 0 ? 0 : f.charSet) + ' ';
             EscapeRtfText(f.face, h);
@@ -92,7 +92,7 @@ private:
         }
         h += '}';
         h += kColourTableStart;
-        for (const RgbEntry &c : m_colours)
+        for (const RtfRgbEntry &c : m_colours)
             h += "\\red" + QByteArray::number(c.r) + "\\green" + QByteArray::number(c.g) + "\\blue"
                  + QByteArray::number(c.b) + ';';
         h += '}';
@@ -109,7 +109,7 @@ private:
         if (face.compare(u"Symbol", Qt::CaseInsensitive) == 0)
             return 1;
         for (size_t i = 0; i < m_fonts.size(); ++i) {
-            FontEntry &f = m_fonts[i];
+            RtfFontEntry &f = m_fonts[i];
             if (f.face.compare(face, Qt::CaseInsensitive) == 0) {
                 if (f.family == 0)
                     f.family = family;
@@ -547,8 +547,8 @@ private:
     int m_defaultCharSet = 0;
     int m_citations = 0;
     bool m_pending = false;
-    std::vector<FontEntry> m_fonts;
-    std::vector<RgbEntry> m_colours;
+    std::vector<RtfFontEntry> m_fonts;
+    std::vector<RtfRgbEntry> m_colours;
     QByteArray m_body;
 };
 

@@ -11,7 +11,6 @@ namespace {
 
 const QString kBullet = QStringLiteral("  \u2022 ");
 const QString kCellSeparator = QStringLiteral(" \u2022 ");
-constexpr int kMaxTableDepth = 16;
 
 bool IsWordChar(QChar c)
 {
@@ -266,7 +265,7 @@ void CKwtToText::Table(qsizetype &pos, int depth)
                 const qsizetype start = pos;
                 bool table = false;
                 Prefix(pos, &table);
-                if (table && depth < kMaxTableDepth) {
+                if (table && depth < kKwtMaxTableDepth) {
                     Table(pos, depth + 1);
                     end = End::Break;
                 } else {

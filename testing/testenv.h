@@ -2,6 +2,8 @@
 
 // Test helpers shared by every test binary.
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace LindorelTest {
@@ -21,3 +23,16 @@ inline QString dataDir()
 }
 
 } // namespace LindorelTest
+
+// Free helpers that test fixtures bring into their own namespaces with a
+// using-declaration: one entity, so two fixtures in use together never clash.
+namespace TestFiles {
+
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace TestFiles

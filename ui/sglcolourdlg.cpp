@@ -6,7 +6,7 @@
 #include <QColorDialog>
 
 namespace {
-const QString kSection = QStringLiteral("Custom Colours");
+const QString kCustomColoursSection = QStringLiteral("Custom Colours");
 QString key(int i)
 {
     return QStringLiteral("Custom Colour %1").arg(i);
@@ -16,7 +16,7 @@ QString key(int i)
 void CQkSglColourDlg::LoadCustomColours()
 {
     for (int i = 1; i <= 16; ++i) {
-        const QString v = UtGetProfileString(UtTheAppProfile(), QString(), kSection, key(i), QString());
+        const QString v = UtGetProfileString(UtTheAppProfile(), QString(), kCustomColoursSection, key(i), QString());
         if (v.isEmpty())
             continue; // keeps the chooser's own colour for the slot
         const ColorRef c = ParseRgbString(v, Rgb(255, 255, 255));
@@ -28,7 +28,7 @@ void CQkSglColourDlg::SaveCustomColours()
 {
     for (int i = 1; i <= 16; ++i) {
         const QColor c = QColorDialog::customColor(i - 1);
-        UtWriteProfileString(UtTheAppProfile(), QString(), kSection, key(i),
+        UtWriteProfileString(UtTheAppProfile(), QString(), kCustomColoursSection, key(i),
                              QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()));
     }
 }

@@ -6,7 +6,7 @@
 #include "model/schema/typenode.h"
 
 namespace {
-QByteArray readAll(const QString &path)
+QByteArray readFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -50,7 +50,7 @@ TEST_F(GedcomIo, ReadWrite_RoundTripsBytes)
     bool exception = true;
     ASSERT_TRUE(io.Write(target, target, &error, &exception)) << error.toStdString();
     EXPECT_FALSE(exception);
-    EXPECT_EQ(QString::fromUtf8(readAll(target)), QString::fromUtf8(readAll(source)));
+    EXPECT_EQ(QString::fromUtf8(readFileBytes(target)), QString::fromUtf8(readFileBytes(source)));
 }
 
 // Catches the reader's statuses: no records, no trailer, missing file.
@@ -109,5 +109,5 @@ TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndRoundTrips)
     const QString target = Home() + QStringLiteral("/sample.ged");
     QString error;
     ASSERT_TRUE(io.Write(target, target, &error, nullptr)) << error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(readAll(target)), QString::fromUtf8(readAll(sample)));
+    EXPECT_EQ(QString::fromUtf8(readFileBytes(target)), QString::fromUtf8(readFileBytes(sample)));
 }

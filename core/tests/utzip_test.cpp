@@ -9,7 +9,7 @@
 
 namespace {
 
-QString TempPath(const QString &name)
+QString ZipTempPath(const QString &name)
 {
     const QString dir = LindorelTest::homeDir() + QStringLiteral("/zip");
     QDir().mkpath(dir);
@@ -37,8 +37,8 @@ bool WriteRawNameArchive(const QString &path, const QByteArray &rawName, const Q
 // Several entries with non-ASCII names must come back with the same names and bytes.
 TEST(UtZip, WriteThenRead_NonAsciiNames)
 {
-    const QString path = TempPath(QString::fromUtf8("Sauvegarde \xC3\xA9t\xC3\xA9.zip"));
-    const QString src = TempPath(QStringLiteral("source.bin"));
+    const QString path = ZipTempPath(QString::fromUtf8("Sauvegarde \xC3\xA9t\xC3\xA9.zip"));
+    const QString src = ZipTempPath(QStringLiteral("source.bin"));
     QByteArray big;
     for (int i = 0; i < 300000; ++i)
         big.append(char(i * 7));
@@ -95,7 +95,7 @@ TEST(UtZip, WriteThenRead_NonAsciiNames)
 // Names written without the flag by the Windows program are code page 1252.
 TEST(UtZip, Read_UnflaggedAnsiName_Decodes1252)
 {
-    const QString path = TempPath(QStringLiteral("ansi.zip"));
+    const QString path = ZipTempPath(QStringLiteral("ansi.zip"));
     ASSERT_TRUE(WriteRawNameArchive(path, QByteArray("Fran\xE7oise \x80.txt"), QByteArray("x")));
     CUtZipReader reader;
     ASSERT_TRUE(reader.Open(path));
@@ -106,14 +106,14 @@ TEST(UtZip, Read_UnflaggedAnsiName_Decodes1252)
 // Extraction writes the tree under the folder, backslash names included.
 TEST(UtZip, ExtractAll_WritesTree)
 {
-    const QString path = TempPath(QStringLiteral("tree.zip"));
+    const QString path = ZipTempPath(QStringLiteral("tree.zip"));
     CUtZipWriter writer;
     ASSERT_TRUE(writer.Open(path));
     ASSERT_TRUE(writer.AddBytes(QStringLiteral("a/b.txt"), "B"));
     ASSERT_TRUE(writer.AddBytes(QStringLiteral("Media\\c.txt"), "C"));
     ASSERT_TRUE(writer.AddBytes(QStringLiteral("./d.txt"), "D"));
     ASSERT_TRUE(writer.Close());
-    const QString out = TempPath(QStringLiteral("tree"));
+    const QString out = ZipTempPath(QStringLiteral("tree"));
     CUtZipReader reader;
     ASSERT_TRUE(reader.Open(path));
     QStringList written;
@@ -134,16 +134,16 @@ TEST(UtZip, ExtractAll_UnsafeName_RefusedAndNothingWritten)
     for (const char *bad : unsafe) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(UtZipSafeRelativePath(QLatin1String(bad)).isEmpty());
-        const QString path = TempPath(QStringLiteral("slip.zip"));
+        const QString path = ZipTempPath(QStringLiteral("slip.zip"));
         ASSERT_TRUE(WriteRawNameArchive(path, QByteArray(bad), QByteArray("pwned")));
         CUtZipReader reader;
         ASSERT_TRUE(reader.Open(path));
-        const QString out = TempPath(QStringLiteral("slip/inner"));
+        const QString out = ZipTempPath(QStringLiteral("slip/inner"));
         QDir(out).removeRecursively();
         EXPECT_FALSE(reader.ExtractAll(out));
         EXPECT_FALSE(reader.ErrorString().isEmpty());
-        EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("slip/evil.txt"))));
-        EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("evil.txt"))));
+        EXPECT_FALSE(QFile::exists(ZipTempPath(QStringLiteral("slip/evil.txt"))));
+        EXPECT_FALSE(QFile::exists(ZipTempPath(QStringLiteral("evil.txt"))));
         EXPECT_FALSE(QDir(out).exists());
     }
     EXPECT_EQ(UtZipSafeRelativePath(QStringLiteral("a\\.\\b..c/d")), QStringLiteral("a/b..c/d"));
@@ -152,7 +152,7 @@ TEST(UtZip, ExtractAll_UnsafeName_RefusedAndNothingWritten)
 // A file that is no archive (or a truncated one) is refused cleanly.
 TEST(UtZip, Open_NotAnArchive_Fails)
 {
-    const QString path = TempPath(QStringLiteral("junk.zip"));
+    const QString path = ZipTempPath(QStringLiteral("junk.zip"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("PK\x03\x04 not really a zip file");
@@ -160,5 +160,5 @@ TEST(UtZip, Open_NotAnArchive_Fails)
     CUtZipReader reader;
     EXPECT_FALSE(reader.Open(path));
     EXPECT_FALSE(reader.IsOpen());
-    EXPECT_FALSE(reader.Open(TempPath(QStringLiteral("missing.zip"))));
+    EXPECT_FALSE(reader.Open(ZipTempPath(QStringLiteral("missing.zip"))));
 }

@@ -1,4 +1,5 @@
 #include "model/dates/calendar.h"
+#include "model/dates/datetext.h"
 
 #include <QLocale>
 
@@ -28,13 +29,6 @@ const DTMonthTable kGregLongTable{12, kGregAbbrev, kGregLong};
 const DTMonthTable kGregShortTable{12, kGregAbbrev, kGregShort};
 const DTMonthTable kHebTable{13, kHebAbbrev, kHebNames};
 const DTMonthTable kFrTable{13, kFrAbbrev, kFrNames};
-
-inline char16_t upper(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-    return QChar(c).toUpper().unicode();
-}
 
 } // namespace
 
@@ -103,8 +97,8 @@ int MatchMonthName(const DTMonthTable &table, QStringView word)
             const char n = name[i];
             if (n == 0)
                 break; // the word is longer than the name
-            char16_t un = upper(char16_t(uchar(n)));
-            if (upper(word[i].unicode()) != un)
+            char16_t un = DateText::upper(char16_t(uchar(n)));
+            if (DateText::upper(word[i].unicode()) != un)
                 break;
         }
         if (i == word.size())

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kIndex = QStringLiteral(".index");
+const QString kUpgradeIndexSection = QStringLiteral(".index");
 
 struct IndexValues {
     int ver1 = 0;
@@ -24,9 +24,9 @@ struct IndexValues {
 IndexValues ReadIndex(const QString &file)
 {
     IndexValues v;
-    v.ver1 = UtGetProfileInt(nullptr, file, kIndex, QStringLiteral("Ver1"), 0);
-    v.ver2 = UtGetProfileInt(nullptr, file, kIndex, QStringLiteral("Ver2"), 0);
-    v.count = UtGetProfileInt(nullptr, file, kIndex, QStringLiteral("Count"), 0);
+    v.ver1 = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Ver1"), 0);
+    v.ver2 = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Ver2"), 0);
+    v.count = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Count"), 0);
     return v;
 }
 
@@ -118,10 +118,10 @@ void UpgradeStandardSet()
         appended = true;
     }
     UtEnsureUnicodeIniFile(user);
-    UtWriteProfileInt(nullptr, user, kIndex, QStringLiteral("Ver1"), kFactSetVer1);
-    UtWriteProfileInt(nullptr, user, kIndex, QStringLiteral("Ver2"), kFactSetVer2);
+    UtWriteProfileInt(nullptr, user, kUpgradeIndexSection, QStringLiteral("Ver1"), kFactSetVer1);
+    UtWriteProfileInt(nullptr, user, kUpgradeIndexSection, QStringLiteral("Ver2"), kFactSetVer2);
     if (u.count != m.count)
-        UtWriteProfileInt(nullptr, user, kIndex, QStringLiteral("Count"), m.count);
+        UtWriteProfileInt(nullptr, user, kUpgradeIndexSection, QStringLiteral("Count"), m.count);
     UtFlushProfile(nullptr, user);
     if (appended)
         ReloadAndRebind();

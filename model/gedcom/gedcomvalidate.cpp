@@ -60,7 +60,7 @@ QString WriteReport(const QString &folder, const QString &title, const QStringLi
     return file.commit() ? path : QString();
 }
 
-QString TextOf(const CDataNode *node)
+QString DisplayTextOf(const CDataNode *node)
 {
     QString t;
     if (node)
@@ -108,7 +108,7 @@ int SexOf(const CRecordNode *individual)
     const CDataNode *sex = individual ? individual->FindChild(kSexTypeId) : nullptr;
     if (!sex)
         return -1;
-    const QString t = TextOf(sex).trimmed().toUpper();
+    const QString t = DisplayTextOf(sex).trimmed().toUpper();
     if (t.startsWith(u'M'))
         return 0;
     if (t.startsWith(u'F'))
@@ -158,7 +158,7 @@ QString FormOf(const CDataNode *object, const CDataNode *file)
     const CDataNode *form = file ? file->FindChild(kFormTypeId) : nullptr;
     if (!form)
         form = object->FindChild(kFormTypeId);
-    return TextOf(form).trimmed();
+    return DisplayTextOf(form).trimmed();
 }
 
 } // namespace
@@ -190,7 +190,7 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
                 ++uncategorised;
             if (field->IsLinkType()) {
                 CRecordNode *target = field->GetLinkedRecord();
-                const QString text = TextOf(field);
+                const QString text = DisplayTextOf(field);
                 if (!target && !text.isEmpty() && !field->IsEmpty()) {
                     add(QStringLiteral("%1: %2 points to a missing record %3")
                             .arg(RecordLabel(record), type ? type->Tag() : QString(), text));
@@ -205,7 +205,7 @@ int ValidateData(int mode, int flags, bool importRequest, QString *reportPath, c
                             .arg(RecordLabel(record), field->GetParent()->GetFieldType()
                                                           ? field->GetParent()->GetFieldType()->Tag()
                                                           : QString(),
-                                 TextOf(field), message.trimmed()));
+                                 DisplayTextOf(field), message.trimmed()));
             }
         });
 
@@ -334,7 +334,7 @@ int RecoverUdfs(int mode, QString &reportPath, const QString &reportFolder)
         if (known) {
             CDataNode *made = parent->AddChild(known, false, field, true, true);
             if (made) {
-                const QString value = TextOf(field);
+                const QString value = DisplayTextOf(field);
                 if (value.isEmpty() || made->SetFromGedcomValue(value)) {
                     while (CDataNode *child = field->GetFirstChild())
                         child->MoveTo(made, nullptr);
@@ -399,13 +399,13 @@ void CheckLocalMediaObjects(IGedcomProgress *progress, bool withProgress, int *c
         const CDataNode *file = object->FindChild(TypeId::FILE);
         CRecordNode *media = nullptr;
         if (files <= 1 && file) {
-            const QString path = TextOf(file);
+            const QString path = DisplayTextOf(file);
             const QString form = FormOf(object, file);
             for (CDataNode *m = mediaRoot->GetFirstChild(); m && !media; m = m->GetNextSibling()) {
                 if (m->IsDeleted())
                     continue;
                 const CDataNode *mf = m->FindChild(TypeId::FILE);
-                if (!mf || TextOf(mf) != path)
+                if (!mf || DisplayTextOf(mf) != path)
                     continue;
                 const QString mform = FormOf(m, mf);
                 if (form.isEmpty() || mform.isEmpty() || form.compare(mform, Qt::CaseInsensitive) == 0)

@@ -1,4 +1,5 @@
 #include "model/gedcom/gedcomwriter.h"
+#include "model/tree/recordkind.h"
 
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
@@ -17,8 +18,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int kHeaderKind = 11;
 
 // Header fields the writer owns: written fresh on every save, never copied from
 // the tree.
@@ -130,7 +129,7 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
         return false;
     for (int row = 0; row < kRecordTableRows; ++row) {
         const int kind = CSchema::RowToKind(row);
-        if (kind < 0 || kind == kHeaderKind)
+        if (kind < 0 || kind == int(RecordKind::Header))
             continue;
         const CDataNode *root = settings.roots ? settings.roots[kind] : CDataNode::GetRecordRoot(kind);
         if (!root)
@@ -185,7 +184,7 @@ QString GedcomXrefOf(const CRecordNode *record)
 
 bool WriteGedcomTree(GedcomStream &stream, const GedcomWriteSettings &settings)
 {
-    const CDataNode *headerRoot = settings.roots ? settings.roots[kHeaderKind] : CDataNode::GetRecordRoot(kHeaderKind);
+    const CDataNode *headerRoot = settings.roots ? settings.roots[int(RecordKind::Header)] : CDataNode::GetRecordRoot(int(RecordKind::Header));
     const CDataNode *header = headerRoot ? headerRoot->GetFirstChild() : nullptr;
     if (!WriteHeader(stream, settings, header))
         return false;

@@ -1,4 +1,5 @@
 #include "model/records/famrec.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -32,18 +33,9 @@ bool IsChildLink(const CDataNode *n)
     return n->GetTypeId() == RecTypeId::Chil && n->GetLinkedRecord();
 }
 
-CIndRec *LinkedInd(const CDataNode *n)
-{
-    return n ? dynamic_cast<CIndRec *>(n->GetLinkedRecord()) : nullptr;
-}
+using RecordDetail::LinkedInd;
 
-QString DisplayOf(const CIndRec *ind)
-{
-    QString s;
-    if (ind)
-        ind->GetDisplayText(s, 0);
-    return s;
-}
+using RecordDetail::DisplayOf;
 
 void AddYears(DTDate &d, int years)
 {

@@ -1,4 +1,5 @@
 #include "model/records/indjson.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/json.h"
 #include "core/textfile.h"
@@ -8,8 +9,6 @@
 #include "model/schema/typenode.h"
 
 namespace {
-
-enum : int { kTypeName = 3078, kTypeSex = 3112, kTypeDate = 3042, kTypePlac = 3096 };
 
 void Member(QString &out, const char *name, const QString &value)
 {
@@ -37,13 +36,13 @@ void WriteFactJson(const CDataNode *fact, QString &out)
     out += JsonEscaped(type ? type->GetDisplayName() : QString());
     out += QLatin1Char('"');
     QString text;
-    if (const CDataNode *date = fact->FindChild(kTypeDate, nullptr, true)) {
+    if (const CDataNode *date = fact->FindChild(TypeId::DATE, nullptr, true)) {
         text.clear();
         date->GetDisplayText(text);
         if (!text.isEmpty())
             Member(out, "Date", text);
     }
-    if (const CDataNode *place = fact->FindChild(kTypePlac, nullptr, true)) {
+    if (const CDataNode *place = fact->FindChild(TypeId::PLAC, nullptr, true)) {
         text.clear();
         place->GetDisplayText(text);
         if (!text.isEmpty())
@@ -63,11 +62,11 @@ void WriteIndividualJson(const CIndRec *individual, QString &out, bool noFacts)
     out += QStringLiteral("{\"Individual Id\":%1").arg(individual->GetRecordId());
     for (CDataNode *c = individual->GetFirstChild(); c; c = c->GetNextSibling()) {
         const int t = c->GetTypeId();
-        if (t == kTypeName) {
+        if (t == TypeId::NAME) {
             QString text;
             c->GetText(text);
             Member(out, "Name", text);
-        } else if (t == kTypeSex) {
+        } else if (t == TypeId::SEX) {
             const int index = SexIndex(c);
             out += index == 0 ? QStringLiteral(",\"Sex\":\"Male\"")
                  : index == 1 ? QStringLiteral(",\"Sex\":\"Female\"")

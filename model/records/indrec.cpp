@@ -1,4 +1,5 @@
 #include "model/records/indrec.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -15,15 +16,9 @@
 
 namespace {
 
-CFamRec *LinkedFam(const CDataNode *n)
-{
-    return n ? dynamic_cast<CFamRec *>(n->GetLinkedRecord()) : nullptr;
-}
+using RecordDetail::LinkedFam;
 
-CIndRec *LinkedInd(const CDataNode *n)
-{
-    return n ? dynamic_cast<CIndRec *>(n->GetLinkedRecord()) : nullptr;
-}
+using RecordDetail::LinkedInd;
 
 QList<CFamRec *> FamiliesOf(const CIndRec *ind, int linkType)
 {

@@ -2,6 +2,7 @@
 // (CIndRec, declared in indrec.h), and the settings they read.
 
 #include "model/records/lifedatesettings.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "core/utstring.h"
 #include "model/values/datenode.h"
@@ -44,12 +45,7 @@ bool Edge(const CDateValue *d, bool early, DTDate *out)
     return true;
 }
 
-DTDate Plus(DTDate d, int years)
-{
-    if (!d.empty)
-        d.AddYMD(years, 0, 0);
-    return d;
-}
+using RecordDetail::Plus;
 
 // a later than b (an empty b counts as earlier).
 bool Later(const DTDate &a, const DTDate &b)

@@ -4,6 +4,7 @@
 // one undo step whose kind is the string number of its menu text.
 
 #include "model/records/indrec.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "model/tree/datanode.h"
 #include "model/records/lifedatesettings.h"
@@ -36,13 +37,7 @@ int AskSex(const QString &caption)
     return (sex == kSexMale || sex == kSexFemale) ? sex : -1;
 }
 
-QString DisplayOf(const CIndRec *ind)
-{
-    QString s;
-    if (ind)
-        ind->GetDisplayText(s, 0);
-    return s;
-}
+using RecordDetail::DisplayOf;
 
 void SetOut(bool *flag, bool value)
 {

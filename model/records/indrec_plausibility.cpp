@@ -3,6 +3,7 @@
 // frame of the fact's type; a counter steps through the warnings.
 
 #include "model/records/indrec.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "model/values/datenode.h"
 #include "model/dates/dtdate.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-DTDate Plus(DTDate d, int years)
-{
-    if (!d.empty)
-        d.AddYMD(years, 0, 0);
-    return d;
-}
+using RecordDetail::Plus;
 
 // Strict order against a reference date that exists.
 bool Before(const DTDate &x, const DTDate &ref)

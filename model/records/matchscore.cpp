@@ -1,4 +1,5 @@
 #include "model/records/matchscore.h"
+#include "model/schema/schematypeids.h"
 
 #include "model/tree/datanode.h"
 #include "model/records/extfact.h"
@@ -11,8 +12,6 @@
 namespace {
 
 const QHash<const CIndRec *, CIndMatchRec> *g_matchMap = nullptr;   // not owned
-
-enum : int { kTypeName = 3078 };
 
 bool MatchDataOf(const CIndRec *ind, CIndMatchRec &out)
 {
@@ -31,7 +30,7 @@ bool MatchDataOf(const CIndRec *ind, CIndMatchRec &out)
 CNameNode *PrimaryName(const CIndRec *ind)
 {
     for (CDataNode *c = ind->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->GetTypeId() == kTypeName && !c->IsEmpty())
+        if (c->GetTypeId() == TypeId::NAME && !c->IsEmpty())
             return dynamic_cast<CNameNode *>(c);
     return nullptr;
 }
@@ -170,7 +169,7 @@ bool MatchesSearchText(const CIndRec *individual, QList<NameSearchTerm> &terms, 
                 t.matched = true;
     };
     for (CDataNode *c = individual->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetTypeId() != kTypeName)
+        if (c->GetTypeId() != TypeId::NAME)
             continue;
         mark(c);
         for (int piece : pieces)
@@ -220,7 +219,7 @@ bool MatchesNameSearch(const CIndRec *individual, const QString &surnamePrefix, 
     bool surnameOk = surnamePrefix.isEmpty();
     bool givenOk = givenPrefix.isEmpty();
     for (CDataNode *c = individual->GetFirstChild(); c && !(surnameOk && givenOk); c = c->GetNextSibling()) {
-        if (c->GetTypeId() != kTypeName || c->IsEmpty())
+        if (c->GetTypeId() != TypeId::NAME || c->IsEmpty())
             continue;
         if (auto *name = dynamic_cast<CNameNode *>(c)) {
             surnameOk = surnameOk || PrefixMatches(name->GetSurnameBuf(200), surnamePrefix, options.surnameWordStarts);

@@ -1,4 +1,5 @@
 #include "model/records/mediaobject.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/utfile.h"
 #include "core/utpath.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int kTypeBlob = 3021;
-constexpr int kTypeFile = 3060;
-constexpr int kTypeFormat = 3061;
-constexpr int kTypeTitle = 3127;
 
 const char *const kPictureWords[] = {"bmp", "gif", "jpg", "jpeg", "pcx", "png", "psd",
                                      "tif", "tiff", "tga", "wmf"};
@@ -56,7 +53,7 @@ bool IsUrl(const QString &path)
 
 const CDataNode *FirstFileField(const CDataNode *owner)
 {
-    return owner ? owner->FindChild(kTypeFile) : nullptr;
+    return owner ? owner->FindChild(TypeId::FILE) : nullptr;
 }
 
 QString NodeText(const CDataNode *node)
@@ -166,7 +163,7 @@ void CMediaObject::ClearScaledCopies()
 bool CMediaObject::HasEmbeddedData() const
 {
     const CDataNode *first = m_owner ? m_owner->GetFirstChild() : nullptr;
-    return first && first->GetTypeId() == kTypeBlob;
+    return first && first->GetTypeId() == TypeId::BLOB;
 }
 
 void CMediaObject::OnFileChanged(bool reload)
@@ -405,7 +402,7 @@ void CMediaObject::SetKindFromFormat(const QString &format)
 QString CMediaObject::GetFormatText() const
 {
     const CDataNode *file = FirstFileField(m_owner);
-    return file ? NodeText(file->FindChild(kTypeFormat)) : QString();
+    return file ? NodeText(file->FindChild(TypeId::FORM)) : QString();
 }
 
 QString CMediaObject::PictureKindOfFile(const QString &path, bool byContents)
@@ -449,9 +446,9 @@ QString &CMediaObject::GetDisplayText(QString &out, bool withLabel) const
 QString CMediaObject::GetTitle() const
 {
     const CDataNode *file = FirstFileField(m_owner);
-    const CDataNode *title = file ? file->FindChild(kTypeTitle) : nullptr;
+    const CDataNode *title = file ? file->FindChild(TypeId::TITL) : nullptr;
     if (!title && m_owner)
-        title = m_owner->FindChild(kTypeTitle);   // media link nodes keep it beside the file
+        title = m_owner->FindChild(TypeId::TITL);   // media link nodes keep it beside the file
     return NodeText(title).trimmed();
 }
 
@@ -1004,13 +1001,13 @@ bool CMediaObject::FixMissingFile()
         if (UtIsPathWithin(path, media))
             stored = QStringLiteral("Media\\") + UtToBackslashes(QDir(media).relativeFilePath(path));
     }
-    CDataNode *file = m_owner->FindChild(kTypeFile);
+    CDataNode *file = m_owner->FindChild(TypeId::FILE);
     if (!file)
-        file = m_owner->AddChildOfType(kTypeFile);
+        file = m_owner->AddChildOfType(TypeId::FILE);
     if (!file)
         return false;
     file->SetTextValue(stored);
-    if (CDataNode *fmt = file->FindChild(kTypeFormat))
+    if (CDataNode *fmt = file->FindChild(TypeId::FORM))
         fmt->SetTextValue(UtGetFileExtension(path).toLower());
     CDataNode::BroadcastAndCommit();
     return true;

@@ -1,4 +1,5 @@
 #include "model/records/noterec.h"
+#include "model/records/recordhelpers_p.h"
 
 #include "model/records/recordexportoptions.h"
 #include "model/stream/gedcomstream.h"
@@ -14,15 +15,7 @@ constexpr int kTypeNoteText = 3125;
 constexpr int kTypeChange = 3027;
 constexpr int kTypeCitation = 3115;
 
-QString TextOf(const CDataNode *node)
-{
-    if (auto *multi = dynamic_cast<const CEditMultiNode *>(node))
-        return multi->GetValue();
-    QString out;
-    if (node)
-        node->GetText(out);
-    return out;
-}
+using RecordDetail::TextOf;
 
 bool WriteChildrenOfType(const CDataNode *node, GedcomStream &stream, int level, int typeId, bool only)
 {

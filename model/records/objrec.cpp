@@ -1,4 +1,7 @@
 #include "model/records/objrec.h"
+#include "model/tree/recordkind.h"
+#include "model/records/recordhelpers_p.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/utblob.h"
 #include "core/utfile.h"
@@ -30,11 +33,6 @@
 
 namespace {
 
-constexpr int kMediaKind = 7;
-constexpr int kTypeBlob = 3021;
-constexpr int kTypeFile = 3060;
-constexpr int kTypeFormat = 3061;
-constexpr int kTypeTitle = 3127;
 constexpr int kTypeKeywords = 3153;
 constexpr int kTypeDate = 3134;
 constexpr int kTypeFlags = 3149;
@@ -44,9 +42,6 @@ constexpr int kTypeNoteLink = 3084;
 constexpr int kTypeNote = 3085;
 constexpr int kTypeFrame = 3171;
 constexpr int kTypeFrameId = 3172;
-constexpr int kTypeFrameRect = 3133;
-constexpr int kTypeCitation = 3115;
-constexpr int kTypeChange = 3027;
 
 constexpr int kLinesInRecord = 125;
 constexpr int kLinesInContinuation = 380;
@@ -54,20 +49,7 @@ constexpr int kBlobLineLength = 72;
 
 int g_mediaRecordCount = 0;
 
-// The stored text of a field (line breaks of multi-line texts kept).
-QString TextOf(const CDataNode *node)
-{
-    if (auto *multi = dynamic_cast<const CEditMultiNode *>(node))
-        return multi->GetValue();
-    if (auto *edit = dynamic_cast<const CEditNode *>(node))
-        return edit->GetValue();
-    if (auto *plain = dynamic_cast<const CPlainTextNode *>(node))
-        return plain->GetValue();
-    QString out;
-    if (node)
-        node->GetText(out);
-    return out;
-}
+using RecordDetail::TextOf;
 
 int FrameIdOf(const CDataNode *frame)
 {
@@ -229,20 +211,20 @@ QString CObjRec::GetEmbeddedDataPath() const
 
 bool CObjRec::IsFileChanged() const
 {
-    const CDataNode *file = FindChild(kTypeFile);
+    const CDataNode *file = FindChild(TypeId::FILE);
     return (file && file->IsChanged()) || IsChanged();
 }
 
 QString CObjRec::GetStoredPath() const
 {
-    return TextOf(FindChild(kTypeFile));
+    return TextOf(FindChild(TypeId::FILE));
 }
 
 QList<Rect> CObjRec::GetLinkFrameRects() const
 {
     QList<Rect> rects;
     for (const CDataNode *link : m_backLinks) {
-        if (auto *r = dynamic_cast<const CRectNode *>(link->FindChild(kTypeFrameRect)))
+        if (auto *r = dynamic_cast<const CRectNode *>(link->FindChild(TypeId::FrameRect)))
             rects.append(r->GetRect());
     }
     return rects;
@@ -260,26 +242,26 @@ void CObjRec::OnFileChanged(bool reload)
 
 bool CObjRec::IsEmbedded() const
 {
-    return GetFirstChild() && GetFirstChild()->GetTypeId() == kTypeBlob;
+    return GetFirstChild() && GetFirstChild()->GetTypeId() == TypeId::BLOB;
 }
 
 CDataNode *CObjRec::GetFileField(bool create)
 {
-    CDataNode *file = FindChild(kTypeFile);
+    CDataNode *file = FindChild(TypeId::FILE);
     if (!file && create)
-        file = AddChildOfType(kTypeFile);
+        file = AddChildOfType(TypeId::FILE);
     return file;
 }
 
 bool CObjRec::AddFileItem(const QString &path, bool readKindFromContents, CDataNode *linkRecord,
                           const QString &caption, const QString &title)
 {
-    CDataNode *file = AddChildOfType(kTypeFile);
+    CDataNode *file = AddChildOfType(TypeId::FILE);
     if (!file)
         return false;
     if (auto *f = dynamic_cast<CEditNode *>(file))
         f->SetText(path);
-    if (CDataNode *t = file->AddChildOfType(kTypeTitle)) {
+    if (CDataNode *t = file->AddChildOfType(TypeId::TITL)) {
         const QString name = title.isEmpty() ? UtGetFileNameOfPath(UtToSlashes(path), true) : title;
         t->SetTextValue(name);
     }
@@ -288,7 +270,7 @@ bool CObjRec::AddFileItem(const QString &path, bool readKindFromContents, CDataN
         format = PictureKindOfFile(ResolveStoredPath(path), true);
     if (format.isEmpty())
         format = UtGetFileExtension(path).toLower();
-    if (auto *fmt = dynamic_cast<CFormatNode *>(file->AddChildOfType(kTypeFormat)))
+    if (auto *fmt = dynamic_cast<CFormatNode *>(file->AddChildOfType(TypeId::FORM)))
         fmt->SetFormat(format);
     if (GetKind() == KindUnknown)
         CMediaObject::SetKindFromFormat(format);
@@ -326,9 +308,9 @@ void CObjRec::SetFilePath(const QString &path)
 void CObjRec::SetFileTitle(const QString &title)
 {
     CDataNode *file = GetFileField(true);
-    CDataNode *t = file ? file->FindChild(kTypeTitle) : nullptr;
+    CDataNode *t = file ? file->FindChild(TypeId::TITL) : nullptr;
     if (file && !t)
-        t = file->AddChildOfType(kTypeTitle);
+        t = file->AddChildOfType(TypeId::TITL);
     if (t)
         t->SetTextValue(title);
 }
@@ -339,9 +321,9 @@ void CObjRec::SetFormatFromExtension()
     if (ext.isEmpty())
         return;
     CDataNode *file = GetFileField(true);
-    CDataNode *fmt = file ? file->FindChild(kTypeFormat) : nullptr;
+    CDataNode *fmt = file ? file->FindChild(TypeId::FORM) : nullptr;
     if (file && !fmt)
-        fmt = file->AddChildOfType(kTypeFormat);
+        fmt = file->AddChildOfType(TypeId::FORM);
     if (auto *f = dynamic_cast<CFormatNode *>(fmt))
         f->SetFormat(ext);
     else if (fmt)
@@ -386,8 +368,8 @@ void CObjRec::SetTypeKeyword()
 bool CObjRec::MatchesFilter(const QString &title, const QString &keyword, int fromYear, int toYear) const
 {
     if (!title.isEmpty()) {
-        const CDataNode *file = FindChild(kTypeFile);
-        const CDataNode *t = file ? file->FindChild(kTypeTitle) : nullptr;
+        const CDataNode *file = FindChild(TypeId::FILE);
+        const CDataNode *t = file ? file->FindChild(TypeId::TITL) : nullptr;
         if (!t || !UtContainsWordNoCase(title, TextOf(t)))
             return false;
     }
@@ -452,7 +434,7 @@ CDataNode *CObjRec::AddFrame(const Rect *rect)
     if (auto *n = dynamic_cast<CNumberNode *>(frame->AddChildOfType(kTypeFrameId)))
         n->SetValue(id, false);
     if (rect) {
-        if (auto *r = dynamic_cast<CRectNode *>(frame->AddChildOfType(kTypeFrameRect)))
+        if (auto *r = dynamic_cast<CRectNode *>(frame->AddChildOfType(TypeId::FrameRect)))
             r->SetRect(*rect);
     }
     return frame;
@@ -583,7 +565,7 @@ bool CObjRec::IsLinkedFromFlaggedIndividual(int flagA, int flagB) const
 
 CBlobNode *CObjRec::GetBlobField() const
 {
-    return dynamic_cast<CBlobNode *>(FindChild(kTypeBlob));
+    return dynamic_cast<CBlobNode *>(FindChild(TypeId::BLOB));
 }
 
 void CObjRec::AppendBlobChunks(CObjRec *other)
@@ -593,7 +575,7 @@ void CObjRec::AppendBlobChunks(CObjRec *other)
         return;
     CBlobNode *mine = GetBlobField();
     if (!mine)
-        mine = dynamic_cast<CBlobNode *>(AddQuiet(this, kTypeBlob));
+        mine = dynamic_cast<CBlobNode *>(AddQuiet(this, TypeId::BLOB));
     if (!mine)
         return;
     mine->Chunks().append(theirs->Chunks());
@@ -604,7 +586,7 @@ int CObjRec::DecodeBlobToFile(const QByteArray *extra)
 {
     CBlobNode *blob = GetBlobField();
     if (!blob && extra)
-        blob = dynamic_cast<CBlobNode *>(AddQuiet(this, kTypeBlob));
+        blob = dynamic_cast<CBlobNode *>(AddQuiet(this, TypeId::BLOB));
     if (!blob)
         return 0;
     if (!blob->MakeTempFileName(GetFormatText().toLower()))
@@ -709,7 +691,7 @@ bool CObjRec::SaveEmbeddedData(const QString &path) const
 
 void CObjRec::RemoveEmbeddedData()
 {
-    if (DeleteFieldsOfType(kTypeBlob) > 0)
+    if (DeleteFieldsOfType(TypeId::BLOB) > 0)
         OnFileChanged(true);
 }
 
@@ -718,10 +700,10 @@ bool CObjRec::ConvertBlobToMediaFile()
     const QString data = GetEmbeddedDataPath();
     if (data.isEmpty() || !UtFileExists(data))
         return false;
-    CDataNode *file = FindChild(kTypeFile);
+    CDataNode *file = FindChild(TypeId::FILE);
     // The title comes from the file read: it names the new file, so it must
     // not lead out of the media folder.
-    QString title = file ? TextOf(file->FindChild(kTypeTitle)) : QString();
+    QString title = file ? TextOf(file->FindChild(TypeId::TITL)) : QString();
     UtMakeValidFileName(title);
     while (title.startsWith(u'.'))
         title.remove(0, 1);
@@ -752,16 +734,16 @@ bool CObjRec::ConvertBlobToMediaFile()
         return false;
     // Stored form, shared with other systems: "Media\" and the file name.
     const QString stored = QStringLiteral("Media\\") + QFileInfo(target).fileName();
-    DeleteFieldsOfType(kTypeBlob);
-    file = FindChild(kTypeFile);
+    DeleteFieldsOfType(TypeId::BLOB);
+    file = FindChild(TypeId::FILE);
     if (!file)
-        file = AddChildOfType(kTypeFile);
+        file = AddChildOfType(TypeId::FILE);
     if (auto *f = dynamic_cast<CEditNode *>(file))
         f->SetText(stored);
     if (file) {
-        CDataNode *fmt = file->FindChild(kTypeFormat);
+        CDataNode *fmt = file->FindChild(TypeId::FORM);
         if (!fmt)
-            fmt = file->AddChildOfType(kTypeFormat);
+            fmt = file->AddChildOfType(TypeId::FORM);
         if (fmt && fmt->IsEmpty()) {
             if (auto *f = dynamic_cast<CFormatNode *>(fmt))
                 f->SetFormat(ext.mid(1));
@@ -818,20 +800,20 @@ void CObjRec::UpgradeFormAndTitle(CDataNode *item)
         return;
     CDataNode *form = item->FindChildByTag(QStringLiteral("FORM"));
     CDataNode *title = item->IsRecord() ? item->FindChildByTag(QStringLiteral("TITL")) : nullptr;
-    if (title && title->GetTypeId() == kTypeTitle && !item->IsRecord())
+    if (title && title->GetTypeId() == TypeId::TITL && !item->IsRecord())
         title = nullptr;
-    CDataNode *file = item->FindChild(kTypeFile);
+    CDataNode *file = item->FindChild(TypeId::FILE);
     if (!file)
-        file = AddQuiet(item, kTypeFile);
+        file = AddQuiet(item, TypeId::FILE);
     if (!file)
         return;
     if (form) {
         const QString value = TextOf(form);
         form->Unlink();
         delete form;
-        CDataNode *fmt = file->FindChild(kTypeFormat);
+        CDataNode *fmt = file->FindChild(TypeId::FORM);
         if (!fmt)
-            fmt = AddQuiet(file, kTypeFormat);
+            fmt = AddQuiet(file, TypeId::FORM);
         if (fmt && fmt->IsEmpty())
             fmt->SetFromGedcomValue(value);
     }
@@ -839,9 +821,9 @@ void CObjRec::UpgradeFormAndTitle(CDataNode *item)
         const QString value = TextOf(title);
         title->Unlink();
         delete title;
-        CDataNode *t = file->FindChild(kTypeTitle);
+        CDataNode *t = file->FindChild(TypeId::TITL);
         if (!t)
-            t = AddQuiet(file, kTypeTitle);
+            t = AddQuiet(file, TypeId::TITL);
         if (t && t->IsEmpty())
             t->SetFromGedcomValue(value);
     }
@@ -852,7 +834,7 @@ void CObjRec::MoveNoteSubFields(CDataNode *from, CDataNode *to)
     for (CDataNode *c = from->GetFirstChild(); c; c = c->GetNextSibling()) {
         const int id = c->GetTypeId();
         const QString tag = c->GetFieldType() ? c->GetFieldType()->Tag() : QString();
-        if (tag == QLatin1String("_ASID") || id == kTypeCitation || (id >= 3159 && id <= 3169))
+        if (tag == QLatin1String("_ASID") || id == TypeId::SOUR || (id >= 3159 && id <= 3169))
             continue;
         CDataNode::CopySubtreeTo(c, to, false);
     }
@@ -983,7 +965,7 @@ bool CObjRec::WriteBlobLines(GedcomStream &stream, int level, const QString &enc
         // The next number that no media record uses.
         do {
             ++counter;
-        } while (CDataTree::LookupRecord(kMediaKind, counter));
+        } while (CDataTree::LookupRecord(int(RecordKind::Media), counter));
         const QString xref = u'@' + letter + QString::number(counter) + u'@';
         if (!stream.WriteLine(QString::number(level + 1) + QStringLiteral(" OBJE ") + xref))
             return false;
@@ -1010,7 +992,7 @@ bool CObjRec::WriteGedcom(GedcomStream &stream, int level) const
             return false;
         const CDataNode *stamp = nullptr;
         for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (c->GetTypeId() == kTypeChange) {
+            if (c->GetTypeId() == TypeId::CHAN) {
                 if (!stamp)
                     stamp = c;
                 continue;
@@ -1038,7 +1020,7 @@ bool CObjRec::WriteOldFormat(GedcomStream &stream, int level) const
     const QString lv1 = QString::number(level + 1);
     for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
         const int id = c->GetTypeId();
-        if (id == kTypeChange) {
+        if (id == TypeId::CHAN) {
             if (!stamp)
                 stamp = c;
             continue;
@@ -1105,7 +1087,7 @@ void SetKindFromStoredFormat(CMediaObject *item)
 void SetItemKinds(CDataNode *const roots[12])
 {
     for (int kind = 0; roots && kind < 12; ++kind) {
-        if (kind == kMediaKind)
+        if (kind == int(RecordKind::Media))
             continue;
         for (CDataNode *r = roots[kind] ? roots[kind]->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
             for (CDataNode *n = r->GetFirstChild(); n && n->IsDescendantOf(r); n = n->NextInTree()) {
@@ -1181,7 +1163,7 @@ int DecodeAll(CDataNode *root, bool lowFirst)
 
 void UpgradeAll(CDataNode *const roots[12], bool oldNotes)
 {
-    CDataNode *root = roots ? roots[kMediaKind] : nullptr;
+    CDataNode *root = roots ? roots[int(RecordKind::Media)] : nullptr;
     for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
         auto *rec = dynamic_cast<CObjRec *>(r);
         if (!rec)
@@ -1197,7 +1179,7 @@ void UpgradeAll(CDataNode *const roots[12], bool oldNotes)
             for (CDataNode *n = r->GetFirstChild(); n; n = n->NextInTree()) {
                 if (!n->IsDescendantOf(r))
                     break;
-                if (n->GetTypeId() == kTypeObjNode && n->FindChild(kTypeFile))
+                if (n->GetTypeId() == kTypeObjNode && n->FindChild(TypeId::FILE))
                     items.append(n);
             }
             for (CDataNode *n : items)
@@ -1268,7 +1250,7 @@ void InstallMediaSourceLoadHooks()
     decode.run = [](GedcomLoadContext &context) {
         const GedcomReadResult *result = context.result;
         const bool lowFirst = result && MediaLoad::IsLowFirstSource(result->headerSource, result->headerVersion);
-        const int highest = MediaLoad::DecodeAll(context.roots ? context.roots[kMediaKind] : nullptr, lowFirst);
+        const int highest = MediaLoad::DecodeAll(context.roots ? context.roots[int(RecordKind::Media)] : nullptr, lowFirst);
         MediaLoad::SetItemKinds(context.roots);
         if (!context.secondTree)
             GetMediaLoadState().continuationCounter = highest;

@@ -1,4 +1,6 @@
 #include "model/records/srcrec.h"
+#include "model/records/recordhelpers_p.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/utstring.h"
 #include "model/records/filenode.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr int kTypeTitle = 3127;
 constexpr int kTypeTitleMarker = 3186;
 constexpr int kTypeShortTitle = 3001;
 constexpr int kTypeAuthor = 3014;
@@ -22,7 +23,6 @@ constexpr int kTypeSourceType = 3147;
 constexpr int kTypeRepository = 3105;
 constexpr int kTypeTemplate = 3174;
 constexpr int kTypeSourceData = 3173;
-constexpr int kTypeChange = 3027;
 constexpr int kTypeFootnote = 3178;
 constexpr int kTypeShortFootnote = 3179;
 constexpr int kTypeBibliography = 3180;
@@ -32,17 +32,7 @@ constexpr int kSourceKind = 3;
 constexpr int kStepAutoTitle = 258;
 constexpr int kStepManualTitle = 259;
 
-QString TextOf(const CDataNode *node)
-{
-    if (auto *multi = dynamic_cast<const CEditMultiNode *>(node))
-        return multi->GetValue();
-    if (auto *edit = dynamic_cast<const CEditNode *>(node))
-        return edit->GetValue();
-    QString out;
-    if (node)
-        node->GetText(out);
-    return out;
-}
+using RecordDetail::TextOf;
 
 // Sets a text field as an edit, whatever its text class.
 void SetFieldText(CDataNode *node, const QString &text)
@@ -76,7 +66,7 @@ namespace {
 bool WritePlainChildren(const CSrcRec *source, GedcomStream &stream, int level, const CDataNode **stampField)
 {
     for (const CDataNode *c = source->GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (c->GetTypeId() == kTypeChange) {
+        if (c->GetTypeId() == TypeId::CHAN) {
             if (!*stampField)
                 *stampField = c;
             continue;
@@ -149,7 +139,7 @@ int CSrcRec::GetDisplayText(QString &out, int /*mode*/) const
             out = TextOf(s);
     }
     if (out.isEmpty())
-        out = TextOf(FindChild(kTypeTitle));
+        out = TextOf(FindChild(TypeId::TITL));
     if (out.isEmpty())
         out = QStringLiteral("[untitled]");
     return int(out.size());
@@ -157,7 +147,7 @@ int CSrcRec::GetDisplayText(QString &out, int /*mode*/) const
 
 QString CSrcRec::GetTitleOrUntitled() const
 {
-    const QString t = TextOf(FindChild(kTypeTitle)).trimmed();
+    const QString t = TextOf(FindChild(TypeId::TITL)).trimmed();
     return t.isEmpty() ? QStringLiteral("[untitled]") : t;
 }
 
@@ -170,7 +160,7 @@ QString CSrcRec::GetShortTitleText(bool fallBackToTitle, bool *found) const
             *found = true;
         return st;
     }
-    const CDataNode *t = fallBackToTitle ? FindChild(kTypeTitle) : nullptr;
+    const CDataNode *t = fallBackToTitle ? FindChild(TypeId::TITL) : nullptr;
     if (found)
         *found = s || t;
     return t ? TextOf(t) : st;
@@ -178,7 +168,7 @@ QString CSrcRec::GetShortTitleText(bool fallBackToTitle, bool *found) const
 
 QString CSrcRec::GetTitleText(bool fallBackToShortTitle, bool *found) const
 {
-    const CDataNode *t = FindChild(kTypeTitle);
+    const CDataNode *t = FindChild(TypeId::TITL);
     if (!t && fallBackToShortTitle)
         t = FindChild(kTypeShortTitle);
     if (found)
@@ -195,9 +185,9 @@ CRecordNode *CSrcRec::GetTemplate() const
 bool CSrcRec::HasAutoTitle() const
 {
     const CRecordNode *tpl = GetTemplate();
-    if (!tpl || TextOf(tpl->FindChild(kTypeTitle)).isEmpty())
+    if (!tpl || TextOf(tpl->FindChild(TypeId::TITL)).isEmpty())
         return false;
-    const CDataNode *title = FindChild(kTypeTitle);
+    const CDataNode *title = FindChild(TypeId::TITL);
     const auto *marker = title ? dynamic_cast<const CNumberNode *>(title->FindChild(kTypeTitleMarker)) : nullptr;
     return !(marker && marker->HasValue() && marker->GetNumber() == 0);
 }
@@ -208,7 +198,7 @@ bool CSrcRec::GetTemplateTitleText(QString &out) const
     const CRecordNode *tpl = GetTemplate();
     if (!tpl)
         return true;
-    const QString format = TextOf(tpl->FindChild(kTypeTitle));
+    const QString format = TextOf(tpl->FindChild(TypeId::TITL));
     out = GetSourceCitationSink().FormatCitationText(this, format, 0, nullptr);
     return true;
 }
@@ -222,7 +212,7 @@ bool CSrcRec::GetTemplateTitleFormat(QString &out, bool placeholder) const
         out = QStringLiteral("(not applicable)");
         return true;
     }
-    out = TextOf(tpl->FindChild(kTypeTitle));
+    out = TextOf(tpl->FindChild(TypeId::TITL));
     return true;
 }
 
@@ -230,13 +220,13 @@ void CSrcRec::UpdateAutoTitle()
 {
     if (!HasAutoTitle())
         return;
-    CDataNode *title = FindChild(kTypeTitle);
+    CDataNode *title = FindChild(TypeId::TITL);
     QString text;
     GetTemplateTitleText(text);
     if (text.isEmpty())
         return;
     if (!title)
-        title = AddChildOfType(kTypeTitle);
+        title = AddChildOfType(TypeId::TITL);
     if (title && TextOf(title) != text)
         SetFieldText(title, text);
 }
@@ -244,9 +234,9 @@ void CSrcRec::UpdateAutoTitle()
 void CSrcRec::SetTitle(bool automatic, bool commit)
 {
     CUndoStep step(automatic ? kStepAutoTitle : kStepManualTitle);
-    CDataNode *title = FindChild(kTypeTitle);
+    CDataNode *title = FindChild(TypeId::TITL);
     if (!title)
-        title = AddChildOfType(kTypeTitle);
+        title = AddChildOfType(TypeId::TITL);
     if (title) {
         CDataNode *marker = title->FindChild(kTypeTitleMarker);
         if (automatic) {
@@ -268,7 +258,7 @@ void CSrcRec::SetTitle(bool automatic, bool commit)
 
 void CSrcRec::UpgradeTitleMarker()
 {
-    CDataNode *title = FindChild(kTypeTitle);
+    CDataNode *title = FindChild(TypeId::TITL);
     if (title) {
         if (auto *marker = dynamic_cast<CAutoTitleNode *>(title->FindChild(kTypeTitleMarker))) {
             if (marker->HasValue() && marker->GetNumber() == 2 && marker->GetSubKind() == 0)
@@ -283,7 +273,7 @@ void CSrcRec::UpgradeTitleMarker()
     if (text.isEmpty())
         return;
     if (!title)
-        title = AddChildOfType(kTypeTitle, false, nullptr, false, false);
+        title = AddChildOfType(TypeId::TITL, false, nullptr, false, false);
     if (auto *multi = dynamic_cast<CEditMultiNode *>(title))
         multi->AssignText(text);
     else if (auto *edit = dynamic_cast<CEditNode *>(title))
@@ -397,7 +387,7 @@ CSrcRec *CSrcRec::FindByTitle(const QString &text)
         return nullptr;
     const CDataNode *root = CDataNode::GetRecordRoot(kSourceKind);
     for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
-        const CDataNode *title = r->FindChild(kTypeTitle);
+        const CDataNode *title = r->FindChild(TypeId::TITL);
         if (title && TextOf(title).compare(text, Qt::CaseInsensitive) == 0)
             return dynamic_cast<CSrcRec *>(r);
     }
@@ -416,7 +406,7 @@ int CSrcRec::GetCitationCount() const
 
 bool CSrcRec::MatchesSearchText(const QStringList &words, int mode) const
 {
-    for (const CDataNode *t = FindChild(kTypeTitle); t; t = FindChild(kTypeTitle, t)) {
+    for (const CDataNode *t = FindChild(TypeId::TITL); t; t = FindChild(TypeId::TITL, t)) {
         if (t->MatchesTextQuery(words, mode))
             return true;
     }
@@ -431,7 +421,7 @@ bool CSrcRec::MatchesFilter(const QString &title, const QString &templateText, c
                             bool bothTitles, int matchMode) const
 {
     if (!title.isEmpty()) {
-        const CDataNode *t = FindChild(kTypeTitle);
+        const CDataNode *t = FindChild(TypeId::TITL);
         const CDataNode *s = FindChild(kTypeShortTitle);
         bool ok;
         if (bothTitles)
@@ -479,7 +469,7 @@ int CSrcRec::GetMatchScore(const CRecordNode *other, void *context) const
         if (a && b)
             score += a->ValueEquals(b, maps) ? plus : minus;
     };
-    compare(kTypeTitle, 200, -50);
+    compare(TypeId::TITL, 200, -50);
     compare(kTypeShortTitle, 100, -50);
     compare(kTypeAuthor, 40, -40);
     return score;

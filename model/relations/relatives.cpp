@@ -21,10 +21,10 @@ std::atomic<bool> g_relativesBusy{false};
 constexpr quint32 kVisited = kNodeMark20;
 constexpr int kMaxLineSteps = 1000;
 
-struct BusyGuard
+struct RelativesBusyGuard
 {
-    BusyGuard() { g_relativesBusy = true; }
-    ~BusyGuard() { g_relativesBusy = false; }
+    RelativesBusyGuard() { g_relativesBusy = true; }
+    ~RelativesBusyGuard() { g_relativesBusy = false; }
 };
 
 bool Visit(CIndRec *ind)
@@ -189,7 +189,7 @@ void CollectAncestors(const CIndRec *individual, QList<CIndRec *> &out, int gene
 {
     if (!individual)
         return;
-    BusyGuard busy;
+    RelativesBusyGuard busy;
     QList<CIndRec *> current = StartCollection(individual, out, withSpouses);
     for (int gen = 1; !current.isEmpty() && (generations <= 0 || gen < generations); ++gen) {
         QList<CIndRec *> next;
@@ -210,7 +210,7 @@ void CollectDescendants(const CIndRec *individual, QList<CIndRec *> &out, int ge
         return;
     if (generations <= 0)
         generations = 999;
-    BusyGuard busy;
+    RelativesBusyGuard busy;
     QList<CIndRec *> current = StartCollection(individual, out, withSpouses);
     for (int gen = 1; !current.isEmpty() && gen < generations; ++gen) {
         QList<CIndRec *> next;
@@ -225,7 +225,7 @@ void CollectDescendants(const CIndRec *individual, QList<CIndRec *> &out, int ge
 void MarkAncestors(const IndMarkMap &source, IndMarkMap &target, const std::atomic<bool> *cancel, int generations,
                    bool allParentFamilies)
 {
-    BusyGuard busy;
+    RelativesBusyGuard busy;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (cancel && *cancel)
             return;
@@ -249,7 +249,7 @@ void MarkAncestors(const IndMarkMap &source, IndMarkMap &target, const std::atom
 
 void MarkDescendants(const IndMarkMap &source, IndMarkMap &target, const std::atomic<bool> *cancel, int generations)
 {
-    BusyGuard busy;
+    RelativesBusyGuard busy;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {
         if (cancel && *cancel)
             return;

@@ -607,7 +607,7 @@ struct RelState
     std::shared_ptr<const CRelGraph> poolGraph;
 };
 
-RelState &State()
+RelState &RelCacheState()
 {
     static RelState s;
     return s;
@@ -616,15 +616,15 @@ RelState &State()
 std::atomic<bool> g_busy{false};
 std::atomic<bool> g_allowSelf{false};
 
-struct BusyGuard
+struct CacheBusyGuard
 {
-    BusyGuard() { g_busy = true; }
-    ~BusyGuard() { g_busy = false; }
+    CacheBusyGuard() { g_busy = true; }
+    ~CacheBusyGuard() { g_busy = false; }
 };
 
 const CRecordNode *RootOfCache(const CRTypeListCache *cache)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     for (auto it = s.map.cbegin(); it != s.map.cend(); ++it)
         if (it.value() == cache)
             return it.key();
@@ -641,7 +641,7 @@ void EnsureComputed(CRTypeListCache *cache)
 template <class T, class F>
 T WithCache(const CRecordNode *root, CRTypeListCache *cache, int limit, T fallback, F f)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     CRTypeListCache *c = cache ? cache : s.map.value(root, nullptr);
     bool temporary = false;
@@ -679,7 +679,7 @@ bool IsRelCacheBusy()
 
 bool TakeRelCachesChanged()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     const bool c = s.changed;
     s.changed = false;
@@ -688,7 +688,7 @@ bool TakeRelCachesChanged()
 
 std::shared_ptr<const CRelGraph> GetRelGraph()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (s.override)
         return s.override;
@@ -704,7 +704,7 @@ std::shared_ptr<const CRelGraph> GetRelGraph()
 
 void SetRelGraphOverride(std::shared_ptr<const CRelGraph> graph)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     s.override = std::move(graph);
     s.graph.reset();
@@ -715,9 +715,9 @@ void ComputeRelCacheOnGraph(std::shared_ptr<const CRelGraph> graph, int rootInde
 {
     if (!cache || !graph)
         return;
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
-    BusyGuard busy;
+    CacheBusyGuard busy;
     cache->Reset(graph, rootIndex);
     if (cache->GetRootIndex() >= 0) {
         try {
@@ -734,7 +734,7 @@ void ComputeRelCache(const CRecordNode *root, CRTypeListCache *cache, CRelSearch
 {
     if (!cache)
         return;
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     std::shared_ptr<const CRelGraph> graph = GetRelGraph();
     ComputeRelCacheOnGraph(graph, graph ? graph->IndexOf(root) : -1, cache, listener);
@@ -753,7 +753,7 @@ CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit, bool ad
 {
     if (!root)
         return nullptr;
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     try {
         pathLimit = qMax(1, pathLimit);
@@ -789,14 +789,14 @@ CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit, bool ad
 
 CRTypeListCache *FindRelCache(const CRecordNode *root)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     return s.map.value(root, nullptr);
 }
 
 void ReleaseRelCache(const CRecordNode *root)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     CRTypeListCache *c = s.map.value(root, nullptr);
     if (c && c->Release() <= 0) {
@@ -807,7 +807,7 @@ void ReleaseRelCache(const CRecordNode *root)
 
 bool AddRefRelCacheById(int id)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     for (CRTypeListCache *c : std::as_const(s.map))
         if (c->GetSerial() == id) {
@@ -819,7 +819,7 @@ bool AddRefRelCacheById(int id)
 
 void ReleaseRelCacheById(int id)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     for (auto it = s.map.begin(); it != s.map.end(); ++it)
         if (it.value()->GetSerial() == id) {
@@ -833,14 +833,14 @@ void ReleaseRelCacheById(int id)
 
 void DropRelCache(const CRecordNode *root)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     delete s.map.take(root);
 }
 
 int RelCacheCount()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     return int(s.map.size());
 }
@@ -852,7 +852,7 @@ bool HasRelationshipOfKind(const CRecordNode *root, const CRecordNode *other, in
 
 qint64 GetAncestorNumberOf(const CRecordNode *root, const CRecordNode *other, int n, CRTypeListCache *cache)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (!cache)
         cache = s.map.value(root, nullptr);
@@ -902,7 +902,7 @@ bool IsRelatedIn(const CRTypeListCache *cache, const CRecordNode *other)
 
 void ClearRelCaches(bool all, bool keepPools)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     const bool had = !s.map.isEmpty();
     if (all) {
@@ -932,7 +932,7 @@ void ClearRelCaches(bool all, bool keepPools)
 
 void RefreshRelCaches(const CRecordNode *root, bool withPools)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     s.graph.reset();
     if (root) {
@@ -981,7 +981,7 @@ LineMarks MarksOf(const CRType &e)
 
 bool ExtendUp(int child, int fam)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     for (CRTypeListCache *c : std::as_const(s.map)) {
         if (c->IsStale())
             continue;
@@ -1011,7 +1011,7 @@ bool ExtendUp(int child, int fam)
 
 bool ExtendDown(int partner, int fam)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     for (CRTypeListCache *c : std::as_const(s.map)) {
         if (c->IsStale())
             continue;
@@ -1046,7 +1046,7 @@ bool ExtendRelCachesForFamily(const CRelGraph &g, int fam)
         if (r && !r->IsNew() && !ExtendDown(p, fam))
             return false;
     }
-    State().changed = true;
+    RelCacheState().changed = true;
     return true;
 }
 
@@ -1061,10 +1061,10 @@ struct AllowSelfGuard
 
 bool TryKeepRelCaches()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     AllowSelfGuard allow;
-    BusyGuard busy;
+    CacheBusyGuard busy;
 
     // Removed links and removed individuals or families change relationships
     // that an extension cannot take back.
@@ -1162,7 +1162,7 @@ const CRecordNode *FindConnectingIndividual(const CRecordNode *a, const CRecordN
 {
     if (!a || !b)
         return nullptr;
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     CRTypeListCache *ca = AcquireRelCache(a, 1, true, false, false);
     CRTypeListCache *cb = AcquireRelCache(b, 1, true, false, false);
@@ -1199,7 +1199,7 @@ const CRecordNode *FindConnectingIndividual(const CRecordNode *a, const CRecordN
 
 bool AcquirePools()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (s.poolUsers++ == 0) {
         s.poolsExist = true;
@@ -1210,7 +1210,7 @@ bool AcquirePools()
 
 void ReleasePools()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (s.poolUsers > 0 && --s.poolUsers == 0) {
         s.poolsExist = false;
@@ -1222,12 +1222,12 @@ void ReleasePools()
 
 void ComputePools()
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     s.poolsStale = false;
     if (!s.poolsExist)
         return;
-    BusyGuard busy;
+    CacheBusyGuard busy;
     std::shared_ptr<const CRelGraph> graph = GetRelGraph();
     s.poolGraph = graph;
     const CRelGraph &g = *graph;
@@ -1267,7 +1267,7 @@ void ComputePools()
 
 int GetPoolNumber(const CRecordNode *individual, bool *failed)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (failed)
         *failed = false;
@@ -1290,7 +1290,7 @@ int GetPoolNumber(const CRecordNode *individual, bool *failed)
 
 const CRecordNode *FindFirstInPool(int number)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     if (!s.poolGraph || number <= 0)
         return nullptr;
@@ -1302,7 +1302,7 @@ const CRecordNode *FindFirstInPool(int number)
 
 bool GetPoolRange(int *smallest, int *largest)
 {
-    RelState &s = State();
+    RelState &s = RelCacheState();
     QMutexLocker lock(&s.mutex);
     int lo = 0, hi = 0;
     for (int v : s.poolOf) {

@@ -71,7 +71,7 @@ QString FarWord(int up, int down, bool male)
     return g;
 }
 
-QString Cut(const QString &text, int capacity)
+QString CutToCapacity(const QString &text, int capacity)
 {
     return text.size() < capacity ? text : text.left(qMax(0, capacity - 1));
 }
@@ -138,14 +138,14 @@ QString RelationshipWording(const RelWordingInput &in, int capacity)
 {
     if (capacity < 100)
         return QString();
-    return Cut(Word(in, false), capacity);
+    return CutToCapacity(Word(in, false), capacity);
 }
 
 QString RelationshipWordingOf(const RelWordingInput &in, int capacity)
 {
     if (capacity < 100)
         return QString();
-    return Cut(Word(in, true), capacity);
+    return CutToCapacity(Word(in, true), capacity);
 }
 
 QString RelationshipText(const CRType *entry, bool aMale, bool bMale, int capacity, int textKind,

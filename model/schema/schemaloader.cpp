@@ -100,10 +100,10 @@ struct LoadError {
     throw LoadError{text};
 }
 
-class Reader
+class SchemaFileReader
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit SchemaFileReader(const QByteArray &data) : m_data(data) {}
 
     qint32 Number()
     {
@@ -255,7 +255,7 @@ void CSchemaLoader::ReadValueText(CTypeNode *node, const QString &text)
 
 void CSchemaLoader::ReadRecords(const QByteArray &plain)
 {
-    Reader r(plain);
+    SchemaFileReader r(plain);
     m_s.m_recordRoot = m_s.NewNode(CTypeNode::Definition);
     m_s.m_groupRoot = m_s.NewNode(CTypeNode::Definition);
     CTypeNode *current = m_s.m_groupRoot;

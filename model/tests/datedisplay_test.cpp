@@ -1,4 +1,5 @@
 #include "model/dates/datedisplay.h"
+#include "model/tests/dates_fixture.h"
 
 #include "model/values/datenode.h"
 
@@ -6,10 +7,12 @@
 
 namespace {
 
-class ScopedDateSettings
+using DateTestHelpers::G;
+
+class ScopedDisplayDateSettings
 {
 public:
-    ScopedDateSettings(bool circa = true, bool quarters = true, int stdFmt = 2)
+    ScopedDisplayDateSettings(bool circa = true, bool quarters = true, int stdFmt = 2)
         : m_saved(dateSettings())
     {
         DateSettings s = m_saved;
@@ -20,18 +23,11 @@ public:
         s.shortDateSep = u'/';
         setDateSettings(s);
     }
-    ~ScopedDateSettings() { setDateSettings(m_saved); }
+    ~ScopedDisplayDateSettings() { setDateSettings(m_saved); }
 
 private:
     DateSettings m_saved;
 };
-
-CDateValue G(const char *gedcom)
-{
-    CDateValue v;
-    v.SetFromGedcomValue(QString::fromUtf8(gedcom));
-    return v;
-}
 
 QString text(const char *gedcom, int code)
 {
@@ -43,7 +39,7 @@ QString text(const char *gedcom, int code)
 // Every kind under every display code (circa on, "Std Date Fmt" 2).
 TEST(DateDisplay, DisplayText_EveryKindEveryCode)
 {
-    ScopedDateSettings s(true, true);
+    ScopedDisplayDateSettings s(true, true);
     struct Case { const char *gedcom; const char *texts[9]; }; // codes 7..15
     const Case cases[] = {
         {"5 MAR 1900", {"5 March 1900", "5 Mar 1900", "5 Mar 1900", "5 Mar 1900", "3/5/1900",
@@ -93,7 +89,7 @@ TEST(DateDisplay, DisplayText_EveryKindEveryCode)
 TEST(DateDisplay, ApproxWithoutCircaAndQuarterDates)
 {
     {
-        ScopedDateSettings s(false, true);
+        ScopedDisplayDateSettings s(false, true);
         EXPECT_EQ(text("ABT 1900", 7), QStringLiteral("1900 (approx.)"));
         EXPECT_EQ(text("ABT 1900", 8), QStringLiteral("1900 (app)"));
         EXPECT_EQ(text("ABT 1900", 10), QStringLiteral("1900?"));
@@ -102,19 +98,19 @@ TEST(DateDisplay, ApproxWithoutCircaAndQuarterDates)
         EXPECT_EQ(text("BET OCT 1900 AND DEC 1900", 13), QStringLiteral("Oct 1900"));
     }
     {
-        ScopedDateSettings s(true, false);
+        ScopedDisplayDateSettings s(true, false);
         EXPECT_EQ(text("BET JAN 1900 AND MAR 1900", 7),
                   QStringLiteral("between January 1900 and March 1900"));
     }
     {
-        ScopedDateSettings s(true, true, 1);
+        ScopedDisplayDateSettings s(true, true, 1);
         EXPECT_EQ(text("FROM 5 MAR 1900 TO 1910", 7), QStringLiteral("from March 5, 1900 to 1910"));
     }
 }
 
 TEST(DateDisplay, FamilySearchCodes)
 {
-    ScopedDateSettings s(false, true);
+    ScopedDisplayDateSettings s(false, true);
     EXPECT_EQ(text("BET 1900 AND 5 MAR 1910", 50), QStringLiteral("1900-5 Mar 1910"));
     EXPECT_EQ(text("AFT 1900", 49), QStringLiteral("1900-"));
     EXPECT_EQ(text("BEF 1900", 49), QStringLiteral("-1900"));
@@ -124,7 +120,7 @@ TEST(DateDisplay, FamilySearchCodes)
 
 TEST(DateDisplay, FieldTexts)
 {
-    ScopedDateSettings s;
+    ScopedDisplayDateSettings s;
     auto field = [](const char *gedcom, int code) {
         QString out;
         return G(gedcom).GetFieldText(out, code);
@@ -165,7 +161,7 @@ TEST(DateDisplay, SentenceTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.gedcom);
-        ScopedDateSettings s(c.circa, true);
+        ScopedDisplayDateSettings s(c.circa, true);
         QString out;
         EXPECT_EQ(G(c.gedcom).GetSentenceText(out, false), QString::fromUtf8(c.start));
         EXPECT_EQ(G(c.gedcom).GetSentenceText(out, true), QString::fromUtf8(c.mid));
@@ -174,7 +170,7 @@ TEST(DateDisplay, SentenceTexts)
 
 TEST(DateDisplay, YearMarksAndKeys)
 {
-    ScopedDateSettings s(true);
+    ScopedDisplayDateSettings s(true);
     auto mark = [](const char *gedcom, bool start) {
         const CDateValue v = G(gedcom);
         const DTDate &d = start ? v.GetFirstDate() : *v.GetSecondDateOrFirst();
@@ -202,7 +198,7 @@ TEST(DateDisplay, YearMarksAndKeys)
 
 TEST(DateDisplay, AutomationDates)
 {
-    ScopedDateSettings s;
+    ScopedDisplayDateSettings s;
     QString out;
     EXPECT_EQ(FormatDateForDisplay(out, 0.0, 7), QStringLiteral("30 December 1899"));
     EXPECT_EQ(FormatDateForDisplay(out, 45000.5, 12), QStringLiteral("2023"));
@@ -227,7 +223,7 @@ TEST(DateDisplay, DisplayTexts_ReadBackAsTheSameDate)
     };
     for (bool circa : {true, false}) {
         for (int stdFmt : {1, 2}) {
-            ScopedDateSettings s(circa, true, stdFmt);
+            ScopedDisplayDateSettings s(circa, true, stdFmt);
             for (const char *v : values) {
                 for (int code : {7, 8}) {
                     const CDateValue original = G(v);

@@ -1,4 +1,7 @@
 #include "model/values/valuenode.h"
+#include "model/tests/nullsink_fixture.h"
+#include "model/schema/schematypeids.h"
+#include "model/tests/dates_fixture.h"
 #include "model/values/datenode.h"
 
 #include "core/json.h"
@@ -23,17 +26,8 @@
 
 namespace {
 
-CDateValue G(const char *gedcom)
-{
-    CDateValue v;
-    v.SetFromGedcomValue(QString::fromUtf8(gedcom));
-    return v;
-}
-
-DTDate D(int day, int month, int year)
-{
-    return DTDate::make(day, month, year);
-}
+using DateTestHelpers::D;
+using DateTestHelpers::G;
 
 } // namespace
 
@@ -260,13 +254,8 @@ TEST(DateValue, IsEmpty_PhraseIsAValue)
 
 namespace {
 
-enum : int { kIndi = 3069, kBirt = 3019, kDate = 3042, kSortDate = 3190, kPlac = 3096, kName = 3078 };
 
-class NullSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
-};
+using FixtureSinks::NullSink;
 
 // A small schema whose DATE and _SDATE fields are date nodes, and the record tree on it.
 class DateNodeTest : public ::testing::Test
@@ -278,12 +267,12 @@ protected:
         RegisterDateNodeClasses();
         SchemaTest::PlainBuilder b;
         b.Def(0, "HEAD", 3065, QStringLiteral("Record"));
-        b.Def(0, "INDI", kIndi, QStringLiteral("Record"))
-            .Def(1, "NAME", kName, "Edit", {}, 0, -1)
-            .Def(1, "BIRT", kBirt, "Complex", "E", 0, -1)
-            .Def(2, "DATE", kDate, "Date")
-            .Def(2, "_SDATE", kSortDate, "Date")
-            .Def(2, "PLAC", kPlac, "Edit");
+        b.Def(0, "INDI", TypeId::INDI, QStringLiteral("Record"))
+            .Def(1, "NAME", TypeId::NAME, "Edit", {}, 0, -1)
+            .Def(1, "BIRT", TypeId::BIRT, "Complex", "E", 0, -1)
+            .Def(2, "DATE", TypeId::DATE, "Date")
+            .Def(2, "_SDATE", TypeId::SortDate, "Date")
+            .Def(2, "PLAC", TypeId::PLAC, "Edit");
         m_schema = std::make_unique<CSchema>();
         QString error;
         ASSERT_TRUE(m_schema->LoadPlain(b.End(), &error)) << error.toStdString();
@@ -291,7 +280,7 @@ protected:
         ASSERT_TRUE(InitDataTree(&m_sink, m_schema.get()));
         m_indi = CDataNode::GetRecordRoot(0)->AddChild();
         ASSERT_NE(m_indi, nullptr);
-        m_birth = m_indi->AddChildOfType(kBirt);
+        m_birth = m_indi->AddChildOfType(TypeId::BIRT);
         ASSERT_NE(m_birth, nullptr);
         CDataNode::BroadcastAndCommit();
     }
@@ -336,7 +325,7 @@ TEST_F(DateNodeTest, Factory_CreatesDateNodesForDateFields)
     ASSERT_NE(dynamic_cast<CDateNode *>(n), nullptr);
     EXPECT_STREQ(n->GetClassName(), "CDateNode");
     delete n;
-    CDateNode *d = AddDate(kDate, QStringLiteral("abt 1850"));
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("abt 1850"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->ToGedcom(), QStringLiteral("ABT 1850"));
     QString text;
@@ -350,7 +339,7 @@ TEST_F(DateNodeTest, Factory_CreatesDateNodesForDateFields)
 // Typed edits are undoable steps that restore the exact earlier value.
 TEST_F(DateNodeTest, SetTextWithUndo_IsOneUndoableStep)
 {
-    CDateNode *d = AddDate(kDate, QStringLiteral("INT 1900 (about then)"));
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("INT 1900 (about then)"));
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->SetTextWithUndo(QStringLiteral("between 1840 and 1845")));
     CDataNode::BroadcastAndCommit();
@@ -373,7 +362,7 @@ TEST_F(DateNodeTest, SetTextWithUndo_IsOneUndoableStep)
 // Saving the editor with an unchanged value must not create an undo step.
 TEST_F(DateNodeTest, SaveEditorText_ChangesOnlyWhenTheValueDiffers)
 {
-    CDateNode *d = AddDate(kDate, QStringLiteral("5 MAR 1900"));
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("5 MAR 1900"));
     ASSERT_NE(d, nullptr);
     const int steps = CUndoLog::GetStepCount();
     ASSERT_TRUE(d->SaveEditorText(QStringLiteral("5 march\r\n 1900"), true));
@@ -386,7 +375,7 @@ TEST_F(DateNodeTest, SaveEditorText_ChangesOnlyWhenTheValueDiffers)
 // Calendar escapes are written as they are; only the phrase's at-signs are doubled.
 TEST_F(DateNodeTest, WriteGedcom_WritesTheValueAndDoublesPhraseAtsOnly)
 {
-    CDateNode *d = AddDate(kDate, QStringLiteral("@#DJULIAN@ 1 MAR 1700"));
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("@#DJULIAN@ 1 MAR 1700"));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Written(d, 2), QStringLiteral("2 DATE @#DJULIAN@ 1 MAR 1700\r\n"));
     d->SetTextValue(QStringLiteral("INT @#DJULIAN@ 1700 (ask me@home)"));
@@ -403,8 +392,8 @@ TEST_F(DateNodeTest, WriteGedcom_WritesTheValueAndDoublesPhraseAtsOnly)
 
 TEST_F(DateNodeTest, CopyValueFromAndEquality)
 {
-    CDateNode *a = AddDate(kDate, QStringLiteral("(Easter)"));
-    CDateNode *b = AddDate(kSortDate, QStringLiteral("1900"));
+    CDateNode *a = AddDate(TypeId::DATE, QStringLiteral("(Easter)"));
+    CDateNode *b = AddDate(TypeId::SortDate, QStringLiteral("1900"));
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(a->CopyValueFrom(a));
     ASSERT_TRUE(b->CopyValueFrom(a));
@@ -417,10 +406,10 @@ TEST_F(DateNodeTest, CopyValueFromAndEquality)
 // A DATE field may be undated when its sort date holds a real date.
 TEST_F(DateNodeTest, IsValidSortDate_NeedsADatedSibling)
 {
-    CDateNode *date = AddDate(kDate, QStringLiteral("(in the spring)"));
+    CDateNode *date = AddDate(TypeId::DATE, QStringLiteral("(in the spring)"));
     ASSERT_NE(date, nullptr);
     EXPECT_FALSE(date->IsValidSortDate());
-    CDateNode *sort = AddDate(kSortDate, QStringLiteral("(spring)"));
+    CDateNode *sort = AddDate(TypeId::SortDate, QStringLiteral("(spring)"));
     EXPECT_FALSE(date->IsValidSortDate());
     sort->SetTextValue(QStringLiteral("ABT 1850"));
     EXPECT_TRUE(date->IsValidSortDate());
@@ -434,14 +423,14 @@ TEST_F(DateNodeTest, AgeCodes_UseTheRegisteredBirthDate)
     CDateNode::SetBirthDateProvider([](const CDataNode *, int code) -> const CDateValue * {
         return code == 32 ? &birth : nullptr;
     });
-    CDateNode *d = AddDate(kDate, QStringLiteral("4 MAR 1950"));
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("4 MAR 1950"));
     ASSERT_NE(d, nullptr);
     QString out;
     EXPECT_EQ(d->GetFieldTextByCode(out, 32), QStringLiteral("49"));
     EXPECT_TRUE(d->SupportsFormat(32));
     EXPECT_FALSE(d->SupportsFormat(33));
     EXPECT_EQ(d->GetFieldTextByCode(out, 33), QString());
-    CDateNode *later = AddDate(kSortDate, QStringLiteral("1990"));
+    CDateNode *later = AddDate(TypeId::SortDate, QStringLiteral("1990"));
     EXPECT_LT(d->Compare2(*later, 32), 0);
     EXPECT_EQ(d->GetFieldText(out, 2, 32), 0); // does not fit: nothing
     EXPECT_EQ(d->GetFieldText(out, 6, 8), 5);  // display texts are cut
@@ -451,8 +440,8 @@ TEST_F(DateNodeTest, AgeCodes_UseTheRegisteredBirthDate)
 // The clipboard form carries the compact text, which pastes back as the same date.
 TEST_F(DateNodeTest, ValueElement_RoundTripsThroughTheCompactText)
 {
-    CDateNode *a = AddDate(kDate, QStringLiteral("BET 5 MAR 1900 AND 1910"));
-    CDateNode *b = AddDate(kSortDate, QString());
+    CDateNode *a = AddDate(TypeId::DATE, QStringLiteral("BET 5 MAR 1900 AND 1910"));
+    CDateNode *b = AddDate(TypeId::SortDate, QString());
     ASSERT_TRUE(a && b);
     CJsonObject json;
     ASSERT_TRUE(a->GetValueElement(json));
@@ -472,12 +461,12 @@ TEST_F(DateNodeTest, LongPhrase_WrittenOnContinuationLinesReadsBackWhole)
     for (int i = 0; i < 40; ++i)
         phrase += QStringLiteral("word%1 (x) @ ").arg(i);
     phrase = phrase.trimmed();
-    CDateNode *d = AddDate(kDate, QString());
+    CDateNode *d = AddDate(TypeId::DATE, QString());
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->SetInterpreted(phrase, nullptr));
     const QStringList lines = Written(d, 2).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 1);
-    CDateNode *back = AddDate(kSortDate, QString());
+    CDateNode *back = AddDate(TypeId::SortDate, QString());
     ASSERT_TRUE(lines[0].startsWith(QStringLiteral("2 DATE ")));
     back->SetFromGedcomValue(lines[0].mid(7));
     for (int i = 1; i < lines.size(); ++i) {

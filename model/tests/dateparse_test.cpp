@@ -11,11 +11,11 @@
 
 namespace {
 
-class ScopedDateSettings
+class ScopedParseDateSettings
 {
 public:
-    ScopedDateSettings() : m_saved(dateSettings()) {}
-    ~ScopedDateSettings() { setDateSettings(m_saved); }
+    ScopedParseDateSettings() : m_saved(dateSettings()) {}
+    ~ScopedParseDateSettings() { setDateSettings(m_saved); }
     void shortOrder(int fmt, char16_t sep)
     {
         DateSettings s = dateSettings();
@@ -105,7 +105,7 @@ TEST(DateParse, Strict_ReadsEveryGedcomForm)
 // What people type: long and short keywords, symbols, trailing qualifiers.
 TEST(DateParse, Lenient_ReadsWhatPeopleType)
 {
-    ScopedDateSettings s;
+    ScopedParseDateSettings s;
     s.shortOrder(1, u'/');
     struct Case { const char *text; const char *expected; };
     const Case cases[] = {
@@ -176,7 +176,7 @@ TEST(DateParse, Lenient_ReadsWhatPeopleType)
 // The fall-backs of typed entry: blanked punctuation, cross-month ranges, phrases.
 TEST(DateParse, SetFromText_FallsBackAndNeverRefuses)
 {
-    ScopedDateSettings s;
+    ScopedParseDateSettings s;
     s.shortOrder(1, u'/');
     struct Case { const char *text; const char *expected; };
     const Case cases[] = {
@@ -205,7 +205,7 @@ TEST(DateParse, SetFromText_FallsBackAndNeverRefuses)
 
 TEST(DateParse, NumericDates_FollowTheChosenOrderAndSeparator)
 {
-    ScopedDateSettings s;
+    ScopedParseDateSettings s;
     s.shortOrder(2, u'-');
     EXPECT_EQ(fromText("5/3/1900"), "1/0 5 MAR 1900");
     EXPECT_EQ(fromText("5-3-1900"), "1/0 5 MAR 1900");

@@ -1,14 +1,17 @@
 #include "model/dates/dtdate.h"
+#include "model/tests/dates_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ScopedDateSettings
+using DateTestHelpers::D;
+
+class ScopedTextDateSettings
 {
 public:
-    ScopedDateSettings() : m_saved(dateSettings()) {}
-    ~ScopedDateSettings() { setDateSettings(m_saved); }
+    ScopedTextDateSettings() : m_saved(dateSettings()) {}
+    ~ScopedTextDateSettings() { setDateSettings(m_saved); }
     DateSettings &edit() { return m_current; }
     void apply() { setDateSettings(m_current); }
     // Sets the three text preferences at once.
@@ -25,11 +28,6 @@ private:
     DateSettings m_saved;
     DateSettings m_current;
 };
-
-DTDate D(int day, int month, int year, bool bc = false, DTCalendar cal = DTCalendar::Gregorian)
-{
-    return DTDate::make(day, month, year, bc, cal);
-}
 
 DTDate dual(DTDate d)
 {
@@ -125,7 +123,7 @@ TEST(DateText, ParseGedcom_AcceptsAndRejects)
 
 TEST(DateText, ParseUser_ReadsTypedDatesInTheUsersOrder)
 {
-    ScopedDateSettings s;
+    ScopedTextDateSettings s;
     struct Case { int order; const char *text; bool ok; DTDate expected; };
     const Case cases[] = {
         {2, "5/3/1900", true, D(5, 3, 1900)},
@@ -175,7 +173,7 @@ TEST(DateText, ParseUser_ReadsTypedDatesInTheUsersOrder)
 // The invalid-date dialog explains the day/month order only for numeric months.
 TEST(DateText, ParseUser_RaisesMonthOutOfRangeForNumericMonths)
 {
-    ScopedDateSettings s;
+    ScopedTextDateSettings s;
     s.set(2, 1, u'/');
     g_bMonthOutOfRange = false;
     DTDate d;
@@ -188,7 +186,7 @@ TEST(DateText, ParseUser_RaisesMonthOutOfRangeForNumericMonths)
 
 TEST(DateText, Format_StylesAndPreferences)
 {
-    ScopedDateSettings s;
+    ScopedTextDateSettings s;
     struct Case { int stdFmt; int shortFmt; char16_t sep; DTDate date; int style; const char *text; };
     const Case cases[] = {
         {2, 1, u'/', D(5, 3, 1900), 0, "5 March 1900"},

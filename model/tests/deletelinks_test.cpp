@@ -17,7 +17,7 @@ namespace {
 
 enum : int { kFamilyKind = 1, kRepoKind = 4, kResearchNoteKind = 9, kTypeAlias = 3009 };
 
-const char *const kFixture = "0 HEAD\n"
+const char *const kDeleteLinksFixture = "0 HEAD\n"
                              "1 CHAR UTF-8\n"
                              "0 @I1@ INDI\n"
                              "1 NAME Anna /Berg/\n"
@@ -56,7 +56,7 @@ protected:
     {
         MediaSourceTest::SetUp();
         UseRecordClasses();
-        const GedcomReadResult r = Read(QString::fromLatin1(kFixture));
+        const GedcomReadResult r = Read(QString::fromLatin1(kDeleteLinksFixture));
         ASSERT_EQ(r.status, 0);
         CDataNode::BroadcastAndCommit();
         CUndoLog::Clear();

@@ -1,4 +1,5 @@
 #include "model/dates/dtdate.h"
+#include "model/tests/dates_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,23 @@
 
 namespace {
 
+using DateTestHelpers::D;
+
 // Sets the date settings for one test and restores them afterwards.
-class ScopedDateSettings
+class Scoped1582Setting
 {
 public:
-    explicit ScopedDateSettings(bool use1582) : m_saved(dateSettings())
+    explicit Scoped1582Setting(bool use1582) : m_saved(dateSettings())
     {
         DateSettings s = m_saved;
         s.use1582 = use1582;
         setDateSettings(s);
     }
-    ~ScopedDateSettings() { setDateSettings(m_saved); }
+    ~Scoped1582Setting() { setDateSettings(m_saved); }
 
 private:
     DateSettings m_saved;
 };
-
-DTDate D(int day, int month, int year, bool bc = false)
-{
-    return DTDate::make(day, month, year, bc);
-}
 
 DTDate J(int day, int month, int year)
 {
@@ -67,11 +65,11 @@ TEST(DTDate, IsLeapYear_FollowsTheChangeoverSetting)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.year);
         {
-            ScopedDateSettings s(true);
+            Scoped1582Setting s(true);
             EXPECT_EQ(DTDate::IsLeapYear(c.year), c.leap1582);
         }
         {
-            ScopedDateSettings s(false);
+            Scoped1582Setting s(false);
             EXPECT_EQ(DTDate::IsLeapYear(c.year), c.leap1752);
         }
     }
@@ -106,7 +104,7 @@ TEST(DTDate, IsValid_ReportsTheFirstFailureWithItsMessage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.date.ToGedcom().toStdString() + (c.use1582 ? " /1582" : " /1752"));
-        ScopedDateSettings s(c.use1582);
+        Scoped1582Setting s(c.use1582);
         QString message = QStringLiteral("untouched");
         EXPECT_EQ(c.date.IsValid(&message), c.valid);
         if (c.valid)
@@ -119,7 +117,7 @@ TEST(DTDate, IsValid_ReportsTheFirstFailureWithItsMessage)
 // A dual-dated year is checked like any other (29 Feb 1751/52 is not exempt).
 TEST(DTDate, IsValid_DualYearIsNotExempt)
 {
-    ScopedDateSettings s(false);
+    Scoped1582Setting s(false);
     DTDate d = D(29, 2, 1753);
     d.dual = 1;
     EXPECT_FALSE(d.IsValid());
@@ -127,7 +125,7 @@ TEST(DTDate, IsValid_DualYearIsNotExempt)
 
 TEST(DTDate, Normalise_ClampsGregorianDatesOnly)
 {
-    ScopedDateSettings s(false);
+    Scoped1582Setting s(false);
     DTDate a = D(31, 13, 0);
     a.Normalise();
     EXPECT_TRUE(a.IsIdentical(D(31, 12, 1)));
@@ -143,7 +141,7 @@ TEST(DTDate, Normalise_ClampsGregorianDatesOnly)
 TEST(DTDate, GetDayNumber_MatchesTheChangeoverCheckpoints)
 {
     {
-        ScopedDateSettings s(true);
+        Scoped1582Setting s(true);
         EXPECT_EQ(D(1, 1, 1).GetDayNumber(), 1);
         EXPECT_EQ(D(4, 10, 1582).GetDayNumber(), 577737);
         EXPECT_EQ(D(15, 10, 1582).GetDayNumber(), 577738);
@@ -151,7 +149,7 @@ TEST(DTDate, GetDayNumber_MatchesTheChangeoverCheckpoints)
         EXPECT_EQ(D(0, 0, 1583).GetDayNumber(), D(1, 1, 1583).GetDayNumber());
     }
     {
-        ScopedDateSettings s(false);
+        Scoped1582Setting s(false);
         EXPECT_EQ(D(2, 9, 1752).GetDayNumber(), 639798);
         EXPECT_EQ(D(14, 9, 1752).GetDayNumber(), 639799);
         EXPECT_EQ(D(10, 9, 1752).GetDayNumber(), -1);
@@ -166,7 +164,7 @@ TEST(DTDate, GetDayNumber_MatchesTheChangeoverCheckpoints)
 TEST(DTDate, GetDayNumber_AgreesWithQDateAfterTheChangeover)
 {
     for (bool use1582 : {true, false}) {
-        ScopedDateSettings s(use1582);
+        Scoped1582Setting s(use1582);
         const QDate base(1800, 1, 1);
         const int baseN = D(1, 1, 1800).GetDayNumber();
         for (int offset : {0, 59, 60, 365, 36524, 73048, 80000, 83000}) {
@@ -179,7 +177,7 @@ TEST(DTDate, GetDayNumber_AgreesWithQDateAfterTheChangeover)
 
 TEST(DTDate, GetDayOfWeek_SundayIsOne)
 {
-    ScopedDateSettings s(false);
+    Scoped1582Setting s(false);
     EXPECT_EQ(D(14, 9, 1752).GetDayOfWeek(), 5);   // Thursday
     EXPECT_EQ(D(2, 9, 1752).GetDayOfWeek(), 4);    // Wednesday, the day before
     EXPECT_EQ(D(1, 1, 1).GetDayOfWeek(), 7);       // Saturday
@@ -247,7 +245,7 @@ TEST(DTDate, IsIdentical_ComparesEveryStoredPart)
 // Calendar arithmetic, including era crossings and the clamps at the range ends.
 TEST(DTDate, AddYMD_RollsOverAndClamps)
 {
-    ScopedDateSettings s(false);
+    Scoped1582Setting s(false);
     struct Case { DTDate start; int y, m, d; DTDate expected; };
     const Case cases[] = {
         {D(31, 12, 1999), 0, 0, 1, D(1, 1, 2000)},
@@ -287,7 +285,7 @@ TEST(DTDate, StepBackAndForward_MoveOneUnitOfPrecision)
 
 TEST(DTDate, Differences_YearsMonthsDays)
 {
-    ScopedDateSettings s(false);
+    Scoped1582Setting s(false);
     int y, m, d;
     ASSERT_TRUE(D(4, 3, 1950).DiffYMD(D(5, 4, 1900), y, m, d));
     EXPECT_EQ(y, 49);

@@ -30,11 +30,7 @@ inline QString Fixture(const QString &name)
     return LindorelTest::dataDir() + QLatin1Char('/') + name;
 }
 
-inline QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::ReadBytes;
 
 inline bool WriteBytes(const QString &path, const QByteArray &bytes)
 {

@@ -25,6 +25,7 @@
 // of marriage order.
 
 #include "model/tree/datanode.h"
+#include "model/tests/nullsink_fixture.h"
 #include "model/tree/datatree.h"
 #include "model/facts/facttype.h"
 #include "model/records/famrec.h"
@@ -55,11 +56,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace FamilyTest {
 
-class NullSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
-};
+using FixtureSinks::NullSink;
 
 // A user-interface sink that answers from queued answers and records what it
 // was asked.

@@ -6,6 +6,7 @@
 // GEDCOM text to its logical lines for round-trip comparison.
 
 #include "model/values/valuenode.h"
+#include "model/tests/nullsink_fixture.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomreader.h"
@@ -30,11 +31,7 @@
 
 namespace GedioTest {
 
-class NullSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
-};
+using FixtureSinks::NullSink;
 
 // A field's value with its line breaks (the display text of a multi-line
 // field flattens them).
@@ -56,13 +53,7 @@ inline QString FixturePath(const QString &name)
     return LindorelTest::dataDir() + QStringLiteral("/gedio/") + name;
 }
 
-inline QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
+using TestFiles::ReadBytes;
 
 // The logical lines of a GEDCOM text: "path|value" for every line, where the
 // path is the chain of tags from the record ("@I1@ INDI/BIRT/DATE") and CONC

@@ -19,7 +19,7 @@ using namespace GedioTest;
 
 namespace {
 
-QString ReportText(const GedcomReadResult &result)
+QString HostileReportText(const GedcomReadResult &result)
 {
     QFile file(result.reportPath);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -134,7 +134,7 @@ TEST_F(HostileLoad, AncestryLoops_WarnedAndKept)
         const QByteArray file = "0 HEAD\n" + c.records + "0 TRLR\n";
         const GedcomReadResult result = ReadBytes(file);
         EXPECT_EQ(result.status, 0);
-        const QString report = ReportText(result);
+        const QString report = HostileReportText(result);
         if (c.warning.isEmpty()) {
             EXPECT_FALSE(report.contains(QStringLiteral("ancestry loop"))) << report.toStdString();
             continue;
@@ -181,7 +181,7 @@ TEST_F(HostileLoad, LoneSurrogate_ReplacedAndReportedWithItsLine)
         }
         const GedcomReadResult result = ReadBytes(bytes);
         EXPECT_EQ(result.status, 0);
-        const QString report = ReportText(result);
+        const QString report = HostileReportText(result);
         EXPECT_TRUE(report.contains(QStringLiteral("Line 5: an invalid character"))) << report.toStdString();
         EXPECT_FALSE(report.contains(QStringLiteral("Line 6"))) << "a surrogate pair is a character";
         const QString out = Written();

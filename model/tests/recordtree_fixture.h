@@ -5,6 +5,7 @@
 // recording sink, and a link node class standing in for the link fields.
 
 #include "model/values/valuenode.h"
+#include "model/tests/fixture_typeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/nodefactory.h"
@@ -23,25 +24,21 @@
 
 namespace TreeTest {
 
+using namespace FixtureTypeId;
+
 // Type ids of the fixture schema (those of the program's schema).
 enum : int {
-    kHead = 3065,
     kFileId = 3150,
-    kFam = 3055,
     kHusb = 3066,
     kWife = 3130,
     kChil = 3029,
     kMarr = 3075,
-    kIndi = 3069,
-    kName = 3078,
-    kSex = 3112,
     kBirt = 3019,
     kDeat = 3043,
     kDate = 3042,
     kPlac = 3096,
     kFamc = 3056,
     kFams = 3058,
-    kSubm = 3121,
     kChan = 3027,
     kSour = 3115,
     kNoteInline = 3085,

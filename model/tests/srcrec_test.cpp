@@ -3,6 +3,7 @@
 // lookups, duplicates, citation counts and the writer.
 
 #include "mediamixin_fixture.h"
+#include "model/tests/fixture_typeids.h"
 
 #include "model/records/linking.h"
 #include "model/values/textnode.h"
@@ -11,7 +12,8 @@ using namespace MediaTest;
 
 namespace {
 
-enum : int { kTitle = 3127, kMarker = 3186, kShortTitle = 3001, kSourceData = 3173 };
+using FixtureTypeId::kTitle;
+enum : int { kMarker = 3186, kShortTitle = 3001, kSourceData = 3173 };
 
 // A small stand-in for the citation formatter: "{%SOUR.AUTH%}" and
 // "{%SOUR.ABBR%}" replaced by the source's fields.

@@ -9,6 +9,7 @@
 //   --gtest_also_run_disabled_tests --gtest_filter='UndoExact*DISABLED_*'
 
 #include "gedcomio_fixture.h"
+#include "model/schema/schematypeids.h"
 #include "mediamixin_fixture.h"
 
 #include "model/gedcom/gedcomreaderlink.h"
@@ -35,7 +36,6 @@ namespace {
 
 enum : int {
     kFamKind = 1,
-    kTypeWitness = 3157,
     kTypeNoteLink = RecTypeId::Note,   // 3084
     kTypeCitation = RecTypeId::Sour,   // 3115
     kTypeOccu = 3090,
@@ -455,7 +455,7 @@ TEST_F(UndoExactTest, Paste_DropsMembershipLinksAndLinksToFreedRecords)
     ASSERT_EQ(added.size(), 1);
     CDataNode *birth = added.first()->FindChild(RecTypeId::Birt);
     ASSERT_NE(birth, nullptr);
-    EXPECT_EQ(birth->FindChild(kTypeWitness), nullptr);
+    EXPECT_EQ(birth->FindChild(TypeId::Witness), nullptr);
     EXPECT_SOUND_TREE();
 }
 
@@ -704,7 +704,7 @@ public:
             case 21:
                 name = "witness";
                 if (CDataNode *f = ind ? ind->FindChild(RecTypeId::Birt) : nullptr) {
-                    if (auto *w = dynamic_cast<CWitnessLinkNode *>(f->AddChildOfType(kTypeWitness)))
+                    if (auto *w = dynamic_cast<CWitnessLinkNode *>(f->AddChildOfType(TypeId::Witness)))
                         w->LinkIndividual(Record<CIndRec>(kIndiKind));
                 }
                 break;

@@ -6,6 +6,8 @@
 // writer for golden round trips.
 
 #include "core/geometry.h"
+#include "model/tests/nullsink_fixture.h"
+#include "model/tests/fixture_typeids.h"
 #include "model/tree/editorfactory.h"
 #include "model/values/valueeditor.h"
 #include "model/tree/datanode.h"
@@ -38,20 +40,15 @@
 
 namespace ValuesTest {
 
+using namespace FixtureTypeId;
+
 // Type ids of the fixture schema (those of the program's schema where it has
 // the field).
 enum : int {
-    kHead = 3065,
-    kFam = 3055,
-    kIndi = 3069,
-    kSubm = 3121,
-    kName = 3078,
     kNpfx = 3086,
     kNsfx = 3087,
     kUsed = 3140,
     kNameNote = 3085,
-    kSex = 3112,
-    kTitle = 3127,        // CEditNode
     kRefn = 3102,         // CEditNode, always written (custom-tag bit is not settable: attribute bit)
     kNumText = 3190,      // CEditNode with the numeric-text mark
     kNote = 3085,         // CEditMultiNode, inline twin form, continuation allowed
@@ -219,12 +216,7 @@ public:
     std::vector<std::unique_ptr<FakeEditor>> editors;
 };
 
-class NullSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override { ++updates; }
-    int updates = 0;
-};
+using FixtureSinks::NullSink;
 
 class ValuesTestBase : public ::testing::Test
 {

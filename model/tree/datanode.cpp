@@ -4,7 +4,6 @@
 #include "model/tree/datatree.h"
 #include "model/tree/editorfactory.h"
 #include "model/stream/gedcomstream.h"
-#include "model/gedcom/gedcomwriter.h"
 #include "model/tree/nodefactory.h"
 #include "model/tree/recordnode.h"
 #include "model/schema/schema.h"
@@ -160,7 +159,7 @@ private:
     bool m_began = false;
 };
 
-QString Cut(const QString &text, int size)
+QString CutTo(const QString &text, int size)
 {
     return text.size() > size ? text.left(size) : text;
 }
@@ -614,11 +613,11 @@ QString CDataNode::GetFieldLabel(int capacity) const
         if (label.isEmpty())
             label = m_type->Tag();
     }
-    label = Cut(label, 100);
+    label = CutTo(label, 100);
     const int index = GetSiblingIndex();
     if (index > 0)
         label += QStringLiteral("[%1]").arg(index + 1);
-    return Cut(label, capacity);
+    return CutTo(label, capacity);
 }
 
 QString CDataNode::GetLabelPath(int size) const
@@ -1055,7 +1054,7 @@ int CDataNode::GetFieldText(QString &out, int size, int format) const
         return 0;
     QString text;
     GetDisplayText(text, 0);
-    out = Cut(text, size - 1);
+    out = CutTo(text, size - 1);
     return int(out.size());
 }
 
@@ -1110,7 +1109,7 @@ int CDataNode::CompareText(const CDataNode *other, int flags) const
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const int r = collator.compare(Cut(a, 300), Cut(b, 300));
+    const int r = collator.compare(CutTo(a, 300), CutTo(b, 300));
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -46,7 +46,7 @@ struct TreeState
     int nextHookId = 1;
 };
 
-TreeState &S()
+TreeState &TreeS()
 {
     static TreeState state;
     return state;
@@ -56,7 +56,7 @@ int RootKind(const CDataNode *root)
 {
     if (!root)
         return -1;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (int k = 0; k < kRecordKindCount; ++k) {
         if (s.roots[k] == root)
             return k;
@@ -66,7 +66,7 @@ int RootKind(const CDataNode *root)
 
 void FreePending()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     QList<CDataNode *> pending;
     pending.swap(s.deleted);
     for (CDataNode *n : pending) {
@@ -78,7 +78,7 @@ void FreePending()
 
 void DropChangedChain()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     CRecordNode *rec = s.changedHead;
     s.changedHead = nullptr;
     while (rec) {
@@ -108,7 +108,7 @@ void InstallRecordNumbering()
 
 bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.ready)
         FreeDataTree();
     if (!schema) {
@@ -143,7 +143,7 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
 
 void FreeDataTree()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.ready)
         return;
     ClearNodeClipboard();
@@ -164,27 +164,27 @@ void FreeDataTree()
 
 bool IsDataTreeReady()
 {
-    return S().ready;
+    return TreeS().ready;
 }
 
 CDataNodeSink *GetDataTreeSink()
 {
-    return S().sink;
+    return TreeS().sink;
 }
 
 void SetDataTreeSink(CDataNodeSink *sink)
 {
-    S().sink = sink;
+    TreeS().sink = sink;
 }
 
 CSchema *GetDataTreeSchema()
 {
-    return S().schema;
+    return TreeS().schema;
 }
 
 void ClearRecordTree()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const bool tracking = s.flags.changeTracking;
     s.flags.changeTracking = false;
     // The undo log refers to nodes that are about to go.
@@ -211,7 +211,7 @@ void ClearRecordTree()
 
 void ClearAllData()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     ClearNodeClipboard();
     ClearRecordTree();
     const bool broadcasting = s.flags.broadcasting;
@@ -221,7 +221,7 @@ void ClearAllData()
 
 int AddDataResetHook(std::function<void()> hook)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const int id = s.nextHookId++;
     s.resetHooks.emplace_back(id, std::move(hook));
     return id;
@@ -229,7 +229,7 @@ int AddDataResetHook(std::function<void()> hook)
 
 void RemoveDataResetHook(int id)
 {
-    auto &hooks = S().resetHooks;
+    auto &hooks = TreeS().resetHooks;
     for (auto it = hooks.begin(); it != hooks.end(); ++it) {
         if (it->first == id) {
             hooks.erase(it);
@@ -240,7 +240,7 @@ void RemoveDataResetHook(int id)
 
 DataTreeFlags &GetDataTreeFlags()
 {
-    return S().flags;
+    return TreeS().flags;
 }
 
 namespace {
@@ -268,12 +268,12 @@ CDataTreeCommitSink &GetDataTreeCommitSink()
 
 const QList<CDataNode *> &GetDeletedNodeList()
 {
-    return S().deleted;
+    return TreeS().deleted;
 }
 
 const QList<CRecordNode *> &GetCommittedRecords()
 {
-    return S().committed;
+    return TreeS().committed;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,7 +281,7 @@ const QList<CRecordNode *> &GetCommittedRecords()
 
 CRecordNode *GetStoredRootIndividual()
 {
-    return S().rootIndividual;
+    return TreeS().rootIndividual;
 }
 
 bool SetRootIndividual(CRecordNode *individual, bool asUndoStep)
@@ -290,7 +290,7 @@ bool SetRootIndividual(CRecordNode *individual, bool asUndoStep)
         return false;
     if (individual && (individual->IsDeleted() || !individual->GetParent()))
         return false;
-    if (individual == S().rootIndividual)
+    if (individual == TreeS().rootIndividual)
         return true;
     {
         CUndoStep step(CUndoLog::kAutoStep, 0);
@@ -358,7 +358,7 @@ int CompareRecordKindOrder(const CTypeNode *a, const CTypeNode *b)
 
 void CDataNode::BroadcastAndCommit()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.commitRunning)
         return;
     if (!s.flags.changeTracking
@@ -426,17 +426,17 @@ void CDataNode::BroadcastAndCommit()
 
 bool CDataNode::IsCommitRunning()
 {
-    return S().commitRunning;
+    return TreeS().commitRunning;
 }
 
 quint32 CDataNode::GetCommitCounter()
 {
-    return S().commitCounter;
+    return TreeS().commitCounter;
 }
 
 void CDataNode::BroadcastRecordsChanged()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.flags.broadcasting && s.sink)
         s.sink->OnDataNodeUpdate(nullptr, kHintRecordsChanged, nullptr, true);
 }
@@ -445,14 +445,14 @@ CDataNode *CDataNode::GetRecordRoot(int kind)
 {
     if (kind < 0 || kind >= kRecordKindCount)
         return nullptr;
-    return S().roots[kind];
+    return TreeS().roots[kind];
 }
 
 CDataNode *CDataNode::GetRecordRootByType(const CTypeNode *recordType)
 {
     if (!recordType)
         return nullptr;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (CDataNode *root : s.roots) {
         if (root && root->GetFieldType() == recordType)
             return root;
@@ -462,7 +462,7 @@ CDataNode *CDataNode::GetRecordRootByType(const CTypeNode *recordType)
 
 CDataNode *CDataNode::GetRecordRootByTag(const QString &tag)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     for (CDataNode *root : s.roots) {
         if (root && root->GetFieldType() && root->GetFieldType()->Tag().compare(tag, Qt::CaseInsensitive) == 0)
             return root;
@@ -474,12 +474,12 @@ int CDataNode::GetRecordCount(int kind)
 {
     if (kind < 0 || kind >= kRecordKindCount)
         return 0;
-    return S().counts[kind];
+    return TreeS().counts[kind];
 }
 
 CRecordNode *CDataNode::GetRootIndividual()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual)
         return s.rootIndividual;
     CDataNode *root = s.roots[int(RecordKind::Individual)];
@@ -489,7 +489,7 @@ CRecordNode *CDataNode::GetRootIndividual()
 
 bool CDataNode::NoPendingDeletes()
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.deleted.isEmpty())
         return false;
     for (CRecordNode *rec = s.changedHead; rec; rec = rec->m_nextChanged) {
@@ -501,7 +501,7 @@ bool CDataNode::NoPendingDeletes()
 
 bool CDataNode::PendingDeletesHaveDate()
 {
-    for (CDataNode *n : std::as_const(S().deleted)) {
+    for (CDataNode *n : std::as_const(TreeS().deleted)) {
         const int id = n->GetTypeId();
         if (id == TypeId::DATE || id == TypeId::SortDate)
             return true;
@@ -514,7 +514,7 @@ bool CDataNode::PendingDeletesHaveDate()
 
 void CDataTree::MarkChangedFrom(CDataNode *node, bool stamp)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (!s.flags.changeTracking)
         return;
     for (CDataNode *n = node; n; n = n->m_parent) {
@@ -577,7 +577,7 @@ void CDataTree::NotifyDeleting(CDataNode *node)
 
 void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (notify)
         NotifySubtree(node, true);
     UnlinkAfter(node, prev);
@@ -596,7 +596,7 @@ void CDataTree::DetachAsDeleted(CDataNode *node, CDataNode *prev, bool notify)
 
 void CDataTree::ReattachDeleted(CDataNode *node, CDataNode *parent, CDataNode *prev)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (node->HasFlag(kNodePendingFree)) {
         const qsizetype i = s.deleted.lastIndexOf(node);
         if (i >= 0)
@@ -627,7 +627,7 @@ void CDataTree::ReleaseHeld(CDataNode *node)
 
 void CDataTree::SetRootIndividualAsEdit(CRecordNode *record)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual == record)
         return;
     CUndoLog::RecordRootIndividual(s.rootIndividual);
@@ -637,7 +637,7 @@ void CDataTree::SetRootIndividualAsEdit(CRecordNode *record)
 
 void CDataTree::SetRootIndividualRaw(CRecordNode *record)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (s.rootIndividual != record) {
         s.rootIndividual = record;
         s.rootChanged = true;
@@ -653,14 +653,14 @@ CDataNode *CDataTree::RootTail(const CDataNode *root)
             last = last->m_nextSibling;
         return last;
     }
-    return S().tails[kind];
+    return TreeS().tails[kind];
 }
 
 void CDataTree::SetRootTail(const CDataNode *root, CDataNode *tail)
 {
     const int kind = RootKind(root);
     if (kind >= 0)
-        S().tails[kind] = tail;
+        TreeS().tails[kind] = tail;
 }
 
 void CDataTree::OnRootEmptied(const CDataNode *root)
@@ -668,7 +668,7 @@ void CDataTree::OnRootEmptied(const CDataNode *root)
     const int kind = RootKind(root);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     s.tails[kind] = nullptr;
     s.idMaps[kind].clear();
     s.counts[kind] = 0;
@@ -679,7 +679,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
     const int kind = RootKind(record->m_parent);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     ++s.counts[kind];
     if (record->m_recordId > 0)
         s.idMaps[kind].insert(record->m_recordId, record);
@@ -687,7 +687,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
 
 void CDataTree::UnregisterRecord(CRecordNode *record, CDataNode *oldRoot)
 {
-    TreeState &s = S();
+    TreeState &s = TreeS();
     const int kind = RootKind(oldRoot);
     if (kind < 0)
         return;
@@ -701,7 +701,7 @@ void CDataTree::OnRecordIdChanged(CRecordNode *record, int oldId)
     const int kind = RootKind(record->m_parent);
     if (kind < 0)
         return;
-    TreeState &s = S();
+    TreeState &s = TreeS();
     if (oldId > 0)
         s.idMaps[kind].remove(oldId, record);
     if (record->m_recordId > 0)
@@ -712,5 +712,5 @@ CRecordNode *CDataTree::LookupRecord(int kind, int id)
 {
     if (kind < 0 || kind >= kRecordKindCount || id <= 0)
         return nullptr;
-    return S().idMaps[kind].value(id, nullptr);
+    return TreeS().idMaps[kind].value(id, nullptr);
 }

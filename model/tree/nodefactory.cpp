@@ -39,9 +39,9 @@ std::size_t CacheSlot(const CTypeNode *type)
     return (reinterpret_cast<std::uintptr_t>(type) >> 4) % kTypeCacheSize;
 }
 
-CDataNode *NewRecordNode() { return new CRecordNode; }
-CDataNode *NewComplexNode() { return new CComplexNode; }
-CDataNode *NewPlainTextNode() { return new CPlainTextNode; }
+CDataNode *MakeRecordNode() { return new CRecordNode; }
+CDataNode *MakeComplexNode() { return new CComplexNode; }
+CDataNode *MakePlainTextNode() { return new CPlainTextNode; }
 
 } // namespace
 
@@ -83,14 +83,14 @@ CDataNode *NodeFactory::CreateForType(const CTypeNode *type)
             // is lost.
             switch (type->ValueType()) {
             case kVtRecord:
-                fn = &NewRecordNode;
+                fn = &MakeRecordNode;
                 break;
             case kVtComplex:
             case kVtNone:
-                fn = &NewComplexNode;
+                fn = &MakeComplexNode;
                 break;
             default:
-                fn = &NewPlainTextNode;
+                fn = &MakePlainTextNode;
                 break;
             }
         }

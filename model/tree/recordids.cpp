@@ -17,7 +17,7 @@ struct Counters
     bool forced = false;
 };
 
-Counters &State()
+Counters &IdCounters()
 {
     static Counters counters;
     return counters;
@@ -32,40 +32,40 @@ bool ValidKind(int kind)
 
 int RecordIdCounters::GetHighest(int kind)
 {
-    return ValidKind(kind) ? State().highest[kind] : 0;
+    return ValidKind(kind) ? IdCounters().highest[kind] : 0;
 }
 
 void RecordIdCounters::SetHighest(int kind, int id)
 {
     if (ValidKind(kind))
-        State().highest[kind] = id;
+        IdCounters().highest[kind] = id;
 }
 
 void RecordIdCounters::SetSuspended(bool suspended)
 {
-    State().suspended = suspended;
+    IdCounters().suspended = suspended;
 }
 
 bool RecordIdCounters::IsSuspended()
 {
-    return State().suspended;
+    return IdCounters().suspended;
 }
 
 void RecordIdCounters::SetForced(bool forced)
 {
-    State().forced = forced;
+    IdCounters().forced = forced;
 }
 
 bool RecordIdCounters::IsForced()
 {
-    return State().forced;
+    return IdCounters().forced;
 }
 
 int RecordIdCounters::TakeNextId(int kind)
 {
     if (!ValidKind(kind))
         return 0;
-    int &counter = State().highest[kind];
+    int &counter = IdCounters().highest[kind];
     if (counter < 0 || counter == std::numeric_limits<int>::max()) {
         counter = -1;
         return 0;
@@ -83,7 +83,7 @@ void RecordIdCounters::NumberNewRecord(CDataNode *record)
 
 void RecordIdCounters::Reset()
 {
-    State() = Counters();
+    IdCounters() = Counters();
 }
 
 bool LookupRecordIdMap(int kind, int id, CRecordNode **out)

@@ -103,11 +103,6 @@ struct NameSplit
     qsizetype lastWordEnd = 0;
 };
 
-QString Cut(const QString &text, int size)
-{
-    return ValueNode::CutToBuffer(text, size);
-}
-
 int SoundexDigit(QChar c)
 {
     static const char kDigits[] = "01230120022455012623010202";
@@ -272,7 +267,7 @@ QString CNameNode::GetSurname() const
 
 QString CNameNode::GetSurnameBuf(int size) const
 {
-    return Cut(GetSurname(), size);
+    return ValueNode::CutToBuffer(GetSurname(), size);
 }
 
 QString CNameNode::GetGivenName(int size, bool ignoreUsed) const
@@ -280,7 +275,7 @@ QString CNameNode::GetGivenName(int size, bool ignoreUsed) const
     if (!ignoreUsed) {
         const QString used = UsedNameText();
         if (!used.isEmpty())
-            return Cut(used, size);
+            return ValueNode::CutToBuffer(used, size);
     }
     const NameSplit n(GetValue());
     if (!n.HasSlashes()) {
@@ -288,7 +283,7 @@ QString CNameNode::GetGivenName(int size, bool ignoreUsed) const
         if (TrimLeftBlanks(n.Before()).isEmpty())
             return QString();
     }
-    return Cut(GetForm(kNameFirst, size), size);
+    return ValueNode::CutToBuffer(GetForm(kNameFirst, size), size);
 }
 
 QString CNameNode::GetGivenPart(int size, bool dropFirst) const
@@ -314,7 +309,7 @@ QString CNameNode::GetFullText(int size, bool keepCase, bool unnamed) const
     } else {
         out = value;
     }
-    return Cut(TrimRightBlanks(out), size);
+    return ValueNode::CutToBuffer(TrimRightBlanks(out), size);
 }
 
 QString CNameNode::GetForm(int code, int size, bool keepCase) const
@@ -328,7 +323,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
     switch (code) {
     case kNameSurname: {
         const QString s = n.Surname();
-        return Cut(UpperCaseSurname(keepCase) ? s.toUpper() : s, size);
+        return ValueNode::CutToBuffer(UpperCaseSurname(keepCase) ? s.toUpper() : s, size);
     }
     case kNameFirst: {
         QString t = TrimLeftBlanks(value);
@@ -339,7 +334,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         qsizetype end = 0;
         while (end < t.size() && !IsBlank(t.at(end)) && t.at(end) != u'/')
             ++end;
-        return Cut(t.left(end), size);
+        return ValueNode::CutToBuffer(t.left(end), size);
     }
     case kNameGiven:
         return GetGivenName(size, false);
@@ -356,7 +351,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
                 ++i;
             all = TrimLeftBlanks(all.mid(i));
         }
-        return Cut(all, size);
+        return ValueNode::CutToBuffer(all, size);
     }
     case kNameSurnameFirst: {
         const QString s = n.Surname();
@@ -365,13 +360,13 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
             out += QStringLiteral(", ");
         out += n.Before();
         out += n.After();
-        return Cut(TrimRightBlanks(out), size);
+        return ValueNode::CutToBuffer(TrimRightBlanks(out), size);
     }
     case kNamePreferred: {
         const QString given = GetGivenName(size, false);
         if (size - 1 - given.size() <= 2)
             return QString();
-        return Cut(given + u' ' + GetForm(kNameSurname, size, keepCase), size);
+        return ValueNode::CutToBuffer(given + u' ' + GetForm(kNameSurname, size, keepCase), size);
     }
     case kNameAdorned:
     case kNamePrefixed:
@@ -381,7 +376,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
     case kNameSuffixedFull:
         return Adorn(code, size, keepCase);
     case kNameStored:
-        return Cut(value, size);
+        return ValueNode::CutToBuffer(value, size);
     case kNameSoundex:
         if (size < 5)
             return QString();
@@ -410,7 +405,7 @@ QString CNameNode::Adorn(int code, int size, bool keepCase) const
         if (!suffix.isEmpty() && out.size() + 1 + suffix.size() <= size - 1)
             out += u' ' + suffix;
     }
-    return Cut(out, size);
+    return ValueNode::CutToBuffer(out, size);
 }
 
 int CNameNode::CompareText(const CDataNode *other, int flags) const
@@ -538,7 +533,7 @@ int CNameNode::GetFittedName(QString &out, int size, const std::function<int(con
 {
     const QString value = GetValue();
     if (value.isEmpty()) {
-        out = Cut(fallback, size);
+        out = ValueNode::CutToBuffer(fallback, size);
         return measure ? measure(out) : 0;
     }
     out = GetFullText(size, false, true);
@@ -567,7 +562,7 @@ int CNameNode::GetFittedName(QString &out, int size, const std::function<int(con
         if (pick < 0)
             break;
         parts[pick].initial = true;
-        out = Cut(JoinParts(parts, false), size);
+        out = ValueNode::CutToBuffer(JoinParts(parts, false), size);
         w = measure(out);
         if (w <= width || last)
             break;
@@ -579,7 +574,7 @@ QString CNameNode::GetInitialsName(int size, const QString &fallback, bool dots,
 {
     const QString value = GetValue();
     if (value.isEmpty())
-        return Cut(fallback, size);
+        return ValueNode::CutToBuffer(fallback, size);
     if (value.size() > 512)
         return GetFullText(size, keepCase, true);
     QList<Part> parts = GetParts(keepCase);
@@ -587,7 +582,7 @@ QString CNameNode::GetInitialsName(int size, const QString &fallback, bool dots,
         if (p.kind != Part::Surname)
             p.initial = true;
     }
-    return Cut(JoinParts(parts, dots), size);
+    return ValueNode::CutToBuffer(JoinParts(parts, dots), size);
 }
 
 QString CNameNode::GetSoundex(int size) const
