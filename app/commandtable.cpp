@@ -48,13 +48,16 @@ QAction *CCommandTable::Action(int id) const
 
 bool CCommandTable::Execute(int id)
 {
+    // A disabled command does nothing, whoever would handle it.
+    auto it = m_entries.find(id);
+    if (it != m_entries.end()) {
+        Update(id);
+        if (it->action && !it->action->isEnabled())
+            return false;
+    }
     if (m_router && m_router(id))
         return true;
-    auto it = m_entries.find(id);
     if (it == m_entries.end() || !it->handler)
-        return false;
-    Update(id);
-    if (it->action && !it->action->isEnabled())
         return false;
     // Copy: the handler may replace the table's entries.
     Handler handler = it->handler;

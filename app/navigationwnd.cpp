@@ -389,7 +389,7 @@ void CNavigationWnd::CloseNonEssentialWindows()
     CQkApp *app = QkApp();
     if (!app)
         return;
-    if (ItemCount() >= 2 && m_items[1].subView && m_items[1].kind != WindowItem && MayCloseItem(1)) {
+    if (ItemCount() >= 2 && m_items[1].subView) {
         if (!app->CloseViewFrame(m_items[1].subView->GetParentView(), true))
             return;
     }

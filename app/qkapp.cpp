@@ -948,14 +948,11 @@ void CQkApp::AfterLoadRefresh()
 {
     if (!d->frame || !d->document)
         return;
-    const int kind = Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus;
-    CQkView *view = FindNextView(nullptr, kind);
-    if (!view)
-        view = OpenView(kind, nullptr, false, true);
-    if (view) {
-        ActivateViewFrame(view);
-        if (view->GetFrame())
-            view->GetFrame()->showMaximized();
+    if (Prefs::recWinStartup) {
+        OpenRecordsWindow(0, true);
+    } else {
+        // The file's root person in the Focus Window.
+        ShowRootInFocusWindow(true);
     }
     d->frame->EnableMainMenus(true);
     if (Prefs::navPane)
