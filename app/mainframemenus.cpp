@@ -268,6 +268,10 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         if (m_app)
             m_app->CommitAllEdits(true);
         UpdateCommands();
+        // Recent files show only the entries that exist.
+        for (int i = 0; i < 9; ++i)
+            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i))
+                mru->setVisible(mru->isEnabled());
         const int first = menu->property("firstId").toInt();
         if (first)
             BuildDynamicMenu(menu, first);

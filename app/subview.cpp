@@ -109,10 +109,12 @@ CEmptySubView::CEmptySubView(CQkView *parentView, int kind, int subKind)
     : CSubView(parentView), m_kind(kind), m_subKind(subKind)
 {
     auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
     auto *label = new QLabel(KindTitle(kind, subKind), this);
     label->setObjectName(QStringLiteral("emptyTitle"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
+    layout->addStretch(1);
 }
 
 QString CEmptySubView::KindTitle(int kind, int subKind)
@@ -216,7 +218,11 @@ bool CEmptySubView::OpenRequest(const CSubViewOpenRequest &request)
         m_detail = new QLabel(this);
         m_detail->setObjectName(QStringLiteral("emptyDetail"));
         m_detail->setAlignment(Qt::AlignCenter);
-        layout()->addWidget(m_detail);
+        QFont font = m_detail->font();
+        font.setBold(true);
+        m_detail->setFont(font);
+        // Right under the title, above the lower stretch.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_detail);
     }
     m_detail->setText(text);
     return true;
