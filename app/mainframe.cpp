@@ -550,6 +550,7 @@ bool CMainFrame::OnClose()
     m_autoSaveTimer = 0;
     if (m_app) {
         m_app->SaveProjectSession();
+        m_app->SaveWindowPlacements();
         m_app->CommitAllEdits(true);
         m_app->SetClosing(true);
     }

@@ -286,6 +286,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         return false;
     }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (14)"));
+    InitServiceStatus();
 
     // 19-20. The document and the main frame.
     d->document = std::make_unique<CQkDoc>(this);

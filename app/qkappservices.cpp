@@ -248,7 +248,11 @@ void CQkApp::SaveWindowPlacements()
         const int index = sub ? sub->GetPlacementIndex() : -1;
         if (index < 0 || index > 11 || !frame)
             continue;
-        const QRect r = frame->isMaximized() || frame->isMinimized() ? frame->normalGeometry() : frame->geometry();
+        // A maximised or minimised MDI child does not know its normal place;
+        // the one recorded before stays.
+        if (frame->isMaximized() || frame->isMinimized())
+            continue;
+        const QRect r = frame->geometry();
         if (r.isValid())
             Prefs::windowRect[index] = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     }

@@ -421,3 +421,14 @@ TEST(ChoiceDialogs, RestoreNameAndHowRelatedFlags)
     EXPECT_EQ(format.Format(), 5);
 }
 
+
+// Catches windows that do not print themselves opening a print dialog
+// instead of the print-choice dialog.
+TEST_F(Commands, PrintInFocusWindow_OffersThePrintChoice)
+{
+    StartSample();
+    ASSERT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Focus);
+    ASSERT_TRUE(Enabled(57607));
+    ASSERT_TRUE(Run(57607));
+    EXPECT_EQ(m_dialogs->Starts(), QStringList{QStringLiteral("740")});
+}
