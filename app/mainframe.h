@@ -102,6 +102,9 @@ public:
     // ---- tool bars ----
     QToolBar *GetToolBar(int id) const;
     QToolButton *GetToolBarButton(int commandId) const;
+    // The screen rectangle of a drop-down button (empty for other ids or
+    // when its bar does not show it).
+    QRect GetToolBarButtonRect(int commandId) const;
     void ArrangeToolBarsForView(int kind);
     void RebuildToolBars();
     void ShowDrawingToolBar(bool show);

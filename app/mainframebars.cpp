@@ -119,6 +119,17 @@ QToolButton *CMainFrame::GetToolBarButton(int commandId) const
     return nullptr;
 }
 
+QRect CMainFrame::GetToolBarButtonRect(int commandId) const
+{
+    static const QList<int> dropDowns = {32871, 33722, 33764, 33970, 34042, 33340, 34043, 33772, 33773, 33775};
+    if (!dropDowns.contains(commandId))
+        return QRect();
+    QToolButton *button = GetToolBarButton(commandId);
+    if (!button || !button->isVisible())
+        return QRect();
+    return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+}
+
 QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const QString &labels,
                                          const QString &title)
 {

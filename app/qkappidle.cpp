@@ -96,8 +96,9 @@ bool CQkApp::OnIdle(long count)
     } scope(d->idleCount, count);
 
     idleTrace(this, 11, "A1)");
-    // The record tree must not be touched while a file loads.
-    if (d->loading)
+    // The record tree must not be touched while a file loads, nor while a
+    // modal box waits for an answer (closing it starts a new pause).
+    if (d->loading || QApplication::activeModalWidget())
         return false;
 
     // The framework's own step: command states of menus and tool bars at
