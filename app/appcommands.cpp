@@ -617,6 +617,28 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
             ui.checked = frame->IsAutoCitationOn();
         });
 
+    // ---- Tool windows: open when their window exists, else say what is missing ----
+    auto reasonOf = [](int id) {
+        for (const AppMenuRow &row : kRows)
+            if (row.id == id && row.reason)
+                return QString::fromLatin1(AppUnavailablePrefix()) + QString::fromUtf8(row.reason) +
+                       QStringLiteral(", which is not part of this version.");
+        return QString();
+    };
+    const struct { int id, window; bool needsData; } toolCommands[] = {
+        {32982, ToolWindow::Find, true},          {33357, ToolWindow::HowRelated, false},
+        {33372, ToolWindow::PluginManager, false}, {33272, ToolWindow::InternetSearch, false},
+        {34046, ToolWindow::LanguagePacks, false}, {34048, ToolWindow::LanguagePacks, false},
+        {32802, ToolWindow::PropertyBox, true}};
+    for (const auto &tool : toolCommands)
+        add(tool.id, [app, window = tool.window] { app->OpenToolWindow(window, true); },
+            [app, window = tool.window, needsData = tool.needsData, reason = reasonOf(tool.id)](CCmdUI &ui) {
+                const bool exists = CQkApp::HasToolWindowFactory(window);
+                ui.enabled = exists && (!needsData || app->IsDataOpen());
+                if (!exists)
+                    ui.reason = reason;
+            });
+
     // ---- Window ----
     add(32811, [app] { app->OnWindowRefresh(); });
 

@@ -395,3 +395,41 @@ TEST_F(FrameAtWork, RegisterFileTypes_WritesDesktopEntryAndMimeTypes)
     EXPECT_TRUE(CQkApp::GetClipboardFormat(1).startsWith(QStringLiteral("Lindorel - DataNodeList - ")));
     EXPECT_TRUE(CQkApp::GetClipboardFormat(8).isEmpty());
 }
+
+// Catches a tool window made again on every request, or its place lost
+// between openings; and its command enabled without the window.
+TEST_F(FrameAtWork, ToolWindow_CreatedOnceBroughtForwardPlaceKept)
+{
+    StartSample();
+    CCommandTable *table = m_app->GetMainFrame()->Commands();
+    table->Update(32982);
+    EXPECT_FALSE(table->Action(32982)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(32982).contains(QStringLiteral("the Find window")));
+    int made = 0;
+    CQkApp::RegisterToolWindowFactory(ToolWindow::Find, [&made](QWidget *owner) {
+        ++made;
+        auto *w = new QWidget(owner, Qt::Tool);
+        w->setObjectName(QStringLiteral("784"));
+        w->resize(300, 200);
+        return w;
+    });
+    table->Update(32982);
+    ASSERT_TRUE(table->Action(32982)->isEnabled());
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(32982));
+    QWidget *find = m_app->GetToolWindow(ToolWindow::Find);
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isVisible());
+    find->setGeometry(120, 140, 333, 222);
+    find->hide();
+    m_app->OpenToolWindow(ToolWindow::Find, true);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(find->isVisible());
+    m_app->CloseToolWindow(ToolWindow::Find);
+    EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Find), nullptr);
+    QWidget *again = m_app->OpenToolWindow(ToolWindow::Find, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(again->size(), QSize(333, 222));
+    CQkApp::RegisterToolWindowFactory(ToolWindow::Find, nullptr);
+    m_app->CloseToolWindows();
+}
