@@ -609,6 +609,7 @@ void CQkApp::ProcessDeferredRefreshes()
 {
     const int bits = d->deferredRefresh;
     d->deferredRefresh = 0;
+    Trace(13, QStringLiteral("CQkApp::OnIdle - deferred refresh %1").arg(bits));
     // Bit 1 (Property Box layouts) and bit 2 (the plugin list) concern
     // windows that rebuild themselves when they are opened next.
     if ((bits & 4) && d->modelBuilt) {

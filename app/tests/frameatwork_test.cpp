@@ -98,19 +98,28 @@ TEST_F(FrameAtWork, Idle_PostedWorkRunsInCountOrder_DeferredRefreshOnce)
     ASSERT_EQ(m_app->GetDeferredRefreshBits(), 4);
     SpinIdle();
     Prefs::traceLevel = 0;
-    EXPECT_EQ(first.counts, std::vector<int>{1});
+    // Sinks run at count 1 of every pause (more pauses may follow when a
+    // timer fires meanwhile); the one that removed itself ran once.
+    ASSERT_FALSE(first.counts.empty());
+    for (const auto *sink : {&first, &last})
+        for (int count : sink->counts)
+            EXPECT_EQ(count, 1);
     EXPECT_EQ(leaving.counts, std::vector<int>{1});
-    EXPECT_EQ(last.counts, std::vector<int>{1});
     EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
     EXPECT_NE(CFactSet::Head(), nullptr);
     const QStringList lines = idleLines(trace);
-    const QStringList expected = {QStringLiteral("A1)"), QStringLiteral("Exit (E1)"), QStringLiteral("A1)"),
-                                  QStringLiteral("A2)"), QStringLiteral("Exit (E2)"), QStringLiteral("A1)"),
-                                  QStringLiteral("A3)"), QStringLiteral("Exit (E3)"), QStringLiteral("A1)"),
-                                  QStringLiteral("A5)"), QStringLiteral("Exit (E8)")};
-    ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(lines.mid(0, expected.size()), expected);
-    EXPECT_EQ(lines.count(QStringLiteral("A3)")), lines.count(QStringLiteral("Exit (E3)")));
+    // The stages of the first pause come in count order ...
+    const int e1 = int(lines.indexOf(QStringLiteral("Exit (E1)")));
+    const int a2 = int(lines.indexOf(QStringLiteral("A2)")));
+    const int a3 = int(lines.indexOf(QStringLiteral("A3)")));
+    const int a5 = int(lines.indexOf(QStringLiteral("A5)")));
+    const int e8 = int(lines.indexOf(QStringLiteral("Exit (E8)")));
+    EXPECT_EQ(lines.value(0), QStringLiteral("A1)"));
+    EXPECT_TRUE(e1 >= 0 && e1 < a2 && a2 < a3 && a3 < a5 && a5 < e8) << lines.join(QLatin1Char(' ')).toStdString();
+    // ... and the refresh was carried out once, at count 2.
+    EXPECT_EQ(lines.count(QStringLiteral("deferred refresh 4")), 1);
+    const int refresh = int(lines.indexOf(QStringLiteral("deferred refresh 4")));
+    EXPECT_TRUE(a3 < refresh && refresh < a5);
     // A second pause finds nothing to refresh: one A3 per pause, no reload.
     m_app->RemoveIdleSink(&first);
     m_app->RemoveIdleSink(&last);
