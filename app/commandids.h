@@ -32,7 +32,8 @@ enum : int {
     WindowCloseNonEssential = 33633,
     // View
     ViewNavigationBar = 33126,
-    ViewRecordsWindow = 33317,
+    ViewRecordsWindow = 32771,
+    GoToFileRoot = 33317,
     // Help
     HelpFinder = 57667,
     ContextHelp = 57669,

@@ -26,6 +26,20 @@ QAction *CCommandTable::Add(int id, const QString &text, Handler handler, Update
     return entry.action;
 }
 
+QAction *CCommandTable::AddUnavailable(int id, const QString &text, const QString &reason)
+{
+    return Add(id, text, {}, [reason](CCmdUI &ui) {
+        ui.enabled = false;
+        ui.reason = reason;
+    });
+}
+
+QString CCommandTable::DisabledReason(int id) const
+{
+    auto it = m_entries.find(id);
+    return it == m_entries.end() ? QString() : it->reason;
+}
+
 QAction *CCommandTable::Action(int id) const
 {
     auto it = m_entries.find(id);
@@ -34,13 +48,16 @@ QAction *CCommandTable::Action(int id) const
 
 bool CCommandTable::Execute(int id)
 {
+    // A disabled command does nothing, whoever would handle it.
+    auto it = m_entries.find(id);
+    if (it != m_entries.end()) {
+        Update(id);
+        if (it->action && !it->action->isEnabled())
+            return false;
+    }
     if (m_router && m_router(id))
         return true;
-    auto it = m_entries.find(id);
     if (it == m_entries.end() || !it->handler)
-        return false;
-    Update(id);
-    if (it->action && !it->action->isEnabled())
         return false;
     // Copy: the handler may replace the table's entries.
     Handler handler = it->handler;
@@ -67,6 +84,14 @@ void CCommandTable::Update(int id)
         ui.enabled = bool(it->handler);
     }
     it->action->setEnabled(ui.enabled);
+    const QString reason = ui.enabled ? QString() : ui.reason;
+    if (reason != it->reason) {
+        if (it->reason.isEmpty())
+            it->tip = it->action->statusTip();
+        it->action->setStatusTip(reason.isEmpty() ? it->tip : reason);
+        it->action->setToolTip(reason.isEmpty() ? QString() : reason);
+        it->reason = reason;
+    }
     if (ui.checkable || ui.checked) {
         it->action->setCheckable(true);
         it->action->setChecked(ui.checked);

@@ -22,6 +22,9 @@ struct CCmdUI
     bool checked = false;
     bool checkable = false;
     QString text;   // empty: keep the current text
+    // Why the command is disabled when its window or dialog is not part of
+    // the program yet; shown as the item's status and tool tip.
+    QString reason;
 };
 
 class CCommandTable : public QObject
@@ -37,7 +40,13 @@ public:
     // Adds the command (replacing one with the same id) and returns its action.
     QAction *Add(int id, const QString &text, Handler handler, UpdateHandler update = {},
                  const QKeySequence *shortcut = nullptr);
+    // Adds a command whose window or dialog is not part of the program yet:
+    // always disabled, its update handler giving the reason.
+    QAction *AddUnavailable(int id, const QString &text, const QString &reason);
     QAction *Action(int id) const;
+    // The reason the last update gave for the command being disabled.
+    QString DisabledReason(int id) const;
+    QList<int> Ids() const { return m_entries.keys(); }
     bool Contains(int id) const { return m_entries.contains(id); }
     // Runs the command's handler; false when there is none or it is disabled.
     bool Execute(int id);
@@ -58,6 +67,8 @@ private:
         QAction *action = nullptr;   // owned by this object (child)
         Handler handler;
         UpdateHandler update;
+        QString reason;
+        QString tip;    // the status tip before any reason replaced it
     };
     QHash<int, Entry> m_entries;
     std::function<bool(int)> m_router;

@@ -3,6 +3,8 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/navigationwnd.h"
+#include "ui/coolmenu.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -20,7 +22,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -73,11 +74,11 @@ CMainFrame::~CMainFrame()
     // signals must not reach a half-destroyed frame.
     if (m_mdi)
         disconnect(m_mdi, nullptr, this, nullptr);
-    if (m_navigation)
-        disconnect(m_navigation, nullptr, this, nullptr);
     delete centralWidget();
     m_mdi = nullptr;
     m_navigation = nullptr;
+    if (m_menuManager)
+        m_menuManager->Destroy();
 }
 
 bool CMainFrame::OnCreate()
@@ -90,15 +91,8 @@ bool CMainFrame::OnCreate()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_navigation = new QListWidget(central);
-    m_navigation->setObjectName(QStringLiteral("77"));
-    m_navigation->setMaximumWidth(200);
+    m_navigation = new CNavigationWnd(central);
     m_navigation->hide();
-    connect(m_navigation, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        auto *view = static_cast<CQkView *>(item->data(Qt::UserRole).value<void *>());
-        if (m_app && m_app->GetDocument() && m_app->GetDocument()->GetViews().contains(view))
-            ActivateViewFrame(view);
-    });
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -186,162 +180,17 @@ bool CMainFrame::CreateStatusBars()
     return true;
 }
 
-void CMainFrame::CreateCommands()
-{
-    CCommandTable *t = m_commands;
-    auto dataOpen = [this](CCmdUI &ui) { ui.enabled = m_app && m_app->IsDataOpen(); };
-    const QKeySequence open = QKeySequence::Open, save = QKeySequence::Save, undo = QKeySequence::Undo,
-                       redo = QKeySequence::Redo;
-    t->Add(CommandId::FileOpen, tr("&Open..."), [this] { OnFileOpen(); }, {}, &open);
-    t->Add(CommandId::FileSave, tr("&Save"), [this] { OnFileSave(); }, dataOpen, &save);
-    t->Add(CommandId::FileClose, tr("&Close Project/File"),
-           [this] { if (m_app) m_app->CloseProject(false, true); }, dataOpen);
-    t->Add(CommandId::AppExit, tr("E&xit"), [this] { close(); });
-    for (int i = 0; i < 9; ++i) {
-        t->Add(CommandId::FileMru1 + i, QString(),
-               [this, i] {
-                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
-                   if (i < files.size())
-                       m_app->OpenDocumentFile(files[i]);
-               },
-               [this, i](CCmdUI &ui) {
-                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
-                   ui.enabled = i < files.size();
-                   if (ui.enabled)
-                       ui.text = QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]);
-               });
-    }
-    t->Add(CommandId::EditUndo, tr("&Undo"), [] { CUndoLog::Undo(); },
-           [](CCmdUI &ui) { ui.enabled = CUndoLog::GetUndoText(); }, &undo);
-    t->Add(CommandId::EditRedo, tr("&Redo"), [] { CUndoLog::Redo(); },
-           [](CCmdUI &ui) { ui.enabled = CUndoLog::GetRedoText(); }, &redo);
-    t->Add(CommandId::ViewRecordsWindow, tr("&Records Window"),
-           [this] {
-               if (!m_app)
-                   return;
-               if (CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Records))
-                   ActivateViewFrame(view);
-               else
-                   m_app->OpenView(SubViewKind::Records);
-           },
-           dataOpen);
-    t->Add(CommandId::ViewNavigationBar, tr("&Navigation Bar"),
-           [this] {
-               if (m_app && m_app->IsDataOpen())
-                   ShowNavigationBar(!IsNavigationBarShown());
-           },
-           [this](CCmdUI &ui) {
-               ui.enabled = m_app && m_app->IsDataOpen();
-               ui.checkable = true;
-               ui.checked = IsNavigationBarShown();
-           });
-    t->Add(CommandId::WindowCascade, tr("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
-    t->Add(CommandId::WindowTileHorz, tr("&Tile"), [this] { m_mdi->tileSubWindows(); });
-    t->Add(CommandId::WindowCloseNonEssential, tr("Close All &Non-essential Windows"),
-           [this] {
-               if (!m_app || !m_app->GetDocument())
-                   return;
-               const QList<CQkView *> views = m_app->GetDocument()->GetViews();
-               for (CQkView *view : views)
-                   if (view->GetFrame() && !view->GetFrame()->IsMainDataWindow())
-                       CloseViewFrame(view);
-           },
-           [this](CCmdUI &ui) {
-               ui.enabled = false;
-               if (m_app && m_app->GetDocument())
-                   for (CQkView *view : m_app->GetDocument()->GetViews())
-                       if (view->GetFrame() && !view->GetFrame()->IsMainDataWindow())
-                           ui.enabled = true;
-           });
-    t->Add(CommandId::ViewLockWindow, tr("&Lock Window (prevent reuse)"), [] {},
-           [this](CCmdUI &ui) {
-               CQkView *view = GetActiveView();
-               const bool canLock = view && view->GetSubView() && view->GetSubView()->CanLock();
-               ui.checkable = true;
-               ui.enabled = canLock;
-               ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
-           });
-    t->Add(CommandId::Placeholder, QString(), {}, [](CCmdUI &ui) { ui.enabled = false; });
-    auto helpPage = [this](const QString &page) {
-        QString folder;
-        if (m_app)
-            m_app->GetInstallationFolder(folder);
-        return folder.isEmpty() ? QString() : folder + QStringLiteral("Help/") + page;
-    };
-    auto openHelp = [this, helpPage](const QString &page) {
-        return [this, helpPage, page] {
-            const QString path = helpPage(page);
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
-        };
-    };
-    auto helpInstalled = [helpPage](const QString &page) {
-        return [helpPage, page](CCmdUI &ui) {
-            const QString path = helpPage(page);
-            ui.enabled = !path.isEmpty() && QFileInfo::exists(path);
-        };
-    };
-    const QString welcome = QStringLiteral("welcometolindorel.html");
-    const QString started = QStringLiteral("getting_started.htm");
-    t->Add(CommandId::HelpFinder, tr("Lindorel &Help"), openHelp(welcome), helpInstalled(welcome));
-    t->Add(CommandId::HelpGettingStarted, tr("&Getting Started"), openHelp(started), helpInstalled(started));
-    t->Add(CommandId::HelpSearch, tr("&Search Help..."), openHelp(welcome), helpInstalled(welcome));
-}
-
-void CMainFrame::CreateMenus()
-{
-    QMenuBar *bar = menuBar();
-    auto add = [this](QMenu *menu, int id) {
-        if (QAction *action = m_commands->Action(id))
-            menu->addAction(action);
-    };
-    QMenu *file = bar->addMenu(tr("&File"));
-    add(file, CommandId::FileOpen);
-    add(file, CommandId::FileSave);
-    add(file, CommandId::FileClose);
-    file->addSeparator();
-    for (int i = 0; i < 9; ++i)
-        add(file, CommandId::FileMru1 + i);
-    file->addSeparator();
-    add(file, CommandId::AppExit);
-    QMenu *edit = bar->addMenu(tr("&Edit"));
-    add(edit, CommandId::EditUndo);
-    add(edit, CommandId::EditRedo);
-    QMenu *view = bar->addMenu(tr("&View"));
-    add(view, CommandId::ViewRecordsWindow);
-    add(view, CommandId::ViewNavigationBar);
-    QMenu *window = bar->addMenu(tr("&Window"));
-    add(window, CommandId::WindowCascade);
-    add(window, CommandId::WindowTileHorz);
-    add(window, CommandId::WindowCloseNonEssential);
-    add(window, CommandId::ViewLockWindow);
-    QMenu *help = bar->addMenu(tr("&Help"));
-    add(help, CommandId::HelpFinder);
-    add(help, CommandId::HelpGettingStarted);
-    add(help, CommandId::HelpSearch);
-    for (QMenu *menu : {file, edit, view, window, help})
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
-}
-
-void CMainFrame::CreateToolBars()
-{
-    m_standardBar = addToolBar(tr("Standard"));
-    m_standardBar->setObjectName(QStringLiteral("518"));
-    m_standardBar->addAction(m_commands->Action(CommandId::FileOpen));
-    m_standardBar->addAction(m_commands->Action(CommandId::FileSave));
-}
-
-QMenu *CMainFrame::FindMenu(const QString &title) const
-{
-    for (QAction *action : menuBar()->actions())
-        if (action->menu() && stripAmpersand(action->text()) == stripAmpersand(title))
-            return action->menu();
-    return nullptr;
-}
-
 bool CMainFrame::ExecuteCommand(int id)
 {
-    return m_commands && m_commands->Execute(id);
+    if (!m_commands)
+        return false;
+    if (m_commands->Contains(id))
+        return m_commands->Execute(id);
+    // A window may handle ids the frame has no entry for.
+    if (CQkView *view = GetActiveView())
+        if (view->OnCmdMsg(id))
+            return true;
+    return RunDynamicCommand(id);
 }
 
 void CMainFrame::UpdateCommands()
@@ -564,35 +413,27 @@ void CMainFrame::EndProgress(bool showFull)
 
 void CMainFrame::OnSubViewInitialUpdate(CQkView *view, CSubView *subView)
 {
-    if (!m_navigation || !subView)
-        return;
-    QString title;
-    subView->GetShortTitle(title);
-    auto *item = new QListWidgetItem(title, m_navigation);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void *>(view)));
-    item->setData(Qt::UserRole + 1, QVariant::fromValue(static_cast<void *>(subView)));
-    m_navigation->setCurrentItem(item);
+    Q_UNUSED(view);
+    if (m_navigation && subView)
+        m_navigation->AddSubView(subView, true);
 }
 
 void CMainFrame::UnregisterSubView(CSubView *subView)
 {
-    if (!m_navigation)
-        return;
-    for (int i = m_navigation->count() - 1; i >= 0; --i)
-        if (m_navigation->item(i)->data(Qt::UserRole + 1).value<void *>() == subView)
-            delete m_navigation->takeItem(i);
+    if (m_navigation)
+        m_navigation->RemoveSubView(subView);
 }
 
-void CMainFrame::SetMenuForSubView(CSubView *subView)
+void CMainFrame::RefreshNavigationLabels()
 {
-    m_menuKind = subView ? subView->GetViewKind() : -1;
-    if (m_navigation && subView)
-        for (int i = 0; i < m_navigation->count(); ++i)
-            if (m_navigation->item(i)->data(Qt::UserRole + 1).value<void *>() == subView)
-                m_navigation->setCurrentRow(i);
-    UpdateCommands();
-    if (m_app && subView)
-        m_app->OnSubViewActivated(subView->GetParentView());
+    if (m_navigation && m_navigation->isVisible())
+        m_navigation->RefreshLabels();
+}
+
+void CMainFrame::ShowNavigationBarIfAllowed(bool show)
+{
+    if (m_navigation)
+        m_navigation->setVisible(show && m_navigationShown);
 }
 
 void CMainFrame::OnUpdateFrameTitle()
@@ -618,8 +459,11 @@ void CMainFrame::OnUpdateFrameTitle()
 void CMainFrame::ShowNavigationBar(bool show)
 {
     m_navigationShown = show;
-    if (m_navigation)
+    if (m_navigation) {
         m_navigation->setVisible(show);
+        if (show)
+            m_navigation->Relayout();
+    }
 }
 
 bool CMainFrame::IsNavigationBarShown() const
@@ -706,6 +550,7 @@ bool CMainFrame::OnClose()
     m_autoSaveTimer = 0;
     if (m_app) {
         m_app->SaveProjectSession();
+        m_app->SaveWindowPlacements();
         m_app->CommitAllEdits(true);
         m_app->SetClosing(true);
     }

@@ -8,17 +8,21 @@
 // program. Made once by CQkApp::InitInstance.
 
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
 
 class CCommandTable;
+class CCoolMenuManager;
+class CNavigationWnd;
 class CQkApp;
+class QComboBox;
+class QToolButton;
 class CQkView;
 class CSubView;
 class QLabel;
 class QMenu;
-class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
@@ -60,6 +64,9 @@ public:
     int ProgressValue() const;
 
     // ---- windows ----
+    CNavigationWnd *GetNavigationBar() const { return m_navigation; }
+    void ShowNavigationBarIfAllowed(bool show);
+    void RefreshNavigationLabels();
     void OnSubViewInitialUpdate(CQkView *view, CSubView *subView);
     void UnregisterSubView(CSubView *subView);
     void SetMenuForSubView(CSubView *subView);
@@ -77,6 +84,43 @@ public:
     void UpdateCommands();
     // Menus by their title (for tests and the menu code).
     QMenu *FindMenu(const QString &title) const;
+    // A submenu by its path of titles ("View|Charts"); ampersands ignored.
+    QMenu *FindMenuPath(const QString &path) const;
+    // The mode menu of the active window ("&Lists", "&Diagram", ...).
+    void RemoveModeMenus();
+    bool InsertModeMenu(int menuId, const QString &text);
+    void ReinsertModeMenu();
+    int GetMenuKind() const { return m_menuKind; }
+    // Rebuilds a submenu whose items come from files, lists or plugins.
+    void BuildDynamicMenu(QMenu *menu, int firstId);
+    // A command of a dynamic range: false when the id is in no range.
+    bool RunDynamicCommand(int id);
+    static bool IsDynamicCommand(int id);
+    // The menu of a tool-bar drop-down button (owned by the caller).
+    QMenu *CreateDropDownMenu(int buttonId);
+    bool FillDropDownMenu(QMenu *menu, int buttonId);
+    // ---- tool bars ----
+    QToolBar *GetToolBar(int id) const;
+    QToolButton *GetToolBarButton(int commandId) const;
+    // The screen rectangle of a drop-down button (empty for other ids or
+    // when its bar does not show it).
+    QRect GetToolBarButtonRect(int commandId) const;
+    void ArrangeToolBarsForView(int kind);
+    void RebuildToolBars();
+    void ShowDrawingToolBar(bool show);
+    void EnableZoomCombo(bool enable);
+    QString GetZoomComboText() const;
+    void SetZoomComboText(const QString &text, bool select);
+    bool ZoomComboHasFocus() const;
+    CCoolMenuManager *MenuManager() const { return m_menuManager.get(); }
+    // ---- automatic citation ----
+    bool IsAutoCitationOn() const { return m_autoCitation; }
+    void SetAutoCitationOn(bool on);
+    // ---- tool windows' places, kept between openings ----
+    QByteArray ToolWindowPlacement(int window) const;
+    void SetToolWindowPlacement(int window, const QByteArray &geometry);
+    // ---- printing ----
+    void OnFilePrint();
 
     // File > Open: asks for a file (dialog folder 2) and opens it.
     void OnFileOpen();
@@ -85,20 +129,34 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool CreateStatusBars();
     void CreateCommands();
     void CreateMenus();
     void CreateToolBars();
+    QToolBar *CreateModeToolBar(int id, const QList<int> &buttons, const QString &labels, const QString &title);
+    void SetToolBarTexts(QToolBar *bar, int id);
+    void SetupMenuImages();
+    QMenu *MenuForPath(const QString &path);
+    void OnDropDown(int buttonId);
     bool OnClose();
     void OnMdiActivated(QMdiSubWindow *window);
 
     CQkApp *m_app = nullptr;                 // not owned
     QMdiArea *m_mdi = nullptr;               // child
     CCommandTable *m_commands = nullptr;     // child
-    QListWidget *m_navigation = nullptr;     // child (control id 77)
-    QToolBar *m_standardBar = nullptr;       // child
+    CNavigationWnd *m_navigation = nullptr;  // child (control id 77)
+    QList<QToolBar *> m_bars;                // children, in creation order
+    QComboBox *m_zoomCombo = nullptr;        // child of the media bar
+    QHash<QString, QMenu *> m_menusByPath;   // children of the menu bar
+    std::unique_ptr<CCoolMenuManager> m_menuManager;
+    bool m_drawingBar = false;
+    bool m_firstArrangement = true;
+    bool m_autoCitation = false;
+    int m_menuSubKind = 0;
+    QHash<int, QByteArray> m_toolWindowPlacements;
     QStatusBar *m_statusBars[6] = {};        // children, ids in creation order
     int m_statusBarIds[6] = {};
     int m_messageBarId = 0;

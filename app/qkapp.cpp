@@ -47,6 +47,11 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include "app/idledriver.h"
+#include "app/diaglog.h"
+#include <QFileSystemWatcher>
+#include "query/qkquery.h"
+#include "query/qktemplate.h"
 
 #include <algorithm>
 #include <clocale>
@@ -157,7 +162,23 @@ bool CQkApp::BuildModel()
     d->modelBuilt = true;
     CUndoLog::SetMaxLevels(Prefs::maxUndoLevels);
     CUndoLog::Reset();
+    // Queries: their folders, and the evaluator of template strings (%PATH%
+    // references and =Function() expressions in fact sentences and titles).
+    SetQueryFolders(StandardQueryFolder(), AppFolder(19));
+    RegisterQueryTemplateEvaluator();
     return true;
+}
+
+QString CQkApp::StandardQueryFolder() const
+{
+    // The common folder's copy wins; the installed queries stand in for it.
+    const QString common = AppFolder(18);
+    QStringList files;
+    if (!common.isEmpty())
+        UtListFiles(&files, common + QStringLiteral("/*.qkq"), QString(), true);
+    if (!files.isEmpty())
+        return common;
+    return AppFolder(2) + QStringLiteral("/Standard");
 }
 
 bool CQkApp::InitInstance(const QStringList &arguments)
@@ -265,6 +286,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         return false;
     }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (14)"));
+    InitServiceStatus();
 
     // 19-20. The document and the main frame.
     d->document = std::make_unique<CQkDoc>(this);
@@ -272,6 +294,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (15)"));
     if (!d->frame->OnCreate())
         return false;
+    DiagLogInit(d->frame.get());
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
 
     // 22. The empty document's first window.
@@ -347,6 +370,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
     d->frame->UpdateStatusPanes();
+    StartIdleProcessing();
     if (!d->closing)
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (22)"));
     return true;
@@ -430,7 +454,11 @@ bool CQkApp::ResetSampleProject(bool *problem, bool silent)
 int CQkApp::ExitInstance()
 {
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
+    StopIdleProcessing();
+    DiagLogShutdown();
+    d->fileWatcher.reset();
     if (!d->startupAbandoned) {
+        CloseToolWindows();
         if (d->frame) {
             d->closing = true;
             // The frame goes first: its windows unregister from the document.
@@ -447,6 +475,8 @@ int CQkApp::ExitInstance()
     // What start-up registered goes in reverse order, so that a second
     // start-up in the same process starts clean.
     UnregisterAppModelServices();
+    SetTemplateEvaluatorFactory(nullptr);
+    SetQueryFolders(QString(), QString());
     AnselTables::setActive(nullptr);
     CPrefs::SetServices(nullptr);
     UnregisterAppUiServices();
@@ -484,7 +514,7 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
             for (CQkView *view = FindNextView(nullptr, SubViewKind::Report); view;) {
                 CQkView *next = FindNextView(view, SubViewKind::Report);
                 if (view->GetSubView() && view->GetSubView()->GetCurrentObject(nullptr, nullptr) == object)
-                    CloseViewFrame(view);
+                    ::CloseViewFrame(view);
                 view = next;
             }
         }
@@ -562,30 +592,30 @@ void CQkApp::OnInstanceBroadcast(int code, qint64 senderThreadId)
         break;
     default: break;
     }
-    // The refresh runs once the event loop is idle again, not inside the
-    // notification; it is dropped with the main frame.
-    if (d->deferredRefresh && d->frame)
-        QTimer::singleShot(0, d->frame.get(), [this] { ProcessDeferredRefreshes(); });
+    // The refresh runs at the idle pass after this burst (count 2), not
+    // inside the notification.
+    if (d->deferredRefresh && d->idleDriver)
+        d->idleDriver->Kick();
 }
 
 void CQkApp::SetPendingIdleCommand(int command)
 {
     d->pendingIdleCommand = command;
-    if (d->frame)
-        QTimer::singleShot(0, d->frame.get(), [this] { ProcessDeferredRefreshes(); });
+    if (d->idleDriver)
+        d->idleDriver->Kick();
 }
 
 void CQkApp::ProcessDeferredRefreshes()
 {
-    const int command = d->pendingIdleCommand;
-    d->pendingIdleCommand = 0;
-    if (command == 14)
-        CPrefs::ShowBeginnersHelp(14, 211);
     const int bits = d->deferredRefresh;
     d->deferredRefresh = 0;
-    // Bits 1 (Property Box tabs) and 2 (plugins) have no window to refresh yet.
-    if ((bits & 4) && d->modelBuilt)
+    Trace(13, QStringLiteral("CQkApp::OnIdle - deferred refresh %1").arg(bits));
+    // Bit 1 (Property Box layouts) and bit 2 (the plugin list) concern
+    // windows that rebuild themselves when they are opened next.
+    if ((bits & 4) && d->modelBuilt) {
         ReloadAllFactSetsAndBind();
+        RedrawAllWindows(false);
+    }
 }
 
 int CQkApp::GetDeferredRefreshBits() const { return d->deferredRefresh; }
@@ -686,6 +716,28 @@ void CQkApp::RecordFileTime(const QString &path)
 {
     d->fileTimePath = path;
     UtGetFileModifiedTime(&d->fileTime, path);
+    // Another program rewriting the open file is noticed at once (a save
+    // replaces the file, so the watch is laid again each time).
+    if (!d->fileWatcher && d->frame) {
+        d->fileWatcher = std::make_unique<QFileSystemWatcher>();
+        QObject::connect(d->fileWatcher.get(), &QFileSystemWatcher::fileChanged, d->frame.get(),
+                         [this](const QString &) {
+                             // Let the writer finish; then ask once the program is active.
+                             QTimer::singleShot(300, d->frame.get(), [this] {
+                                 if (d->appActive && !d->loading)
+                                     CheckReloadOnActivate();
+                                 if (d->fileWatcher && !d->fileTimePath.isEmpty() &&
+                                     !d->fileWatcher->files().contains(d->fileTimePath))
+                                     d->fileWatcher->addPath(d->fileTimePath);
+                             });
+                         });
+    }
+    if (d->fileWatcher) {
+        if (!d->fileWatcher->files().isEmpty())
+            d->fileWatcher->removePaths(d->fileWatcher->files());
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            d->fileWatcher->addPath(path);
+    }
 }
 
 bool CQkApp::HasFileChangedOnDisk() const
@@ -812,6 +864,9 @@ bool CQkApp::OpenGedcomFile(const QString &path, bool setFolder, int loadOption,
         d->fileSaved = false;
         if (d->frame)
             d->frame->RestartAutoSaveTimer();
+        // Per-file flags: the thumbnail pre-load runs again for this file.
+        d->thumbnailPreloadDone = false;
+        d->closing = false;
     }
     return ok;
 }
@@ -895,14 +950,11 @@ void CQkApp::AfterLoadRefresh()
 {
     if (!d->frame || !d->document)
         return;
-    const int kind = Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus;
-    CQkView *view = FindNextView(nullptr, kind);
-    if (!view)
-        view = OpenView(kind, nullptr, false, true);
-    if (view) {
-        ActivateViewFrame(view);
-        if (view->GetFrame())
-            view->GetFrame()->showMaximized();
+    if (Prefs::recWinStartup) {
+        OpenRecordsWindow(0, true);
+    } else {
+        // The file's root person in the Focus Window.
+        ShowRootInFocusWindow(true);
     }
     d->frame->EnableMainMenus(true);
     if (Prefs::navPane)
@@ -984,7 +1036,7 @@ void CQkApp::CloseAllViews()
         return;
     const QList<CQkView *> views = d->document->GetViews();
     for (CQkView *view : views)
-        CloseViewFrame(view);
+        ::CloseViewFrame(view);
     if (d->frame) {
         d->frame->EnableMainMenus(false);
         d->frame->ShowNavigationBar(false);
@@ -1000,7 +1052,7 @@ void CQkApp::CloseDataViews()
     for (CQkView *view : views) {
         const int kind = view->GetViewKind();
         if (kind >= 0 && kind < SubViewKind::Count && kind != kept)
-            CloseViewFrame(view);
+            ::CloseViewFrame(view);
     }
 }
 

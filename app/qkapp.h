@@ -21,10 +21,16 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class CMainFrame;
 class CQkDoc;
+class CQkResultSet;
+class CRecordNode;
+class CSubView;
+class CIndRec;
+class CFamRec;
 class CQkView;
 class CQkBroadcastSink;
 class CQkOccManager;
@@ -71,6 +77,39 @@ enum : int {
     FactTypes = 8, Public = 9, LogFiles = 10, Books = 11, Packages = 12, Snapshots = 13,
 };
 } // namespace ProjectFolder
+
+// An object that wants a share of every idle pass at count 1 (window
+// upkeep). Registered with CQkApp::AddIdleSink by its owner, which removes it
+// again before it goes. A sink may remove itself while it is called.
+class CQkOnIdleSink
+{
+public:
+    virtual ~CQkOnIdleSink() = default;
+    virtual void OnIdleSink() = 0;
+};
+
+// The long-lived modeless windows the application keeps (created on first
+// use, brought forward when asked again, closed with the project).
+namespace ToolWindow {
+enum : int {
+    PropertyBox = 0,
+    CitationWindow,
+    NoteWindow,
+    Find,
+    HowRelated,
+    Notifications,
+    PluginManager,
+    MediaViewer,
+    BookList,
+    WebsiteList,
+    BookEditor,
+    LanguagePacks,
+    RecordHintLookup,
+    MapBalloon,
+    InternetSearch,
+    Count,
+};
+} // namespace ToolWindow
 
 inline constexpr char kSampleProjectName[] = "Lindorel Sample Project";
 inline constexpr char kProjectFileExtension[] = ".qk_proj";
@@ -169,6 +208,9 @@ public:
     // when no name is free or no project is open.
     bool MakeUniqueMediaFileName(const QString &defaultName, QString &out, const QString &extension,
                                  const QString &wantedName = QString()) const;
+    // The standard queries' folder (application folder 18, else the
+    // installed copy).
+    QString StandardQueryFolder() const;
     // Forgets the cached base folders (they are read again at next use).
     void ResetFolderCache();
 
@@ -226,6 +268,120 @@ public:
     void SwitchStatusBar(int id);
     void RedrawAllWindows(bool updateNow);
     void OnSubViewActivated(CQkView *view);
+
+    // ---- idle processing ----
+    // One idle call: count 0 after each burst of events, one more for each
+    // further call while the queue stays empty; true asks for another call.
+    bool OnIdle(long count);
+    void AddIdleSink(CQkOnIdleSink *sink);      // not owned
+    void RemoveIdleSink(CQkOnIdleSink *sink);
+    void SetPendingPropertyBoxRecord(CRecordNode *record);
+    CRecordNode *PendingPropertyBoxRecord() const;
+    int PendingIdleCommand() const;
+    // Called by the main frame when the application is activated or
+    // deactivated: the focus-return control and the reload check.
+    void OnActivateApp(bool active, QWidget *focus);
+    // Starts the idle driver (a zero timer after the event queue empties).
+    void StartIdleProcessing();
+    void StopIdleProcessing();
+    // The idle count the running call was made with (-1 outside a call).
+    long CurrentIdleCount() const;
+
+    // ---- finders and openers ----
+    CSubView *GetActiveSubView() const;
+    // The next view after `after` whose sub-view has the kind (-1 any).
+    CQkView *GetNextViewOfKind(CQkView *after, int kind) const;
+    CQkView *FindOrOpenSubView(int kind, bool create);
+    CSubView *OpenFocusWindow();
+    CSubView *FindFocusWindow(CQkView **view, bool create);
+    CSubView *FindRecordsWindow(CQkView **view, bool create);
+    CQkView *OpenRecordsWindow(int page, bool maximise);
+    CSubView *OpenMediaWindow(bool reuse);
+    CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
+    CSubView *OpenReportWindow(const QString &reportName, int source);
+    CSubView *OpenMapWindow(int mode, CRecordNode *record);
+    CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
+    void ShowInRecordsWindow(CRecordNode *record);
+    void ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family);
+    bool ShowRootInFocusWindow(bool maximise);
+    void ShowInMediaWindow(CRecordNode *record);
+    void ShowRecordsList(int recordKind);
+    void ShowSingleRecord(int recordKind);
+    void ActivateSubViewFrame(CQkView *view);
+    bool CloseViewFrame(CQkView *view, bool ask);
+    static int GetSubViewIconIndex(int kind, int subKind);
+    // ---- the open file and the current record ----
+    QString GetDocPathName() const;
+    QString GetDocTitle() const;
+    QString GetDocFolder(bool trailingSeparator) const;
+    QString GetDocFileName() const;
+    bool IsProjectOpen() const;
+    bool IsProjectModeWithoutProject() const;
+    // A file is available: not in project mode, or a file is open.
+    bool IsFileAvailable() const { return IsDataOpen(); }
+    CRecordNode *GetCurrentRecord() const;
+    CIndRec *GetCurrentIndividual() const;
+    void *GetCurrentObject(const char *className, int *count = nullptr) const;
+    void GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const;
+    // ---- records ----
+    // Adds a record of the kind as one undo step and shows it; null on failure.
+    CRecordNode *AddRecord(int recordKind);
+    CRecordNode *AddResearchNote(const QString &templatePath);
+    // ---- result sets and file reload ----
+    void OpenResultSet(CQkResultSet *resultSet);   // takes ownership
+    void ShowSourceCitations(CRecordNode *source);
+    // Another program changed the open file: asks, then reloads it.
+    void CheckReloadOnActivate();
+    void ClearFileStrings();
+    void OnWindowRefresh();
+    // ---- diagrams and charts ----
+    CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
+                          bool forceNewWindow, const QString &name = QString());
+    CSubView *OpenStandardDiagram(int diagramKind);
+    bool OpenDiagramType(const QString &typeName, bool custom);
+    void SetLastDiagramView(CQkView *view);
+    // ---- tool windows ----
+    // Window libraries register the maker of a tool window; a window without
+    // a maker cannot be opened (its commands stay disabled).
+    using ToolWindowFactory = std::function<QWidget *(QWidget *owner)>;
+    static void RegisterToolWindowFactory(int window, ToolWindowFactory factory);
+    static bool HasToolWindowFactory(int window);
+    QWidget *OpenToolWindow(int window, bool focus = true);
+    QWidget *GetToolWindow(int window) const;
+    void CloseToolWindow(int window);
+    void CloseToolWindows();
+    bool AnyToolWindowOpen() const;
+    bool IsPropertyBoxOpen() const;
+    void ShowPropertyBox();
+    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode);
+    void ShowNotifications(int kind, const QString &id, int subCode);
+    void ShowTrackingTip(QWidget *control, const QString &text);
+    void HideTrackingTip(QWidget *control);
+    QWidget *TrackingTipControl() const;
+    // ---- help ----
+    void ShowHelpTopic(const QString &topic);
+    // ---- product registry, service status and placements ----
+    int GetProductRegDword(const QString &name, int defaultValue, int root) const;
+    bool GetProductRegString(const QString &name, QString &out, int root) const;
+    bool SetProductRegString(const QString &name, const QString &value, int root);
+    void InitServiceStatus();
+    void SaveServiceStatus(bool periodPart, bool servicePart);
+    // Applies a service status file's text; false when it held nothing usable.
+    bool ApplyServiceStatusText(const QString &text);
+    struct ServiceStatus
+    {
+        int period = 0;
+        qint64 lastCheck = 0;
+        QString link, linkText, status;
+        bool established = false;
+    };
+    const ServiceStatus &GetServiceStatus() const;
+    void SaveWindowPlacements();
+    // ---- file types and clipboard ----
+    // Writes the desktop entry and the MIME types for project and GEDCOM
+    // files under the user's XDG data folder; false when nothing was written.
+    bool RegisterFileTypes();
+    static QString GetClipboardFormat(int kind);
 
     // ---- GEDCOM reader and writer ----
     IGedcomIo &GetGedcomIo();

@@ -4,6 +4,7 @@
 // (qkapp.cpp, qkappfolders.cpp). Not for other code.
 
 #include "app/apptexts.h"
+#include "app/idledriver.h"
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
@@ -16,9 +17,13 @@
 #include "ui/fontsettings.h"
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
+#include <vector>
 
 // What the preferences store needs of the application.
 class CQkAppPrefsServices : public CPrefsServices
@@ -96,5 +101,23 @@ struct CQkApp::Private
     std::unique_ptr<CInstanceChannel> channel;
     std::unique_ptr<IGedcomIo> gedcomIo;
     bool modelBuilt = false;
+
+    // Idle processing.
+    std::vector<CQkOnIdleSink *> idleSinks;   // not owned; newest first
+    CRecordNode *pendingPropertyBoxRecord = nullptr;   // not owned
+    bool thumbnailPreloadDone = false;
+    QPointer<QWidget> focusReturn;
+    bool appActive = true;
+    long idleCount = -1;
+    std::unique_ptr<class CIdleDriver> idleDriver;
+    // Tool windows (owned through their Qt parent, the main frame, or here
+    // when they have none); null when not open.
+    QPointer<QWidget> toolWindows[ToolWindow::Count];
+    QPointer<QWidget> trackingTip;
+    QPointer<QWidget> trackingTipControl;
+    // The Diagram Window activated last.
+    QPointer<QWidget> lastDiagramView;
+    ServiceStatus serviceStatus;
+    std::unique_ptr<QFileSystemWatcher> fileWatcher;
 };
 

@@ -6,7 +6,14 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 
+#include "model/tree/datanode.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordnode.h"
+#include "query/qkresultset.h"
+
 #include <QLabel>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +33,7 @@ CSubView::CSubView(CQkView *parentView) : QWidget(parentView), m_view(parentView
 
 CSubView::~CSubView()
 {
+    m_lastRequest.reset();
     if (CQkApp *app = QkApp())
         if (CMainFrame *frame = app->GetMainFrame())
             frame->UnregisterSubView(this);
@@ -77,6 +85,13 @@ void CSubView::OnActivate(bool activate, CQkView *, CQkView *)
         frame->SetMenuForSubView(this);
 }
 
+bool CSubView::OpenRequest(const CSubViewOpenRequest &request)
+{
+    m_lastRequest = std::make_unique<CSubViewOpenRequest>(request);
+    m_resultSet.reset(request.resultSet);
+    return true;
+}
+
 void CSubView::UpdateFrameTitle()
 {
     UpdateViewFrameTitle(m_view);
@@ -94,10 +109,12 @@ CEmptySubView::CEmptySubView(CQkView *parentView, int kind, int subKind)
     : CSubView(parentView), m_kind(kind), m_subKind(subKind)
 {
     auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
     auto *label = new QLabel(KindTitle(kind, subKind), this);
     label->setObjectName(QStringLiteral("emptyTitle"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
+    layout->addStretch(1);
 }
 
 QString CEmptySubView::KindTitle(int kind, int subKind)
@@ -154,4 +171,59 @@ bool CEmptySubView::CanLock() const
 int CEmptySubView::GetPlacementIndex() const
 {
     return PlacementIndexOf(m_kind, m_subKind);
+}
+
+bool SubViewObjectIsClass(const void *object, const char *className)
+{
+    const auto *node = static_cast<const CDataNode *>(object);
+    if (!node)
+        return false;
+    if (!className)
+        return true;
+    if (qstrcmp(className, "CRecordNode") == 0)
+        return node->IsRecord();
+    if (qstrcmp(className, "CIndRec") == 0)
+        return dynamic_cast<const CIndRec *>(node) != nullptr;
+    if (qstrcmp(className, "CFamRec") == 0)
+        return dynamic_cast<const CFamRec *>(node) != nullptr;
+    return qstrcmp(className, node->GetClassName()) == 0;
+}
+
+void *CEmptySubView::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    const CSubViewOpenRequest *request = LastRequest();
+    CDataNode *node = request ? (request->record ? request->record : request->family) : nullptr;
+    if (!SubViewObjectIsClass(node, className))
+        return nullptr;
+    return node;
+}
+
+bool CEmptySubView::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    // Says what the window was asked to show, until the window itself exists.
+    QString text;
+    if (request.record) {
+        request.record->GetDisplayText(text, 0);
+    } else if (request.family) {
+        request.family->GetDisplayText(text, 0);
+    } else if (!request.name.isEmpty()) {
+        text = request.name;
+    } else if (request.resultSet) {
+        text = request.resultSet->title;
+    }
+    if (!m_detail) {
+        m_detail = new QLabel(this);
+        m_detail->setObjectName(QStringLiteral("emptyDetail"));
+        m_detail->setAlignment(Qt::AlignCenter);
+        QFont font = m_detail->font();
+        font.setBold(true);
+        m_detail->setFont(font);
+        // Right under the title, above the lower stretch.
+        static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_detail);
+    }
+    m_detail->setText(text);
+    return true;
 }

@@ -12,11 +12,49 @@
 // Windows of other libraries register their class for a kind with
 // CQkView::RegisterSubViewFactory. User-interface thread only.
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class CQkView;
 class CRecordNode;
+class QPageLayout;
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+class CQkResultSet;
+
+// What an opener hands to a window after finding or creating it: a record to
+// show (Focus, Records, Media), a list page, a diagram request, a query or
+// report name, a result set, a web search. A window takes what it knows and
+// ignores the rest; the base keeps the last request (its record becomes the
+// window's current object) so that every kind can be opened with its data.
+struct CSubViewOpenRequest
+{
+    enum Action : int {
+        ShowRecord = 1,      // record (family: a couple), page
+        ShowList = 2,        // page = record kind of the list
+        Diagram = 3,         // kind, diagramKind, record, family, name
+        Query = 4,           // name (custom flag in page), run
+        Report = 5,          // name, page = 0 standard, 1 custom, 2 plugin
+        ResultSet = 6,       // resultSet (the window takes it)
+        MapMarkers = 7,      // kind = mode, record
+        WebSearch = 8,       // name = text, record
+        MediaList = 9,       // kind = list mode, records
+    };
+    int action = 0;
+    int kind = 0;
+    int diagramKind = -1;
+    int page = 0;
+    bool run = false;
+    CRecordNode *record = nullptr;     // not owned
+    CRecordNode *family = nullptr;     // not owned
+    QList<CRecordNode *> records;      // not owned
+    QString name;
+    CQkResultSet *resultSet = nullptr; // owned by the receiver once handed over
+};
 
 // The sub-view kinds, numbered as stored placements and menus number them.
 namespace SubViewKind {
@@ -72,6 +110,37 @@ public:
     virtual void OnPrinterChanged() {}
     virtual bool OnPreparePrinting() { return false; }
     virtual void OnIdle() {}
+    // An opener's request (see CSubViewOpenRequest); true when taken.
+    virtual bool OpenRequest(const CSubViewOpenRequest &request);
+    const CSubViewOpenRequest *LastRequest() const { return m_lastRequest.get(); }
+
+    // ---- printing ----
+    // Each window prints on a printer of its own: the settings (printer,
+    // paper, orientation) are made from the default printer on first need and
+    // changed only by this window's Print Setup.
+    // Orientation: 0 none, 1 portrait, 2 landscape.
+    int GetPrintOrientation() const { return m_printOrientation; }
+    void SetPrintOrientation(int orientation, bool takeDefault);
+    // True when the window has printer settings or a printer exists.
+    bool GetDefaultPrinter();
+    bool HasPrinterSettings() const { return bool(m_printer); }
+    QPrinter *GetPrinter();   // null without a printer
+    // Print or print-preview check: "No printer detected..." when none.
+    bool CheckPrinter(bool preview);
+    // Print Setup: false when there is no printer or the user cancelled.
+    bool PrintSetup();
+    // Pages this window prints (the base prints one page: the window as
+    // shown, scaled to fit).
+    virtual int GetPrintPageCount() const { return 1; }
+    virtual void PrintPage(QPainter &painter, const QRect &pageRect, int page);
+    // Prints every page on the device; false when nothing could be painted.
+    bool PrintTo(QPagedPaintDevice &device);
+    // Writes the window's pages to a PDF file; the page follows this window's
+    // printer settings (orientation, paper) when it has them. False (with a
+    // message) when the file cannot be written.
+    bool WritePdf(const QString &path);
+    bool WasPrinted() const { return m_printed; }
+
     // A command routed to this window first; true when handled.
     virtual bool OnCommand(int commandId) { return false; }
     // Enabled state of a command this window handles; false when it does not.
@@ -90,9 +159,20 @@ public:
     static int NextSequenceNumber();
 
 private:
+    void ApplyOrientation();
+
     CQkView *m_view = nullptr;   // not owned (the parent)
     int m_sequence = 0;
+    std::unique_ptr<CSubViewOpenRequest> m_lastRequest;
+    std::unique_ptr<CQkResultSet> m_resultSet;   // the last request's result set
+    std::unique_ptr<QPrinter> m_printer;   // this window's printer settings
+    int m_printOrientation = 0;
+    bool m_printed = false;
 };
+
+// Whether a current object answers a class filter of GetCurrentObject
+// ("CRecordNode", "CIndRec", "CFamRec", or a node class name); null: any.
+bool SubViewObjectIsClass(const void *object, const char *className);
 
 // A window of a kind whose class is not built yet: an empty pane with the
 // window's title.
@@ -107,6 +187,8 @@ public:
     void GetShortTitle(QString &out) const override;
     bool CanLock() const override;
     int GetPlacementIndex() const override;
+    void *GetCurrentObject(const char *className, bool *askFocused) override;
+    bool OpenRequest(const CSubViewOpenRequest &request) override;
 
     // The window's name by kind ("Focus Window" ...).
     static QString KindTitle(int kind, int subKind = 0);
@@ -116,4 +198,5 @@ public:
 private:
     int m_kind;
     int m_subKind;
+    class QLabel *m_detail = nullptr;   // child
 };

@@ -95,6 +95,14 @@ protected:
         return target;
     }
 
+    // Lets the event loop run until the idle passes after the last burst of
+    // events are done (bounded).
+    static void SpinIdle(int rounds = 40)
+    {
+        for (int i = 0; i < rounds; ++i)
+            QCoreApplication::processEvents();
+    }
+
     QString Home() const { return m_home.path(); }
     CUtMessageScript &Script() { return *m_script; }
 

@@ -88,8 +88,8 @@ TEST_F(MainFrame, CommandTable_ActionsCarryIds)
     QAction *open = m_frame->Commands()->Action(CommandId::FileOpen);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->objectName(), QStringLiteral("57601"));
-    EXPECT_NE(m_frame->FindMenu(QStringLiteral("File")), nullptr);
-    EXPECT_TRUE(m_frame->FindMenu(QStringLiteral("File"))->actions().contains(open));
+    ASSERT_NE(m_frame->FindMenuPath(QStringLiteral("File|Gedcom File Tasks")), nullptr);
+    EXPECT_TRUE(m_frame->FindMenuPath(QStringLiteral("File|Gedcom File Tasks"))->actions().contains(open));
     int runs = 0;
     bool enabled = false;
     m_frame->Commands()->Add(40001, QStringLiteral("Test"), [&] { ++runs; },

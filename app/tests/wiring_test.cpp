@@ -235,7 +235,7 @@ TEST_F(Wiring, InstanceBroadcast3_ReloadsAndBindsFactSets)
     ASSERT_EQ(CFactSet::Head(), nullptr);
     m_app->OnInstanceBroadcast(3, OtherThreadId());
     EXPECT_EQ(m_app->GetDeferredRefreshBits(), 4);
-    QCoreApplication::processEvents();
+    SpinIdle();
     EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
     ASSERT_NE(CFactSet::Head(), nullptr);
     EXPECT_NE(BoundBirthFactType(), nullptr);
@@ -279,7 +279,7 @@ TEST_F(Wiring, IdleCommand14_ShowsNameSlashesHelpWhenIdle)
     const int before = Script().Count();
     GetIdleCommandSink().SetPendingIdleCommand(14);
     EXPECT_EQ(Script().Count(), before);
-    QCoreApplication::processEvents();
+    SpinIdle();
     EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kNameSlashesAdded)));
 }
 

@@ -1,0 +1,249 @@
+#include "app/aboutdlg.h"
+
+#include "app/apptexts.h"
+#include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+int AppExecDialog(QDialog *dialog)
+{
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        const bool ok = script->Answer(dialog->objectName(), &answer) &&
+                        answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) != 0;
+        if (ok) {
+            dialog->accept();
+            return dialog->result();
+        }
+        dialog->reject();
+        return QDialog::Rejected;
+    }
+    if (!UtCanShowModalBoxes())
+        return QDialog::Rejected;
+    return dialog->exec();
+}
+
+// ---------------------------------------------------------------------------
+
+CAboutDlg::CAboutDlg(QWidget *parent, bool shiftDown) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("100"));
+    setWindowTitle(QStringLiteral("About Lindorel"));
+    auto *layout = new QVBoxLayout(this);
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("1869"));
+    m_version->setText(shiftDown ? QStringLiteral("Lindorel Version %1.%2.%3.%4").arg(7).arg(0).arg(7).arg(0)
+                                 : QStringLiteral("Lindorel Version %1.%2.%3").arg(7).arg(0).arg(7));
+    QFont big = m_version->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_version->setFont(big);
+    layout->addWidget(m_version);
+    m_maker = new QLabel(this);
+    m_maker->setObjectName(QStringLiteral("3084"));
+    const int year = QDate::currentDate().isValid() ? QDate::currentDate().year() : -1;
+    m_maker->setText(QStringLiteral("Copyright Brindlemoth Limited 2004-") + QString::number(year));
+    layout->addWidget(m_maker);
+    auto *thanks = new QLabel(this);
+    thanks->setWordWrap(true);
+    thanks->setText(QStringLiteral(
+        "Built with Qt, zlib, minizip, Lua and Hunspell.  Map data \u00a9 OpenStreetMap contributors."));
+    layout->addWidget(thanks);
+    auto *links = new QLabel(this);
+    links->setTextFormat(Qt::RichText);
+    links->setText(QStringLiteral("<a href=\"%1\">Website</a> &nbsp; "
+                                  "<a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap licence</a>")
+                       .arg(QLatin1String(AppText::kMakerWebSite)));
+    connect(links, &QLabel::linkActivated, this, [this](const QString &url) { UtOpenUrl(parentWidget(), url); });
+    layout->addWidget(links);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+}
+
+QString CAboutDlg::VersionLine() const { return m_version->text(); }
+QString CAboutDlg::MakerLine() const { return m_maker->text(); }
+
+void RunAboutBox(QWidget *parent)
+{
+    CAboutDlg dialog(parent, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    AppExecDialog(&dialog);
+}
+
+// ---------------------------------------------------------------------------
+
+CRestoreLocationDlg::CRestoreLocationDlg(QWidget *parent, const QString &originalName, const QString &location)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("706"));
+    setWindowTitle(QStringLiteral("Restore Project From Backup"));
+    auto *form = new QFormLayout(this);
+    auto *original = new QLabel(originalName, this);
+    original->setObjectName(QStringLiteral("2592"));
+    form->addRow(QStringLiteral("Original Project Name:"), original);
+    m_name = new QLineEdit(ProposeName(location, originalName), this);
+    m_name->setObjectName(QStringLiteral("2591"));
+    m_name->setMaxLength(100);
+    form->addRow(QStringLiteral("New Project Name:"), m_name);
+    auto *row = new QHBoxLayout;
+    m_location = new QLineEdit(location, this);
+    m_location->setObjectName(QStringLiteral("2245"));
+    m_location->setMaxLength(512);
+    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    browse->setObjectName(QStringLiteral("2460"));
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QString folder;
+        if (UtBrowseForFolder(this, QStringLiteral("Choose Location for Restore"), &folder, m_location->text(),
+                              m_location->text()))
+            m_location->setText(folder);
+    });
+    row->addWidget(m_location, 1);
+    row->addWidget(browse);
+    form->addRow(QStringLiteral("Location:"), row);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Restore"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("1"));
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+QString CRestoreLocationDlg::ProposeName(const QString &location, const QString &name)
+{
+    auto taken = [&](const QString &candidate) {
+        return QFileInfo::exists(location + QLatin1Char('/') + candidate);
+    };
+    if (!taken(name))
+        return name;
+    for (int n = 2; n <= 998; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return name;
+}
+
+QString CRestoreLocationDlg::NewName() const { return m_name->text().trimmed(); }
+QString CRestoreLocationDlg::Location() const { return m_location->text().trimmed(); }
+
+void CRestoreLocationDlg::accept()
+{
+    if (NewName().isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Please supply a name for the restored project"));
+        return;
+    }
+    if (Location().isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Please supply a location to restore to"));
+        return;
+    }
+    if (QFileInfo::exists(Location() + QLatin1Char('/') + NewName())) {
+        UtMessageBox(this, QStringLiteral("There is already a file or folder with the specified project name at the "
+                                          "specfied location.  Please choose another project name or another "
+                                          "location."));
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+
+CExportFmtDlg::CExportFmtDlg(QWidget *parent, int format) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("713"));
+    setWindowTitle(QStringLiteral("Export Format"));
+    auto *layout = new QVBoxLayout(this);
+    auto *box = new QGroupBox(QStringLiteral("Export Format Options"), this);
+    auto *column = new QVBoxLayout(box);
+    m_group = new QButtonGroup(this);
+    const char *names[] = {"ANSI", "Unicode", "Unicode (without BOM)", "Unicode (Big Endian)",
+                           "Unicode (Big Endian without BOM)", "UTF-8", "UTF-8 (without BOM)", "ANSEL", "ASCII"};
+    for (int i = 0; i < 9; ++i) {
+        auto *radio = new QRadioButton(QString::fromLatin1(names[i]), box);
+        m_group->addButton(radio, i);
+        column->addWidget(radio);
+    }
+    if (QAbstractButton *current = m_group->button(format))
+        current->setChecked(true);
+    layout->addWidget(box);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int CExportFmtDlg::Format() const { return m_group->checkedId(); }
+
+// ---------------------------------------------------------------------------
+
+CHowRelatedHelperDlg::CHowRelatedHelperDlg(QWidget *parent, bool currentDiagramAvailable) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("781"));
+    setWindowTitle(QStringLiteral("Display Options"));
+    auto *layout = new QVBoxLayout(this);
+    m_group = new QButtonGroup(this);
+    const char *names[] = {"Default Layout", "Use Current Diagram", "Hide Spouses", "Hide Siblings",
+                           "Hide Spouses && Siblings"};
+    for (int i = 0; i < 5; ++i) {
+        QString text = QString::fromLatin1(names[i]);
+        auto *radio = new QRadioButton(text, this);
+        radio->setObjectName(QString::fromLatin1(names[i]));
+        m_group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    m_group->button(0)->setChecked(true);
+    m_group->button(1)->setEnabled(currentDiagramAvailable);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CHowRelatedHelperDlg::accept()
+{
+    const int choice = m_group->checkedId();
+    useCurrent = choice == 1;
+    hideSpouses = choice == 2 || choice == 4;
+    hideSiblings = choice == 3 || choice == 4;
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+
+CPrintChooseDlg::CPrintChooseDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("740"));
+    setWindowTitle(QStringLiteral("Choose the Item You Wish to Print"));
+    auto *layout = new QVBoxLayout(this);
+    auto *text = new QLabel(this);
+    text->setWordWrap(true);
+    text->setText(QStringLiteral(
+        "This window does not print itself.  You can print:\n\n"
+        "  \u2022 reports, books and booklets (from the Report Window)\n"
+        "  \u2022 charts and diagrams (from the Diagram Window)\n"
+        "  \u2022 query output (from the Query Window)\n"
+        "  \u2022 maps (from the Map Window)\n\n"
+        "The Publishing Tools Finder lists them all."));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *finder = buttons->addButton(QStringLiteral("Publishing Tools Finder"), QDialogButtonBox::AcceptRole);
+    finder->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}

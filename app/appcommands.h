@@ -1,0 +1,45 @@
+#pragma once
+
+// The main menu as data: every application command with its place in the
+// menus, and the handlers of the application's commands (File, Edit, View,
+// Add, Tools, Internet, Window and Help). The main frame builds its menu bar
+// from the rows in order and registers the handlers in its command table.
+//
+// A command whose window or dialog is not part of the program yet is
+// registered disabled, its update handler giving the reason (row.reason),
+// so no menu item looks enabled and then does nothing.
+
+#include <vector>
+
+class CCommandTable;
+class CMainFrame;
+class CQkApp;
+
+struct AppMenuRow
+{
+    enum Kind : int { Command = 0, Separator = 1, Dynamic = 2, RecentFiles = 3 };
+    int kind = Command;
+    int id = 0;                 // command id; the first id of a dynamic submenu
+    const char *path = "";      // menu path, levels separated by '|' ("&File|&Import/Export|&Import")
+    const char *text = "";      // item text (tab and short-cut text included)
+    const char *reason = nullptr; // what is missing when the command cannot run yet
+};
+
+// Every row of the main menu (document menu), top-level menus in order, and
+// the commands that sit on tool bars or short-cuts only (empty path).
+const std::vector<AppMenuRow> &AppMenuRows();
+
+// Registers the handlers of every row's command (and the tool-bar and
+// short-cut commands) in the table.
+void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table);
+
+// The text shown for an unavailable command's reason.
+const char *AppUnavailablePrefix();
+
+#include <QString>
+
+// Moves an old package settings file from the project's Settings folder
+// into a folder of its own under the packages folder (asking first); false
+// when the user cancelled.
+bool ConvertOldPackageSettings(CQkApp *app, const QString &packagesFolder, const QString &oldFileName,
+                               const QString &displayName);

@@ -1,0 +1,929 @@
+// The main frame's menus: the document menu built from the command rows,
+// the mode menu of the active window, the submenus rebuilt from files, named
+// lists, queries and plugins each time they open, the dynamic command
+// ranges, the tool-bar drop-downs, printing and the frame's own commands.
+
+#include "app/mainframe.h"
+
+#include "app/aboutdlg.h"
+#include "app/appcommands.h"
+#include "app/childframe.h"
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/navigationwnd.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/subview.h"
+#include "core/registry.h"
+#include "core/ui/messageservice.h"
+#include "core/ui/utmenu.h"
+#include "core/ui/utshell.h"
+#include "core/utfile.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "prefs/prefvalues.h"
+#include "query/qkquery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString stripAmp(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text.section(QLatin1Char('\t'), 0, 0).trimmed();
+}
+
+// The ranges of commands whose meaning is an index into a list built from
+// files, named lists, queries or plugins.
+struct Range { int first, last; };
+constexpr Range kStandardDiagrams{26001, 26050};
+constexpr Range kCustomDiagrams{26051, 26500};
+constexpr Range kQueries{26501, 27000};
+constexpr Range kReports{27001, 27750};
+constexpr Range kCustomReports{27251, 27750};
+constexpr Range kNamedLists{27751, 27790};
+constexpr Range kResearchNotes{27801, 27900};
+constexpr Range kPlugins{25500, 25550};
+
+bool in(const Range &r, int id) { return id >= r.first && id <= r.last; }
+
+// Mode menus: the window kinds' own commands (the windows handle them).
+struct ModeMenu { int menuId; const char *title; int kind; };
+constexpr ModeMenu kModeMenus[] = {{250, "&Lists", 1}, {242, "&Diagram", 2}, {243, "&Media", 3},
+                                   {742, "&Report", 5}, {743, "&Book", 5},   {876, "&Map", 6}};
+
+// A file list of a folder, names without the extension, sorted without case.
+QStringList listFiles(const QString &folder, const QString &extension)
+{
+    QStringList names;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        UtListFiles(&names, folder + QStringLiteral("/*.") + extension, extension, true);
+    return names;
+}
+
+QString doubleAmp(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The named lists of the open file: the header's list fields, in order.
+QStringList namedListNames()
+{
+    QStringList names;
+    CRecordNode *header = GetHeaderRecord(false);
+    for (CDataNode *n = header ? header->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        if (n->GetTypeId() == 3141) {
+            QString name;
+            n->GetDisplayText(name, 0);
+            if (!name.isEmpty())
+                names << name;
+        }
+    return names;
+}
+
+// Queries in menu order: the standard ones, then the custom ones.
+struct QueryEntry { QString name; bool custom; };
+QList<QueryEntry> queryEntries()
+{
+    QList<QueryEntry> entries;
+    for (const QString &name : listFiles(GetQueryFolder(false), QStringLiteral("qkq")))
+        entries.append({name, false});
+    for (const QString &name : listFiles(GetQueryFolder(true), QStringLiteral("qkq")))
+        entries.append({name, true});
+    return entries;
+}
+
+} // namespace
+
+bool CMainFrame::IsDynamicCommand(int id)
+{
+    return in(kStandardDiagrams, id) || in(kCustomDiagrams, id) || in(kQueries, id) || in(kReports, id) ||
+           in(kNamedLists, id) || in(kResearchNotes, id) || in(kPlugins, id);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void CMainFrame::CreateCommands()
+{
+    CCommandTable *t = m_commands;
+    RegisterAppCommands(this, m_app, t);
+
+    // Recent files.
+    for (int i = 0; i < 9; ++i) {
+        t->Add(CommandId::FileMru1 + i, QString(),
+               [this, i] {
+                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
+                   if (i < files.size())
+                       m_app->OpenDocumentFile(files[i]);
+               },
+               [this, i](CCmdUI &ui) {
+                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
+                   ui.enabled = i < files.size();
+                   ui.text = ui.enabled ? QStringLiteral("&%1 %2").arg(i + 1).arg(files[i])
+                                        : QStringLiteral("Recent File");
+               });
+        t->Action(CommandId::FileMru1 + i)->setVisible(false);
+    }
+    t->Add(CommandId::ViewNavigationBar, tr("&Navigation Bar"),
+           [this] {
+               if (m_app && m_app->IsDataOpen())
+                   ShowNavigationBar(!IsNavigationBarShown());
+           },
+           [this](CCmdUI &ui) {
+               ui.enabled = m_app && m_app->IsDataOpen();
+               ui.checkable = true;
+               ui.checked = IsNavigationBarShown();
+           });
+    t->Add(57650, tr("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    t->Add(57651, tr("Tile &Horizontally"), [this] { m_mdi->tileSubWindows(); });
+    t->Add(57652, tr("Tile &Vertically"), [this] { m_mdi->tileSubWindows(); });
+    t->Add(57649, tr("&Arrange Icons"), [this] {
+        for (QMdiSubWindow *w : m_mdi->subWindowList())
+            if (w->isMinimized())
+                w->showMinimized();
+    });
+    t->Add(CommandId::WindowCloseNonEssential, tr("Close &All Non-essential Windows"),
+           [this] {
+               if (m_navigation)
+                   m_navigation->CloseNonEssentialWindows();
+           },
+           [this](CCmdUI &ui) { ui.enabled = m_navigation && m_navigation->CanCloseNonEssentialWindows(); });
+    t->Add(CommandId::ViewLockWindow, tr("&Lock Window (prevent reuse)"),
+           [this] {
+               if (CQkView *view = GetActiveView())
+                   view->OnLockWindow();
+           },
+           [this](CCmdUI &ui) {
+               CQkView *view = GetActiveView();
+               const bool canLock = view && view->GetSubView() && view->GetSubView()->CanLock();
+               ui.checkable = true;
+               ui.enabled = canLock;
+               ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
+           });
+    t->Add(CommandId::Placeholder, QString(), {}, [](CCmdUI &ui) { ui.enabled = false; });
+    t->Add(33004, tr("Reset &Toolbars"), [this] { ArrangeToolBarsForView(-1); });
+    const struct { int id, bar; } toggles[] = {{32911, 157}, {32943, 229}, {33056, 291}};
+    for (const auto &toggle : toggles)
+        t->Add(toggle.id, QString(),
+               [this, bar = toggle.bar] {
+                   if (QToolBar *b = GetToolBar(bar))
+                       b->setVisible(!b->isVisible());
+               },
+               [this, bar = toggle.bar](CCmdUI &ui) {
+                   ui.checkable = true;
+                   QToolBar *b = GetToolBar(bar);
+                   ui.checked = b && b->isVisible();
+               });
+    t->Action(32911)->setText(tr("Diagram &Toolbar"));
+    t->Action(32943)->setText(tr("Media &Toolbar"));
+    t->Action(33056)->setText(tr("Lists &Toolbar"));
+
+    // Help pages of the installed help.
+    auto helpPage = [this](const QString &page) {
+        QString folder;
+        if (m_app)
+            m_app->GetInstallationFolder(folder);
+        return folder.isEmpty() ? QString() : folder + QStringLiteral("Help/") + page;
+    };
+    auto openHelp = [this, helpPage](const QString &page) {
+        return [this, helpPage, page] {
+            const QString path = helpPage(page);
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
+        };
+    };
+    auto helpInstalled = [helpPage](const QString &page) {
+        return [helpPage, page](CCmdUI &ui) {
+            const QString path = helpPage(page);
+            ui.enabled = !path.isEmpty() && QFileInfo::exists(path);
+            if (!ui.enabled)
+                ui.reason = QStringLiteral("The help pages are not installed.");
+        };
+    };
+    const QString welcome = QStringLiteral("welcometolindorel.html");
+    const QString started = QStringLiteral("getting_started.htm");
+    t->Add(CommandId::HelpFinder, tr("Lindorel &Help"), openHelp(welcome), helpInstalled(welcome));
+    t->Add(CommandId::HelpGettingStarted, tr("&Getting Started"), openHelp(started), helpInstalled(started));
+    t->Add(CommandId::HelpSearch, tr("&Search Help..."), openHelp(welcome), helpInstalled(welcome));
+
+    // Short-cuts of the frame (the menu texts show those of the Edit menu's
+    // own undo and redo, which act without asking).
+    const struct { int id; QKeySequence keys; } shortcuts[] = {
+        {33448, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {33450, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {33567, QKeySequence(Qt::Key_Escape)},       {57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {57603, QKeySequence(Qt::CTRL | Qt::Key_S)}, {57607, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {32982, QKeySequence(Qt::CTRL | Qt::Key_F)}, {33230, QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {33357, QKeySequence(Qt::CTRL | Qt::Key_R)}, {32780, QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {33317, QKeySequence(Qt::ALT | Qt::Key_Home)}, {32802, QKeySequence(Qt::ALT | Qt::Key_Return)},
+        {33143, QKeySequence(Qt::Key_F9)}};
+    for (const auto &shortcut : shortcuts) {
+        if (QAction *action = t->Action(shortcut.id)) {
+            action->setShortcut(shortcut.keys);
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            if (shortcut.id == 33448 || shortcut.id == 33450 || shortcut.id == 33567)
+                addAction(action);   // not in a menu
+        }
+    }
+    // The Edit menu's undo and redo show the keys but do not own them.
+    for (int id : {33312, 33313})
+        if (QAction *action = t->Action(id))
+            action->setShortcutVisibleInContextMenu(true);
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+QMenu *CMainFrame::MenuForPath(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    if (QMenu *menu = m_menusByPath.value(path))
+        return menu;
+    const int cut = path.lastIndexOf(QLatin1Char('|'));
+    QMenu *menu = nullptr;
+    if (cut < 0) {
+        menu = menuBar()->addMenu(path);
+    } else {
+        QMenu *parent = MenuForPath(path.left(cut));
+        menu = parent->addMenu(path.mid(cut + 1));
+    }
+    menu->setObjectName(path);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (m_app)
+            m_app->CommitAllEdits(true);
+        UpdateCommands();
+        // Recent files show only the entries that exist.
+        for (int i = 0; i < 9; ++i)
+            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i))
+                mru->setVisible(mru->isEnabled());
+        const int first = menu->property("firstId").toInt();
+        if (first)
+            BuildDynamicMenu(menu, first);
+        // The Import submenu never offers the FamilySearch tree; the Internet
+        // menu never offers matching.
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String("33956") || action->objectName() == QLatin1String("33927"))
+                action->setVisible(false);
+        if (menu->objectName() == QLatin1String("&Tools"))
+            BuildDynamicMenu(menu, kPlugins.first);
+    });
+    m_menusByPath.insert(path, menu);
+    return menu;
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const AppMenuRow &row : AppMenuRows()) {
+        const QString path = QString::fromUtf8(row.path);
+        if (path.isEmpty())
+            continue;
+        switch (row.kind) {
+        case AppMenuRow::Separator:
+            MenuForPath(path)->addSeparator();
+            break;
+        case AppMenuRow::RecentFiles: {
+            QMenu *menu = MenuForPath(path);
+            for (int i = 0; i < 9; ++i)
+                menu->addAction(m_commands->Action(CommandId::FileMru1 + i));
+            break;
+        }
+        case AppMenuRow::Dynamic: {
+            if (row.id == kPlugins.first) {
+                // Plugin items go inline into the Tools menu, after this marker.
+                QAction *marker = MenuForPath(path)->addSeparator();
+                marker->setObjectName(QStringLiteral("pluginMarker"));
+                marker->setVisible(false);
+                break;
+            }
+            QMenu *menu = MenuForPath(path + QLatin1Char('|') + QString::fromUtf8(row.text));
+            menu->setProperty("firstId", row.id);
+            if (row.id == 32871)
+                menu->addAction(m_commands->Action(32871));
+            else
+                menu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
+            break;
+        }
+        default: {
+            QAction *action = m_commands->Action(row.id);
+            if (!action)
+                continue;
+            QMenu *menu = MenuForPath(path);
+            if (row.id == 34080 || row.id == 34082)
+                continue;   // added by the query menu builder
+            menu->addAction(action);
+            const QString text = QString::fromUtf8(row.text);
+            const int tab = text.indexOf(QLatin1Char('\t'));
+            if (tab > 0 && action->shortcut().isEmpty())
+                action->setText(text);
+            break;
+        }
+        }
+    }
+    // The navigation bar and tool-bar toggles live in the View menu.
+    if (QMenu *view = m_menusByPath.value(QStringLiteral("&View"))) {
+        QMenu *bars = view->addMenu(tr("&Toolbars"));
+        bars->setObjectName(QStringLiteral("&View|&Toolbars"));
+        for (int id : {32911, 32943, 33056, 33004})
+            bars->addAction(m_commands->Action(id));
+        connect(bars, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    }
+    // Dynamic items run through the frame.
+    connect(menuBar(), &QMenuBar::triggered, this, [this](QAction *action) {
+        const int id = action->data().toInt();
+        if (IsDynamicCommand(id) && !m_commands->Contains(id))
+            RunDynamicCommand(id);
+    });
+}
+
+QMenu *CMainFrame::FindMenu(const QString &title) const
+{
+    for (QAction *action : menuBar()->actions())
+        if (action->menu() && stripAmp(action->text()) == stripAmp(title))
+            return action->menu();
+    return nullptr;
+}
+
+QMenu *CMainFrame::FindMenuPath(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('|'));
+    QMenu *menu = FindMenu(parts.value(0));
+    for (int i = 1; menu && i < parts.size(); ++i) {
+        QMenu *next = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->menu() && stripAmp(action->text()) == stripAmp(parts[i]))
+                next = action->menu();
+        menu = next;
+    }
+    return menu;
+}
+
+void CMainFrame::RemoveModeMenus()
+{
+    const QList<QAction *> actions = menuBar()->actions();
+    for (int i = actions.size() - 1; i >= 0; --i) {
+        const QString text = actions[i]->text();
+        for (const ModeMenu &mode : kModeMenus)
+            if (text == QLatin1String(mode.title)) {
+                menuBar()->removeAction(actions[i]);
+                if (QMenu *menu = actions[i]->menu())
+                    menu->deleteLater();
+                break;
+            }
+    }
+}
+
+bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
+{
+    QAction *internet = nullptr;
+    const QList<QAction *> actions = menuBar()->actions();
+    for (QAction *action : actions)
+        if (action->text() == QLatin1String("&Internet"))
+            internet = action;
+    if (!internet || actions.indexOf(internet) == 0)
+        return false;
+    auto *menu = new QMenu(text, menuBar());
+    menu->setObjectName(QString::number(menuId));
+    // The window kind's own commands, from its tool bar.
+    QList<int> ids;
+    switch (menuId) {
+    case 250: ids = {33049, 33053, 0, 33056}; break;
+    case 242: ids = {33773, 32823, 32910, 32956, 0, 32788, 32789, 0, 32825, 32824, 33772, 0, 33364, 33176, 34006,
+                     0, 33480, 32911}; break;
+    case 243: ids = {33775, 33758, 33325, 0, 33329, 33330, 0, 32788, 32789, 33129, 33331, 0, 33028, 32944, 0,
+                     32943}; break;
+    case 742:
+    case 743: ids = {57607, 57606, 0, 32811}; break;
+    case 876: ids = {32788, 32789, 0, 33798, 33796, 33954, 32824, 0, 33814, 0, 33830}; break;
+    default: break;
+    }
+    for (int id : ids) {
+        if (id == 0)
+            menu->addSeparator();
+        else if (QAction *action = m_commands->Action(id))
+            menu->addAction(action);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    menuBar()->insertMenu(internet, menu);
+    return true;
+}
+
+void CMainFrame::ReinsertModeMenu()
+{
+    RemoveModeMenus();
+    for (const ModeMenu &mode : kModeMenus)
+        if (mode.kind == m_menuKind && mode.menuId != 743) {
+            InsertModeMenu(mode.menuId, QString::fromLatin1(mode.title));
+            break;
+        }
+}
+
+void CMainFrame::SetMenuForSubView(CSubView *subView)
+{
+    if (m_app)
+        m_app->HideTrackingTip(nullptr);
+    if (m_app && m_app->IsClosing())
+        return;
+    const int kind = subView ? subView->GetViewKind() : -1;
+    const int subKind = subView ? subView->GetSubKind() : 0;
+    if (m_navigation)
+        m_navigation->SelectSubView(subView);
+    if (kind != m_menuKind || subKind != m_menuSubKind) {
+        RemoveModeMenus();
+        bool inserted = true;
+        switch (kind) {
+        case SubViewKind::Records: inserted = InsertModeMenu(250, QStringLiteral("&Lists")); break;
+        case SubViewKind::Diagram: inserted = InsertModeMenu(242, QStringLiteral("&Diagram")); break;
+        case SubViewKind::Media: inserted = InsertModeMenu(243, QStringLiteral("&Media")); break;
+        case SubViewKind::Report:
+            inserted = subKind == 2 ? InsertModeMenu(743, QStringLiteral("&Book"))
+                                    : InsertModeMenu(742, QStringLiteral("&Report"));
+            break;
+        case SubViewKind::Map: inserted = InsertModeMenu(876, QStringLiteral("&Map")); break;
+        default: break;
+        }
+        if (inserted || !m_app || !m_app->IsFirstStartupPass()) {
+            m_menuKind = kind;
+            m_menuSubKind = subKind;
+            ArrangeToolBarsForView(kind);
+        } else {
+            ArrangeToolBarsForView(m_menuKind);
+        }
+        if (kind != SubViewKind::Diagram)
+            m_drawingBar = false;
+    }
+    UpdateCommands();
+    if (m_app && subView)
+        m_app->OnSubViewActivated(subView->GetParentView());
+}
+
+// ---------------------------------------------------------------------------
+// Dynamic submenus
+
+void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
+{
+    if (!menu || !m_app)
+        return;
+    const bool greyed = m_app->IsProjectModeWithoutProject();
+    auto addItem = [menu, greyed](int id, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setData(id);
+        action->setObjectName(QString::number(id));
+        action->setEnabled(!greyed);
+        return action;
+    };
+    auto addEmpty = [menu](int id) {
+        QAction *action = menu->addAction(QStringLiteral("<Empty>"));
+        action->setData(id);
+        action->setEnabled(false);
+    };
+
+    if (firstId == kPlugins.first) {
+        // The plugins listed for the menu go after the marker.
+        const QList<QAction *> actions = menu->actions();
+        int marker = -1;
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions[i]->objectName() == QLatin1String("pluginMarker"))
+                marker = i;
+            else if (marker >= 0 && in(kPlugins, actions[i]->data().toInt()))
+                menu->removeAction(actions[i]);
+        }
+        if (marker < 0)
+            return;
+        const QStringList plugins = listFiles(m_app->AppFolder(35), QStringLiteral("qk_lua"));
+        QAction *before = marker + 1 < actions.size() ? actions[marker + 1] : nullptr;
+        for (int i = 0; i < plugins.size() && i <= kPlugins.last - kPlugins.first; ++i) {
+            auto *action = new QAction(doubleAmp(plugins[i]), menu);
+            action->setData(kPlugins.first + i);
+            action->setEnabled(false);
+            action->setStatusTip(QString::fromLatin1(AppUnavailablePrefix()) +
+                                 QStringLiteral("the plugin host, which is not part of this version."));
+            menu->insertAction(before, action);
+        }
+        return;
+    }
+
+    // Every other builder keeps nothing of the last opening.
+    menu->clear();
+    if (firstId == kStandardDiagrams.first || firstId == kCustomDiagrams.first) {
+        const bool custom = firstId == kCustomDiagrams.first;
+        const QStringList files = listFiles(m_app->AppFolder(custom ? 17 : 16), QStringLiteral("qkdx"));
+        QString previousGroup;
+        bool any = false;
+        for (int i = 0; i < files.size() && firstId + i <= (custom ? kCustomDiagrams.last : kStandardDiagrams.last);
+             ++i) {
+            const QString &name = files[i];
+            QString group = name.section(QLatin1Char(' '), 0, 0);
+            if (name.startsWith(QLatin1Char(' ')) || !name.contains(QLatin1Char(' ')))
+                group = previousGroup;
+            if (!custom && i > 0 && group.compare(previousGroup, Qt::CaseInsensitive) != 0)
+                menu->addSeparator();
+            previousGroup = group;
+            if (!custom && (name.compare(QLatin1String("All Relatives + Indirect Relatives"), Qt::CaseInsensitive) == 0 ||
+                            name.compare(QLatin1String("Everyone"), Qt::CaseInsensitive) == 0 ||
+                            name.compare(QLatin1String("Waterfall"), Qt::CaseInsensitive) == 0))
+                continue;   // they have items of their own
+            addItem(firstId + i, doubleAmp(name));
+            any = true;
+        }
+        if (!any)
+            addEmpty(firstId);
+        if (custom) {
+            menu->addSeparator();
+            QAction *del = menu->addAction(QStringLiteral("Delete Custom Diagram..."));
+            del->setData(33138);
+            del->setEnabled(false);
+            del->setStatusTip(m_commands->DisabledReason(33138));
+        }
+        return;
+    }
+    if (firstId == 32871) {
+        menu->addAction(m_commands->Action(32871));
+        menu->addSeparator();
+        const QList<QueryEntry> entries = queryEntries();
+        bool custom = false;
+        for (int i = 0; i < entries.size() && kQueries.first + i <= kQueries.last; ++i) {
+            if (entries[i].custom && !custom) {
+                menu->addSeparator();
+                custom = true;
+            }
+            addItem(kQueries.first + i, doubleAmp(entries[i].name));
+        }
+        menu->addSeparator();
+        menu->addAction(m_commands->Action(34080));
+        menu->addAction(m_commands->Action(34082));
+        return;
+    }
+    if (firstId >= kReports.first && firstId < kCustomReports.first) {
+        // Standard reports by category; a report missing from the catalog
+        // counts as miscellaneous (the catalog comes with the report engine).
+        int count = 0;
+        if (firstId == 27001) {
+            const QStringList files = listFiles(m_app->AppFolder(20), QStringLiteral("qkr"));
+            for (int i = 0; i < files.size() && firstId + i < 27101; ++i, ++count)
+                addItem(firstId + i, doubleAmp(files[i]));
+        }
+        if (count == 0)
+            addEmpty(firstId);
+        return;
+    }
+    if (firstId == kCustomReports.first) {
+        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        for (int i = 0; i < files.size() && firstId + i <= kCustomReports.last; ++i)
+            addItem(firstId + i, doubleAmp(files[i]));
+        if (files.isEmpty())
+            addEmpty(firstId);
+        menu->addSeparator();
+        QAction *del = menu->addAction(QStringLiteral("Delete Custom Report..."));
+        del->setData(33139);
+        del->setEnabled(false);
+        del->setStatusTip(m_commands->DisabledReason(33139));
+        return;
+    }
+    if (firstId == kNamedLists.first) {
+        const QStringList names = namedListNames();
+        for (int i = 0; i < names.size(); ++i) {
+            if (i == 39) {
+                addItem(27790, QStringLiteral("<all named lists...>"));
+                break;
+            }
+            addItem(kNamedLists.first + i, doubleAmp(names[i]));
+        }
+        if (names.isEmpty())
+            addEmpty(firstId);
+        return;
+    }
+    if (firstId == kResearchNotes.first) {
+        int next = kResearchNotes.first;
+        int counter = 0;
+        const bool any = UtAddFolderFilesToMenu(menu, &next, 27899, m_app->AppFolder(45), QStringLiteral("kwt"),
+                                                &counter, -1, nullptr);
+        for (QAction *action : menu->actions())
+            if (!action->menu())
+                action->setEnabled(!greyed);
+        if (any)
+            menu->addSeparator();
+        addItem(27900, QStringLiteral("<Empty Research Note>"));
+        return;
+    }
+}
+
+bool CMainFrame::RunDynamicCommand(int id)
+{
+    if (!m_app || !IsDynamicCommand(id))
+        return false;
+    const bool noProject = m_app->IsProjectModeWithoutProject();
+    if (in(kStandardDiagrams, id) || in(kCustomDiagrams, id)) {
+        if (noProject)
+            return true;
+        const bool custom = in(kCustomDiagrams, id);
+        const QStringList files = listFiles(m_app->AppFolder(custom ? 17 : 16), QStringLiteral("qkdx"));
+        const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
+        if (index < files.size())
+            m_app->OpenDiagramType(files[index], custom);
+        return true;
+    }
+    if (in(kResearchNotes, id)) {
+        QString path;
+        if (id != 27900) {
+            int next = kResearchNotes.first, counter = 0;
+            if (!UtAddFolderFilesToMenu(nullptr, &next, 27899, m_app->AppFolder(45), QStringLiteral("kwt"), &counter,
+                                        id - kResearchNotes.first, &path))
+                return true;
+        }
+        if (CRecordNode *note = m_app->AddResearchNote(path))
+            m_app->ShowInRecordsWindow(note);
+        return true;
+    }
+    if (in(kQueries, id)) {
+        const QList<QueryEntry> entries = queryEntries();
+        const int index = id - kQueries.first;
+        if (index < entries.size())
+            m_app->OpenQueryWindow(entries[index].name, true, entries[index].custom);
+        return true;
+    }
+    if (in(kNamedLists, id)) {
+        if (noProject)
+            return true;
+        CSubViewOpenRequest request;
+        request.action = CSubViewOpenRequest::ShowList;
+        request.page = -1;
+        if (id != 27790) {
+            const QStringList names = namedListNames();
+            const int index = id - kNamedLists.first;
+            if (index >= names.size())
+                return true;
+            request.name = names[index];
+        }
+        if (CQkView *view = m_app->OpenRecordsWindow(-1, false))
+            if (view->GetSubView())
+                view->GetSubView()->OpenRequest(request);
+        return true;
+    }
+    if (in(kCustomReports, id)) {
+        const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
+        const int index = id - kCustomReports.first;
+        if (index < files.size())
+            m_app->OpenReportWindow(files[index], 1);
+        return true;
+    }
+    if (in(kReports, id)) {
+        const QStringList files = listFiles(m_app->AppFolder(20), QStringLiteral("qkr"));
+        const int index = id - 27001;
+        if (id < 27101 && index < files.size())
+            m_app->OpenReportWindow(files[index], 0);
+        return true;
+    }
+    // Plugins need the plugin host.
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tool-bar drop-downs
+
+QMenu *CMainFrame::CreateDropDownMenu(int buttonId)
+{
+    auto *menu = new QMenu(this);
+    if (!FillDropDownMenu(menu, buttonId)) {
+        delete menu;
+        return nullptr;
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction *action) {
+        const int id = action->data().toInt();
+        if (IsDynamicCommand(id))
+            RunDynamicCommand(id);
+    });
+    return menu;
+}
+
+bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
+{
+    if (!m_app)
+        return false;
+    auto addCommand = [this, menu](int id, const QString &text = QString()) {
+        QAction *action = m_commands->Action(id);
+        if (!action)
+            return;
+        if (text.isEmpty()) {
+            menu->addAction(action);
+        } else {
+            QAction *copy = menu->addAction(text);
+            copy->setEnabled(action->isEnabled());
+            copy->setStatusTip(action->statusTip());
+            connect(copy, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        }
+    };
+    UpdateCommands();
+    const bool noProject = m_app->IsProjectModeWithoutProject();
+    switch (buttonId) {
+    case 34043:
+        addCommand(34025, QStringLiteral("Create Source from Template / Prepare Citation..."));
+        addCommand(32849, QStringLiteral("Create Generic Source Record / Prepare Citation"));
+        menu->addSeparator();
+        addCommand(34038, QStringLiteral("Prepare Citation to Existing Source..."));
+        addCommand(34040, QStringLiteral("View Prepared Citation..."));
+        menu->addSeparator();
+        addCommand(34090, QStringLiteral("Learn about Source-Driven Data Entry..."));
+        break;
+    case 33340: {
+        CRecordNode *record = m_app->GetCurrentRecord();
+        auto *all = menu->addAction(QStringLiteral("View All Media"));
+        connect(all, &QAction::triggered, this, [this] { m_app->ShowInMediaWindow(nullptr); });
+        QString name;
+        if (auto *person = dynamic_cast<CIndRec *>(record))
+            person->GetDisplayText(name, 0);
+        auto *own = menu->addAction(!name.isEmpty() ? QStringLiteral("View Pictures (etc) of ") + name
+                                                    : QStringLiteral("View Media for Selected Record"));
+        connect(own, &QAction::triggered, this, [this, record] { m_app->ShowInMediaWindow(record); });
+        own->setEnabled(record != nullptr);
+        auto *linked = menu->addAction(!name.isEmpty() ? QStringLiteral("View Media Linked to ") + name +
+                                                             QStringLiteral("...")
+                                                       : QStringLiteral("View Media Linked to Selected Record..."));
+        linked->setEnabled(false);
+        linked->setStatusTip(QString::fromLatin1(AppUnavailablePrefix()) +
+                             QStringLiteral("the media link-types dialog, which is not part of this version."));
+        break;
+    }
+    case 33970: {
+        if (!Prefs::toolbarIncKeyDgms) {
+            addCommand(32856, QStringLiteral("Ancestors..."));
+            addCommand(32857, QStringLiteral("Descendants..."));
+            addCommand(32774, QStringLiteral("Ancestors && Descendants..."));
+            addCommand(32900, QStringLiteral("All Relatives..."));
+            menu->addSeparator();
+        }
+        addCommand(33975, QStringLiteral("All Relatives + Indirect Relatives Diagram..."));
+        addCommand(33227, QStringLiteral("Everyone Diagram..."));
+        menu->addSeparator();
+        addCommand(33980, QStringLiteral("Pedigree Chart..."));
+        addCommand(33536, QStringLiteral("Fan Chart..."));
+        addCommand(33973, QStringLiteral("Waterfall..."));
+        addCommand(33357, QStringLiteral("How Related..."));
+        menu->addSeparator();
+        QMenu *dna = menu->addMenu(QStringLiteral("DNA Diagrams"));
+        for (int id : {33989, 33991, 33993, 34015})
+            dna->addAction(m_commands->Action(id));
+        menu->addSeparator();
+        addCommand(33549, QStringLiteral("Blank Diagram"));
+        menu->addSeparator();
+        BuildDynamicMenu(menu->addMenu(QStringLiteral("More Diagrams")), kStandardDiagrams.first);
+        BuildDynamicMenu(menu->addMenu(QStringLiteral("Custom Diagrams")), kCustomDiagrams.first);
+        menu->addSeparator();
+        addCommand(33350, QStringLiteral("Saved Charts..."));
+        break;
+    }
+    case 34042: {
+        // A copy of View > Publish; its submenus are filled when opened.
+        if (QMenu *publish = FindMenuPath(QStringLiteral("View|Publish"))) {
+            for (QAction *action : publish->actions()) {
+                if (action->isSeparator()) {
+                    menu->addSeparator();
+                } else if (QMenu *sub = action->menu()) {
+                    QMenu *copy = menu->addMenu(sub->title());
+                    const int first = sub->property("firstId").toInt();
+                    connect(copy, &QMenu::aboutToShow, this, [this, copy, first] { BuildDynamicMenu(copy, first); });
+                    copy->addAction(QStringLiteral("(empty)"))->setData(first);
+                } else {
+                    menu->addAction(action);
+                }
+            }
+        }
+        break;
+    }
+    case 32871:
+        BuildDynamicMenu(menu, 32871);
+        break;
+    case 33722: {
+        auto addMap = [this, menu](const QString &text, int mode, bool enabled = true) {
+            QAction *action = menu->addAction(text);
+            action->setEnabled(enabled);
+            connect(action, &QAction::triggered, this, [this, mode] {
+                m_app->OpenMapWindow(mode, m_app->GetCurrentRecord());
+            });
+        };
+        addMap(QStringLiteral("Map All Places"), 0);
+        CRecordNode *record = m_app->GetCurrentRecord();
+        QString name;
+        if (record)
+            record->GetDisplayText(name, 0);
+        if (dynamic_cast<CIndRec *>(record))
+            addMap(name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
+                                  : QStringLiteral("Map Places for ") + name,
+                   3);
+        else if (record && record->GetTypeId() == 3148)
+            addMap(name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
+                                  : QStringLiteral("Map Location of ") + name,
+                   1);
+        else
+            addMap(QStringLiteral("Map Places for Selected Individuals"), 3, false);
+        addMap(QStringLiteral("Map Places for All Individuals"), 2);
+        menu->addSeparator();
+        addMap(QStringLiteral("View Map Window"), 4);
+        break;
+    }
+    case 33764:
+        addCommand(33764, QStringLiteral("Web Search Window"));
+        menu->addSeparator();
+        addCommand(33272, QStringLiteral("Search the Internet"));
+        break;
+    default:
+        return false;
+    }
+    if (noProject && buttonId != 33764)
+        for (QAction *action : menu->actions())
+            if (!m_commands->Ids().contains(action->objectName().toInt()))
+                action->setEnabled(false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void CMainFrame::OnFilePrint()
+{
+    if (!m_app || m_app->IsProjectModeWithoutProject())
+        return;
+    CSubView *sub = m_app->GetActiveSubView();
+    if (!sub)
+        return;
+    const int kind = sub->GetViewKind();
+    if (kind == SubViewKind::Focus || kind == SubViewKind::Records || kind == SubViewKind::Media ||
+        kind == SubViewKind::WebSearch) {
+        // These windows do not print themselves.
+        CPrintChooseDlg dialog(this);
+        if (AppExecDialog(&dialog) == QDialog::Accepted)
+            ExecuteCommand(33665);
+        return;
+    }
+    if (!sub->CheckPrinter(false))
+        return;
+    QPrinter *printer = sub->GetPrinter();
+    if (!printer)
+        return;
+    if (CUtDialogScript::Active() || !UtCanShowModalBoxes()) {
+        QString answer;
+        if (!CUtDialogScript::Active() || !CUtDialogScript::Active()->Answer(QStringLiteral("Print"), &answer))
+            return;
+    } else {
+        QPrintDialog dialog(printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    sub->PrintTo(*printer);
+}
+
+// ---------------------------------------------------------------------------
+// Automatic citation, tool-window places, activation
+
+void CMainFrame::SetAutoCitationOn(bool on)
+{
+    m_autoCitation = on;
+    UpdateStatusPanes();
+}
+
+QByteArray CMainFrame::ToolWindowPlacement(int window) const
+{
+    if (m_toolWindowPlacements.contains(window))
+        return m_toolWindowPlacements.value(window);
+    CRegKey key;
+    QByteArray value;
+    if (key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Tool Windows"),
+                 RegAccess::Read))
+        key.QueryBinaryValue(QStringLiteral("Window %1").arg(window), &value);
+    return value;
+}
+
+void CMainFrame::SetToolWindowPlacement(int window, const QByteArray &geometry)
+{
+    m_toolWindowPlacements.insert(window, geometry);
+    CRegKey key;
+    if (key.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Tool Windows")))
+        key.SetBinaryValue(QStringLiteral("Window %1").arg(window), geometry);
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && m_app && !m_closing) {
+        // Activated again: the file may have been changed by another program.
+        if (isActiveWindow())
+            m_app->OnActivateApp(true, nullptr);
+        else
+            m_app->OnActivateApp(false, QApplication::focusWidget());
+    }
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,207 @@
+// Idle processing of the application object: background upkeep spread over
+// the idle calls that follow each burst of events, in stages by idle count.
+
+#include "app/commandids.h"
+#include "app/idledriver.h"
+#include "app/qkapp.h"
+#include "app/qkapp_p.h"
+#include "app/qkview.h"
+#include "app/subview.h"
+#include "model/facts/factset.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace {
+
+// The trace line of a stage or an exit (written when the level asks for it).
+void idleTrace(CQkApp *app, int level, const char *text)
+{
+    if (Prefs::traceLevel >= level)
+        app->WriteTrace(QStringLiteral("CQkApp::OnIdle - ") + QLatin1String(text), true);
+}
+
+} // namespace
+
+void CQkApp::StartIdleProcessing()
+{
+    if (!d->idleDriver)
+        d->idleDriver = std::make_unique<CIdleDriver>([this](long count) { return OnIdle(count); });
+    d->idleDriver->Kick();
+}
+
+void CQkApp::StopIdleProcessing()
+{
+    d->idleDriver.reset();
+}
+
+long CQkApp::CurrentIdleCount() const
+{
+    return d->idleCount;
+}
+
+void CQkApp::AddIdleSink(CQkOnIdleSink *sink)
+{
+    if (!sink)
+        return;
+    RemoveIdleSink(sink);
+    d->idleSinks.insert(d->idleSinks.begin(), sink);
+}
+
+void CQkApp::RemoveIdleSink(CQkOnIdleSink *sink)
+{
+    std::erase(d->idleSinks, sink);
+}
+
+void CQkApp::SetPendingPropertyBoxRecord(CRecordNode *record)
+{
+    if (IsProjectModeWithoutProject())
+        return;
+    d->pendingPropertyBoxRecord = record;
+}
+
+CRecordNode *CQkApp::PendingPropertyBoxRecord() const
+{
+    return d->pendingPropertyBoxRecord;
+}
+
+int CQkApp::PendingIdleCommand() const
+{
+    return d->pendingIdleCommand;
+}
+
+void CQkApp::OnActivateApp(bool active, QWidget *focus)
+{
+    d->appActive = active;
+    if (!active) {
+        // The data-entry control that had the focus gets it back once the
+        // program is active again.
+        d->focusReturn = focus;
+        HideTrackingTip(nullptr);
+        return;
+    }
+    CheckReloadOnActivate();
+}
+
+bool CQkApp::OnIdle(long count)
+{
+    struct CountScope
+    {
+        long &value;
+        long saved;
+        CountScope(long &v, long c) : value(v), saved(v) { value = c; }
+        ~CountScope() { value = saved; }
+    } scope(d->idleCount, count);
+
+    idleTrace(this, 11, "A1)");
+    // The record tree must not be touched while a file loads, nor while a
+    // modal box waits for an answer (closing it starts a new pause).
+    if (d->loading || QApplication::activeModalWidget())
+        return false;
+
+    // The framework's own step: command states of menus and tool bars at
+    // count 0, which always asks for more time.
+    if (count == 0) {
+        if (d->frame)
+            d->frame->UpdateCommands();
+        idleTrace(this, 12, "Exit (E1)");
+        return true;
+    }
+
+    if (count == 1) {
+        idleTrace(this, 13, "A2)");
+        // 1. A record waiting for the Property Box: nothing else this pass.
+        if (CRecordNode *record = d->pendingPropertyBoxRecord) {
+            d->pendingPropertyBoxRecord = nullptr;
+            ShowRecordInPropertyBoxEx(record, 0);
+            return true;
+        }
+        // 2. Once per opened file: thumbnails are queued by the Media Window's
+        // loader when it exists; the flag keeps it to once per file.
+        if (!d->thumbnailPreloadDone && CUndoLog::IsRecordingOn())
+            d->thumbnailPreloadDone = true;
+        // 3. Undo upkeep: everything since the last pass is one undo step.
+        if (CUndoLog::IsResetRequested()) {
+            CUndoLog::Clear();
+            CUndoLog::Reset();
+        } else {
+            CUndoLog::ClearReplayMarker();
+            if (CUndoLog::IsStepOpen() || CUndoLog::EndedWhileNested())
+                CUndoLog::EndStep();
+            const int levels = qMax(10, Prefs::maxUndoLevels);
+            if (CUndoLog::GetStepCount() > levels && !CUndoLog::GetRedoText())
+                CUndoLog::TrimToLevel(levels);
+        }
+        // 4. The active window's own share.
+        if (CSubView *sub = GetActiveSubView())
+            sub->OnIdle();
+        // 6. Focus return after the program was activated again.
+        if (d->focusReturn && d->appActive) {
+            QWidget *control = d->focusReturn;
+            QWidget *focused = QApplication::focusWidget();
+            if (control->isVisible() && d->frame && control->window() == d->frame.get() &&
+                (!focused || focused->window() == d->frame.get()) && focused != control &&
+                !(focused && focused->inherits("CDataCtl")))
+                control->setFocus(Qt::OtherFocusReason);
+            d->focusReturn = nullptr;
+        }
+        // 11. Navigation bar captions.
+        if (d->frame)
+            d->frame->RefreshNavigationLabels();
+        // 12. Registered sinks, newest first; a sink may remove itself (or
+        // another) while it is called.
+        const std::vector<CQkOnIdleSink *> sinks = d->idleSinks;
+        for (CQkOnIdleSink *sink : sinks)
+            if (std::find(d->idleSinks.begin(), d->idleSinks.end(), sink) != d->idleSinks.end())
+                sink->OnIdleSink();
+        idleTrace(this, 12, "Exit (E2)");
+        return true;
+    }
+
+    if (count == 2) {
+        idleTrace(this, 14, "A3)");
+        // 1. Auto-save when due.
+        if (d->autoSaveDue) {
+            d->autoSaveDue = false;
+            d->autoSaving = true;
+            try {
+                if (d->frame && d->document && !d->document->GetPathName().isEmpty() &&
+                    d->document->IsModified()) {
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                    const QString saved = d->frame->PaneText(PaneId::SubMessage);
+                    d->frame->SetMessageText(QStringLiteral("Auto-saving..."));
+                    d->document->DoFileSave();
+                    d->frame->SetMessageText(saved);
+                    QGuiApplication::restoreOverrideCursor();
+                }
+                if (d->frame)
+                    d->frame->RestartAutoSaveTimer();
+            } catch (...) {
+            }
+            d->autoSaving = false;
+        }
+        // 2. Refreshes asked for by other running instances.
+        if (d->deferredRefresh)
+            ProcessDeferredRefreshes();
+        idleTrace(this, 12, "Exit (E3)");
+        return true;
+    }
+
+    if (count == 3 && d->pendingIdleCommand) {
+        idleTrace(this, 14, "A4)");
+        const int command = d->pendingIdleCommand;
+        d->pendingIdleCommand = 0;
+        if (command == 14)
+            CPrefs::ShowBeginnersHelp(14, 211);
+        idleTrace(this, 12, "Exit (E4)");
+        return true;
+    }
+
+    // Background steps: none of the windows with background work (Note
+    // Window, Focus Window record hints) is part of the program yet.
+    idleTrace(this, 14, "A5)");
+    idleTrace(this, 12, "Exit (E8)");
+    return false;
+}

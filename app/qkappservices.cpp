@@ -1,0 +1,311 @@
+// The application's own registry values, the online service status, window
+// placements, file types for the desktop and the clipboard format names.
+
+#include "app/childframe.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkapp_p.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/subview.h"
+#include "core/registry.h"
+#include "core/utfile.h"
+#include "prefs/prefvalues.h"
+#include "ui/clipformats.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+RegHive hiveOf(int root)
+{
+    return root == 0 ? RegHive::LocalMachine : RegHive::CurrentUser;
+}
+
+// "7/3/2024 9:05" (local time); 1 January 1971 00:00 for anything else.
+qint64 readStatusTime(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+)/(\\d+)/(\\d+)(?:\\s+(\\d+):(\\d+))?"));
+    const QDateTime fallback(QDate(1971, 1, 1), QTime(0, 0));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return fallback.toSecsSinceEpoch();
+    const int day = m.captured(1).toInt(), month = m.captured(2).toInt(), year = m.captured(3).toInt();
+    const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    if (year < 1972 || year > 3000 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
+        return fallback.toSecsSinceEpoch();
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return fallback.toSecsSinceEpoch();
+    return QDateTime(date, QTime(hour, minute)).toSecsSinceEpoch();
+}
+
+QString writeStatusTime(qint64 secs)
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(secs);
+    return QStringLiteral("%1/%2/%3 %4:%5")
+        .arg(t.date().day())
+        .arg(t.date().month())
+        .arg(t.date().year())
+        .arg(t.time().hour())
+        .arg(t.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
+// Reads a double-quoted text at pos (a doubled quote stands for one); pos
+// moves past it. False when there is no quoted text there.
+bool readQuoted(const QString &line, int &pos, QString *out)
+{
+    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
+        return false;
+    out->clear();
+    for (int i = pos + 1; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('"')) {
+            if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                out->append(QLatin1Char('"'));
+                ++i;
+                continue;
+            }
+            pos = i + 1;
+            return true;
+        }
+        out->append(line[i]);
+    }
+    return false;
+}
+
+bool nextQuoted(const QString &line, int &pos, QString *out)
+{
+    if (pos + 1 < line.size() && line[pos] == QLatin1Char(',') && line[pos + 1] == QLatin1Char('"')) {
+        ++pos;
+        return readQuoted(line, pos, out);
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Product registry values (root 0: the machine, 1: the user)
+
+int CQkApp::GetProductRegDword(const QString &name, int defaultValue, int root) const
+{
+    CRegKey key;
+    if (!key.Open(hiveOf(root), QString::fromLatin1(kRegProductKey), RegAccess::Read))
+        return defaultValue;
+    quint32 value = 0;
+    return key.QueryDwordValue(name, &value) ? int(value) : defaultValue;
+}
+
+bool CQkApp::GetProductRegString(const QString &name, QString &out, int root) const
+{
+    out.clear();
+    CRegKey key;
+    if (!key.Open(hiveOf(root), QString::fromLatin1(kRegProductKey), RegAccess::Read))
+        return false;
+    QString value;
+    if (!key.QueryStringValue(name, &value))
+        return false;
+    value = value.left(1000);
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    out = value;
+    return true;
+}
+
+bool CQkApp::SetProductRegString(const QString &name, const QString &value, int root)
+{
+    CRegKey key;
+    if (!key.Create(hiveOf(root), QString::fromLatin1(kRegProductKey)))
+        return false;
+    return key.SetStringValue(name, value);
+}
+
+// ---------------------------------------------------------------------------
+// Service status
+
+const CQkApp::ServiceStatus &CQkApp::GetServiceStatus() const
+{
+    return d->serviceStatus;
+}
+
+void CQkApp::InitServiceStatus()
+{
+    ServiceStatus &s = d->serviceStatus;
+    s = ServiceStatus();
+    s.lastCheck = QDateTime(QDate(1971, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    CRegKey key;
+    bool fetch = false;
+    if (key.Open(RegHive::LocalMachine, QString::fromLatin1(kRegProductKey), RegAccess::Read)) {
+        quint32 period = 0;
+        s.period = key.QueryDwordValue(QStringLiteral("wss_cp"), &period) ? int(period) : 0;
+        QString text;
+        if (key.QueryStringValue(QStringLiteral("wss_lastcheck"), &text))
+            s.lastCheck = readStatusTime(text);
+        key.QueryStringValue(QStringLiteral("wss_link"), &s.link);
+        key.QueryStringValue(QStringLiteral("wss_linktext"), &s.linkText);
+        key.QueryStringValue(QStringLiteral("SSta1"), &s.status);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (s.period < 0) {
+            s.period = 0;
+            fetch = true;
+        } else if (s.period == 0) {
+            fetch = true;
+        } else {
+            if (s.period > 90)
+                s.period = 90;
+            if (s.lastCheck < 2000 || now >= s.lastCheck + qint64(s.period) * 24 * 3600 ||
+                s.lastCheck > now + 24 * 3600)
+                fetch = true;
+        }
+    }
+    // The maker's status file is fetched only where its address is set up
+    // (the user's product key "Service Status Address"); the decision is kept.
+    Q_UNUSED(fetch);
+    s.established = true;
+}
+
+bool CQkApp::ApplyServiceStatusText(const QString &text)
+{
+    ServiceStatus &s = d->serviceStatus;
+    s.lastCheck = QDateTime(QDate(1971, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    s.period = 0;
+    s.link.clear();
+    s.linkText.clear();
+    bool periodPart = false, servicePart = false;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n\r|\r|\n"));
+    for (const QString &line : text.split(lineEnd)) {
+        if (line.startsWith(QLatin1String("CP=\""))) {
+            int pos = 3;
+            QString value;
+            if (!readQuoted(line, pos, &value))
+                continue;
+            if (!value.isEmpty()) {
+                static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?\\d+"));
+                const QRegularExpressionMatch m = lead.match(value);
+                s.period = m.hasMatch() ? m.captured(0).trimmed().toInt() : 0;
+                s.lastCheck = QDateTime::currentSecsSinceEpoch();
+                periodPart = true;
+            }
+            QString link;
+            if (nextQuoted(line, pos, &link)) {
+                s.link = link;
+                QString linkText;
+                if (nextQuoted(line, pos, &linkText))
+                    s.linkText = linkText;
+            }
+        } else if (line.startsWith(QLatin1String("SVC01=\""))) {
+            int pos = 6;
+            QString value, check;
+            if (!readQuoted(line, pos, &value) || !nextQuoted(line, pos, &check) || check.isEmpty())
+                continue;
+            const QString digest =
+                QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
+            if (check != digest)
+                continue;
+            s.status = value == QLatin1String("no service") ? QString() : value;
+            servicePart = true;
+        }
+    }
+    if (periodPart || servicePart)
+        SaveServiceStatus(periodPart, servicePart);
+    s.established = true;
+    return periodPart || servicePart;
+}
+
+void CQkApp::SaveServiceStatus(bool periodPart, bool servicePart)
+{
+    CRegKey key;
+    if (!key.Create(RegHive::LocalMachine, QString::fromLatin1(kRegProductKey)))
+        return;
+    const ServiceStatus &s = d->serviceStatus;
+    if (periodPart) {
+        key.SetDwordValue(QStringLiteral("wss_cp"), quint32(s.period));
+        key.SetStringValue(QStringLiteral("wss_lastcheck"), writeStatusTime(s.lastCheck));
+        key.SetStringValue(QStringLiteral("wss_link"), s.link);
+        key.SetStringValue(QStringLiteral("wss_linktext"), s.linkText);
+    }
+    if (servicePart)
+        key.SetStringValue(QStringLiteral("SSta1"), s.status);
+}
+
+// ---------------------------------------------------------------------------
+// Window placements
+
+void CQkApp::SaveWindowPlacements()
+{
+    if (!d->document)
+        return;
+    for (CQkView *view : d->document->GetViews()) {
+        CSubView *sub = view->GetSubView();
+        CChildFrame *frame = view->GetFrame();
+        const int index = sub ? sub->GetPlacementIndex() : -1;
+        if (index < 0 || index > 11 || !frame)
+            continue;
+        // A maximised or minimised MDI child does not know its normal place;
+        // the one recorded before stays.
+        if (frame->isMaximized() || frame->isMinimized())
+            continue;
+        const QRect r = frame->geometry();
+        if (r.isValid())
+            Prefs::windowRect[index] = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// File types and clipboard formats
+
+bool CQkApp::RegisterFileTypes()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty())
+        return false;
+    struct Type { const char *extension, *mime, *description; bool gedcom; };
+    static const Type kTypes[] = {
+        {"qk_proj", "application/x-lindorel-project", "Lindorel Project File", false},
+        {"ged", "application/x-gedcom", "Gedcom File", true},
+        {"qkdx", "application/x-lindorel-diagram", "Lindorel Diagram", false},
+        {"qkc", "application/x-lindorel-chart", "Lindorel Chart", false},
+        {"qkr", "application/x-lindorel-report", "Lindorel Report", false},
+        {"qkq", "application/x-lindorel-query", "Lindorel Query", false},
+        {"qkf", "application/x-lindorel-factset", "Lindorel Fact Set", false},
+    };
+    QString mimeXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
+    QStringList mimeTypes;
+    for (const Type &t : kTypes) {
+        if (t.gedcom && !Prefs::registerForGedcom)
+            continue;
+        mimeTypes << QString::fromLatin1(t.mime);
+        mimeXml += QStringLiteral("  <mime-type type=\"%1\">\n    <comment>%2</comment>\n"
+                                  "    <glob pattern=\"*.%3\"/>\n  </mime-type>\n")
+                       .arg(QLatin1String(t.mime), QLatin1String(t.description), QLatin1String(t.extension));
+    }
+    mimeXml += QStringLiteral("</mime-info>\n");
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString desktop = QStringLiteral("[Desktop Entry]\nType=Application\nName=Lindorel\n"
+                                           "Comment=Family history projects and GEDCOM files\n"
+                                           "Exec=\"%1\" %f\nTerminal=false\nCategories=Office;\nMimeType=%2;\n")
+                                .arg(program, mimeTypes.join(QLatin1Char(';')));
+    bool ok = true;
+    auto write = [&ok](const QString &path, const QString &text) {
+        UtCreateFolderPath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+            ok = false;
+    };
+    write(dataHome + QStringLiteral("/mime/packages/lindorel.xml"), mimeXml);
+    write(dataHome + QStringLiteral("/applications/lindorel.desktop"), desktop);
+    return ok;
+}
+
+QString CQkApp::GetClipboardFormat(int kind)
+{
+    return UtClipboardFormatName(kind);
+}

@@ -1,0 +1,434 @@
+#include "appfixture.h"
+#include "urlcatcher.h"
+
+#include "app/aboutdlg.h"
+#include "app/appcommands.h"
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/subview.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+
+#include "core/ui/messageservice.h"
+
+#include <QAction>
+#include <QDate>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUrl>
+
+#include <set>
+
+class Commands : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        m_dialogs = std::make_unique<CUtDialogScript>();   // every chooser answers Cancel
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        m_dialogs.reset();
+        AppTest::TearDown();
+    }
+    // The first start opens the sample project (40 people, 14 families).
+    void StartSample()
+    {
+        ASSERT_TRUE(StartApp());
+        ASSERT_FALSE(m_app->GetDocument()->GetPathName().isEmpty());
+        m_frame = m_app->GetMainFrame();
+    }
+    CCommandTable *Table() const { return m_frame->Commands(); }
+    bool Enabled(int id)
+    {
+        Table()->Update(id);
+        QAction *action = Table()->Action(id);
+        return action && action->isEnabled();
+    }
+    bool Run(int id) { return m_frame->ExecuteCommand(id); }
+    int ViewsOfKind(int kind) const
+    {
+        int n = 0;
+        for (CQkView *v = m_app->FindNextView(nullptr, kind); v; v = m_app->FindNextView(v, kind))
+            ++n;
+        return n;
+    }
+
+    CMainFrame *m_frame = nullptr;
+    UrlCatcher m_urls;
+    std::unique_ptr<CUtDialogScript> m_dialogs;
+};
+
+// Catches a menu command that looks enabled but has no working handler, and
+// a disabled one that does not say why: every command of the menu is either
+// enabled (and runs without a modal box hanging) or disabled with a reason,
+// apart from those disabled by the state of the data.
+TEST_F(Commands, EveryMenuCommand_RunsOrSaysWhyNot)
+{
+    StartSample();
+    // Disabled because of the data, not because something is missing.
+    const std::set<int> byState = {33312, 33313, 33282, 33283, 57603, 32923};
+    // Commands that end the session or replace the document: run by the
+    // tests below.
+    const std::set<int> ending = {57600, 33324, 57665, 57601};
+    std::set<int> seen;
+    for (const AppMenuRow &row : AppMenuRows()) {
+        if (row.kind != AppMenuRow::Command || !seen.insert(row.id).second)
+            continue;
+        SCOPED_TRACE(row.id);
+        ASSERT_NE(Table()->Action(row.id), nullptr);
+        if (!Enabled(row.id)) {
+            if (!byState.count(row.id))
+                EXPECT_FALSE(Table()->DisabledReason(row.id).isEmpty()) << row.text;
+            EXPECT_FALSE(Run(row.id));
+            continue;
+        }
+        EXPECT_TRUE(Table()->DisabledReason(row.id).isEmpty());
+        if (ending.count(row.id))
+            continue;
+        // Questions are answered with their default button by the script;
+        // choosers answer Cancel.
+        EXPECT_TRUE(Run(row.id)) << row.text;
+        SpinIdle(3);
+    }
+    // The session is still whole afterwards.
+    EXPECT_TRUE(m_app->IsDataOpen());
+}
+
+// Catches window commands that open nothing or the wrong kind of window.
+TEST_F(Commands, WindowCommands_OpenTheirWindowKind)
+{
+    StartSample();
+    const struct { int id, kind; } cases[] = {
+        {32771, SubViewKind::Records}, {33778, SubViewKind::Diagram}, {32843, SubViewKind::Media},
+        {32871, SubViewKind::Query},   {33722, SubViewKind::Map},     {33764, SubViewKind::WebSearch},
+        {33549, SubViewKind::Diagram}, {33048, SubViewKind::Report},  {32986, SubViewKind::Records}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(Enabled(c.id));
+        ASSERT_TRUE(Run(c.id));
+        CQkView *active = m_app->GetActiveView();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(active->GetViewKind(), c.kind);
+    }
+    // The list command asks the Records Window for the families' list.
+    CQkView *records = m_app->FindNextView(nullptr, SubViewKind::Records);
+    ASSERT_NE(records, nullptr);
+    const CSubViewOpenRequest *request = records->GetSubView()->LastRequest();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->action, CSubViewOpenRequest::ShowList);
+    EXPECT_EQ(request->page, 1);
+    // The report command names its report.
+    CQkView *report = m_app->FindNextView(nullptr, SubViewKind::Report);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetSubView()->LastRequest()->name, QStringLiteral("Individual Summary"));
+}
+
+// Catches Add commands that add nothing, add to the wrong list, or leave no
+// undo step behind.
+TEST_F(Commands, AddCommands_AddOneRecordEach_UndoTakesItBack)
+{
+    StartSample();
+    const struct { int id, kind; } cases[] = {{33188, 0}, {32848, 2}, {32850, 4}, {32849, 3}, {34009, 9}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const int before = CDataNode::GetRecordCount(c.kind);
+        ASSERT_TRUE(Run(c.id));
+        SpinIdle(3);
+        EXPECT_EQ(CDataNode::GetRecordCount(c.kind), before + 1);
+        ASSERT_TRUE(Enabled(33312));
+        EXPECT_TRUE(Table()->Action(33312)->text().startsWith(QStringLiteral("&Undo ")));
+        ASSERT_TRUE(Run(33312));
+        EXPECT_EQ(CDataNode::GetRecordCount(c.kind), before);
+    }
+    // A new individual is shown in the Focus Window.
+    ASSERT_TRUE(Run(33188));
+    CQkView *active = m_app->GetActiveView();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetViewKind(), SubViewKind::Focus);
+    EXPECT_NE(m_app->GetCurrentIndividual(), nullptr);
+}
+
+// Catches Ctrl+Z undoing without asking, asking with nothing to undo, or
+// undoing after Cancel.
+TEST_F(Commands, UndoWithConfirmation_AsksAndFollowsTheAnswer)
+{
+    StartSample();
+    SpinIdle();
+    while (CUndoLog::GetUndoText())
+        CUndoLog::Undo();
+    const int asked = Script().Count();
+    Run(33448);
+    EXPECT_EQ(Script().Count(), asked);   // nothing to undo: no question
+    const int before = CDataNode::GetRecordCount(2);
+    Run(32848);
+    SpinIdle();
+    Script().Push(kIdCancel);
+    Run(33448);
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Undo ")));
+    EXPECT_TRUE(Script().Texts().last().endsWith(QLatin1Char('?')));
+    EXPECT_EQ(CDataNode::GetRecordCount(2), before + 1);
+    Script().Push(kIdOk);
+    Run(33448);
+    EXPECT_EQ(CDataNode::GetRecordCount(2), before);
+}
+
+// Catches the file-root commands acting on the wrong person or not clearing.
+TEST_F(Commands, FileRoot_SetAndClearFollowTheCurrentPerson)
+{
+    StartSample();
+    ASSERT_TRUE(Run(33188));   // a new person, current in the Focus Window
+    CIndRec *person = m_app->GetCurrentIndividual();
+    ASSERT_NE(person, nullptr);
+    ASSERT_TRUE(Run(33281));
+    EXPECT_EQ(GetStoredRootIndividual(), person);
+    ASSERT_TRUE(Enabled(33283));
+    ASSERT_TRUE(Run(33283));
+    EXPECT_EQ(GetStoredRootIndividual(), nullptr);
+    EXPECT_FALSE(Enabled(33283));
+}
+
+// Catches Close and New leaving data commands enabled or the project open.
+TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
+{
+    StartSample();
+    Table()->Update(33324);
+    EXPECT_EQ(Table()->Action(33324)->text(), QStringLiteral("&Close Project"));
+    ASSERT_TRUE(Run(33324));
+    SpinIdle(3);
+    EXPECT_FALSE(m_app->IsDataOpen());
+    for (int id : {32771, 33188, 32848, 32871, 57607, 33309}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+    }
+    // Outside a project the project-only commands explain themselves.
+    ASSERT_TRUE(Run(57600));
+    EXPECT_FALSE(m_app->IsProjectMode());
+    EXPECT_TRUE(m_app->IsDataOpen());
+    Table()->Update(33324);
+    EXPECT_EQ(Table()->Action(33324)->text(), QStringLiteral("&Close"));
+    for (int id : {33648, 33268}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Enabled(id));
+        ASSERT_TRUE(Run(id));
+        EXPECT_EQ(Script().Texts().last(),
+                  QStringLiteral("This feature is only available within the context of a Lindorel project."));
+    }
+}
+
+// Catches help commands opening other addresses or nothing.
+TEST_F(Commands, HelpPages_OpenTheMakersPages)
+{
+    StartSample();
+    for (int id : {33144, 33878, 33919, 34098, 33045, 33269, 33270})
+        ASSERT_TRUE(Run(id)) << id;
+    ASSERT_EQ(m_urls.urls.size(), 7);
+    EXPECT_TRUE(m_urls.urls[0].endsWith(QStringLiteral("/tour")));
+    EXPECT_TRUE(m_urls.urls[2].endsWith(QStringLiteral("/support/videos")));
+    for (const QString &url : m_urls.urls)
+        EXPECT_TRUE(url.startsWith(QStringLiteral("https://"))) << url.toStdString();
+    // A help document that is not installed says so.
+    ASSERT_TRUE(Run(33871));
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Unable to open the Quick Start Guide.")));
+}
+
+// Catches a mode menu that is not inserted before Internet, stays after a
+// switch, or is inserted for windows without one.
+TEST_F(Commands, ModeMenu_FollowsTheActiveWindow)
+{
+    StartSample();
+    auto titles = [this] {
+        QStringList out;
+        for (QAction *a : m_frame->menuBar()->actions())
+            out << a->text();
+        return out;
+    };
+    const struct { int command; const char *menu; } cases[] = {
+        {32771, "&Lists"}, {33778, "&Diagram"}, {32843, "&Media"}, {33722, "&Map"}, {32871, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Run(c.command));
+        const QStringList menus = titles();
+        int modes = 0;
+        for (const char *mode : {"&Lists", "&Diagram", "&Media", "&Report", "&Book", "&Map"})
+            modes += menus.count(QString::fromLatin1(mode));
+        if (!c.menu) {
+            EXPECT_EQ(modes, 0);
+            continue;
+        }
+        EXPECT_EQ(modes, 1);
+        const int at = menus.indexOf(QString::fromLatin1(c.menu));
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(menus.value(at + 1), QStringLiteral("&Internet"));
+    }
+}
+
+// Catches dynamic submenus not listing their folder's files, numbering them
+// differently from the handler, or a research-note template not used.
+TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
+{
+    StartSample();
+    // A custom diagram type and a research-note template.
+    const QString diagrams = m_app->AppFolder(17);
+    ASSERT_TRUE(UtCreateFolderPath(diagrams));
+    for (const char *name : {"Beta & Co.qkdx", "alpha.qkdx"}) {
+        QFile f(diagrams + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString notes = m_app->AppFolder(45);
+    ASSERT_TRUE(UtCreateFolderPath(notes));
+    {
+        QFile f(notes + QStringLiteral("/Census.kwt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Census transcription");
+    }
+    QMenu *custom = m_frame->FindMenuPath(QStringLiteral("View|Charts|Custom Diagrams"));
+    ASSERT_NE(custom, nullptr);
+    m_frame->BuildDynamicMenu(custom, 26051);
+    QStringList texts;
+    for (QAction *a : custom->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta && Co"),
+                                  QStringLiteral("Delete Custom Diagram...")}));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(26052));
+    CQkView *active = m_app->GetActiveView();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetViewKind(), SubViewKind::Diagram);
+    EXPECT_EQ(active->GetSubView()->LastRequest()->name, QStringLiteral("Beta & Co"));
+
+    QMenu *research = m_frame->FindMenuPath(QStringLiteral("Add|Research Note"));
+    ASSERT_NE(research, nullptr);
+    m_frame->BuildDynamicMenu(research, 27801);
+    ASSERT_GE(research->actions().size(), 3);
+    EXPECT_EQ(research->actions().first()->text(), QStringLiteral("Census"));
+    EXPECT_EQ(research->actions().last()->text(), QStringLiteral("<Empty Research Note>"));
+    const int before = CDataNode::GetRecordCount(9);
+    ASSERT_TRUE(m_frame->RunDynamicCommand(27801));
+    EXPECT_EQ(CDataNode::GetRecordCount(9), before + 1);
+    // Queries: the installed standard queries are listed and open the Query Window.
+    QMenu *query = m_frame->FindMenuPath(QStringLiteral("View|Query"));
+    ASSERT_NE(query, nullptr);
+    m_frame->BuildDynamicMenu(query, 32871);
+    QAction *first = nullptr;
+    for (QAction *a : query->actions())
+        if (a->data().toInt() == 26501)
+            first = a;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(m_frame->RunDynamicCommand(26501));
+    EXPECT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Query);
+    EXPECT_EQ(m_app->GetActiveView()->GetSubView()->LastRequest()->name, QString(first->text()).replace(
+                                                                              QStringLiteral("&&"), QStringLiteral("&")));
+    // An index past the end (the folder changed) does nothing.
+    EXPECT_TRUE(m_frame->RunDynamicCommand(26400));
+}
+
+// Catches the tool bars not following the window kind, or labels not
+// following "Toolbar Text".
+TEST_F(Commands, ToolBars_ModeBarFollowsWindowKind)
+{
+    StartSample();
+    for (int id : {520, 518, 2, 291, 157, 694, 229, 725})
+        EXPECT_NE(m_frame->GetToolBar(id), nullptr) << id;
+    EXPECT_FALSE(m_frame->GetToolBar(520)->isVisibleTo(m_frame));
+    const struct { int kind, bar; } cases[] = {{1, 291}, {2, 157}, {3, 229}, {6, 725}, {0, 0}, {4, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_frame->ArrangeToolBarsForView(c.kind);
+        for (int id : {291, 157, 229, 725})
+            EXPECT_EQ(m_frame->GetToolBar(id)->isVisibleTo(m_frame), id == c.bar) << id;
+        EXPECT_TRUE(m_frame->GetToolBar(518)->isVisibleTo(m_frame));
+        EXPECT_TRUE(m_frame->GetToolBar(2)->isVisibleTo(m_frame));
+        EXPECT_FALSE(m_frame->GetToolBar(694)->isVisibleTo(m_frame));
+    }
+    // The drawing bar shows with the Diagram Window only.
+    m_frame->ArrangeToolBarsForView(2);
+    m_frame->ShowDrawingToolBar(true);
+    m_frame->SetMenuForSubView(nullptr);
+    EXPECT_FALSE(m_frame->GetToolBar(694)->isVisibleTo(m_frame));
+    // Labels: under every picture with "Toolbar Text" 2; beside the standard
+    // bar's only with 0.
+    auto style = [this](int command) {
+        return m_frame->GetToolBarButton(command)->toolButtonStyle();
+    };
+    Prefs::toolbarText = 2;
+    m_frame->RebuildToolBars();
+    EXPECT_EQ(style(57603), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(style(32871), Qt::ToolButtonTextUnderIcon);
+    Prefs::toolbarText = 0;
+    m_frame->RebuildToolBars();
+    EXPECT_EQ(style(57603), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(32871), Qt::ToolButtonIconOnly);
+    // Sub-view commands without their window are disabled with a reason.
+    EXPECT_FALSE(Enabled(32788));
+    EXPECT_FALSE(Table()->DisabledReason(32788).isEmpty());
+}
+
+// Catches the About box without its version line, and a modal run that hangs.
+TEST(AboutBox, VersionLine_ShiftAddsFourthNumber)
+{
+    CAboutDlg plain(nullptr, false);
+    EXPECT_EQ(plain.VersionLine(), QStringLiteral("Lindorel Version 7.0.7"));
+    CAboutDlg shifted(nullptr, true);
+    EXPECT_EQ(shifted.VersionLine(), QStringLiteral("Lindorel Version 7.0.7.0"));
+    EXPECT_TRUE(plain.MakerLine().endsWith(QString::number(QDate::currentDate().year())));
+    CUtDialogScript script({QStringLiteral("ok")});
+    EXPECT_EQ(AppExecDialog(&plain), QDialog::Accepted);
+    EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("100")});
+}
+
+// Catches choices of the small dialogs mapped to the wrong flags, and names
+// proposed that clash.
+TEST(ChoiceDialogs, RestoreNameAndHowRelatedFlags)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"Smith", "Smith (2)"})
+        QDir(dir.path()).mkdir(QLatin1String(name));
+    EXPECT_EQ(CRestoreLocationDlg::ProposeName(dir.path(), QStringLiteral("Smith")), QStringLiteral("Smith (3)"));
+    EXPECT_EQ(CRestoreLocationDlg::ProposeName(dir.path(), QStringLiteral("Jones")), QStringLiteral("Jones"));
+    CUtMessageScript messages;
+    CRestoreLocationDlg restore(nullptr, QStringLiteral("Smith"), dir.path());
+    restore.findChild<QLineEdit *>(QStringLiteral("2591"))->setText(QStringLiteral("Smith"));
+    restore.accept();
+    EXPECT_EQ(restore.result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.Texts().last().startsWith(QStringLiteral("There is already a file or folder")));
+
+    CHowRelatedHelperDlg how(nullptr, false);
+    EXPECT_FALSE(how.findChild<QRadioButton *>(QStringLiteral("Use Current Diagram"))->isEnabled());
+    how.findChild<QRadioButton *>(QStringLiteral("Hide Spouses && Siblings"))->setChecked(true);
+    how.accept();
+    EXPECT_TRUE(how.hideSpouses);
+    EXPECT_TRUE(how.hideSiblings);
+    EXPECT_FALSE(how.useCurrent);
+
+    CExportFmtDlg format(nullptr, 5);
+    EXPECT_EQ(format.Format(), 5);
+}
+
+
+// Catches windows that do not print themselves opening a print dialog
+// instead of the print-choice dialog.
+TEST_F(Commands, PrintInFocusWindow_OffersThePrintChoice)
+{
+    StartSample();
+    ASSERT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Focus);
+    ASSERT_TRUE(Enabled(57607));
+    ASSERT_TRUE(Run(57607));
+    EXPECT_EQ(m_dialogs->Starts(), QStringList{QStringLiteral("740")});
+}
