@@ -10,7 +10,7 @@
 # that affect the headers (language standard, PIC, optimisation) the same as the
 # holder's, which they do as long as nobody sets per-target ones.
 
-option(LINDOREL_UNITY_BUILD "Compile each library as a few unity sources" OFF)
+option(LINDOREL_UNITY_BUILD "Compile each library as a few unity sources" ON)
 set(LINDOREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity source (0: one per target, a check that no two files of a target clash)")
 option(LINDOREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
@@ -92,6 +92,9 @@ function(lindorel_add_library name)
     endif()
     if(LINDOREL_UNITY_BUILD)
         set_target_properties(lindorel_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})
+        # A file-local class used by a class of another file of the same unity
+        # source is harmless here; the compiler's warning about it is noise.
+        target_compile_options(lindorel_${name} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 
@@ -119,6 +122,7 @@ function(lindorel_add_tests name)
     target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)
     if(LINDOREL_UNITY_BUILD)
         set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})
+        target_compile_options(${_target} PRIVATE -Wno-subobject-linkage)
     endif()
     add_test(NAME ${name} COMMAND ${_target})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

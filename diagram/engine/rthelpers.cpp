@@ -2,15 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-int MulDiv(int a, int b, int c)
-{
-    return c == 0 ? 0 : int(std::lround(double(a) * double(b) / double(c)));
-}
-
-} // namespace
-
 QPen CreateLinePen(bool userDash, bool dotted, int width, QColor colour, int scale, bool keepThin)
 {
     QPen pen(colour);
@@ -18,7 +9,7 @@ QPen CreateLinePen(bool userDash, bool dotted, int width, QColor colour, int sca
     if (!dotted) {
         pen.setStyle(Qt::SolidLine);
         pen.setCapStyle(Qt::SquareCap);
-        pen.setWidth(width <= 0 ? 0 : std::max(1, MulDiv(width, scale, 288)));
+        pen.setWidth(width <= 0 ? 0 : std::max(1, RtMulDiv(width, scale, 288)));
         return pen;
     }
     if (!userDash) {
@@ -28,14 +19,14 @@ QPen CreateLinePen(bool userDash, bool dotted, int width, QColor colour, int sca
             pen.setCosmetic(true);
             pen.setDashPattern({1, 1});
         } else {
-            pen.setWidth(MulDiv(width, scale, 288));
+            pen.setWidth(RtMulDiv(width, scale, 288));
             pen.setStyle(Qt::DashLine);
         }
         return pen;
     }
     if (width < 2 && !keepThin)
         width = 2;
-    const int p = std::max(1, MulDiv(width, scale, 288));
+    const int p = std::max(1, RtMulDiv(width, scale, 288));
     pen.setWidth(p);
     // Qt measures dash patterns in pen widths: three widths on, three off.
     pen.setDashPattern({3, 3});

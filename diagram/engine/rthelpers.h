@@ -6,6 +6,14 @@
 #include <QColor>
 #include <QPen>
 
+#include <cmath>
+
+// a * b / c rounded to the nearest; 0 when c is 0 (a scale of nothing draws nothing).
+inline int RtMulDiv(int a, int b, int c)
+{
+    return c == 0 ? 0 : int(std::lround(double(a) * double(b) / double(c)));
+}
+
 class CRtNode;
 class CRtTree;
 

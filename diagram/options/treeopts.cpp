@@ -1,4 +1,5 @@
 #include "diagram/options/treeopts.h"
+#include "diagram/engine/rthelpers.h"
 
 #include <cmath>
 
@@ -81,11 +82,6 @@ CTreeColour BuiltInColour(int row)
     out.transparent = false;
     out.thirdFlag = c.third;
     return out;
-}
-
-int MulDiv(int a, int b, int c)
-{
-    return c == 0 ? 0 : int(std::lround(double(a) * double(b) / double(c)));
 }
 
 } // namespace
@@ -527,13 +523,13 @@ int CTreeOpts::CompareForRebuild(const CTreeOpts &o) const
 
 int CTreeOpts::Scaled(int thousandths) const
 {
-    return MulDiv(logicalDpi, thousandths, 1000);
+    return RtMulDiv(logicalDpi, thousandths, 1000);
 }
 
 void CTreeOpts::ScaleDimensions(int L)
 {
     logicalDpi = L;
-    auto scaled = [L](int v) { return MulDiv(L, v, 1000); };
+    auto scaled = [L](int v) { return RtMulDiv(L, v, 1000); };
     for (int i = 0; i < kDimCount; ++i)
         scaledDims[i] = scaled(dims[i]);
     const int r = scaled(dims[kDimButtonDiam]) / 2;

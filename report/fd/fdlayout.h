@@ -19,6 +19,9 @@
 #include <memory>
 #include <vector>
 
+// Indent of a bulleted paragraph's text, in points, in paragraphs and table cells alike.
+inline constexpr float kFdBulletIndent = 38.0f;
+
 class CRptSection;
 class QPaintDevice;
 class QPainter;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kBulletIndent = 38.0f;
 constexpr float kBulletOffset = 18.0f;
 constexpr ColorRef kLinkColour = 0xFF0000;   // blue (0x00BBGGRR)
 
@@ -490,7 +489,7 @@ void CFdPara::LayoutText(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos
     if (hasBullet && bulletContinues)
         bulletPending = 1;
     const float unit = host.IndentUnit();
-    const float indentX = indentLevel * unit + extraIndent + ((hasBullet || bulletPending) ? kBulletIndent : 0);
+    const float indentX = indentLevel * unit + extraIndent + ((hasBullet || bulletPending) ? kFdBulletIndent : 0);
     const float columnWidth = (right - left - host.ColumnGap()) * 0.5f;
     float columnRight = right;
     auto setColumn = [&] {
@@ -644,7 +643,7 @@ float CFdPara::LayoutAsBlock(CFdLayoutHost &host, CFdStyleContext &style, int st
     ResetLayout();
     firstPage = 0;
     firstTop = 0;
-    textLeft = indentLevel * host.IndentUnit() + (hasBullet ? kBulletIndent : 0);
+    textLeft = indentLevel * host.IndentUnit() + (hasBullet ? kFdBulletIndent : 0);
     if (textLeft >= host.TextWidth())
         return 0;
     BuildText();

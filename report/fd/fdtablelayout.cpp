@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float kDefaultColumn = 53.333332f;
-constexpr float kBulletIndent = 38.0f;
 
 }   // namespace
 
@@ -171,7 +170,7 @@ void CFdTable::Layout(CFdLayoutHost &host, CFdStyleContext &style, CFdFlowPos &f
     cellPadding = 7.2f;
     if ((configColIndents && !border) || configColGap)
         cellPadding = host.TableColGap();
-    x += indentLevel * host.IndentUnit() + extraIndent + (bulletPending ? kBulletIndent : 0);
+    x += indentLevel * host.IndentUnit() + extraIndent + (bulletPending ? kFdBulletIndent : 0);
 
     // Column widths.
     columnWidths.assign(size_t(std::max(0, columnCount)), 0.0f);
