@@ -40,7 +40,6 @@ QString Strip(QString path, bool trailingSlash)
     return path;
 }
 
-const QString kIdentity = QStringLiteral("Lindorel Report");
 
 }   // namespace
 

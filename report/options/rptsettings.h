@@ -96,6 +96,12 @@ inline constexpr int kRptFlagCount = 40;
 // Row counts of the five item tables (individual, family, source, repository, media).
 int RptItemTableSize(int list);
 
+// The INI section that marks a file as a report definition (".qkr").
+inline QString RptIdentitySection()
+{
+    return QStringLiteral("Lindorel Report");
+}
+
 class CRptSettings
 {
 public:
