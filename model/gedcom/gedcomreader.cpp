@@ -360,11 +360,40 @@ struct OpenNode
 struct PendingLink
 {
     CDataNode *node;
-    int xrefStart;   // in the reader's pool of pointer texts
-    int xrefLength;
-    int kind;        // -1: any kind
+    const char16_t *xref;   // in the reader's TextArena
     qint64 line;
-    bool own;        // the node is a CGedcomReaderLink
+    int xrefLength;
+    qint8 kind;             // -1: any kind
+    bool own;               // the node is a CGedcomReaderLink
+};
+
+// Texts kept until the links are resolved, in blocks that never move (a
+// growing string would copy everything read so far at each doubling).
+class TextArena
+{
+public:
+    const char16_t *Add(QStringView text)
+    {
+        const size_t n = size_t(text.size());
+        if (m_left < n) {
+            const size_t block = std::max<size_t>(kBlock, n);
+            m_blocks.emplace_back(new char16_t[block]);
+            m_next = m_blocks.back().get();
+            m_left = block;
+        }
+        char16_t *out = m_next;
+        if (n)
+            std::memcpy(out, text.utf16(), n * sizeof(char16_t));
+        m_next += n;
+        m_left -= n;
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t *m_next = nullptr;
+    size_t m_left = 0;
 };
 
 class CancelLoad
@@ -423,8 +452,8 @@ private:
     std::deque<TypeCache> m_cacheStore;
     std::unordered_map<const CTypeNode *, TypeCache *> m_caches;
     std::vector<OpenNode> m_stack;   // m_stack[level]
-    std::vector<PendingLink> m_links;
-    QString m_xrefPool;   // the pointer texts of m_links, one after another
+    std::deque<PendingLink> m_links;   // a deque: no copy of the whole list as it grows
+    TextArena m_xrefTexts;             // the pointer texts of m_links
     XrefIndex m_byXref[kKinds];
     IdSet m_usedIds[kKinds];
     std::vector<CRecordNode *> m_needIds;
@@ -593,8 +622,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         if (const CTypeNode *target = type->LinkTarget())
             kind = target->GetRecordKind();
         const QStringView xref = line.value.mid(1, line.value.size() - 2);
-        m_links.push_back(PendingLink{node, int(m_xrefPool.size()), int(xref.size()), kind, line.number, own});
-        m_xrefPool.append(xref);
+        m_links.push_back(PendingLink{node, m_xrefTexts.Add(xref), line.number, int(xref.size()), qint8(kind), own});
         return node;
     }
     bool plain = mi.plainText;
@@ -1184,8 +1212,8 @@ void Reader::ReadLines()
 // indexes of their own over the whole tree).
 void Reader::FreeLinkState()
 {
-    std::vector<PendingLink>().swap(m_links);
-    m_xrefPool = QString();
+    std::deque<PendingLink>().swap(m_links);
+    m_xrefTexts = TextArena();
     for (int k = 0; k < kKinds; ++k) {
         m_byXref[k] = XrefIndex();
         m_usedIds[k] = IdSet();
@@ -1219,7 +1247,7 @@ void Reader::ResolveLinks()
     QSet<QString> reported;
     for (const PendingLink &l : m_links) {
         // A key without a copy: the pool does not change while links resolve.
-        const QStringView key(m_xrefPool.constData() + l.xrefStart, l.xrefLength);
+        const QStringView key(l.xref, l.xrefLength);
         struct
         {
             CDataNode *node;
