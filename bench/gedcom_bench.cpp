@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -81,6 +82,7 @@ int RunSplitter(const QString &input)
 {
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpu0 = std::clock();
     QFile f(input);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(input));
@@ -102,19 +104,23 @@ int RunSplitter(const QString &input)
             ++p;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     std::printf("lines           %lld\n", static_cast<long long>(lines.size()));
     std::printf("load seconds    %.3f\n", seconds);
+    std::printf("cpu seconds     %.3f\n", cpuSeconds);
     std::printf("peak memory MB  %.1f\n", PeakKilobytes() / 1024.0);
     std::fflush(stdout);
     std::_Exit(0);
 }
 
 // "load seconds" and the first "peak memory MB" of a child's output.
-bool ParseRun(const QByteArray &out, double *seconds, double *peakMb, double *residentMb)
+bool ParseRun(const QByteArray &out, double *seconds, double *cpuSeconds, double *peakMb, double *residentMb)
 {
     bool haveSeconds = false, havePeak = false;
     for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("resident MB")) {
+        if (line.startsWith("cpu seconds")) {
+            *cpuSeconds = line.mid(11).trimmed().toDouble();
+        } else if (line.startsWith("resident MB")) {
             QByteArray v = line.mid(11).trimmed();
             const qsizetype blank = v.indexOf(' ');
             if (blank > 0)
@@ -137,6 +143,7 @@ int RunCompare(const QString &input, int rounds)
 {
     const QString self = QCoreApplication::applicationFilePath();
     double best[2] = {1e30, 1e30};
+    double bestCpu[2] = {1e30, 1e30};
     double peak[2] = {0, 0};
     const char *names[2] = {"splitter", "load"};
     for (int r = 0; r < rounds; ++r) {
@@ -148,24 +155,26 @@ int RunCompare(const QString &input, int rounds)
             args << input;
             child.start(self, args);
             child.waitForFinished(-1);
-            double seconds = 0, mb = 0, resident = 0;
-            if (!ParseRun(child.readAllStandardOutput(), &seconds, &mb, &resident)) {
+            double seconds = 0, cpu = 0, mb = 0, resident = 0;
+            if (!ParseRun(child.readAllStandardOutput(), &seconds, &cpu, &mb, &resident)) {
                 std::fprintf(stderr, "the %s run failed\n", names[which]);
                 return 1;
             }
             if (which == 1)
-                std::printf("round %d  %-9s %.3f s  peak %.1f MB  resident after load %.1f MB\n", r + 1,
-                            names[which], seconds, mb, resident);
+                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB  resident after load %.1f MB\n",
+                            r + 1, names[which], seconds, cpu, mb, resident);
             else
-                std::printf("round %d  %-9s %.3f s  peak %.1f MB\n", r + 1, names[which], seconds, mb);
+                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB\n", r + 1, names[which], seconds, cpu,
+                            mb);
             std::fflush(stdout);
             best[which] = std::min(best[which], seconds);
+            bestCpu[which] = std::min(bestCpu[which], cpu);
             peak[which] = std::max(peak[which], mb);
         }
     }
-    std::printf("minimum  splitter  %.3f s  peak %.1f MB\n", best[0], peak[0]);
-    std::printf("minimum  load      %.3f s  peak %.1f MB\n", best[1], peak[1]);
-    std::printf("ratio    %.2f\n", best[1] / best[0]);
+    std::printf("minimum  splitter  %.3f s (cpu %.3f s)  peak %.1f MB\n", best[0], bestCpu[0], peak[0]);
+    std::printf("minimum  load      %.3f s (cpu %.3f s)  peak %.1f MB\n", best[1], bestCpu[1], peak[1]);
+    std::printf("ratio    %.2f (cpu %.2f)\n", best[1] / best[0], bestCpu[1] / bestCpu[0]);
     return 0;
 }
 
@@ -214,8 +223,10 @@ int main(int argc, char **argv)
     GedcomReadResult result;
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpu0 = std::clock();
     const int cause = ReadGedcomFile(input, options, &result);
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
+    const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const long peakKb = PeakKilobytes();
 
     std::printf("file            %s\n", qPrintable(input));
@@ -232,6 +243,7 @@ int main(int argc, char **argv)
     if (result.unknownRecords)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
     std::printf("load seconds    %.3f\n", loadSeconds);
+    std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
     const NodePoolStats pool = GetNodePoolStats();
     std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",
                 static_cast<unsigned long long>(pool.liveNodes), pool.liveBytes / 1048576.0,
