@@ -367,6 +367,28 @@ struct PendingLink
     bool own;               // the node is a CGedcomReaderLink
 };
 
+// The pending links in blocks of a few thousand: no copy of the whole list
+// as it grows, and one allocation per block.
+class LinkList
+{
+public:
+    void push_back(const PendingLink &link)
+    {
+        if (m_used == kBlock || m_blocks.empty()) {
+            m_blocks.emplace_back(new PendingLink[kBlock]);
+            m_used = 0;
+        }
+        m_blocks.back()[m_used++] = link;
+    }
+    size_t size() const { return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlock + m_used; }
+    const PendingLink &operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<PendingLink[]>> m_blocks;
+    size_t m_used = 0;
+};
+
 // Texts kept until the links are resolved, in blocks that never move (a
 // growing string would copy everything read so far at each doubling).
 class TextArena
@@ -452,7 +474,7 @@ private:
     std::deque<TypeCache> m_cacheStore;
     std::unordered_map<const CTypeNode *, TypeCache *> m_caches;
     std::vector<OpenNode> m_stack;   // m_stack[level]
-    std::deque<PendingLink> m_links;   // a deque: no copy of the whole list as it grows
+    LinkList m_links;
     TextArena m_xrefTexts;             // the pointer texts of m_links
     XrefIndex m_byXref[kKinds];
     IdSet m_usedIds[kKinds];
@@ -1212,7 +1234,7 @@ void Reader::ReadLines()
 // indexes of their own over the whole tree).
 void Reader::FreeLinkState()
 {
-    std::deque<PendingLink>().swap(m_links);
+    m_links = LinkList();
     m_xrefTexts = TextArena();
     for (int k = 0; k < kKinds; ++k) {
         m_byXref[k] = XrefIndex();
@@ -1245,7 +1267,8 @@ void Reader::ResolveLinks()
 {
     GedcomReaderHooks &hooks = GetGedcomReaderHooks();
     QSet<QString> reported;
-    for (const PendingLink &l : m_links) {
+    for (size_t i = 0, n = m_links.size(); i < n; ++i) {
+        const PendingLink &l = m_links[i];
         // A key without a copy: the pool does not change while links resolve.
         const QStringView key(l.xref, l.xrefLength);
         struct

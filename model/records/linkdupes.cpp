@@ -69,8 +69,13 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
                 if (IsMembershipType(c->GetTypeId()))
                     ++links;
             const bool hashed = links > kListed;
-            if (hashed)
+            if (hashed) {
                 firstOf.clear();
+                qsizetype all = 0;
+                for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
+                    ++all;
+                firstOf.reserve(all);
+            }
             listed.clear();
             CDataNode *n = record->GetFirstChild();
             while (n) {

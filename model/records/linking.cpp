@@ -667,6 +667,10 @@ private:
     void Index(const CDataNode *record)
     {
         m_indexed.insert(record);
+        qsizetype fields = 0;
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+            ++fields;
+        m_present.reserve(m_present.size() + fields);   // no rehash while a large record goes in
         for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
             const LinkSide side = SideOf(n->GetTypeId());
             if (side == LinkSide::None)
