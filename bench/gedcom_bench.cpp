@@ -4,12 +4,22 @@
 // WriteGedcomFile, with --export-utf8 exports it as UTF-8.
 //
 // Usage: gedcom_bench FILE [-o OUT] [--export-utf8 OUT]
+//        gedcom_bench --split FILE       the bare line splitter alone
+//        gedcom_bench --compare N FILE   N rounds of the splitter and the load,
+//                                        each in a process of its own, side by side
 // Exit status 0 when the file was read (status 0 or 2), 1 otherwise.
+//
+// The bare line splitter is the floor a load is measured against: it reads the
+// file whole, decodes it to UTF-16 and keeps a view of every line in a vector
+// (what any reader that hands out lines of text does at least). --compare runs
+// it and the load alternately (so that both see the same machine load) and
+// prints the minimum time and the peak memory of each and their ratio.
 //
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
 #include "model/datamodel.h"
+#include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomreader.h"
@@ -21,10 +31,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -34,14 +50,14 @@ public:
     void OnDataNodeUpdate(void *, int, void *, bool) override {}
 };
 
-long PeakKilobytes()
+long StatusKilobytes(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = f.readAll().split('\n');
     for (const QByteArray &l : lines) {
-        if (l.startsWith("VmHWM:")) {
+        if (l.startsWith(key)) {
             QByteArray v = l.mid(6).trimmed();
             v.chop(3);   // " kB"
             return v.trimmed().toLong();
@@ -50,14 +66,132 @@ long PeakKilobytes()
     return -1;
 }
 
+long PeakKilobytes()
+{
+    return StatusKilobytes("VmHWM:");
+}
+
+// What the process holds now: after a load, the tree's steady state.
+long ResidentKilobytes()
+{
+    return StatusKilobytes("VmRSS:");
+}
+
+// Reads the file, decodes it to UTF-16 and keeps a view of each line.
+int RunSplitter(const QString &input)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpu0 = std::clock();
+    QFile f(input);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(input));
+        return 1;
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    std::vector<QStringView> lines;
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    while (p < end) {
+        const QChar *e = p;
+        while (e < end && *e != u'\n' && *e != u'\r')
+            ++e;
+        lines.emplace_back(p, e - p);
+        p = e;
+        if (p < end && *p == u'\r')
+            ++p;
+        if (p < end && *p == u'\n')
+            ++p;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    std::printf("lines           %lld\n", static_cast<long long>(lines.size()));
+    std::printf("load seconds    %.3f\n", seconds);
+    std::printf("cpu seconds     %.3f\n", cpuSeconds);
+    std::printf("peak memory MB  %.1f\n", PeakKilobytes() / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// "load seconds" and the first "peak memory MB" of a child's output.
+bool ParseRun(const QByteArray &out, double *seconds, double *cpuSeconds, double *peakMb, double *residentMb)
+{
+    bool haveSeconds = false, havePeak = false;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("cpu seconds")) {
+            *cpuSeconds = line.mid(11).trimmed().toDouble();
+        } else if (line.startsWith("resident MB")) {
+            QByteArray v = line.mid(11).trimmed();
+            const qsizetype blank = v.indexOf(' ');
+            if (blank > 0)
+                v.truncate(blank);
+            *residentMb = v.toDouble();
+        } else if (!haveSeconds && line.startsWith("load seconds")) {
+            *seconds = line.mid(12).trimmed().toDouble(&haveSeconds);
+        } else if (!havePeak && line.startsWith("peak memory MB")) {
+            QByteArray v = line.mid(14).trimmed();
+            const qsizetype blank = v.indexOf(' ');
+            if (blank > 0)
+                v.truncate(blank);
+            *peakMb = v.toDouble(&havePeak);
+        }
+    }
+    return haveSeconds && havePeak;
+}
+
+int RunCompare(const QString &input, int rounds)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    double best[2] = {1e30, 1e30};
+    double bestCpu[2] = {1e30, 1e30};
+    double peak[2] = {0, 0};
+    const char *names[2] = {"splitter", "load"};
+    for (int r = 0; r < rounds; ++r) {
+        for (int which = 0; which < 2; ++which) {
+            QProcess child;
+            QStringList args;
+            if (which == 0)
+                args << QStringLiteral("--split");
+            args << input;
+            child.start(self, args);
+            child.waitForFinished(-1);
+            double seconds = 0, cpu = 0, mb = 0, resident = 0;
+            if (!ParseRun(child.readAllStandardOutput(), &seconds, &cpu, &mb, &resident)) {
+                std::fprintf(stderr, "the %s run failed\n", names[which]);
+                return 1;
+            }
+            if (which == 1)
+                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB  resident after load %.1f MB\n",
+                            r + 1, names[which], seconds, cpu, mb, resident);
+            else
+                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB\n", r + 1, names[which], seconds, cpu,
+                            mb);
+            std::fflush(stdout);
+            best[which] = std::min(best[which], seconds);
+            bestCpu[which] = std::min(bestCpu[which], cpu);
+            peak[which] = std::max(peak[which], mb);
+        }
+    }
+    std::printf("minimum  splitter  %.3f s (cpu %.3f s)  peak %.1f MB\n", best[0], bestCpu[0], peak[0]);
+    std::printf("minimum  load      %.3f s (cpu %.3f s)  peak %.1f MB\n", best[1], bestCpu[1], peak[1]);
+    std::printf("ratio    %.2f (cpu %.2f)\n", best[1] / best[0], bestCpu[1] / bestCpu[0]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString input, output, exportUtf8;
+    bool split = false;
+    int compareRounds = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--split"))
+            split = true;
+        else if (!std::strcmp(argv[i], "--compare") && i + 1 < argc)
+            compareRounds = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             output = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--export-utf8") && i + 1 < argc)
             exportUtf8 = QString::fromLocal8Bit(argv[++i]);
@@ -65,9 +199,13 @@ int main(int argc, char **argv)
             input = QString::fromLocal8Bit(argv[i]);
     }
     if (input.isEmpty()) {
-        std::fprintf(stderr, "usage: gedcom_bench FILE [-o OUT] [--export-utf8 OUT]\n");
+        std::fprintf(stderr, "usage: gedcom_bench [--split | --compare N] FILE [-o OUT] [--export-utf8 OUT]\n");
         return 1;
     }
+    if (split)
+        return RunSplitter(input);
+    if (compareRounds > 0)
+        return RunCompare(input, compareRounds);
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
 
@@ -85,8 +223,10 @@ int main(int argc, char **argv)
     GedcomReadResult result;
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpu0 = std::clock();
     const int cause = ReadGedcomFile(input, options, &result);
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
+    const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const long peakKb = PeakKilobytes();
 
     std::printf("file            %s\n", qPrintable(input));
@@ -103,7 +243,14 @@ int main(int argc, char **argv)
     if (result.unknownRecords)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
     std::printf("load seconds    %.3f\n", loadSeconds);
+    std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
+    const NodePoolStats pool = GetNodePoolStats();
+    std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",
+                static_cast<unsigned long long>(pool.liveNodes), pool.liveBytes / 1048576.0,
+                static_cast<unsigned long long>(pool.liveTexts), pool.liveTextBytes / 1048576.0,
+                pool.reservedBytes / 1048576.0);
     std::printf("peak memory MB  %.1f (before load %.1f)\n", peakKb / 1024.0, baseKb / 1024.0);
+    std::printf("resident MB     %.1f (after load)\n", ResidentKilobytes() / 1024.0);
 
     const bool readOk = cause == 0 && (result.status == 0 || result.status == 2);
     if (readOk && !output.isEmpty()) {

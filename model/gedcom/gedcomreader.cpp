@@ -13,6 +13,7 @@
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/values/valuenode.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -186,6 +188,9 @@ struct MakeInfo
     bool plainText = false;               // the class is CPlainTextNode ("@@" collapsed here)
     bool readerLink = false;              // the class is CGedcomReaderLink
     bool linkClass = false;               // the class is a link field
+    // The class is exactly CPlainTextNode (1) or CEditNode (2): the value goes
+    // into the node straight from the line ("@@" collapsed, as both store it).
+    int directText = 0;
 };
 
 struct TagEntry
@@ -221,11 +226,107 @@ struct XrefHash
 };
 using XrefMap = std::unordered_map<QString, CRecordNode *, XrefHash>;
 
-CRecordNode *FindXref(const XrefMap &map, const QString &key)
+// "I123" -> prefix "I", number 123: one to four characters that are no digits,
+// then digits without a leading zero (so that "I012" keeps a form of its own).
+bool SplitXref(QStringView xref, QStringView *prefix, quint32 *number)
 {
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : it->second;
+    qsizetype i = 0;
+    while (i < xref.size() && i < 5 && !(xref[i] >= u'0' && xref[i] <= u'9'))
+        ++i;
+    const qsizetype digits = xref.size() - i;
+    if (i == 0 || i > 4 || digits < 1 || digits > 9 || xref[i] == u'0')
+        return false;
+    quint32 n = 0;
+    for (qsizetype k = i; k < xref.size(); ++k) {
+        const char16_t c = xref[k].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        n = n * 10 + (c - u'0');
+    }
+    *prefix = xref.left(i);
+    *number = n;
+    return true;
 }
+
+// The records of one kind by cross-reference. Files number their records
+// ("@I1@", "@I2@" ...): such ids are found by number in a dense table (for the
+// prefix of the first one met), every other id in a hash map. A number far
+// beyond what was read so far goes to the map too, so that a hostile id makes
+// no huge table.
+class XrefIndex
+{
+public:
+    // False when the id is taken.
+    bool Insert(QStringView xref, CRecordNode *record)
+    {
+        QStringView prefix;
+        quint32 number = 0;
+        if (SplitXref(xref, &prefix, &number)) {
+            if (m_prefix.isEmpty())
+                m_prefix = prefix.toString();
+            if (prefix == m_prefix && number <= DenseLimit()) {
+                if (number >= m_dense.size())
+                    m_dense.resize(std::max<size_t>(size_t(number) + 1, m_dense.size() * 3 / 2), nullptr);
+                if (m_dense[number] || (!m_other.empty() && m_other.count(RawKey(xref))))
+                    return false;
+                m_dense[number] = record;
+                ++m_denseCount;
+                return true;
+            }
+        }
+        return m_other.try_emplace(xref.toString(), record).second;
+    }
+
+    CRecordNode *Find(QStringView xref) const
+    {
+        QStringView prefix;
+        quint32 number = 0;
+        if (!m_dense.empty() && SplitXref(xref, &prefix, &number) && prefix == m_prefix &&
+            number < m_dense.size() && m_dense[number])
+            return m_dense[number];
+        if (m_other.empty())
+            return nullptr;
+        const auto it = m_other.find(RawKey(xref));
+        return it == m_other.end() ? nullptr : it->second;
+    }
+
+private:
+    static QString RawKey(QStringView xref) { return QString::fromRawData(xref.data(), xref.size()); }
+    size_t DenseLimit() const { return 2 * m_denseCount + 65536; }
+
+    QString m_prefix;
+    std::vector<CRecordNode *> m_dense;
+    size_t m_denseCount = 0;
+    XrefMap m_other;
+};
+
+// Record ids used per kind: a bit per id up to a bound, a set above it.
+class IdSet
+{
+public:
+    // False when the id was used.
+    bool Insert(int id)
+    {
+        if (id > 0 && id < kDenseIds) {
+            if (size_t(id) >= m_bits.size())
+                m_bits.resize(std::max<size_t>(size_t(id) + 1, m_bits.size() * 3 / 2));
+            if (m_bits[size_t(id)])
+                return false;
+            m_bits[size_t(id)] = true;
+        } else if (!m_big.insert(id).second) {
+            return false;
+        }
+        m_highest = std::max(m_highest, id);
+        return true;
+    }
+    int Highest() const { return m_highest; }
+
+private:
+    static constexpr int kDenseIds = 1 << 25;
+    std::vector<bool> m_bits;
+    std::unordered_set<int> m_big;
+    int m_highest = 0;
+};
 
 template <size_t N>
 bool IsTag(QStringView tag, const char16_t (&text)[N])
@@ -259,10 +360,62 @@ struct OpenNode
 struct PendingLink
 {
     CDataNode *node;
-    int xrefStart;   // in the reader's pool of pointer texts
-    int xrefLength;
-    int kind;        // -1: any kind
+    const char16_t *xref;   // in the reader's TextArena
     qint64 line;
+    int xrefLength;
+    qint8 kind;             // -1: any kind
+    bool own;               // the node is a CGedcomReaderLink
+};
+
+// The pending links in blocks of a few thousand: no copy of the whole list
+// as it grows, and one allocation per block.
+class LinkList
+{
+public:
+    void push_back(const PendingLink &link)
+    {
+        if (m_used == kBlock || m_blocks.empty()) {
+            m_blocks.emplace_back(new PendingLink[kBlock]);
+            m_used = 0;
+        }
+        m_blocks.back()[m_used++] = link;
+    }
+    size_t size() const { return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlock + m_used; }
+    const PendingLink &operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<PendingLink[]>> m_blocks;
+    size_t m_used = 0;
+};
+
+// Texts kept until the links are resolved, in blocks that never move (a
+// growing string would copy everything read so far at each doubling).
+class TextArena
+{
+public:
+    const char16_t *Add(QStringView text)
+    {
+        const size_t n = size_t(text.size());
+        if (m_left < n) {
+            const size_t block = std::max<size_t>(kBlock, n);
+            m_blocks.emplace_back(new char16_t[block]);
+            m_next = m_blocks.back().get();
+            m_left = block;
+        }
+        char16_t *out = m_next;
+        if (n)
+            std::memcpy(out, text.utf16(), n * sizeof(char16_t));
+        m_next += n;
+        m_left -= n;
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    char16_t *m_next = nullptr;
+    size_t m_left = 0;
 };
 
 class CancelLoad
@@ -298,6 +451,7 @@ private:
     void Append(OpenNode &parent, CDataNode *node);
     void AssignIds();
     void ResolveLinks();
+    void FreeLinkState();
     void RewriteKeptPointers();
     void ReadHeaderInfo();
     void RunRepairsAndPasses();
@@ -320,10 +474,10 @@ private:
     std::deque<TypeCache> m_cacheStore;
     std::unordered_map<const CTypeNode *, TypeCache *> m_caches;
     std::vector<OpenNode> m_stack;   // m_stack[level]
-    std::vector<PendingLink> m_links;
-    QString m_xrefPool;   // the pointer texts of m_links, one after another
-    XrefMap m_byXref[kKinds];
-    std::unordered_set<int> m_usedIds[kKinds];
+    LinkList m_links;
+    TextArena m_xrefTexts;             // the pointer texts of m_links
+    XrefIndex m_byXref[kKinds];
+    IdSet m_usedIds[kKinds];
     std::vector<CRecordNode *> m_needIds;
     QSet<QString> m_reportedUnknownRecords;
     QSet<const CDataNode *> m_sameLevelReported;
@@ -388,7 +542,7 @@ bool Reader::SetUpRoots()
         for (CDataNode *r = m_roots[k]->GetFirstChild(); r; r = r->GetNextSibling()) {
             const int id = static_cast<CRecordNode *>(r)->GetRecordId();
             if (id > 0)
-                m_usedIds[k].insert(id);
+                m_usedIds[k].Insert(id);
         }
     }
     return any;
@@ -467,6 +621,8 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     mi.plainText = dynamic_cast<CPlainTextNode *>(probe.get()) != nullptr;
     mi.readerLink = dynamic_cast<CGedcomReaderLink *>(probe.get()) != nullptr;
     mi.linkClass = probe->IsLinkType();
+    const std::type_info &made = typeid(*probe);
+    mi.directText = made == typeid(CPlainTextNode) ? 1 : made == typeid(CEditNode) ? 2 : 0;
 }
 
 CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer)
@@ -475,9 +631,11 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     const MakeInfo &mi = cache->make;
     CDataNode *node = nullptr;
     if (pointer) {
+        bool own = true;
         if (mi.fn && mi.linkClass) {
             node = mi.fn();
             node->SetFieldType(type);
+            own = mi.readerLink;
         } else {
             node = new CGedcomReaderLink(type);
         }
@@ -486,8 +644,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         if (const CTypeNode *target = type->LinkTarget())
             kind = target->GetRecordKind();
         const QStringView xref = line.value.mid(1, line.value.size() - 2);
-        m_links.push_back(PendingLink{node, int(m_xrefPool.size()), int(xref.size()), kind, line.number});
-        m_xrefPool.append(xref);
+        m_links.push_back(PendingLink{node, m_xrefTexts.Add(xref), line.number, int(xref.size()), qint8(kind), own});
         return node;
     }
     bool plain = mi.plainText;
@@ -500,6 +657,14 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     node->SetFieldType(type);
     if (line.value.isEmpty())
         return node;
+    if (mi.directText && !m_options.foreignFile && mi.fn && !mi.readerLink) {
+        // The common case: a text field takes the value as it is.
+        if (mi.directText == 1)
+            static_cast<CPlainTextNode *>(node)->AssignGedcomView(line.value);
+        else
+            static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
+        return node;
+    }
     QString value = plain ? CollapseAts(line.value) : line.value.toString();
     if (!node->SetFromGedcomValue(value)) {
         // The field's class holds no such value (a fact written "1 BIRT Y", a
@@ -705,14 +870,14 @@ void Reader::HandleRecordLine(const GedcomLine &line)
         record = new CRecordNode(type);
     }
     if (kind != kHeaderKind) {
-        const QString xref = line.xref.toString();
+        const QStringView xref = line.xref;
         const int id = XrefNumber(line.xref);
-        if (!xref.isEmpty() && !m_byXref[kind].try_emplace(xref, record).second) {
+        if (!xref.isEmpty() && !m_byXref[kind].Insert(xref, record)) {
             m_result.duplicateIds = true;
             m_report.Warn(line.number, QStringLiteral("Duplicate record id @%1@: the record is given a new id").arg(xref));
             m_needIds.push_back(record);
         } else {
-            if (id > 0 && !m_options.duplicateIdMode && m_usedIds[kind].insert(id).second) {
+            if (id > 0 && !m_options.duplicateIdMode && m_usedIds[kind].Insert(id)) {
                 record->SetRecordId(id);
             } else {
                 m_needIds.push_back(record);
@@ -1065,15 +1230,25 @@ void Reader::ReadLines()
     m_result.lineCount = m_stream->lineNumber();
 }
 
+// What only the linking needed goes before the passes run (they build
+// indexes of their own over the whole tree).
+void Reader::FreeLinkState()
+{
+    m_links = LinkList();
+    m_xrefTexts = TextArena();
+    for (int k = 0; k < kKinds; ++k) {
+        m_byXref[k] = XrefIndex();
+        m_usedIds[k] = IdSet();
+    }
+    std::vector<CRecordNode *>().swap(m_needIds);
+    m_sameLevelReported = QSet<const CDataNode *>();
+}
+
 void Reader::AssignIds()
 {
     int next[kKinds] = {};
-    for (int k = 0; k < kKinds; ++k) {
-        int highest = 0;
-        for (int used : m_usedIds[k])
-            highest = std::max(highest, used);
-        next[k] = highest + 1;
-    }
+    for (int k = 0; k < kKinds; ++k)
+        next[k] = m_usedIds[k].Highest() + 1;
     for (CRecordNode *record : m_needIds) {
         int k = -1;
         for (int i = 0; i < kKinds; ++i)
@@ -1083,7 +1258,7 @@ void Reader::AssignIds()
             continue;
         // The next free number above the highest of the kind.
         const int id = next[k]++;
-        m_usedIds[k].insert(id);
+        m_usedIds[k].Insert(id);
         record->SetRecordId(id);
     }
 }
@@ -1092,9 +1267,10 @@ void Reader::ResolveLinks()
 {
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     QSet<QString> reported;
-    for (const PendingLink &l : m_links) {
+    for (size_t i = 0, n = m_links.size(); i < n; ++i) {
+        const PendingLink &l = m_links[i];
         // A key without a copy: the pool does not change while links resolve.
-        const QString key = QString::fromRawData(m_xrefPool.constData() + l.xrefStart, l.xrefLength);
+        const QStringView key(l.xref, l.xrefLength);
         struct
         {
             CDataNode *node;
@@ -1103,14 +1279,14 @@ void Reader::ResolveLinks()
         } link{l.node, QString(), l.line};
         CRecordNode *target = nullptr;
         if (l.kind >= 0 && l.kind < kKinds) {
-            target = FindXref(m_byXref[l.kind], key);
+            target = m_byXref[l.kind].Find(key);
         } else {
             for (int k = 0; k < kKinds && !target; ++k)
-                target = FindXref(m_byXref[k], key);
+                target = m_byXref[k].Find(key);
         }
         if (!target)
-            link.xref = QString(key.constData(), key.size());
-        auto *own = dynamic_cast<CGedcomReaderLink *>(link.node);
+            link.xref = key.toString();
+        auto *own = l.own ? static_cast<CGedcomReaderLink *>(link.node) : nullptr;
         if (!target) {
             if (!own) {
                 // A link class holds records, not texts: the pointer to a record
@@ -1178,7 +1354,7 @@ void Reader::RewriteKeptPointers()
             const QString key = text.mid(p + 1, e - p - 1);
             CRecordNode *target = nullptr;
             for (int k = 0; k < kKinds && !target; ++k)
-                target = FindXref(m_byXref[k], key);
+                target = m_byXref[k].Find(key);
             if (target) {
                 const QString now = CGedcomReaderLink::XrefOf(target);
                 if (!now.isEmpty() && now != key) {
@@ -1358,6 +1534,10 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                 // Continuation lines gather in a buffer per field, put into
                 // the field once its lines end.
                 CLoadBuffer::Batch batch;
+                // About one node per line and a short text for most: the pools
+                // take room for the whole file at once (what stays untouched
+                // costs nothing).
+                ReserveNodePool(quint64(stream.byteSize()) * 3, quint64(stream.byteSize()) * 2);
                 ReadLines();
             }
             if (!m_result.probeStopped) {
@@ -1367,12 +1547,9 @@ int Reader::Run(GedcomStream &stream, const QString &path)
                 if (!m_target)
                     TakeHeaderExtensions();
                 if (!m_target)
-                    for (int k = 0; k < kKinds; ++k) {
-                        int highest = 0;
-                        for (int id : m_usedIds[k])
-                            highest = std::max(highest, id);
-                        RecordIdCounters::SetHighest(k, highest);
-                    }
+                    for (int k = 0; k < kKinds; ++k)
+                        RecordIdCounters::SetHighest(k, m_usedIds[k].Highest());
+                FreeLinkState();
             }
             ReadHeaderInfo();
             if (!m_target)

@@ -194,7 +194,7 @@ bool CGedcomReaderLink::WriteGedcom(GedcomStream &stream, int level) const
         else
             return true;
     } else if (!m_xref.IsEmpty()) {
-        ok = stream.writePointerLine(level, tag, QStringView(m_xref.Data(), m_xref.Length()));
+        ok = stream.writePointerLine(level, tag, m_xref.ToString());
     } else if (GetFirstChild()) {
         ok = stream.writeLine(level, {}, tag);
     } else {

@@ -15,11 +15,20 @@
 #include <QHash>
 #include <QPair>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 int Role(int typeId)
 {
     return typeId == RecTypeId::Wife ? int(RecTypeId::Husb) : typeId;
+}
+
+bool IsMembershipType(int typeId)
+{
+    return typeId == RecTypeId::Famc || typeId == RecTypeId::Fams || typeId == RecTypeId::Husb ||
+           typeId == RecTypeId::Wife || typeId == RecTypeId::Chil;
 }
 
 // An equal sub-field without sub-fields of its own is already in `into`.
@@ -45,25 +54,51 @@ QString TagOf(const CDataNode *node)
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report)
 {
     int merged = 0;
+    constexpr int kListed = 16;
     QHash<QPair<int, const CRecordNode *>, CAssocNode *> firstOf;
+    std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
             // The first link of each role and target met so far in this record:
             // one look-up per link, so a family with many children loads in
             // linear time.
-            firstOf.clear();
+            // A record of few family links (nearly every one) is checked
+            // against a short list instead.
+            int links = 0;
+            for (CDataNode *c = record->GetFirstChild(); c && links <= kListed; c = c->GetNextSibling())
+                if (IsMembershipType(c->GetTypeId()))
+                    ++links;
+            const bool hashed = links > kListed;
+            if (hashed) {
+                firstOf.clear();
+                qsizetype all = 0;
+                for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
+                    ++all;
+                firstOf.reserve(all);
+            }
+            listed.clear();
             CDataNode *n = record->GetFirstChild();
             while (n) {
                 CDataNode *next = n->GetNextSibling();
-                auto *link = dynamic_cast<CAssocNode *>(n);
+                auto *link = IsMembershipType(n->GetTypeId()) ? dynamic_cast<CAssocNode *>(n) : nullptr;
                 CAssocNode *first = nullptr;
                 if (link && link->GetLinkedRecord() && IsFamilyLink(link)) {
                     const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
-                    const auto it = firstOf.constFind(key);
-                    if (it == firstOf.constEnd())
-                        firstOf.insert(key, link);
-                    else
-                        first = it.value();
+                    if (hashed) {
+                        const auto it = firstOf.constFind(key);
+                        if (it == firstOf.constEnd())
+                            firstOf.insert(key, link);
+                        else
+                            first = it.value();
+                    } else {
+                        for (const auto &[k, l] : listed)
+                            if (k == key) {
+                                first = l;
+                                break;
+                            }
+                        if (!first)
+                            listed.emplace_back(key, link);
+                    }
                 }
                 if (first) {
                     while (CDataNode *child = link->GetFirstChild()) {

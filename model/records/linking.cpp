@@ -614,32 +614,97 @@ size_t qHash(const FamilyLinkKey &key, size_t seed = 0)
 
 } // namespace
 
+namespace {
+
+// A record with at most this many family links is searched by a scan of its
+// fields; one with more (a family of many children, a person of many spouse
+// families) through the index, so that no record is scanned once per link.
+constexpr int kScanLinks = 16;
+
+class FamilyLinkIndex
+{
+public:
+    // Counts the records' family links; the records with many go into the index.
+    void Build(std::initializer_list<CDataNode *> roots)
+    {
+        for (CDataNode *root : roots) {
+            for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record;
+                 record = record->GetNextSibling()) {
+                int links = 0;
+                for (CDataNode *n = record->GetFirstChild(); n && links <= kScanLinks; n = n->GetNextSibling())
+                    if (SideOf(n->GetTypeId()) != LinkSide::None && n->GetLinkedRecord())
+                        ++links;
+                if (links > kScanLinks)
+                    Index(record);
+            }
+        }
+    }
+
+    bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target) const
+    {
+        if (m_indexed.contains(owner))
+            return m_present.contains({owner, side, target});
+        for (CDataNode *n = owner->GetFirstChild(); n; n = n->GetNextSibling())
+            if (SideOf(n->GetTypeId()) == side && n->GetLinkedRecord() == target)
+                return true;
+        return false;
+    }
+
+    // A link was added to owner.
+    void Added(const CDataNode *owner, LinkSide side, const CDataNode *target)
+    {
+        if (m_indexed.contains(owner)) {
+            m_present.insert({owner, side, target});
+            return;
+        }
+        // A record that gains many links (a family whose children all name
+        // it, while it names none) moves into the index.
+        if (++m_added[owner] > kScanLinks)
+            Index(owner);
+    }
+
+private:
+    void Index(const CDataNode *record)
+    {
+        m_indexed.insert(record);
+        qsizetype fields = 0;
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+            ++fields;
+        m_present.reserve(m_present.size() + fields);   // no rehash while a large record goes in
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+            const LinkSide side = SideOf(n->GetTypeId());
+            if (side == LinkSide::None)
+                continue;
+            if (const CRecordNode *target = n->GetLinkedRecord())
+                m_present.insert({record, side, target});
+        }
+    }
+
+    QSet<const CDataNode *> m_indexed;
+    QSet<FamilyLinkKey> m_present;
+    QHash<const CDataNode *, int> m_added;
+};
+
+} // namespace
+
 int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
 {
     // Every field naming a record counts, as it does for GetReciprocalLink (the
     // reader's stand-ins included).
-    QSet<FamilyLinkKey> present;
-    for (CDataNode *root : {individualsRoot, familiesRoot}) {
-        for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
-            for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
-                const LinkSide side = SideOf(n->GetTypeId());
-                if (side == LinkSide::None)
-                    continue;
-                if (const CRecordNode *target = n->GetLinkedRecord())
-                    present.insert({record, side, target});
-            }
-        }
-    }
+    FamilyLinkIndex present;
+    present.Build({individualsRoot, familiesRoot});
     int added = 0;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
             for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+                if (!IsFamilyLinkType(n->GetTypeId()))
+                    continue;
                 auto *link = dynamic_cast<CAssocNode *>(n);
                 CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
-                if (!target || !IsFamilyLinkType(link->GetTypeId()) || !link->GetFieldType())
+                if (!target || !link->GetFieldType())
                     continue;
                 const LinkSide back = BackSide(SideOf(link->GetTypeId()));
-                if (present.contains({target, back, record}))
+                if (present.Has(target, back, record))
                     continue;
                 int ownerSex = kSexUnknown;
                 if (auto *ind = dynamic_cast<CIndRec *>(record))
@@ -651,7 +716,7 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
                 if (!backLink)
                     continue;
                 backLink->AssignTarget(static_cast<CRecordNode *>(record));
-                present.insert({target, back, record});
+                present.Added(target, back, record);
                 ++added;
             }
         }

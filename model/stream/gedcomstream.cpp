@@ -8,12 +8,21 @@
 
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Bytes decoded per block: large enough that the per-block work vanishes, small enough
 // that the decoded block stays in the cache while its lines are handed out.
 constexpr qsizetype kBlockBytes = 256 * 1024;
 constexpr qsizetype kOutFlush = 256 * 1024;
+// The pages of a mapped file that were decoded are given back in steps of this
+// size: a large file then holds only about one step of itself in memory (the
+// system's file cache keeps it, outside the program's own memory).
+constexpr qsizetype kReleaseStep = 8 * 1024 * 1024;
 
 inline bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -61,8 +70,16 @@ bool GedcomStream::openRead(const QString &path, QString *error)
     }
     m_size = file->size();
     m_data = nullptr;
+    m_mapped = false;
+    m_released = 0;
     if (m_size > 0)
         m_data = file->map(0, m_size);
+    if (m_data) {
+        m_mapped = true;
+#if defined(__linux__)
+        ::madvise(const_cast<uchar *>(m_data), size_t(m_size), MADV_SEQUENTIAL);
+#endif
+    }
     if (!m_data) {
         // Not mappable (a pipe, a special file system): read it whole.
         m_bytes = file->readAll();
@@ -84,6 +101,8 @@ bool GedcomStream::openReadBytes(const QByteArray &bytes)
 {
     close();
     m_bytes = bytes;
+    m_mapped = false;
+    m_released = 0;
     m_size = m_bytes.size();
     m_data = reinterpret_cast<const uchar *>(m_bytes.constData());
     startReading();
@@ -131,6 +150,8 @@ void GedcomStream::closeRead()
     }
     m_bytes.clear();
     m_data = nullptr;
+    m_mapped = false;
+    m_released = 0;
     m_len = m_cur = m_scan = 0;
     m_bad.clear();
     m_badIdx = 0;
@@ -186,7 +207,25 @@ bool GedcomStream::refill()
         take = std::min<qsizetype>(take * 2, m_size - m_pos); // only an unfinished sequence: take more
     }
     m_eof = m_pos >= m_size;
+    releaseReadPages();
     return true;
+}
+
+// Gives back the mapped pages before the decoding position: they are never read
+// again (the decoded text holds what is still needed).
+void GedcomStream::releaseReadPages()
+{
+#if defined(__linux__)
+    if (!m_mapped || m_pos - m_released < kReleaseStep)
+        return;
+    static const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
+    const quintptr base = reinterpret_cast<quintptr>(m_data);
+    const quintptr from = (base + quintptr(m_released) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const quintptr to = (base + quintptr(m_pos)) & ~quintptr(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_DONTNEED);
+    m_released = qsizetype(to - base);
+#endif
 }
 
 bool GedcomStream::readLine(GedcomLine &line)

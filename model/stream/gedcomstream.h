@@ -152,6 +152,7 @@ public:
 private:
     void startReading();
     bool refill();
+    void releaseReadPages();
     void addProblem(qint64 line, GedcomProblem::Kind kind);
     bool emitLine(QStringView text);
     bool appendOut(const char *bytes, qsizetype size);
@@ -165,6 +166,8 @@ private:
     std::unique_ptr<QFile> m_file;
     QByteArray m_bytes;          // the file when it could not be mapped, or given bytes
     const uchar *m_data = nullptr;
+    bool m_mapped = false;       // m_data is the file mapped (its read pages are given back)
+    qsizetype m_released = 0;    // bytes of the mapping before this were given back
     qint64 m_size = 0;
     qint64 m_pos = 0;
     bool m_reading = false;

@@ -38,6 +38,72 @@ TEST(DataNode_Size, FieldNodeFitsBudget)
     EXPECT_EQ(copy.ToString(), QStringLiteral("Springfield"));
 }
 
+// Catches texts that change on their way through the one-byte form, a "@@"
+// collapse that differs from the reader's (left to right, "@@@" -> "@@"), and
+// a Latin-1 text kept two bytes a character.
+TEST(DataNode_Size, CompactText_NarrowAndWideForms)
+{
+    struct Case
+    {
+        QString in;
+        bool collapse;
+        QString out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Springfield"), false, QStringLiteral("Springfield")},
+        {QString::fromUtf8("M\u00fcller \u00e9\u00ff"), false, QString::fromUtf8("M\u00fcller \u00e9\u00ff")},
+        {QString::fromUtf8("\u0141\u00f3d\u017a"), false, QString::fromUtf8("\u0141\u00f3d\u017a")},
+        {QStringLiteral("a@@b@@@c@"), false, QStringLiteral("a@@b@@@c@")},
+        {QStringLiteral("a@@b@@@c@"), true, QStringLiteral("a@b@@c@")},
+        {QString::fromUtf8("\u0141@@x"), true, QString::fromUtf8("\u0141@x")},
+        {QStringLiteral("@@"), true, QStringLiteral("@")},
+    };
+    for (const Case &c : cases) {
+        CCompactText text;
+        if (c.collapse)
+            text.SetCollapsingAts(c.in);
+        else
+            text.Set(c.in);
+        EXPECT_EQ(text.ToString(), c.out) << qPrintable(c.in);
+        EXPECT_EQ(text.Length(), c.out.size());
+        const CCompactText copy = text;
+        EXPECT_EQ(copy.ToString(), c.out);
+        CCompactText assigned(QStringLiteral("old value"));
+        assigned = copy;
+        EXPECT_EQ(assigned.ToString(), c.out);
+    }
+    const CCompactText narrow(QString::fromUtf8("Br\u00f6ms"));
+    const CCompactText wide(QString::fromUtf8("Br\u0151ms"));
+    EXPECT_LT(narrow.HeapBytes(), wide.HeapBytes());
+    // A long text (past the pooled sizes) in both forms.
+    const QString longNarrow(1000, QChar(u'\u00e4'));
+    const QString longWide(1000, QChar(u'\u4e00'));
+    EXPECT_EQ(CCompactText(longNarrow).ToString(), longNarrow);
+    EXPECT_EQ(CCompactText(longWide).ToString(), longWide);
+}
+
+// Catches an id map that loses a record of an id two records share for a
+// while, or one whose id lies far beyond the others.
+TEST_F(RecordTreeTest, IdMap_SharedAndFarIds)
+{
+    CRecordNode *a = AddIndividual(QStringLiteral("Ann /Lee/"));
+    CRecordNode *b = AddIndividual(QStringLiteral("Bob /Lee/"));
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetRecordId(), 1);
+    b->SetRecordId(1);   // the newest record of an id is the one found
+    EXPECT_EQ(CDataTree::LookupRecord(0, 1), b);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 2), nullptr);
+    b->SetRecordId(2000000000);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 1), a);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 2000000000), b);
+    a->SetRecordId(2000000000);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 2000000000), a);
+    a->SetRecordId(7);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 2000000000), b);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 7), a);
+    EXPECT_EQ(CDataTree::LookupRecord(0, 1), nullptr);
+}
+
 // Catches records that do not reach their kind's list, id map and count.
 TEST_F(RecordTreeTest, AddRecord_NumbersAndRegistersIt)
 {

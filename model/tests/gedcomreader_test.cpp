@@ -188,6 +188,27 @@ TEST_F(GedcomReader, DuplicateIds_KeepBothAndAskForReRead)
     EXPECT_EQ(r.recordCounts[0], 2);
 }
 
+// Catches a cross-reference index that confuses ids of one number in other
+// forms ("I012" and "I12", another prefix) or loses one far beyond the others.
+TEST_F(GedcomReader, XrefForms_EachFindsItsOwnRecord)
+{
+    ReadBytes(Ged("0 HEAD\n"
+                  "0 @F1@ FAM\n1 HUSB @I12@\n1 WIFE @I012@\n1 CHIL @P12@\n1 CHIL @I1999999999@\n1 CHIL @X@\n"
+                  "0 @I12@ INDI\n1 NAME Twelve\n0 @I012@ INDI\n1 NAME Zero twelve\n"
+                  "0 @P12@ INDI\n1 NAME Person twelve\n0 @I1999999999@ INDI\n1 NAME Far\n"
+                  "0 @X@ INDI\n1 NAME Letter\n0 TRLR\n"));
+    CRecordNode *fam = FindRecordById(1, 1);
+    ASSERT_NE(fam, nullptr);
+    QStringList names;
+    for (CDataNode *n = fam->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (CRecordNode *ind = n->GetLinkedRecord())
+            names << TextOf(ind->FindChildByTag(QStringLiteral("NAME"))).trimmed();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Twelve"), QStringLiteral("Zero twelve"),
+                                  QStringLiteral("Person twelve"), QStringLiteral("Far"),
+                                  QStringLiteral("Letter")}));
+}
+
 // Cross-references without digits get new ids and their pointers follow.
 TEST_F(GedcomReader, NonNumericXrefs_GetIdsAndLinksFollow)
 {

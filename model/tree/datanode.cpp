@@ -14,18 +14,29 @@
 #include <QCollator>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <typeinfo>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 // ---------------------------------------------------------------------------
 // Node pool
 //
 // Size classes of 8 bytes up to 256 bytes, each with its own free list, carved
-// from 256 KB chunks. When the last pooled node is freed (the tree was freed or
-// cleared) the chunks go back to the system. Larger objects use the heap.
+// from chunks. The first chunk is small (a tree of a few records stays small);
+// each further chunk doubles up to kMaxChunkBytes, or takes at once what a
+// load announced (ReserveNodePool). Large chunks are mapped from the system
+// with transparent huge pages asked for and are faulted in ahead of the cursor
+// a few megabytes at a time: a load of millions of nodes then takes a handful of
+// page faults instead of one per 4 KB. When the last pooled node is freed (the
+// tree was freed or cleared) the chunks go back to the system.
 
 namespace {
 
@@ -37,49 +48,116 @@ constexpr std::size_t kMaxPooled = 0;
 #else
 constexpr std::size_t kMaxPooled = 256;
 #endif
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kFirstChunkBytes = 256 * 1024;
+constexpr std::size_t kMaxChunkBytes = 64u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kMappedFrom = kHugePage;   // chunks this large are mapped
+constexpr std::size_t kFaultAhead = 4u << 20;    // faulted in ahead of the cursor
+constexpr std::size_t kMaxReserve = std::size_t(1) << 34;
 
 struct FreeBlock
 {
     FreeBlock *next;
 };
 
+struct Chunk
+{
+    void *base;
+    std::size_t bytes;
+    bool mapped;
+};
+
+void *MapChunk(std::size_t bytes)
+{
+#if defined(__linux__)
+    void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+#if defined(MADV_HUGEPAGE)
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return p;
+#else
+    Q_UNUSED(bytes);
+    return nullptr;
+#endif
+}
+
+// Faults [p, p + bytes) in at once (one call instead of a fault per page); a
+// kernel without the call faults them in on first touch as usual.
+void Prefault(char *p, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    ::madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
+
 struct NodePool
 {
     FreeBlock *freeLists[kMaxPooled / kGranule + 1] = {};
-    std::vector<void *> chunks;
+    std::vector<Chunk> chunks;
     char *cursor = nullptr;
     std::size_t left = 0;
+    char *faultedTo = nullptr;   // the current mapped chunk is faulted in below this
+    std::size_t nextChunk = kFirstChunkBytes;
+    std::size_t reserved = 0;    // announced by ReserveNodePool, not yet taken
+    std::size_t chunkBytes = 0;  // bytes of all chunks
     quint64 liveNodes = 0;
     quint64 liveBytes = 0;
 
     static std::size_t Round(std::size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
 
+    void NewChunk(std::size_t need)
+    {
+        std::size_t bytes = std::max(nextChunk, need);
+        if (reserved > bytes)
+            bytes = reserved;
+        reserved = 0;
+        bool mapped = false;
+        void *chunk = nullptr;
+        if (bytes >= kMappedFrom) {
+            bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+            chunk = MapChunk(bytes);
+            mapped = chunk != nullptr;
+        }
+        if (!chunk)
+            chunk = std::malloc(bytes);
+        if (!chunk)
+            throw std::bad_alloc();
+        chunks.push_back(Chunk{chunk, bytes, mapped});
+        chunkBytes += bytes;
+        cursor = static_cast<char *>(chunk);
+        left = bytes;
+        faultedTo = mapped ? cursor : nullptr;
+        nextChunk = std::min(kMaxChunkBytes, nextChunk * 2);
+    }
+
     void *Alloc(std::size_t size)
     {
         const std::size_t rounded = Round(size);
-        ++liveNodes;
-        liveBytes += rounded;
         FreeBlock *&head = freeLists[rounded / kGranule];
         if (head) {
             FreeBlock *block = head;
             head = block->next;
+            ++liveNodes;
+            liveBytes += rounded;
             return block;
         }
-        if (left < rounded) {
-            void *chunk = std::malloc(kChunkBytes);
-            if (!chunk) {
-                --liveNodes;
-                liveBytes -= rounded;
-                throw std::bad_alloc();
-            }
-            chunks.push_back(chunk);
-            cursor = static_cast<char *>(chunk);
-            left = kChunkBytes;
-        }
+        if (left < rounded)
+            NewChunk(rounded);
         void *p = cursor;
         cursor += rounded;
         left -= rounded;
+        if (faultedTo && cursor > faultedTo) {
+            const std::size_t ahead = std::min(kFaultAhead, std::size_t(cursor - faultedTo) + left);
+            Prefault(faultedTo, ahead);
+            faultedTo += ahead;
+        }
+        ++liveNodes;
+        liveBytes += rounded;
         return p;
     }
 
@@ -98,14 +176,32 @@ struct NodePool
         head = block;
     }
 
+    void Reserve(std::size_t bytes)
+    {
+        // Only what the current chunk cannot hold; a hostile size is capped.
+        bytes = std::min(bytes, kMaxReserve);
+        reserved = bytes > left ? bytes - left : 0;
+    }
+
     void Release()
     {
-        for (void *chunk : chunks)
-            std::free(chunk);
+        for (const Chunk &chunk : chunks) {
+#if defined(__linux__)
+            if (chunk.mapped) {
+                ::munmap(chunk.base, chunk.bytes);
+                continue;
+            }
+#endif
+            std::free(chunk.base);
+        }
         chunks.clear();
+        chunkBytes = 0;
         std::memset(freeLists, 0, sizeof(freeLists));
         cursor = nullptr;
         left = 0;
+        faultedTo = nullptr;
+        nextChunk = kFirstChunkBytes;
+        reserved = 0;
     }
 };
 
@@ -173,8 +269,16 @@ NodePoolStats GetNodePoolStats()
     stats.liveBytes = g_live.nodeBytes;
     stats.liveTexts = g_live.texts;
     stats.liveTextBytes = g_live.textBytes;
-    stats.reservedBytes = quint64(Pool().chunks.size() + TextPool().chunks.size()) * kChunkBytes;
+    stats.reservedBytes = quint64(Pool().chunkBytes + TextPool().chunkBytes);
     return stats;
+}
+
+void ReserveNodePool(quint64 nodeBytes, quint64 textBytes)
+{
+    if (kMaxPooled == 0)
+        return;
+    Pool().Reserve(std::size_t(nodeBytes));
+    TextPool().Reserve(std::size_t(textBytes));
 }
 
 void *CDataNode::operator new(std::size_t size)
@@ -205,58 +309,126 @@ namespace {
 struct TextBlock
 {
     int length;
-    // followed by `length` char16_t
+    // followed by `length` Latin-1 bytes or char16_t units
 };
-inline const QChar *BlockChars(const void *block)
-{
-    return reinterpret_cast<const QChar *>(static_cast<const char *>(block) + sizeof(TextBlock));
-}
-} // namespace
+constexpr quintptr kNarrowBit = 1;   // blocks are 8-byte aligned: the low bit is free
 
-CCompactText &CCompactText::operator=(const CCompactText &other)
+inline bool IsNarrow(const void *data)
 {
-    if (this != &other)
-        Set(other.ToString());
-    return *this;
+    return (reinterpret_cast<quintptr>(data) & kNarrowBit) != 0;
+}
+inline TextBlock *BlockOf(const void *data)
+{
+    return reinterpret_cast<TextBlock *>(reinterpret_cast<quintptr>(data) & ~kNarrowBit);
+}
+inline char *BlockBytes(const void *data)
+{
+    return reinterpret_cast<char *>(BlockOf(data)) + sizeof(TextBlock);
+}
+inline std::size_t BlockSize(int length, bool narrow)
+{
+    return sizeof(TextBlock) + std::size_t(length) * (narrow ? 1 : sizeof(char16_t));
 }
 
-void CCompactText::Set(const QString &text)
+void *AllocTextBlock(std::size_t bytes)
 {
-    Free();
-    if (text.isEmpty())
-        return;
-    const std::size_t bytes = sizeof(TextBlock) + std::size_t(text.size()) * sizeof(QChar);
     void *block = bytes <= kMaxPooled ? TextPool().Alloc(bytes) : std::malloc(bytes);
     if (!block)
         throw std::bad_alloc();
     ++g_live.texts;
     g_live.textBytes += NodePool::Round(bytes);
-    static_cast<TextBlock *>(block)->length = int(text.size());
-    std::memcpy(static_cast<char *>(block) + sizeof(TextBlock), text.constData(),
-                std::size_t(text.size()) * sizeof(QChar));
-    m_data = block;
+    return block;
+}
+} // namespace
+
+CCompactText &CCompactText::operator=(const CCompactText &other)
+{
+    if (this != &other) {
+        Free();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+void CCompactText::CopyFrom(const CCompactText &other)
+{
+    if (!other.m_data)
+        return;
+    const bool narrow = IsNarrow(other.m_data);
+    const std::size_t bytes = BlockSize(BlockOf(other.m_data)->length, narrow);
+    void *block = AllocTextBlock(bytes);
+    std::memcpy(block, BlockOf(other.m_data), bytes);
+    m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | (narrow ? kNarrowBit : 0));
+}
+
+void CCompactText::Assign(QStringView text, bool collapseAts)
+{
+    Free();
+    const char16_t *src = text.utf16();
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    // One pass for the length after collapsing and whether all is Latin-1.
+    qsizetype length = n;
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        all |= src[i];
+        if (collapseAts && src[i] == u'@' && i + 1 < n && src[i + 1] == u'@') {
+            --length;
+            ++i;
+        }
+    }
+    const bool narrow = all < 0x100;
+    if (length > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    void *block = AllocTextBlock(BlockSize(int(length), narrow));
+    static_cast<TextBlock *>(block)->length = int(length);
+    char *out = static_cast<char *>(block) + sizeof(TextBlock);
+    if (narrow) {
+        auto *o = reinterpret_cast<uchar *>(out);
+        if (length == n) {
+            for (qsizetype i = 0; i < n; ++i)
+                o[i] = uchar(src[i]);
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                *o++ = uchar(src[i]);
+                if (src[i] == u'@' && i + 1 < n && src[i + 1] == u'@')
+                    ++i;
+            }
+        }
+    } else {
+        auto *o = reinterpret_cast<char16_t *>(out);
+        if (length == n) {
+            std::memcpy(o, src, std::size_t(n) * sizeof(char16_t));
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                *o++ = src[i];
+                if (src[i] == u'@' && i + 1 < n && src[i + 1] == u'@')
+                    ++i;
+            }
+        }
+    }
+    m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | (narrow ? kNarrowBit : 0));
 }
 
 QString CCompactText::ToString() const
 {
     if (!m_data)
         return QString();
-    return QString(BlockChars(m_data), static_cast<const TextBlock *>(m_data)->length);
+    const int length = BlockOf(m_data)->length;
+    if (IsNarrow(m_data))
+        return QString::fromLatin1(BlockBytes(m_data), length);
+    return QString(reinterpret_cast<const QChar *>(BlockBytes(m_data)), length);
 }
 
 int CCompactText::Length() const
 {
-    return m_data ? static_cast<const TextBlock *>(m_data)->length : 0;
-}
-
-const QChar *CCompactText::Data() const
-{
-    return m_data ? BlockChars(m_data) : nullptr;
+    return m_data ? BlockOf(m_data)->length : 0;
 }
 
 int CCompactText::HeapBytes() const
 {
-    return m_data ? int(sizeof(TextBlock)) + Length() * int(sizeof(QChar)) : 0;
+    return m_data ? int(BlockSize(BlockOf(m_data)->length, IsNarrow(m_data))) : 0;
 }
 
 void CCompactText::Free()
@@ -264,12 +436,13 @@ void CCompactText::Free()
     if (!m_data)
         return;
     const std::size_t bytes = std::size_t(HeapBytes());
+    void *block = BlockOf(m_data);
     --g_live.texts;
     g_live.textBytes -= NodePool::Round(bytes);
     if (bytes <= kMaxPooled)
-        TextPool().Free(m_data, bytes);
+        TextPool().Free(block, bytes);
     else
-        std::free(m_data);
+        std::free(block);
     m_data = nullptr;
 }
 
@@ -1218,7 +1391,7 @@ bool CPlainTextNode::WriteGedcom(GedcomStream &stream, int level) const
         return true;
     if (type->SkipWhenEmpty() && m_text.IsEmpty() && !GetFirstChild())
         return true;
-    const QStringView text(m_text.Data(), m_text.Length());
+    const QString text = m_text.ToString();
     if (!stream.writeValueLines(level, GedcomTagView(type), text))
         return false;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {

@@ -57,32 +57,40 @@ enum NodeFlag : quint32 {
     kNodeWasDeleted = 0x2000,   // record: deleted in the burst being committed
 };
 
-// Text value kept in one pointer: a heap block holding the length and the UTF-16
+// Text value kept in one pointer: a heap block holding the length and the
 // characters. Used by value nodes so that a text field costs the node, one
 // pointer and its characters (a QString member would add 24 bytes per node).
+// A text whose characters are all Latin-1 (most texts of most trees) is kept
+// one byte a character; any other as UTF-16. Callers see QString either way.
 class CCompactText
 {
 public:
     CCompactText() = default;
     explicit CCompactText(const QString &text) { Set(text); }
-    CCompactText(const CCompactText &other) { Set(other.ToString()); }
+    CCompactText(const CCompactText &other) { CopyFrom(other); }
     CCompactText &operator=(const CCompactText &other);
     ~CCompactText() { Free(); }
 
-    void Set(const QString &text);
+    void Set(const QString &text) { Set(QStringView(text)); }
+    void Set(QStringView text) { Assign(text, false); }
+    // A GEDCOM value as read: a doubled "@@" becomes one "@" (one copy, no
+    // intermediate string).
+    void SetCollapsingAts(QStringView text) { Assign(text, true); }
     void Clear() { Free(); }
     QString ToString() const;
     bool IsEmpty() const { return m_data == nullptr; }
     int Length() const;
-    // Characters (not zero-terminated), null when empty.
-    const QChar *Data() const;
     // Heap bytes used (0 when empty).
     int HeapBytes() const;
     void Swap(CCompactText &other) { qSwap(m_data, other.m_data); }
 
 private:
+    void Assign(QStringView text, bool collapseAts);
+    void CopyFrom(const CCompactText &other);
     void Free();
-    void *m_data = nullptr;   // owned: [int length][length QChars]
+    // owned: [int length][length chars]; the low bit set when the chars are
+    // Latin-1 bytes, clear when they are UTF-16 units.
+    void *m_data = nullptr;
 };
 
 // The text of one field while its continuation lines are read: the field's
@@ -132,6 +140,10 @@ struct NodePoolStats
     quint64 reservedBytes = 0;   // chunk bytes of both pools taken from the system
 };
 NodePoolStats GetNodePoolStats();
+// Announces about how many bytes of nodes and of short texts a load is about
+// to make: the pools take them as one chunk each (mapped, faulted in as they
+// fill) instead of growing step by step. Untouched parts cost no memory.
+void ReserveNodePool(quint64 nodeBytes, quint64 textBytes);
 
 class CDataNode
 {
@@ -450,6 +462,9 @@ public:
     QString GetValue() const { return m_text.ToString(); }
     // Assigns without undo step or change mark (loading, copying).
     void AssignValue(const QString &text) { m_text.Set(text); }
+    // The reader's value as read, "@@" collapsed (what SetFromGedcomValue
+    // stores when given the collapsed text).
+    void AssignGedcomView(QStringView value) { m_text.SetCollapsingAts(value); }
     // Sets the text as an edit (automatic undo step, old value, change mark).
     bool SetText(const QString &text);
 

@@ -17,10 +17,81 @@
 #include <QMultiHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Records of one kind by id. Ids are small numbers given in order, so the
+// newest record of each id sits in a table indexed by the id; an id met again
+// (two records of one id while they are sorted out) keeps its older records in
+// a multi-hash, as do ids far beyond the table. The answers are those of one
+// QMultiHash: the most recently inserted record of an id.
+class RecordIdMap
+{
+public:
+    void insert(int id, CRecordNode *record)
+    {
+        if (Dense(id)) {
+            if (size_t(id) >= m_table.size())
+                m_table.resize(std::max<size_t>(size_t(id) + 1, m_table.size() * 3 / 2), nullptr);
+            CRecordNode *&slot = m_table[size_t(id)];
+            if (slot)
+                m_older.insert(id, slot);
+            else
+                ++m_count;
+            slot = record;
+            return;
+        }
+        m_older.insert(id, record);
+    }
+
+    void remove(int id, CRecordNode *record)
+    {
+        if (id > 0 && size_t(id) < m_table.size() && m_table[size_t(id)]) {
+            CRecordNode *&slot = m_table[size_t(id)];
+            if (slot == record) {
+                // Every copy of the record goes, as QMultiHash::remove(key, value) does.
+                m_older.remove(id, record);
+                if (m_older.contains(id)) {
+                    slot = m_older.take(id);
+                } else {
+                    slot = nullptr;
+                    --m_count;
+                }
+                return;
+            }
+        }
+        m_older.remove(id, record);
+    }
+
+    CRecordNode *value(int id) const
+    {
+        if (id > 0 && size_t(id) < m_table.size() && m_table[size_t(id)])
+            return m_table[size_t(id)];
+        return m_older.isEmpty() ? nullptr : m_older.value(id, nullptr);
+    }
+
+    void clear()
+    {
+        std::vector<CRecordNode *>().swap(m_table);
+        m_older.clear();
+        m_count = 0;
+    }
+
+private:
+    // A table slot for ids up to a bound that grows with the records held: a
+    // stray huge id makes no huge table.
+    bool Dense(int id) const
+    {
+        return id > 0 && (size_t(id) < m_table.size() || size_t(id) <= 4 * m_count + 65536) && id < (1 << 26);
+    }
+
+    std::vector<CRecordNode *> m_table;   // not owned
+    size_t m_count = 0;                   // table slots in use
+    QMultiHash<int, CRecordNode *> m_older;
+};
 
 struct TreeState
 {
@@ -29,7 +100,7 @@ struct TreeState
     CSchema *schema = nullptr;              // not owned
     CDataNode *roots[kRecordKindCount] = {};   // owned
     CDataNode *tails[kRecordKindCount] = {};   // not owned: last record of each root
-    QMultiHash<int, CRecordNode *> idMaps[kRecordKindCount];
+    RecordIdMap idMaps[kRecordKindCount];
     int counts[kRecordKindCount] = {};
 
     CRecordNode *changedHead = nullptr;     // chain through m_nextChanged
@@ -712,5 +783,5 @@ CRecordNode *CDataTree::LookupRecord(int kind, int id)
 {
     if (kind < 0 || kind >= kRecordKindCount || id <= 0)
         return nullptr;
-    return TreeS().idMaps[kind].value(id, nullptr);
+    return TreeS().idMaps[kind].value(id);
 }

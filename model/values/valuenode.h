@@ -159,6 +159,9 @@ public:
     void AssignTrimmed(const QString &text);
     // Assigns as given, without undo or change mark.
     void AssignValue(const QString &text) { m_value.Set(text); }
+    // What SetFromGedcomValue stores, straight from the reader's line ("@@"
+    // collapsed, one copy).
+    void AssignGedcomView(QStringView value) { m_value.SetCollapsingAts(value); }
 
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                            CDataCtlSink *sink) override;
