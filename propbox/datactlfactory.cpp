@@ -7,6 +7,7 @@
 #include "model/tree/undolog.h"
 #include "model/values/valuenode.h"
 #include "propbox/datactledit.h"
+#include "propbox/datactlenum.h"
 
 namespace {
 
@@ -99,6 +100,10 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEdit;
     if (IsMultiLineTextClass(controlClass))
         return new CDataCtlEditMulti;
+    // The sex list is a plain enumeration of the type's values until its own
+    // control (with its pictures) arrives.
+    if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))
+        return new CDataCtlEnum;
     return nullptr;
 }
 

@@ -542,7 +542,8 @@ std::vector<CQkPropPageItem> CPropertyDlg::MainPageItems(int recordKind)
     // from the layout files.
     switch (recordKind) {
     case 0:
-        return {{QString(), QStringLiteral("INDI.NAME")}, {QString(), QStringLiteral("INDI.OCCU")},
+        return {{QString(), QStringLiteral("INDI.NAME")}, {QString(), QStringLiteral("INDI.SEX")},
+                {QString(), QStringLiteral("INDI.OCCU")},
                 {QString(), QStringLiteral("INDI.RFN")}, {QString(), QStringLiteral("INDI.AFN")}};
     case 1:
         return {{QString(), QStringLiteral("FAM.RFN")}, {QString(), QStringLiteral("FAM.NOTE2")}};

@@ -5,6 +5,9 @@
 // committed value, Escape, and docking with an edit in progress.
 
 #include "propbox/datactledit.h"
+#include "propbox/datactlenum.h"
+#include "core/geometry.h"
+#include <QComboBox>
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
 
@@ -205,6 +208,53 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
     EXPECT_EQ(floatButton->text(), QStringLiteral("Dock Property Box"));
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Half typed"));
     EXPECT_EQ(Hint1Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The sex list shows the stored value by its display text; a pick from the
+// keyboard commits at once as one undo step, and undo shows the old value.
+TEST_F(PropertyBoxTest, EnumPick_CommitsAndUndoes)
+{
+    box->ShowRecord(Ind(1), true);
+    auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+    EXPECT_EQ(sex->GetItemText(sex->GetCurSel()), QStringLiteral("M"));
+    QApplication::setActiveWindow(box.get());
+    sex->Combo()->setFocus();
+    QTest::keyClick(sex->Combo(), Qt::Key_Down);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Female"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 1);
+    EXPECT_EQ(Hint1Count(), 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+}
+
+// Item bookkeeping: display texts searched without regard to case, removal
+// moves the selection back, out-of-range selections become none.
+TEST(DataCtlEnumItems, FindRemoveAndSelect)
+{
+    CDataCtlEnum ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    ctl.AddItem(QStringLiteral("M"));
+    ctl.AddItem(QStringLiteral("F"));
+    ctl.AddItem(QStringLiteral("U"));
+    ctl.GetDisplayItems() = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unknown")};
+    EXPECT_EQ(ctl.FindItem(QStringLiteral("female")), 1);
+    EXPECT_EQ(ctl.FindItem(QStringLiteral("F")), -1);
+    ctl.SetCurSel(2);
+    ctl.RemoveItem(0);
+    EXPECT_EQ(ctl.GetCurSel(), 1);
+    EXPECT_EQ(ctl.GetText(), QStringLiteral("Unknown"));
+    ctl.SetCurSel(7);
+    EXPECT_EQ(ctl.GetCurSel(), -1);
+    EXPECT_TRUE(ctl.IsEmpty());
+    ctl.SetText(QStringLiteral("Other"));
+    EXPECT_EQ(ctl.GetCurSel(), CDataCtlEnum::kCustomText);
+    EXPECT_EQ(ctl.GetText(), QStringLiteral("Other"));
 }
 
 } // namespace
