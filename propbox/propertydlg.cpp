@@ -78,16 +78,17 @@ bool CPropertyDlg::Create()
     m_toolBar->setObjectName(QStringLiteral("662"));
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_syncAction = m_toolBar->addAction(m_citationMode ? tr("Sync with Citation List")
-                                                       : tr("Sync with Workspace Selection"));
+    m_syncAction = m_toolBar->addAction(tr("Sync"));
+    m_syncAction->setToolTip(m_citationMode ? tr("Sync with Citation List") : tr("Sync with Workspace Selection"));
     m_syncAction->setObjectName(QString::number(CmdSync));
     m_syncAction->setCheckable(true);
     m_syncAction->setChecked(m_sync);
     connect(m_syncAction, &QAction::toggled, this, [this](bool on) { m_sync = on; });
-    m_floatAction = m_toolBar->addAction(tr("Float Property Box"));
+    m_floatAction = m_toolBar->addAction(tr("Float"));
     m_floatAction->setObjectName(QString::number(CmdFloat));
     connect(m_floatAction, &QAction::triggered, this, [this] { SetDocked(!m_docked); });
-    m_closeAction = m_toolBar->addAction(tr("Close Property Box"));
+    m_closeAction = m_toolBar->addAction(QStringLiteral("\u00D7"));
+    m_closeAction->setToolTip(tr("Close Property Box"));
     m_closeAction->setObjectName(QString::number(CmdClose));
     connect(m_closeAction, &QAction::triggered, this, [this] {
         CommitEdits(true);
@@ -101,6 +102,8 @@ bool CPropertyDlg::Create()
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setMargin(4);
+    m_caption->setMinimumWidth(40);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = m_caption->font();
     bold.setBold(true);
     m_caption->setFont(bold);
@@ -188,7 +191,8 @@ void CPropertyDlg::UpdateToolBar()
 {
     if (!m_floatAction)
         return;
-    m_floatAction->setText(m_docked ? tr("Float Property Box") : tr("Dock Property Box"));
+    m_floatAction->setText(m_docked ? tr("Float") : tr("Dock"));
+    m_floatAction->setToolTip(m_docked ? tr("Float Property Box") : tr("Dock Property Box"));
     m_floatAction->setEnabled(m_docked || m_dockHost);
     // Close is on the toolbar only while docked (floating, the title bar has it).
     m_closeAction->setVisible(!m_citationMode && m_docked);
@@ -546,7 +550,8 @@ std::vector<CQkPropPageItem> CPropertyDlg::MainPageItems(int recordKind)
                 {QString(), QStringLiteral("INDI.OCCU")},
                 {QString(), QStringLiteral("INDI.RFN")}, {QString(), QStringLiteral("INDI.AFN")}};
     case 1:
-        return {{QString(), QStringLiteral("FAM.RFN")}, {QString(), QStringLiteral("FAM.NOTE2")}};
+        return {{QString(), QStringLiteral("FAM._STAT")}, {QString(), QStringLiteral("FAM.REFN")},
+                {QString(), QStringLiteral("FAM.RIN")}};
     case 3:
         return {{QString(), QStringLiteral("SOUR.TITL")}, {QString(), QStringLiteral("SOUR.AUTH")},
                 {QString(), QStringLiteral("SOUR.ABBR")}, {QString(), QStringLiteral("SOUR.PUBL")}};

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QImage>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -200,12 +201,12 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
     QAction *floatButton = box->ToolBar()->findChild<QAction *>(QStringLiteral("33589"));
     ASSERT_NE(floatButton, nullptr);
-    EXPECT_EQ(floatButton->text(), QStringLiteral("Float Property Box"));
+    EXPECT_EQ(floatButton->toolTip(), QStringLiteral("Float Property Box"));
 
     floatButton->trigger();
     EXPECT_FALSE(box->IsDocked());
     EXPECT_TRUE(box->isWindow());
-    EXPECT_EQ(floatButton->text(), QStringLiteral("Dock Property Box"));
+    EXPECT_EQ(floatButton->toolTip(), QStringLiteral("Dock Property Box"));
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Half typed"));
     EXPECT_EQ(Hint1Count(), 0);
 }
@@ -255,6 +256,33 @@ TEST(DataCtlEnumItems, FindRemoveAndSelect)
     ctl.SetText(QStringLiteral("Other"));
     EXPECT_EQ(ctl.GetCurSel(), CDataCtlEnum::kCustomText);
     EXPECT_EQ(ctl.GetText(), QStringLiteral("Other"));
+}
+
+} // namespace
+
+namespace {
+
+// The box on an individual and on a family paints its caption, tabs, labels
+// and fields (a blank or one-coloured grab means a broken layout). With
+// LINDOREL_SHOT_DIR set the pictures are written there to be looked at.
+TEST_F(PropertyBoxTest, Screenshot_IndividualAndFamily)
+{
+    box->SetDocked(true);
+    dockHost->resize(380, 420);
+    box->ShowRecord(Ind(1), true);
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("LINDOREL_SHOT_DIR");
+    QImage ind = box->grab().toImage();
+    EXPECT_GT(ind.width(), 200);
+    EXPECT_GT(ind.height(), 150);
+    if (!dir.isEmpty())
+        ind.save(dir + QStringLiteral("/propbox-individual.png"));
+    box->ShowRecord(FindRecordById(1, 1), true);
+    QApplication::processEvents();
+    QImage fam = box->grab().toImage();
+    if (!dir.isEmpty())
+        fam.save(dir + QStringLiteral("/propbox-family.png"));
+    EXPECT_NE(ind, fam);
 }
 
 } // namespace
