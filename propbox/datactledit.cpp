@@ -1,0 +1,392 @@
+#include "propbox/datactledit.h"
+
+#include "core/geometry.h"
+#include "model/schema/typenode.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QChar kPilcrow(0x00B6);
+
+CDataCtlEditMulti::TextDialogHook g_textDialogHook = nullptr;
+
+// The larger text dialog of the multi-line control.
+bool RunEditMultiTextDialog(QWidget *parent, const QString &title, QString &text, bool readOnly)
+{
+    if (g_textDialogHook)
+        return g_textDialogHook(title, text, readOnly);
+    QDialog dlg(parent);
+    dlg.setWindowTitle(title);
+    auto *edit = new QPlainTextEdit(&dlg);
+    edit->setObjectName(QStringLiteral("text"));
+    edit->setPlainText(text);
+    edit->setReadOnly(readOnly);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dlg.resize(480, 320);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    text = edit->toPlainText();
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CDataCtlEdit
+
+CDataCtlEdit::CDataCtlEdit() = default;
+CDataCtlEdit::~CDataCtlEdit() = default;
+
+bool CDataCtlEdit::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                          CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtl::Create(true, rect, parent, node, id, font, sink, path, style))
+        return false;
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_edit->setMaxLength(kMaxText);
+    m_edit->setFrame(style != StyleInCell && style != StyleBorderless);
+    if (style != StyleInCell && style != StyleBorderless) {
+        QMargins m = m_edit->textMargins();
+        m.setLeft(std::max(m.left(), 3));
+        m_edit->setTextMargins(m);
+    }
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_edit);
+    setFocusProxy(m_edit);
+    WatchWindow(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        if (GetSink() && !IsEnding())
+            GetSink()->OnCtlEditChange(this);
+    });
+    CDataCtl::Create(owned, rect, parent, node, id, font, sink, GetRefPath(), style);
+    return true;
+}
+
+void CDataCtlEdit::Clear()
+{
+    m_edit->setText(QString());
+}
+
+void CDataCtlEdit::SetReadOnly(bool readOnly)
+{
+    CDataCtl::SetReadOnly(readOnly);
+    if (m_edit)
+        m_edit->setReadOnly(readOnly);
+}
+
+bool CDataCtlEdit::IsEmpty() const
+{
+    return m_edit->text().isEmpty();
+}
+
+void CDataCtlEdit::Cut()
+{
+    m_edit->cut();
+}
+
+void CDataCtlEdit::Copy()
+{
+    m_edit->copy();
+}
+
+void CDataCtlEdit::Paste()
+{
+    m_edit->paste();
+    if (GetSink())
+        GetSink()->OnCtlEditChange(this);
+}
+
+bool CDataCtlEdit::IsModified() const
+{
+    return m_edit->isModified();
+}
+
+QWidget *CDataCtlEdit::GetEditWnd() const
+{
+    return m_edit;
+}
+
+void CDataCtlEdit::ClearModified()
+{
+    m_edit->setModified(false);
+}
+
+void CDataCtlEdit::SelectAll()
+{
+    m_edit->selectAll();
+}
+
+void CDataCtlEdit::CaretToStart()
+{
+    m_edit->deselect();
+    m_edit->setCursorPosition(0);
+}
+
+bool CDataCtlEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Ctrl+Space never types a blank.
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier))
+            return true;
+        if (key->key() != Qt::Key_F5 && GetSink() && !IsEnding()
+            && GetSink()->OnCtlKeyDown(this, key->key(), key->isAutoRepeat() ? 2 : 1, int(key->modifiers())))
+            return true;
+        if (HandleKey(key))
+            return true;
+        if (key->key() == Qt::Key_Delete && GetSink()) {
+            // Let the edit delete first, then report the change.
+            m_edit->event(event);
+            GetSink()->OnCtlEditChange(this);
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_edit && GetSink() && !IsEnding()) {
+        if (event->type() == QEvent::MouseButtonPress && GetSink()->OnCtlLButtonDown(this))
+            return true;
+        if (event->type() == QEvent::MouseButtonRelease && GetSink()->OnCtlLButtonUp(this))
+            return true;
+    }
+    return CDataCtl::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlEditMulti
+
+CDataCtlEditMulti::CDataCtlEditMulti(bool borderless) : m_borderless(borderless) {}
+CDataCtlEditMulti::~CDataCtlEditMulti() = default;
+
+void CDataCtlEditMulti::SetTextDialogHook(TextDialogHook hook)
+{
+    g_textDialogHook = hook;
+}
+
+bool CDataCtlEditMulti::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                               const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtl::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    m_multiLine = style == StyleMultiLine;
+    setWindowTitle(QStringLiteral("QK_DataCtlEditMulti"));
+    m_edit = new CUSubEditMulti(this, m_multiLine);
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_edit->SetOwner(this);
+    if (font)
+        m_edit->setFont(*font);
+    if (!m_multiLine) {
+        m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    if (style == StyleInCell || style == StyleBorderless || m_borderless)
+        m_edit->setFrameShape(QFrame::NoFrame);
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("button"));
+    m_button->setText(QStringLiteral("\u2026"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setVisible(!(style == StyleInCell && !m_multiLine));
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (m_altButton && OnAltButtonClicked())
+            return;
+        ShowTextDialog();
+    });
+    connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
+        // The edit's length limit.
+        if (m_edit->document()->characterCount() - 1 > kMaxText) {
+            QTextCursor c = m_edit->textCursor();
+            c.movePosition(QTextCursor::End);
+            c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
+                           m_edit->document()->characterCount() - 1 - kMaxText);
+            c.removeSelectedText();
+        }
+        if (GetSink() && !IsEnding() && !m_edit->IsSettingText())
+            GetSink()->OnCtlEditChange(this);
+    });
+    setFocusProxy(m_edit);
+    WatchWindow(m_edit);
+    Relayout();
+    return true;
+}
+
+void CDataCtlEditMulti::Relayout()
+{
+    if (!m_edit)
+        return;
+    const int bw = m_button->isVisible() || !m_button->isHidden() ? GetDataCtlButtonSize(m_multiLine) : 0;
+    const int w = std::max(width() - bw, 0);
+    m_edit->setGeometry(0, 0, w, height());
+    if (m_multiLine)
+        m_button->setGeometry(w, 0, bw, std::min(height(), 16));
+    else
+        m_button->setGeometry(w, 0, bw, height());
+}
+
+void CDataCtlEditMulti::resizeEvent(QResizeEvent *event)
+{
+    CDataCtl::resizeEvent(event);
+    Relayout();
+}
+
+void CDataCtlEditMulti::Clear()
+{
+    m_edit->SetTextQuiet(QString());
+}
+
+void CDataCtlEditMulti::SetText(const QString &text)
+{
+    if (m_edit->toPlainText() != text) {
+        m_edit->SetTextQuiet(text);
+        m_edit->document()->setModified(false);
+    }
+}
+
+void CDataCtlEditMulti::SetReadOnly(bool readOnly)
+{
+    CDataCtl::SetReadOnly(readOnly);
+    if (!m_edit)
+        return;
+    m_edit->setReadOnly(readOnly);
+    m_button->setEnabled(!(readOnly && IsEmpty()));
+}
+
+bool CDataCtlEditMulti::IsEmpty() const
+{
+    return m_edit->toPlainText().isEmpty();
+}
+
+void CDataCtlEditMulti::Cut()
+{
+    m_edit->Cut();
+}
+
+void CDataCtlEditMulti::Copy()
+{
+    m_edit->Copy();
+}
+
+void CDataCtlEditMulti::Paste()
+{
+    m_edit->Paste();
+}
+
+bool CDataCtlEditMulti::OnReturnKey()
+{
+    if (IsReadOnly())
+        return true;
+    m_edit->insertPlainText(m_multiLine ? QStringLiteral("\n") : QString(kPilcrow));
+    return true;
+}
+
+bool CDataCtlEditMulti::IsModified() const
+{
+    return m_edit->document()->isModified();
+}
+
+QWidget *CDataCtlEditMulti::GetEditWnd() const
+{
+    return m_edit;
+}
+
+void CDataCtlEditMulti::OnEditDoubleClick()
+{
+    m_button->click();
+}
+
+void CDataCtlEditMulti::ClearModified()
+{
+    m_edit->document()->setModified(false);
+}
+
+void CDataCtlEditMulti::SelectAll()
+{
+    m_edit->selectAll();
+}
+
+void CDataCtlEditMulti::CaretToStart()
+{
+    QTextCursor c = m_edit->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_edit->setTextCursor(c);
+    m_edit->ensureCursorVisible();
+}
+
+void CDataCtlEditMulti::SetEditFont(const QFont *font)
+{
+    if (!font || !m_edit)
+        return;
+    m_edit->setFont(*font);
+    m_edit->update();
+}
+
+QString CDataCtlEditMulti::DialogTitle() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    if (const CTypeNode *type = GetFieldType()) {
+        const QString label = type->GetDisplayName();
+        if (!label.isEmpty())
+            return label;
+    }
+    return QStringLiteral("Note");
+}
+
+void CDataCtlEditMulti::ShowTextDialog()
+{
+    try {
+        QString text = m_edit->toPlainText();
+        if (!m_multiLine)
+            text.replace(kPilcrow, QChar('\n'));
+        const bool wasBusy = IsBusyFlag();
+        m_dialogOpen = true;
+        SetBusyFlag(true);
+        const bool ok = RunEditMultiTextDialog(this, DialogTitle(), text, IsReadOnly());
+        if (ok && !IsReadOnly()) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(QChar('\r'), QChar('\n'));
+            if (!m_multiLine)
+                text.replace(QChar('\n'), kPilcrow);
+            m_edit->SetTextQuiet(text);
+            m_edit->document()->setModified(true);
+        }
+        m_edit->setFocus(Qt::OtherFocusReason);
+        SetBusyFlag(wasBusy);
+        m_dialogOpen = false;
+        if (ok && GetSink())
+            GetSink()->OnCtlCommit(this, nullptr, true, false);
+    } catch (...) {
+        m_dialogOpen = false;
+    }
+}
+
+bool CDataCtlEditMulti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
+            if (!IsReadOnly())
+                m_button->click();
+            return true;
+        }
+    }
+    if (watched == m_edit && m_dialogOpen
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        return false;
+    return CDataCtl::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#include "propbox/datactlfactory.h"
+
+#include "core/geometry.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/editorfactory.h"
+#include "model/tree/undolog.h"
+#include "model/values/valuenode.h"
+#include "propbox/datactledit.h"
+#include "propbox/datactlenum.h"
+
+namespace {
+
+// Control classes that are a single line of plain text until their own
+// controls arrive (names and shared values type and show plain text).
+bool IsSingleLineTextClass(const QString &name)
+{
+    static const QStringList classes = {
+        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"), QStringLiteral("CDataCtlAtom"),
+        QStringLiteral("CDataCtlNumber"),
+    };
+    return classes.contains(name);
+}
+
+bool IsMultiLineTextClass(const QString &name)
+{
+    return name == QLatin1String("CDataCtlEditMulti") || name == QLatin1String("CDataCtlSrcTitle");
+}
+
+class CDataCtlFactory final : public CEditorFactory
+{
+public:
+    CDataCtl *CreateEditor(CDataNode *node, const Rect &rect, QWidget *parent, int controlId, const QFont *font,
+                           CDataCtlSink *sink) override
+    {
+        const CTypeNode *type = node ? node->GetFieldType() : nullptr;
+        if (!type)
+            return nullptr;
+        CDataCtl *ctl = CreateDataCtlByClass(type->ControlClassName());
+        if (!ctl)
+            return nullptr;
+        if (!ctl->Create(false, rect, parent, node, controlId, font, sink, nullptr, CDataCtl::StyleNormal)) {
+            delete ctl;
+            return nullptr;
+        }
+        return ctl;
+    }
+    bool LoadEditor(CDataNode *node, CDataCtl *control, bool toNode, bool commit) override
+    {
+        // Fields whose own value class is not built yet are kept as plain
+        // text nodes; their text is edited as a single line. Other nodes
+        // without a value have nothing to exchange.
+        auto *plain = dynamic_cast<CPlainTextNode *>(node);
+        if (!plain || !control)
+            return true;
+        if (control->IsBusy())
+            return true;
+        if (!toNode) {
+            control->SetText(plain->GetValue());
+            control->ClearModified();
+            return true;
+        }
+        QString text = control->GetText();
+        text.remove(QLatin1Char('\r'));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text = text.trimmed();
+        if (text == plain->GetValue())
+            return true;
+        CValueEdit bracket;
+        CUndoLog::RecordNodeEdit(plain);
+        plain->AssignValue(text);
+        CValueEdit::FinishEditorSave(plain, control, commit, false);
+        return true;
+    }
+    CDataCtl *CreateControl(const QString &controlClass, const CTypeNode *) override
+    {
+        return CreateDataCtlByClass(controlClass);
+    }
+    CValueEditor *GetEditor(CDataCtl *control) override { return control; }
+    void DestroyControl(CDataCtl *control) override
+    {
+        if (control) {
+            control->hide();
+            control->deleteLater();
+        }
+    }
+};
+
+CDataCtlFactory &DataCtlFactory()
+{
+    static CDataCtlFactory factory;
+    return factory;
+}
+
+} // namespace
+
+CDataCtl *CreateDataCtlByClass(const QString &controlClass)
+{
+    if (IsSingleLineTextClass(controlClass))
+        return new CDataCtlEdit;
+    if (IsMultiLineTextClass(controlClass))
+        return new CDataCtlEditMulti;
+    // The sex list is a plain enumeration of the type's values until its own
+    // control (with its pictures) arrives.
+    if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))
+        return new CDataCtlEnum;
+    return nullptr;
+}
+
+void RegisterDataCtlFactory()
+{
+    SetEditorFactory(&DataCtlFactory());
+}
+
+void UnregisterDataCtlFactory()
+{
+    SetEditorFactory(nullptr);
+}

@@ -1,0 +1,288 @@
+#include "propbox/proppage.h"
+
+#include "core/geometry.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/tree/undolog.h"
+#include "propbox/datactlfactory.h"
+#include "propbox/propertydlg.h"
+#include "propbox/scrollablepanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Opens an automatic undo step when recording and none is open, and closes
+// it on every exit when it opened it.
+class PropPageStepGuard
+{
+public:
+    PropPageStepGuard()
+    {
+        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
+            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+            m_began = true;
+        }
+    }
+    ~PropPageStepGuard()
+    {
+        if (m_began)
+            CUndoLog::EndStep();
+    }
+    PropPageStepGuard(const PropPageStepGuard &) = delete;
+    PropPageStepGuard &operator=(const PropPageStepGuard &) = delete;
+
+private:
+    bool m_began = false;
+};
+
+// Raises a flag for a scope.
+class PropPageFlagGuard
+{
+public:
+    explicit PropPageFlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~PropPageFlagGuard() { m_flag = false; }
+    PropPageFlagGuard(const PropPageFlagGuard &) = delete;
+    PropPageFlagGuard &operator=(const PropPageFlagGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+CQkPropPage::CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidget *parent)
+    : QWidget(parent), m_owner(owner), m_tabNumber(tabNumber), m_pageKind(pageKind)
+{
+    setObjectName(QStringLiteral("page%1").arg(tabNumber));
+    m_panel = new CQkScrollablePanel(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
+}
+
+CQkPropPage::~CQkPropPage()
+{
+    // Controls report their destruction to the page: stop listening first.
+    for (CDataCtl *ctl : m_controls)
+        ctl->SetSink(nullptr);
+    m_active = nullptr;
+    if (m_owner)
+        m_owner->RemoveEditor(this);
+}
+
+void CQkPropPage::CreateBlocks(int *nextControlId, const std::vector<CQkPropPageItem> &items)
+{
+    if (m_initialised)
+        return;
+    QWidget *content = m_panel->Content();
+    auto *grid = new QGridLayout(content);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    const int lineHeight = QLineEdit().sizeHint().height();
+    int row = 0;
+    for (const CQkPropPageItem &item : items) {
+        auto path = std::make_unique<CDataRefPath>();
+        if (!path->Parse(item.path))
+            continue;
+        const CTypeNode *type = path->GetLastFieldType();
+        if (!type)
+            continue;
+        CDataCtl *ctl = CreateDataCtlByClass(type->ControlClassName());
+        if (!ctl)
+            continue;   // no control for this kind of field yet
+        const int id = nextControlId ? (*nextControlId)++ : 1000 + row;
+        CDataRefPath *raw = path.release();
+        if (!ctl->Create(true, Rect(), content, nullptr, id, &font(), this, raw, CDataCtl::StyleNormal)) {
+            delete ctl;
+            continue;
+        }
+        ctl->setObjectName(item.path);
+        ctl->setMinimumHeight(lineHeight);
+        ctl->setMaximumHeight(lineHeight);
+        auto *label = new QLabel(item.label.isEmpty() ? type->GetDisplayName() : item.label, content);
+        label->setProperty("controlId", kLabelId);
+        label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(ctl, row, 1);
+        m_labels.push_back(label);
+        m_controls.push_back(ctl);
+        ++row;
+    }
+    grid->setRowStretch(row, 1);
+    // Tab moves from field to field in page order.
+    for (size_t i = 1; i < m_controls.size(); ++i)
+        QWidget::setTabOrder(m_controls[i - 1], m_controls[i]);
+    m_initialised = true;
+}
+
+void CQkPropPage::LoadControl(CDataCtl *ctl)
+{
+    CDataNode *record = m_owner ? m_owner->GetRecord() : nullptr;
+    CDataNode *node = nullptr;
+    if (record && ctl->GetRefPath())
+        node = ctl->GetRefPath()->Evaluate(record);
+    ctl->SetNode(node);
+    if (node)
+        node->LoadEditor(ctl, false, false);
+    else
+        ctl->Clear();
+    ctl->ClearModified();
+    ctl->SetReadOnly(record == nullptr);
+}
+
+void CQkPropPage::Reload()
+{
+    for (CDataCtl *ctl : m_controls)
+        LoadControl(ctl);
+}
+
+int CQkPropPage::OnUpdate(void *sender, int hint, void *object)
+{
+    if (m_initialised && (hint == 1 || hint == 33) && !m_committing)
+        Reload();
+    return 1;
+}
+
+void CQkPropPage::Activate()
+{
+    m_active = nullptr;
+    if (m_owner)
+        m_owner->SetActiveEditor(this, true, true, true);
+}
+
+void CQkPropPage::SetInitialFocus()
+{
+    CDataCtl *target = m_active;
+    if (!target && !m_controls.empty())
+        target = m_controls.front();
+    if (target) {
+        QWidget *edit = target->GetEditWnd();
+        (edit ? edit : target)->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CQkPropPage::FocusField(CDataNode *node)
+{
+    if (!node)
+        return;
+    for (CDataCtl *ctl : m_controls) {
+        if (ctl->GetNode() == node) {
+            QWidget *edit = ctl->GetEditWnd();
+            (edit ? edit : ctl)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void CQkPropPage::OnCtlDestroyed(CDataCtl *ctl)
+{
+    if (ctl == m_active)
+        m_active = nullptr;
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), ctl), m_controls.end());
+}
+
+bool CQkPropPage::OnCtlKey(CDataCtl *ctl, int key)
+{
+    switch (key) {
+    case KeyEnter:
+        // Enter applies the value and keeps editing.
+        ctl->PrepareCommit();
+        OnCtlCommit(ctl, nullptr, true, false);
+        return true;
+    case KeyEscape:
+        // Escape throws the typing away: the field shows its stored value again.
+        LoadControl(ctl);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CQkPropPage::OnCtlSetFocus(CDataCtl *ctl)
+{
+    m_panel->ScrollIntoView(ctl);
+    m_active = ctl;
+    if (m_owner) {
+        m_owner->SetActiveEditor(this, true, true, true);
+        m_owner->RememberFocusPath();
+    }
+}
+
+void CQkPropPage::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged)
+{
+    CDataNode *record = m_owner ? m_owner->GetRecord() : nullptr;
+    if (!record || m_committing || !ctl)
+        return;
+    PropPageFlagGuard committing(m_committing);
+    PropPageStepGuard step;
+    m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+}
+
+bool CQkPropPage::OnCtlValidate(CDataCtl *ctl)
+{
+    if (!m_owner || !m_owner->GetRecord())
+        return true;
+    const bool ok = ctl->Validate();
+    if (!ok && !IsFocusInWindow(ctl)) {
+        QWidget *edit = ctl->GetEditWnd();
+        (edit ? edit : ctl)->setFocus(Qt::OtherFocusReason);
+    }
+    return ok;
+}
+
+void CQkPropPage::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)
+{
+    *record = m_owner ? m_owner->GetRecord() : nullptr;
+    *factType = nullptr;
+}
+
+void CQkPropPage::GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId)
+{
+    *node = nullptr;
+    *typeId = 0;
+    *subTypeId = 0;
+    CDataNode *record = m_owner ? m_owner->GetRecord() : nullptr;
+    if (!record || !ctl)
+        return;
+    if (ctl->GetNode()) {
+        *node = ctl->GetNode();
+        return;
+    }
+    // A field that does not exist yet: the record and the type to create.
+    *node = record;
+    if (CDataRefPath *path = ctl->GetRefPath()) {
+        if (const CTypeNode *type = path->GetLastFieldType())
+            *typeId = type->TypeId();
+    }
+}
+
+void CQkPropPage::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)
+{
+    *record = m_owner ? m_owner->GetRecord() : nullptr;
+    *path = m_active ? m_active->GetRefPath() : nullptr;
+    *node = (*record && *path) ? (*path)->Evaluate(*record) : nullptr;
+}
+
+void CQkPropPage::EndEdit()
+{
+    if (!m_active)
+        return;
+    if (m_active->isVisible())
+        OnCtlCommit(m_active, nullptr, true, false);
+    else
+        m_active = nullptr;
+}
+
+void CQkPropPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}

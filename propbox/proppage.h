@@ -1,0 +1,103 @@
+#pragma once
+
+// A page of the Property Box: the content of one tab.
+//
+// CQkPropPage is the generic page: a scrolling panel of labelled fields, each
+// shown by a data-entry control bound to the field that a data reference names
+// inside the shown record (the field need not exist yet: it is created when a
+// value is first committed into it). The page is the host (CDataCtlSink) of
+// its controls and turns a control's commit into one undoable edit of the
+// record through its window (CPropertyDlg::ApplyFieldEdit), and it reports
+// itself to the window as the active editor.
+//
+// Ownership: the page owns its panel, labels and controls (child widgets);
+// the window and records are not owned.
+//
+// Threads: user-interface thread only.
+
+#include "propbox/datactl.h"
+#include "propbox/propeditsink.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class CPropertyDlg;
+class CQkScrollablePanel;
+class QLabel;
+
+// One field of a page: its label and the reference path that names it
+// relative to the record (text form, e.g. "INDI.OCCU").
+struct CQkPropPageItem
+{
+    QString label;   // empty: the field type's display name
+    QString path;
+};
+
+class CQkPropPage : public QWidget, public CDataCtlSink, public CQkPropEditSink
+{
+    Q_OBJECT
+public:
+    static constexpr int kLabelId = 99999;   // id of labels and read-only texts
+
+    CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidget *parent);
+    ~CQkPropPage() override;
+
+    int GetTabNumber() const { return m_tabNumber; }
+    int GetPageKind() const { return m_pageKind; }
+    bool IsInitialised() const { return m_initialised; }
+    CDataCtl *GetActiveControl() const { return m_active; }
+    CQkScrollablePanel *Panel() const { return m_panel; }
+
+    // Builds the page's fields (once) for the items; the controls' ids count
+    // up from *nextControlId.
+    virtual void CreateBlocks(int *nextControlId, const std::vector<CQkPropPageItem> &items);
+    // Every control loads its field from the window's current record.
+    virtual void Reload();
+    // Broadcast receiver: hints 1 and 33 reload. Always 1.
+    virtual int OnUpdate(void *sender, int hint, void *object);
+    // The page's tab is shown: forget the active control, become the editor.
+    virtual void Activate();
+    // Puts the focus into the page: the active control, else the first field.
+    virtual void SetInitialFocus();
+    // Gives the focus to the control that shows node; nothing when none does.
+    virtual void FocusField(CDataNode *node);
+    virtual void OnBeforeCommit() {}
+
+    // The controls of the page, in order.
+    const std::vector<CDataCtl *> &Controls() const { return m_controls; }
+
+    // CDataCtlSink
+    void OnCtlDestroyed(CDataCtl *ctl) override;
+    bool OnCtlKey(CDataCtl *ctl, int key) override;
+    void OnCtlSetFocus(CDataCtl *ctl) override;
+    void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
+    bool OnCtlValidate(CDataCtl *ctl) override;
+    void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
+    void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
+    QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
+
+    // CQkPropEditSink
+    void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
+    void EndEdit() override;
+    bool IsCitationPanel() override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Loads one control from its field (or empties it when there is none).
+    void LoadControl(CDataCtl *ctl);
+
+    CPropertyDlg *m_owner = nullptr;          // not owned
+    int m_tabNumber = 0;
+    int m_pageKind = 1;
+    bool m_initialised = false;
+    bool m_committing = false;
+    CDataCtl *m_active = nullptr;             // not owned (a child control)
+    CQkScrollablePanel *m_panel = nullptr;    // child widget
+    std::vector<CDataCtl *> m_controls;       // child widgets
+    std::vector<QLabel *> m_labels;           // child widgets
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+// A small family read with the program's schema (tests/data/family.ged):
+//
+//   I1 John Smith = I2 Mary Jones [F1]; children I3 William (occupation
+//   Carpenter) and I4 Alice; I5 Pierre Dupont; S1 "Parish register".
+//
+// The tree is read afresh for every test (edits and undo steps start clean);
+// the data-node sink records the hints and passes them to the Property Box as
+// the application does.
+
+#include "testing/testenv.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/relations/relatives.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "propbox/datactlfactory.h"
+#include "propbox/propertydlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace PropBoxTest {
+
+class HintSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *sender, int hint, void *object, bool) override
+    {
+        hints.push_back(hint);
+        if (box)
+            box->OnUpdate(sender, hint, object);
+    }
+    std::vector<int> hints;
+    CPropertyDlg *box = nullptr;   // not owned
+};
+
+class FamilyFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(&sink));
+        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        GedcomReadOptions options;
+        options.reportFolder = reports.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(f.readAll(), QStringLiteral("family.ged"), options, &result);
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+        CUndoLog::SetMaxLevels(100);
+        CUndoLog::Reset();
+        RegisterDataCtlFactory();
+        sink.hints.clear();
+    }
+    void TearDown() override
+    {
+        sink.box = nullptr;
+        UnregisterDataCtlFactory();
+        CUndoLog::Clear();
+        FreeDataModel();
+    }
+    static CRecordNode *Ind(int id) { return FindIndRecById(id); }
+    static QString FieldText(CDataNode *record, int typeId)
+    {
+        CDataNode *n = record ? record->FindChild(typeId) : nullptr;
+        QString out;
+        if (n)
+            n->GetText(out);
+        return out;
+    }
+    int Hint1Count() const { return int(std::count(sink.hints.begin(), sink.hints.end(), 1)); }
+
+    HintSink sink;
+    QTemporaryDir reports;
+};
+
+} // namespace PropBoxTest

@@ -1,0 +1,288 @@
+// The Property Box over a small family, driven with real key events: showing
+// records (tabs kept for the same kind, rebuilt for another), typing a new
+// name and a new occupation and leaving the fields, one undo step per edit,
+// undo restoring box and tree, a field that comes into being with its first
+// committed value, Escape, and docking with an edit in progress.
+
+#include "propbox/datactledit.h"
+#include "propbox/datactlenum.h"
+#include "core/geometry.h"
+#include <QComboBox>
+#include "propbox/proppage.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "model/schema/schematypeids.h"
+#include "model/tree/recordids.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QImage>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+using PropBoxTest::FamilyFixture;
+
+class PropertyBoxTest : public FamilyFixture
+{
+protected:
+    void SetUp() override
+    {
+        FamilyFixture::SetUp();
+        frame.resize(900, 600);
+        dockHost = new QWidget(&frame);
+        dockHost->setGeometry(500, 0, 400, 600);
+        new QVBoxLayout(dockHost);
+        frame.show();
+        box = std::make_unique<CPropertyDlg>();
+        ASSERT_TRUE(box->Create());
+        box->SetDockHost(dockHost);
+        sink.box = box.get();
+    }
+    void TearDown() override
+    {
+        sink.box = nullptr;
+        box.reset();
+        FamilyFixture::TearDown();
+    }
+    QLineEdit *Field(const char *path) const
+    {
+        auto *ctl = box->findChild<CDataCtlEdit *>(QString::fromLatin1(path));
+        return ctl ? ctl->LineEdit() : nullptr;
+    }
+    // Selects the field's text, types over it and leaves with the key.
+    void Type(const char *path, const QString &text, Qt::Key leaveWith)
+    {
+        QLineEdit *edit = Field(path);
+        ASSERT_NE(edit, nullptr) << path;
+        box->activateWindow();
+        QApplication::setActiveWindow(box.get());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, leaveWith);
+    }
+
+    QWidget frame;
+    QWidget *dockHost = nullptr;   // child of frame
+    std::unique_ptr<CPropertyDlg> box;
+};
+
+// An individual shows on its main tab: stored values loaded, missing fields empty.
+TEST_F(PropertyBoxTest, ShowRecord_LoadsFieldsAndTitle)
+{
+    EXPECT_EQ(box->ShowRecord(Ind(1), true), 1);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    ASSERT_NE(Field("INDI.NAME"), nullptr);
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
+    ASSERT_NE(Field("INDI.OCCU"), nullptr);
+    EXPECT_TRUE(Field("INDI.OCCU")->text().isEmpty());
+    EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual")));
+
+    box->ShowRecord(Ind(3));
+    EXPECT_EQ(Field("INDI.OCCU")->text(), QStringLiteral("Carpenter"));
+    box->ShowNoRecord(false);
+    EXPECT_EQ(box->GetRecord(), nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Record Properties"));
+    EXPECT_TRUE(box->IsSyncPending());
+}
+
+// Another individual keeps the pages; a family rebuilds them.
+TEST_F(PropertyBoxTest, ShowRecord_KeepsPagesForSameKind)
+{
+    box->ShowRecord(Ind(1));
+    QWidget *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    box->ShowRecord(Ind(2));
+    EXPECT_EQ(box->GetCurrentPage(), page);
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Mary /Jones/"));
+    CDataNode *family = FindRecordById(1, 1);
+    ASSERT_NE(family, nullptr);
+    box->ShowRecord(family);
+    EXPECT_NE(box->GetCurrentPage(), nullptr);
+    EXPECT_EQ(Field("INDI.NAME"), nullptr);
+    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Family"));
+}
+
+// The acceptance road: a new name left with Tab and a new occupation left with
+// Enter reach the tree, one undo step and one hint 1 each; undo restores the
+// tree and the box, step by step.
+TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
+{
+    box->ShowRecord(Ind(1), true);
+    const int steps = CUndoLog::GetStepCount();
+
+    Type("INDI.NAME", QStringLiteral("Johnny /Smith/"), Qt::Key_Tab);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("Johnny /Smith/"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(Hint1Count(), 1);
+
+    Type("INDI.OCCU", QStringLiteral("Blacksmith"), Qt::Key_Return);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::OCCU), QStringLiteral("Blacksmith"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);
+    EXPECT_EQ(Hint1Count(), 2);
+    // Leaving the field after Enter commits nothing more.
+    Field("INDI.NAME")->setFocus();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);
+    EXPECT_EQ(Hint1Count(), 2);
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(Ind(1)->FindChild(TypeId::OCCU), nullptr);
+    EXPECT_TRUE(Field("INDI.OCCU")->text().isEmpty());
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
+}
+
+// A field that does not exist is made by the first commit, not by typing;
+// Escape throws the typing away and leaving then changes nothing.
+TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
+{
+    box->ShowRecord(Ind(2), true);
+    QLineEdit *occu = Field("INDI.OCCU");
+    ASSERT_NE(occu, nullptr);
+    QApplication::setActiveWindow(box.get());
+    occu->setFocus();
+    QTest::keyClicks(occu, QStringLiteral("Weaver"));
+    EXPECT_EQ(Ind(2)->FindChild(TypeId::OCCU), nullptr);
+    QTest::keyClick(occu, Qt::Key_Escape);
+    EXPECT_TRUE(occu->text().isEmpty());
+    Field("INDI.NAME")->setFocus();
+    EXPECT_EQ(Ind(2)->FindChild(TypeId::OCCU), nullptr);
+    EXPECT_EQ(Hint1Count(), 0);
+    EXPECT_EQ(CUndoLog::GetStepCount(), 0);
+
+    Type("INDI.OCCU", QStringLiteral("Weaver"), Qt::Key_Tab);
+    EXPECT_EQ(FieldText(Ind(2), TypeId::OCCU), QStringLiteral("Weaver"));
+    EXPECT_EQ(Hint1Count(), 1);
+    // Escape on a stored value brings it back.
+    QLineEdit *name = Field("INDI.NAME");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Nobody"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), QStringLiteral("Mary /Jones/"));
+}
+
+// Showing another record commits the edit in progress first.
+TEST_F(PropertyBoxTest, ShowRecord_CommitsPendingEdit)
+{
+    box->ShowRecord(Ind(1), true);
+    QLineEdit *name = Field("INDI.NAME");
+    QApplication::setActiveWindow(box.get());
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Jon /Smith/"));
+    box->ShowRecord(Ind(5));
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("Jon /Smith/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Pierre /Dupont/"));
+}
+
+// Docking and floating keep the shown record and the typing in progress, and
+// the toolbar's button names the switch it offers.
+TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
+{
+    box->ShowRecord(Ind(1), true);
+    QLineEdit *name = Field("INDI.NAME");
+    QApplication::setActiveWindow(box.get());
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Half typed"));
+
+    box->SetDocked(true);
+    EXPECT_TRUE(box->IsDocked());
+    EXPECT_EQ(box->parentWidget(), dockHost);
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Half typed"));
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
+    QAction *floatButton = box->ToolBar()->findChild<QAction *>(QStringLiteral("33589"));
+    ASSERT_NE(floatButton, nullptr);
+    EXPECT_EQ(floatButton->toolTip(), QStringLiteral("Float Property Box"));
+
+    floatButton->trigger();
+    EXPECT_FALSE(box->IsDocked());
+    EXPECT_TRUE(box->isWindow());
+    EXPECT_EQ(floatButton->toolTip(), QStringLiteral("Dock Property Box"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Half typed"));
+    EXPECT_EQ(Hint1Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The sex list shows the stored value by its display text; a pick from the
+// keyboard commits at once as one undo step, and undo shows the old value.
+TEST_F(PropertyBoxTest, EnumPick_CommitsAndUndoes)
+{
+    box->ShowRecord(Ind(1), true);
+    auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+    EXPECT_EQ(sex->GetItemText(sex->GetCurSel()), QStringLiteral("M"));
+    QApplication::setActiveWindow(box.get());
+    sex->Combo()->setFocus();
+    QTest::keyClick(sex->Combo(), Qt::Key_Down);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Female"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 1);
+    EXPECT_EQ(Hint1Count(), 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+}
+
+// Item bookkeeping: display texts searched without regard to case, removal
+// moves the selection back, out-of-range selections become none.
+TEST(DataCtlEnumItems, FindRemoveAndSelect)
+{
+    CDataCtlEnum ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    ctl.AddItem(QStringLiteral("M"));
+    ctl.AddItem(QStringLiteral("F"));
+    ctl.AddItem(QStringLiteral("U"));
+    ctl.GetDisplayItems() = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Unknown")};
+    EXPECT_EQ(ctl.FindItem(QStringLiteral("female")), 1);
+    EXPECT_EQ(ctl.FindItem(QStringLiteral("F")), -1);
+    ctl.SetCurSel(2);
+    ctl.RemoveItem(0);
+    EXPECT_EQ(ctl.GetCurSel(), 1);
+    EXPECT_EQ(ctl.GetText(), QStringLiteral("Unknown"));
+    ctl.SetCurSel(7);
+    EXPECT_EQ(ctl.GetCurSel(), -1);
+    EXPECT_TRUE(ctl.IsEmpty());
+    ctl.SetText(QStringLiteral("Other"));
+    EXPECT_EQ(ctl.GetCurSel(), CDataCtlEnum::kCustomText);
+    EXPECT_EQ(ctl.GetText(), QStringLiteral("Other"));
+}
+
+} // namespace
+
+namespace {
+
+// The box on an individual and on a family paints its caption, tabs, labels
+// and fields (a blank or one-coloured grab means a broken layout). With
+// LINDOREL_SHOT_DIR set the pictures are written there to be looked at.
+TEST_F(PropertyBoxTest, Screenshot_IndividualAndFamily)
+{
+    box->SetDocked(true);
+    dockHost->resize(380, 420);
+    box->ShowRecord(Ind(1), true);
+    QApplication::processEvents();
+    const QString dir = qEnvironmentVariable("LINDOREL_SHOT_DIR");
+    QImage ind = box->grab().toImage();
+    EXPECT_GT(ind.width(), 200);
+    EXPECT_GT(ind.height(), 150);
+    if (!dir.isEmpty())
+        ind.save(dir + QStringLiteral("/propbox-individual.png"));
+    box->ShowRecord(FindRecordById(1, 1), true);
+    QApplication::processEvents();
+    QImage fam = box->grab().toImage();
+    if (!dir.isEmpty())
+        fam.save(dir + QStringLiteral("/propbox-family.png"));
+    EXPECT_NE(ind, fam);
+}
+
+} // namespace
