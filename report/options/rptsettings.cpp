@@ -11,7 +11,7 @@
 namespace {
 
 const QString kOptions = QStringLiteral("Report Options");
-const QString kIdentity = QStringLiteral("Lindorel Report");
+const QString kRptSettingsIdentity = QStringLiteral("Lindorel Report");
 
 struct FlagRow { const char *key; bool def; };
 const FlagRow kFlags[kRptFlagCount] = {
@@ -458,9 +458,9 @@ public:
 
     void All(CRptSettings &o)
     {
-        Str(QStringLiteral("Version"), o.version, QString(), 150, kIdentity, true);
-        Str(QStringLiteral("Class"), o.cls, QString(), 150, kIdentity, true);
-        Str(QStringLiteral("Template"), o.templ, QString(), 150, kIdentity, true);
+        Str(QStringLiteral("Version"), o.version, QString(), 150, kRptSettingsIdentity, true);
+        Str(QStringLiteral("Class"), o.cls, QString(), 150, kRptSettingsIdentity, true);
+        Str(QStringLiteral("Template"), o.templ, QString(), 150, kRptSettingsIdentity, true);
         for (int i = 0; i < kRptFlagCount; ++i)
             IntBool(QLatin1String(kFlags[i].key), o.flags[i], kFlags[i].def);
         for (int l = 0; l < 5; ++l)
@@ -828,12 +828,12 @@ QString ReadReportClass(const QString &name)
 {
     QString path;
     GetStdReportFilePath(name, path);
-    return UtGetProfileStringBuf(nullptr, path, kIdentity, QStringLiteral("Class"), QString(), 150).trimmed();
+    return UtGetProfileStringBuf(nullptr, path, kRptSettingsIdentity, QStringLiteral("Class"), QString(), 150).trimmed();
 }
 
 QString ReadReportTemplate(const QString &path)
 {
-    QString t = UtGetProfileStringBuf(nullptr, path, kIdentity, QStringLiteral("Template"), QString(), 150).trimmed();
+    QString t = UtGetProfileStringBuf(nullptr, path, kRptSettingsIdentity, QStringLiteral("Template"), QString(), 150).trimmed();
     const int at = t.indexOf(QLatin1String("(for Web or CD)"));
     if (at >= 0)
         t.replace(at, 15, QStringLiteral("(for Web, CD or DVD)"));
@@ -842,5 +842,5 @@ QString ReadReportTemplate(const QString &path)
 
 int ReadReportVersion(const QString &path)
 {
-    return UtGetProfileStringBuf(nullptr, path, kIdentity, QStringLiteral("Version"), QString(), 150).trimmed().toInt();
+    return UtGetProfileStringBuf(nullptr, path, kRptSettingsIdentity, QStringLiteral("Version"), QString(), 150).trimmed().toInt();
 }
