@@ -1,4 +1,5 @@
 // Drawing a laid-out tree group and finding what lies under a point.
+// Hit order: boxes, then expansion buttons, then (when asked) lines.
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtpersonbox.h"
@@ -9,6 +10,32 @@
 
 #include <climits>
 #include <cstdlib>
+
+namespace {
+
+// Where a box's expansion button stands (layout frame): below a family box's
+// line point, above an ancestor box; false for a box without one.
+bool RtExpansionButton(const CRtNode &n, const CTreeOpts &o, QPoint *centre, int *radius)
+{
+    if (n.expansion == kExpNone || !n.visible)
+        return false;
+    const int r = o.Dim(kDimButtonRadius);
+    if (r <= 0)
+        return false;
+    const RtRect outer = n.GetExtentRect();
+    if (n.GetBoxKind() == kBoxFamily) {
+        const auto &f = static_cast<const CRtNodeFam &>(n);
+        *centre = QPoint(f.midX, outer.bottom - r - o.Dim(kDimUnalignGapAbove));
+    } else if (n.GetBoxKind() == kBoxAncestor) {
+        *centre = QPoint(n.rect.CentreX(), outer.top + r + o.Dim(kDimAlignGapBelow));
+    } else {
+        return false;
+    }
+    *radius = r;
+    return true;
+}
+
+} // namespace
 
 RtRect CRtTreeGroup::GetRect() const
 {
@@ -65,6 +92,27 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             p.restore();
         }
     }
+    if (o.showExpansionButtons) {
+        p.save();
+        p.setPen(solid);
+        p.setBrush(QColor(255, 255, 255));
+        for (const CRtNode *n : VisibleBoxes()) {
+            QPoint c;
+            int r = 0;
+            if (!RtExpansionButton(*n, o, &c, &r))
+                continue;
+            const QRect circle(c.x() - r, -c.y() - r, 2 * r, 2 * r);
+            if (!clip.isEmpty() && !circle.intersects(clip))
+                continue;
+            p.drawEllipse(circle);
+            if (n->expansion == kExpHidden) {
+                // A plus: the next generation exists but is not shown.
+                p.drawLine(circle.left(), -c.y(), circle.right(), -c.y());
+                p.drawLine(c.x(), circle.top(), c.x(), circle.bottom());
+            }
+        }
+        p.restore();
+    }
     return true;
 }
 
@@ -105,6 +153,19 @@ int CRtTreeGroup::HitTest(CRtHitInfo &hit, QPoint pt)
         hit.box = const_cast<CRtNode *>(n);
         hit.tree = n->tree;
         return n->GetBoxKind() == kBoxAncestor ? 12 : 1;
+    }
+    if (hit.testButtons) {
+        for (const CRtNode *n : VisibleBoxes()) {
+            QPoint c;
+            int r = 0;
+            if (!RtExpansionButton(*n, Options(), &c, &r))
+                continue;
+            if (std::abs(pt.x() - c.x()) <= r && std::abs(pt.y() - c.y()) <= r) {
+                hit.box = const_cast<CRtNode *>(n);
+                hit.tree = n->tree;
+                return n->GetBoxKind() == kBoxAncestor ? 12 : 3;
+            }
+        }
     }
     if (!hit.testLines)
         return 0;

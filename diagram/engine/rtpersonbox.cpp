@@ -1,5 +1,6 @@
 #include "diagram/engine/rtpersonbox.h"
 
+#include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -207,7 +208,8 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         fill = QColor(220, 220, 220);
     else if (box.flags & 0x2)
         fill = QColor(255, 255, 160);   // marked by a search
-    const QPen pen(QColor::fromRgb(o.colours[2].colour), std::max(1, o.logicalDpi / 150));
+    const QPen pen = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour),
+                                   o.logicalDpi > 0 ? o.logicalDpi : m_dpi, false);
     p.setPen(pen);
     p.setBrush(fill);
     p.drawRect(r);

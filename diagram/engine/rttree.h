@@ -399,9 +399,9 @@ public:
 
     // Layer operations. Drawing: the connectors, then every visible box
     // (through the person boxes when set, else plain frames). Hit codes:
-    // 0 nothing, 1 a family or spouse box, 12 an ancestor box, and with the
-    // record's test-lines byte 9 a children bar, 10 a parents' line, 11 the
-    // line to a sibling sub-tree.
+    // 0 nothing, 1 a family or spouse box, 3 a family box's expansion button,
+    // 12 an ancestor box or its button, and with the record's test-lines byte
+    // 9 a children bar, 10 a parents' line, 11 the line to a sibling sub-tree.
     bool Draw(QPainter &painter, const QRect &clip) override;
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The bounds of every visible box (empty without one).

@@ -230,3 +230,31 @@ TEST_F(DrawingFixture, PdfHoldsEveryName)
         EXPECT_TRUE(text.contains(name)) << name.toStdString() << " not in " << text.toStdString();
     }
 }
+
+// A family box whose children are hidden shows an expansion button below
+// it; the hit test finds the button only when asked for buttons.
+TEST_F(DrawingFixture, ExpansionButtonIsHit)
+{
+    Load(DiagramTest::Descendants(5, 3));
+    auto g = BuildPerson(kKindDescendants, 1, 0, 2);
+    const int r = m_options.Dim(kDimButtonRadius);
+    ASSERT_GT(r, 0);
+    int found = 0;
+    for (const CRtNode *n : g->VisibleBoxes()) {
+        if (n->GetBoxKind() != kBoxFamily || n->expansion == kExpNone)
+            continue;
+        const auto *f = static_cast<const CRtNodeFam *>(n);
+        const QPoint c(f->midX, n->GetExtentRect().bottom - r - m_options.Dim(kDimUnalignGapAbove));
+        SCOPED_TRACE(DiagramTest::Describe(n).toStdString());
+        CRtHitInfo hit;
+        EXPECT_EQ(g->HitTest(hit, c + QPoint(r / 2, 0)), 3);
+        EXPECT_EQ(hit.box, n);
+        CRtHitInfo noButtons;
+        noButtons.testButtons = false;
+        EXPECT_EQ(g->HitTest(noButtons, c), 0);
+        CRtHitInfo beside;
+        EXPECT_NE(g->HitTest(beside, c + QPoint(r + 2, 0)), 3);
+        ++found;
+    }
+    EXPECT_GT(found, 0);
+}

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Sink : CTreeBoxAdviseSink
+struct TreeBoxTreeSink : CTreeBoxAdviseSink
 {
     int selChanged = 0;
     std::vector<std::string> expanded;
@@ -78,7 +78,7 @@ protected:
     }
 
     QWidget parent;
-    Sink sink;
+    TreeBoxTreeSink sink;
     CTreeBox *box = nullptr;
     CTreeBoxItem *a = nullptr, *a1 = nullptr, *a2 = nullptr, *a2a = nullptr, *b = nullptr, *c = nullptr;
 };
