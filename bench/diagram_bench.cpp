@@ -2,6 +2,10 @@
 //
 //   BM_AllRelatives/10000:  10,000 individuals (target: under 1 s)
 //   BM_AllRelatives/100000: 100,000 individuals (target: under 10 s)
+//   BM_DrawDiagram/10000:   the all-relatives diagram of 10,000 individuals,
+//                           boxes measured from the default text scheme, drawn
+//                           whole to a window-sized QImage at 100% zoom (96
+//                           pixels per inch; target: under 1 s)
 //
 // The files are made with the shared generator when missing:
 //   python3 /work/shared/tools/gen_gedcom.py --individuals N --seed 1 -o FILE
@@ -9,7 +13,9 @@
 // the boxes and trees built and the memory the diagram holds (heap in use
 // after the build less before it).
 
+#include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/textschemes/texttemplate.h"
 #include "diagram/options/treeopts.h"
 
 #include "model/datamodel.h"
@@ -21,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -136,11 +144,53 @@ void BM_AllRelatives(benchmark::State &state)
 }
 BENCHMARK(BM_AllRelatives)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_DrawDiagram(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    CTextTemplate scheme = CTextTemplate::DefaultScheme();
+    CRtPersonBoxes boxes(&scheme, 300);
+    SetRtBoxMeasurer(&boxes);
+    auto group = std::make_unique<CRtTreeGroup>(&options);
+    if (!group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+        SetRtBoxMeasurer(nullptr);
+        state.SkipWithError("build failed");
+        return;
+    }
+    group->personBoxes = &boxes;
+    const RtRect b = group->GetRect();
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.scale(96.0 / 300.0, 96.0 / 300.0);
+        p.translate(-b.left, b.top);
+        group->Draw(p, QRect());
+    }
+    SetRtBoxMeasurer(nullptr);
+    state.counters["visible"] = double(group->VisibleBoxes().size());
+}
+BENCHMARK(BM_DrawDiagram)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);   // fonts for the box text
     if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
     benchmark::Initialize(&argc, argv);

@@ -932,7 +932,8 @@ bool CRtTree::BuildOtherFamiliesTree(CIndRec *person, CFamRec *shown, int descGe
 // ---------------------------------------------------------------------------
 // Group entries
 
-CRtTreeGroup::CRtTreeGroup(const CTreeOpts *options, CRtDiagramHost *host) : m_options(options), m_host(host)
+CRtTreeGroup::CRtTreeGroup(const CTreeOpts *options, CRtDiagramHost *host)
+    : CRtLayer(kLayerTreeGroup), m_options(options), m_host(host)
 {
     kind = options->contents;
     descendantAligned = options->alignment != 1;

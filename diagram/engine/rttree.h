@@ -13,6 +13,7 @@
 // greater than its bottom); layout works top-down in the layout frame. All of
 // it runs on the user-interface thread.
 
+#include "diagram/engine/rtlayer.h"
 #include "diagram/options/treeopts.h"
 
 #include <QPoint>
@@ -31,6 +32,7 @@ class CRtNodeFam;
 class CRtSet;
 class CRtTree;
 class CRtTreeGroup;
+class CRtPersonBoxes;
 
 struct RtRect
 {
@@ -362,7 +364,7 @@ public:
     virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
 };
 
-class CRtTreeGroup
+class CRtTreeGroup : public CRtLayer
 {
 public:
     // The options are read, not owned; they must outlive the group.
@@ -394,6 +396,23 @@ public:
 
     CFamRec *GetParentFamily(CIndRec *person) const;
     const CTreeOpts &Options() const { return *m_options; }
+
+    // Layer operations. Drawing: the connectors, then every visible box
+    // (through the person boxes when set, else plain frames). Hit codes:
+    // 0 nothing, 1 a family or spouse box, 3 a family box's expansion button,
+    // 12 an ancestor box or its button, and with the record's test-lines byte
+    // 9 a children bar, 10 a parents' line, 11 the line to a sibling sub-tree.
+    bool Draw(QPainter &painter, const QRect &clip) override;
+    int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // The bounds of every visible box (empty without one).
+    RtRect GetRect() const override;
+    // The group's place follows from its layout; moving it is a relayout.
+    void Move(int, int) override {}
+    // Every box of every tree measured again (after the scheme or the box
+    // sizes changed); the caller lays out again.
+    void MeasureAllBoxes();
+
+    CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
 
     std::unique_ptr<CRtTree> mainTree;
     int kind = kKindBoth;

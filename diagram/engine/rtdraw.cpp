@@ -1,0 +1,189 @@
+// Drawing a laid-out tree group and finding what lies under a point.
+// Hit order: boxes, then expansion buttons, then (when asked) lines.
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rttree.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Where a box's expansion button stands (layout frame): below a family box's
+// line point, above an ancestor box; false for a box without one.
+bool RtExpansionButton(const CRtNode &n, const CTreeOpts &o, QPoint *centre, int *radius)
+{
+    if (n.expansion == kExpNone || !n.visible)
+        return false;
+    const int r = o.Dim(kDimButtonRadius);
+    if (r <= 0)
+        return false;
+    const RtRect outer = n.GetExtentRect();
+    if (n.GetBoxKind() == kBoxFamily) {
+        const auto &f = static_cast<const CRtNodeFam &>(n);
+        *centre = QPoint(f.midX, outer.bottom - r - o.Dim(kDimUnalignGapAbove));
+    } else if (n.GetBoxKind() == kBoxAncestor) {
+        *centre = QPoint(n.rect.CentreX(), outer.top + r + o.Dim(kDimAlignGapBelow));
+    } else {
+        return false;
+    }
+    *radius = r;
+    return true;
+}
+
+} // namespace
+
+RtRect CRtTreeGroup::GetRect() const
+{
+    RtRect r{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
+    bool any = false;
+    for (const CRtNode *n : VisibleBoxes()) {
+        any = true;
+        r.left = std::min(r.left, n->rect.left);
+        r.right = std::max(r.right, n->rect.right);
+        r.top = std::max(r.top, n->rect.top);
+        r.bottom = std::min(r.bottom, n->rect.bottom);
+    }
+    return any ? r : RtRect{};
+}
+
+void CRtTreeGroup::MeasureAllBoxes()
+{
+    for (CRtTree *t : treeList)
+        t->ForEachBox([](CRtNode *n) { n->Measure(); });
+}
+
+bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
+{
+    if (!mainTree || !mainTree->HasShownBox())
+        return true;
+    const CTreeOpts &o = Options();
+    const int dpi = o.logicalDpi > 0 ? o.logicalDpi : 300;
+    const QPen solid = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour), dpi, false);
+    const QPen dotted =
+        CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    for (const CRtLine &l : CollectLines()) {
+        QPolygon poly;
+        for (const QPoint &pt : l.points)
+            poly << QPoint(pt.x(), -pt.y());
+        if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+            continue;
+        p.setPen(l.dotted ? dotted : solid);
+        p.drawPolyline(poly);
+    }
+    p.restore();
+    for (const CRtNode *n : VisibleBoxes()) {
+        if (personBoxes) {
+            personBoxes->DrawBox(*n, o, p, clip);
+        } else {
+            const QRect r = RtPainterRect(*n);
+            if (!clip.isEmpty() && !r.intersects(clip))
+                continue;
+            p.save();
+            p.setPen(solid);
+            p.setBrush(Qt::white);
+            p.drawRect(r);
+            p.restore();
+        }
+    }
+    if (o.showExpansionButtons) {
+        p.save();
+        p.setPen(solid);
+        p.setBrush(QColor(255, 255, 255));
+        for (const CRtNode *n : VisibleBoxes()) {
+            QPoint c;
+            int r = 0;
+            if (!RtExpansionButton(*n, o, &c, &r))
+                continue;
+            const QRect circle(c.x() - r, -c.y() - r, 2 * r, 2 * r);
+            if (!clip.isEmpty() && !circle.intersects(clip))
+                continue;
+            p.drawEllipse(circle);
+            if (n->expansion == kExpHidden) {
+                // A plus: the next generation exists but is not shown.
+                p.drawLine(circle.left(), -c.y(), circle.right(), -c.y());
+                p.drawLine(c.x(), circle.top(), c.x(), circle.bottom());
+            }
+        }
+        p.restore();
+    }
+    return true;
+}
+
+namespace {
+
+// Inside the rectangle, edges included, or within a positive tolerance.
+bool RtHitInsideBox(const RtRect &r, QPoint pt, int tolerance)
+{
+    const int t = std::max(0, tolerance);
+    return pt.x() >= r.left - t && pt.x() <= r.right + t && pt.y() <= r.top + t && pt.y() >= r.bottom - t;
+}
+
+// Distance test of a point against an axis-parallel segment.
+bool RtHitNearSegment(QPoint a, QPoint b, QPoint pt, int tolerance)
+{
+    const int t = std::max(0, tolerance);
+    if (a.y() == b.y())
+        return std::abs(pt.y() - a.y()) <= t && pt.x() >= std::min(a.x(), b.x()) - t
+               && pt.x() <= std::max(a.x(), b.x()) + t;
+    if (a.x() == b.x())
+        return std::abs(pt.x() - a.x()) <= t && pt.y() >= std::min(a.y(), b.y()) - t
+               && pt.y() <= std::max(a.y(), b.y()) + t;
+    return false;
+}
+
+} // namespace
+
+int CRtTreeGroup::HitTest(CRtHitInfo &hit, QPoint pt)
+{
+    hit.box = nullptr;
+    hit.tree = nullptr;
+    hit.position = -1;
+    if (!mainTree || !mainTree->HasShownBox())
+        return 0;
+    for (const CRtNode *n : VisibleBoxes()) {
+        if (!RtHitInsideBox(n->rect, pt, hit.boxTolerance))
+            continue;
+        hit.box = const_cast<CRtNode *>(n);
+        hit.tree = n->tree;
+        return n->GetBoxKind() == kBoxAncestor ? 12 : 1;
+    }
+    if (hit.testButtons) {
+        for (const CRtNode *n : VisibleBoxes()) {
+            QPoint c;
+            int r = 0;
+            if (!RtExpansionButton(*n, Options(), &c, &r))
+                continue;
+            if (std::abs(pt.x() - c.x()) <= r && std::abs(pt.y() - c.y()) <= r) {
+                hit.box = const_cast<CRtNode *>(n);
+                hit.tree = n->tree;
+                return n->GetBoxKind() == kBoxAncestor ? 12 : 3;
+            }
+        }
+    }
+    if (!hit.testLines)
+        return 0;
+    for (const CRtLine &l : CollectLines()) {
+        int code = 0;
+        switch (l.kind) {
+        case kLineChild: code = 9; break;
+        case kLineParents: code = 10; break;
+        case kLineAnchor: code = 11; break;
+        default: break;   // couple and duplicate lines are not handles
+        }
+        if (!code)
+            continue;
+        for (size_t i = 1; i < l.points.size(); ++i)
+            if (RtHitNearSegment(l.points[i - 1], l.points[i], pt, hit.lineTolerance)) {
+                hit.tree = l.from ? l.from->tree : nullptr;
+                return code;
+            }
+    }
+    return 0;
+}

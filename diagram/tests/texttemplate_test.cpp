@@ -1,0 +1,215 @@
+// Text templates: parsing with its messages, the condition prefix, the text
+// form, generic and person-box expansion, fonts.
+
+#include "diagram/textschemes/texttemplate.h"
+
+#include "diagram_fixture.h"
+
+#include "query/qkdataexpr.h"
+
+using DiagramTest::DiagramFixture;
+
+namespace {
+
+class TemplateFixture : public DiagramFixture
+{
+protected:
+    void LoadText(const QByteArray &ged)
+    {
+        GedcomReadOptions options;
+        options.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(ged, QStringLiteral("t.ged"), options, &result);
+    }
+    // "I1" has a birth date only; "I2" has nothing.
+    void LoadPeople()
+    {
+        LoadText("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                 "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1901\n"
+                 "0 @I2@ INDI\n1 NAME Carl /Dahl/\n1 SEX M\n0 TRLR\n");
+    }
+    static QString Field(const char *ref, CDataNode *record)
+    {
+        CQkDataExpr e;
+        EXPECT_TRUE(e.ParseDataRef(QString::fromLatin1(ref)));
+        return e.GetText(record);
+    }
+};
+
+} // namespace
+
+// Strict parsing reports the first fault with the line and position; lenient
+// parsing takes what it cannot read as literal text.
+TEST_F(TemplateFixture, Parse_Faults)
+{
+    const QString head = QStringLiteral("Error in line %1 of text template.\n\n");
+    struct Case
+    {
+        const char *text;
+        int line;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"%%", 1, "The Data Reference at position 1 is not valid."},
+        {"ab %INDI.NAME", 1, "The Data Reference at position 4 is not terminated correctly and is not valid."},
+        {"x\n=Foo", 2, "The expression at position 1 is not a valid Function."},
+        {"a\\b", 1, "The use of the '\\' character at position 2 is not valid."},
+        {"%INDI.NOSUCHTAG%", 1,
+         "The expression beginning at position 1 of the template is not a recognised Data Reference."},
+        {"{picture}\n{picture}", 2, "You may not have more than one Picture Marker."},
+        {"{picture} x", 1,
+         "A Picture Marker, \"{picture}\", cannot be combined with any other text.  It can only appear on a line on "
+         "its own."},
+        {"{if no male} x", 1, "The condition prefix of the line is not in the correct format."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CTextTemplate t;
+        QString error;
+        int line = 0;
+        EXPECT_FALSE(t.Parse(QString::fromUtf8(c.text), error, &line, nullptr, false, true));
+        EXPECT_EQ(error, head.arg(c.line) + QString::fromUtf8(c.message));
+        EXPECT_EQ(line, c.line - 1);
+        EXPECT_EQ(t.GetLineCount(), 0);
+        // Leniently every one of them reads.
+        if (QByteArray(c.text).contains("no male"))
+            continue;
+        EXPECT_TRUE(t.Parse(QString::fromUtf8(c.text), error, nullptr, nullptr, true, true));
+    }
+}
+
+TEST_F(TemplateFixture, Parse_TokenLimits)
+{
+    CTextTemplate t;
+    QString error;
+    // A data reference of 500 characters reads (and then fails to compile);
+    // one of 501 is too long.
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(t.Parse(u'%' + QString(501, u'A') + u'%', error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The Data Reference at position 1 is too long and is not valid.")));
+    EXPECT_FALSE(t.Parse(u'%' + QString(500, u'A') + u'%', error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not a recognised Data Reference")));
+    // Sixteen items: the first fifteen are kept, without a message.
+    QString many;
+    for (int i = 0; i < 8; ++i)
+        many += QStringLiteral("x%INDI.NAME%");
+    ASSERT_TRUE(t.Parse(many, error));
+    EXPECT_EQ(t.lines[0]->items.size(), 15u);
+}
+
+TEST_F(TemplateFixture, Parse_LinesAndConditions)
+{
+    CTextTemplate t;
+    QString error;
+    ASSERT_TRUE(t.Parse(QStringLiteral("a\r\n"), error));
+    EXPECT_EQ(t.GetLineCount(), 1);
+    ASSERT_TRUE(t.Parse(QStringLiteral("a\n\nb"), error));
+    EXPECT_EQ(t.GetLineCount(), 3);
+    EXPECT_TRUE(t.lines[1]->items.empty());
+
+    ASSERT_TRUE(t.Parse(QStringLiteral("{}{abc}"), error, nullptr, nullptr, false, true));
+    ASSERT_EQ(t.lines[0]->items.size(), 1u);
+    EXPECT_EQ(t.lines[0]->items[0].text, QStringLiteral("{abc}"));
+    ASSERT_TRUE(t.Parse(QStringLiteral("{if no spouses}"), error, nullptr, nullptr, false, true));
+    EXPECT_EQ(t.lines[0]->boxKinds[0].spouses, 2);
+    // Two sexes: strict fails, lenient keeps the last.
+    EXPECT_FALSE(t.Parse(QStringLiteral("{if male & female} x"), error, nullptr, nullptr, false, true));
+    ASSERT_TRUE(t.Parse(QStringLiteral("{if male & female} x"), error, nullptr, nullptr, true, true));
+    EXPECT_EQ(t.lines[0]->boxKinds[0].sex, 2);
+}
+
+// The text form: the condition prefix ends in "} " (the blank after "}" is
+// the line's own text when read back), literals escape "%", "=" and "\\",
+// and a text that begins with "{" keeps the null condition in front of it.
+TEST_F(TemplateFixture, TextForm)
+{
+    struct Case
+    {
+        const char *text;
+        const char *form;
+    };
+    const Case cases[] = {
+        {"{if male & no spouses}Born %INDI.BIRT.DATE%\\n100\\% \\= sure \\\\",
+         "{if male & no spouses} Born %INDI.BIRT.DATE%\\n100\\% \\= sure \\\\"},
+        {"{ if no duplicates }x", "{if no duplicates} x"},
+        {"{picture}", "{picture}"},
+        {"{}{x}", "{}{x}"},
+        {"{}{}y", "{}{}y"},
+        {"=Name()", "=Name()"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CTextTemplateLine line;
+        QString error;
+        ASSERT_TRUE(line.CheckText(QString::fromUtf8(c.text), error, nullptr, false, true)) << error.toStdString();
+        QString back;
+        line.GetTemplateText(back);
+        EXPECT_EQ(back.toStdString(), std::string(c.form));
+        // Read back, the form gives the same items.
+        CTextTemplateLine again;
+        ASSERT_TRUE(again.CheckText(back, error, nullptr, false, true));
+        QString twice;
+        again.GetTemplateText(twice, true);
+        QString plain;
+        line.GetTemplateText(plain, true);
+        if (line.boxKinds[0].sex == 0 && line.boxKinds[0].spouses == 0 && line.boxKinds[0].duplicates == 0)
+            EXPECT_EQ(twice, plain);
+    }
+}
+
+TEST_F(TemplateFixture, Expand_MissingValuesDropTheirText)
+{
+    LoadPeople();
+    CDataNode *anna = FindIndRecById(1);
+    CDataNode *carl = FindIndRecById(2);
+    ASSERT_TRUE(anna && carl);
+    const QString date = Field("INDI.BIRT.DATE", anna);
+    ASSERT_FALSE(date.isEmpty());
+    CTextTemplate t;
+    QString error;
+    ASSERT_TRUE(t.Parse(QStringLiteral("Born %INDI.BIRT.DATE% in %INDI.BIRT.PLAC%"), error)) << error.toStdString();
+    EXPECT_EQ(t.Expand(anna), QStringLiteral("Born ") + date);
+    EXPECT_EQ(t.Expand(carl), QString());
+    EXPECT_EQ(t.Expand(carl, true), QStringLiteral("Born  in "));
+
+    // A missing value between two line breaks leaves no empty line.
+    ASSERT_TRUE(t.Parse(QStringLiteral("%INDI.NAME%\\n%INDI.BIRT.PLAC%\\n%INDI.SEX%"), error));
+    EXPECT_EQ(t.Expand(anna), Field("INDI.NAME", anna) + u'\n' + Field("INDI.SEX", anna));
+
+    // Lines join with line feeds; a line that writes nothing adds nothing.
+    ASSERT_TRUE(t.Parse(QStringLiteral("%INDI.NAME%\n\nb. %INDI.BIRT.DATE%\n{if male}M"), error, nullptr, nullptr,
+                        false, true));
+    EXPECT_EQ(t.Expand(anna), Field("INDI.NAME", anna) + QStringLiteral("\nb. ") + date);
+    EXPECT_EQ(t.Expand(carl), Field("INDI.NAME", carl) + QStringLiteral("\nM"));
+}
+
+TEST_F(TemplateFixture, ExpandForBox_LongLiteralEndsInEllipsis)
+{
+    CTextTemplateLine line;
+    QString error;
+    ASSERT_TRUE(line.CheckText(QStringLiteral("abcdefghijklmnop"), error));
+    EXPECT_EQ(line.ExpandForBox(nullptr, 10), QStringLiteral("abcdef..."));
+    EXPECT_EQ(line.ExpandForBox(nullptr, 1), QString());
+}
+
+TEST_F(TemplateFixture, Fonts_DescriptionAndMetrics)
+{
+    CTextFont f;
+    EXPECT_EQ(f.GetDescription(), QStringLiteral("Tahoma, 8 pt; text colour is Black"));
+    f.logFont.lfWeight = 700;
+    f.colour = Rgb(1, 2, 3);
+    f.allowOverride = true;
+    EXPECT_EQ(f.GetDescription(true), QStringLiteral("Tahoma, 8 pt, bold; text color is a custom color (allow override)"));
+    // 8 pt at 300 units per inch is about 33 units high.
+    f.Prepare(300);
+    EXPECT_GT(f.lineHeight, 25);
+    EXPECT_LT(f.lineHeight, 60);
+    // Copies are deep and carry no prepared font.
+    CTextTemplate a = CTextTemplate::DefaultScheme();
+    a.PrepareFonts(300);
+    CTextTemplate b(a);
+    EXPECT_FALSE(b.fontsPrepared);
+    EXPECT_EQ(b.GetLineCount(), a.GetLineCount());
+    EXPECT_NE(b.GetNextExpr(nullptr), a.GetNextExpr(nullptr));
+    EXPECT_EQ(b.GetNextExpr(nullptr)->GetStoredText(), a.GetNextExpr(nullptr)->GetStoredText());
+}

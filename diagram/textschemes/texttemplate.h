@@ -1,0 +1,173 @@
+#pragma once
+
+// Text templates: a list of lines, each holding up to 15 items (literal text,
+// data references between percent signs, function expressions beginning with
+// "=", line breaks). Plain templates expand every line for a record; text
+// schemes are templates whose lines also carry a line type, per-box-kind
+// conditions, layout settings and fonts, and which the person box walks line
+// by line.
+//
+// Ownership: a template owns its lines and its initial font; a line owns its
+// items, its font and each item's compiled expression. Copies are deep.
+
+#include "core/geometry.h"
+
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CDataNode;
+class CQkDataExpr;
+class CQkExprSink;
+
+// Line types.
+enum TextLineType : int { kLineNone = 0, kLineText = 1, kLineFont = 2, kLinePicture = 3, kLineGap = 4,
+                          kLineEvAtt = 5, kLineNoRec = 6 };
+// Item kinds.
+enum TextItemKind : int { kItemNothing = 0, kItemExpr = 1, kItemLiteral = 2, kItemBreak = 3 };
+
+inline constexpr int kTextTemplateMaxItems = 15;
+inline constexpr int kTextTemplateTokenMax = 500;
+
+// The font and colour a FONT line switches to (or a scheme's text starts in).
+class CTextFont
+{
+public:
+    CTextFont();
+    // Makes the drawing font for `unitsPerInch` diagram units per inch and
+    // reads its metrics (10 and 7 when there are none).
+    void Prepare(int unitsPerInch);
+    void Release();
+    QString GetDescription(bool american = false) const;
+
+    LogFont logFont;            // height in twips
+    ColorRef colour = 0;
+    bool allowOverride = false;
+    bool prepared = false;
+    QFont font;                 // valid while prepared
+    int lineHeight = 0, ascent = 0;
+};
+
+struct CTextBoxCondition
+{
+    bool enabled = false;
+    int sex = 0;          // 0 any, 1 male, 2 female
+    int spouses = 0;      // 0 any, 1 spouses, 2 no spouses
+    int duplicates = 0;   // 0 any, 1 duplicates, 2 no duplicates
+    friend bool operator==(const CTextBoxCondition &, const CTextBoxCondition &) = default;
+};
+
+struct CTextTemplateItem
+{
+    CTextTemplateItem();
+    CTextTemplateItem(const CTextTemplateItem &other);
+    CTextTemplateItem &operator=(const CTextTemplateItem &other);
+    ~CTextTemplateItem();
+
+    int kind = kItemNothing;
+    std::unique_ptr<CQkDataExpr> expr;   // kind 1, owned
+    QString text;                        // kind 2
+};
+
+class CTextTemplate;
+
+class CTextTemplateLine
+{
+public:
+    CTextTemplateLine();
+    CTextTemplateLine(const CTextTemplateLine &other) { Assign(other); }
+    CTextTemplateLine &operator=(const CTextTemplateLine &other)
+    {
+        Assign(other);
+        return *this;
+    }
+
+    void Reset();
+    void Assign(const CTextTemplateLine &other);
+    void EnableAllBoxKinds();
+    void SetNoRecordText(const QString &text);
+
+    // Replaces the items (and with conditions the entry-0 conditions and the
+    // type) from a text; false with a message and the position of the fault.
+    bool CheckText(const QString &text, QString &error, int *errorPos = nullptr, bool lenient = false,
+                   bool allowConditions = false, int *errorEnd = nullptr, bool allowPrompts = true);
+    // The line's text form (the reverse of CheckText), appended to text.
+    void GetTemplateText(QString &text, bool withoutConditions = false) const;
+    // Generic expansion for a record.
+    QString Expand(CDataNode *record, bool keepLiteralText, CQkExprSink *sink = nullptr) const;
+    // The person box's expansion: at most size - 1 characters; a literal
+    // that does not fit ends in "..." and ends the line.
+    // A reference that finds nothing in the record is tried on the second
+    // record (a box's family) when one is given.
+    QString ExpandForBox(CDataNode *record, int size, CQkExprSink *sink = nullptr, CDataNode *second = nullptr) const;
+
+    QString label;
+    int type = kLineNone;
+    bool group = true;
+    bool forceLine = false;
+    QString noDataText;
+    bool newLine = true;
+    bool alternative = false;
+    int align = 0;   // 0 left, 1 centred, 2 right, 3 justified
+    int indentInitial = 0, indentInitialScaled = 0;
+    int indentPara = 0, indentParaScaled = 0;
+    int indentOther = 0, indentOtherScaled = 0;
+    std::vector<CTextTemplateItem> items;
+    std::unique_ptr<CTextFont> font;
+    int gapSize = 0, gapScaled = 0;
+    bool factPrivate = true, factNotes = true, factSpecials = true, factAddrs = true;
+    std::array<CTextBoxCondition, 6> boxKinds{};
+    QString flagName;
+    bool flagState = true;
+
+private:
+    QString ExpandItems(CDataNode *record, bool keepLiteralText, int size, CQkExprSink *sink,
+                        CDataNode *second = nullptr) const;
+};
+
+class CTextTemplate
+{
+public:
+    CTextTemplate() = default;
+    CTextTemplate(const CTextTemplate &other) { Assign(other); }
+    CTextTemplate &operator=(const CTextTemplate &other)
+    {
+        Assign(other);
+        return *this;
+    }
+
+    // One template line per text line; false leaves the template empty, with
+    // the message and the 0-based line and position of the fault.
+    bool Parse(const QString &text, QString &error, int *errorLine = nullptr, int *errorPos = nullptr,
+               bool lenient = false, bool allowConditions = false);
+    // Every line expanded for the record, joined by line feeds.
+    QString Expand(CDataNode *record, bool keepLiteralText = false, CQkExprSink *sink = nullptr) const;
+    // The expression of the next expression item after `expr` (the first one
+    // for null), across all lines.
+    const CQkDataExpr *GetNextExpr(const CQkDataExpr *expr) const;
+    void PrepareFonts(int unitsPerInch);
+    void ReleaseFonts();
+    void Clear();
+    void Assign(const CTextTemplate &other);
+    int GetLineCount() const { return int(lines.size()); }
+    CTextTemplateLine *AddLine(const CTextTemplateLine &line);
+    CTextTemplateLine *AddFontLine(const CTextFont &font);
+    CTextTemplateLine *AddGapLine(int size);
+    void EnsureInitialFont();
+
+    // The default text scheme, "Birth, Marr, Death": the name in bold, then
+    // one line each for birth, marriage (spouse boxes) and death.
+    static CTextTemplate DefaultScheme();
+
+    QString name;
+    std::vector<std::unique_ptr<CTextTemplateLine>> lines;   // owned, in display order
+    bool fontsPrepared = false;
+    int preparedUnitsPerInch = 0;
+    std::unique_ptr<CTextFont> initialFont;
+    bool standard = false;
+    bool deleted = false;
+    bool modified = false;
+};
