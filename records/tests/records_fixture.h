@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <functional>
 #include <QTemporaryDir>
 
 namespace RecordsTest {
@@ -29,11 +30,15 @@ class RecordsTreeSink : public CDataNodeSink
 {
 public:
     QList<int> hints;
+    // Where the application would pass the hint on (windows under test).
+    std::function<void(int hint)> passOn;
     void OnDataNodeUpdate(void *, int hint, void *, bool) override
     {
         if (hint == kHintDataChanged)
             NamedListsDropDeleted();
         hints.append(hint);
+        if (passOn)
+            passOn(hint);
     }
 };
 
