@@ -120,6 +120,14 @@ TEST_F(RecordsWindowTest, TabsFollowTheOptionsWithCorrectCounts)
     EXPECT_TRUE(Pane()->Grid(3)->isVisible());
     EXPECT_FALSE(Pane()->Grid(0)->isVisible());
     EXPECT_EQ(ShownIds(Pane()->Grid(3)), (QList<int>{1}));
+
+    // The window as drawn: not blank (LINDOREL_SHOT_DIR keeps a copy to look at).
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    if (const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/records-window.png"));
 }
 
 TEST_F(RecordsWindowTest, FilterBarNarrowsTheList)

@@ -14,6 +14,7 @@
 #include "model/stream/gedcomstream.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "testing/testenv.h"
 
@@ -72,6 +73,9 @@ inline bool StartRecordsModel()
         Prefs::autoNamedList[i].clear();
     if (!InitDataModel(&TreeSink()))
         return false;
+    // The record kinds' columns as a new user has them.
+    for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
+        CPrefs::SetDefaultColumnSet(kind);
     static RecordsLoadSink loadSink;
     SetGedcomFileLoadSink(&loadSink);
     RegisterNamedListServices();
