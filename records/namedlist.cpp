@@ -14,6 +14,7 @@
 #include "model/values/textnode.h"
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
+#include "query/qkfilter.h"
 #include "prefs/prefvalues.h"
 
 #include <QApplication>
@@ -45,6 +46,20 @@ public:
     bool WriteNamedLists(GedcomStream &stream) override { return WriteNamedListsToGedcom(stream); }
 };
 NamedListHeaderWriter g_namedListHeaderWriter;
+
+// What queries see of the lists: read on the query worker while the
+// user-interface thread waits for the run.
+class NamedListQuerySource : public CQkNamedListSource
+{
+public:
+    bool ListExists(const QString &name) const override { return FindNamedList(name) != nullptr; }
+    bool ListContains(const QString &name, const CDataNode *record) const override
+    {
+        CNamedList *list = FindNamedList(name);
+        return list && record && record->IsRecord() && list->FindItem(static_cast<const CRecordNode *>(record));
+    }
+};
+NamedListQuerySource g_namedListQuerySource;
 int g_namedListResetHook = -1;
 
 bool NamedListRecordIsGone(const CRecordNode *record)
@@ -488,6 +503,7 @@ bool WriteNamedListsToGedcom(GedcomStream &stream)
 void RegisterNamedListServices()
 {
     SetGedcomHeaderWriteSink(&g_namedListHeaderWriter);
+    SetQkNamedListSource(&g_namedListQuerySource);
     if (g_namedListResetHook < 0)
         g_namedListResetHook = AddDataResetHook([] { ResetNamedLists(false); });
 }
@@ -496,6 +512,8 @@ void UnregisterNamedListServices()
 {
     if (&GetGedcomHeaderWriteSink() == &g_namedListHeaderWriter)
         SetGedcomHeaderWriteSink(nullptr);
+    if (GetQkNamedListSource() == &g_namedListQuerySource)
+        SetQkNamedListSource(nullptr);
     if (g_namedListResetHook >= 0) {
         RemoveDataResetHook(g_namedListResetHook);
         g_namedListResetHook = -1;

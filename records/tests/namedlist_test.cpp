@@ -5,6 +5,7 @@
 #include "records/tests/records_fixture.h"
 
 #include "model/tree/recordids.h"
+#include "query/qkfilter.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 
@@ -224,6 +225,18 @@ TEST_F(NamedListTest, SaveAndReloadKeepsListsInReverseOrder)
     EXPECT_TRUE(a2->IsEditable());
     EXPECT_EQ(std::next(a2->GetItems().begin())->text, QStringLiteral("line one\nline two"));
     EXPECT_EQ(FindNamedList(QStringLiteral("B"))->GetCount(), 60);
+}
+
+TEST_F(NamedListTest, QueriesSeeTheLists)
+{
+    CQkNamedListSource *source = GetQkNamedListSource();
+    ASSERT_NE(source, nullptr);
+    FindNamedList(QStringLiteral("Bookmarks"))->AddRecord(NlInd(2), false, false);
+    EXPECT_TRUE(source->ListExists(QStringLiteral("bookmarks")));
+    EXPECT_FALSE(source->ListExists(QStringLiteral("Nowhere")));
+    EXPECT_TRUE(source->ListContains(QStringLiteral("Bookmarks"), NlInd(2)));
+    EXPECT_FALSE(source->ListContains(QStringLiteral("Bookmarks"), NlInd(1)));
+    EXPECT_FALSE(source->ListContains(QStringLiteral("Nowhere"), NlInd(2)));
 }
 
 TEST_F(NamedListTest, DefaultColumnsAndNameLength)
