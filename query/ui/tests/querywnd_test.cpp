@@ -170,6 +170,13 @@ TEST_F(QueryWindowTest, RunKeepsTheEventLoopTurningAndFillsTheList)
     // The run's state is gone; the list keeps its rows.
     EXPECT_TRUE(window->GetQuery()->ResultSet().isEmpty());
     EXPECT_FALSE(window->GetQuery()->invert);
+
+    // The window as drawn (LINDOREL_SHOT_DIR keeps a copy to look at).
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    if (const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/query-window.png"));
 }
 
 TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
