@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -98,7 +99,7 @@ CQryBarWnd::~CQryBarWnd()
 void CQryBarWnd::UpdateCommands()
 {
     m_run->setEnabled(!m_running && m_owner->GetQuery());
-    m_cancel->setEnabled(m_running && !m_running->IsCancelled());
+    m_cancel->setEnabled(m_running && !m_cancelRequested);
 }
 
 void CQryBarWnd::SyncQueryList()
@@ -110,7 +111,8 @@ void CQryBarWnd::SyncQueryList()
 
 void CQryBarWnd::CancelQuery()
 {
-    if (m_running && !m_running->IsCancelled()) {
+    if (m_running && !m_cancelRequested) {
+        m_cancelRequested = true;
         m_running->RequestCancel();
         UpdateCommands();
     }
@@ -141,6 +143,16 @@ void CQryBarWnd::WaitForQueryThread(QThread *thread)
 {
     QEventLoop loop;
     connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    // The engine clears the cancel flag when Execute begins: a Cancel clicked
+    // before the worker got there would be lost, so it is set again until
+    // the run ends.
+    QTimer keepCancel;
+    keepCancel.setInterval(5);
+    connect(&keepCancel, &QTimer::timeout, this, [this] {
+        if (m_cancelRequested && m_running && !m_running->IsCancelled())
+            m_running->RequestCancel();
+    });
+    keepCancel.start();
     if (!thread->isFinished())
         loop.exec();
     thread->wait();
@@ -160,6 +172,7 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
             UtMessageBox(this, QStringLiteral("An error has occurred - cannot run query"));
         } else {
             m_combo->setEnabled(false);
+            m_cancelRequested = false;
             m_running = query;
             UpdateCommands();
             QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -185,7 +198,7 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
         }
     }
     if (ran) {
-        if (query->IsCancelled())
+        if (m_cancelRequested || query->IsCancelled())
             UtMessageBox(this, QStringLiteral("Query cancelled"));
         else if (query->HasError())
             UtMessageBox(this, QStringLiteral("An error occurred during execution of query.  Query has been cancelled."));

@@ -80,6 +80,7 @@ private:
     QAction *m_run = nullptr;
     QAction *m_cancel = nullptr;
     CQkQuery *m_running = nullptr;   // not owned
+    bool m_cancelRequested = false;  // Cancel Query clicked during this run
 };
 
 class CQueryWnd : public QWidget

@@ -149,13 +149,21 @@ TEST_F(QueryWindowTest, RunKeepsTheEventLoopTurningAndFillsTheList)
     bool servedWhileRunning = false;
     bool cancelEnabledWhileRunning = false;
     bool comboEnabledWhileRunning = true;
-    QTimer::singleShot(0, [&] {
+    // A timer that ticks until it is served during the run.
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!bar->RunningQuery())
+            return;
+        tick.stop();
         served = true;
-        servedWhileRunning = bar->RunningQuery() != nullptr;
+        servedWhileRunning = true;
         cancelEnabledWhileRunning = bar->CancelAction()->isEnabled();
         comboEnabledWhileRunning = bar->Combo()->isEnabled();
     });
+    tick.start();
     QTest::mouseClick(Button(bar->RunAction()), Qt::LeftButton);
+    tick.stop();
     EXPECT_TRUE(served);
     EXPECT_TRUE(servedWhileRunning);
     EXPECT_TRUE(cancelEnabledWhileRunning);
@@ -183,23 +191,32 @@ TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
 {
     CQryBarWnd *bar = window->QueryBar();
     bool cancelledFromTimer = false;
+    QString diag;
     qint64 cancelToEndMs = -1;
     QElapsedTimer sinceCancel;
-    QTimer::singleShot(0, [&] {
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
         if (!bar->RunningQuery())
             return;
+        tick.stop();
         // Keys and clicks outside the tool bar go nowhere while the run waits.
         QTest::keyClick(bar->Combo(), Qt::Key_Down);
         QTest::mouseClick(bar->Combo(), Qt::LeftButton);
-        QTest::mouseClick(Button(bar->CancelAction()), Qt::LeftButton);
-        cancelledFromTimer = bar->RunningQuery()->IsCancelled();
+        QWidget *cancel = Button(bar->CancelAction());
+        diag = QStringLiteral("enabled %1 visible %2 action %3")
+                   .arg(cancel->isEnabled()).arg(cancel->isVisible()).arg(bar->CancelAction()->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelledFromTimer = bar->RunningQuery() && bar->RunningQuery()->IsCancelled();
         sinceCancel.start();
     });
     CUtMessageScript script({kIdOk});
+    tick.start();
     QTest::mouseClick(Button(bar->RunAction()), Qt::LeftButton);
+    tick.stop();
     if (sinceCancel.isValid())
         cancelToEndMs = sinceCancel.elapsed();
-    ASSERT_TRUE(cancelledFromTimer);
+    ASSERT_TRUE(cancelledFromTimer) << diag.toStdString();
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_EQ(script.Texts().first(), QStringLiteral("Query cancelled"));
     EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), 0);
