@@ -10,6 +10,7 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/testenv.h"
 #include "ui/taggrid.h"
@@ -84,6 +85,9 @@ protected:
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         static QryQuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
+        // The record kinds' columns as a new user has them.
+        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
+            CPrefs::SetDefaultColumnSet(kind);
         folder = new QTemporaryDir;
         GedcomReadOptions options;
         options.reportFolder = folder->path();
