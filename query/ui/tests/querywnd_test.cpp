@@ -1,0 +1,236 @@
+// The Query Window's threaded run over 100,000 generated individuals: the
+// event loop keeps turning while the worker runs (a timer posted during the
+// run is served), input outside the tool bar is thrown away, Cancel Query
+// stops the run, and a finished run fills the result list.
+
+#include "query/ui/querywnd.h"
+
+#include "core/startup.h"
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "prefs/prefs.h"
+#include "query/qkquery.h"
+#include "testing/testenv.h"
+#include "ui/taggrid.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treebox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <random>
+
+namespace {
+
+constexpr int kQryTestIndividuals = 100000;
+
+class QryQuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+};
+
+QByteArray QryTestGedcom()
+{
+    std::mt19937 rng(11);
+    static const char *const kGiven[] = {"John", "Mary", "William", "Elizabeth", "Thomas", "Sarah"};
+    static const char *const kSurnames[] = {"Smith", "Jones", "Taylor", "Brown", "Wilson", "Evans", "Walker"};
+    static const char *const kPlaces[] = {"London, England", "Leeds, England", "York, England", "Bath, England"};
+    QByteArray g = "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+    g.reserve(kQryTestIndividuals * 100);
+    for (int i = 1; i <= kQryTestIndividuals; ++i) {
+        g += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME " + kGiven[rng() % 6] + " /" + kSurnames[rng() % 7] +
+             "/\n1 BIRT\n2 DATE " + QByteArray::number(1700 + int(rng() % 300)) + "\n2 PLAC " + kPlaces[rng() % 4] +
+             "\n";
+        if (rng() % 3)
+            g += "1 DEAT\n2 DATE 1900\n";
+    }
+    g += "0 TRLR\n";
+    return g;
+}
+
+// Two filters and a sorted name column: long enough on 100,000 records for
+// events to arrive while it runs.
+const char kQryTestQuery[] =
+    "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+    "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
+    "TAG=\"Born\",\"INDI.BIRT.DATE\"\r\n"
+    "TAG=\"Birth Place\",\"INDI.BIRT.PLAC\"\r\n"
+    "FILTER=GEN,ADD,IF,N,\"\",\"INDI.BIRT.PLAC\",,\"contains\",TEXT,\"London\"\r\n"
+    "FILTER=GEN,EXC,IF,N,\"\",\"INDI.DEAT\",,\"exists\"\r\n";
+
+struct StatusSink : CQueryWndSink
+{
+    QStringList texts;
+    void SetStatusText(const QString &text) override { texts.append(text); }
+};
+
+class QueryWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        static QryQuietSink sink;
+        ASSERT_TRUE(InitDataModel(&sink));
+        // The record kinds' columns as a new user has them.
+        for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
+            CPrefs::SetDefaultColumnSet(kind);
+        folder = new QTemporaryDir;
+        GedcomReadOptions options;
+        options.reportFolder = folder->path();
+        GedcomReadResult result;
+        ReadGedcomBytes(QryTestGedcom(), QStringLiteral("big.ged"), options, &result);
+        ASSERT_EQ(CDataNode::GetRecordCount(0), kQryTestIndividuals);
+        SetQueryFolders(folder->path(), folder->path());
+        QFile f(QDir(folder->path()).filePath(QStringLiteral("london.qkq")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kQryTestQuery);
+        f.close();
+        // What the run must find, from a run on this thread.
+        CQkQuery *reference = LoadQuery();
+        ASSERT_NE(reference, nullptr);
+        ASSERT_TRUE(reference->Execute());
+        expectedRows = int(reference->Rows().size());
+        firstRow = reference->Rows().front();
+        delete reference;
+        ASSERT_GT(expectedRows, 1000);
+    }
+    static void TearDownTestSuite()
+    {
+        FreeDataModel();
+        delete folder;
+    }
+    static CQkQuery *LoadQuery()
+    {
+        auto *query = new CQkQuery;
+        QString error;
+        if (!query->Load(QStringLiteral("london"), true, error)) {
+            delete query;
+            return nullptr;
+        }
+        return query;
+    }
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        window = new CQueryWnd(nullptr, &status);
+        window->resize(800, 500);
+        window->SetQuery(LoadQuery());
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { delete window; }
+    QWidget *Button(QAction *action) const { return window->QueryBar()->ToolBar()->widgetForAction(action); }
+
+    static inline QTemporaryDir *folder = nullptr;
+    static inline int expectedRows = 0;
+    static inline CDataNode *firstRow = nullptr;
+    StatusSink status;
+    CQueryWnd *window = nullptr;
+};
+
+TEST_F(QueryWindowTest, RunKeepsTheEventLoopTurningAndFillsTheList)
+{
+    CQryBarWnd *bar = window->QueryBar();
+    EXPECT_EQ(bar->Combo()->currentText(), QStringLiteral("london (custom)"));
+    EXPECT_TRUE(bar->RunAction()->isEnabled());
+    EXPECT_FALSE(bar->CancelAction()->isEnabled());
+
+    bool served = false;
+    bool servedWhileRunning = false;
+    bool cancelEnabledWhileRunning = false;
+    bool comboEnabledWhileRunning = true;
+    // A timer that ticks until it is served during the run.
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!bar->RunningQuery())
+            return;
+        tick.stop();
+        served = true;
+        servedWhileRunning = true;
+        cancelEnabledWhileRunning = bar->CancelAction()->isEnabled();
+        comboEnabledWhileRunning = bar->Combo()->isEnabled();
+    });
+    tick.start();
+    QTest::mouseClick(Button(bar->RunAction()), Qt::LeftButton);
+    tick.stop();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(servedWhileRunning);
+    EXPECT_TRUE(cancelEnabledWhileRunning);
+    EXPECT_FALSE(comboEnabledWhileRunning);
+
+    EXPECT_EQ(bar->RunningQuery(), nullptr);
+    EXPECT_TRUE(bar->Combo()->isEnabled());
+    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), expectedRows);
+    EXPECT_EQ(window->ResultGrid()->RowObject(window->ResultGrid()->Box()->GetItemAtRow(0)), firstRow);
+    EXPECT_EQ(status.texts, (QStringList{"To cancel query, click the cancel button on the query toolbar",
+                                         "For Help, press F1"}));
+    // The run's state is gone; the list keeps its rows.
+    EXPECT_TRUE(window->GetQuery()->ResultSet().isEmpty());
+    EXPECT_FALSE(window->GetQuery()->invert);
+
+    // The window as drawn (LINDOREL_SHOT_DIR keeps a copy to look at).
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    if (const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/query-window.png"));
+}
+
+TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
+{
+    CQryBarWnd *bar = window->QueryBar();
+    bool cancelledFromTimer = false;
+    QString diag;
+    qint64 cancelToEndMs = -1;
+    QElapsedTimer sinceCancel;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!bar->RunningQuery())
+            return;
+        tick.stop();
+        // Keys and clicks outside the tool bar go nowhere while the run waits.
+        QTest::keyClick(bar->Combo(), Qt::Key_Down);
+        QTest::mouseClick(bar->Combo(), Qt::LeftButton);
+        QWidget *cancel = Button(bar->CancelAction());
+        diag = QStringLiteral("enabled %1 visible %2 action %3")
+                   .arg(cancel->isEnabled()).arg(cancel->isVisible()).arg(bar->CancelAction()->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelledFromTimer = bar->RunningQuery() && bar->RunningQuery()->IsCancelled();
+        sinceCancel.start();
+    });
+    CUtMessageScript script({kIdOk});
+    tick.start();
+    QTest::mouseClick(Button(bar->RunAction()), Qt::LeftButton);
+    tick.stop();
+    if (sinceCancel.isValid())
+        cancelToEndMs = sinceCancel.elapsed();
+    ASSERT_TRUE(cancelledFromTimer) << diag.toStdString();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_EQ(script.Texts().first(), QStringLiteral("Query cancelled"));
+    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), 0);
+    EXPECT_EQ(bar->Combo()->count(), 1);
+    RecordProperty("cancel_to_end_ms", int(cancelToEndMs));
+
+    // The next run is not hindered by the cancelled one (triggered: a second
+    // click at once would be a double-click).
+    bar->RunAction()->trigger();
+    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), expectedRows);
+}
+
+} // namespace
