@@ -182,7 +182,7 @@ ColourState &colourState()
     return s;
 }
 
-const QString kSection = QStringLiteral("cols");
+const QString kColoursSection = QStringLiteral("cols");
 
 void resetTable(ColourSlot *table, ColorRef *values, int count)
 {
@@ -353,7 +353,7 @@ bool ReadColourFile(const QString &path, ColourSlot *table, ColorRef *values, in
     }
     bool hasSection = false;
     for (const QString &name : UtGetProfileSectionNames(path))
-        if (name.trimmed().compare(kSection, Qt::CaseInsensitive) == 0)
+        if (name.trimmed().compare(kColoursSection, Qt::CaseInsensitive) == 0)
             hasSection = true;
     if (!hasSection)
         return damaged();
@@ -365,7 +365,7 @@ bool ReadColourFile(const QString &path, ColourSlot *table, ColorRef *values, in
         const QString key = Col_SlotKey(table[i]);
         if (key.isEmpty())
             continue;
-        const QString value = UtGetProfileString(nullptr, path, kSection, key, QString());
+        const QString value = UtGetProfileString(nullptr, path, kColoursSection, key, QString());
         if (value.isEmpty())
             continue;   // missing: the slot stays as it was
         Parsed &p = parsed[i];
@@ -410,7 +410,7 @@ bool WriteColourFile(const QString &path, const ColourSlot *table, const ColorRe
             text = QStringLiteral("S-%1").arg(slot.curSysIndex);
         else
             text = QStringLiteral("C-%1,%2,%3").arg(GetRValue(values[i])).arg(GetGValue(values[i])).arg(GetBValue(values[i]));
-        ok = UtWriteProfileString(nullptr, path, kSection, key, text) && ok;
+        ok = UtWriteProfileString(nullptr, path, kColoursSection, key, text) && ok;
     }
     return ok;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Record Window Options");
+const QString kRecordWindowSection = QStringLiteral("Record Window Options");
 const QString kColourSection = QStringLiteral("Record Window Colours");
 
 struct DefaultColour
@@ -113,10 +113,10 @@ void CRecordWindowOptions::Load()
 {
     loaded = true;
     auto readBool = [](const char *key, bool def) {
-        return UtGetProfileInt(app(), QString(), kSection, QLatin1String(key), def ? 1 : 0) != 0;
+        return UtGetProfileInt(app(), QString(), kRecordWindowSection, QLatin1String(key), def ? 1 : 0) != 0;
     };
     auto readInt = [](const char *key, int def) {
-        return UtGetProfileInt(app(), QString(), kSection, QLatin1String(key), def);
+        return UtGetProfileInt(app(), QString(), kRecordWindowSection, QLatin1String(key), def);
     };
     surnamesFirst = readBool("Surnames First", true);
     linkedRecordIds = readBool("Linked Record Ids", true);
@@ -130,7 +130,7 @@ void CRecordWindowOptions::Load()
     showFamilyAsChild = readInt("Show Family As Child Opt", showFamilyAsChild);
     tabSettings[0] = 0;
     for (int kind = 1; kind < kTabCount; ++kind)
-        tabSettings[kind] = UtGetProfileInt(app(), QString(), kSection, GetRecordKindPluralName(kind),
+        tabSettings[kind] = UtGetProfileInt(app(), QString(), kRecordWindowSection, GetRecordKindPluralName(kind),
                                             kDefaultTabs[kind]);
     for (int i = 0; i < kColourCount; ++i) {
         CRecordWindowColour &c = colours[i];
@@ -147,7 +147,7 @@ void CRecordWindowOptions::Load()
             c.transparent = UtGetProfileInt(app(), QString(), kColourSection,
                                             QLatin1String(c.key) + QStringLiteral("-transparent"), 0) != 0;
     }
-    const QString fontText = UtGetProfileStringBuf(app(), QString(), kSection, QStringLiteral("RW Font"),
+    const QString fontText = UtGetProfileStringBuf(app(), QString(), kRecordWindowSection, QStringLiteral("RW Font"),
                                                    RecordWindowDefaultFontText(), 150);
     LogFont parsed;
     if (UtParseLogFont(fontText, parsed))
@@ -158,7 +158,7 @@ void CRecordWindowOptions::Load()
 
 void CRecordWindowOptions::Save() const
 {
-    auto writeInt = [](const QString &key, int v) { UtWriteProfileInt(app(), QString(), kSection, key, v); };
+    auto writeInt = [](const QString &key, int v) { UtWriteProfileInt(app(), QString(), kRecordWindowSection, key, v); };
     writeInt(QStringLiteral("Surnames First"), surnamesFirst);
     writeInt(QStringLiteral("Linked Record Ids"), linkedRecordIds);
     writeInt(QStringLiteral("Linked Record Ids Exc Family Recs"), idsExceptFamilies);
@@ -180,7 +180,7 @@ void CRecordWindowOptions::Save() const
         UtWriteProfileInt(app(), QString(), kColourSection, QLatin1String(c.key) + QStringLiteral("-transparent"),
                           c.transparent ? 1 : 0);
     }
-    UtWriteProfileString(app(), QString(), kSection, QStringLiteral("RW Font"), UtFormatLogFont(font));
+    UtWriteProfileString(app(), QString(), kRecordWindowSection, QStringLiteral("RW Font"), UtFormatLogFont(font));
 }
 
 ColorRef CRecordWindowOptions::KindColour(int kind, int which) const
