@@ -1,4 +1,7 @@
 #include "report/fd/fddocitem.h"
+#include "report/fd/fdlayout.h"
+
+#include <QTextLayout>
 
 #include <QStringList>
 
@@ -32,7 +35,14 @@ CFdPara::CFdPara(int indentLevel, int alignment, int bulletKind, int firstLineIn
 
 CFdPara::~CFdPara()
 {
+    // The laid-out blocks own the line items they took from the paragraph.
+    while (blocks) {
+        CFdTextBlock *block = blocks;
+        blocks = block->next;
+        delete block;
+    }
     FdDeleteLineChain(lineItems);
+    delete bulletLayout;
 }
 
 void CFdPara::BuildText()

@@ -58,8 +58,8 @@ TEST(CUSlider_SetRange, KeepsRangeInside)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
+        SliderSink sink;   // outlives the host, which destroys the slider
         QWidget host;
-        SliderSink sink;
         CUSlider *s = new CUSlider;
         ASSERT_TRUE(s->Create(&host, &sink, nullptr, 0, 0, 0, Rect(0, 0, 400, 50)));
         s->SetValueAndSpan(c.value, c.span, false);
