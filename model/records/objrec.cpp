@@ -1205,25 +1205,6 @@ namespace {
 int g_decodePass = 0;
 int g_upgradePass = 0;
 
-// Note records take their text from the load buffer; a media record's chain
-// of continuation records is merged into it (the reader walks a list of its
-// own, so the records this deletes are not visited).
-class CNoteTextLoad final : public CGedcomRecordLoadSink
-{
-public:
-    void CommitLoadedText(CRecordNode *note) override
-    {
-        if (auto *n = dynamic_cast<CNoteRec *>(note))
-            n->CommitLoadedText();
-    }
-    int MergeChainedBlobs(CRecordNode *media) override
-    {
-        if (auto *obj = dynamic_cast<CObjRec *>(media); obj && obj->GetBlobField())
-            obj->MergeChainedBlobs(obj->GetParent());
-        return 0;
-    }
-};
-CNoteTextLoad g_noteTextLoad;
 } // namespace
 
 void RemoveMediaSourceLoadHooks()
@@ -1233,15 +1214,14 @@ void RemoveMediaSourceLoadHooks()
     RemoveGedcomLoadPass(g_decodePass);
     RemoveGedcomLoadPass(g_upgradePass);
     g_decodePass = g_upgradePass = 0;
-    if (&GetGedcomRecordLoadSink() == &g_noteTextLoad)
-        SetGedcomRecordLoadSink(nullptr);
 }
 
 void InstallMediaSourceLoadHooks()
 {
     if (g_decodePass)
         return;
-    SetGedcomRecordLoadSink(&g_noteTextLoad);
+    // Note text and media chains are handled by the reader's own record-load
+    // sink (it merges a chain itself; the records it deletes are not visited).
     // Media records are decoded by a whole-tree pass: merging a chain deletes
     // the continuation records, which a per-record walk could still be
     // holding.
