@@ -110,6 +110,9 @@ CTagGrid::CTagGrid(QWidget *parent) : CTreeGrid(parent)
 CTagGrid::~CTagGrid()
 {
     CloseEditor(false);
+    // The owner may be gone already (it often holds the grid's parent): no
+    // selection or deletion notices while the grid takes itself apart.
+    m_sink = nullptr;
     if (Box())
         Box()->DeleteAllItems(false);
     if (Header())

@@ -75,9 +75,9 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
+    RecordingCtlSink ctlSink;
     QWidget host;
     QLineEdit *other = nullptr;
-    RecordingCtlSink ctlSink;
 };
 
 // The node made and loaded its control: the stored name shows, selected.

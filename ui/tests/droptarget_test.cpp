@@ -114,13 +114,13 @@ struct MediaSink : CUMediaInsertSink
 // hears every step and reads both formats; the reference is rendered late.
 TEST(CUDropTarget_Drag_ReachesSinkWithFormats, TextAndRecordReference)
 {
-    QWidget window;
     DropSink sink;
+    SourceSink source;
+    QWidget window;
     CUDropTarget target;
     ASSERT_TRUE(target.Register(&window, &sink));
     EXPECT_TRUE(window.acceptDrops());
 
-    SourceSink source;
     auto *data = new CUDataSource(&source);
     data->setText(QStringLiteral("Born in York"));
     data->DelayRenderData(UtClipboardFormatName(kClipDataNodeList));
@@ -149,8 +149,8 @@ TEST(CUDropTarget_Drag_ReachesSinkWithFormats, TextAndRecordReference)
 // A sink that answers no effect refuses the drag; without a sink nothing is taken.
 TEST(CUDropTarget_Drag_RefusedWithoutEffect, NoEffectAndNoSink)
 {
-    QWidget window;
     DropSink sink;
+    QWidget window;
     sink.effect = kDropEffectNone;
     CUDropTarget target;
     target.Register(&window, &sink);

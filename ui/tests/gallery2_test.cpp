@@ -41,13 +41,15 @@ const char *kPeople[][3] = {
 
 TEST(Gallery_Screenshot, RendersControlsWithContent)
 {
+    // The sinks outlive the window, whose controls report to them while it is destroyed.
+    GallerySink sink;
+    NoopSlider sliderSink;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Control kit gallery"));
     window.resize(900, 560);
     auto *split = new CUSplitterWnd;
     ASSERT_TRUE(split->Create(&window, CUSplitterWnd::kSideBySide, true, nullptr));
 
-    GallerySink sink;
     auto *box = new CColBox;
     ASSERT_TRUE(box->Create(CTreeBox::kStyleQuickSort | CTreeBox::kStyleMultiSelect, false, Rect(), split, 2100, &sink));
     const int edges[] = {170, 290, -1};
@@ -71,7 +73,6 @@ TEST(Gallery_Screenshot, RendersControlsWithContent)
     right->Create(split, CUSplitterWnd::kStacked, true, nullptr);
     split->AddPane(40, right);
 
-    NoopSlider sliderSink;
     auto *sliderHost = new QWidget;
     sliderHost->setAutoFillBackground(true);
     auto *slider = new CUSlider;

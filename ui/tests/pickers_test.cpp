@@ -37,13 +37,13 @@ struct FocusSink : CQkEditFocusSink
 // owner hears focus changes; margins paint in the enabled or disabled colour.
 TEST(CQkEditMulti_Dialog, EscapeCtrlAFocusAndMargins)
 {
+    FocusSink sink;
     QDialog dlg;
     auto *layout = new QVBoxLayout(&dlg);
     auto *edit = new CQkEditMulti(&dlg);
     auto *other = new QPushButton(QStringLiteral("x"), &dlg);
     layout->addWidget(edit);
     layout->addWidget(other);
-    FocusSink sink;
     edit->owner = &sink;
     edit->enabledColour = Rgb(255, 0, 0);
     edit->disabledColour = Rgb(0, 255, 0);
@@ -85,9 +85,9 @@ struct ComboSink : CUFontComboSink
 
 TEST(CUFontCombo_Fill, AutomaticFirstNoVerticalFontsSinkHearsPopup)
 {
+    ComboSink sink;
     QWidget host;
     auto *combo = new CUFontCombo(&host);
-    ComboSink sink;
     combo->Fill(&sink);
     ASSERT_GT(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Automatic"));

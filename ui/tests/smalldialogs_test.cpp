@@ -181,11 +181,11 @@ struct StopSink : CUTabStopSink
 // A tab stop whose sink takes Enter keeps the dialog from closing on it.
 TEST(CUTabStop_Keys, SinkConsumesEnterBeforeDialog)
 {
+    StopSink sink;
     QDialog dlg;
     auto *ok = new QPushButton(QStringLiteral("OK"), &dlg);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    StopSink sink;
     auto *stop = new CUTabStop;
     ASSERT_TRUE(stop->Create(&dlg, &sink));
     EXPECT_EQ(stop->geometry(), QRect(-100, -100, 0, 0));

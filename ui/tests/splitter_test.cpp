@@ -253,11 +253,11 @@ TEST(CUSplitMgr_Layout, FirstCallPullsBarInside)
 TEST(CUSplitMgr_Drag, LimitsEscapePercentAndSlot)
 {
     FreshStore store;
+    MoveSink sink;
     QWidget owner;
     owner.resize(400, 200);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    MoveSink sink;
     CUSplitMgr m;
     m.Init(&owner, &sink, CUSplitMgr::kVerticalBar, false, 200, 4);
     m.percent = 50;

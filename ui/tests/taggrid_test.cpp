@@ -139,8 +139,8 @@ protected:
         ASSERT_TRUE(grid->AddColumnFromColData(place, 7));
     }
 
+    GridSink sink;   // outlives the parent, which destroys the grid
     QWidget parent;
-    GridSink sink;
     CTagGrid *grid = nullptr;
 };
 

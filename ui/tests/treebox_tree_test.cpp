@@ -77,8 +77,8 @@ protected:
         QTest::mouseClick(box->viewport(), Qt::LeftButton, mods, textPoint(row));
     }
 
+    OutlineSink sink;   // outlives the parent, which destroys the box
     QWidget parent;
-    OutlineSink sink;
     CTreeBox *box = nullptr;
     CTreeBoxItem *a = nullptr, *a1 = nullptr, *a2 = nullptr, *a2a = nullptr, *b = nullptr, *c = nullptr;
 };

@@ -54,8 +54,8 @@ protected:
         }
         return b;
     }
-    QWidget parent;
     RecordingButtonSink sink;
+    QWidget parent;
 };
 
 TEST_F(UButtonTest, Create_SetsIdAndFailsWithoutParentOrPicture)

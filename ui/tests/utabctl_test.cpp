@@ -55,9 +55,9 @@ protected:
         for (int i = 0; i < n; ++i)
             tabs.AddTab(QStringLiteral("Tab number %1").arg(i), 100 + i);
     }
+    RecordingTabSink sink;
     QWidget parent;
     QFont font;
-    RecordingTabSink sink;
     CUTabCtl tabs;
 };
 
@@ -244,9 +244,9 @@ TEST_F(TabCtlTest, PageRect_AndMoveTab)
 TEST(TabCtlWindowless, ParentForwardsClicksAndDraws)
 {
     UiTest::UseSourceImages();
+    RecordingTabSink sink;
     QWidget parent;
     parent.resize(300, 120);
-    RecordingTabSink sink;
     CUTabCtl strip;
     QFont font(QStringLiteral("Sans"));
     font.setPixelSize(12);
@@ -275,8 +275,8 @@ TEST(TabCtlWindowless, ParentForwardsClicksAndDraws)
 TEST(TabCtlShrink, TextsShortenThenDrop)
 {
     UiTest::UseSourceImages();
-    QWidget parent;
     RecordingTabSink sink;
+    QWidget parent;
     CUTabCtl strip;
     QFont font(QStringLiteral("Sans"));
     font.setPixelSize(12);
@@ -303,9 +303,9 @@ TEST(TabCtlShrink, TextsShortenThenDrop)
 TEST(TabCtlNeighbour, MovesBelowWhenTabsReachIt)
 {
     UiTest::UseSourceImages();
+    RecordingTabSink sink;
     QWidget parent;
     parent.resize(600, 300);
-    RecordingTabSink sink;
     CUTabCtl strip;
     QFont font(QStringLiteral("Sans"));
     font.setPixelSize(12);
@@ -331,9 +331,9 @@ TEST(TabCtlStyles, DrawAndSelect)
     UiTest::UseSourceImages();
     for (int style = 0; style <= 2; ++style) {
         SCOPED_TRACE(style);
+        RecordingTabSink sink;
         QWidget parent;
         parent.resize(320, 140);
-        RecordingTabSink sink;
         CUTabCtl strip;
         QFont font(QStringLiteral("Sans"));
         font.setPixelSize(12);

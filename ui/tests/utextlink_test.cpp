@@ -40,9 +40,9 @@ protected:
         ASSERT_TRUE(link.Create(&parent, false, QRect(100, 10, 10, 10), &sink));
         link.SetText(QStringLiteral("Open project"));
     }
+    RecordingLinkSink sink;
     QWidget parent;
     CUTextLink link;
-    RecordingLinkSink sink;
 };
 
 TEST_F(TextLinkTest, SetText_FitsTheText)
