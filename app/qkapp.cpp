@@ -9,6 +9,7 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
+#include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -166,6 +167,7 @@ bool CQkApp::BuildModel()
     // references and =Function() expressions in fact sentences and titles).
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
+    CRecordsSubView::Register();
     return true;
 }
 

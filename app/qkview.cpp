@@ -26,6 +26,11 @@ void CQkView::RegisterSubViewFactory(int kind, SubViewFactory factory)
     factories().insert(kind, std::move(factory));
 }
 
+bool CQkView::HasSubViewFactory(int kind)
+{
+    return factories().contains(kind);
+}
+
 void CQkView::UnregisterSubViewFactory(int kind)
 {
     factories().remove(kind);

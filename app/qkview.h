@@ -52,6 +52,7 @@ public:
     // without one get a CEmptySubView.
     using SubViewFactory = std::function<CSubView *(CQkView *view, int subKind, void *argument)>;
     static void RegisterSubViewFactory(int kind, SubViewFactory factory);
+    static bool HasSubViewFactory(int kind);
     static void UnregisterSubViewFactory(int kind);
 
 protected:

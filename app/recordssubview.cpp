@@ -1,0 +1,73 @@
+#include "app/recordssubview.h"
+
+#include "app/qkview.h"
+#include "model/tree/recordnode.h"
+
+#include <QResizeEvent>
+
+CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
+{
+    m_window = new CRecordsWnd(this, this);
+    m_window->setGeometry(rect());
+}
+
+void CRecordsSubView::Register()
+{
+    // A factory registered earlier (a test's recording window) is kept.
+    if (CQkView::HasSubViewFactory(SubViewKind::Records))
+        return;
+    CQkView::RegisterSubViewFactory(SubViewKind::Records, [](CQkView *view, int, void *) -> CSubView * {
+        return new CRecordsSubView(view);
+    });
+}
+
+void CRecordsSubView::GetShortTitle(QString &out) const
+{
+    out = CEmptySubView::KindTitle(SubViewKind::Records);
+}
+
+void CRecordsSubView::GetLongTitle(QString &out) const
+{
+    out = m_window->LongTitle();
+    if (out.isEmpty())
+        GetShortTitle(out);
+}
+
+int CRecordsSubView::GetPlacementIndex() const
+{
+    return CEmptySubView::PlacementIndexOf(SubViewKind::Records, 0);
+}
+
+void *CRecordsSubView::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    CDataNode *node = m_window->RecordPane()->SelectedRecord();
+    if (!node) {
+        // Nothing selected yet: what the window was last asked to show.
+        const CSubViewOpenRequest *request = LastRequest();
+        node = request ? (request->record ? request->record : request->family) : nullptr;
+    }
+    return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+void CRecordsSubView::OnUpdate(CQkView *sender, int hint, void *object)
+{
+    m_window->OnUpdate(sender, hint, object);
+}
+
+bool CRecordsSubView::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    if (request.record)
+        m_window->RecordPane()->ShowRecord(request.record);
+    else if (request.family)
+        m_window->RecordPane()->ShowRecord(request.family);
+    return true;
+}
+
+void CRecordsSubView::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    m_window->setGeometry(rect());
+}

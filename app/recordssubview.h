@@ -1,0 +1,35 @@
+#pragma once
+
+// The Records Window inside a view: the record lists of records/ hosted as the
+// view's sub-view, passing the application's broadcast and open requests on.
+
+#include "app/subview.h"
+#include "records/reclistswnd.h"
+
+class CRecordsWnd;
+
+class CRecordsSubView : public CSubView, public CRecListsWndSink
+{
+    Q_OBJECT
+public:
+    explicit CRecordsSubView(CQkView *parentView);
+
+    CRecordsWnd *Window() const { return m_window; }
+
+    int GetViewKind() const override { return SubViewKind::Records; }
+    void GetShortTitle(QString &out) const override;
+    void GetLongTitle(QString &out) const override;
+    int GetPlacementIndex() const override;
+    void *GetCurrentObject(const char *className, bool *askFocused) override;
+    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    bool OpenRequest(const CSubViewOpenRequest &request) override;
+
+    // Registers the factory that makes Records Windows (start-up), unless one is there.
+    static void Register();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    CRecordsWnd *m_window = nullptr;   // child
+};
