@@ -7,6 +7,7 @@
 
 #include "model/tree/recordnode.h"
 
+#include "goldentexts.h"
 #include "qstringprint.h"
 
 #include <gtest/gtest.h>
@@ -60,53 +61,7 @@ struct LinkedTable
 // Each text must come back exactly as written.
 TEST(RoundTrip, EveryTag_ComesBackUnchanged)
 {
-    const char *const cases[] = {
-        "",
-        "plain words",
-        "two\nparagraphs",
-        "ends with a break\n",
-        "blank\n\nline between",
-        "<b>bold</b> <i>italic</i> <u>under</u> <s>struck</s>",
-        "<b><i>both</i></b>",
-        "<font=\"Courier New\",\"modern\",0>mono</font> back",
-        "<font=\"Times\",\"roman\",0>a</font> and <font=\"Courier New\",\"modern\",0>b</font> and "
-        "<font=\"Times\",\"roman\",0>c</font>",
-        "<fs=\"+1.5\">bigger</fs> <fs=\"-2\">smaller</fs> <fs=\"+10\">big</fs>",
-        "<clr=\"FF0000\">red</clr> <clr=\"12AB34\">green</clr> <clr=\"0000FF\">blue</clr>",
-        "<hl=\"FFFF00\">marked</hl> and <hl=\"12AB34\">other</hl>",
-        "<clr=\"123456\">x</clr><hl=\"123456\">y</hl>",
-        ">one level",
-        ">>>three levels",
-        "* bullet",
-        ">>* indented bullet",
-        "<align=\"c\">centred",
-        "<align=\"r\">right",
-        "<align=\"j\">justified",
-        ">><align=\"c\">indented and centred",
-        "* first\n* second\nafter",
-        "<table=\"1440|2880\">\n<row> a | b </row>\n<row> c | d </row>\n</table>\n",
-        "before\n<table=\"1440|1440|1440\">\n<row> <b>x</b> | y | z </row>\n</table>\nafter",
-        "><table=\"1000|2000\">\n<row> in | dented </row>\n</table>\n",
-        "<table=\"1440\">\n<row> one </row>\n</table>\n<table=\"720|720\">\n<row> a | b </row>\n</table>\n",
-        "<table=\"1440|1440\">\n<row> two\nlines | cell </row>\n</table>\n",
-        "<table=\"1440|1440\">\n<row> * item | >indented </row>\n</table>\n",
-        ">* bullet before the end\n",
-        "<align=\"c\">centred before the end\n",
-        "see <rec=3,\"John Smith\">",
-        "see <rec=4,\"the family\",text> here",
-        "quote <rec=9,\"A \\\"nick\\\" name\",text>",
-        "a claim<cit=5> and another<cit=7><cit=5>",
-        "<web=\"https://example.org/\">",
-        "<web=\"https://example.org/a\",\"Example site\">",
-        "escapes: a\\<b\\>c \\| pipe \\* star \\\\ backslash",
-        "private [[secret]] text",
-        "tab\there",
-        "accents caf\u00e9 na\u00efve \u00c6",
-        "euro \u20ac and \u2014 dash, emoji \U0001F600",
-        "C1 control \u0085 kept",
-        "<b>bold <clr=\"FF0000\">and red</clr></b> plain",
-    };
-    for (const char *c : cases) {
+    for (const char *c : kRichTextGoldenTexts) {
         const QString markup = QString::fromUtf8(c);
         SCOPED_TRACE(c);
         LinkedTable table;
