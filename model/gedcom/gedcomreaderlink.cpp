@@ -13,48 +13,107 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// Links in the tree by the (kind, id) they name.
-QHash<quint64, int> &TargetCounts()
+// Links in the tree by the (kind, id) they name. Loading counts every link
+// once, so this is on the reader's hot path: ids of a file are mostly small
+// and dense, so each kind keeps a plain array indexed by id (one cache line
+// touched per link, no hashing), and only ids far beyond what the array
+// holds (a hostile "@I999999999@") go to a hash.
+class LinkTargetCounts
 {
-    static QHash<quint64, int> counts;
-    return counts;
-}
+public:
+    // A (kind, id) is counted in one of the two places, never both.
+    int Value(int kind, int id) const
+    {
+        int n = 0;
+        if (kind < kDenseKinds && std::size_t(kind) < m_dense.size()) {
+            const std::vector<int> &row = m_dense[std::size_t(kind)];
+            if (std::size_t(id) < row.size())
+                n = row[std::size_t(id)];
+        }
+        return m_sparse.isEmpty() ? n : n + m_sparse.value(Key(kind, id));
+    }
 
-quint64 TargetKey(int kind, int id)
+    void Add(int kind, int id, int delta)
+    {
+        if (int *slot = DenseSlot(kind, id)) {
+            *slot = std::max(0, *slot + delta);
+            return;
+        }
+        const quint64 key = Key(kind, id);
+        const int n = m_sparse.value(key) + delta;
+        if (n > 0)
+            m_sparse.insert(key, n);
+        else
+            m_sparse.remove(key);
+    }
+
+    void Clear()
+    {
+        m_dense.clear();
+        m_sparse.clear();
+    }
+
+private:
+    static constexpr int kDenseKinds = 64;
+    static constexpr std::size_t kDenseSlack = 1u << 16;
+
+    static quint64 Key(int kind, int id) { return (quint64(quint32(kind)) << 32) | quint32(id); }
+
+    int *DenseSlot(int kind, int id)
+    {
+        if (kind >= kDenseKinds)
+            return nullptr;
+        if (std::size_t(kind) >= m_dense.size())
+            m_dense.resize(std::size_t(kind) + 1);
+        std::vector<int> &row = m_dense[std::size_t(kind)];
+        const std::size_t at = std::size_t(id);
+        if (at >= row.size()) {
+            // Grow only towards ids near what is held, so memory stays in
+            // proportion to the links; a count already in the hash stays there.
+            if (at >= 2 * row.size() + kDenseSlack || (!m_sparse.isEmpty() && m_sparse.contains(Key(kind, id))))
+                return nullptr;
+            row.resize(std::max(at + 1, row.size() + row.size() / 2));
+        }
+        return &row[at];
+    }
+
+    std::vector<std::vector<int>> m_dense;
+    QHash<quint64, int> m_sparse;
+};
+
+LinkTargetCounts &TargetCounts()
 {
-    return (quint64(quint32(kind)) << 32) | quint32(id);
+    static LinkTargetCounts counts;
+    return counts;
 }
 
 } // namespace
 
 bool CGedcomReaderLink::MayLinkTo(int kind, int id)
 {
-    return kind >= 0 && id > 0 && TargetCounts().value(TargetKey(kind, id)) > 0;
+    return kind >= 0 && id > 0 && TargetCounts().Value(kind, id) > 0;
 }
 
 int CGedcomReaderLink::CountLinksTo(int kind, int id)
 {
-    return kind >= 0 && id > 0 ? TargetCounts().value(TargetKey(kind, id)) : 0;
+    return kind >= 0 && id > 0 ? TargetCounts().Value(kind, id) : 0;
 }
 
 void CGedcomReaderLink::ResetTargetCounts()
 {
-    TargetCounts().clear();
+    TargetCounts().Clear();
 }
 
 void CGedcomReaderLink::CountTarget(int delta)
 {
     if (m_kind < 0 || m_id <= 0 || !GetParent() || IsDeleted())
         return;
-    QHash<quint64, int> &counts = TargetCounts();
-    const quint64 key = TargetKey(m_kind, m_id);
-    const int n = counts.value(key) + delta;
-    if (n > 0)
-        counts.insert(key, n);
-    else
-        counts.remove(key);
+    TargetCounts().Add(m_kind, m_id, delta);
 }
 
 void CGedcomReaderLink::OnDeleteNotify(bool applies)

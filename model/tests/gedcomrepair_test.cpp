@@ -6,10 +6,12 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/records/objrec.h"
 #include "model/stream/charset.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordkind.h"
 #include "model/values/datenode.h"
 #include "model/values/namenode.h"
 
@@ -207,3 +209,42 @@ TEST_F(GedcomRepair, Blob_LastPartialGroupIsDecoded)
 }
 
 } // namespace
+
+// Links are counted by the record they name, for small, far and hostile ids
+// alike: two links to one note, one to a note numbered past the first
+// thousands, one to a note with an id near the integer limit; deleting a link
+// takes its count back.
+TEST_F(GedcomRepair, LinkCounts_FollowLinksWhateverTheTargetsId)
+{
+    const QByteArray file = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NOTE @N1@\r\n1 NOTE @N1@\r\n"
+                            "1 NOTE @N70000@\r\n1 NOTE @N999999999@\r\n"
+                            "0 @N1@ NOTE one\r\n0 @N70000@ NOTE far\r\n0 @N999999999@ NOTE hostile\r\n0 TRLR\r\n";
+    GedcomReadOptions options;
+    options.writeReport = false;
+    GedcomReadResult result;
+    ReadGedcomBytes(file, QStringLiteral("links.ged"), options, &result);
+    ASSERT_EQ(result.status, 0);
+    const int noteKind = int(RecordKind::Note);
+    std::map<QString, int> idByText;
+    CDataNode *root = CDataNode::GetRecordRoot(noteKind);
+    ASSERT_NE(root, nullptr);
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
+        idByText[RawText(r)] = static_cast<CRecordNode *>(r)->GetRecordId();
+    ASSERT_EQ(idByText.size(), 3u);
+    EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, idByText[QStringLiteral("one")]), 2);
+    EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, idByText[QStringLiteral("far")]), 1);
+    EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, idByText[QStringLiteral("hostile")]), 1);
+    EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, 12345), 0);
+
+    CDataNode *person = CDataTree::LookupRecord(int(RecordKind::Individual), 1);
+    ASSERT_NE(person, nullptr);
+    for (CDataNode *link = person->GetFirstChild(); link;) {
+        CDataNode *next = link->GetNextSibling();
+        if (dynamic_cast<CGedcomReaderLink *>(link))
+            person->DeleteChild(link);
+        link = next;
+    }
+    CDataNode::BroadcastAndCommit();
+    for (const auto &[text, id] : idByText)
+        EXPECT_EQ(CGedcomReaderLink::CountLinksTo(noteKind, id), 0) << text.toStdString();
+}
