@@ -9,6 +9,9 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
+#include "app/propertyboxhost.h"
+#include "propbox/datactlfactory.h"
+#include "propbox/propertydlg.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -168,6 +171,7 @@ bool CQkApp::BuildModel()
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
     CRecordsSubView::Register();
+    RegisterPropertyBox();
     return true;
 }
 
@@ -476,6 +480,7 @@ int CQkApp::ExitInstance()
     }
     // What start-up registered goes in reverse order, so that a second
     // start-up in the same process starts clean.
+    UnregisterDataCtlFactory();
     UnregisterAppModelServices();
     SetTemplateEvaluatorFactory(nullptr);
     SetQueryFolders(QString(), QString());
@@ -552,6 +557,10 @@ void CQkApp::AddBroadcastSink(CQkBroadcastSink *sink)
 {
     if (!sink)
         return;
+    // Twice in the list would make it a ring that a broadcast never leaves.
+    for (CQkBroadcastSink *known = d->sinkHead; known; known = known->m_next)
+        if (known == sink)
+            return;
     sink->m_next = d->sinkHead;
     d->sinkHead = sink;
 }
@@ -967,6 +976,8 @@ void CQkApp::AfterLoadRefresh()
 
 void CQkApp::CommitAllEdits(bool all)
 {
+    if (CPropertyDlg *box = FindPropertyBox(this))
+        box->CommitEdits(true);
     if (CQkView *view = GetActiveView())
         if (view->GetSubView())
             view->GetSubView()->CommitEdits();

@@ -3,6 +3,7 @@
 
 #include "app/commandids.h"
 #include "app/idledriver.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
 #include "app/qkview.h"
@@ -115,7 +116,7 @@ bool CQkApp::OnIdle(long count)
         // 1. A record waiting for the Property Box: nothing else this pass.
         if (CRecordNode *record = d->pendingPropertyBoxRecord) {
             d->pendingPropertyBoxRecord = nullptr;
-            ShowRecordInPropertyBoxEx(record, 0);
+            SyncPropertyBox(this, record);
             return true;
         }
         // 2. Once per opened file: thumbnails are queued by the Media Window's

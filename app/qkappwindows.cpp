@@ -10,6 +10,7 @@
 #include "app/qkview.h"
 #include "app/subview.h"
 #include "core/startup.h"
+#include "propbox/propertydlg.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/textfile.h"
@@ -806,8 +807,17 @@ bool CQkApp::IsPropertyBoxOpen() const
 
 void CQkApp::ShowPropertyBox()
 {
-    if (HasToolWindowFactory(ToolWindow::PropertyBox))
-        OpenToolWindow(ToolWindow::PropertyBox, true);
+    if (!HasToolWindowFactory(ToolWindow::PropertyBox))
+        return;
+    auto *box = qobject_cast<CPropertyDlg *>(OpenToolWindow(ToolWindow::PropertyBox, true));
+    // A box opened on nothing shows what the active window has selected.
+    if (box && !box->GetRecord()) {
+        CQkView *view = GetActiveView();
+        CSubView *sub = view ? view->GetSubView() : nullptr;
+        if (sub)
+            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr)))
+                box->ShowRecord(record);
+    }
 }
 
 void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode)
@@ -816,8 +826,11 @@ void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode)
     if (!record)
         return;
     if (HasToolWindowFactory(ToolWindow::PropertyBox)) {
-        if (QWidget *box = OpenToolWindow(ToolWindow::PropertyBox, false))
-            box->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
+        QWidget *window = OpenToolWindow(ToolWindow::PropertyBox, false);
+        if (auto *box = qobject_cast<CPropertyDlg *>(window))
+            box->ShowRecord(record, mode != 0);
+        else if (window)   // a stand-in window registered by a test
+            window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
         return;
     }
     // Without a Property Box the record is shown where it can be seen.

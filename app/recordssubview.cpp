@@ -1,5 +1,6 @@
 #include "app/recordssubview.h"
 
+#include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/recordnode.h"
 
@@ -49,6 +50,21 @@ void *CRecordsSubView::GetCurrentObject(const char *className, bool *askFocused)
         node = request ? (request->record ? request->record : request->family) : nullptr;
     }
     return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+void CRecordsSubView::OnRecordSelected(CRecordNode *record)
+{
+    // The box follows at idle time, once the selection has settled.
+    if (CQkApp *app = QkApp())
+        app->SetPendingPropertyBoxRecord(record);
+}
+
+void CRecordsSubView::OnOpenProperties(CRecordNode *record)
+{
+    if (CQkApp *app = QkApp()) {
+        app->ShowPropertyBox();
+        app->ShowRecordInPropertyBoxEx(record, 1);
+    }
 }
 
 void CRecordsSubView::OnUpdate(CQkView *sender, int hint, void *object)

@@ -24,6 +24,10 @@ public:
     void OnUpdate(CQkView *sender, int hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
 
+    // The record lists' selection drives the Property Box.
+    void OnRecordSelected(CRecordNode *record) override;
+    void OnOpenProperties(CRecordNode *record) override;
+
     // Registers the factory that makes Records Windows (start-up), unless one is there.
     static void Register();
 

@@ -221,10 +221,22 @@ void CRecListsWnd::RefillKeepingSelection(int kind)
     if (grid->Mode() != 2 || !grid->CurrentNode())
         return;
     CDataNode *selected = grid->GetSelectedObject();
-    grid->Rebuild();
-    grid->RestoreSort();
-    if (selected && !selected->IsDeleted() && selected->GetParent())
-        grid->SelectNode(selected);
+    {
+        // The rebuild selects its first row on the way; that is not the
+        // user's choice and must not reach the owner (the Property Box would
+        // jump to the first record after every edit).
+        const bool wasRefilling = m_refilling;
+        m_refilling = true;
+        grid->Rebuild();
+        grid->RestoreSort();
+        if (selected && !selected->IsDeleted() && selected->GetParent())
+            grid->SelectObjectRow(selected);
+        m_refilling = wasRefilling;
+    }
+    // Only a record that is gone moves the selection the owner knows about.
+    CDataNode *now = grid->GetSelectedObject();
+    if (now != selected && grid == m_current)
+        OnSelChanged(grid);
 }
 
 void CRecListsWnd::OnUpdate(void *, int hint, void *)
@@ -355,7 +367,7 @@ QString CRecListsWnd::LongTitle() const
 
 void CRecListsWnd::OnSelChanged(CTagGrid *grid)
 {
-    if (grid != m_current || !m_sink)
+    if (grid != m_current || !m_sink || m_refilling)
         return;
     bool selected = false;
     CDataNode *caret = grid->GetCaretRecord(&selected);

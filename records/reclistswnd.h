@@ -99,6 +99,7 @@ private:
     std::array<CTagGrid *, kKindCount> m_grids{};   // children
     CTagGrid *m_current = nullptr;
     bool m_rebuilding = false;
+    bool m_refilling = false;   // a refill restores the selection: not a user's choice
 };
 
 class CRecordsWnd : public QWidget

@@ -49,6 +49,12 @@ TEST_F(Broadcast, SinkRemovingItself_OthersStillCalled_NewestFirst)
     // Removing a sink that is not in the list changes nothing.
     m_app->RemoveBroadcastSink(second.get());
     EXPECT_EQ(m_app->FirstBroadcastSink(), &third);
+    // Adding a sink that is already in (it joined as it was made) neither
+    // loops the broadcast nor calls the sink twice.
+    m_app->AddBroadcastSink(&first);
+    order.clear();
+    m_app->Broadcast(nullptr, 8, nullptr, false);
+    EXPECT_EQ(order, (std::vector<int>{3, 1}));
 }
 
 // Catches hint 18 (a deleted book) reaching windows: it never does, with or without an object.

@@ -1,0 +1,120 @@
+#include "app/propertyboxhost.h"
+
+#include "app/broadcastsink.h"
+#include "app/qkapp.h"
+#include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
+#include "propbox/datactlfactory.h"
+#include "propbox/propertydlg.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Keeps the dock in step with the box (shown only while the box is docked and
+// visible), passes the broadcast on, and leaves with the box.
+class PropertyBoxLink : public QObject, public CQkBroadcastSink
+{
+public:
+    // Joins the application's broadcast as it is made (CQkBroadcastSink).
+    PropertyBoxLink(CPropertyDlg *box, QDockWidget *dock) : QObject(box), m_box(box), m_dock(dock)
+    {
+        box->installEventFilter(this);
+    }
+    ~PropertyBoxLink() override
+    {
+        if (m_dock)
+            m_dock->deleteLater();
+    }
+
+    void OnBroadcastUpdate(CQkView *sender, int hint, void *object) override
+    {
+        if (m_box)
+            m_box->OnUpdate(sender, hint, object);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && m_dock) {
+            switch (event->type()) {
+            // "To parent": sent even while the dock itself is hidden.
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+            case QEvent::ParentChange:
+                m_dock->setVisible(m_box->IsDocked() && m_box->isVisibleTo(m_dock));
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<CPropertyDlg> m_box;  // the parent
+    QPointer<QDockWidget> m_dock;  // the main frame's child
+};
+
+QWidget *CreatePropertyBox(QWidget *owner)
+{
+    auto *box = new CPropertyDlg;
+    if (!box->Create()) {
+        delete box;
+        return nullptr;
+    }
+    box->setObjectName(QStringLiteral("propertyBox"));
+    QDockWidget *dock = nullptr;
+    if (auto *frame = qobject_cast<QMainWindow *>(owner)) {
+        dock = new QDockWidget(QObject::tr("Property Box"), frame);
+        dock->setObjectName(QStringLiteral("propertyBoxDock"));
+        dock->setFeatures(QDockWidget::DockWidgetMovable);
+        // The box has its own caption and buttons.
+        dock->setTitleBarWidget(new QWidget(dock));
+        auto *host = new QWidget(dock);
+        auto *layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        dock->setWidget(host);
+        frame->addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->hide();
+        box->SetDockHost(host);
+    }
+    if (owner && !dock)
+        box->setParent(owner, Qt::Tool);
+    new PropertyBoxLink(box, dock);
+    if (dock && Prefs::pdDocked)
+        box->SetDocked(true, true);
+    return box;
+}
+
+} // namespace
+
+void RegisterPropertyBox()
+{
+    RegisterDataCtlFactory();
+    if (!CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox))
+        CQkApp::RegisterToolWindowFactory(ToolWindow::PropertyBox, &CreatePropertyBox);
+}
+
+CPropertyDlg *FindPropertyBox(const CQkApp *app)
+{
+    return app ? qobject_cast<CPropertyDlg *>(app->GetToolWindow(ToolWindow::PropertyBox)) : nullptr;
+}
+
+bool IsPropertyBoxShown(const CPropertyDlg *box)
+{
+    // Docked, the dock around it counts too; the main frame itself may be
+    // minimised or not shown yet.
+    return box && box->isVisibleTo(box->window());
+}
+
+void SyncPropertyBox(CQkApp *app, CRecordNode *record)
+{
+    CPropertyDlg *box = FindPropertyBox(app);
+    if (IsPropertyBoxShown(box) && box->IsSync())
+        box->ShowRecord(record);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The record editor as the application's Property Box: the tool window's
+// factory (a dock on the main frame's right side, or floating), the broadcast
+// reaching it, and the calls the rest of the application makes on it.
+
+class CPropertyDlg;
+class CQkApp;
+class CRecordNode;
+
+// Start-up: registers the data-entry controls with the model and the Property
+// Box's tool-window factory, unless a factory is there already (tests).
+void RegisterPropertyBox();
+
+// The box when it has been created (null before first use and after closing).
+CPropertyDlg *FindPropertyBox(const CQkApp *app);
+
+// True when the box is open (floating, or docked in a shown dock).
+bool IsPropertyBoxShown(const CPropertyDlg *box);
+
+// The box follows the workspace selection while its Sync button is down.
+void SyncPropertyBox(CQkApp *app, CRecordNode *record);

@@ -1,0 +1,150 @@
+// The Property Box inside the application: it follows the Records Window's
+// selection, its edits reach the record tree as one undo step each and are
+// broadcast, Undo brings the old value back into the box, and docking keeps
+// what is shown.
+
+#include "app/tests/appfixture.h"
+
+#include "app/broadcastsink.h"
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "app/recordssubview.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "propbox/datactledit.h"
+#include "propbox/propertydlg.h"
+#include "records/reclistswnd.h"
+#include "ui/taggrid.h"
+#include "ui/treebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct HintRecorder : CQkBroadcastSink
+{
+    void OnBroadcastUpdate(CQkView *, int hint, void *) override { hints.push_back(hint); }
+    int Count(int hint) const { return int(std::count(hints.begin(), hints.end(), hint)); }
+    std::vector<int> hints;
+};
+
+QString FieldText(CDataNode *record, int typeId)
+{
+    CDataNode *node = record ? record->FindChild(typeId) : nullptr;
+    QString out;
+    if (node)
+        node->GetText(out);
+    return out;
+}
+
+class PropertyBoxInApp : public AppTest
+{
+protected:
+    QLineEdit *Field(CPropertyDlg *box, const char *path) const
+    {
+        auto *ctl = box->findChild<CDataCtlEdit *>(QString::fromLatin1(path));
+        return ctl ? ctl->LineEdit() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
+{
+    const QString folder = CopyFixture(QStringLiteral("Smith"));
+    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    CQkView *view = m_app->OpenView(SubViewKind::Records);
+    ASSERT_NE(view, nullptr);
+    auto *sub = dynamic_cast<CRecordsSubView *>(view->GetSubView());
+    ASSERT_NE(sub, nullptr);
+
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(IsPropertyBoxShown(box));
+
+    // Moving the selection in the Records Window shows the record in the box
+    // once the selection has settled (idle time).
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    ASSERT_TRUE(lists->SelectKindTab(0));
+    CTagGrid *grid = lists->Grid(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->Box()->ShownRowCount(), 2);
+    CTreeBoxItem *row = grid->Box()->GetItemAtRow(1);
+    const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                    grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    SpinIdle();
+    CRecordNode *second = lists->SelectedRecord();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(box->GetRecord(), second);
+
+    // Typing an occupation and leaving the field: one undo step, hint 1 to
+    // every listener, the Records Window among them.
+    HintRecorder recorder;
+    const QString oldOccupation = FieldText(second, TypeId::OCCU);
+    QLineEdit *occupation = Field(box, "INDI.OCCU");
+    ASSERT_NE(occupation, nullptr);
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(box->window());
+    occupation->setFocus();
+    occupation->selectAll();
+    QTest::keyClicks(occupation, QStringLiteral("Wheelwright"));
+    QTest::keyClick(occupation, Qt::Key_Tab);
+    EXPECT_EQ(FieldText(second, TypeId::OCCU), QStringLiteral("Wheelwright"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_GE(recorder.Count(1), 1);
+    SpinIdle();
+    EXPECT_EQ(lists->SelectedRecord(), second);
+    EXPECT_EQ(box->GetRecord(), second);
+
+    // Undo puts the old value back in the tree and in the box.
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    SpinIdle();
+    EXPECT_EQ(FieldText(second, TypeId::OCCU), oldOccupation);
+    EXPECT_EQ(lists->SelectedRecord(), second);
+    EXPECT_EQ(box->GetRecord(), second);
+    occupation = Field(box, "INDI.OCCU");
+    ASSERT_NE(occupation, nullptr);
+    EXPECT_EQ(occupation->text(), oldOccupation);
+
+    // Floating and docking again keep the record shown.
+    QAction *floatButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdFloat));
+    ASSERT_NE(floatButton, nullptr);
+    const bool docked = box->IsDocked();
+    floatButton->trigger();
+    EXPECT_NE(box->IsDocked(), docked);
+    floatButton->trigger();
+    EXPECT_EQ(box->IsDocked(), docked);
+    EXPECT_EQ(box->GetRecord(), second);
+}
+
+// A closed box is not opened by a selection: the selection only follows into
+// a box the user has open.
+TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
+{
+    const QString folder = CopyFixture(QStringLiteral("Smith"));
+    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    CQkView *view = m_app->OpenView(SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    m_app->CloseToolWindow(ToolWindow::PropertyBox);
+    SpinIdle();
+    sub->Window()->RecordPane()->ShowRecord(CDataNode::GetRecordRoot(0)->GetFirstChild());
+    SpinIdle();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    EXPECT_FALSE(IsPropertyBoxShown(box));
+}
