@@ -631,7 +631,14 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         {34046, ToolWindow::LanguagePacks, false}, {34048, ToolWindow::LanguagePacks, false},
         {32802, ToolWindow::PropertyBox, true}};
     for (const auto &tool : toolCommands)
-        add(tool.id, [app, window = tool.window] { app->OpenToolWindow(window, true); },
+        add(tool.id,
+            [app, window = tool.window] {
+                // The Property Box opens on what the active window has selected.
+                if (window == ToolWindow::PropertyBox)
+                    app->ShowPropertyBox();
+                else
+                    app->OpenToolWindow(window, true);
+            },
             [app, window = tool.window, needsData = tool.needsData, reason = reasonOf(tool.id)](CCmdUI &ui) {
                 const bool exists = CQkApp::HasToolWindowFactory(window);
                 ui.enabled = exists && (!needsData || app->IsDataOpen());

@@ -47,6 +47,12 @@ protected:
             case QEvent::HideToParent:
             case QEvent::ParentChange:
                 m_dock->setVisible(m_box->IsDocked() && m_box->isVisibleTo(m_dock));
+                if (!m_sized && m_dock->isVisibleTo(m_dock->parentWidget())) {
+                    // The first time it docks, the box gets its floating width.
+                    m_sized = true;
+                    if (auto *frame = qobject_cast<QMainWindow *>(m_dock->parentWidget()))
+                        frame->resizeDocks({m_dock.data()}, {375}, Qt::Horizontal);
+                }
                 break;
             default:
                 break;
@@ -58,6 +64,7 @@ protected:
 private:
     QPointer<CPropertyDlg> m_box;  // the parent
     QPointer<QDockWidget> m_dock;  // the main frame's child
+    bool m_sized = false;
 };
 
 QWidget *CreatePropertyBox(QWidget *owner)
@@ -82,6 +89,8 @@ QWidget *CreatePropertyBox(QWidget *owner)
         frame->addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->hide();
         box->SetDockHost(host);
+        // Wide enough for a label and a field side by side.
+        box->setMinimumWidth(280);
     }
     if (owner && !dock)
         box->setParent(owner, Qt::Tool);

@@ -359,8 +359,11 @@ void CPropertyDlg::UpdateTitle()
     }
     if (windowTitle() != title)
         setWindowTitle(title);
-    if (m_caption && m_caption->text() != title)
+    if (m_caption && m_caption->toolTip() != title) {
+        // The whole caption stays readable as the tip of a narrow box.
+        m_caption->setToolTip(title);
         m_caption->setText(title);
+    }
 }
 
 void CPropertyDlg::CommitEdits(bool withCitationContext)

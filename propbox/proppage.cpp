@@ -106,6 +106,9 @@ void CQkPropPage::CreateBlocks(int *nextControlId, const std::vector<CQkPropPage
         ctl->setObjectName(item.path);
         ctl->setMinimumHeight(lineHeight);
         ctl->setMaximumHeight(lineHeight);
+        // Fields take the width the box gives them; labels keep theirs.
+        ctl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        ctl->setMinimumWidth(0);
         auto *label = new QLabel(item.label.isEmpty() ? type->GetDisplayName() : item.label, content);
         label->setProperty("controlId", kLabelId);
         label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);

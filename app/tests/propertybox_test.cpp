@@ -147,4 +147,11 @@ TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
     SpinIdle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     EXPECT_FALSE(IsPropertyBoxShown(box));
+
+    // Opened again, the box shows what the Records Window has selected.
+    m_app->ShowPropertyBox();
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(IsPropertyBoxShown(box));
+    EXPECT_EQ(box->GetRecord(), sub->Window()->RecordPane()->SelectedRecord());
+    EXPECT_NE(box->GetRecord(), nullptr);
 }
