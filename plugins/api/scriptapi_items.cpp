@@ -10,6 +10,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
 
 #include <lua.hpp>
 
@@ -235,5 +236,16 @@ int ptr_Clone(lua_State *L)
 {
     CScriptItemPtr *item = CheckItemPtrArg(L, 1);
     PushItemPtr(L, item->node);
+    return 1;
+}
+
+int date_GetDisplayText(lua_State *L)
+{
+    CheckArgCount(L, date_GetDisplayText, 1, 2);
+    CDateNode *date = CheckDateArg(L, 1);
+    int code = 7;
+    if (lua_gettop(L) >= 2 && !lua_isnil(L, 2))
+        code = int(CheckScriptInteger(L, 2));
+    PushScriptString(L, date ? date->CDateValue::GetDisplayText(code) : QString());
     return 1;
 }

@@ -31,6 +31,7 @@ int ptr_IsNull(lua_State *L);
 int ptr_IsNotNull(lua_State *L);
 int ptr_IsSame(lua_State *L);
 int ptr_Clone(lua_State *L);
+int date_GetDisplayText(lua_State *L);
 
 // Object frees ("__gc"), scriptapi_objects.cpp.
 int gc_ItemPtr(lua_State *L);

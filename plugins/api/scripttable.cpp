@@ -43,6 +43,11 @@ const ScriptFunctionEntry g_itemMethods[] = {
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
 
+const ScriptFunctionEntry g_dateMethods[] = {
+    QK_SCRIPT_FN("GetDisplayText", date_GetDisplayText),
+    ScriptFunctionEntry{nullptr, nullptr, nullptr},
+};
+
 const ScriptFunctionEntry g_noMethods[] = {
     ScriptFunctionEntry{nullptr, nullptr, nullptr},
 };
@@ -55,6 +60,8 @@ const ScriptFunctionEntry *ScriptMethodTable(const char *kind)
 {
     if (std::strcmp(kind, kScriptItemKind) == 0)
         return g_itemMethods;
+    if (std::strcmp(kind, kScriptDateKind) == 0)
+        return g_dateMethods;
     // The methods of the date point, date, age, rich-text and section kinds
     // join their tables with their groups.
     return g_noMethods;

@@ -242,6 +242,16 @@ bool GetPluginFilePath(const QString &name, QString &path)
         return false;
     }
     path = folder + QLatin1Char('/') + name + QStringLiteral(".qk_lua");
+    if (!QFileInfo::exists(path)) {
+        // Names are matched ignoring case, as on the file systems plugins come from.
+        const QString wanted = name + QStringLiteral(".qk_lua");
+        for (const QString &file : QDir(folder).entryList({QStringLiteral("*.qk_lua")}, QDir::Files)) {
+            if (file.compare(wanted, Qt::CaseInsensitive) == 0) {
+                path = folder + QLatin1Char('/') + file;
+                break;
+            }
+        }
+    }
     return true;
 }
 

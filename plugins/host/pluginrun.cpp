@@ -268,8 +268,8 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
         if (ok)
             ok = plugin->RunChunk();
         if (!ok) {
-            if (lua_gettop(plugin->state) > 0 && lua_type(plugin->state, -1) == LUA_TSTRING ||
-                (lua_gettop(plugin->state) > 0 && lua_type(plugin->state, -1) == LUA_TNUMBER)) {
+            const int top = lua_gettop(plugin->state);
+            if (top > 0 && (lua_type(plugin->state, -1) == LUA_TSTRING || lua_type(plugin->state, -1) == LUA_TNUMBER)) {
                 size_t length = 0;
                 const char *bytes = lua_tolstring(plugin->state, -1, &length);
                 if (length > 0)
