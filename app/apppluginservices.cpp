@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -49,7 +50,11 @@ public:
         setObjectName(QStringLiteral("PluginRunWindow"));
         setWindowTitle(QStringLiteral("Lindorel Plugin"));
         auto *layout = new QVBoxLayout(this);
-        auto *label = new QLabel(QStringLiteral("The plugin is running..."), this);
+        const QString name = QFileInfo(RunningPluginPath()).completeBaseName();
+        auto *label = new QLabel(name.isEmpty() ? QStringLiteral("The plugin is running...")
+                                                : QStringLiteral("The plugin \"%1\" is running...").arg(name),
+                                 this);
+        label->setObjectName(QStringLiteral("1001"));
         layout->addWidget(label);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -57,6 +62,7 @@ public:
         stop->setObjectName(QStringLiteral("1"));
         buttons->addWidget(stop);
         layout->addLayout(buttons);
+        setMinimumWidth(320);
         connect(stop, &QPushButton::clicked, this, [stop] {
             RequestPluginStop();
             stop->setEnabled(false);
