@@ -3,6 +3,7 @@
 // and telling the user, with the offer to roll back a failed run's changes.
 
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/pluginfiles.h"
 #include "plugins/host/qkplugin.h"
 
 #include "plugins/api/scriptapi.h"
@@ -255,6 +256,9 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
         if (editor) {
             plugin->editor = editor;
             g_runningPluginEditor = editor;
+            // From the editor any plugin but a report plugin may change data.
+            if (!IsReportPlugin(path))
+                plugin->readOnly = false;
         }
         g_runningPluginPath = path.isEmpty() ? QStringLiteral("?") : path;
         plugin->scriptPath = path;

@@ -234,6 +234,33 @@ TEST_F(PluginFixture, ReadOnlyPluginCannotChangeData)
     EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
 }
 
+TEST_F(PluginFixture, EditorRunsMayChangeDataUnlessTheyAreReportPlugins)
+{
+    int editor = 0;
+    const QString plain = WritePlugin(QStringLiteral("plain"), kNoteEveryone);
+    const QString report =
+        WritePlugin(QStringLiteral("report"), QByteArray("--[[\n@type: report\n]]\n") + kNoteEveryone);
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        QString error;
+        int steps = 0;
+        EXPECT_TRUE(ExecutePluginScript(&plugin, &g_pluginMarker, plain, error, steps, &editor)) << error.toStdString();
+        EXPECT_EQ(steps, 1);
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_EQ(RunningPluginEditor(), nullptr);
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        QString error;
+        int steps = 0;
+        EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, report, error, steps, &editor));
+        EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+}
+
 TEST_F(PluginFixture, AccentLossIsReportedAfterCompletion)
 {
     // ANSI plugin (no byte-order mark) given a name it cannot hold.
