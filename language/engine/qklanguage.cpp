@@ -6,7 +6,12 @@
 #include "core/profile.h"
 #include "core/startup.h"
 #include "core/utformat.h"
+#include "model/facts/facttype.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
+#include "model/values/enumnode.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/rptlanguage.h"
 #include "report/options/rptsettings.h"
@@ -197,6 +202,21 @@ bool CQkLanguage::TranslateAttributeValue(QString &text, int flags, bool mark)
     return false;
 }
 
+bool CQkLanguage::TranslateAttributeValue(QString &text, const CDataNode *field, int flags, bool mark)
+{
+    constexpr int kIndividualType = 3069;
+    constexpr int kSexType = 3112;
+    if (field) {
+        const CRecordNode *record = field->GetOwnerRecord();
+        if (record && record->GetTypeId() == kIndividualType) {
+            const auto *sex = dynamic_cast<const CEnumNode *>(record->FindChild(kSexType));
+            if (sex && !sex->IsEmpty() && sex->GetIndex() == 1)
+                flags |= 16;
+        }
+    }
+    return TranslateAttributeValue(text, flags, mark);
+}
+
 bool CQkLanguage::TranslateAttributeValueAnySex(QString &text, bool mark)
 {
     if (m_inactive || !m_script)
@@ -222,6 +242,104 @@ bool CQkLanguage::TranslatePlaceText(QString &text, int prepKind)
         return false;
     text = place;
     return true;
+}
+
+// ---- field values ----
+
+void CQkLanguage::GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format)
+{
+    out->clear();
+    const CTypeNode *type = field.GetFieldType();
+    const int kind = type ? type->ValueType() : kVtNone;
+    auto ownText = [&] {
+        QString text;
+        if (format)
+            text = field.GetTextShared(format);
+        else
+            field.GetDisplayText(text);
+        return text;
+    };
+    switch (kind) {
+    case kVtPlace: {
+        if (m_inactive) {
+            *out = ownText();
+            return;
+        }
+        QString place;
+        field.GetFieldText(place, 1000, format ? format : 38);
+        if (!place.isEmpty() && TranslatePlaceText(place, 0)) {
+            *out = place;
+            return;
+        }
+        break;
+    }
+    case kVtDate:
+        if (const auto *date = dynamic_cast<const CDateNode *>(&field)) {
+            GetDateText(*date, format, false, out);
+            return;
+        }
+        break;
+    case kVtName:
+        *out = ownText();
+        return;
+    default:
+        break;
+    }
+    // The common tail: the field's own text as a program text, then as an attribute value.
+    QString text;
+    field.GetDisplayText(text);
+    if (m_inactive || text.isEmpty()) {
+        *out = text;
+        return;
+    }
+    QString copy = text;
+    if (TranslateMiscText(copy, 0, mark && !tryAttribute) || !tryAttribute) {
+        *out = copy;
+        return;
+    }
+    copy = text;
+    if (!TranslateAttributeValueAnySex(copy, false) && mark && mode == 0)
+        Mark(copy, LangColour::kMiscellaneous);
+    *out = copy;
+}
+
+bool CQkLanguage::GetFactLabel(const CTypeNode &type, QString *out, bool abbreviation)
+{
+    out->clear();
+    if (!type.IsFact())
+        return false;
+    const CFactType *factType = type.FactType();
+    const CQkLangFact *fact = factType ? GetLangFact(factType->GetKey()) : nullptr;
+    int defaultKind = -1;
+    if (type.IsAttribute() && (type.TypeId() == 3203 || type.TypeId() == 3137))
+        defaultKind = 6;
+    else if (!type.IsAttribute() && type.TypeId() == 3054)
+        defaultKind = 5;
+    if (defaultKind >= 0) {
+        QString text = GetDefaultSentence(defaultKind);
+        if (!text.isEmpty()) {
+            TranslateMiscText(text, 0, true);
+            *out = text;
+            return true;
+        }
+    }
+    if (fact)
+        *out = abbreviation && !fact->abbreviation.isEmpty() ? fact->abbreviation : fact->label;
+    if (out->isEmpty()) {
+        *out = factType ? factType->Label() : type.Label();
+        if (!out->isEmpty() && m_marks.factLangVar && mode == 0)
+            Mark(*out, LangColour::kLanguageVariant);
+    }
+    return !out->isEmpty();
+}
+
+QString LangFieldValueText(const CDataNode &field, CQkLanguage *language)
+{
+    QString text;
+    field.GetText(text);
+    if (language)
+        language->TranslateAttributeValue(text, &field, 0, false);
+    return text;
 }
 
 // ---- dates, ages, persons ----

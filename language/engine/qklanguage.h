@@ -17,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class CDataNode;
 class CDateNode;
 class CLangPackScript;
+class CTypeNode;
 class CRptSettings;
 
 // One role of a fact definition of a pack.
@@ -93,9 +95,17 @@ public:
     static void NoteUntranslated(const QString &text, QStringList &list);
 
     bool TranslateAttributeValue(QString &text, int flags, bool mark);
+    // The same for a field's value: a woman's attribute is asked with bFemale.
+    bool TranslateAttributeValue(QString &text, const CDataNode *field, int flags, bool mark);
     bool TranslateAttributeValueAnySex(QString &text, bool mark);
     // A formatted place text through the script; prepKind 1 in, 2 to, 3 from.
     bool TranslatePlaceText(QString &text, int prepKind);
+
+    // The text of a field in the pack's language (places, dates and names by
+    // their kind, any other value as a program text, then as an attribute value).
+    void GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format = 0);
+    // A fact type's label (or abbreviation) from the pack; false when empty.
+    bool GetFactLabel(const CTypeNode &type, QString *out, bool abbreviation);
 
     // formatKind: a date format qualifier id (0 the default display text).
     void GetDateText(const CDateNode &date, int formatKind, bool sentence, QString *out);
@@ -145,6 +155,9 @@ CQkLanguage *LangCreateForOptions(const CRptSettings &options);
 // Language Id"); null when that is empty or the pack is missing.
 CQkLanguage *LangGetCurrent();
 void LangUnloadCurrent();
+// A field's value text for expressions and queries: its own text, then (with
+// an engine) translated as an attribute value without marking.
+QString LangFieldValueText(const CDataNode &field, CQkLanguage *language);
 // "SRC → TGT", "SRC → ENG", "ENG → TGT" or empty.
 QString LangGetTranslationLabel(const QString &targetCode = QString());
 QString LangTextSchemesFolder(const QString &code, bool trailingSeparator);

@@ -40,6 +40,10 @@ const QByteArray kFixturePack =
     "function QK_GetDateText(kind, date, format)\n"
     "  return kind .. ':' .. format .. ':' .. date:GetDisplayText()\n"
     "end\n"
+    "function QK_GetPlaceText(s, flag, prep, extra) return '\xC3\xA0 ' .. s, false end\n"
+    "function QK_GetAttributeValueText(s, flags)\n"
+    "  if s == 'Farmer' then return (flags and flags.bFemale) and 'Fermi\xC3\xA8re' or 'Fermier' end\n"
+    "end\n"
     "function QK_GetPersonText(fmt, a, b, opts)\n"
     "  return '%s et %s', (opts.sCase == 'POSSESSIVE' and 'de ' or '') .. (opts.sName or 'il')\n"
     "end\n";
@@ -140,6 +144,44 @@ TEST_F(LanguagePackTest, EngineTranslatesThroughThePackScript)
     EXPECT_TRUE(engine->GetPersonText(&person, format, 2, false, false, QStringLiteral("Marie"), 1, false));
     EXPECT_EQ(person, QStringLiteral("de Marie"));
     EXPECT_TRUE(format.isEmpty());   // two conversions: the replacement is not kept
+}
+
+TEST_F(LanguagePackTest, FieldValuesTakeThePackFormsByTheirKind)
+{
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *mary = john->GetNextSibling();
+    CDataNode *birth = john->FindChildByTag(QStringLiteral("BIRT"));
+    ASSERT_TRUE(birth);
+    CDataNode *date = birth->FindChildByTag(QStringLiteral("DATE"));
+    CDataNode *place = birth->FindChildByTag(QStringLiteral("PLAC"));
+    ASSERT_TRUE(date);
+    ASSERT_TRUE(place);
+    QString out;
+    engine->GetValueText(*date, &out, false, false);
+    EXPECT_EQ(out, QStringLiteral("PREDICATE::1850"));
+    engine->GetValueText(*place, &out, false, false);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("\u00e0 London"))) << out.toStdString();
+
+    // Attribute values follow the individual's sex.
+    QString value = QStringLiteral("Farmer");
+    EXPECT_TRUE(engine->TranslateAttributeValue(value, mary, 0, false));
+    EXPECT_EQ(value, QStringLiteral("Fermi\u00e8re"));
+    value = QStringLiteral("Farmer");
+    EXPECT_TRUE(engine->TranslateAttributeValue(value, john, 0, false));
+    EXPECT_EQ(value, QStringLiteral("Fermier"));
+    // Digits are never marked, words are.
+    CQkLanguage::Marks marks;
+    marks.attr = true;
+    std::unique_ptr<CQkLanguage> marking(CQkLanguage::Create(QStringLiteral("FRA"), marks, true));
+    ASSERT_TRUE(marking);
+    value = QStringLiteral("1850");
+    EXPECT_FALSE(marking->TranslateAttributeValue(value, 0, true));
+    EXPECT_EQ(value, QStringLiteral("1850"));
+    value = QStringLiteral("Weaver");
+    EXPECT_FALSE(marking->TranslateAttributeValue(value, 0, true));
+    EXPECT_TRUE(value.startsWith(QChar(4)));
 }
 
 TEST_F(LanguagePackTest, FailingScriptFunctionCanBeSilenced)
