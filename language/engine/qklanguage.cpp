@@ -458,6 +458,30 @@ void CQkLanguage::GetNthItemText(QString *out, int n, const QString &item)
         Mark(*out, LangColour::kAutomated);
 }
 
+bool CQkLanguage::GetLifeDatesText(QString *out, const CDateNode *first, int firstKind, const CDateNode *second,
+                                   int secondKind, bool a, bool b, bool c)
+{
+    out->clear();
+    return m_script && m_script->GetLifeDatesText(first, firstKind, second, secondKind, a, b, c, *out);
+}
+
+bool CQkLanguage::TranslateRoleName(const CDataNode &fact, QString &role)
+{
+    const CTypeNode *type = fact.GetFieldType();
+    if (!type || !type->IsFact() || role.isEmpty())
+        return false;
+    const CFactType *factType = type->FactType();
+    const CQkLangFact *definition = factType ? GetLangFact(factType->GetKey()) : nullptr;
+    const CQkLangRole *r = definition ? definition->FindRole(role) : nullptr;
+    if (r && !r->verb.isEmpty()) {
+        role = r->verb;
+        return true;
+    }
+    if (m_marks.factLangVar && mode == 0)
+        Mark(role, LangColour::kLanguageVariant);
+    return false;
+}
+
 // ---- fact definitions ----
 
 const CQkLangFact *CQkLanguage::GetLangFact(const QString &key)

@@ -115,6 +115,12 @@ public:
     bool GetFamilyText(QString *out, bool hasFirst, const QString &firstName, bool hasSecond,
                        const QString &secondName, bool lowerFirst, bool shortForm);
     void GetNthItemText(QString *out, int n, const QString &item);
+    // Event kinds 1 estimated, 2 birth, 3 baptism, 4 christening, 5 death, 6 burial, 7 cremation.
+    bool GetLifeDatesText(QString *out, const CDateNode *first, int firstKind, const CDateNode *second,
+                          int secondKind, bool a, bool b, bool c);
+    // A witness's role name replaced by the role's verb text of the fact's
+    // definition; false (marked when asked) when the pack has none.
+    bool TranslateRoleName(const CDataNode &fact, QString &role);
 
     // Fact definitions (read once per key).
     const CQkLangFact *GetLangFact(const QString &key);

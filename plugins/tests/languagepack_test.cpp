@@ -8,6 +8,8 @@
 
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
+#include "model/facts/facttype.h"
+#include "model/schema/typenode.h"
 #include "model/values/datenode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
@@ -44,6 +46,7 @@ const QByteArray kFixturePack =
     "function QK_GetAttributeValueText(s, flags)\n"
     "  if s == 'Farmer' then return (flags and flags.bFemale) and 'Fermi\xC3\xA8re' or 'Fermier' end\n"
     "end\n"
+    "function QK_GetLifeDatesText(d1, k1, d2, k2) return '(' .. k1 .. ' ' .. (d1 and d1:GetDisplayText() or '?') .. ' - ' .. k2 .. ' ' .. (d2 and d2:GetDisplayText() or '?') .. ')' end\n"
     "function QK_GetPersonText(fmt, a, b, opts)\n"
     "  return '%s et %s', (opts.sCase == 'POSSESSIVE' and 'de ' or '') .. (opts.sName or 'il')\n"
     "end\n";
@@ -163,6 +166,27 @@ TEST_F(LanguagePackTest, FieldValuesTakeThePackFormsByTheirKind)
     EXPECT_EQ(out, QStringLiteral("PREDICATE::1850"));
     engine->GetValueText(*place, &out, false, false);
     EXPECT_TRUE(out.startsWith(QStringLiteral("\u00e0 London"))) << out.toStdString();
+
+    // Roles and labels come from the pack's fact definitions.
+    ASSERT_TRUE(birth->GetFieldType() && birth->GetFieldType()->FactType());
+    const QString key = birth->GetFieldType()->FactType()->GetKey();
+    QFile facts(m_langHost.packs + QStringLiteral("/FRA/lang_facts.qkf"));
+    ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+    facts.write(("[" + key + "]\nLabel=Naissance\nAbbr=N.\n[" + key +
+                 "-ROLE]\nRoles=1\nRole1=Godfather\nRole1-Verb=Parrain\n").toUtf8());
+    facts.close();
+    QString role = QStringLiteral("Godfather");
+    EXPECT_TRUE(engine->TranslateRoleName(*birth, role));
+    EXPECT_EQ(role, QStringLiteral("Parrain"));
+    role = QStringLiteral("Witness");
+    EXPECT_FALSE(engine->TranslateRoleName(*birth, role));
+    QString label;
+    EXPECT_TRUE(engine->GetFactLabel(*birth->GetFieldType(), &label, true));
+    EXPECT_EQ(label, QStringLiteral("N."));
+
+    // Life dates: the script gets copies of the dates and the event words.
+    EXPECT_TRUE(engine->GetLifeDatesText(&out, static_cast<CDateNode *>(date), 2, nullptr, 5, false, false, false));
+    EXPECT_EQ(out, QStringLiteral("(BIRTH 1850 - DEATH ?)"));
 
     // Attribute values follow the individual's sex.
     QString value = QStringLiteral("Farmer");
