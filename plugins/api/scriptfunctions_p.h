@@ -33,6 +33,10 @@ int ptr_IsSame(lua_State *L);
 int ptr_Clone(lua_State *L);
 int date_GetDisplayText(lua_State *L);
 
+// Rich texts and sections (scriptapi_richtext.cpp).
+int qk_NewRichText(lua_State *L);
+int qk_NewSection(lua_State *L);
+
 // Object frees ("__gc"), scriptapi_objects.cpp.
 int gc_ItemPtr(lua_State *L);
 int gc_DatePoint(lua_State *L);

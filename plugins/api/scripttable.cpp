@@ -22,6 +22,9 @@ const ScriptFunctionEntry g_scriptFunctions[] = {
     QK_SCRIPT_FN("qkCreateItem", qk_CreateItem),
     QK_SCRIPT_FN("qkDeleteItem", qk_DeleteItem),
     QK_SCRIPT_FN("qkUpdateDisplay", qk_UpdateDisplay),
+    // Rich text and report sections.
+    QK_SCRIPT_FN("qkNewRichText", qk_NewRichText),
+    QK_SCRIPT_FN("qkNewSection", qk_NewSection),
     // String encoding.
     QK_SCRIPT_FN("qkGetStringEncoding", qk_GetStringEncoding),
     QK_SCRIPT_FN("qkSetStringEncoding", qk_SetStringEncoding),

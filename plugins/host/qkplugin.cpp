@@ -1,6 +1,7 @@
 #include "plugins/host/qkplugin.h"
 
 #include "plugins/api/scriptapi.h"
+#include "plugins/host/pluginhost.h"
 
 #include "model/dates/dtdate.h"
 #include "model/values/datenode.h"
@@ -8,6 +9,8 @@
 #include "query/qkresultset.h"
 #include "report/engine/rptsection.h"
 #include "richtext/richtext.h"
+
+#include <QFileInfo>
 
 #include <lua.hpp>
 
@@ -54,6 +57,40 @@ void UnlinkScriptObject(T *&head, T *object)
 } // namespace
 
 CQkPlugin *FirstPlugin() { return g_firstPlugin; }
+
+CRichText *ScriptRichTextValue(CScriptRichText *object) { return object ? &object->text : nullptr; }
+
+bool GetClipboardRichText(CRichText &out, bool flag)
+{
+    const QString folder = GetPluginHostSink().AppFolder(13);
+    const QString path = folder + QStringLiteral("/Misc/clipboard_html.qk_lua");
+    if (folder.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    CQkPlugin plugin;
+    plugin.reDisableMainWindows = false;
+    plugin.scriptPath = path;
+    if (!plugin.InitLuaState())
+        return false;
+    QString error;
+    if (!plugin.LoadScript(path, error) || !plugin.RunChunkOnce())
+        return false;
+    lua_State *L = plugin.state;
+    lua_getglobal(L, "QK_GetRichText");
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushboolean(L, flag ? 1 : 0);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK)
+        return false;
+    auto **slot = static_cast<void **>(luaL_testudata(L, -1, kScriptRichTextKind));
+    if (!slot || !*slot)
+        return false;
+    const CRichText &value = static_cast<CScriptRichText *>(*slot)->text;
+    out.text = value.text;
+    out.links.Copy(value.links);
+    return true;
+}
 
 CQkPlugin *FindPluginByState(lua_State *state)
 {

@@ -28,6 +28,7 @@ struct CScriptItemPtr
     CScriptItemPtr *next = nullptr;
 };
 struct CScriptRichText;   // qkplugin.cpp
+CRichText *ScriptRichTextValue(CScriptRichText *object);
 struct CScriptSection;    // qkplugin.cpp
 struct CScriptAge
 {
@@ -124,6 +125,9 @@ private:
 
 // The plugin object that owns a state (moved to the front of the list); null when none.
 CQkPlugin *FindPluginByState(lua_State *state);
+// The rich text that the clipboard plugin (<program plugins>/Misc/clipboard_html.qk_lua)
+// makes of the clipboard's HTML: its QK_GetRichText(flag) must return a qk.RICHTEXT.
+bool GetClipboardRichText(CRichText &out, bool flag);
 CQkPlugin *FirstPlugin();
 void DropDeletedReferencesAll();
 void PurgeResultSetsAll();

@@ -5,6 +5,8 @@
 
 #include "plugins/api/scriptapi.h"
 
+#include "richtext/richtext.h"
+
 #include <lua.hpp>
 
 namespace PluginTest {
@@ -193,6 +195,39 @@ TEST_F(ScriptApiTest, SearchPathsReachTheScriptEscaped)
     EXPECT_EQ(out, QByteArray("42"));
     EXPECT_EQ(RunInState(plugin, "return package.path:sub(1, 1)", &out), QString());
     EXPECT_EQ(out, plugin.extraModuleFolder.left(1).toUtf8());
+}
+
+TEST_F(ScriptApiTest, ClipboardPluginGivesItsRichText)
+{
+    CRichText out;
+    EXPECT_FALSE(GetClipboardRichText(out, true));   // no clipboard plugin installed
+    const QString misc = m_host.folders.value(13) + QStringLiteral("/Misc");
+    QDir().mkpath(misc);
+    QFile f(misc + QStringLiteral("/clipboard_html.qk_lua"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("function QK_GetRichText(flag)\n"
+            "  if flag then return qkNewRichText('<b>from html</b>') end\n"
+            "  return 'not a rich text'\n"
+            "end\n");
+    f.close();
+    ASSERT_TRUE(GetClipboardRichText(out, true));
+    EXPECT_EQ(out.text, QStringLiteral("<b>from html</b>"));
+    EXPECT_TRUE(out.IsMarkup());
+    CRichText other;
+    EXPECT_FALSE(GetClipboardRichText(other, false));
+    EXPECT_TRUE(other.text.isEmpty());
+}
+
+TEST_F(ScriptApiTest, SectionsAndRichTextsAreOwnedUntilCollected)
+{
+    ASSERT_EQ(RunInState(m_plugin, "s = qkNewSection() r = qkNewRichText('x', false) t = qkNewRichText()"), QString());
+    EXPECT_NE(m_plugin.sections, nullptr);
+    EXPECT_NE(m_plugin.richTexts, nullptr);
+    ASSERT_EQ(RunInState(m_plugin, "s = nil r = nil t = nil collectgarbage() collectgarbage()"), QString());
+    EXPECT_EQ(m_plugin.sections, nullptr);
+    EXPECT_EQ(m_plugin.richTexts, nullptr);
+    EXPECT_TRUE(RunInState(m_plugin, "qkNewRichText('a', true, 3)").contains(
+        QStringLiteral("qkNewRichText - Invalid number of arguments")));
 }
 
 } // namespace PluginTest
