@@ -1,5 +1,7 @@
 #include "app/appservices.h"
 
+#include "app/apppluginservices.h"
+
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -369,10 +371,12 @@ void RegisterAppModelServices(CQkApp *app)
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
+    RegisterAppPluginServices(app);
 }
 
 void UnregisterAppModelServices()
 {
+    UnregisterAppPluginServices();
     CSchema::SetErrorReporter(nullptr);
     if (&GetCustomTypeSink() == &g_customTypeSink)
         SetCustomTypeSink(nullptr);

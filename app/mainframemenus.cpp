@@ -5,6 +5,8 @@
 
 #include "app/mainframe.h"
 
+#include "plugins/host/pluginfiles.h"
+
 #include "app/aboutdlg.h"
 #include "app/appcommands.h"
 #include "app/childframe.h"
@@ -505,14 +507,12 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         }
         if (marker < 0)
             return;
-        const QStringList plugins = listFiles(m_app->AppFolder(35), QStringLiteral("qk_lua"));
+        // The plugins the user put on the Tools menu (the installed-plugin list).
+        const QStringList plugins = ToolsMenuPluginNames();
         QAction *before = marker + 1 < actions.size() ? actions[marker + 1] : nullptr;
         for (int i = 0; i < plugins.size() && i <= kPlugins.last - kPlugins.first; ++i) {
             auto *action = new QAction(doubleAmp(plugins[i]), menu);
             action->setData(kPlugins.first + i);
-            action->setEnabled(false);
-            action->setStatusTip(QString::fromLatin1(AppUnavailablePrefix()) +
-                                 QStringLiteral("the plugin host, which is not part of this version."));
             menu->insertAction(before, action);
         }
         return;
@@ -689,7 +689,10 @@ bool CMainFrame::RunDynamicCommand(int id)
             m_app->OpenReportWindow(files[index], 0);
         return true;
     }
-    // Plugins need the plugin host.
+    if (in(kPlugins, id)) {
+        RunToolsMenuPlugin(this, id - kPlugins.first);
+        return true;
+    }
     return true;
 }
 

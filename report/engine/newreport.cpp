@@ -6,6 +6,7 @@
 #include "model/tree/recordnode.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
 #include "report/fd/fdlayout.h"
 #include "richtext/kwtparser.h"
@@ -358,6 +359,7 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
     m_generating = true;
     bool result = false;
     try {
+        m_language = GetRptLanguageSink().CreateForReport(options);
         if (!m_paginator && !markupOnly)
             SetPaginator(new CNewRptFormatter, true);
         m_title = m_name;
@@ -398,6 +400,10 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
     } catch (...) {
         result = false;
     }
+    if (m_language) {
+        GetRptLanguageSink().ReleaseLanguage(m_language);
+        m_language = nullptr;
+    }
     m_outOfDate = false;
     m_generating = false;
     return result;
@@ -434,3 +440,11 @@ void CNewReport::GetFirstEntryPosition(int &page, float &position) const
     page = m_entries.front()->firstPage;
     position = m_entries.front()->startPosition;
 }
+
+namespace {
+CRptLanguageSink g_defaultRptLanguageSink;
+CRptLanguageSink *g_rptLanguageSink = nullptr;
+} // namespace
+
+void SetRptLanguageSink(CRptLanguageSink *sink) { g_rptLanguageSink = sink; }
+CRptLanguageSink &GetRptLanguageSink() { return g_rptLanguageSink ? *g_rptLanguageSink : g_defaultRptLanguageSink; }

@@ -22,6 +22,7 @@
 
 class CNewRptFormatter;
 class CPrintSettings;
+class CQkLanguage;
 class CRecordNode;
 class CRptIndexList;
 class CRptSection;
@@ -145,6 +146,10 @@ public:
     // none when the notes are empty.
     CRptSection *AddNotesSection(CRptSection &section, const QString &notesMarkup, const QString &heading) const;
 
+    // The language engine of the running generation (null: English); kinds
+    // pass it to the sections whose headings they translate.
+    CQkLanguage *Language() const { return m_language; }
+
     int TypeIndex() const { return m_typeIndex; }
     int Location() const { return m_location; }
     int PageCount() const { return m_pageCount; }
@@ -172,6 +177,7 @@ protected:
     bool m_ownsIndexList = false;
     QList<CRecordNode *> m_written;
     bool m_generating = false;
+    CQkLanguage *m_language = nullptr;   // during a generation; released through CRptLanguageSink
     bool m_dumpRequested = false;
     QString m_dumpText;
 };

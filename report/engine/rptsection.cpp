@@ -1,5 +1,6 @@
 #include "report/engine/rptsection.h"
 
+#include "report/engine/rptlanguage.h"
 #include "report/fd/fddocitem.h"
 #include "richtext/kwtwriters.h"
 
@@ -28,20 +29,22 @@ CRptSection::~CRptSection()
 
 namespace {
 
-QString PrepareHeading(const QString &headingText, bool translate)
+QString PrepareHeading(const QString &headingText, bool translate, CQkLanguage *language)
 {
     QString text = headingText;
-    // Report languages are not available yet: the English text is used.
-    if (translate)
+    if (translate) {
+        if (language)
+            GetRptLanguageSink().TranslateText(language, text);
         KwtEncode(text);
+    }
     return text;
 }
 
 }   // namespace
 
-CRptSection *CRptSection::AddSubsection(const QString &headingText, bool translate, CQkLanguage *)
+CRptSection *CRptSection::AddSubsection(const QString &headingText, bool translate, CQkLanguage *language)
 {
-    auto *child = new CRptSection(m_entry, PrepareHeading(headingText, translate), level + 1);
+    auto *child = new CRptSection(m_entry, PrepareHeading(headingText, translate, language), level + 1);
     CRptSection **link = &m_firstChild;
     while (*link)
         link = &(*link)->m_next;
@@ -49,9 +52,9 @@ CRptSection *CRptSection::AddSubsection(const QString &headingText, bool transla
     return child;
 }
 
-void CRptSection::SetText(const QString &headingText, bool translate, CQkLanguage *)
+void CRptSection::SetText(const QString &headingText, bool translate, CQkLanguage *language)
 {
-    heading.text = PrepareHeading(headingText, translate);
+    heading.text = PrepareHeading(headingText, translate, language);
 }
 
 void CRptSection::RemoveChild(CRptSection *child)

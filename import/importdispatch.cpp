@@ -1,0 +1,134 @@
+#include "import/importdispatch.h"
+
+#include "core/startup.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+ImporterFactory g_importerFactories[3] = {};
+CImportHostSink g_defaultImportHostSink;
+CImportHostSink *g_importHostSink = nullptr;
+
+const char kTmgCompleted[] =
+    "Import has completed.  Please now carefully read the Help page \"TMG Import: Post-import Checks for Best "
+    "Results\" (will display when you click OK to close this message).";
+
+} // namespace
+
+ImportMediaFolder *ImportMediaFolderList::Add(const QString &code, const QString &folder, const QString &example)
+{
+    m_head = new ImportMediaFolder{code, folder, example, m_head};
+    return m_head;
+}
+
+ImportMediaFolder *ImportMediaFolderList::Find(const QString &text) const
+{
+    for (ImportMediaFolder *e = m_head; e; e = e->next) {
+        if (e->code.compare(text, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+void ImportMediaFolderList::Free()
+{
+    while (m_head) {
+        ImportMediaFolder *next = m_head->next;
+        delete m_head;
+        m_head = next;
+    }
+}
+
+void RegisterImporter(int kind, ImporterFactory factory)
+{
+    if (kind >= 0 && kind < 3)
+        g_importerFactories[kind] = factory;
+}
+
+int ImporterKindForPath(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    if (extension.compare(QLatin1String("gdb"), Qt::CaseInsensitive) == 0)
+        return CImporter::kGenbox;
+    if (extension.compare(QLatin1String("rmg"), Qt::CaseInsensitive) == 0)
+        return CImporter::kRootsMagic;
+    if (extension.compare(QLatin1String("pjc"), Qt::CaseInsensitive) == 0 ||
+        extension.compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0)
+        return CImporter::kTmg;
+    return -1;
+}
+
+void SetImportHostSink(CImportHostSink *sink) { g_importHostSink = sink; }
+CImportHostSink &GetImportHostSink() { return g_importHostSink ? *g_importHostSink : g_defaultImportHostSink; }
+
+bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, ImportMediaFolderList *list,
+                                   bool *cancelled)
+{
+    try {
+        if (ImporterKindForPath(path) != CImporter::kGenbox || !g_importerFactories[CImporter::kGenbox])
+            return true;
+        std::unique_ptr<CImporter> importer(g_importerFactories[CImporter::kGenbox]());
+        return !importer || importer->Prepare(projectDialog, path, list, cancelled);
+    } catch (...) {
+        return true;
+    }
+}
+
+void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
+                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions)
+{
+    CImportHostSink &host = GetImportHostSink();
+    if (parent)
+        host.EnableWindow(parent, false);
+    else
+        host.EnableMainWindows(false);
+    try {
+        const int kind = ImporterKindForPath(path);
+        ImporterFactory factory = kind >= 0 ? g_importerFactories[kind] : nullptr;
+        std::unique_ptr<CImporter> importer(factory ? factory() : nullptr);
+        if (!importer) {
+            UtCoreMessageBox(QStringLiteral("Invalid file format for import in this context."), QString(), kMbOk,
+                             parent);
+        } else {
+            const int result = importer->Run(path, copyMedia, list, tmgOptions);
+            if (mediaNotFound)
+                *mediaNotFound = importer->mediaNotFound;
+            if (mediaNotCopied)
+                *mediaNotCopied = importer->mediaNotCopied;
+            importer.reset();
+            if (kind == CImporter::kTmg) {
+                if (result == CImporter::kError) {
+                    UtCoreMessageBox(QStringLiteral("An error occurred during import.  Import did not complete."),
+                                     QString(), kMbOk, parent);
+                } else if (result == CImporter::kCancelled) {
+                    UtCoreMessageBox(QStringLiteral("Import cancelled before completion."), QString(), kMbOk,
+                                     parent);
+                } else if (result == CImporter::kCompleted) {
+                    UtCoreMessageBox(QString::fromLatin1(kTmgCompleted), QString(), kMbOk, parent);
+                    host.ShowHelpTopic(QStringLiteral("tmg-import-post-import-checks.html"));
+                }
+            }
+        }
+    } catch (...) {
+    }
+    if (parent)
+        host.EnableWindow(parent, true);
+    else
+        host.EnableMainWindows(true);
+}
+
+QString ImportCompletionMessage(int mediaNotFound, int mediaNotCopied)
+{
+    if (mediaNotFound <= 0 && mediaNotCopied <= 0)
+        return QString();
+    QString text = QStringLiteral("Import has completed.");
+    if (mediaNotFound > 0)
+        text += QStringLiteral("  %1 media file(s) were not found.").arg(mediaNotFound);
+    if (mediaNotCopied > 0)
+        text += QStringLiteral("  %1 media file(s) could not be copied (in use in another application?).")
+                    .arg(mediaNotCopied);
+    return text;
+}

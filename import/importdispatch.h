@@ -1,0 +1,95 @@
+#pragma once
+
+// Import from another genealogy program's database into a new, empty project.
+//
+// The new-project wizard calls PrepareImportFromOtherProgram before it makes
+// the project folder and ImportFromOtherProgram once the empty project is
+// open. The dispatch picks the importer by the file's extension (ignoring
+// case): "gdb" Genbox, "rmg" Roots Magic, "pjc" or "tmg" The Master
+// Genealogist. Importers register a factory for their kind
+// (RegisterImporter); an extension without a registered importer is an
+// invalid format here. UI thread only.
+
+#include <QString>
+
+// Genbox media folder codes and the folders the user gave for them.
+struct ImportMediaFolder
+{
+    QString code;
+    QString folder;    // empty when the user skipped the code
+    QString example;   // the file name in which the code was first found
+    ImportMediaFolder *next = nullptr;
+};
+
+class ImportMediaFolderList
+{
+public:
+    ImportMediaFolderList() = default;
+    ~ImportMediaFolderList() { Free(); }
+    ImportMediaFolderList(const ImportMediaFolderList &) = delete;
+    ImportMediaFolderList &operator=(const ImportMediaFolderList &) = delete;
+
+    // A new entry at the head.
+    ImportMediaFolder *Add(const QString &code, const QString &folder, const QString &example);
+    // First entry whose code equals text ignoring case.
+    ImportMediaFolder *Find(const QString &text) const;
+    void Free();
+    ImportMediaFolder *Head() const { return m_head; }
+
+private:
+    ImportMediaFolder *m_head = nullptr;   // owned
+};
+
+// Options of the TMG import, filled by the wizard.
+struct TmgImportOptions
+{
+    int dataSet = 0;
+    bool copyProject = false;
+};
+
+// One importer: made, run once and destroyed by the dispatch.
+class CImporter
+{
+public:
+    enum Kind : int { kGenbox = 0, kRootsMagic = 1, kTmg = 2 };
+    enum Result : int { kError = 0, kCancelled = 1, kCompleted = 2, kNoResult = -1 };
+
+    virtual ~CImporter() = default;
+    // Before the project folder exists (Genbox asks for its media folders);
+    // false abandons the creation (*cancelled when the user cancelled).
+    virtual bool Prepare(void *window, const QString &path, ImportMediaFolderList *list, bool *cancelled)
+    {
+        return true;
+    }
+    // Runs the import; only the TMG importer answers a Result.
+    virtual int Run(const QString &path, bool copyMedia, ImportMediaFolderList *list,
+                    const TmgImportOptions *tmgOptions) = 0;
+    int mediaNotFound = 0;
+    int mediaNotCopied = 0;
+};
+
+using ImporterFactory = CImporter *(*)();
+// Registers (or with null removes) the importer of a kind.
+void RegisterImporter(int kind, ImporterFactory factory);
+// The kind for a file's extension; -1 for any other.
+int ImporterKindForPath(const QString &path);
+
+// What the dispatch needs of the application.
+class CImportHostSink
+{
+public:
+    virtual ~CImportHostSink() = default;
+    virtual void EnableWindow(void *window, bool enable) {}
+    virtual void EnableMainWindows(bool enable) {}
+    virtual void ShowHelpTopic(const QString &topic) {}
+};
+void SetImportHostSink(CImportHostSink *sink);   // not owned; null resets
+CImportHostSink &GetImportHostSink();             // never null
+
+bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, ImportMediaFolderList *list,
+                                   bool *cancelled);
+void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
+                            int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions = nullptr);
+
+// The project dialog's closing message after an import; empty when both counts are 0.
+QString ImportCompletionMessage(int mediaNotFound, int mediaNotCopied);

@@ -1,0 +1,641 @@
+#include "language/engine/qklanguage.h"
+
+#include "language/engine/langpackscript.h"
+#include "language/packs/langfiles.h"
+
+#include "core/profile.h"
+#include "core/startup.h"
+#include "core/utformat.h"
+#include "model/facts/facttype.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
+#include "model/values/enumnode.h"
+#include "prefs/prefvalues.h"
+#include "report/engine/rptlanguage.h"
+#include "report/options/rptsettings.h"
+#include "richtext/kwtwriters.h"
+
+#include <QFileInfo>
+
+namespace {
+
+CLangPackScriptFactory g_defaultScriptFactory;
+CLangPackScriptFactory *g_scriptFactory = nullptr;
+
+CQkLanguage *g_currentLanguage = nullptr;
+
+ColorRef LangRgb(const int c[3]) { return Rgb(c[0], c[1], c[2]); }
+
+} // namespace
+
+void SetLangPackScriptFactory(CLangPackScriptFactory *factory) { g_scriptFactory = factory; }
+CLangPackScriptFactory &GetLangPackScriptFactory()
+{
+    return g_scriptFactory ? *g_scriptFactory : g_defaultScriptFactory;
+}
+
+const CQkLangRole *CQkLangFact::FindRole(const QString &name) const
+{
+    for (const CQkLangRole &role : roles) {
+        if (role.name == name)
+            return &role;
+    }
+    return nullptr;
+}
+
+// ---- life cycle ----
+
+CQkLanguage *CQkLanguage::Create(const QString &code, const Marks &marks, bool showError)
+{
+    const QString folder = LangPackFolder(code);
+    if (folder.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("/lang_main.qka")))
+        return nullptr;
+    auto *engine = new CQkLanguage;
+    engine->m_code = code;
+    engine->m_folder = folder;
+    engine->m_langMainPath = folder + QStringLiteral("/lang_main.qka");
+    engine->m_langFactsPath = folder + QStringLiteral("/lang_facts.qkf");
+    engine->m_marks = marks;
+    // The pack for the project's own language (or a variant of it) has
+    // nothing to translate in the project's texts.
+    const QString projectCode = GetLangHostSink().ProjectLanguageCode();
+    engine->m_inactive = !projectCode.isEmpty() &&
+                         code.left(3).compare(projectCode.left(3), Qt::CaseInsensitive) == 0 &&
+                         code.size() >= 3;
+    engine->LoadScript(showError);
+    engine->LangPackBegin();
+    return engine;
+}
+
+CQkLanguage::~CQkLanguage() = default;
+
+void CQkLanguage::LoadScript(bool showError)
+{
+    if (!QFileInfo::exists(m_folder + QStringLiteral("/lang.qk_lua")))
+        return;
+    try {
+        m_script.reset(GetLangPackScriptFactory().Load(this, m_folder, QStringLiteral("lang.qk_lua")));
+    } catch (...) {
+        m_script.reset();
+    }
+    if (!m_script && showError)
+        UtCoreMessageBox(QStringLiteral("Error: language pack plugin failed to load"), QString(), kMbOk);
+}
+
+void CQkLanguage::LangPackBegin()
+{
+    if (m_script)
+        m_script->LangPackBegin(m_inactive);
+}
+
+void CQkLanguage::LangPackEnd()
+{
+    try {
+        if (m_script)
+            m_script->LangPackEnd();
+    } catch (...) {
+    }
+}
+
+// ---- options and marks ----
+
+bool CQkLanguage::IsOptionOn(int kind) const
+{
+    switch (kind) {
+    case 1: return !m_inactive && m_marks.notesEtc;
+    case 2: return !m_inactive && m_marks.sentenceOverride;
+    case 3: return !m_inactive && m_marks.attr;
+    case 4: return m_marks.factLangVar;
+    default: return false;
+    }
+}
+
+void CQkLanguage::HighlightText(QString &text, int kind) const
+{
+    if (m_inactive)
+        return;
+    if (kind == 1 && m_marks.notesEtc)
+        KwtWrapDefaultHighlight(text, LangRgb(LangColour::kNotesEtc));
+    else if (kind == 2 && m_marks.sentenceOverride)
+        KwtWrapDefaultHighlight(text, LangRgb(LangColour::kSentenceOverride));
+    else if (kind == 3 && m_marks.attr)
+        KwtWrapDefaultHighlight(text, LangRgb(LangColour::kAttributeValue));
+}
+
+void CQkLanguage::Mark(QString &text, const int colour[3]) const
+{
+    KwtMarkHighlight(text, LangRgb(colour));
+}
+
+// ---- program texts ----
+
+void CQkLanguage::NoteUntranslated(const QString &text, QStringList &list)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
+bool CQkLanguage::TranslateMiscText(QString &text, int context, bool mark)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() == 1 && QStringLiteral("\"()[]{}").contains(text[0]))
+        return true;
+    if (!m_script)
+        return true;
+    QString copy = text;
+    const bool leadingBlank = copy.startsWith(u' ');
+    const bool trailingBlank = copy.size() > 1 && copy.endsWith(u' ');
+    if (leadingBlank || trailingBlank) {
+        while (copy.startsWith(u' '))
+            copy.remove(0, 1);
+        while (copy.endsWith(u' '))
+            copy.chop(1);
+    }
+    bool colon = false;
+    if (copy.endsWith(u':')) {
+        copy.chop(1);
+        colon = true;
+    }
+    if (!copy.isEmpty()) {
+        if (m_script->GetMiscellaneousText(copy, context) != 0) {
+            if (collectUntranslated)
+                NoteUntranslated(copy, untranslatedTexts);
+            if (mark && m_marks.misc && mode == 0)
+                Mark(text, LangColour::kMiscellaneous);
+            return false;
+        }
+    }
+    QString result;
+    if (leadingBlank)
+        result += u' ';
+    result += copy;
+    if (colon)
+        result += u':';
+    if (trailingBlank)
+        result += u' ';
+    text = result;
+    return true;
+}
+
+static bool LangHasNonDigit(const QString &text)
+{
+    for (QChar c : text) {
+        if (!c.isDigit())
+            return true;
+    }
+    return false;
+}
+
+bool CQkLanguage::TranslateAttributeValue(QString &text, int flags, bool mark)
+{
+    if (m_inactive || !m_script)
+        return false;
+    bool translated = false;
+    const bool answered = m_script->GetAttributeValueText(text, flags, &translated);
+    if (translated)
+        return true;
+    if (answered && m_marks.attr && mode == 0 && mark && LangHasNonDigit(text))
+        Mark(text, LangColour::kAttributeValue);
+    return false;
+}
+
+bool CQkLanguage::TranslateAttributeValue(QString &text, const CDataNode *field, int flags, bool mark)
+{
+    constexpr int kIndividualType = 3069;
+    constexpr int kSexType = 3112;
+    if (field) {
+        const CRecordNode *record = field->GetOwnerRecord();
+        if (record && record->GetTypeId() == kIndividualType) {
+            const auto *sex = dynamic_cast<const CEnumNode *>(record->FindChild(kSexType));
+            if (sex && !sex->IsEmpty() && sex->GetIndex() == 1)
+                flags |= 16;
+        }
+    }
+    return TranslateAttributeValue(text, flags, mark);
+}
+
+bool CQkLanguage::TranslateAttributeValueAnySex(QString &text, bool mark)
+{
+    if (m_inactive || !m_script)
+        return false;
+    bool translated = false;
+    m_script->GetAttributeValueText(text, 0, &translated);
+    if (!translated)
+        m_script->GetAttributeValueText(text, 16, &translated);
+    if (!translated && m_marks.attr && mode == 0 && mark)
+        Mark(text, LangColour::kAttributeValue);
+    return translated;
+}
+
+bool CQkLanguage::TranslatePlaceText(QString &text, int prepKind)
+{
+    if (!m_script || text.isEmpty())
+        return false;
+    if (m_inactive && prepKind == 0)
+        return false;
+    bool changed = false;
+    QString place = text;
+    if (!m_script->GetPlaceText(place, false, prepKind, nullptr, &changed))
+        return false;
+    text = place;
+    return true;
+}
+
+// ---- field values ----
+
+void CQkLanguage::GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format)
+{
+    out->clear();
+    const CTypeNode *type = field.GetFieldType();
+    const int kind = type ? type->ValueType() : kVtNone;
+    auto ownText = [&] {
+        QString text;
+        if (format)
+            text = field.GetTextShared(format);
+        else
+            field.GetDisplayText(text);
+        return text;
+    };
+    switch (kind) {
+    case kVtPlace: {
+        if (m_inactive) {
+            *out = ownText();
+            return;
+        }
+        QString place;
+        field.GetFieldText(place, 1000, format ? format : 38);
+        if (!place.isEmpty() && TranslatePlaceText(place, 0)) {
+            *out = place;
+            return;
+        }
+        break;
+    }
+    case kVtDate:
+        if (const auto *date = dynamic_cast<const CDateNode *>(&field)) {
+            GetDateText(*date, format, false, out);
+            return;
+        }
+        break;
+    case kVtName:
+        *out = ownText();
+        return;
+    default:
+        break;
+    }
+    // The common tail: the field's own text as a program text, then as an attribute value.
+    QString text;
+    field.GetDisplayText(text);
+    if (m_inactive || text.isEmpty()) {
+        *out = text;
+        return;
+    }
+    QString copy = text;
+    if (TranslateMiscText(copy, 0, mark && !tryAttribute) || !tryAttribute) {
+        *out = copy;
+        return;
+    }
+    copy = text;
+    if (!TranslateAttributeValueAnySex(copy, false) && mark && mode == 0)
+        Mark(copy, LangColour::kMiscellaneous);
+    *out = copy;
+}
+
+bool CQkLanguage::GetFactLabel(const CTypeNode &type, QString *out, bool abbreviation)
+{
+    out->clear();
+    if (!type.IsFact())
+        return false;
+    const CFactType *factType = type.FactType();
+    const CQkLangFact *fact = factType ? GetLangFact(factType->GetKey()) : nullptr;
+    int defaultKind = -1;
+    if (type.IsAttribute() && (type.TypeId() == 3203 || type.TypeId() == 3137))
+        defaultKind = 6;
+    else if (!type.IsAttribute() && type.TypeId() == 3054)
+        defaultKind = 5;
+    if (defaultKind >= 0) {
+        QString text = GetDefaultSentence(defaultKind);
+        if (!text.isEmpty()) {
+            TranslateMiscText(text, 0, true);
+            *out = text;
+            return true;
+        }
+    }
+    if (fact)
+        *out = abbreviation && !fact->abbreviation.isEmpty() ? fact->abbreviation : fact->label;
+    if (out->isEmpty()) {
+        *out = factType ? factType->Label() : type.Label();
+        if (!out->isEmpty() && m_marks.factLangVar && mode == 0)
+            Mark(*out, LangColour::kLanguageVariant);
+    }
+    return !out->isEmpty();
+}
+
+QString LangFieldValueText(const CDataNode &field, CQkLanguage *language)
+{
+    QString text;
+    field.GetText(text);
+    if (language)
+        language->TranslateAttributeValue(text, &field, 0, false);
+    return text;
+}
+
+// ---- dates, ages, persons ----
+
+QString LangDateFormatName(int formatKind)
+{
+    switch (formatKind) {
+    case 1: return QStringLiteral("DAY");
+    case 2: return QStringLiteral("DAY_OF_WEEK");
+    case 3: return QStringLiteral("MONTH_NUMBER");
+    case 4: return QStringLiteral("MONTH_NAME");
+    case 5: return QStringLiteral("MONTH_AND_DAY");
+    case 6: return QStringLiteral("YEAR");
+    case 7: return QStringLiteral("LONG");
+    case 8: return QStringLiteral("COMPACT");
+    case 9: return QStringLiteral("ABBREV");
+    case 10: return QStringLiteral("ABBREV2");
+    case 11: return QStringLiteral("ABBREV3");
+    case 12: return QStringLiteral("ABBREV4");
+    case 13: return QStringLiteral("XDATE1");
+    case 14: return QStringLiteral("XDATE2");
+    case 15: return QStringLiteral("XDATETYPE");
+    case 32: return QStringLiteral("AGE_AT");
+    case 33: return QStringLiteral("HUSBAND_AGE_AT");
+    case 34: return QStringLiteral("WIFE_AGE_AT");
+    default: return QString();
+    }
+}
+
+void CQkLanguage::GetDateText(const CDateNode &date, int formatKind, bool sentence, QString *out)
+{
+    auto formatted = [&] {
+        QString text;
+        if (formatKind == 0)
+            date.GetDisplayText(text, 0);
+        else
+            date.GetFieldText(text, 300, formatKind);
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
+    };
+    if (m_script) {
+        switch (formatKind) {
+        case 1: case 3: case 5: case 6: case 32: case 33: case 34:
+            // Numbers need no translation.
+            *out = formatted();
+            return;
+        case 2: {
+            QString text = formatted();
+            if (m_script->GetMiscellaneousText(text, 0) == 0) {
+                *out = text;
+                return;
+            }
+            break;
+        }
+        default: {
+            QString text;
+            if (m_script->GetDateText(sentence, date, LangDateFormatName(formatKind), text)) {
+                *out = text;
+                return;
+            }
+            break;
+        }
+        }
+    }
+    *out = formatted();
+    if (m_marks.plugin && mode == 0)
+        Mark(*out, LangColour::kAutomated);
+}
+
+bool CQkLanguage::GetAgeYearsText(int years, bool flag, QString *out)
+{
+    out->clear();
+    if (!m_script)
+        return false;
+    CLangAgeValue age;
+    age.kind = 4;
+    age.years = years;
+    return m_script->GetAgeText(2, age, flag, QString(), *out);
+}
+
+bool CQkLanguage::GetPersonText(QString *out, QString &format, int grammaticalCase, bool flagA, bool flagB,
+                                const QString &name, int sex, bool plural)
+{
+    out->clear();
+    if (!m_script)
+        return false;
+    const bool ok = m_script->GetPersonText(format, flagA, flagB, grammaticalCase, name, sex, plural, *out);
+    if (!name.isEmpty())
+        return ok;
+    return ok && !out->isEmpty();
+}
+
+bool CQkLanguage::GetFamilyText(QString *out, bool hasFirst, const QString &firstName, bool hasSecond,
+                                const QString &secondName, bool lowerFirst, bool shortForm)
+{
+    out->clear();
+    if (!m_script)
+        return false;
+    QString text;
+    if (!m_script->GetFamilyText(hasFirst, firstName, hasSecond, secondName, shortForm, text) || text.isEmpty())
+        return false;
+    if (lowerFirst)
+        text[0] = text[0].toLower();
+    *out = text;
+    return true;
+}
+
+void CQkLanguage::GetNthItemText(QString *out, int n, const QString &item)
+{
+    out->clear();
+    if (m_script && n >= 0 && !item.isEmpty() && m_script->GetNthItemAsText(n, item, *out) && !out->isEmpty())
+        return;
+    *out = UtOrdinalWords(n) + u' ' + item;
+    if (m_marks.plugin && mode == 0)
+        Mark(*out, LangColour::kAutomated);
+}
+
+bool CQkLanguage::GetLifeDatesText(QString *out, const CDateNode *first, int firstKind, const CDateNode *second,
+                                   int secondKind, bool a, bool b, bool c)
+{
+    out->clear();
+    return m_script && m_script->GetLifeDatesText(first, firstKind, second, secondKind, a, b, c, *out);
+}
+
+bool CQkLanguage::TranslateRoleName(const CDataNode &fact, QString &role)
+{
+    const CTypeNode *type = fact.GetFieldType();
+    if (!type || !type->IsFact() || role.isEmpty())
+        return false;
+    const CFactType *factType = type->FactType();
+    const CQkLangFact *definition = factType ? GetLangFact(factType->GetKey()) : nullptr;
+    const CQkLangRole *r = definition ? definition->FindRole(role) : nullptr;
+    if (r && !r->verb.isEmpty()) {
+        role = r->verb;
+        return true;
+    }
+    if (m_marks.factLangVar && mode == 0)
+        Mark(role, LangColour::kLanguageVariant);
+    return false;
+}
+
+// ---- fact definitions ----
+
+const CQkLangFact *CQkLanguage::GetLangFact(const QString &key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (const auto &fact : m_facts) {
+        if (fact->key == key)
+            return fact.get();
+    }
+    try {
+        auto fact = std::make_unique<CQkLangFact>();
+        fact->key = key;
+        const QString &file = m_langFactsPath;
+        fact->label = UtGetProfileString(nullptr, file, key, QStringLiteral("Label"), QString());
+        fact->abbreviation = UtGetProfileString(nullptr, file, key, QStringLiteral("Abbr"), QString());
+        fact->sentenceTemplate = UtGetProfileString(nullptr, file, key, QStringLiteral("Template"), QString());
+        fact->eventTab = UtGetProfileString(nullptr, file, key, QStringLiteral("Event Tab"), QString());
+        const QString roleSection = key + QStringLiteral("-ROLE");
+        const int count = UtGetProfileInt(nullptr, file, roleSection, QStringLiteral("Roles"), 0);
+        for (int i = 1; i <= count; ++i) {
+            const QString roleKey = QStringLiteral("Role%1").arg(i);
+            CQkLangRole role;
+            role.name = UtGetProfileString(nullptr, file, roleSection, roleKey, QString());
+            if (role.name.isEmpty())
+                continue;
+            role.verb = UtGetProfileString(nullptr, file, roleSection, roleKey + QStringLiteral("-Verb"), QString());
+            role.sentence =
+                UtGetProfileString(nullptr, file, roleSection, roleKey + QStringLiteral("-Sentence"), QString());
+            role.factTab =
+                UtGetProfileString(nullptr, file, roleSection, roleKey + QStringLiteral("-Fact Tab"), QString());
+            fact->roles.push_back(role);
+        }
+        m_facts.insert(m_facts.begin(), std::move(fact));
+        return m_facts.front().get();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+QString CQkLanguage::GetFactTemplate(const QString &factKey, bool eventTab)
+{
+    const CQkLangFact *fact = GetLangFact(factKey);
+    if (!fact)
+        return QString();
+    return eventTab ? fact->eventTab : fact->sentenceTemplate;
+}
+
+QString CQkLanguage::GetRoleText(const QString &factKey, const QString &role, bool factTab)
+{
+    const CQkLangFact *fact = GetLangFact(factKey);
+    const CQkLangRole *r = fact ? fact->FindRole(role) : nullptr;
+    if (!r)
+        return QString();
+    return factTab ? r->factTab : r->sentence;
+}
+
+QString CQkLanguage::GetDefaultSentence(int kind) const
+{
+    static const char *const keys[] = {"witness", "ind-evn", "ind-att", "fam-evn", "fam-att", "custom-evn",
+                                       "custom-att"};
+    if (kind < 0 || kind > 6)
+        return QString();
+    return UtGetProfileString(nullptr, m_langFactsPath, QStringLiteral("defaults"), QLatin1String(keys[kind]),
+                              QString());
+}
+
+QString LangTextSchemesFolder(const QString &code, bool trailingSeparator)
+{
+    const QString folder = LangPackFolder(code);
+    if (folder.isEmpty())
+        return QString();
+    return folder + QStringLiteral("/Text Schemes") + (trailingSeparator ? QStringLiteral("/") : QString());
+}
+
+QString CQkLanguage::GetTextSchemesFolder(bool trailingSeparator) const
+{
+    return LangTextSchemesFolder(m_code, trailingSeparator);
+}
+
+// ---- engines for uses ----
+
+CQkLanguage *LangCreateForOptions(const CRptSettings &options)
+{
+    QString code = options.languageId;
+    if (code.isEmpty())
+        code = Prefs::outputLanguageId;
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return nullptr;
+    CQkLanguage::Marks marks;
+    marks.factLangVar = options.untranslatedMarkers[0];
+    marks.misc = options.untranslatedMarkers[1];
+    marks.plugin = options.untranslatedMarkers[2];
+    marks.attr = options.untranslatedMarkers[3];
+    marks.notesEtc = options.untranslatedMarkers[4];
+    marks.sentenceOverride = options.untranslatedMarkers[5];
+    return CQkLanguage::Create(code, marks, true);
+}
+
+CQkLanguage *LangGetCurrent()
+{
+    if (!g_currentLanguage && !Prefs::outputLanguageId.isEmpty())
+        g_currentLanguage = CQkLanguage::Create(Prefs::outputLanguageId, CQkLanguage::Marks(), false);
+    return g_currentLanguage;
+}
+
+void LangUnloadCurrent()
+{
+    if (!g_currentLanguage)
+        return;
+    g_currentLanguage->LangPackEnd();
+    delete g_currentLanguage;
+    g_currentLanguage = nullptr;
+}
+
+QString LangGetTranslationLabel(const QString &targetCode)
+{
+    const QString source = GetLangHostSink().ProjectLanguageCode();
+    QString target = targetCode;
+    if (target.isEmpty()) {
+        if (CQkLanguage *current = LangGetCurrent())
+            target = current->Code();
+    }
+    if (!source.isEmpty())
+        return source + QStringLiteral(" \u2192 ") + (target.isEmpty() ? QStringLiteral("ENG") : target);
+    if (!target.isEmpty())
+        return QStringLiteral("ENG \u2192 ") + target;
+    return QString();
+}
+
+// ---- the report engine's sink ----
+
+namespace {
+
+class CLangReportSink : public CRptLanguageSink
+{
+public:
+    CQkLanguage *CreateForReport(const CRptSettings &options) override { return LangCreateForOptions(options); }
+    void ReleaseLanguage(CQkLanguage *language) override
+    {
+        language->LangPackEnd();
+        delete language;
+    }
+    void TranslateText(CQkLanguage *language, QString &text) override { language->TranslateMiscText(text, 0, false); }
+};
+
+CLangReportSink g_langReportSink;
+
+} // namespace
+
+void RegisterReportLanguages() { SetRptLanguageSink(&g_langReportSink); }
+
+void UnregisterReportLanguages()
+{
+    if (&GetRptLanguageSink() == &g_langReportSink)
+        SetRptLanguageSink(nullptr);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Running a plugin: a Lua script file (".qk_lua") that reads and changes the
+// open project's records through the script API, as one undoable step that
+// can be rolled back when the script fails.
+//
+// RunPlugin is the ordinary entry (Tools menu, plugin manager, source page);
+// ExecutePluginScript is the inner run. Every run happens on the UI thread
+// with the main windows disabled (through CPluginHostSink); the run marks
+// refuse a second run while one is under way. A run that goes on too long can
+// be stopped by the user: RequestPluginStop (safe from any thread) makes the
+// script's instruction hook raise an error at the next check, and the run
+// ends as failed with the offer to roll back.
+
+#include <QString>
+
+class CQkPlugin;
+class CQkResultSet;
+
+// What the plugin host needs of the application (registered at start-up).
+class CPluginHostSink
+{
+public:
+    virtual ~CPluginHostSink() = default;
+    // Application folders: 13 program plugins, 14 Lua folder, 35 plugins, 36
+    // common "General". No trailing separator; empty when unknown.
+    virtual QString AppFolder(int id) { return QString(); }
+    virtual bool HasMainWindow() { return true; }
+    // Disables (false) or enables again the main frame and the floating tool windows.
+    virtual void EnableMainWindows(bool enable) {}
+    virtual bool IsAutoCitationOn() { return false; }
+    // Shows a plugin's result set in the Query or Media Window; takes ownership.
+    virtual void OpenResultSet(CQkResultSet *resultSet);
+    virtual void FocusWindow(void *window) {}
+    // Called now and then while a script runs (at most every 50 ms): keeps the
+    // program responsive (the default pumps the event loop) so that the user
+    // can ask to stop the plugin.
+    virtual void KeepResponsive();
+    // The plugin manager's running mark.
+    virtual void PluginRunning(const QString &name, bool running) {}
+};
+void SetPluginHostSink(CPluginHostSink *sink);   // not owned; null resets
+CPluginHostSink &GetPluginHostSink();             // never null
+
+// Run marks (process-wide; UI thread).
+const QString &RunningPluginPath();
+void *RunningPluginEditor();
+void *ActiveScriptDebugger();
+int ScriptEditCount();
+
+// Runs a plugin and tells the user the outcome (errors, the rollback offer).
+// parent owns the messages; extraModuleFolder may be empty.
+void RunPlugin(void *parent, const QString &path, const QString &extraModuleFolder = QString());
+
+// The inner run: the plugin's state must exist. True when the script ran to
+// its end. error is never empty after a failure past the state check;
+// undoSteps is the number of undo steps begun during the run.
+bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, QString &error, int &undoSteps,
+                         void *editor = nullptr);
+
+// Asks the running script to stop (any thread). The request is cleared when a
+// run starts.
+void RequestPluginStop();
+bool IsPluginStopRequested();
+// Text of the error a stopped script ends with.
+inline constexpr char kPluginStoppedText[] = "Plugin stopped by the user";
+
+// The Lua library: linked into the program, so "loading" only marks it in use.
+bool LoadScriptLibrary();
+void UnloadScriptLibrary();
+bool IsScriptLibraryLoaded();
+// The module search paths: script modules (package.path) and compiled modules (package.cpath).
+void GetScriptSearchPaths(QString &path, QString &cpath);
+// At exit.
+void ShutdownPlugins();
+
+// Registers the host's services with the libraries below it (the language
+// packs' script factory); called once at start-up, undone by UnregisterPluginServices.
+void RegisterPluginServices();
+void UnregisterPluginServices();

@@ -1,0 +1,275 @@
+// A plugin's run: one undo step for all its changes, the rollback offer after
+// a failure, windows enabled again on every path, refusals, and stopping a
+// script that never ends.
+
+#include "plugins_fixture.h"
+
+#include "plugins/api/scriptapi.h"
+#include "query/qkresultset.h"
+
+#include <QTimer>
+
+namespace PluginTest {
+
+void RecordingHostSink::OpenResultSet(CQkResultSet *set)
+{
+    ++resultSets;
+    delete set;
+}
+
+namespace {
+
+const QByteArray kNoteEveryone =
+    "local p = qkNewItemPtr()\n"
+    "p:MoveToFirstRecord('INDI')\n"
+    "while p:IsNotNull() do\n"
+    "  local note = qkCreateItem('NOTE2', p)\n"
+    "  qkSetValueAsText(note, 'Checked by plugin')\n"
+    "  p:MoveNext()\n"
+    "end\n";
+
+const QByteArray kNoteTwoThenFail =
+    "local p = qkNewItemPtr()\n"
+    "p:MoveToFirstRecord('INDI')\n"
+    "for i = 1, 2 do\n"
+    "  qkSetValueAsText(qkCreateItem('NOTE2', p), 'half')\n"
+    "  p:MoveNext()\n"
+    "end\n"
+    "error('boom half-way')\n";
+
+int g_pluginMarker = 0;
+
+} // namespace
+
+TEST_F(PluginFixture, NotesForEveryIndividualFormOneUndoStep)
+{
+    const QString path = WritePlugin(QStringLiteral("notes"), kNoteEveryone);
+    const int stepsBefore = CUndoLog::GetStepCount();
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, path);
+
+    EXPECT_EQ(messages.Count(), 0) << messages.Texts().join(u'|').toStdString();
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_EQ(CUndoLog::GetStepCount(), stepsBefore + 1);
+    QString undoText;
+    ASSERT_TRUE(CUndoLog::GetUndoText(&undoText));
+    EXPECT_EQ(m_host.disabledDepth, 0);
+    EXPECT_EQ(m_host.enableCalls, 2);
+    EXPECT_EQ(m_host.focused, &g_pluginMarker);
+    EXPECT_TRUE(RunningPluginPath().isEmpty());
+
+    // The note text reached the tree.
+    CDataNode *first = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    QString text;
+    first->FindChild(kInlineNoteType)->GetText(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Checked by plugin"))) << text.toStdString();
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    ASSERT_TRUE(CUndoLog::Redo());
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+}
+
+TEST_F(PluginFixture, FailureHalfWayRollsBackOnYesAndKeepsOnNo)
+{
+    const QString path = WritePlugin(QStringLiteral("half"), kNoteTwoThenFail);
+    {
+        CUtMessageScript messages({kIdYes});
+        RunPlugin(&g_pluginMarker, path);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Captions()[0], QStringLiteral("Plugin Error"));
+        const QString &text = messages.Texts()[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("An error has occurred - plugin failed to complete\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("boom half-way.")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral(
+            "\r\n\r\nDo you wish to rollback (i.e. undo) all changes to data records made by this plugin?")));
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_host.disabledDepth, 0);
+    EXPECT_FALSE(CUndoLog::IsStepOpen());
+
+    {
+        CUtMessageScript messages({kIdNo});
+        RunPlugin(&g_pluginMarker, path);
+        EXPECT_EQ(messages.Count(), 1);
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 0, 0, 0}));
+    EXPECT_EQ(m_host.disabledDepth, 0);
+    EXPECT_FALSE(CUndoLog::IsStepOpen());
+}
+
+TEST_F(PluginFixture, ErrorsWithoutChangesSayNothingWasChanged)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray script;
+        QString expectedStart;
+    };
+    const Case cases[] = {
+        {"syntax", "local x = = 1\n", QString()},
+        {"raised", "error('no luck', 0)\n", QStringLiteral("no luck.  No changes have been made to data records.")},
+        {"punctuated", "error('Stopped!', 0)\n", QStringLiteral("Stopped!  No changes have been made to data records.")},
+        {"iup", "require('iuplua')\n", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WritePlugin(QString::fromLatin1(c.name), c.script);
+        CUtMessageScript messages;
+        RunPlugin(&g_pluginMarker, path);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Captions()[0], QStringLiteral("Plugin Error"));
+        const QString &text = messages.Texts()[0];
+        EXPECT_TRUE(text.endsWith(QStringLiteral("  No changes have been made to data records."))) << text.toStdString();
+        if (!c.expectedStart.isEmpty())
+            EXPECT_EQ(text, c.expectedStart);
+        if (QByteArray(c.name) == "iup")
+            EXPECT_TRUE(text.contains(QStringLiteral("The IUP dialog toolkit (module 'iuplua') is not available")))
+                << text.toStdString();
+        EXPECT_EQ(m_host.disabledDepth, 0);
+    }
+}
+
+TEST_F(PluginFixture, EndlessLoopIsStoppedFromTheEventLoop)
+{
+    const QString path = WritePlugin(QStringLiteral("loop"), "local n = 0\nwhile true do n = n + 1 end\n");
+    QTimer::singleShot(100, [] { RequestPluginStop(); });
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, path);
+    // Stopped by the user without changes: nothing to say.
+    EXPECT_EQ(messages.Count(), 0);
+    EXPECT_GT(m_host.responsiveCalls, 0);
+    EXPECT_EQ(m_host.disabledDepth, 0);
+    EXPECT_TRUE(RunningPluginPath().isEmpty());
+}
+
+TEST_F(PluginFixture, StoppedLoopAfterChangesOffersTheRollback)
+{
+    const QString path =
+        WritePlugin(QStringLiteral("loop2"), "local p = qkNewItemPtr()\np:MoveToFirstRecord('INDI')\n"
+                                             "qkSetValueAsText(qkCreateItem('NOTE2', p), 'x')\nwhile true do end\n");
+    m_host.onResponsive = [] { RequestPluginStop(); };
+    CUtMessageScript messages({kIdYes});
+    RunPlugin(&g_pluginMarker, path);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.Texts()[0].contains(QLatin1String(kPluginStoppedText)));
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_host.disabledDepth, 0);
+}
+
+TEST_F(PluginFixture, SecondRunWhileOneIsUnderWayIsRefused)
+{
+    const QString inner = WritePlugin(QStringLiteral("inner"), kNoteEveryone);
+    const QString outer = WritePlugin(QStringLiteral("outer"), "local t = os.clock()\nwhile os.clock() - t < 0.2 do end\n");
+    bool tried = false;
+    CUtMessageScript messages;
+    m_host.onResponsive = [&] {
+        if (tried)
+            return;
+        tried = true;
+        RunPlugin(&g_pluginMarker, inner);
+    };
+    RunPlugin(&g_pluginMarker, outer);
+    ASSERT_TRUE(tried);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Texts()[0],
+              QStringLiteral("Error - script is still running.  No changes have been made to data records."));
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_host.disabledDepth, 0);
+}
+
+TEST_F(PluginFixture, RefusedRunsTouchNothing)
+{
+    const QString path = WritePlugin(QStringLiteral("notes"), kNoteEveryone);
+    m_host.autoCitation = true;
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, path);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.Texts()[0].startsWith(
+        QStringLiteral("Plugins cannot be run while automatic source citations are enabled.")));
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_host.enableCalls, 0);
+}
+
+TEST_F(PluginFixture, UnexpectedExceptionStillClosesTheStepAndEnablesTheWindows)
+{
+    const QString path = WritePlugin(QStringLiteral("notes"), kNoteEveryone);
+    m_host.throwWhenRunning = true;
+    CQkPlugin plugin;
+    ASSERT_TRUE(plugin.InitLuaState());
+    plugin.readOnly = false;
+    QString error;
+    int steps = -1;
+    EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, path, error, steps));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(m_host.disabledDepth, 0);
+    EXPECT_TRUE(RunningPluginPath().isEmpty());
+    EXPECT_FALSE(CUndoLog::IsStepOpen());
+    EXPECT_EQ(ScriptEditCount(), 0);
+}
+
+TEST_F(PluginFixture, EmptyPathAndEmptyFileDoNothing)
+{
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, QString());
+    EXPECT_EQ(m_host.enableCalls, 0);
+    const QString path = WritePlugin(QStringLiteral("empty"), QByteArray());
+    RunPlugin(&g_pluginMarker, path);
+    EXPECT_EQ(messages.Count(), 0);
+    EXPECT_EQ(m_host.focused, &g_pluginMarker);
+}
+
+TEST_F(PluginFixture, ReadOnlyPluginCannotChangeData)
+{
+    const QString path = WritePlugin(QStringLiteral("notes"), kNoteEveryone);
+    CQkPlugin plugin;   // read-only until a run clears it
+    ASSERT_TRUE(plugin.InitLuaState());
+    QString error;
+    int steps = -1;
+    EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, path, error, steps));
+    EXPECT_TRUE(error.contains(QStringLiteral("qkCreateItem - Function call not permitted.  Plugin is read-only.")))
+        << error.toStdString();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(NoteCounts(), QList<int>({0, 0, 0, 0, 0}));
+}
+
+TEST_F(PluginFixture, EditorRunsMayChangeDataUnlessTheyAreReportPlugins)
+{
+    int editor = 0;
+    const QString plain = WritePlugin(QStringLiteral("plain"), kNoteEveryone);
+    const QString report =
+        WritePlugin(QStringLiteral("report"), QByteArray("--[[\n@type: report\n]]\n") + kNoteEveryone);
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        QString error;
+        int steps = 0;
+        EXPECT_TRUE(ExecutePluginScript(&plugin, &g_pluginMarker, plain, error, steps, &editor)) << error.toStdString();
+        EXPECT_EQ(steps, 1);
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_EQ(RunningPluginEditor(), nullptr);
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        QString error;
+        int steps = 0;
+        EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, report, error, steps, &editor));
+        EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
+    }
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
+}
+
+TEST_F(PluginFixture, AccentLossIsReportedAfterCompletion)
+{
+    // ANSI plugin (no byte-order mark) given a name it cannot hold.
+    const QString path = WritePlugin(QStringLiteral("accent"), "qkSetConversionLossFlag(true)\n");
+    CUtMessageScript messages;
+    RunPlugin(&g_pluginMarker, path);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Texts()[0], QStringLiteral("Plugin has completed.\r\n"
+                                                  "Plugin may have failed to handle accent characters correctly."));
+}
+
+} // namespace PluginTest
