@@ -9,7 +9,9 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/snapshotdlg.h"
 #include "app/subview.h"
+#include "app/zipbackup.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -44,12 +46,12 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 32966, "&File", "Sp&lit Tree Helper...", "the split tree helper"},
     {AppMenuRow::Command, 33146, "&File", "File S&tatistics...", "the file statistics window"},
     {AppMenuRow::Separator, 0, "&File", "", nullptr},
-    {AppMenuRow::Command, 33553, "&File|&Backup/Restore", "&Small Backup", "Zip backups"},
-    {AppMenuRow::Command, 33556, "&File|&Backup/Restore", "&Medium Backup", "Zip backups"},
-    {AppMenuRow::Command, 33550, "&File|&Backup/Restore", "&Full Backup", "Zip backups"},
-    {AppMenuRow::Command, 33084, "&File|&Backup/Restore", "&Restore Backup...", "Zip backups"},
-    {AppMenuRow::Command, 33677, "&File|&Backup/Restore", "Backup &Options...", "Zip backups"},
-    {AppMenuRow::Command, 33910, "&File|&Backup/Restore", "Revert to &Snapshot...", "the snapshot manager"},
+    {AppMenuRow::Command, 33553, "&File|&Backup/Restore", "&Small Backup (Gedcom File Only)", nullptr},
+    {AppMenuRow::Command, 33556, "&File|&Backup/Restore", "&Medium Backup (Project File && Project Data Subfolder Only)", nullptr},
+    {AppMenuRow::Command, 33550, "&File|&Backup/Restore", "&Full Backup (Entire Project Folder)", nullptr},
+    {AppMenuRow::Command, 33084, "&File|&Backup/Restore", "&Restore Backup...", nullptr},
+    {AppMenuRow::Command, 33677, "&File|&Backup/Restore", "Backup &Options...", "the Preferences"},
+    {AppMenuRow::Command, 33910, "&File|&Backup/Restore", "Revert to &Snapshot...", nullptr},
     {AppMenuRow::Command, 33256, "&File|&Import/Export|&Import", "&GEDCOM File...", "the import dialog"},
     {AppMenuRow::Command, 33674, "&File|&Import/Export|&Import", "Lindorel &Project...", "the file merge"},
     {AppMenuRow::Command, 33956, "&File|&Import/Export|&Import", "&FamilySearch Family Tree...", "the FamilySearch link"},
@@ -360,6 +362,33 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));
     });
+    // ---- Backup/Restore ----
+    auto hasPath = [app](CCmdUI &ui) {
+        ui.enabled = app->GetDocument() && !app->GetDocument()->GetPathName().isEmpty();
+    };
+    auto projectOpen = [app](CCmdUI &ui) { ui.enabled = app->IsProjectMode() && app->IsProjectOpen(); };
+    add(33553, [app, frame] { BackupProject(frame, app, false, false, true); }, hasPath);
+    add(33556, [app, frame] {
+            if (app->IsProjectMode() && app->IsProjectOpen())
+                BackupProject(frame, app, true, false, true);
+        },
+        projectOpen);
+    add(33550, [app, frame] {
+            if (app->IsProjectMode() && app->IsProjectOpen())
+                BackupProject(frame, app, true, true, true);
+        },
+        projectOpen);
+    add(33084, [app, frame] { RestoreBackup(frame, app); });
+    add(33910, [app, frame] {
+            if (!app->IsProjectMode() || !app->IsProjectOpen())
+                return;
+            // A revert the user wants to see reopens the project; a project
+            // closed for a revert without reopening leaves the start page's
+            // choice to the Project Window.
+            RunSnapshotManager(frame, app, app->ProjectFilePath());
+        },
+        projectOpen);
+
     add(57606, whenDataOpen([app] {
             CSubView *sub = app->GetActiveSubView();
             if (!sub) {
