@@ -399,9 +399,10 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     if (app)
         app->SetFileSaved(true);
 
-    // The day's first save keeps the old file as the day's snapshot. The
-    // snapshot is a second name for the old file, which stays in place until
-    // the rename below replaces it.
+    // The day's first save keeps a copy of the old file as the day's
+    // snapshot. The old file itself stays in place until the rename below
+    // replaces it (moving it away first would leave a moment without a
+    // project file).
     if (Prefs::lsSnapshotAuto && QFileInfo::exists(path))
         SaveRotatingSnapshot(path);
 

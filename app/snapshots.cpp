@@ -20,32 +20,28 @@ QString snapshotDateText(const QDate &date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// A new name for the file at `to`, holding what the file at `from` holds, made
-// without replacing anything at `to`: a second link to the same data where the
-// file system allows it (instant, and the original name is untouched), else a
-// copy through a temporary name. The new file is forced to the disk with its folder.
-bool snapshotLinkOrCopy(const QString &from, const QString &to)
+// A copy of the file at `from` made at `to` without replacing anything there:
+// written under a temporary name, forced to the disk, then given its name by a
+// link that fails when the name was taken meanwhile. A copy, not a second link
+// to the same data: a program that later writes the original in place must
+// not change the snapshot too.
+bool snapshotCopyNew(const QString &from, const QString &to)
 {
     if (QFileInfo::exists(to))
         return false;
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        const QString temp = to + QStringLiteral(".~qkcopy");
+    const QString temp = to + QStringLiteral(".~qkcopy");
+    QFile::remove(temp);
+    if (!QFile::copy(from, temp)) {
         QFile::remove(temp);
-        if (!QFile::copy(from, temp)) {
-            QFile::remove(temp);
-            return false;
-        }
-        QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
-        UtSyncFile(temp);
-        // link() and remove: the rename must not replace a file made meanwhile.
-        const bool linked =
-            ::link(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) == 0;
-        QFile::remove(temp);
-        if (!linked)
-            return false;
+        return false;
     }
-    UtSyncFolder(QFileInfo(to).absolutePath());
-    return true;
+    QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
+    UtSyncFile(temp);
+    const bool linked = ::link(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) == 0;
+    QFile::remove(temp);
+    if (linked)
+        UtSyncFolder(QFileInfo(to).absolutePath());
+    return linked;
 }
 
 // The Snapshots folder, made when missing; empty when a file is in the way
@@ -174,7 +170,7 @@ bool SaveRotatingSnapshot(const QString &projectFile, const QString &gedcomPath,
         return false;
     const QString prefix = folder + QLatin1Char('/');
     const QString suffix = QStringLiteral("A") + QString::fromLatin1(kSnapshotExtension);
-    if (!snapshotLinkOrCopy(gedcomPath, prefix + todayText + suffix))
+    if (!snapshotCopyNew(gedcomPath, prefix + todayText + suffix))
         return false;
 
     if (!write(QStringLiteral("F%1").arg(fast), todayText) || !write(QStringLiteral("Fast"), QString::number(fast)))
@@ -220,7 +216,7 @@ SnapshotRevertResult RevertToSnapshot(const QString &gedcomPath, const QString &
     // writes beside the target and renames): the project's GEDCOM file exists
     // at every moment, so a crash part-way leaves a project that opens.
     const bool hadFile = QFileInfo(gedcomPath).isFile();
-    if (hadFile && !snapshotLinkOrCopy(gedcomPath, keep))
+    if (hadFile && !snapshotCopyNew(gedcomPath, keep))
         return SnapshotRevertResult::Failed;
     if (!UtCopyFile(snapshotPath, gedcomPath, false)) {
         if (!hadFile)

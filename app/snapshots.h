@@ -51,9 +51,9 @@ bool TakeProjectSnapshot(const QString &gedcomPath, int reason, QString *outPath
 // into a ring of slowSlots older days (0: it is deleted). The project file's
 // section "Snapshots" ("Fast", "Slow", "F<n>", "S<n>") remembers the rings.
 //
-// The old file stays where it is (the snapshot is a second link to it, or a
-// copy where links are not possible): the save then replaces it in one step,
-// so the project file exists at every moment. True when the snapshot was made.
+// The old file stays where it is (the snapshot is a copy of it): the save
+// then replaces it in one step, so the project file exists at every moment.
+// True when the snapshot was made.
 bool SaveRotatingSnapshot(const QString &projectFile, const QString &gedcomPath, int fastSlots, int slowSlots,
                           const QDate &today = QDate::currentDate());
 
