@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "app/spellcheck.h"
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
@@ -457,6 +458,7 @@ int CQkApp::ExitInstance()
 {
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
     StopIdleProcessing();
+    ReleaseSpellChecker(this);
     DiagLogShutdown();
     d->fileWatcher.reset();
     if (!d->startupAbandoned) {

@@ -503,8 +503,12 @@ void CQkDoc::RemoveInterruptedSaves(const QString &path)
     // file. Only files older than this run: a save of another instance
     // running now is younger.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!path.isEmpty() && QFileInfo(folder).isDir())
+    if (!path.isEmpty() && QFileInfo(folder).isDir()) {
         UtRemoveStaleTempFiles(folder, UtProcessStartTime());
+        // And a copy into the Snapshots folder cut short.
+        if (QFileInfo(folder + QStringLiteral("/Snapshots")).isDir())
+            UtRemoveStaleTempFiles(folder + QStringLiteral("/Snapshots"), UtProcessStartTime());
+    }
 }
 
 bool CQkDoc::DoSave(const QString &path, bool replace)

@@ -29,8 +29,10 @@ bool snapshotCopyNew(const QString &from, const QString &to)
 {
     if (QFileInfo::exists(to))
         return false;
-    const QString temp = to + QStringLiteral(".~qkcopy");
-    QFile::remove(temp);
+    // "~qk*.tmp": what a kill leaves is removed by the next load.
+    QString temp;
+    if (!UtGetTempFileNameInFolder(to, &temp, QString(), false, true))
+        return false;
     if (!QFile::copy(from, temp)) {
         QFile::remove(temp);
         return false;

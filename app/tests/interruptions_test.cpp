@@ -259,7 +259,7 @@ TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
             EXPECT_TRUE(EndsWhole(snapshot)) << name.toStdString();
             EXPECT_EQ(CountIndividuals(snapshot), individuals) << name.toStdString();
         }
-        debrisSeen += TempFilesIn(data).size();
+        debrisSeen += TempFilesIn(data).size() + TempFilesIn(snapshots).size();
 
         // The next start of the program opens the project and clears what
         // the kill left.
@@ -272,6 +272,7 @@ TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
         EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
         EXPECT_TRUE(next.readAllStandardOutput().contains("open " + QByteArray::number(individuals) + "\n"));
         EXPECT_EQ(TempFilesIn(data), QStringList());
+        EXPECT_EQ(TempFilesIn(snapshots), QStringList());
     }
     // Not a check: whether the kills landed inside a save depends on the machine.
     std::printf("kills that left temporary files: %d\n", debrisSeen);
