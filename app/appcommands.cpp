@@ -11,6 +11,7 @@
 #include "app/qkview.h"
 #include "app/snapshotdlg.h"
 #include "app/subview.h"
+#include "app/updatecheck.h"
 #include "app/zipbackup.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -258,7 +259,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33269, "&Help", "Technical &Support...", nullptr},
     {AppMenuRow::Command, 33270, "&Help", "&User Groups...", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
-    {AppMenuRow::Command, 33287, "&Help", "Check for &Updates", "the update check"},
+    {AppMenuRow::Command, 33287, "&Help", "Check for &Updates", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
     {AppMenuRow::Command, 57664, "&Help", "&About Lindorel...", nullptr},
     {AppMenuRow::Command, 33448, "", "Undo with confirmation", nullptr},
@@ -379,6 +380,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         },
         projectOpen);
     add(33084, [app, frame] { RestoreBackup(frame, app); });
+    add(33287, [app, frame] { CheckForUpdates(frame, app, UpdateCheckKind::User, false); });
     add(33910, [app, frame] {
             if (!app->IsProjectMode() || !app->IsProjectOpen())
                 return;

@@ -1,5 +1,6 @@
 #include "app/qkapp.h"
 #include "app/spellcheck.h"
+#include "app/updatecheck.h"
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
@@ -373,6 +374,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
     d->frame->UpdateStatusPanes();
+    // 30. The automatic update check (it asks the user: not without a screen).
+    if (!d->document->GetPathName().isEmpty() && UtCanShowModalBoxes())
+        StartupUpdateCheck(this);
     StartIdleProcessing();
     if (!d->closing)
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (22)"));

@@ -98,13 +98,13 @@ bool zipPromptBackupName(QWidget *parent, CQkApp *app, const QString &source, bo
             return false;
         const QString absolute = QFileInfo(name).absoluteFilePath();
         if (!openFile.isEmpty() && zipSamePath(absolute, openFile)) {
-            zipSay(parent, QStringLiteral("The backup cannot replace the open file.  Please choose another name."));
+            zipSay(parent, QStringLiteral("File exists and may not be replaced.  Please choose another name."));
             continue;
         }
         if (!projectFolder.isEmpty() &&
             absolute.startsWith(projectFolder + QLatin1Char('/'), Qt::CaseInsensitive)) {
-            zipSay(parent, QStringLiteral("The backup cannot be saved inside the project folder.  Please choose "
-                                          "another location."));
+            zipSay(parent, QStringLiteral("The backup file cannot be created within the project folder that is to "
+                                          "be backed up."));
             continue;
         }
         *path = absolute;

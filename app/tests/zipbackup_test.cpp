@@ -294,7 +294,7 @@ TEST_F(ZipBackup, BackupName_RefusedInsideTheProjectFolder)
     CUtDialogScript files{folder + QStringLiteral("/inside.zip")};   // then Cancel
     EXPECT_FALSE(BackupFile(nullptr, m_app.get(), project, true, true));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/inside.zip")));
-    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("inside the project folder")));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("The backup file cannot be created within the project folder that is to be backed up."));
 }
 
 // Catches a default name that ignores the date setting or the prefixes.
