@@ -5,6 +5,7 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/deffiles.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -74,18 +75,19 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 34046, "&File|&Import/Export|&Import", "&Language Pack...", "the language packs window"},
     {AppMenuRow::Command, 33262, "&File|&Import/Export|&Export", "&GEDCOM File...", "the GEDCOM export options dialog"},
     {AppMenuRow::Separator, 0, "&File|&Import/Export|&Export", "", nullptr},
-    {AppMenuRow::Command, 33353, "&File|&Import/Export|&Export", "Lindorel &Chart File...", "definition-file export"},
-    {AppMenuRow::Command, 33265, "&File|&Import/Export|&Export", "&Diagram Type...", "definition-file export"},
-    {AppMenuRow::Command, 33266, "&File|&Import/Export|&Export", "Diagram &Text Scheme...", "definition-file export"},
-    {AppMenuRow::Command, 33267, "&File|&Import/Export|&Export", "&Report Type...", "definition-file export"},
-    {AppMenuRow::Command, 33264, "&File|&Import/Export|&Export", "&Query...", "definition-file export"},
+    {AppMenuRow::Command, 33353, "&File|&Import/Export|&Export", "Lindorel &Chart File...", nullptr},
+    {AppMenuRow::Command, 33265, "&File|&Import/Export|&Export", "&Diagram Type...", nullptr},
+    {AppMenuRow::Command, 33266, "&File|&Import/Export|&Export", "Diagram &Text Scheme...", nullptr},
+    {AppMenuRow::Command, 33267, "&File|&Import/Export|&Export", "&Report Type...", nullptr},
+    {AppMenuRow::Command, 33264, "&File|&Import/Export|&Export", "&Query...", nullptr},
     {AppMenuRow::Command, 33566, "&File|&Import/Export|&Export", "Property &Box Tab...", "the Customize Property Box dialog"},
-    {AppMenuRow::Command, 33790, "&File|&Import/Export|&Export", "&Accent Set...", "definition-file export"},
-    {AppMenuRow::Command, 33263, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", "definition-file export"},
+    {AppMenuRow::Command, 33790, "&File|&Import/Export|&Export", "&Accent Set...", nullptr},
+    {AppMenuRow::Command, 33263, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", nullptr},
     {AppMenuRow::Command, 33881, "&File|&Import/Export|&Export|&Fact Set", "&Standard Fact Set", "definition-file export"},
-    {AppMenuRow::Command, 33925, "&File|&Import/Export|&Export", "&Source Template Collection...", "definition-file export"},
+    {AppMenuRow::Command, 33925, "&File|&Import/Export|&Export", "&Source Template Collection...", nullptr},
     {AppMenuRow::Command, 33748, "&File|&Import/Export|&Export", "Current Colour Scheme...", "definition-file export"},
-    {AppMenuRow::Command, 33563, "&File|&Import/Export|&Export", "&Plugin...", "definition-file export"},
+    {AppMenuRow::Command, 33742, "&File|&Import/Export|&Export", "&User Credentials...", nullptr},
+    {AppMenuRow::Command, 33563, "&File|&Import/Export|&Export", "&Plugin...", nullptr},
     {AppMenuRow::Command, 34031, "&File|&Import/Export|&Export", "A&utotext...", "the autotext manager"},
     {AppMenuRow::Command, 34048, "&File|&Import/Export|&Export", "&Language Pack...", "the language packs window"},
     {AppMenuRow::Separator, 0, "&File", "", nullptr},
@@ -381,6 +383,36 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         projectOpen);
     add(33084, [app, frame] { RestoreBackup(frame, app); });
     add(33287, [app, frame] { CheckForUpdates(frame, app, UpdateCheckKind::User, false); });
+    // ---- Definition files ----
+    add(33265, [app, frame] { ExportDefinitionItem(frame, app, 5); });
+    add(33266, [app, frame] { ExportDefinitionItem(frame, app, 6); });
+    add(33267, [app, frame] { ExportDefinitionItem(frame, app, 7); });
+    add(33264, [app, frame] { ExportDefinitionItem(frame, app, 3); });
+    add(33790, [app, frame] { ExportDefinitionItem(frame, app, 12); });
+    add(33263, [app, frame] { ExportDefinitionItem(frame, app, 2); });
+    add(33925, [app, frame] { ExportDefinitionItem(frame, app, 13); });
+    add(33563, [app, frame] { ExportDefinitionItem(frame, app, 8); });
+    add(33353, [app, frame] { ExportDefinitionItem(frame, app, 4); });
+    add(33742, [app, frame] { ExportUserCredentials(frame, app); });
+    // Installing belongs to the command line's installer, plugged in at start-up.
+    auto installerReady = [](CCmdUI &ui) {
+        ui.enabled = HasDefinitionInstaller();
+        if (!ui.enabled)
+            ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
+                        QStringLiteral("the installer of definition files, which is not part of this version.");
+    };
+    add(33352, [app, frame] { ImportDefinitionFile(frame, app, 4, false); }, installerReady);
+    add(33259, [app, frame] { ImportDefinitionFile(frame, app, 5, false); }, installerReady);
+    add(33258, [app, frame] { ImportDefinitionFile(frame, app, 6, false); }, installerReady);
+    add(33261, [app, frame] { ImportDefinitionFile(frame, app, 7, false); }, installerReady);
+    add(33260, [app, frame] { ImportDefinitionFile(frame, app, 3, false); }, installerReady);
+    add(33565, [app, frame] { ImportDefinitionFile(frame, app, 9, false); }, installerReady);
+    add(33791, [app, frame] { ImportDefinitionFile(frame, app, 12, false); }, installerReady);
+    add(33257, [app, frame] { ImportDefinitionFile(frame, app, 2, false); }, installerReady);
+    add(33923, [app, frame] { ImportDefinitionFile(frame, app, 13, false); }, installerReady);
+    add(33747, [app, frame] { ImportDefinitionFile(frame, app, 10, false); }, installerReady);
+    add(33740, [app, frame] { ImportDefinitionFile(frame, app, 11, false); }, installerReady);
+    add(33561, [app, frame] { ImportDefinitionFile(frame, app, 8, false); }, installerReady);
     add(33910, [app, frame] {
             if (!app->IsProjectMode() || !app->IsProjectOpen())
                 return;
