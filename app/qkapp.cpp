@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "app/migration.h"
 #include "app/spellcheck.h"
 #include "app/updatecheck.h"
 
@@ -421,9 +422,10 @@ bool CQkApp::RunFirstRunTasks()
     } catch (...) {
     }
     // A newer master Standard fact set brings its new fact types into the
-    // user's copy (the sets are loaded by now: the model is built).
+    // user's copy (the sets are loaded by now: the model is built), and an
+    // older version's data is brought over.
     if (d->modelBuilt)
-        UpgradeStandardSet();
+        MigrateFromPreviousVersion(this, ReadPreviousVersion().major);
     return true;
 }
 
