@@ -43,7 +43,7 @@ CSnapshotMgrDlg::CSnapshotMgrDlg(QWidget *parent, CQkApp *app, const QString &pr
     layout->addWidget(m_project);
 
     m_list = new CColBox;
-    const int listWidth = 460;
+    const int listWidth = 600;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect, false,
                    Rect(0, 0, listWidth, 240), this, 1000, this);
     m_list->setObjectName(QStringLiteral("List"));
