@@ -334,3 +334,27 @@ TEST_F(Snapshots, ManagerFromTheMenu_ClosesTheProjectRevertsAndReopens)
     EXPECT_EQ(SnapRead(gedcom), original);
     EXPECT_EQ(SnapFiles(snapshots).size(), 2);
 }
+
+// Catches an older version's project upgraded without a snapshot of the file
+// as it was, and a snapshot taken for a current file.
+TEST_F(Snapshots, OlderVersionsProject_PreUpgradeSnapshotOnLoad)
+{
+    QByteArray bytes = SnapRead(gedcom);
+    bytes.replace("2 VERS 7.0.7", "2 VERS 6.2.7");
+    SnapWrite(gedcom, bytes);
+    Script().Push(kIdOk);   // "... will now be upgraded."
+    ASSERT_TRUE(StartApp({project}));
+    EXPECT_EQ(m_app->GetDocument()->GetPathName(), gedcom);
+    const QString taken = snapshots + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                          QStringLiteral("MPre-upgrade.qkss");
+    EXPECT_EQ(SnapRead(taken), bytes);
+    EXPECT_TRUE(m_app->GetDocument()->IsModified());
+    StopApp();
+
+    // The current version: no snapshot.
+    QDir(snapshots).removeRecursively();
+    bytes.replace("2 VERS 6.2.7", "2 VERS 7.0.7");
+    SnapWrite(gedcom, bytes);
+    ASSERT_TRUE(StartApp({project}));
+    EXPECT_FALSE(QFileInfo::exists(snapshots));
+}
