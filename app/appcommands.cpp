@@ -264,6 +264,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33287, "&Help", "Check for &Updates", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
     {AppMenuRow::Command, 57664, "&Help", "&About Lindorel...", nullptr},
+    {AppMenuRow::Command, 57604, "", "Save a Copy...", nullptr},
     {AppMenuRow::Command, 33448, "", "Undo with confirmation", nullptr},
     {AppMenuRow::Command, 33450, "", "Redo with confirmation", nullptr},
     {AppMenuRow::Command, 33567, "", "Hide tip", nullptr},
@@ -383,6 +384,11 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         projectOpen);
     add(33084, [app, frame] { RestoreBackup(frame, app); });
     add(33287, [app, frame] { CheckForUpdates(frame, app, UpdateCheckKind::User, false); });
+    add(57604, [app] {
+            if (app->GetDocument())
+                app->GetDocument()->OnFileSaveCopy();
+        },
+        hasPath);
     // ---- Definition files ----
     add(33265, [app, frame] { ExportDefinitionItem(frame, app, 5); });
     add(33266, [app, frame] { ExportDefinitionItem(frame, app, 6); });
