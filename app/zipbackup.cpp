@@ -146,19 +146,21 @@ bool zipIsOwnThumbCache(const QString &relative, const QString &projectName)
 
 // Every file under the folder, sub-folders at any depth, hidden ones included.
 int zipFolderTree(QWidget *parent, CUtZipWriter &zip, const QString &folder, const QString &baseFolder,
-                  const QString &projectName, CUtProgressDlg *progress)
+                  const QString &projectName, CUtProgressDlg *progress, const QString &archivePath)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &info : entries) {
         int result = BackupResult::Ok;
         if (info.isDir() && !info.isSymLink()) {
-            result = zipFolderTree(parent, zip, info.absoluteFilePath(), baseFolder, projectName, progress);
+            result = zipFolderTree(parent, zip, info.absoluteFilePath(), baseFolder, projectName, progress,
+                                   archivePath);
             if (progress)
                 progress->PumpMessages();
         } else if (info.isFile()) {
             const QString path = info.absoluteFilePath();
-            if (!zipIsOwnThumbCache(path.mid(baseFolder.size()), projectName))
+            // The archive being written never goes into itself.
+            if (!zipIsOwnThumbCache(path.mid(baseFolder.size()), projectName) && path != archivePath)
                 result = zipAddFileToBackup(parent, zip, path, baseFolder);
             if (progress)
                 progress->StepIt();
@@ -342,14 +344,16 @@ int ZipProjectFolder(QWidget *parent, const QString &projectFile, const QString 
 
     int result = BackupResult::Ok;
     if (full) {
-        result = zipFolderTree(parent, zip, projectFolder, baseFolder, projectName, &progress);
+        result = zipFolderTree(parent, zip, projectFolder, baseFolder, projectName, &progress,
+                               QFileInfo(temp).absoluteFilePath());
     } else {
         result = zipAddFileToBackup(parent, zip, projectInfo.absoluteFilePath(), baseFolder);
         progress.StepIt();
         if (result == BackupResult::Ok && progress.IsCancelled())
             result = BackupResult::Cancelled;
         if (result == BackupResult::Ok && QFileInfo(dataFolder).isDir())
-            result = zipFolderTree(parent, zip, dataFolder, baseFolder, projectName, &progress);
+            result = zipFolderTree(parent, zip, dataFolder, baseFolder, projectName, &progress,
+                                   QFileInfo(temp).absoluteFilePath());
     }
     const bool closed = zip.Close();
     progress.Close();
