@@ -131,10 +131,10 @@ TEST_F(UpdateCheck, AutomaticCheck_AtMostEvery31Days)
 {
     Reply("Ver=7.0.7\r\n");
     Prefs::autocheckUpdates = true;
-    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addDays(-30);
+    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addSecs(-30 * 86400);
     EXPECT_FALSE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::Automatic, false));
     EXPECT_EQ(server.Hits(kUpdPath), 0);
-    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addDays(-31).addSecs(-60);
+    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addSecs(-(31 * 86400 + 60));
     EXPECT_FALSE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::Automatic, false));
     EXPECT_EQ(server.Hits(kUpdPath), 1);
     EXPECT_TRUE(server.LastQuery().startsWith(QStringLiteral("app=qk_win&ver=7&ver2=0&ver3=7")));
