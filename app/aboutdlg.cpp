@@ -104,6 +104,7 @@ CRestoreLocationDlg::CRestoreLocationDlg(QWidget *parent, const QString &origina
     m_location = new QLineEdit(location, this);
     m_location->setObjectName(QStringLiteral("2245"));
     m_location->setMaxLength(512);
+    m_location->setMinimumWidth(300);
     auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("2460"));
     connect(browse, &QPushButton::clicked, this, [this] {

@@ -5,11 +5,15 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/deffiles.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/snapshotdlg.h"
 #include "app/subview.h"
+#include "app/updatecheck.h"
+#include "app/zipbackup.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -44,12 +48,12 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 32966, "&File", "Sp&lit Tree Helper...", "the split tree helper"},
     {AppMenuRow::Command, 33146, "&File", "File S&tatistics...", "the file statistics window"},
     {AppMenuRow::Separator, 0, "&File", "", nullptr},
-    {AppMenuRow::Command, 33553, "&File|&Backup/Restore", "&Small Backup", "Zip backups"},
-    {AppMenuRow::Command, 33556, "&File|&Backup/Restore", "&Medium Backup", "Zip backups"},
-    {AppMenuRow::Command, 33550, "&File|&Backup/Restore", "&Full Backup", "Zip backups"},
-    {AppMenuRow::Command, 33084, "&File|&Backup/Restore", "&Restore Backup...", "Zip backups"},
-    {AppMenuRow::Command, 33677, "&File|&Backup/Restore", "Backup &Options...", "Zip backups"},
-    {AppMenuRow::Command, 33910, "&File|&Backup/Restore", "Revert to &Snapshot...", "the snapshot manager"},
+    {AppMenuRow::Command, 33553, "&File|&Backup/Restore", "&Small Backup (Gedcom File Only)", nullptr},
+    {AppMenuRow::Command, 33556, "&File|&Backup/Restore", "&Medium Backup (Project File && Project Data Subfolder Only)", nullptr},
+    {AppMenuRow::Command, 33550, "&File|&Backup/Restore", "&Full Backup (Entire Project Folder)", nullptr},
+    {AppMenuRow::Command, 33084, "&File|&Backup/Restore", "&Restore Backup...", nullptr},
+    {AppMenuRow::Command, 33677, "&File|&Backup/Restore", "Backup &Options...", "the Preferences"},
+    {AppMenuRow::Command, 33910, "&File|&Backup/Restore", "Revert to &Snapshot...", nullptr},
     {AppMenuRow::Command, 33256, "&File|&Import/Export|&Import", "&GEDCOM File...", "the import dialog"},
     {AppMenuRow::Command, 33674, "&File|&Import/Export|&Import", "Lindorel &Project...", "the file merge"},
     {AppMenuRow::Command, 33956, "&File|&Import/Export|&Import", "&FamilySearch Family Tree...", "the FamilySearch link"},
@@ -71,18 +75,19 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 34046, "&File|&Import/Export|&Import", "&Language Pack...", "the language packs window"},
     {AppMenuRow::Command, 33262, "&File|&Import/Export|&Export", "&GEDCOM File...", "the GEDCOM export options dialog"},
     {AppMenuRow::Separator, 0, "&File|&Import/Export|&Export", "", nullptr},
-    {AppMenuRow::Command, 33353, "&File|&Import/Export|&Export", "Lindorel &Chart File...", "definition-file export"},
-    {AppMenuRow::Command, 33265, "&File|&Import/Export|&Export", "&Diagram Type...", "definition-file export"},
-    {AppMenuRow::Command, 33266, "&File|&Import/Export|&Export", "Diagram &Text Scheme...", "definition-file export"},
-    {AppMenuRow::Command, 33267, "&File|&Import/Export|&Export", "&Report Type...", "definition-file export"},
-    {AppMenuRow::Command, 33264, "&File|&Import/Export|&Export", "&Query...", "definition-file export"},
+    {AppMenuRow::Command, 33353, "&File|&Import/Export|&Export", "Lindorel &Chart File...", nullptr},
+    {AppMenuRow::Command, 33265, "&File|&Import/Export|&Export", "&Diagram Type...", nullptr},
+    {AppMenuRow::Command, 33266, "&File|&Import/Export|&Export", "Diagram &Text Scheme...", nullptr},
+    {AppMenuRow::Command, 33267, "&File|&Import/Export|&Export", "&Report Type...", nullptr},
+    {AppMenuRow::Command, 33264, "&File|&Import/Export|&Export", "&Query...", nullptr},
     {AppMenuRow::Command, 33566, "&File|&Import/Export|&Export", "Property &Box Tab...", "the Customize Property Box dialog"},
-    {AppMenuRow::Command, 33790, "&File|&Import/Export|&Export", "&Accent Set...", "definition-file export"},
-    {AppMenuRow::Command, 33263, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", "definition-file export"},
+    {AppMenuRow::Command, 33790, "&File|&Import/Export|&Export", "&Accent Set...", nullptr},
+    {AppMenuRow::Command, 33263, "&File|&Import/Export|&Export|&Fact Set", "&Custom Fact Set...", nullptr},
     {AppMenuRow::Command, 33881, "&File|&Import/Export|&Export|&Fact Set", "&Standard Fact Set", "definition-file export"},
-    {AppMenuRow::Command, 33925, "&File|&Import/Export|&Export", "&Source Template Collection...", "definition-file export"},
+    {AppMenuRow::Command, 33925, "&File|&Import/Export|&Export", "&Source Template Collection...", nullptr},
     {AppMenuRow::Command, 33748, "&File|&Import/Export|&Export", "Current Colour Scheme...", "definition-file export"},
-    {AppMenuRow::Command, 33563, "&File|&Import/Export|&Export", "&Plugin...", "definition-file export"},
+    {AppMenuRow::Command, 33742, "&File|&Import/Export|&Export", "&User Credentials...", nullptr},
+    {AppMenuRow::Command, 33563, "&File|&Import/Export|&Export", "&Plugin...", nullptr},
     {AppMenuRow::Command, 34031, "&File|&Import/Export|&Export", "A&utotext...", "the autotext manager"},
     {AppMenuRow::Command, 34048, "&File|&Import/Export|&Export", "&Language Pack...", "the language packs window"},
     {AppMenuRow::Separator, 0, "&File", "", nullptr},
@@ -256,9 +261,10 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33269, "&Help", "Technical &Support...", nullptr},
     {AppMenuRow::Command, 33270, "&Help", "&User Groups...", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
-    {AppMenuRow::Command, 33287, "&Help", "Check for &Updates", "the update check"},
+    {AppMenuRow::Command, 33287, "&Help", "Check for &Updates", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
     {AppMenuRow::Command, 57664, "&Help", "&About Lindorel...", nullptr},
+    {AppMenuRow::Command, 57604, "", "Save a Copy...", nullptr},
     {AppMenuRow::Command, 33448, "", "Undo with confirmation", nullptr},
     {AppMenuRow::Command, 33450, "", "Redo with confirmation", nullptr},
     {AppMenuRow::Command, 33567, "", "Hide tip", nullptr},
@@ -360,6 +366,69 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));
     });
+    // ---- Backup/Restore ----
+    auto hasPath = [app](CCmdUI &ui) {
+        ui.enabled = app->GetDocument() && !app->GetDocument()->GetPathName().isEmpty();
+    };
+    auto projectOpen = [app](CCmdUI &ui) { ui.enabled = app->IsProjectMode() && app->IsProjectOpen(); };
+    add(33553, [app, frame] { BackupProject(frame, app, false, false, true); }, hasPath);
+    add(33556, [app, frame] {
+            if (app->IsProjectMode() && app->IsProjectOpen())
+                BackupProject(frame, app, true, false, true);
+        },
+        projectOpen);
+    add(33550, [app, frame] {
+            if (app->IsProjectMode() && app->IsProjectOpen())
+                BackupProject(frame, app, true, true, true);
+        },
+        projectOpen);
+    add(33084, [app, frame] { RestoreBackup(frame, app); });
+    add(33287, [app, frame] { CheckForUpdates(frame, app, UpdateCheckKind::User, false); });
+    add(57604, [app] {
+            if (app->GetDocument())
+                app->GetDocument()->OnFileSaveCopy();
+        },
+        hasPath);
+    // ---- Definition files ----
+    add(33265, [app, frame] { ExportDefinitionItem(frame, app, 5); });
+    add(33266, [app, frame] { ExportDefinitionItem(frame, app, 6); });
+    add(33267, [app, frame] { ExportDefinitionItem(frame, app, 7); });
+    add(33264, [app, frame] { ExportDefinitionItem(frame, app, 3); });
+    add(33790, [app, frame] { ExportDefinitionItem(frame, app, 12); });
+    add(33263, [app, frame] { ExportDefinitionItem(frame, app, 2); });
+    add(33925, [app, frame] { ExportDefinitionItem(frame, app, 13); });
+    add(33563, [app, frame] { ExportDefinitionItem(frame, app, 8); });
+    add(33353, [app, frame] { ExportDefinitionItem(frame, app, 4); });
+    add(33742, [app, frame] { ExportUserCredentials(frame, app); });
+    // Installing belongs to the command line's installer, plugged in at start-up.
+    auto installerReady = [](CCmdUI &ui) {
+        ui.enabled = HasDefinitionInstaller();
+        if (!ui.enabled)
+            ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
+                        QStringLiteral("the installer of definition files, which is not part of this version.");
+    };
+    add(33352, [app, frame] { ImportDefinitionFile(frame, app, 4, false); }, installerReady);
+    add(33259, [app, frame] { ImportDefinitionFile(frame, app, 5, false); }, installerReady);
+    add(33258, [app, frame] { ImportDefinitionFile(frame, app, 6, false); }, installerReady);
+    add(33261, [app, frame] { ImportDefinitionFile(frame, app, 7, false); }, installerReady);
+    add(33260, [app, frame] { ImportDefinitionFile(frame, app, 3, false); }, installerReady);
+    add(33565, [app, frame] { ImportDefinitionFile(frame, app, 9, false); }, installerReady);
+    add(33791, [app, frame] { ImportDefinitionFile(frame, app, 12, false); }, installerReady);
+    add(33257, [app, frame] { ImportDefinitionFile(frame, app, 2, false); }, installerReady);
+    add(33923, [app, frame] { ImportDefinitionFile(frame, app, 13, false); }, installerReady);
+    add(33747, [app, frame] { ImportDefinitionFile(frame, app, 10, false); }, installerReady);
+    add(33740, [app, frame] { ImportDefinitionFile(frame, app, 11, false); }, installerReady);
+    add(33561, [app, frame] { ImportDefinitionFile(frame, app, 8, false); }, installerReady);
+    add(33910, [app, frame] {
+            if (!app->IsProjectMode() || !app->IsProjectOpen())
+                return;
+            // A revert the user wants to see reopens the project; a project
+            // closed for a revert without reopening leaves the start page's
+            // choice to the Project Window.
+            RunSnapshotManager(frame, app, app->ProjectFilePath());
+        },
+        projectOpen);
+
     add(57606, whenDataOpen([app] {
             CSubView *sub = app->GetActiveSubView();
             if (!sub) {

@@ -104,6 +104,10 @@ inline constexpr const char kViewReport[] =
 // Document save.
 inline constexpr const char kUnableToSaveTitle[] = "Unable to save changes.  ";
 inline constexpr const char kUnableToSave[] = "Unable to save.";
+inline constexpr const char kSaveCopyInProject[] =
+    "This feature is available in Project Mode but is not usually recommended.  If you wish to export a "
+    "GEDCOM file from your project, you should consider using \"Export GEDCOM File\" instead (see the "
+    "Import/Export submenu on the File menu).  Do you wish to ignore this advice and proceed anyway?";
 inline constexpr const char kSaveFailedReadOnly[] = "Save failed.  File is Read-only";
 inline constexpr const char kSaveRemoveRetry[] =
     "Part of the save process failed - please click Retry.\n\nIf this problem recurs, you may "

@@ -1,4 +1,7 @@
 #include "app/qkapp.h"
+#include "app/migration.h"
+#include "app/spellcheck.h"
+#include "app/updatecheck.h"
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
@@ -376,6 +379,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
     d->frame->UpdateStatusPanes();
+    // 30. The automatic update check (it asks the user: not without a screen).
+    if (!d->document->GetPathName().isEmpty() && UtCanShowModalBoxes())
+        StartupUpdateCheck(this);
     StartIdleProcessing();
     if (!d->closing)
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (22)"));
@@ -420,9 +426,10 @@ bool CQkApp::RunFirstRunTasks()
     } catch (...) {
     }
     // A newer master Standard fact set brings its new fact types into the
-    // user's copy (the sets are loaded by now: the model is built).
+    // user's copy (the sets are loaded by now: the model is built), and an
+    // older version's data is brought over.
     if (d->modelBuilt)
-        UpgradeStandardSet();
+        MigrateFromPreviousVersion(this, ReadPreviousVersion().major);
     return true;
 }
 
@@ -461,6 +468,7 @@ int CQkApp::ExitInstance()
 {
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
     StopIdleProcessing();
+    ReleaseSpellChecker(this);
     DiagLogShutdown();
     d->fileWatcher.reset();
     if (!d->startupAbandoned) {

@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/snapshots.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -242,6 +243,9 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                     quietFailure = true;
                     break;
                 }
+                // The file as the older version left it, before the upgrade
+                // changes it (only a project's file: others have no Snapshots).
+                TakeProjectSnapshot(path, SnapshotReason::PreUpgrade);
                 changedData = true;
             } else {
                 loaded = true;
@@ -395,6 +399,13 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     if (app)
         app->SetFileSaved(true);
 
+    // The day's first save keeps a copy of the old file as the day's
+    // snapshot. The old file itself stays in place until the rename below
+    // replaces it (moving it away first would leave a moment without a
+    // project file).
+    if (Prefs::lsSnapshotAuto && QFileInfo::exists(path))
+        SaveRotatingSnapshot(path);
+
     // The new file replaces the old one in one step: at every moment the
     // project file is either the old file or the new one, never a part.
     int retries = 0;
@@ -437,14 +448,67 @@ QString CQkDoc::KeepUnsavedCopy(const QString &temp, const QString &target)
     return temp;
 }
 
+bool CQkDoc::SaveRotatingSnapshot(const QString &path)
+{
+    if (path.isEmpty() || !m_app || !m_app->IsProjectMode() || !m_app->IsProjectOpen())
+        return false;
+    const QString projectFile = m_app->ProjectFilePath();
+    if (projectFile.isEmpty() || !QFileInfo::exists(projectFile))
+        return false;
+    return ::SaveRotatingSnapshot(projectFile, path, Prefs::lsSnapshotFast, Prefs::lsSnapshotSlow);
+}
+
+void CQkDoc::OnFileSaveCopy()
+{
+    if (m_path.isEmpty())
+        return;
+    if (m_app && m_app->IsProjectMode() &&
+        ask(QString::fromLatin1(AppText::kSaveCopyInProject), kMbOkCancel) != kIdOk)
+        return;
+    QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
+    QString name = m_path;
+    if (!UtPromptSaveFileName(owner, QStringLiteral("Save As"), QStringLiteral("ged"),
+                              QStringLiteral("GEDCOM Files (*.ged)|*.ged||"), &name,
+                              UtGetFolderOfPath(m_path, false)))
+        return;
+    if (QFileInfo(name).absoluteFilePath().compare(QFileInfo(m_path).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+        tell(QStringLiteral("Can't save.  Name must be different from current Gedcom file name."));
+        return;
+    }
+    // A copy is no daily snapshot of the project: the setting is off for it.
+    const bool snapshots = Prefs::lsSnapshotAuto;
+    Prefs::lsSnapshotAuto = false;
+    const bool existed = QFileInfo::exists(name);
+    const bool saved = OnSaveDocument(name);
+    Prefs::lsSnapshotAuto = snapshots;
+    if (!saved) {
+        // A failed save never leaves a part of a file at name; a file that
+        // was there before stays (it was not replaced).
+        if (!existed)
+            UtDeleteFile(name);
+        tell(QStringLiteral("Save a copy failed"));
+        return;
+    }
+    if (ask(QStringLiteral("Do you wish to view the copied file?"), kMbYesNo) != kIdYes)
+        return;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (UtShellExecute(owner, QStringLiteral("open"), program, QLatin1Char('"') + name + QLatin1Char('"'),
+                       QString(), 1, nullptr) != kUtShellOk)
+        tell(QString::fromLatin1(AppText::kProblemOccurred));
+}
+
 void CQkDoc::RemoveInterruptedSaves(const QString &path)
 {
     // What a save cut short by a crash or a kill left beside the project
     // file. Only files older than this run: a save of another instance
     // running now is younger.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!path.isEmpty() && QFileInfo(folder).isDir())
+    if (!path.isEmpty() && QFileInfo(folder).isDir()) {
         UtRemoveStaleTempFiles(folder, UtProcessStartTime());
+        // And a copy into the Snapshots folder cut short.
+        if (QFileInfo(folder + QStringLiteral("/Snapshots")).isDir())
+            UtRemoveStaleTempFiles(folder + QStringLiteral("/Snapshots"), UtProcessStartTime());
+    }
 }
 
 bool CQkDoc::DoSave(const QString &path, bool replace)

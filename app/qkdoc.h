@@ -50,6 +50,13 @@ public:
     // save fails.
     bool SaveModified();
     bool IsSaveDelayed() const { return m_saveDelayed; }
+    // The day's automatic snapshot of the file at path (the project's GEDCOM
+    // file about to be replaced), when a project is open; see snapshots.h.
+    bool SaveRotatingSnapshot(const QString &path);
+    // Save a Copy: writes the tree to another file chosen by the user; the
+    // document's path, title and modified flag stay.
+    void OnFileSaveCopy();
+    bool CanSaveCopy() const { return !m_path.isEmpty(); }
     // Whether the last load was stopped by the user (nothing of it was kept).
     bool WasLoadCancelled() const { return m_loadCancelled; }
 

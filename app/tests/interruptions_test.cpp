@@ -7,6 +7,7 @@
 #include "app/apptexts.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
+#include "core/profile.h"
 #include "core/ui/progressdlg.h"
 #include "model/tree/datanode.h"
 
@@ -134,34 +135,115 @@ TEST_F(Interruptions, CancelledLoad_KeepsThePreviousDocument)
               QStringList{QStringLiteral("Big.ged")});
 }
 
-// Catches saves that, killed part-way, leave a damaged project file or
-// temporary files that nothing ever removes.
+namespace {
+
+// A realistic 100,000-person file (families, sources, notes, long lines),
+// made once per machine by the shared generator and kept in the temporary
+// folder; empty when the generator cannot run here.
+QString Generated100kGedcom()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/lindorel_interruptions_100000_seed1.ged");
+    if (QFileInfo(path).size() > 1000000)
+        return path;
+    const QString generator = QStringLiteral("/work/shared/tools/gen_gedcom.py");
+    if (!QFileInfo::exists(generator))
+        return QString();
+    const QString partial = path + QStringLiteral(".part");
+    const int rc = QProcess::execute(QStringLiteral("python3"),
+                                     {generator, QStringLiteral("--individuals"), QStringLiteral("100000"),
+                                      QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("-o"), partial});
+    if (rc != 0 || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return QString();
+    }
+    return path;
+}
+
+// Individual records ("0 @X@ INDI") in the bytes of a GEDCOM file.
+int CountIndividuals(const QByteArray &bytes)
+{
+    int count = 0;
+    qsizetype at = 0;
+    while ((at = bytes.indexOf(" INDI", at)) >= 0) {
+        const qsizetype lineStart = bytes.lastIndexOf('\n', at) + 1;
+        const qsizetype end = at + 5;
+        if (bytes.mid(lineStart, 3) == "0 @" && (end == bytes.size() || bytes[end] == '\r' || bytes[end] == '\n'))
+            ++count;
+        at = end;
+    }
+    return count;
+}
+
+bool EndsWhole(const QByteArray &bytes)
+{
+    return bytes.endsWith("0 TRLR\r\n") || bytes.endsWith("0 TRLR\n");
+}
+
+// Starts the save helper on the project (offscreen, with the test's user
+// folders) and waits for its "ready".
+bool StartSaveHelper(QProcess &helper, const QStringList &arguments, QByteArray *out)
+{
+    helper.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    helper.setProcessEnvironment(env);
+    helper.start(QStringLiteral(LINDOREL_SAVE_HELPER), arguments);
+    if (!helper.waitForStarted(10000))
+        return false;
+    while (!out->contains("ready\n") && helper.state() == QProcess::Running) {
+        helper.waitForReadyRead(100);
+        *out += helper.readAllStandardOutput();
+    }
+    return out->contains("ready\n");
+}
+
+} // namespace
+
+// Catches saves that, killed part-way (in the day's snapshot, the writing of
+// the new file or its rename), leave a damaged project file, a damaged
+// snapshot, or temporary files that nothing ever removes.
 TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
 {
+    const QString source = Generated100kGedcom();
+    if (source.isEmpty())
+        GTEST_SKIP() << "the GEDCOM generator is not available";
     const QString folder = CopyFixture(QStringLiteral("Smith"));
     const QString project = folder + QStringLiteral("/Smith.qk_proj");
     const QString gedcom = folder + QStringLiteral("/Smith.qk_data/Smith.ged");
-    const int individuals = 60000;
-    WriteFile(gedcom, GeneratedGedcom(individuals));
     const QString data = QFileInfo(gedcom).absolutePath();
+    const QString snapshots = data + QStringLiteral("/Snapshots");
+    QFile::remove(gedcom);
+    ASSERT_TRUE(QFile::copy(source, gedcom));
+    const int individuals = CountIndividuals(ReadFile(gedcom));
+    ASSERT_EQ(individuals, 100000);
+
+    // The generator's file is another program's: the first save turns it into
+    // one of this program's, so that every helper after it loads it once.
+    {
+        QProcess first;
+        QByteArray out;
+        ASSERT_TRUE(StartSaveHelper(first, {project}, &out)) << first.readAllStandardError().toStdString();
+        while (!out.contains("saved 1\n") && first.state() == QProcess::Running) {
+            first.waitForReadyRead(100);
+            out += first.readAllStandardOutput();
+        }
+        ::kill(pid_t(first.processId()), SIGKILL);
+        ASSERT_TRUE(first.waitForFinished(10000));
+        ASSERT_EQ(CountIndividuals(ReadFile(gedcom)), individuals);
+    }
 
     int debrisSeen = 0;
-    // Kill moments after the helper is ready: before, during and between saves.
-    for (int delay : {0, 5, 20, 45, 80, 130, 200, 320, 500}) {
+    // Kill moments after the helper is ready: in the first save of the day
+    // (which copies the old file into the Snapshots folder first), in the
+    // writing and the rename of later saves, and between saves.
+    for (int delay : {0, 30, 150, 400, 800, 1300, 2000, 3000}) {
         SCOPED_TRACE(delay);
+        // Every round starts without the day's snapshot, so its first save makes one.
+        QDir(snapshots).removeRecursively();
+        UtDeleteProfileSection(nullptr, project, QStringLiteral("Snapshots"));
         QProcess helper;
-        helper.setProcessChannelMode(QProcess::SeparateChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        helper.setProcessEnvironment(env);
-        helper.start(QStringLiteral(LINDOREL_SAVE_HELPER), {project});
-        ASSERT_TRUE(helper.waitForStarted(10000));
         QByteArray out;
-        while (!out.contains("ready\n") && helper.state() == QProcess::Running) {
-            helper.waitForReadyRead(100);
-            out += helper.readAllStandardOutput();
-        }
-        ASSERT_TRUE(out.contains("ready\n")) << helper.readAllStandardError().toStdString();
+        ASSERT_TRUE(StartSaveHelper(helper, {project}, &out)) << helper.readAllStandardError().toStdString();
         QThread::msleep(delay);
         ::kill(pid_t(helper.processId()), SIGKILL);
         ASSERT_TRUE(helper.waitForFinished(10000));
@@ -169,19 +251,28 @@ TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
 
         // The project file is whole: the old one or one of the new ones.
         const QByteArray saved = ReadFile(gedcom);
-        EXPECT_TRUE(saved.endsWith("0 TRLR\r\n")) << saved.right(80).toStdString();
-        EXPECT_EQ(saved.count("0 @I"), individuals);
-        debrisSeen += TempFilesIn(data).size();
+        EXPECT_TRUE(EndsWhole(saved)) << saved.right(80).toStdString();
+        EXPECT_EQ(CountIndividuals(saved), individuals);
+        // A snapshot that has its name is whole too.
+        for (const QString &name : QDir(snapshots).entryList({QStringLiteral("*.qkss")}, QDir::Files)) {
+            const QByteArray snapshot = ReadFile(snapshots + QLatin1Char('/') + name);
+            EXPECT_TRUE(EndsWhole(snapshot)) << name.toStdString();
+            EXPECT_EQ(CountIndividuals(snapshot), individuals) << name.toStdString();
+        }
+        debrisSeen += TempFilesIn(data).size() + TempFilesIn(snapshots).size();
 
         // The next start of the program opens the project and clears what
         // the kill left.
         QProcess next;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         next.setProcessEnvironment(env);
         next.start(QStringLiteral(LINDOREL_SAVE_HELPER), {project, QStringLiteral("--open-only")});
-        ASSERT_TRUE(next.waitForFinished(60000));
+        ASSERT_TRUE(next.waitForFinished(120000));
         EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
         EXPECT_TRUE(next.readAllStandardOutput().contains("open " + QByteArray::number(individuals) + "\n"));
         EXPECT_EQ(TempFilesIn(data), QStringList());
+        EXPECT_EQ(TempFilesIn(snapshots), QStringList());
     }
     // Not a check: whether the kills landed inside a save depends on the machine.
     std::printf("kills that left temporary files: %d\n", debrisSeen);
