@@ -180,8 +180,8 @@ void SetUpdateServiceAddress(const QString &address)
 
 QString UpdateRequestAddress()
 {
-    // The Windows program sent its Windows version; the newest form is sent
-    // here, for a service that reads it.
+    // The service reads the operating system's version from the request;
+    // the newest form it knows is sent.
     return UpdateServiceAddress() + QStringLiteral("wp-content/downloads/checkforupdates.php?") +
            QStringLiteral("app=%1&ver=%2&ver2=%3&ver3=%4%5&uaa=%6&ual=%7")
                .arg(QStringLiteral("qk_win"))

@@ -6,7 +6,7 @@
 // Medium (the project file and the project's data folder) and Full (the whole
 // project folder). A project archive names its entries relative to the
 // folder that holds the project folder ("MyTree\MyTree.qk_proj", backslashes
-// as the Windows program wrote them; readers take both separators) and leaves
+// as archives made on Windows name them; readers take both separators) and leaves
 // out the project's own thumbnail cache. A restore tells the two kinds apart
 // by their entries: a project backup is unpacked into a new project folder
 // under a name and place the user chooses (the project's own files renamed to

@@ -5,6 +5,7 @@
 // starts the application object, a real main frame under the offscreen
 // platform. Message boxes are answered by a CUtMessageScript.
 
+#include "app/updatecheck.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -47,6 +48,9 @@ protected:
         CPrefs::ResetForTesting();
         CPrefs::SetScreenForTesting(1280, 1024, 1280);
         m_script = std::make_unique<CUtMessageScript>();
+        // Commands that ask the update service must never leave this machine:
+        // nothing listens on the discard port.
+        SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
     }
 
     void TearDown() override
