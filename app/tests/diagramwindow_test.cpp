@@ -1,0 +1,198 @@
+// The Diagram Window opened from the application on the sample project: an
+// ancestors diagram of the root person is built, zoomed, scrolled and drawn
+// with the root's box centred, its commands work through the frame, and its
+// PDF has the pages of the diagram's page grid.
+
+#include "app/tests/appfixture.h"
+
+#include "app/diagramsubview.h"
+#include "app/mainframe.h"
+#include "app/commandtable.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <set>
+
+namespace {
+
+// Distinct colours in an image (sampled): a blank picture has one or two.
+int DiagramColourCount(const QImage &img)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            colours.insert(img.pixel(x, y));
+    return int(colours.size());
+}
+
+QString DiagramPdfInfo(const QString &path)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(pdfinfo, {path});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CSubView *opened = m_app->OpenDiagram(0, 0, root, nullptr, false);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(opened);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Diagram));
+    CRelTreeView *view = sub->View();
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->resize(900, 700);
+    SpinIdle();
+    ASSERT_NE(view->MainTree(), nullptr);
+    // The sample's root is a progenitor: his ancestors diagram is his box.
+    EXPECT_EQ(view->MainTree()->BoxCount(), root->GetNextParentFamily() ? 3 : 1);
+    EXPECT_EQ(view->RootIndividual(), root);
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Ancestors of ") + root->GetPreferredName(300));
+    // The root's box is the current object.
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), root);
+
+    // Centred on the root after the window took its size.
+    view->CentreOnRoot(true);
+    CRtNode *box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    const QPointF centre = view->LogicalToClient(QPointF(box->rect.CentreX(), (box->rect.top + box->rect.bottom) / 2));
+    EXPECT_NEAR(centre.x(), view->ClientSize().width() / 2, 1);
+    EXPECT_GE(centre.y(), 0);
+    EXPECT_LE(centre.y(), view->ClientSize().height());
+
+    // Zoom in and out through the frame's commands; scroll.
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    ASSERT_TRUE(commands->Execute(32788));
+    EXPECT_LT(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(32789));
+    EXPECT_EQ(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(32789));
+    EXPECT_GT(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(33111));
+    EXPECT_EQ(view->Zoom(), 0);
+    const QPoint before = view->ScrollPosition();
+    view->ScrollBy(40, -30);
+    EXPECT_EQ(view->ScrollPosition(), before + QPoint(40, -30));
+    view->CentreOnRoot(true);
+
+    // The picture: not blank, the root's box white inside its frame at the centre.
+    const QImage shot = view->viewport()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(DiagramColourCount(shot), 4);
+    const QPointF inside = view->LogicalToClient(
+        QPointF(box->rect.left + box->rect.Width() / 6, box->rect.bottom + box->rect.Height() / 6));
+    EXPECT_EQ(shot.pixelColor(inside.toPoint()), QColor(Qt::white));
+    const QImage whole = sub->grab().toImage();
+    EXPECT_GT(DiagramColourCount(whole), 4);
+
+    // Page boundaries through the frame: checked while shown.
+    ASSERT_TRUE(commands->Execute(32910));
+    EXPECT_TRUE(view->PageBoundariesShown());
+    commands->Update(32910);
+    EXPECT_TRUE(commands->Action(32910)->isChecked());
+    ASSERT_TRUE(commands->Execute(32910));
+    EXPECT_FALSE(view->PageBoundariesShown());
+
+    // His descendants.
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    view = sub->View();
+    SpinIdle();
+    view->CentreOnRoot(true);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_GT(view->MainTree()->BoxCount(), 10);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Descendants of ") + root->GetPreferredName(300));
+    box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(view->LogicalToClient(QPointF(box->rect.CentreX(), 0)).x(), view->ClientSize().width() / 2, 1);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// The PDF of a diagram has one page per page of the grid, on the paper and
+// in the orientation the diagram's page setup asks for.
+TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 2, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+
+    struct Case
+    {
+        int landscape;
+        int scaling;
+        const char *size;   // pdfinfo's page size in points
+    };
+    for (const Case &c : {Case{1, 10000, "842 x 595"}, Case{0, 10000, "595 x 842"}, Case{1, 25000, "842 x 595"}}) {
+        SCOPED_TRACE(c.scaling);
+        view->Options().printLandscape = c.landscape;
+        view->Options().scaling = c.scaling;
+        sub->SetPrintOrientation(c.landscape ? 2 : 1, false);
+        view->OnOptionsChanged(3, false);
+        sub->SyncPrinterPage();
+        view->CentrePageGrid();
+        const int pages = view->PageCount();
+        ASSERT_GE(pages, 1);
+        const QString path = Home() + QStringLiteral("/diagram-%1-%2.pdf").arg(c.landscape).arg(c.scaling);
+        ASSERT_TRUE(sub->WritePdf(path));
+        EXPECT_TRUE(sub->WasPrinted());
+        const QString info = DiagramPdfInfo(path);
+        if (info.isEmpty())
+            GTEST_SKIP() << "pdfinfo is not installed";
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))))
+            << pages << " " << info.toStdString();
+        EXPECT_TRUE(info.contains(QLatin1String(c.size))) << info.toStdString();
+    }
+    // A larger scale spreads the diagram over more pages.
+    view->Options().scaling = 10000;
+    view->OnOptionsChanged(3, false);
+    const int atHundred = view->PageCount();
+    view->Options().scaling = 40000;
+    view->OnOptionsChanged(3, false);
+    EXPECT_GT(view->PageCount(), atHundred);
+}
+
+// A diagram follows the records: deleting its root empties it.
+TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->View()->MainTree(), nullptr);
+    // The broadcast of an ordinary commit keeps the diagram.
+    m_app->Broadcast(nullptr, 1, nullptr, false);
+    EXPECT_NE(sub->View()->MainTree(), nullptr);
+    root->SetFlag(kNodeDeleted);
+    m_app->Broadcast(nullptr, 1, nullptr, false);
+    root->ClearFlag(kNodeDeleted);
+    EXPECT_EQ(sub->View()->CountLayers(), 0);
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Descendants of <none>"));
+}
