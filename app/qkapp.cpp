@@ -10,6 +10,7 @@
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
 #include "app/diagramsubview.h"
+#include "app/focussubview.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -170,6 +171,7 @@ bool CQkApp::BuildModel()
     RegisterQueryTemplateEvaluator();
     CRecordsSubView::Register();
     CSubViewRelTree::Register();
+    CSubViewRelship::Register();
     return true;
 }
 

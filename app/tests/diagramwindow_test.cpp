@@ -6,6 +6,8 @@
 #include "app/tests/appfixture.h"
 
 #include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "focus/ui/focuswnd.h"
 #include "app/mainframe.h"
 #include "app/commandtable.h"
 #include "app/qkapp.h"
@@ -195,4 +197,35 @@ TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
     QString title;
     sub->GetShortTitle(title);
     EXPECT_EQ(title, QStringLiteral("Descendants of <none>"));
+}
+
+// The Focus Window opens on the root person, and shows the person asked for.
+TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Focus));
+    EXPECT_EQ(sub->Window()->FocusPerson(), root);
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), root);
+    QString title;
+    sub->GetLongTitle(title);
+    QString text;
+    root->GetDisplayText(text);
+    EXPECT_EQ(title, text + QStringLiteral(" - Focus Window"));
+    EXPECT_EQ(sub->Window()->Tabs()->Count(), 4);
+
+    // Another person through the application's opener; Back returns.
+    auto *person = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(person, root);
+    m_app->ShowInFocusWindow(person, 0, nullptr);
+    EXPECT_EQ(sub->Window()->FocusPerson(), person);
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    m_app->ActivateSubViewFrame(view);
+    ASSERT_TRUE(commands->Execute(33318));
+    EXPECT_EQ(sub->Window()->FocusPerson(), root);
 }
