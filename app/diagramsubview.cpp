@@ -9,9 +9,11 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -179,10 +181,14 @@ void CSubViewRelTree::SyncPrinterPage()
         QPrinter *printer = GetPrinter();
         page = RtPrinterPage::FromLayout(printer->pageLayout(), printer->resolution());
     } else {
-        const QPageLayout layout(QPageSize(QPageSize::A4),
-                                 GetPrintOrientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                 QMarginsF());
-        page = RtPrinterPage::FromLayout(layout, 300);
+        // Without a printer the page is the one a PDF file of the window
+        // gets: an A4 sheet with the PDF writer's own margins.
+        QBuffer buffer;
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(GetPrintOrientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        page = RtPrinterPage::FromLayout(writer.pageLayout(), 300);
     }
     const RtPrinterPage &old = m_view->PrinterPage();
     if (old.horzRes != page.horzRes || old.vertRes != page.vertRes || old.dpiX != page.dpiX
