@@ -276,4 +276,23 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     m_app->ActivateSubViewFrame(view);
     ASSERT_TRUE(commands->Execute(33318));
     EXPECT_EQ(sub->Window()->FocusPerson(), root);
+    ASSERT_TRUE(commands->Execute(33319));
+    EXPECT_EQ(sub->Window()->FocusPerson(), person);
+
+    // Delete asks; No keeps the person, Yes deletes him and the file's root
+    // individual takes his place.
+    QString personText;
+    person->GetDisplayText(personText);
+    const int individuals = CDataNode::GetRecordCount(0);
+    Script().Push(kIdNo);
+    ASSERT_TRUE(commands->Execute(32801));
+    ASSERT_EQ(Script().Count(), 1);
+    EXPECT_EQ(Script().Texts().last(),
+              QStringLiteral("Careful!  Are you sure you want to delete the Individual record: %1?").arg(personText));
+    EXPECT_EQ(CDataNode::GetRecordCount(0), individuals);
+    Script().Push(kIdYes);
+    ASSERT_TRUE(commands->Execute(32801));
+    EXPECT_EQ(CDataNode::GetRecordCount(0), individuals - 1);
+    EXPECT_EQ(sub->Window()->FocusPerson(), CDataNode::GetRootIndividual());
+    EXPECT_FALSE(sub->Window()->CanGoBack());
 }

@@ -495,7 +495,7 @@ void CRelTreeView::CentreOnRoot(bool exact)
     const bool fits = devH < c.height();
     if (kind == kKindBoth || kind == kKindAllRelatives) {
         ly = ry;
-    } else if ((kind == kKindAncestors && o == 3) || (kind == kKindDescendants && o != 3)) {
+    } else if ((kind == kKindAncestors && (o == 3 || o == 2)) || (kind == kKindDescendants && (o == 0 || o == 1))) {
         if (!fits) {
             ly = e.top;
             cy = 0;

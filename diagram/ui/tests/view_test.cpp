@@ -240,6 +240,24 @@ TEST_F(RelTreeViewTest, AncestorsDiagramCentresTheRoot)
     EXPECT_LE(br.y(), m_view->ClientSize().height() + 1);
 }
 
+// A descendants diagram taller than the window: its top at the window's top,
+// the root at the horizontal centre.
+TEST_F(RelTreeViewTest, DescendantsDiagramStartsAtTheTop)
+{
+    Load(DiagramTest::Descendants(5, 11));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetZoomPercent(40000, false);
+    m_view->CentreOnRoot(true);
+    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const int band = m_view->Options().Dim(kDimAlignedBand);
+    ASSERT_GT(m_view->LogicalToClient(QPointF(0, e.bottom - band)).y(), m_view->ClientSize().height());
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, e.top + band)).y(), 0, 1);
+    CRtNode *root = m_view->GetRootBox();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(root->rect.CentreX(), 0)).x(), m_view->ClientSize().width() / 2, 1);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Descendants of Person N1"));
+}
+
 // Painted: the root's box is drawn (white inside its frame) at the client
 // centre over the background; the background modes colour the window.
 TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
