@@ -4,6 +4,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
@@ -30,6 +31,7 @@ enum : int {
     kCmdZoomIn = 32788, kCmdZoomOut = 32789, kCmdZoom100 = 33111, kCmdViewWhole = 32825,
     kCmdCentreOnRoot = 32784, kCmdPageBoundaries = 32910, kCmdRefresh = 32811,
     kCmdNoSpouseInfo = 32790, kCmdOneBoxPerMarriage = 32783, kCmdSpouseOwnBox = 32808,
+    kCmdResetScaling = 33308,
 };
 
 } // namespace
@@ -253,6 +255,17 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case kCmdRefresh:
         m_view->FullRelayout();
         return false;   // the application refreshes the other windows too
+    case kCmdResetScaling:
+        if (m_view->Options().scaling != 10000
+            && UtMessageBox(this, QStringLiteral("Scaling will be reset to the default setting (100%)."), QString(),
+                            kMbOkCancel) == kIdOk) {
+            m_view->Options().scaling = 10000;
+            m_view->ComputePageMetrics();
+            m_view->RemeasureBoxes();
+            m_view->RelayoutTrees();
+            m_view->InvalidateDiagram();
+        }
+        break;
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
@@ -283,6 +296,9 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case kCmdPageBoundaries:
         *enabled = true;
         *checked = m_view->PageBoundariesShown();
+        return true;
+    case kCmdResetScaling:
+        *enabled = m_view->Options().scaling != 10000;
         return true;
     case kCmdNoSpouseInfo:
     case kCmdOneBoxPerMarriage:

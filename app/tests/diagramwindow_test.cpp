@@ -296,3 +296,59 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     EXPECT_EQ(sub->Window()->FocusPerson(), CDataNode::GetRootIndividual());
     EXPECT_FALSE(sub->Window()->CanGoBack());
 }
+
+// The first two diagram windows take the two remembered placements, a third
+// none; a closed window's placement is free again.
+TEST_F(AppTest, DiagramWindow_PlacementSlots)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *second = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *third = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->GetPlacementIndex(), 2);
+    EXPECT_EQ(second->GetPlacementIndex(), 3);
+    EXPECT_EQ(third->GetPlacementIndex(), -1);
+    delete first->GetParentView()->GetFrame();
+    CSubView *fourth = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetPlacementIndex(), 2);
+}
+
+// Another paper keeps boxes the same size on the screen (the zoom changes
+// instead); Reset Diagram Scaling asks and goes back to 100%.
+TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    const int boxHeight = view->Options().Dim(kDimStdBoxHeight);
+    auto screenHeight = [&] {
+        return view->LogicalToClient(QPointF(0, 0)).y() - view->LogicalToClient(QPointF(0, boxHeight)).y();
+    };
+    const double before = screenHeight();
+    const int pageWidth = view->PageLogWidth();
+    sub->SetPrintOrientation(sub->GetPrintOrientation() == 2 ? 1 : 2, false);
+    sub->OnPrinterChanged();
+    EXPECT_NE(view->PageLogWidth(), pageWidth);
+    EXPECT_EQ(view->Options().printLandscape, sub->GetPrintOrientation() == 2 ? 1 : 0);
+    EXPECT_NEAR(screenHeight(), before, 1.5);
+
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    EXPECT_FALSE(commands->Execute(33308) && Script().Count() > 0);   // at 100%: nothing to reset
+    view->Options().scaling = 5000;
+    view->ComputePageMetrics();
+    Script().Push(kIdCancel);
+    commands->Execute(33308);
+    EXPECT_EQ(view->Options().scaling, 5000);
+    Script().Push(kIdOk);
+    commands->Execute(33308);
+    EXPECT_EQ(view->Options().scaling, 10000);
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
+    EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
+}
