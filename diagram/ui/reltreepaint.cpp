@@ -8,6 +8,7 @@
 #include "diagram/engine/rtpersonbox.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -139,8 +140,7 @@ void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool scr
     if (white)
         painter.fillRect(area, Qt::white);
     if (mode == 4) {
-        // Background pictures are not drawn yet: the window colour stands in.
-        painter.fillRect(area, QApplication::palette().color(QPalette::Base));
+        DrawBackgroundPictures(painter, area);
     } else if (!area.isEmpty()) {
         bool stripes = false, alternate = false, split = false;
         if (mode == 0) {
@@ -446,5 +446,109 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     if (m_opts.printBackground)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Background pictures
+
+void CRelTreeView::OnBackgroundChanged()
+{
+    m_background = QImage();
+    m_backgroundTried = false;
+}
+
+const QImage &CRelTreeView::BackgroundPicture()
+{
+    if (m_backgroundTried)
+        return m_background;
+    m_backgroundTried = true;
+    m_background = QImage();
+    const int fade = m_opts.bkgPicTransparency;
+    if (m_opts.bkgPicPath.isEmpty() || fade >= 100)
+        return m_background;
+    // The kind comes from the file's contents, else from its extension.
+    QImageReader reader(m_opts.bkgPicPath);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return m_background;
+    QImage faded(picture.size(), QImage::Format_RGB32);
+    faded.fill(Qt::white);
+    {
+        QPainter p(&faded);
+        p.setOpacity(fade > 0 ? 1.0 - fade / 100.0 : 1.0);
+        p.drawImage(0, 0, picture);
+    }
+    faded.setDotsPerMeterX(picture.dotsPerMeterX());
+    faded.setDotsPerMeterY(picture.dotsPerMeterY());
+    m_background = faded;
+    return m_background;
+}
+
+void CRelTreeView::DrawBackgroundPictures(QPainter &painter, const QRect &area)
+{
+    const QImage &picture = BackgroundPicture();
+    if (picture.isNull()) {
+        painter.fillRect(area, QApplication::palette().color(QPalette::Base));
+        return;
+    }
+    // The natural size: the picture's resolution, at least 300 dots per
+    // inch, in logical units at the diagram's scale.
+    const double dpiX = qMax(300.0, picture.dotsPerMeterX() * 0.0254);
+    const double dpiY = picture.dotsPerMeterX() * 0.0254 < 300 ? 300.0 : qMax(300.0, picture.dotsPerMeterY() * 0.0254);
+    const double scale = m_opts.scaling > 0 ? 10000.0 / m_opts.scaling : 1.0;
+    const QSizeF natural(picture.width() / dpiX * m_logicalDpi * scale, picture.height() / dpiY * m_logicalDpi * scale);
+    QPoint tl;
+    int rows = 0, cols = 0;
+    GetPageGrid(&tl, &rows, &cols);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (int k = 0; k < rows * cols; ++k) {
+        const QRect page = PainterRect(GetPageRect(k));
+        if (page.top() > area.bottom())
+            break;
+        if (m_opts.bkgPicLayout == 2 || page.intersects(area))
+            DrawBackgroundPictureOnPage(painter, page, natural, area);
+    }
+    painter.restore();
+}
+
+void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural,
+                                               const QRect &area)
+{
+    const QImage &picture = m_background;
+    painter.save();
+    painter.setClipRect(page, Qt::IntersectClip);
+    switch (m_opts.bkgPicLayout) {
+    case 1:   // Stretch
+        painter.drawImage(QRectF(page), picture);
+        break;
+    case 2: {   // Tile: from the grid's corner, so that the tiles run on from page to page
+        if (natural.width() < 1 || natural.height() < 1)
+            break;
+        const QRect grid = PainterRect(GetPageRect(-1));
+        const QRect visible = page.intersected(area);
+        const int firstCol = int(std::floor((visible.left() - grid.left()) / natural.width()));
+        const int firstRow = int(std::floor((visible.top() - grid.top()) / natural.height()));
+        for (double y = grid.top() + firstRow * natural.height(); y < visible.bottom() + 1; y += natural.height())
+            for (double x = grid.left() + firstCol * natural.width(); x < visible.right() + 1; x += natural.width())
+                painter.drawImage(QRectF(QPointF(x, y), natural), picture);
+        break;
+    }
+    case 3: {   // Zoom: covers the page, aspect kept, centred
+        const double f = qMax(page.width() / double(picture.width()), page.height() / double(picture.height()));
+        const QSizeF size(picture.width() * f, picture.height() * f);
+        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(size.width() / 2, size.height() / 2), size), picture);
+        break;
+    }
+    default: {   // Centre: natural size on a white page
+        painter.fillRect(page, Qt::white);
+        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(natural.width() / 2, natural.height() / 2), natural),
+                          picture);
+        break;
+    }
+    }
     painter.restore();
 }

@@ -142,6 +142,7 @@ void CRelTreeView::ComputeDerivedDimensions()
 void CRelTreeView::ApplyOptions()
 {
     ComputeDerivedDimensions();
+    OnBackgroundChanged();
     // The text scheme: the options' one when it is the built-in default (the
     // only scheme there is without scheme files), else the default, and the
     // options then name it.

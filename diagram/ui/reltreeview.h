@@ -21,6 +21,7 @@
 #include "diagram/textschemes/texttemplate.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPageLayout>
 #include <QPoint>
 #include <QRect>
@@ -191,6 +192,10 @@ public:
     // pixels `area`); margins and the page grid map as the printer would.
     void PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY);
     bool IsPrinting() const { return m_printing; }
+    // The background picture changed: loaded again on the next paint.
+    void OnBackgroundChanged();
+    // The faded background picture (null without one); loads it once.
+    const QImage &BackgroundPicture();
 
     // Wheel as the spec of the view says: notches accumulate; Ctrl scrolls.
     void WheelAt(QPoint clientPoint, int delta, bool ctrl);
@@ -223,6 +228,8 @@ private:
     void FillSplitBackground(QPainter &painter, const QRect &area, bool screen);
     void DrawPageLines(QPainter &painter, const QRect &logicalClip, bool inner);
     void DrawPageNumbers(QPainter &painter);
+    void DrawBackgroundPictures(QPainter &painter, const QRect &area);
+    void DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural, const QRect &area);
     void DrawSelection(QPainter &painter);
     QRect PainterRect(const RtRect &r) const { return QRect(r.left, -r.top, r.Width(), r.Height()); }
     bool SyncScrollBars();
@@ -269,4 +276,8 @@ private:
     int m_wheelRemainder = 0;
     bool m_showPageBoundaries = false, m_showPageNumbers = false;
     bool m_pageLinesAllowed = true;
+
+    // Background picture.
+    QImage m_background;
+    bool m_backgroundTried = false;
 };

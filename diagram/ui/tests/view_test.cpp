@@ -289,6 +289,40 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     EXPECT_EQ(both.pixelColor(2, both.height() - 3), desc);
 }
 
+// A background picture is stretched over every page of the grid, faded by
+// its transparency; outside the grid the window is white.
+TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/bkg.png");
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(path));
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().background = 4;
+    m_view->Options().bkgPicPath = path;
+    m_view->Options().bkgPicLayout = 1;   // stretch
+    m_view->Options().bkgPicTransparency = 50;
+    m_view->OnBackgroundChanged();
+    ASSERT_FALSE(m_view->BackgroundPicture().isNull());
+    m_view->SetZoomPercent(1500, false);
+    m_view->CentreOnRoot(true);
+    const QImage img = m_view->viewport()->grab().toImage();
+    const RtRect page = m_view->GetPageRect(0);
+    const QPointF inPage = m_view->LogicalToClient(QPointF(page.left + 20, page.top - 20));
+    const QColor c = img.pixelColor(inPage.toPoint());
+    EXPECT_EQ(c.red(), 255);
+    EXPECT_NEAR(c.green(), 128, 2);
+    EXPECT_NEAR(c.blue(), 128, 2);
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));   // outside the grid
+
+    // A missing picture: the window colour.
+    m_view->Options().bkgPicPath = dir.path() + QStringLiteral("/missing.png");
+    m_view->OnBackgroundChanged();
+    EXPECT_TRUE(m_view->BackgroundPicture().isNull());
+}
+
 // Page boundaries cycle hidden -> shown with numbers -> hidden; shown, the
 // area outside the grid is white.
 TEST_F(RelTreeViewTest, PageBoundariesCycleAndWhitenOutsideTheGrid)
