@@ -31,7 +31,7 @@ enum : int {
     kCmdZoomIn = 32788, kCmdZoomOut = 32789, kCmdZoom100 = 33111, kCmdViewWhole = 32825,
     kCmdCentreOnRoot = 32784, kCmdPageBoundaries = 32910, kCmdRefresh = 32811,
     kCmdNoSpouseInfo = 32790, kCmdOneBoxPerMarriage = 32783, kCmdSpouseOwnBox = 32808,
-    kCmdResetScaling = 33308,
+    kCmdResetScaling = 33308, kCmdExpansionButtons = 32823,
 };
 
 } // namespace
@@ -266,6 +266,10 @@ bool CSubViewRelTree::OnCommand(int commandId)
             m_view->InvalidateDiagram();
         }
         break;
+    case kCmdExpansionButtons:
+        if (m_view->CountTreeLayers())
+            m_view->ToggleExpansionButtons();
+        break;
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
@@ -299,6 +303,10 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case kCmdResetScaling:
         *enabled = m_view->Options().scaling != 10000;
+        return true;
+    case kCmdExpansionButtons:
+        *enabled = hasTree;
+        *checked = hasTree && m_view->Options().showExpansionButtons;
         return true;
     case kCmdNoSpouseInfo:
     case kCmdOneBoxPerMarriage:

@@ -162,6 +162,14 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
     EXPECT_TRUE(commands->Action(32910)->isChecked());
     ASSERT_TRUE(commands->Execute(32910));
     EXPECT_FALSE(view->PageBoundariesShown());
+    // Expansion buttons off and on again.
+    const int buttons = view->Options().showExpansionButtons;
+    ASSERT_TRUE(commands->Execute(32823));
+    EXPECT_NE(view->Options().showExpansionButtons, buttons);
+    commands->Update(32823);
+    EXPECT_EQ(commands->Action(32823)->isChecked(), view->Options().showExpansionButtons != 0);
+    ASSERT_TRUE(commands->Execute(32823));
+    EXPECT_EQ(view->Options().showExpansionButtons, buttons);
 
     // His descendants.
     sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));

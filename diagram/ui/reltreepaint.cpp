@@ -442,6 +442,16 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Expansion buttons stay off paper when the print options say so.
+    const int buttons = m_opts.showExpansionButtons;
+    struct RestoreButtons
+    {
+        int &flag;
+        int value;
+        ~RestoreButtons() { flag = value; }
+    } restoreButtons{m_opts.showExpansionButtons, buttons};
+    if (m_opts.neverPrintExpansionButtons)
+        m_opts.showExpansionButtons = 0;
     const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
     if (m_opts.printBackground)
         DrawBackground(painter, clip, false);

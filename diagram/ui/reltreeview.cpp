@@ -414,6 +414,15 @@ void CRelTreeView::ChangeSpouseDisplay(int mode)
     InvalidateDiagram();
 }
 
+void CRelTreeView::ToggleExpansionButtons()
+{
+    m_opts.showExpansionButtons = m_opts.showExpansionButtons ? 0 : 1;
+    if (m_customTypeName.isEmpty())
+        DefaultOptions().showExpansionButtons = m_opts.showExpansionButtons;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 

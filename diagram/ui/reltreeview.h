@@ -100,6 +100,9 @@ public:
     // Spouse display 0 no spouse information, 1 one box per marriage, 2
     // spouses in their own boxes.
     void ChangeSpouseDisplay(int mode);
+    // "Show Expansion Buttons" on or off (also the default of new working
+    // diagrams unless the diagram came from a diagram type).
+    void ToggleExpansionButtons();
     // Empties the diagram and resets the view state.
     void ClearDiagram();
 
