@@ -83,6 +83,7 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     m_tabs->SetCurSel(0, true, 0);
     m_tabs->show();
     UpdateHistoryButtons();
+    qApp->installEventFilter(this);
 }
 
 CFocusWnd::~CFocusWnd() = default;
@@ -576,19 +577,43 @@ void CFocusWnd::SelectNextTab(bool back)
     m_tabs->SetCurSel(index, true, 0);
 }
 
+bool CFocusWnd::IsCtrlTab(QEvent *event, bool *back)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    *back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
 bool CFocusWnd::event(QEvent *event)
 {
     // Ctrl+Tab and Ctrl+Shift+Tab move through the tabs, wrapping.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+    bool back = false;
+    if (IsCtrlTab(event, &back)) {
+        if (event->type() == QEvent::KeyPress)
+            SelectNextTab(back);
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool CFocusWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    bool back = false;
+    if (watched->isWidgetType() && IsCtrlTab(event, &back)) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == this || isAncestorOf(widget)) {
             if (event->type() == QEvent::KeyPress)
-                SelectNextTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                SelectNextTab(back);
             event->accept();
             return true;
         }
     }
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CFocusWnd::keyPressEvent(QKeyEvent *event)

@@ -92,6 +92,9 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab reach the window before the main window's
+    // own window switching does, wherever the keyboard focus is inside it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -107,6 +110,7 @@ private:
     void DiscardPage(int index);
     void UpdateHistoryButtons();
     void SelectNextTab(bool back);
+    static bool IsCtrlTab(QEvent *event, bool *back);
 
     CUTabCtl *m_tabs = nullptr;                    // child
     std::array<CRsPageWnd *, 4> m_pages{};         // children of the strip, by tab index
