@@ -121,8 +121,10 @@ void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *dea
     CSubView::OnActivate(activate, activated, deactivated);
     if (!activate || activated != GetParentView())
         return;
-    if (CQkApp *app = QkApp())
+    if (CQkApp *app = QkApp()) {
         app->SwitchStatusBar(StatusBarId::Diagram);
+        app->SetLastDiagramView(GetParentView());
+    }
     UpdateStatusPanes();
 }
 

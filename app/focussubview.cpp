@@ -21,6 +21,10 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
     m_window = new CFocusWnd(this);
     m_window->setGeometry(rect());
     connect(m_window, &CFocusWnd::currentRecordChanged, this, [this] { UpdateFrameTitle(); });
+    connect(m_window, &CFocusWnd::propertyBoxRequested, this, [] {
+        if (CQkApp *app = QkApp())
+            app->ShowPropertyBox();
+    });
     ShowRootWhenEmpty();
 }
 

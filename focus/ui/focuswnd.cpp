@@ -653,6 +653,12 @@ void CFocusWnd::mousePressEvent(QMouseEvent *event)
     SelectTitleBox(m_titleRect.contains(event->position().toPoint()), true);
 }
 
+void CFocusWnd::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_focus && m_titleSelected && m_titleRect.contains(event->position().toPoint()))
+        emit propertyBoxRequested();
+}
+
 void CFocusWnd::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);

@@ -89,6 +89,9 @@ signals:
     // The focus person or the selection moved to another record (the
     // property box and the frame's title follow).
     void currentRecordChanged();
+    // The title box was double-clicked: the Property Box opens on the
+    // focus person.
+    void propertyBoxRequested();
 
 protected:
     bool event(QEvent *event) override;
@@ -98,6 +101,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

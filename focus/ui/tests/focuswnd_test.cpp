@@ -65,6 +65,11 @@ TEST_F(FocusWndTest, SetRootShowsThePersonWithTheTitleBoxSelected)
     EXPECT_FALSE(m_wnd->IsTitleSelected());
     QTest::mouseClick(m_wnd.get(), Qt::LeftButton, {}, m_wnd->TitleRect().center());
     EXPECT_TRUE(m_wnd->IsTitleSelected());
+    // A double click on the selected title box asks for the Property Box.
+    int requests = 0;
+    QObject::connect(m_wnd.get(), &CFocusWnd::propertyBoxRequested, [&requests] { ++requests; });
+    QTest::mouseDClick(m_wnd.get(), Qt::LeftButton, {}, m_wnd->TitleRect().center());
+    EXPECT_EQ(requests, 1);
     // The picture is not blank: the title box shows over the window's fill.
     const QImage img = m_wnd->grab().toImage();
     EXPECT_NE(img.pixelColor(m_wnd->TitleRect().center()), img.pixelColor(2, 2));
