@@ -360,3 +360,30 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
     EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
 }
+
+// Deleting a person shown in a diagram: the diagram is built again without him.
+TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+    const int boxes = view->MainTree()->BoxCount();
+    // A person without spouse families shown in the diagram.
+    CIndRec *leaf = nullptr;
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes())
+        if (auto *p = dynamic_cast<CIndRec *>(box->GetRecord()); p && p != root && !p->GetNextSpouseFamily()
+                                                                    && p->GetNextParentFamily())
+            leaf = p;
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_TRUE(leaf->GetParent()->DeleteChild(leaf));
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->BoxCount(), boxes - 1);
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes())
+        EXPECT_NE(box->GetRecord(), leaf);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
