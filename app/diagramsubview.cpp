@@ -53,6 +53,7 @@ CSubViewRelTree::CSubViewRelTree(CQkView *parentView) : CSubView(parentView)
     connect(m_view, &CRelTreeView::zoomChanged, this, [this] { UpdateStatusPanes(); });
     SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
     SyncPrinterPage();
+    SetFrameHelpId(27);
 }
 
 CSubViewRelTree::~CSubViewRelTree()
@@ -158,6 +159,7 @@ void CSubViewRelTree::UpdateStatusPanes()
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);
+    SetFrameHelpId(27);
     if (request.action != CSubViewOpenRequest::Diagram)
         return false;
     auto *person = dynamic_cast<CIndRec *>(request.record);

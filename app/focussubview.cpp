@@ -26,6 +26,7 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
             app->ShowPropertyBox();
     });
     ShowRootWhenEmpty();
+    SetFrameHelpId(30);
 }
 
 void CSubViewRelship::Register()
@@ -76,6 +77,7 @@ void CSubViewRelship::OnUpdate(CQkView *sender, int hint, void *object)
 bool CSubViewRelship::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);
+    SetFrameHelpId(30);
     if (request.action != CSubViewOpenRequest::ShowRecord)
         return false;
     if (auto *person = dynamic_cast<CIndRec *>(request.record)) {
