@@ -12,6 +12,8 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
@@ -174,6 +176,8 @@ bool CQkApp::BuildModel()
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
     CRecordsSubView::Register();
+    CSubViewRelTree::Register();
+    CSubViewRelship::Register();
     RegisterPropertyBox();
     return true;
 }

@@ -1,0 +1,332 @@
+#include "app/diagramsubview.h"
+
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QStatusBar>
+
+namespace {
+
+// The two remembered diagram window placements: taken by the first two
+// windows open at once.
+bool g_diagramSlotTaken[2] = {false, false};
+
+// Command ids of the Diagram Window.
+enum : int {
+    kCmdZoomIn = 32788, kCmdZoomOut = 32789, kCmdZoom100 = 33111, kCmdViewWhole = 32825,
+    kCmdCentreOnRoot = 32784, kCmdPageBoundaries = 32910, kCmdRefresh = 32811,
+    kCmdNoSpouseInfo = 32790, kCmdOneBoxPerMarriage = 32783, kCmdSpouseOwnBox = 32808,
+    kCmdResetScaling = 33308, kCmdExpansionButtons = 32823,
+};
+
+} // namespace
+
+CSubViewRelTree::CSubViewRelTree(CQkView *parentView) : CSubView(parentView)
+{
+    setObjectName(QStringLiteral("CSubViewRelTree"));
+    m_view = new CRelTreeView(this);
+    m_view->setGeometry(rect());
+    for (int slot = 0; slot < 2 && !m_placementSlot; ++slot)
+        if (!g_diagramSlotTaken[slot]) {
+            g_diagramSlotTaken[slot] = true;
+            m_placementSlot = slot + 1;
+        }
+    connect(m_view, &CRelTreeView::titleChanged, this, [this] {
+        UpdateFrameTitle();
+        UpdateStatusPanes();
+    });
+    connect(m_view, &CRelTreeView::zoomChanged, this, [this] { UpdateStatusPanes(); });
+    SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
+    SyncPrinterPage();
+    SetFrameHelpId(27);
+}
+
+CSubViewRelTree::~CSubViewRelTree()
+{
+    if (m_placementSlot > 0)
+        g_diagramSlotTaken[m_placementSlot - 1] = false;
+}
+
+void CSubViewRelTree::Register()
+{
+    // A factory registered earlier (a test's recording window) is kept.
+    if (CQkView::HasSubViewFactory(SubViewKind::Diagram))
+        return;
+    CQkView::RegisterSubViewFactory(SubViewKind::Diagram, [](CQkView *view, int, void *) -> CSubView * {
+        return new CSubViewRelTree(view);
+    });
+}
+
+void CSubViewRelTree::GetShortTitle(QString &out) const
+{
+    const CQkView *view = GetParentView();
+    out = m_view->ShortTitle(view && !view->IsReusable());
+}
+
+void CSubViewRelTree::GetLongTitle(QString &out) const
+{
+    const CQkView *view = GetParentView();
+    out = m_view->LongTitle(view && !view->IsReusable());
+}
+
+void CSubViewRelTree::GetTypeCaption(QString &out) const
+{
+    out = m_view->TypeCaption();
+}
+
+int CSubViewRelTree::GetPlacementIndex() const
+{
+    return m_placementSlot == 1 ? 2 : m_placementSlot == 2 ? 3 : -1;
+}
+
+void *CSubViewRelTree::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    // The current box's record.
+    CRecordNode *found = nullptr;
+    if (CRtNode *box = m_view->CurrentBox())
+        found = box->GetRecord();
+    return SubViewObjectIsClass(found, className) ? found : nullptr;
+}
+
+void CSubViewRelTree::OnUpdate(CQkView *sender, int hint, void *object)
+{
+    Q_UNUSED(sender);
+    m_view->OnUpdate(hint, object);
+}
+
+void CSubViewRelTree::Refresh()
+{
+    m_view->UpdatePageMetrics();
+    m_view->FullRelayout();
+}
+
+void CSubViewRelTree::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate || activated != GetParentView())
+        return;
+    if (CQkApp *app = QkApp()) {
+        app->SwitchStatusBar(StatusBarId::Diagram);
+        app->SetLastDiagramView(GetParentView());
+    }
+    UpdateStatusPanes();
+}
+
+void CSubViewRelTree::UpdateStatusPanes()
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Diagram) : nullptr;
+    if (!bar)
+        return;
+    if (auto *zoom = bar->findChild<QLabel *>(QStringLiteral("59464")))
+        zoom->setText(QStringLiteral("%1%").arg((m_view->GetZoomPercent() + 50) / 100));
+    if (auto *kind = bar->findChild<QLabel *>(QStringLiteral("56"))) {
+        QString text;
+        if (CRtNode *box = m_view->CurrentBox(); box && box->tree && box->tree->group) {
+            static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};
+            const int k = box->tree->group->kind;
+            if (k >= 0 && k < 4)
+                text = QString::fromLatin1(kinds[k]);
+        }
+        kind->setText(text);
+    }
+    if (auto *scale = bar->findChild<QLabel *>(QStringLiteral("59462"))) {
+        const int s = m_view->Options().scaling;
+        scale->setText(s == 10000 ? QString()
+                                  : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
+                                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+    }
+}
+
+bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    SetFrameHelpId(27);
+    if (request.action != CSubViewOpenRequest::Diagram)
+        return false;
+    auto *person = dynamic_cast<CIndRec *>(request.record);
+    auto *family = dynamic_cast<CFamRec *>(request.family);
+    // Diagram-type files and charts are not read yet: a type opens as a
+    // plain diagram of its kind for the same root.
+    const int kind = request.diagramKind;
+    if (kind < 0 || (!person && !family))
+        m_view->BuildEmptyDiagram();
+    else if (person)
+        m_view->BuildDiagramFromRoot(person, family, true, kind);
+    else
+        m_view->BuildDiagramFromRootCouple(family, true, kind);
+    SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
+    SyncPrinterPage();
+    UpdateFrameTitle();
+    UpdateStatusPanes();
+    return true;
+}
+
+void CSubViewRelTree::SyncPrinterPage()
+{
+    RtPrinterPage page;
+    if (HasPrinterSettings()) {
+        QPrinter *printer = GetPrinter();
+        page = RtPrinterPage::FromLayout(printer->pageLayout(), printer->resolution());
+    } else {
+        // Without a printer the page is the one a PDF file of the window
+        // gets: an A4 sheet with the PDF writer's own margins.
+        QBuffer buffer;
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(GetPrintOrientation() == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        page = RtPrinterPage::FromLayout(writer.pageLayout(), 300);
+    }
+    const RtPrinterPage &old = m_view->PrinterPage();
+    if (old.horzRes != page.horzRes || old.vertRes != page.vertRes || old.dpiX != page.dpiX
+        || old.offX != page.offX || old.offY != page.offY)
+        m_view->SetPrinterPage(page);
+}
+
+void CSubViewRelTree::OnPrinterChanged()
+{
+    // The paper changed: the diagram's print options follow the orientation,
+    // and boxes keep their size on the screen (the zoom changes instead).
+    m_view->Options().printLandscape = GetPrintOrientation() == 2 ? 1 : 0;
+    const int boxHeight = m_view->Options().Dim(kDimStdBoxHeight);
+    const double before = m_view->LogicalToClient(QPointF(0, boxHeight)).y() - m_view->LogicalToClient(QPointF(0, 0)).y();
+    const QSize c = m_view->ClientSize();
+    const QPointF centre = m_view->ClientToLogical(QPointF(c.width() / 2, c.height() / 2));
+    SyncPrinterPage();
+    m_view->RemeasureBoxes();
+    m_view->RelayoutTrees();
+    if (before != 0 && m_view->PageScreenHeight() > 0) {
+        const double h = -before;
+        const int zoom = int(double(m_view->PageScreenHeight()) * boxHeight / h) * m_view->PageScreenWidth()
+                             / m_view->PageScreenHeight()
+                         - m_view->PageLogWidth();
+        m_view->SetZoomValue(zoom);
+        m_view->ScrollPointTo(qRound(centre.x()), qRound(centre.y()), c.width() / 2, c.height() / 2, false);
+    }
+    m_view->InvalidateDiagram();
+    UpdateStatusPanes();
+}
+
+int CSubViewRelTree::GetPrintPageCount() const
+{
+    // A print job asks for the page count first: the page metrics follow
+    // the printer it prints on from here.
+    const_cast<CSubViewRelTree *>(this)->SyncPrinterPage();
+    return m_view->PageCount();
+}
+
+void CSubViewRelTree::PrintPage(QPainter &painter, const QRect &pageRect, int page)
+{
+    QPaintDevice *device = painter.device();
+    m_view->PrintGridPage(painter, pageRect, page, device ? device->logicalDpiX() : 300,
+                          device ? device->logicalDpiY() : 300);
+}
+
+bool CSubViewRelTree::OnCommand(int commandId)
+{
+    switch (commandId) {
+    case kCmdZoomIn: m_view->ZoomIn(); break;
+    case kCmdZoomOut: m_view->ZoomOut(); break;
+    case kCmdZoom100: m_view->Zoom100(); break;
+    case kCmdViewWhole:
+        if (m_view->CountLayers() || m_view->PageBoundariesShown())
+            m_view->ViewWholeDiagram();
+        break;
+    case kCmdCentreOnRoot:
+        if (m_view->CountLayers())
+            m_view->CentreOnRoot(true);
+        break;
+    case kCmdPageBoundaries: m_view->ToggleShowPageBoundaries(); break;
+    case kCmdRefresh:
+        m_view->FullRelayout();
+        return false;   // the application refreshes the other windows too
+    case kCmdResetScaling:
+        if (m_view->Options().scaling != 10000
+            && UtMessageBox(this, QStringLiteral("Scaling will be reset to the default setting (100%)."), QString(),
+                            kMbOkCancel) == kIdOk) {
+            m_view->Options().scaling = 10000;
+            m_view->ComputePageMetrics();
+            m_view->RemeasureBoxes();
+            m_view->RelayoutTrees();
+            m_view->InvalidateDiagram();
+        }
+        break;
+    case kCmdExpansionButtons:
+        if (m_view->CountTreeLayers())
+            m_view->ToggleExpansionButtons();
+        break;
+    case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
+    case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
+    case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
+    default: return false;
+    }
+    UpdateStatusPanes();
+    return true;
+}
+
+bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    const bool hasLayer = m_view->CountLayers() > 0;
+    const bool hasTree = m_view->CountTreeLayers() > 0;
+    switch (commandId) {
+    case kCmdZoomIn:
+        *enabled = m_view->Zoom() > m_view->GetMinZoom();
+        return true;
+    case kCmdZoomOut:
+    case kCmdZoom100:
+        *enabled = true;
+        return true;
+    case kCmdViewWhole:
+        *enabled = hasLayer || m_view->PageBoundariesShown();
+        return true;
+    case kCmdCentreOnRoot:
+        *enabled = hasLayer;
+        return true;
+    case kCmdPageBoundaries:
+        *enabled = true;
+        *checked = m_view->PageBoundariesShown();
+        return true;
+    case kCmdResetScaling:
+        *enabled = m_view->Options().scaling != 10000;
+        return true;
+    case kCmdExpansionButtons:
+        *enabled = hasTree;
+        *checked = hasTree && m_view->Options().showExpansionButtons;
+        return true;
+    case kCmdNoSpouseInfo:
+    case kCmdOneBoxPerMarriage:
+    case kCmdSpouseOwnBox: {
+        const int mode = commandId == kCmdNoSpouseInfo ? 0 : commandId == kCmdOneBoxPerMarriage ? 1 : 2;
+        *enabled = hasTree;
+        *checked = hasTree && m_view->Options().spouseOption == mode;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CSubViewRelTree::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    m_view->setGeometry(rect());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The Diagram Window inside a view (kind 2): the diagram view of diagram/ui
+// hosted as the view's sub-view. It builds the diagram an opener asks for,
+// passes the broadcast and the window's commands on, keeps the window's
+// printer page in step with the diagram's page metrics and prints the pages
+// of the diagram's page grid.
+
+#include "app/subview.h"
+
+class CRelTreeView;
+class CRecordNode;
+
+class CSubViewRelTree : public CSubView
+{
+    Q_OBJECT
+public:
+    explicit CSubViewRelTree(CQkView *parentView);
+    ~CSubViewRelTree() override;
+
+    CRelTreeView *View() const { return m_view; }
+
+    int GetViewKind() const override { return SubViewKind::Diagram; }
+    void GetShortTitle(QString &out) const override;
+    void GetLongTitle(QString &out) const override;
+    void GetTypeCaption(QString &out) const override;
+    void *GetCurrentObject(const char *className, bool *askFocused) override;
+    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void Refresh() override;
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
+    bool CanLock() const override { return true; }
+    int GetPlacementIndex() const override;
+    void OnPrinterChanged() override;
+    bool OpenRequest(const CSubViewOpenRequest &request) override;
+    bool OnCommand(int commandId) override;
+    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+
+    int GetPrintPageCount() const override;
+    void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
+
+    // The window's printer page (its printer's, else an A4 sheet in the
+    // orientation of the diagram's print options) handed to the diagram.
+    void SyncPrinterPage();
+
+    // Registers the factory that makes Diagram Windows (start-up), unless one is there.
+    static void Register();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void UpdateStatusPanes();
+
+    CRelTreeView *m_view = nullptr;   // child
+    int m_placementSlot = 0;          // 1, 2 or 0 (none)
+};

@@ -1,0 +1,127 @@
+#include "app/focussubview.h"
+
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "focus/ui/focuswnd.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+
+#include <QResizeEvent>
+
+namespace {
+
+enum : int { kFocusCmdDelete = 32801, kFocusCmdMoveUp = 32833, kFocusCmdMoveDown = 32834,
+             kFocusCmdBack = 33318, kFocusCmdForward = 33319 };
+
+} // namespace
+
+CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
+{
+    setObjectName(QStringLiteral("CSubViewRelship"));
+    m_window = new CFocusWnd(this);
+    m_window->setGeometry(rect());
+    connect(m_window, &CFocusWnd::currentRecordChanged, this, [this] { UpdateFrameTitle(); });
+    connect(m_window, &CFocusWnd::propertyBoxRequested, this, [] {
+        if (CQkApp *app = QkApp())
+            app->ShowPropertyBox();
+    });
+    ShowRootWhenEmpty();
+    SetFrameHelpId(30);
+}
+
+void CSubViewRelship::Register()
+{
+    // A factory registered earlier (a test's recording window) is kept.
+    if (CQkView::HasSubViewFactory(SubViewKind::Focus))
+        return;
+    CQkView::RegisterSubViewFactory(SubViewKind::Focus, [](CQkView *view, int, void *) -> CSubView * {
+        return new CSubViewRelship(view);
+    });
+}
+
+void CSubViewRelship::ShowRootWhenEmpty()
+{
+    if (m_window->FocusPerson())
+        return;
+    if (auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()); root && !root->IsDeleted())
+        m_window->SetRoot(root, -1, 1, false);
+    UpdateFrameTitle();
+}
+
+void CSubViewRelship::GetShortTitle(QString &out) const
+{
+    out = QStringLiteral("Focus Window");
+}
+
+void CSubViewRelship::GetLongTitle(QString &out) const
+{
+    out = m_window->LongTitle();
+}
+
+void *CSubViewRelship::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    return m_window->GetCurrentObject(className);
+}
+
+void CSubViewRelship::OnUpdate(CQkView *sender, int hint, void *object)
+{
+    Q_UNUSED(sender);
+    m_window->OnUpdate(hint, object);
+    if (hint == 1 || hint == 3 || hint == 15)
+        ShowRootWhenEmpty();
+    UpdateFrameTitle();
+}
+
+bool CSubViewRelship::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    SetFrameHelpId(30);
+    if (request.action != CSubViewOpenRequest::ShowRecord)
+        return false;
+    if (auto *person = dynamic_cast<CIndRec *>(request.record)) {
+        const int tab = request.page >= 0 && request.page < 4 ? request.page : -1;
+        m_window->SetRoot(person, tab, 1, false);
+    }
+    UpdateFrameTitle();
+    return true;
+}
+
+bool CSubViewRelship::OnCommand(int commandId)
+{
+    switch (commandId) {
+    case kFocusCmdDelete: m_window->OnDelete(); return true;
+    case kFocusCmdMoveUp:
+        if (CQkApp *app = QkApp())
+            app->CommitAllEdits(true);
+        m_window->MoveUp();
+        return true;
+    case kFocusCmdMoveDown:
+        if (CQkApp *app = QkApp())
+            app->CommitAllEdits(true);
+        m_window->MoveDown();
+        return true;
+    case kFocusCmdBack: m_window->GoBack(); return true;
+    case kFocusCmdForward: m_window->GoForward(); return true;
+    default: return false;
+    }
+}
+
+bool CSubViewRelship::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    switch (commandId) {
+    case kFocusCmdDelete: *enabled = m_window->CanDelete(); return true;
+    case kFocusCmdMoveUp: *enabled = m_window->CanMoveUp(); return true;
+    case kFocusCmdMoveDown: *enabled = m_window->CanMoveDown(); return true;
+    case kFocusCmdBack: *enabled = m_window->CanGoBack(); return true;
+    case kFocusCmdForward: *enabled = m_window->CanGoForward(); return true;
+    default: return false;
+    }
+}
+
+void CSubViewRelship::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    m_window->setGeometry(rect());
+}

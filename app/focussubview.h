@@ -1,0 +1,41 @@
+#pragma once
+
+// The Focus Window inside a view (kind 0): the focus window of focus/ui
+// hosted as the view's sub-view. It shows the record an opener asks for,
+// starts on the file's root individual, and passes the broadcast and the
+// window's commands on.
+
+#include "app/subview.h"
+
+class CFocusWnd;
+
+class CSubViewRelship : public CSubView
+{
+    Q_OBJECT
+public:
+    explicit CSubViewRelship(CQkView *parentView);
+
+    CFocusWnd *Window() const { return m_window; }
+
+    int GetViewKind() const override { return SubViewKind::Focus; }
+    void GetShortTitle(QString &out) const override;
+    void GetLongTitle(QString &out) const override;
+    void *GetCurrentObject(const char *className, bool *askFocused) override;
+    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    int GetPlacementIndex() const override { return 9; }
+    bool OpenRequest(const CSubViewOpenRequest &request) override;
+    bool OnCommand(int commandId) override;
+    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+
+    // Registers the factory that makes Focus Windows (start-up), unless one is there.
+    static void Register();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Without a focus person, the file's root individual becomes it.
+    void ShowRootWhenEmpty();
+
+    CFocusWnd *m_window = nullptr;   // child
+};

@@ -1,0 +1,389 @@
+// The Diagram Window opened from the application on the sample project: an
+// ancestors diagram of the root person is built, zoomed, scrolled and drawn
+// with the root's box centred, its commands work through the frame, and its
+// PDF has the pages of the diagram's page grid.
+
+#include "app/tests/appfixture.h"
+
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "focus/ui/focuswnd.h"
+#include "app/mainframe.h"
+#include "app/commandtable.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <set>
+
+namespace {
+
+// Distinct colours in an image (sampled): a blank picture has one or two.
+int DiagramColourCount(const QImage &img)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            colours.insert(img.pixel(x, y));
+    return int(colours.size());
+}
+
+QString DiagramPdfInfo(const QString &path)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(pdfinfo, {path});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// With LINDOREL_DIAGRAM_SHOTS set to a folder: a picture of the main window
+// there, for a person to look at (run under a real display).
+void DiagramShot(CQkApp *app, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS");
+    if (dir.isEmpty())
+        return;
+    CMainFrame *frame = app->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    frame->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// Pictures of diagrams of the sample project for a person to look at; only
+// with LINDOREL_DIAGRAM_SHOTS set.
+TEST_F(AppTest, DiagramWindow_Pictures)
+{
+    if (qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS").isEmpty())
+        GTEST_SKIP() << "LINDOREL_DIAGRAM_SHOTS is not set";
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CIndRec *deepest = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n))
+            deepest = p;
+    DiagramShot(m_app.get(), QStringLiteral("focus"));
+    const struct { int kind; CIndRec *person; const char *name; } shots[] = {
+        {0, deepest, "ancestors"}, {1, root, "descendants"}, {2, deepest, "both"}, {3, root, "relatives"}};
+    for (const auto &s : shots) {
+        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, s.kind, s.person, nullptr, true));
+        ASSERT_NE(sub, nullptr);
+        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+            frame->showMaximized();
+        SpinIdle();
+        sub->View()->CentreOnRoot(true);
+        DiagramShot(m_app.get(), QString::fromLatin1(s.name));
+        if (s.kind == 1) {
+            sub->View()->ToggleShowPageBoundaries();
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(m_app.get(), QStringLiteral("descendants-pages"));
+            sub->WritePdf(qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS") + QStringLiteral("/descendants.pdf"));
+        }
+    }
+}
+
+TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CSubView *opened = m_app->OpenDiagram(0, 0, root, nullptr, false);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(opened);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Diagram));
+    CRelTreeView *view = sub->View();
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->resize(900, 700);
+    SpinIdle();
+    ASSERT_NE(view->MainTree(), nullptr);
+    // The sample's root is a progenitor: his ancestors diagram is his box.
+    EXPECT_EQ(view->MainTree()->BoxCount(), root->GetNextParentFamily() ? 3 : 1);
+    EXPECT_EQ(view->RootIndividual(), root);
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Ancestors of ") + root->GetPreferredName(300));
+    // The root's box is the current object.
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), root);
+
+    // Centred on the root after the window took its size.
+    view->CentreOnRoot(true);
+    CRtNode *box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    const QPointF centre = view->LogicalToClient(QPointF(box->rect.CentreX(), (box->rect.top + box->rect.bottom) / 2));
+    EXPECT_NEAR(centre.x(), view->ClientSize().width() / 2, 1);
+    EXPECT_GE(centre.y(), 0);
+    EXPECT_LE(centre.y(), view->ClientSize().height());
+
+    // Zoom in and out through the frame's commands; scroll.
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    ASSERT_TRUE(commands->Execute(32788));
+    EXPECT_LT(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(32789));
+    EXPECT_EQ(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(32789));
+    EXPECT_GT(view->Zoom(), 0);
+    ASSERT_TRUE(commands->Execute(33111));
+    EXPECT_EQ(view->Zoom(), 0);
+    const QPoint before = view->ScrollPosition();
+    view->ScrollBy(40, -30);
+    EXPECT_EQ(view->ScrollPosition(), before + QPoint(40, -30));
+    view->CentreOnRoot(true);
+
+    // The picture: not blank, the root's box white inside its frame at the centre.
+    const QImage shot = view->viewport()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(DiagramColourCount(shot), 4);
+    const QPointF inside = view->LogicalToClient(
+        QPointF(box->rect.left + box->rect.Width() / 6, box->rect.bottom + box->rect.Height() / 6));
+    EXPECT_EQ(shot.pixelColor(inside.toPoint()), QColor(Qt::white));
+    const QImage whole = sub->grab().toImage();
+    EXPECT_GT(DiagramColourCount(whole), 4);
+
+    // Page boundaries through the frame: checked while shown.
+    ASSERT_TRUE(commands->Execute(32910));
+    EXPECT_TRUE(view->PageBoundariesShown());
+    commands->Update(32910);
+    EXPECT_TRUE(commands->Action(32910)->isChecked());
+    ASSERT_TRUE(commands->Execute(32910));
+    EXPECT_FALSE(view->PageBoundariesShown());
+    // Expansion buttons off and on again.
+    const int buttons = view->Options().showExpansionButtons;
+    ASSERT_TRUE(commands->Execute(32823));
+    EXPECT_NE(view->Options().showExpansionButtons, buttons);
+    commands->Update(32823);
+    EXPECT_EQ(commands->Action(32823)->isChecked(), view->Options().showExpansionButtons != 0);
+    ASSERT_TRUE(commands->Execute(32823));
+    EXPECT_EQ(view->Options().showExpansionButtons, buttons);
+
+    // His descendants.
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    view = sub->View();
+    SpinIdle();
+    view->CentreOnRoot(true);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_GT(view->MainTree()->BoxCount(), 10);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Descendants of ") + root->GetPreferredName(300));
+    box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(view->LogicalToClient(QPointF(box->rect.CentreX(), 0)).x(), view->ClientSize().width() / 2, 1);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// The PDF of a diagram has one page per page of the grid, on the paper and
+// in the orientation the diagram's page setup asks for.
+TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 2, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+
+    struct Case
+    {
+        int landscape;
+        int scaling;
+        const char *size;   // pdfinfo's page size in points
+    };
+    for (const Case &c : {Case{1, 10000, "842 x 595"}, Case{0, 10000, "595 x 842"}, Case{1, 25000, "842 x 595"}}) {
+        SCOPED_TRACE(c.scaling);
+        view->Options().printLandscape = c.landscape;
+        view->Options().scaling = c.scaling;
+        sub->SetPrintOrientation(c.landscape ? 2 : 1, false);
+        view->OnOptionsChanged(3, false);
+        sub->SyncPrinterPage();
+        view->CentrePageGrid();
+        const int pages = view->PageCount();
+        ASSERT_GE(pages, 1);
+        const QString path = Home() + QStringLiteral("/diagram-%1-%2.pdf").arg(c.landscape).arg(c.scaling);
+        ASSERT_TRUE(sub->WritePdf(path));
+        EXPECT_TRUE(sub->WasPrinted());
+        const QString info = DiagramPdfInfo(path);
+        if (info.isEmpty())
+            GTEST_SKIP() << "pdfinfo is not installed";
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages))))
+            << pages << " " << info.toStdString();
+        EXPECT_TRUE(info.contains(QLatin1String(c.size))) << info.toStdString();
+    }
+    // A larger scale spreads the diagram over more pages.
+    view->Options().scaling = 10000;
+    view->OnOptionsChanged(3, false);
+    const int atHundred = view->PageCount();
+    view->Options().scaling = 40000;
+    view->OnOptionsChanged(3, false);
+    EXPECT_GT(view->PageCount(), atHundred);
+}
+
+// A diagram follows the records: deleting its root empties it.
+TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->View()->MainTree(), nullptr);
+    // The broadcast of an ordinary commit keeps the diagram.
+    m_app->Broadcast(nullptr, 1, nullptr, false);
+    EXPECT_NE(sub->View()->MainTree(), nullptr);
+    root->SetFlag(kNodeDeleted);
+    m_app->Broadcast(nullptr, 1, nullptr, false);
+    root->ClearFlag(kNodeDeleted);
+    EXPECT_EQ(sub->View()->CountLayers(), 0);
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Descendants of <none>"));
+}
+
+// The Focus Window opens on the root person, and shows the person asked for.
+TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Focus));
+    EXPECT_EQ(sub->Window()->FocusPerson(), root);
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), root);
+    QString title;
+    sub->GetLongTitle(title);
+    QString text;
+    root->GetDisplayText(text);
+    EXPECT_EQ(title, text + QStringLiteral(" - Focus Window"));
+    EXPECT_EQ(sub->Window()->Tabs()->Count(), 4);
+
+    // Another person through the application's opener; Back returns.
+    auto *person = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(person, root);
+    m_app->ShowInFocusWindow(person, 0, nullptr);
+    EXPECT_EQ(sub->Window()->FocusPerson(), person);
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    m_app->ActivateSubViewFrame(view);
+    ASSERT_TRUE(commands->Execute(33318));
+    EXPECT_EQ(sub->Window()->FocusPerson(), root);
+    ASSERT_TRUE(commands->Execute(33319));
+    EXPECT_EQ(sub->Window()->FocusPerson(), person);
+
+    // Delete asks; No keeps the person, Yes deletes him and the file's root
+    // individual takes his place.
+    QString personText;
+    person->GetDisplayText(personText);
+    const int individuals = CDataNode::GetRecordCount(0);
+    Script().Push(kIdNo);
+    ASSERT_TRUE(commands->Execute(32801));
+    ASSERT_EQ(Script().Count(), 1);
+    EXPECT_EQ(Script().Texts().last(),
+              QStringLiteral("Careful!  Are you sure you want to delete the Individual record: %1?").arg(personText));
+    EXPECT_EQ(CDataNode::GetRecordCount(0), individuals);
+    Script().Push(kIdYes);
+    ASSERT_TRUE(commands->Execute(32801));
+    EXPECT_EQ(CDataNode::GetRecordCount(0), individuals - 1);
+    EXPECT_EQ(sub->Window()->FocusPerson(), CDataNode::GetRootIndividual());
+    EXPECT_FALSE(sub->Window()->CanGoBack());
+}
+
+// The first two diagram windows take the two remembered placements, a third
+// none; a closed window's placement is free again.
+TEST_F(AppTest, DiagramWindow_PlacementSlots)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *second = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *third = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->GetPlacementIndex(), 2);
+    EXPECT_EQ(second->GetPlacementIndex(), 3);
+    EXPECT_EQ(third->GetPlacementIndex(), -1);
+    delete first->GetParentView()->GetFrame();
+    CSubView *fourth = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->GetPlacementIndex(), 2);
+}
+
+// Another paper keeps boxes the same size on the screen (the zoom changes
+// instead); Reset Diagram Scaling asks and goes back to 100%.
+TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    const int boxHeight = view->Options().Dim(kDimStdBoxHeight);
+    auto screenHeight = [&] {
+        return view->LogicalToClient(QPointF(0, 0)).y() - view->LogicalToClient(QPointF(0, boxHeight)).y();
+    };
+    const double before = screenHeight();
+    const int pageWidth = view->PageLogWidth();
+    sub->SetPrintOrientation(sub->GetPrintOrientation() == 2 ? 1 : 2, false);
+    sub->OnPrinterChanged();
+    EXPECT_NE(view->PageLogWidth(), pageWidth);
+    EXPECT_EQ(view->Options().printLandscape, sub->GetPrintOrientation() == 2 ? 1 : 0);
+    EXPECT_NEAR(screenHeight(), before, 1.5);
+
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    EXPECT_FALSE(commands->Execute(33308) && Script().Count() > 0);   // at 100%: nothing to reset
+    view->Options().scaling = 5000;
+    view->ComputePageMetrics();
+    Script().Push(kIdCancel);
+    commands->Execute(33308);
+    EXPECT_EQ(view->Options().scaling, 5000);
+    Script().Push(kIdOk);
+    commands->Execute(33308);
+    EXPECT_EQ(view->Options().scaling, 10000);
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
+    EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
+}
+
+// Deleting a person shown in a diagram: the diagram is built again without him.
+TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    ASSERT_NE(sub, nullptr);
+    CRelTreeView *view = sub->View();
+    ASSERT_NE(view->MainTree(), nullptr);
+    const int boxes = view->MainTree()->BoxCount();
+    // A person without spouse families shown in the diagram.
+    CIndRec *leaf = nullptr;
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes())
+        if (auto *p = dynamic_cast<CIndRec *>(box->GetRecord()); p && p != root && !p->GetNextSpouseFamily()
+                                                                    && p->GetNextParentFamily())
+            leaf = p;
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_TRUE(leaf->GetParent()->DeleteChild(leaf));
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->BoxCount(), boxes - 1);
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes())
+        EXPECT_NE(box->GetRecord(), leaf);
+    EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}

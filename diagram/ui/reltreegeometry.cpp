@@ -1,0 +1,627 @@
+// The Diagram Window's view geometry: page metrics from the printer page,
+// the page grid, the screen mapping with its zoom and scroll position, the
+// wheel, centring on the root and viewing the whole diagram.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtlayer.h"
+
+#include <QPageSize>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+int RtMulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return 0;
+    const long long n = (long long)a * b;
+    const long long half = std::llabs(c) / 2;
+    long long q = (n >= 0) == (c > 0) ? (std::llabs(n) + half) / std::llabs(c) : -((std::llabs(n) + half) / std::llabs(c));
+    if (q > INT_MAX)
+        q = INT_MAX;
+    if (q < INT_MIN)
+        q = INT_MIN;
+    return int(q);
+}
+
+RtPrinterPage RtPrinterPage::FromLayout(const QPageLayout &layout, int dpi)
+{
+    RtPrinterPage page;
+    page.dpiX = page.dpiY = dpi;
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    page.physW = full.width();
+    page.physH = full.height();
+    page.horzRes = paint.width();
+    page.vertRes = paint.height();
+    page.offX = paint.left();
+    page.offY = paint.top();
+    const QRectF mm = layout.paintRect(QPageLayout::Millimeter);
+    page.mmW = qRound(mm.width());
+    page.mmH = qRound(mm.height());
+    return page;
+}
+
+namespace {
+
+// One axis of the printable area: the margins past the printer's own edges,
+// reduced so that at least an inch remains. Returns the extra on the leading side.
+int RelTreeMarginAxis(int res, int phys, int off, int dpi, int marginLead, int marginTrail, int *size)
+{
+    int extraLead = qMax(0, RtMulDiv(marginLead, dpi, 1000) - off);
+    int extraTrail = qMax(0, RtMulDiv(marginTrail, dpi, 1000) - (phys - res - off));
+    if (extraLead > 0 || extraTrail > 0) {
+        if (res - extraLead - extraTrail < dpi) {
+            const int need = (dpi + extraTrail + extraLead - res) / 2;
+            extraLead -= need;
+            extraTrail -= need;
+            if (extraLead < 0) {
+                extraTrail += extraLead;
+                extraLead = 0;
+            }
+            if (extraTrail < 0) {
+                extraLead += extraTrail;
+                extraTrail = 0;
+            }
+            extraLead = qMax(0, extraLead);
+            extraTrail = qMax(0, extraTrail);
+        }
+    }
+    *size = res - extraLead - extraTrail;
+    return extraLead;
+}
+
+} // namespace
+
+RtPrintableArea CRelTreeView::GetPrintableArea(const RtPrinterPage &page, bool applyMargins) const
+{
+    RtPrintableArea a;
+    a.width = page.horzRes;
+    a.height = page.vertRes;
+    if (!applyMargins)
+        return a;
+    a.x = RelTreeMarginAxis(page.horzRes, page.physW, page.offX, page.dpiX, m_opts.marginLeft, m_opts.marginRight,
+                            &a.width);
+    a.y = RelTreeMarginAxis(page.vertRes, page.physH, page.offY, page.dpiY, m_opts.marginTop, m_opts.marginBottom,
+                            &a.height);
+    return a;
+}
+
+void CRelTreeView::SetPrinterPage(const RtPrinterPage &page)
+{
+    m_printerPage = page;
+    ComputePageMetrics();
+    m_scrollDirty = true;
+    viewport()->update();
+}
+
+void CRelTreeView::ComputePageMetrics()
+{
+    if (!m_printerPage.IsValid()) {
+        // Without a printer page: an A4 sheet in the orientation the options
+        // ask for, as a PDF file of the diagram would have.
+        const QPageLayout layout(QPageSize(QPageSize::A4),
+                                 m_opts.printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                 QMarginsF());
+        m_printerPage = RtPrinterPage::FromLayout(layout, 300);
+    }
+    const RtPrinterPage &p = m_printerPage;
+    m_printable = GetPrintableArea(p, true);
+    m_printerDpiY = p.dpiY;
+    m_pageMmW = p.mmW;
+    m_pageMmH = p.mmH;
+    const int screenX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int screenY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    m_pageScreenW = RtMulDiv(m_printable.width, screenX, p.dpiX);
+    m_pageScreenH = RtMulDiv(m_printable.height, screenY, p.dpiY);
+    m_pageLogW0 = m_pageLogW = RtMulDiv(m_logicalDpi, m_printable.width, p.dpiX);
+    m_pageLogH0 = m_pageLogH = RtMulDiv(m_logicalDpi, m_printable.height, p.dpiY);
+    if (m_opts.scaling < 1)
+        m_opts.scaling = 10000;
+    if (m_opts.scaling != 10000) {
+        m_pageLogW = RtMulDiv(m_pageLogW0, 10000, m_opts.scaling);
+        m_pageLogH = RtMulDiv(m_pageLogH0, 10000, m_opts.scaling);
+    }
+}
+
+void CRelTreeView::UpdatePageMetrics()
+{
+    if (m_logicalDpi <= 0)
+        m_logicalDpi = 300;
+    ComputePageMetrics();
+}
+
+// ---------------------------------------------------------------------------
+// Extent and page grid
+
+RtRect CRelTreeView::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom) const
+{
+    RtRect e;
+    bool any = false;
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup && !withDrawnItems)
+            continue;
+        const RtRect r = l->GetRect();
+        if (r.Width() <= 0 && r.Height() <= 0)
+            continue;
+        if (!any) {
+            e = r;
+            any = true;
+        } else {
+            e.left = qMin(e.left, r.left);
+            e.right = qMax(e.right, r.right);
+            e.top = qMax(e.top, r.top);
+            e.bottom = qMin(e.bottom, r.bottom);
+        }
+    }
+    if (any && m_opts.showExpansionButtons && !ignoreButtonRoom) {
+        const int d = qMax(m_opts.Dim(kDimAlignedButton), m_opts.Dim(kDimUnalignedButton));
+        if (m_opts.contents != kKindAncestors)
+            e.bottom -= d;
+        if (m_opts.contents != kKindDescendants)
+            e.top += d;
+    }
+    return e;
+}
+
+namespace {
+
+// a mod m in 0..m-1.
+int RelTreeFloorMod(long long a, int m)
+{
+    long long r = a % m;
+    if (r < 0)
+        r += m;
+    return int(r);
+}
+
+} // namespace
+
+void CRelTreeView::GetPageGrid(QPoint *topLeft, int *rows, int *columns) const
+{
+    const int w = m_pageLogW > 0 ? m_pageLogW : 1;
+    const int h = m_pageLogH > 0 ? m_pageLogH : 1;
+    int x0 = m_opts.pageXOrigin;
+    if (x0 < 0 || x0 >= w) {
+        const int m = std::abs(x0) % w;
+        x0 = x0 < 0 ? (m ? w - m : 0) : m;
+    }
+    int y0 = m_opts.pageYOrigin;
+    if (y0 < 0 || y0 >= h) {
+        const int m = std::abs(y0) % h;
+        y0 = y0 < 0 ? (m ? h - m : 0) : m;
+    }
+    const RtRect e = GetDiagramExtent(true, m_opts.neverPrintExpansionButtons != 0);
+    // The largest grid line not right of the extent's left; y0 >= top > y0 - h.
+    x0 = e.left - RelTreeFloorMod((long long)e.left - x0, w);
+    y0 = e.top + RelTreeFloorMod((long long)y0 - e.top, h);
+    const int r = int(((long long)y0 - e.bottom + h - 1) / h);
+    const int c = int(((long long)e.right - x0 + w - 1) / w);
+    if (topLeft)
+        *topLeft = QPoint(x0, y0);
+    if (rows)
+        *rows = qMax(1, r);
+    if (columns)
+        *columns = qMax(1, c);
+}
+
+RtRect CRelTreeView::GetPageRect(int page) const
+{
+    QPoint tl;
+    int rows = 0, cols = 0;
+    GetPageGrid(&tl, &rows, &cols);
+    RtRect r;
+    if (rows <= 0 || cols <= 0 || page >= rows * cols || page < -1)
+        return r;
+    if (page == -1) {
+        r.left = tl.x();
+        r.top = tl.y();
+        r.right = tl.x() + cols * m_pageLogW;
+        r.bottom = tl.y() - rows * m_pageLogH;
+        return r;
+    }
+    r.left = tl.x() + (page % cols) * m_pageLogW;
+    r.top = tl.y() - (page / cols) * m_pageLogH;
+    r.right = r.left + m_pageLogW;
+    r.bottom = r.top - m_pageLogH;
+    return r;
+}
+
+int CRelTreeView::PageCount() const
+{
+    int rows = 0, cols = 0;
+    GetPageGrid(nullptr, &rows, &cols);
+    return rows * cols;
+}
+
+void CRelTreeView::CentrePageGrid()
+{
+    if (m_pageLogW <= 0 || m_pageLogH <= 0)
+        ComputePageMetrics();
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (w <= 0 || h <= 0)
+        return;
+    const RtRect e = GetDiagramExtent(true, true);
+    m_opts.pageXOrigin = e.left - (w - e.Width() % w) / 2;
+    const int s = (h - e.Height() % h) / 2;
+    m_opts.pageYOrigin = m_opts.contents != kKindAncestors ? e.top + s : e.bottom - s;
+}
+
+// ---------------------------------------------------------------------------
+// Screen mapping
+
+QSize CRelTreeView::ClientSize() const
+{
+    return viewport()->size();
+}
+
+void CRelTreeView::GetWindowExtents(int *x, int *y) const
+{
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (m_zoom < 0 && w > 0) {
+        *x = qMax(1, w + m_zoom);
+        *y = -qMax(1, RtMulDiv(h, *x, w));
+    } else {
+        *x = w;
+        *y = -h;
+    }
+}
+
+void CRelTreeView::GetViewportExtents(int *x, int *y) const
+{
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (m_zoom <= 0 || w <= 0) {
+        *x = m_pageScreenW;
+        *y = m_pageScreenH;
+    } else {
+        *x = qMax(1, RtMulDiv(m_pageScreenW, w, w + m_zoom));
+        *y = qMax(1, RtMulDiv(h, *x, w));
+    }
+}
+
+QPointF CRelTreeView::LogicalToClient(QPointF logical) const
+{
+    int wx, wy, vx, vy;
+    GetWindowExtents(&wx, &wy);
+    GetViewportExtents(&vx, &vy);
+    const QSize c = ClientSize();
+    if (wx == 0 || wy == 0)
+        return QPointF(c.width() / 2 - m_scrollX, c.height() / 2 - m_scrollY);
+    return QPointF(c.width() / 2 - m_scrollX + logical.x() * vx / wx,
+                   c.height() / 2 - m_scrollY + logical.y() * vy / wy);
+}
+
+QPointF CRelTreeView::ClientToLogical(QPointF client) const
+{
+    int wx, wy, vx, vy;
+    GetWindowExtents(&wx, &wy);
+    GetViewportExtents(&vx, &vy);
+    const QSize c = ClientSize();
+    if (vx == 0 || vy == 0)
+        return QPointF();
+    return QPointF((client.x() - c.width() / 2 + m_scrollX) * wx / vx,
+                   (client.y() - c.height() / 2 + m_scrollY) * wy / vy);
+}
+
+void CRelTreeView::PrepareScreenPainter(QPainter &painter) const
+{
+    int wx, wy, vx, vy;
+    GetWindowExtents(&wx, &wy);
+    GetViewportExtents(&vx, &vy);
+    const QSize c = ClientSize();
+    painter.translate(c.width() / 2 - m_scrollX, c.height() / 2 - m_scrollY);
+    if (wx != 0 && wy != 0)
+        painter.scale(double(vx) / wx, double(vy) / -wy);
+}
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+int CRelTreeView::GetMinZoom() const
+{
+    if (m_pageLogW <= 0)
+        return 0;
+    return -qMax(1, m_pageLogW * 9 / 10);
+}
+
+void CRelTreeView::SetZoomValue(int value)
+{
+    m_zoom = qMax(value, GetMinZoom());
+}
+
+int CRelTreeView::GetZoomPercent() const
+{
+    if (m_zoom == 0)
+        return 10000;
+    int wx, wy, vx, vy;
+    GetWindowExtents(&wx, &wy);
+    GetViewportExtents(&vx, &vy);
+    if (m_zoom < 0)
+        return RtMulDiv(m_pageLogW, 10000, wx);
+    return RtMulDiv(vx, 10000, m_pageScreenW);
+}
+
+void CRelTreeView::SetZoomPercent(int percent, bool redrawNow)
+{
+    if (percent <= 0)
+        return;
+    const int value = percent == 10000 ? 0 : qMax(1, RtMulDiv(m_pageLogW, 10000, percent)) - m_pageLogW;
+    ZoomBy(value, true, redrawNow);
+}
+
+void CRelTreeView::ZoomBy(int amount, bool absolute, bool redrawNow)
+{
+    if (m_pageScreenW <= 0 || m_pageScreenH <= 0)
+        ComputePageMetrics();
+    int target = amount;
+    if (!absolute) {
+        const int step = qMax(m_zoom / 12, m_minZoomStep);
+        target = m_zoom + amount * step;
+        if ((m_zoom < 0 && target > 0) || (m_zoom > 0 && target < 0))
+            target = 0;
+    }
+    target = qMax(target, GetMinZoom());
+    if (target != m_zoom) {
+        const QSize c = ClientSize();
+        const QPointF centre = ClientToLogical(QPointF(c.width() / 2, c.height() / 2));
+        m_zoom = target;
+        ScrollPointTo(qRound(centre.x()), qRound(centre.y()), c.width() / 2, c.height() / 2, false);
+        emit zoomChanged(GetZoomPercent());
+    }
+    m_scrollDirty = true;
+    if (redrawNow) {
+        viewport()->repaint();
+    } else {
+        viewport()->update();
+    }
+}
+
+void CRelTreeView::ScrollPointTo(int x, int y, int cx, int cy, bool invalidate, int axes)
+{
+    int wx, wy, vx, vy;
+    GetWindowExtents(&wx, &wy);
+    GetViewportExtents(&vx, &vy);
+    if (wx == 0 || wy == 0)
+        return;
+    const QSize c = ClientSize();
+    const int dx = int((long long)x * vx / wx);
+    const int dy = int((long long)y * vy / wy);
+    if (axes == 1 || axes == 3)
+        m_scrollX = dx + c.width() / 2 - cx;
+    if (axes == 1 || axes == 2)
+        m_scrollY = dy + c.height() / 2 - cy;
+    m_scrollDirty = true;
+    if (invalidate)
+        viewport()->update();
+}
+
+void CRelTreeView::ZoomToRect(const RtRect &rect)
+{
+    if (m_pageScreenW <= 0 || m_pageLogW <= 0)
+        ComputePageMetrics();
+    const QSize c = ClientSize();
+    if (rect.Width() <= 0 || rect.Height() <= 0 || c.width() <= 0 || c.height() <= 0 || m_pageLogW <= 0
+        || m_pageLogH <= 0)
+        return;
+    // Screen pixels per logical unit at 100%, per axis.
+    const double fx = double(m_pageScreenW) / m_pageLogW;
+    const double fy = double(m_pageScreenH) / m_pageLogH;
+    const double px = c.width() / (rect.Width() * fx);
+    const double py = c.height() / (rect.Height() * fy);
+    const int percent = qMax(1, int(std::floor(qMin(px, py) * 10000)));
+    SetZoomPercent(percent, false);
+    ScrollPointTo(rect.left + rect.Width() / 2, rect.bottom + rect.Height() / 2, c.width() / 2, c.height() / 2,
+                  true);
+}
+
+void CRelTreeView::ViewWholeDiagram()
+{
+    RtRect r;
+    if (m_showPageBoundaries) {
+        r = GetPageRect(-1);
+    } else {
+        r = GetDiagramExtent(true, false);
+    }
+    const int grow = m_opts.Dim(kDimMinBoxWidth) / 2;
+    r.left -= grow;
+    r.right += grow;
+    r.top += grow;
+    r.bottom -= grow;
+    ZoomToRect(r);
+}
+
+void CRelTreeView::CentreOnRoot(bool exact)
+{
+    RtRect e = GetDiagramExtent(true, false);
+    const int band = m_opts.Dim(kDimAlignedBand);
+    e.left -= band;
+    e.right += band;
+    e.top += band;
+    e.bottom -= band;
+    const QSize c = ClientSize();
+    const int midX = e.left + e.Width() / 2;
+    const int midY = e.bottom + e.Height() / 2;
+    if (!m_mainTree) {
+        ScrollPointTo(midX, midY, c.width() / 2, c.height() / 2, true);
+        return;
+    }
+    // The root point: the middle of a root couple's gap, else the root box's centre.
+    int rx = 0, ry = 0;
+    std::vector<const CRtNode *> roots;
+    for (const CRtNode *b : m_mainTree->VisibleBoxes())
+        if ((b->flags & kBoxRoot) && b->tree == m_mainTree->mainTree.get())
+            roots.push_back(b);
+    if (roots.empty() && m_mainTree->mainTree && m_mainTree->mainTree->rootBox)
+        roots.push_back(m_mainTree->mainTree->rootBox);
+    if (roots.size() >= 2) {
+        const CRtNode *a = roots[0]->rect.left < roots[1]->rect.left ? roots[0] : roots[1];
+        const CRtNode *b = a == roots[0] ? roots[1] : roots[0];
+        rx = (a->rect.right + b->rect.left) / 2;
+        ry = (a->rect.top + a->rect.bottom) / 2;
+    } else if (roots.size() == 1) {
+        rx = roots[0]->rect.CentreX();
+        ry = (roots[0]->rect.top + roots[0]->rect.bottom) / 2;
+    }
+    // Devices sizes of the extent; the client's half width in logical units.
+    const QPointF eTopLeft = LogicalToClient(QPointF(e.left, e.top));
+    const QPointF eBottomRight = LogicalToClient(QPointF(e.right, e.bottom));
+    const double devW = eBottomRight.x() - eTopLeft.x();
+    const double devH = eBottomRight.y() - eTopLeft.y();
+    const QPointF logTopLeft = ClientToLogical(QPointF(0, 0));
+    const QPointF logBottomRight = ClientToLogical(QPointF(c.width(), c.height()));
+    const double halfLogW = (logBottomRight.x() - logTopLeft.x()) / 2;
+
+    // Within the generation (x for the top-down layouts the engine draws).
+    int lx = midX, cx = c.width() / 2;
+    if (exact) {
+        lx = rx;
+    } else if (devW > c.width()) {
+        if (rx - e.left < halfLogW) {
+            lx = e.left;
+            cx = 0;
+        } else if (e.right - rx < halfLogW) {
+            lx = e.right;
+            cx = c.width();
+        }
+    }
+    // Along the generations, by the diagram kind.
+    int ly = midY, cy = c.height() / 2;
+    const int o = m_opts.orientation;
+    const int kind = m_opts.contents;
+    const bool fits = devH < c.height();
+    if (kind == kKindBoth || kind == kKindAllRelatives) {
+        ly = ry;
+    } else if ((kind == kKindAncestors && (o == 3 || o == 2)) || (kind == kKindDescendants && (o == 0 || o == 1))) {
+        if (!fits) {
+            ly = e.top;
+            cy = 0;
+        }
+    } else if (!fits) {
+        ly = e.bottom;
+        cy = c.height();
+    }
+    ScrollPointTo(lx, ly, cx, cy, true);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void CRelTreeView::UpdateScrollRanges()
+{
+    const QSize c = ClientSize();
+    const int sx = m_scrollX, sy = m_scrollY;
+    m_scrollX = m_scrollY = 0;
+    const RtRect r = m_showPageBoundaries ? GetPageRect(-1) : GetDiagramExtent(true, false);
+    const QPointF tl = LogicalToClient(QPointF(r.left, r.top));
+    const QPointF br = LogicalToClient(QPointF(r.right, r.bottom));
+    m_scrollX = sx;
+    m_scrollY = sy;
+    m_hMin = int(std::floor(tl.x())) - c.width() * 3 / 4;
+    m_hMax = int(std::ceil(br.x())) + c.width() * 3 / 4;
+    m_vMin = int(std::floor(tl.y())) - c.height() * 3 / 4;
+    m_vMax = int(std::ceil(br.y())) + c.height() * 3 / 4;
+    m_scrollDirty = false;
+    SyncScrollBars();
+}
+
+bool CRelTreeView::SyncScrollBars()
+{
+    // The scroll bars' position is the scroll position; their range reaches
+    // the diagram with three quarters of the window around it, and always the
+    // current position.
+    const QSize c = ClientSize();
+    m_syncingBars = true;
+    const int hMin = qMin(m_hMin, m_scrollX);
+    const int hMax = qMax(m_hMax - c.width(), m_scrollX);
+    horizontalScrollBar()->setPageStep(qMax(1, c.width()));
+    horizontalScrollBar()->setSingleStep(qMax(5, c.width() / 20));
+    horizontalScrollBar()->setRange(hMin, qMax(hMin, hMax));
+    horizontalScrollBar()->setValue(m_scrollX);
+    const int vMin = qMin(m_vMin, m_scrollY);
+    const int vMax = qMax(m_vMax - c.height(), m_scrollY);
+    verticalScrollBar()->setPageStep(qMax(1, c.height()));
+    verticalScrollBar()->setSingleStep(qMax(5, c.height() / 15));
+    verticalScrollBar()->setRange(vMin, qMax(vMin, vMax));
+    verticalScrollBar()->setValue(m_scrollY);
+    m_syncingBars = false;
+    return true;
+}
+
+void CRelTreeView::scrollContentsBy(int dx, int dy)
+{
+    Q_UNUSED(dx);
+    Q_UNUSED(dy);
+    if (m_syncingBars)
+        return;
+    m_scrollX = horizontalScrollBar()->value();
+    m_scrollY = verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void CRelTreeView::ScrollBy(int dx, int dy)
+{
+    m_scrollX += dx;
+    m_scrollY += dy;
+    m_scrollDirty = true;
+    viewport()->update();
+}
+
+void CRelTreeView::WheelAt(QPoint clientPoint, int delta, bool ctrl)
+{
+    const QPointF logical = ClientToLogical(clientPoint);
+    // Notches of 120; the rest waits for more turning the same way.
+    if ((delta > 0) != (m_wheelRemainder > 0) && m_wheelRemainder != 0)
+        m_wheelRemainder = 0;
+    const int total = m_wheelRemainder + delta;
+    const int notches = total / 120;
+    m_wheelRemainder = total - notches * 120;
+    if (notches == 0)
+        return;
+    if (ctrl) {
+        ScrollBy(0, -notches * (ClientSize().height() / 15));
+        UpdateScrollRanges();
+        return;
+    }
+    ZoomBy(-notches, false, false);
+    ScrollPointTo(qRound(logical.x()), qRound(logical.y()), clientPoint.x(), clientPoint.y(), true);
+    viewport()->repaint();
+}
+
+void CRelTreeView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    WheelAt(event->position().toPoint(), delta, event->modifiers() & Qt::ControlModifier);
+    event->accept();
+}
+
+void CRelTreeView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (m_windowReady) {
+        m_scrollDirty = true;
+        viewport()->update();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page boundaries
+
+void CRelTreeView::SetShowPageBoundaries(bool boundaries, bool numbers)
+{
+    m_showPageBoundaries = boundaries;
+    m_showPageNumbers = boundaries && numbers;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+}
+
+void CRelTreeView::ToggleShowPageBoundaries()
+{
+    if (m_showPageBoundaries && m_showPageNumbers)
+        SetShowPageBoundaries(false, false);
+    else
+        SetShowPageBoundaries(true, true);
+}

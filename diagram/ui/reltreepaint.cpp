@@ -1,0 +1,564 @@
+// The Diagram Window's painting and printing: the background in its modes,
+// the layers back to front, page boundaries and page numbers, the selection,
+// and one page of the page grid on a printer page.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <cmath>
+
+namespace {
+
+QColor RelTreeColour(const CTreeOpts &o, int index)
+{
+    return QColor::fromRgb(o.colours[size_t(index)].colour);
+}
+
+// Face of a font option's text ("160,0,...,Tahoma").
+QString RelTreeFontFace(const QString &fontText)
+{
+    const QString text = fontText.isEmpty() ? QString::fromLatin1(CTreeOpts::DefaultFontText()) : fontText;
+    const int comma = text.lastIndexOf(QLatin1Char(','));
+    const QString face = comma >= 0 ? text.mid(comma + 1).trimmed() : QString();
+    return face.isEmpty() ? QStringLiteral("Sans Serif") : face;
+}
+
+enum RelTreeColourIndex : int {
+    kColMarked = 0, kColHidden = 1, kColNormalLines = 2, kColDottedLines = 3, kColButtons = 4,
+    kColAncBackground = 5, kColDescBackground = 6, kColStripeOdd = 7, kColStripeEven = 8,
+    kColBoundary = 9, kColSelection = 10, kColOneColour = 11
+};
+
+// y-up logical rectangle to the painter frame.
+QRectF RelTreeToPainter(double left, double top, double right, double bottom)
+{
+    return QRectF(left, -top, right - left, top - bottom);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Paint
+
+void CRelTreeView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    if (m_printing) {
+        m_repaintAfterPrint = true;
+        return;
+    }
+    if (m_inUpdate)
+        return;
+    if (m_scrollDirty)
+        UpdateScrollRanges();
+    // Qt's backing store already buffers the window: every paint draws the
+    // background and the diagram into it.
+    RenderScreen(painter, event->rect(), true);
+    m_fullRepaint = false;
+}
+
+void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
+{
+    if (m_pageScreenW <= 0 || m_pageScreenH <= 0)
+        ComputePageMetrics();
+    painter.save();
+    PrepareScreenPainter(painter);
+    // The clip in the painter frame (y down, logical units), a little larger
+    // so that lines at the edge are drawn whole.
+    const QRectF clipF = painter.worldTransform().inverted().mapRect(QRectF(deviceClip)).adjusted(-4, -4, 4, 4);
+    const QRect clip = clipF.toAlignedRect();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (drawBackground)
+        DrawBackground(painter, clip, true);
+    DrawDiagram(painter, clip, true);
+    painter.restore();
+}
+
+void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen)
+{
+    if (m_drawing)
+        return;
+    m_drawing = true;
+    struct Clear
+    {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear{m_drawing};
+    try {
+        m_scheme.PrepareFonts(m_logicalDpi);
+        // The layers, back to front; a layer that fails ends the pass.
+        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+            if (!(*it)->Draw(painter, clip))
+                break;
+        DrawSelection(painter);
+        if (screen && m_showPageBoundaries && m_pageLinesAllowed)
+            DrawPageLines(painter, clip, true);
+    } catch (...) {
+    }
+}
+
+void CRelTreeView::DrawSelection(QPainter &painter)
+{
+    if (m_selBoxes.empty())
+        return;
+    painter.save();
+    QPen pen(RelTreeColour(m_opts, kColSelection));
+    if (m_opts.colours[kColSelection].transparent)
+        pen.setColor(QApplication::palette().color(QPalette::Highlight));
+    pen.setCosmetic(true);
+    pen.setWidth(3);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const CRtNode *box : m_selBoxes)
+        if (box->visible)
+            painter.drawRect(PainterRect(box->rect));
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Background
+
+void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool screen)
+{
+    const int mode = m_opts.background;
+    const bool white = mode == 3 && (m_opts.colours[kColOneColour].colour & 0xFFFFFF) == 0xFFFFFF;
+    const bool confined = screen && !m_printing && ((m_showPageBoundaries && m_pageLinesAllowed) || mode == 4);
+    const RtRect g = GetPageRect(-1);
+    const QRect grid = PainterRect(g);
+    QRect area = clip;
+    if (confined)
+        area = clip.intersected(grid);
+    if (white)
+        painter.fillRect(area, Qt::white);
+    if (mode == 4) {
+        DrawBackgroundPictures(painter, area);
+    } else if (!area.isEmpty()) {
+        bool stripes = false, alternate = false, split = false;
+        if (mode == 0) {
+            stripes = true;
+        } else if (mode == 1) {
+            stripes = alternate = true;
+        } else if (mode == 2) {
+            if (m_opts.contents == kKindBoth)
+                split = true;
+            else if (m_opts.contents == kKindAllRelatives)
+                stripes = alternate = true;
+        }
+        QColor first, second;
+        if (stripes) {
+            first = RelTreeColour(m_opts, kColStripeOdd);
+            second = RelTreeColour(m_opts, kColStripeEven);
+        } else if (mode == 2) {
+            first = RelTreeColour(m_opts, kColAncBackground);
+            second = RelTreeColour(m_opts, kColDescBackground);
+        } else {
+            first = second = RelTreeColour(m_opts, kColOneColour);
+        }
+        if (!m_layers.empty() && m_mainTree) {
+            if (stripes) {
+                DrawGenerationStripes(painter, area, true, m_opts.boundaries != 2, m_opts.boundaries == 1);
+            } else {
+                if (split)
+                    FillSplitBackground(painter, area, screen);
+                else
+                    painter.fillRect(area, m_opts.contents != kKindAncestors ? second : first);
+                if (m_opts.boundaries != 2)
+                    DrawGenerationStripes(painter, area, false, true, m_opts.boundaries == 1);
+            }
+        } else {
+            painter.fillRect(area, first);
+        }
+    }
+    if (confined) {
+        // Outside the page grid: white, or light grey around a white grid.
+        const QColor outside = white ? QApplication::palette().color(QPalette::Midlight) : QColor(Qt::white);
+        const QRect r = clip;
+        if (r.left() < grid.left())
+            painter.fillRect(QRect(QPoint(r.left(), r.top()), QPoint(grid.left() - 1, r.bottom())), outside);
+        if (r.right() > grid.right())
+            painter.fillRect(QRect(QPoint(grid.right() + 1, r.top()), QPoint(r.right(), r.bottom())), outside);
+        const int l = qMax(r.left(), grid.left()), rr = qMin(r.right(), grid.right());
+        if (r.top() < grid.top())
+            painter.fillRect(QRect(QPoint(l, r.top()), QPoint(rr, grid.top() - 1)), outside);
+        if (r.bottom() > grid.bottom())
+            painter.fillRect(QRect(QPoint(l, grid.bottom() + 1), QPoint(rr, r.bottom())), outside);
+        if (m_showPageBoundaries && m_pageLinesAllowed) {
+            DrawPageLines(painter, clip, false);
+            if (m_showPageNumbers)
+                DrawPageNumbers(painter);
+        }
+    }
+}
+
+void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &area, bool fill, bool lines,
+                                         bool changesOnly)
+{
+    Q_UNUSED(changesOnly);   // every row of the engine is one generation
+    if (!m_mainTree)
+        return;
+    // The rows from the top (highest generation) down, with non-zero height.
+    struct Row
+    {
+        int top, height, generation;
+    };
+    std::vector<Row> rows;
+    for (int gen = m_mainTree->HighestBandGeneration(); gen >= m_mainTree->LowestBandGeneration(); --gen) {
+        const CRtBand *b = m_mainTree->Band(gen);
+        if (b && (b->height > 0 || gen == 0))
+            rows.push_back(Row{b->top, b->height, gen});
+    }
+    if (rows.empty())
+        return;
+    // Colour parity anchored at the root's row: n rows from it to the last.
+    int n = 0;
+    bool counting = false;
+    for (const Row &r : rows) {
+        counting = counting || r.generation == 0;
+        n += counting;
+    }
+    const QColor odd = RelTreeColour(m_opts, kColStripeOdd);
+    const QColor even = RelTreeColour(m_opts, kColStripeEven);
+    const bool oddTransparent = m_opts.colours[kColStripeOdd].transparent;
+    const bool evenTransparent = m_opts.colours[kColStripeEven].transparent;
+    int pitch = m_opts.Dim(kDimStdBoxHeight) + m_opts.Dim(kDimAlignedBand) + m_opts.Dim(kDimUnalignedBand);
+    if (pitch <= 0)
+        pitch = qMax(1, rows.front().height);
+    // Stripe edges, top to bottom (y up), with their colour parity.
+    struct Stripe
+    {
+        int top, bottom;
+        bool odd;
+    };
+    std::vector<Stripe> stripes;
+    bool parity = n % 2 == 0;   // true: "(odd)"
+    // Above the first row, going up until the area is covered.
+    const int areaTop = -area.top(), areaBottom = -area.bottom();
+    {
+        int top = rows.front().top;
+        bool p = !parity;
+        std::vector<Stripe> above;
+        while (top < areaTop) {
+            above.push_back(Stripe{top + pitch, top, p});
+            top += pitch;
+            p = !p;
+        }
+        stripes.insert(stripes.end(), above.rbegin(), above.rend());
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int top = rows[i].top;
+        const int bottom = i + 1 < rows.size() ? rows[i + 1].top : rows[i].top - rows[i].height;
+        stripes.push_back(Stripe{top, bottom, parity});
+        parity = !parity;
+    }
+    {
+        int top = stripes.back().bottom;
+        while (top > areaBottom) {
+            stripes.push_back(Stripe{top, top - pitch, parity});
+            top -= pitch;
+            parity = !parity;
+        }
+    }
+    painter.save();
+    QPen pen(RelTreeColour(m_opts, kColBoundary));
+    pen.setCosmetic(true);
+    pen.setWidth(0);
+    for (const Stripe &s : stripes) {
+        if (s.bottom > areaTop || s.top < areaBottom)
+            continue;
+        const QRectF r = RelTreeToPainter(area.left(), s.top, area.right() + 1, s.bottom);
+        if (fill && !(s.odd ? oddTransparent : evenTransparent))
+            painter.fillRect(r, s.odd ? odd : even);
+        if (lines) {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(area.left(), -s.top), QPointF(area.right() + 1, -s.top));
+        }
+    }
+    painter.restore();
+}
+
+void CRelTreeView::FillSplitBackground(QPainter &painter, const QRect &area, bool screen)
+{
+    const CRtBand *root = m_mainTree ? m_mainTree->Band(0) : nullptr;
+    const int split = root ? root->top - root->alignedExtent / 2 : 0;
+    const double y = -double(split);
+    QColor anc = RelTreeColour(m_opts, kColAncBackground);
+    QColor desc = RelTreeColour(m_opts, kColDescBackground);
+    if (m_opts.orientation == 2 || m_opts.orientation == 3)
+        std::swap(anc, desc);
+    const QRectF a(area);
+    if (y > a.top())
+        painter.fillRect(QRectF(a.left(), a.top(), a.width(), qMin(y, a.bottom()) - a.top()), anc);
+    if (y < a.bottom())
+        painter.fillRect(QRectF(a.left(), qMax(y, a.top()), a.width(), a.bottom() - qMax(y, a.top())), desc);
+    // The groove along the split: a shadow line and a highlight line one
+    // device pixel below it.
+    if (!screen || y < a.top() || y > a.bottom())
+        return;
+    const QTransform t = painter.worldTransform();
+    const QPointF p1 = t.map(QPointF(a.left(), y));
+    const QPointF p2 = t.map(QPointF(a.right(), y));
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int dy = qRound(p1.y());
+    painter.setPen(QApplication::palette().color(QPalette::Dark));
+    painter.drawLine(QPointF(p1.x(), dy), QPointF(p2.x(), dy));
+    painter.setPen(QApplication::palette().color(QPalette::Light));
+    painter.drawLine(QPointF(p1.x(), dy + 1), QPointF(p2.x(), dy + 1));
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Page lines and numbers
+
+void CRelTreeView::DrawPageLines(QPainter &painter, const QRect &clip, bool inner)
+{
+    QPoint tl;
+    int rows = 0, cols = 0;
+    GetPageGrid(&tl, &rows, &cols);
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (w <= 0 || h <= 0)
+        return;
+    const RtRect g = GetPageRect(-1);
+    const QRect grid = PainterRect(g);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (inner) {
+        QPen dotted(Qt::black, 0, Qt::DotLine);
+        dotted.setCosmetic(true);
+        painter.setPen(dotted);
+        for (int k = 1; k < cols; ++k)
+            painter.drawLine(QPointF(g.left + k * w, -g.top), QPointF(g.left + k * w, -g.bottom));
+        for (int k = 1; k < rows; ++k)
+            painter.drawLine(QPointF(g.left, -(g.top - k * h)), QPointF(g.right, -(g.top - k * h)));
+    } else {
+        // The grid's lines continued outside it, dotted; its outline solid.
+        QPen dotted(QColor(143, 143, 143), 0, Qt::DotLine);
+        dotted.setCosmetic(true);
+        painter.setPen(dotted);
+        const QRect r = clip;
+        const int firstX = g.left - ((g.left - r.left()) / w + 1) * w;
+        for (int x = firstX; x <= r.right(); x += w) {
+            if (x < g.left || x > g.right) {
+                painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+            } else {
+                painter.drawLine(QPointF(x, r.top()), QPointF(x, grid.top()));
+                painter.drawLine(QPointF(x, grid.bottom() + 1), QPointF(x, r.bottom()));
+            }
+        }
+        // Horizontal lines in the painter frame (y down): -top, step h.
+        const int gTop = -g.top;
+        const int firstY = gTop - ((gTop - r.top()) / h + 1) * h;
+        for (int y = firstY; y <= r.bottom(); y += h) {
+            if (y < gTop || y > -g.bottom) {
+                painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+            } else {
+                painter.drawLine(QPointF(r.left(), y), QPointF(grid.left(), y));
+                painter.drawLine(QPointF(grid.right() + 1, y), QPointF(r.right(), y));
+            }
+        }
+        QPen solid(Qt::black, 0);
+        solid.setCosmetic(true);
+        painter.setPen(solid);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(g.left, -g.top, g.right - g.left, g.top - g.bottom));
+    }
+    painter.restore();
+}
+
+void CRelTreeView::DrawPageNumbers(QPainter &painter)
+{
+    QPoint tl;
+    int rows = 0, cols = 0;
+    GetPageGrid(&tl, &rows, &cols);
+    painter.save();
+    QFont font(RelTreeFontFace(m_opts.boxFont));
+    font.setPixelSize(80);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int k = 0; k < rows * cols; ++k) {
+        const RtRect p = GetPageRect(k);
+        painter.drawText(QRectF(p.left + 2, -(p.top - 2), p.Width(), p.Height()), Qt::AlignLeft | Qt::AlignTop,
+                         QString::number(k + 1));
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY)
+{
+    if (m_pageLogW <= 0 || m_pageLogH <= 0)
+        ComputePageMetrics();
+    // The device's page: its printable area as given, the sheet's edges as
+    // the stored printer page has them when it is the same page.
+    RtPrinterPage device;
+    device.dpiX = deviceDpiX > 0 ? deviceDpiX : m_printerPage.dpiX;
+    device.dpiY = deviceDpiY > 0 ? deviceDpiY : m_printerPage.dpiY;
+    device.horzRes = area.width();
+    device.vertRes = area.height();
+    device.physW = area.width();
+    device.physH = area.height();
+    if (RtMulDiv(m_printerPage.horzRes, device.dpiX, m_printerPage.dpiX) == area.width()
+        && RtMulDiv(m_printerPage.vertRes, device.dpiY, m_printerPage.dpiY) == area.height()) {
+        device.physW = RtMulDiv(m_printerPage.physW, device.dpiX, m_printerPage.dpiX);
+        device.physH = RtMulDiv(m_printerPage.physH, device.dpiY, m_printerPage.dpiY);
+        device.offX = RtMulDiv(m_printerPage.offX, device.dpiX, m_printerPage.dpiX);
+        device.offY = RtMulDiv(m_printerPage.offY, device.dpiY, m_printerPage.dpiY);
+    }
+    const RtPrintableArea p = GetPrintableArea(device, true);
+    if (p.width <= 0 || p.height <= 0)
+        return;
+    const bool wasPrinting = m_printing;
+    m_printing = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_printing, wasPrinting};
+    painter.save();
+    painter.setClipRect(QRect(area.left() + p.x, area.top() + p.y, p.width, p.height));
+    // One grid page fills the printable area, its centre at the area's centre.
+    painter.translate(area.left() + p.x + p.width / 2.0, area.top() + p.y + p.height / 2.0);
+    painter.scale(double(p.width) / m_pageLogW, double(p.height) / m_pageLogH);
+    RtRect pageRect = GetPageRect(page);
+    if (page >= 0 && pageRect.Width() > 0) {
+        const double cx = pageRect.left + m_pageLogW / 2.0;
+        const double cy = pageRect.top - m_pageLogH / 2.0;
+        painter.translate(-cx, cy);
+    } else {
+        pageRect = GetPageRect(-1);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Expansion buttons stay off paper when the print options say so.
+    const int buttons = m_opts.showExpansionButtons;
+    struct RestoreButtons
+    {
+        int &flag;
+        int value;
+        ~RestoreButtons() { flag = value; }
+    } restoreButtons{m_opts.showExpansionButtons, buttons};
+    if (m_opts.neverPrintExpansionButtons)
+        m_opts.showExpansionButtons = 0;
+    const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
+    if (m_opts.printBackground)
+        DrawBackground(painter, clip, false);
+    DrawDiagram(painter, clip, false);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Background pictures
+
+void CRelTreeView::OnBackgroundChanged()
+{
+    m_background = QImage();
+    m_backgroundTried = false;
+}
+
+const QImage &CRelTreeView::BackgroundPicture()
+{
+    if (m_backgroundTried)
+        return m_background;
+    m_backgroundTried = true;
+    m_background = QImage();
+    const int fade = m_opts.bkgPicTransparency;
+    if (m_opts.bkgPicPath.isEmpty() || fade >= 100)
+        return m_background;
+    // The kind comes from the file's contents, else from its extension.
+    QImageReader reader(m_opts.bkgPicPath);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return m_background;
+    QImage faded(picture.size(), QImage::Format_RGB32);
+    faded.fill(Qt::white);
+    {
+        QPainter p(&faded);
+        p.setOpacity(fade > 0 ? 1.0 - fade / 100.0 : 1.0);
+        p.drawImage(0, 0, picture);
+    }
+    faded.setDotsPerMeterX(picture.dotsPerMeterX());
+    faded.setDotsPerMeterY(picture.dotsPerMeterY());
+    m_background = faded;
+    return m_background;
+}
+
+void CRelTreeView::DrawBackgroundPictures(QPainter &painter, const QRect &area)
+{
+    const QImage &picture = BackgroundPicture();
+    if (picture.isNull()) {
+        painter.fillRect(area, QApplication::palette().color(QPalette::Base));
+        return;
+    }
+    // The natural size: the picture's resolution, at least 300 dots per
+    // inch, in logical units at the diagram's scale.
+    const double dpiX = qMax(300.0, picture.dotsPerMeterX() * 0.0254);
+    const double dpiY = picture.dotsPerMeterX() * 0.0254 < 300 ? 300.0 : qMax(300.0, picture.dotsPerMeterY() * 0.0254);
+    const double scale = m_opts.scaling > 0 ? 10000.0 / m_opts.scaling : 1.0;
+    const QSizeF natural(picture.width() / dpiX * m_logicalDpi * scale, picture.height() / dpiY * m_logicalDpi * scale);
+    QPoint tl;
+    int rows = 0, cols = 0;
+    GetPageGrid(&tl, &rows, &cols);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (int k = 0; k < rows * cols; ++k) {
+        const QRect page = PainterRect(GetPageRect(k));
+        if (page.top() > area.bottom())
+            break;
+        if (m_opts.bkgPicLayout == 2 || page.intersects(area))
+            DrawBackgroundPictureOnPage(painter, page, natural, area);
+    }
+    painter.restore();
+}
+
+void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural,
+                                               const QRect &area)
+{
+    const QImage &picture = m_background;
+    painter.save();
+    painter.setClipRect(page, Qt::IntersectClip);
+    switch (m_opts.bkgPicLayout) {
+    case 1:   // Stretch
+        painter.drawImage(QRectF(page), picture);
+        break;
+    case 2: {   // Tile: from the grid's corner, so that the tiles run on from page to page
+        if (natural.width() < 1 || natural.height() < 1)
+            break;
+        const QRect grid = PainterRect(GetPageRect(-1));
+        const QRect visible = page.intersected(area);
+        const int firstCol = int(std::floor((visible.left() - grid.left()) / natural.width()));
+        const int firstRow = int(std::floor((visible.top() - grid.top()) / natural.height()));
+        for (double y = grid.top() + firstRow * natural.height(); y < visible.bottom() + 1; y += natural.height())
+            for (double x = grid.left() + firstCol * natural.width(); x < visible.right() + 1; x += natural.width())
+                painter.drawImage(QRectF(QPointF(x, y), natural), picture);
+        break;
+    }
+    case 3: {   // Zoom: covers the page, aspect kept, centred
+        const double f = qMax(page.width() / double(picture.width()), page.height() / double(picture.height()));
+        const QSizeF size(picture.width() * f, picture.height() * f);
+        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(size.width() / 2, size.height() / 2), size), picture);
+        break;
+    }
+    default: {   // Centre: natural size on a white page
+        painter.fillRect(page, Qt::white);
+        painter.drawImage(QRectF(QPointF(page.center()) - QPointF(natural.width() / 2, natural.height() / 2), natural),
+                          picture);
+        break;
+    }
+    }
+    painter.restore();
+}

@@ -1,0 +1,631 @@
+// The Diagram Window's view: the diagram's state, building, options, titles
+// and the change broadcast. Geometry is in reltreegeometry.cpp, painting and
+// printing in reltreepaint.cpp.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtboxsize.h"
+#include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
+
+#include "core/ui/messageservice.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace {
+
+// While a view measures or builds, its person boxes are the engine's
+// measurer; the one registered before comes back afterwards.
+class RelTreeMeasurerScope
+{
+public:
+    explicit RelTreeMeasurerScope(CRtBoxMeasurer *boxes) : m_previous(&GetRtBoxMeasurer()) { SetRtBoxMeasurer(boxes); }
+    ~RelTreeMeasurerScope() { SetRtBoxMeasurer(m_previous); }
+
+private:
+    CRtBoxMeasurer *m_previous;
+};
+
+struct RelTreeWaitCursor
+{
+    RelTreeWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RelTreeWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+const QString kRelTreeBuildFailed = QStringLiteral(
+    "A problem has occurred.  Unable to display diagram.  Insufficient memory or low resources? Save your "
+    "work, then restart your computer and retry.");
+
+} // namespace
+
+struct CRelTreeView::BuildGuard
+{
+    explicit BuildGuard(bool &flag) : flag(flag) { flag = true; }
+    ~BuildGuard() { flag = false; }
+    bool &flag;
+};
+
+CTreeOpts &CRelTreeView::DefaultOptions()
+{
+    // The application's default diagram options: built-in defaults with box
+    // autosizing on and a scale of 100%.
+    static CTreeOpts defaults = [] {
+        CTreeOpts o;
+        o.SetDefaults(0);
+        o.scaling = 10000;
+        return o;
+    }();
+    return defaults;
+}
+
+CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("QK SubViewRelTree"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_opts = DefaultOptions();
+    m_opts.scaling = 10000;
+    m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
+    m_scheme = CTextTemplate::DefaultScheme();
+    ApplyOptions();
+}
+
+CRelTreeView::~CRelTreeView()
+{
+    m_selBoxes.clear();
+    m_mainTree = nullptr;
+    m_layers.clear();
+}
+
+int CRelTreeView::CountTreeLayers() const
+{
+    int n = 0;
+    for (const auto &l : m_layers)
+        n += l->Kind() == kLayerTreeGroup;
+    return n;
+}
+
+CRtLayer *CRelTreeView::GetLayerAt(int index) const
+{
+    return index >= 0 && index < int(m_layers.size()) ? m_layers[size_t(index)].get() : nullptr;
+}
+
+void CRelTreeView::LinkLayerFront(std::unique_ptr<CRtLayer> layer)
+{
+    m_layers.insert(m_layers.begin(), std::move(layer));
+}
+
+void CRelTreeView::DeleteAllLayers()
+{
+    m_selBoxes.clear();
+    m_mainTree = nullptr;
+    m_layers.clear();
+}
+
+void CRelTreeView::ClearDiagram()
+{
+    for (CRtNode *box : m_selBoxes)
+        box->selected = false;
+    m_selBoxes.clear();
+    m_scrollX = m_scrollY = 0;
+    m_hMin = m_hMax = m_vMin = m_vMax = 0;
+    m_scrollDirty = true;
+    DeleteAllLayers();
+    m_rootIndividual = nullptr;
+    m_rootFamily = nullptr;
+    m_builtKind = -1;
+    m_customTypeName.clear();
+    m_chartPath.clear();
+    m_edited = false;
+    m_branchesToggled = false;
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+void CRelTreeView::ComputeDerivedDimensions()
+{
+    m_opts.ScaleDimensions(m_logicalDpi);
+    m_minZoomStep = qMax(1, m_opts.Dim(kDimStdBoxWidth));
+}
+
+void CRelTreeView::ApplyOptions()
+{
+    ComputeDerivedDimensions();
+    OnBackgroundChanged();
+    // The text scheme: the options' one when it is the built-in default (the
+    // only scheme there is without scheme files), else the default, and the
+    // options then name it.
+    m_scheme = CTextTemplate::DefaultScheme();
+    if (m_opts.textScheme.isEmpty() || m_opts.textScheme != m_scheme.name) {
+        m_opts.textScheme = m_scheme.name;
+        m_opts.textSchemeType = 1;
+    }
+    m_scheme.PrepareFonts(m_logicalDpi);
+    m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->personBoxes = m_boxes.get();
+}
+
+void CRelTreeView::RemeasureBoxes()
+{
+    RelTreeMeasurerScope scope(m_boxes.get());
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->MeasureAllBoxes();
+    m_scrollDirty = true;
+    viewport()->update();
+}
+
+void CRelTreeView::RelayoutTrees()
+{
+    RelTreeMeasurerScope scope(m_boxes.get());
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->Relayout();
+}
+
+bool CRelTreeView::FullRelayout()
+{
+    SetZoomValue(m_zoom);
+    RemeasureBoxes();
+    RelayoutTrees();
+    m_scrollDirty = true;
+    InvalidateDiagram();
+    return true;
+}
+
+void CRelTreeView::InvalidateDiagram()
+{
+    m_fullRepaint = true;
+    viewport()->update();
+}
+
+void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
+{
+    Q_UNUSED(section);
+    RelTreeWaitCursor wait;
+    const int percent = GetZoomPercent();
+    ApplyOptions();
+    ComputePageMetrics();
+    RemeasureBoxes();
+    RelayoutTrees();
+    UpdatePageMetrics();
+    if (percent != GetZoomPercent())
+        SetZoomPercent(percent, false);
+    if (!noRedraw)
+        InvalidateDiagram();
+    emit titleChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void CRelTreeView::BuildFailed()
+{
+    ClearDiagram();
+    UtMessageBox(this, kRelTreeBuildFailed);
+}
+
+bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, bool selectRoot, int kind,
+                                        bool quickGenerations)
+{
+    BuildGuard building(m_building);
+    if (!m_rebuilding) {
+        ClearDiagram();
+        m_opts = DefaultOptions();
+    } else {
+        DeleteAllLayers();
+    }
+    RelTreeWaitCursor wait;
+    m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
+    if (quickGenerations) {
+        m_opts.ancGens = kind == kKindAncestors ? 2 : 1;
+        m_opts.descGens = 1;
+        m_opts.spouseOption = 2;
+        m_opts.useDuplicatesWithSpouses = 0;
+    }
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    if (kind < 0 && m_opts.spouseOption == 0)
+        m_opts.spouseOption = 1;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+    m_builtKind = kind;
+    m_builtFromCouple = false;
+    if (kind < 0) {
+        m_rootIndividual = person;
+        m_zoom = 0;
+        CentrePageGrid();
+        CentreOnRoot(true);
+        m_windowReady = true;
+        InvalidateDiagram();
+        emit titleChanged();
+        return true;
+    }
+    if (!person) {
+        BuildFailed();
+        return false;
+    }
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        group->personBoxes = m_boxes.get();
+        m_rootIndividual = person;
+        m_rootFamily = parentFamily;
+        const int ok = group->BuildFromRootCouple(person, parentFamily, m_opts.ancGens, m_opts.descGens);
+        if (!ok) {
+            BuildFailed();
+            return false;
+        }
+        m_mainTree = group.get();
+        LinkLayerFront(std::move(group));
+    } catch (...) {
+        BuildFailed();
+        return false;
+    }
+    return FinishBuild(selectRoot, false);
+}
+
+bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations)
+{
+    BuildGuard building(m_building);
+    if (!m_rebuilding) {
+        ClearDiagram();
+        m_opts = DefaultOptions();
+    } else {
+        DeleteAllLayers();
+    }
+    RelTreeWaitCursor wait;
+    m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
+    if (quickGenerations) {
+        m_opts.ancGens = 1;
+        m_opts.descGens = kind == kKindDescendants ? 2 : 1;
+        m_opts.spouseOption = 2;
+        m_opts.useDuplicatesWithSpouses = 0;
+    }
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    if ((kind < 0 || kind == kKindAllRelatives) && m_opts.spouseOption == 0)
+        m_opts.spouseOption = 1;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+    m_builtKind = kind;
+    m_builtFromCouple = true;
+    if (kind < 0) {
+        m_zoom = 0;
+        m_windowReady = true;
+        InvalidateDiagram();
+        emit titleChanged();
+        return true;
+    }
+    if (!family) {
+        BuildFailed();
+        return false;
+    }
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        group->personBoxes = m_boxes.get();
+        m_rootFamily = family;
+        m_rootIndividual = nullptr;
+        if (!group->BuildFromRoot(family, m_opts.ancGens, m_opts.descGens)) {
+            BuildFailed();
+            return false;
+        }
+        m_mainTree = group.get();
+        LinkLayerFront(std::move(group));
+    } catch (...) {
+        BuildFailed();
+        return false;
+    }
+    return FinishBuild(selectRoot, true);
+}
+
+bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)
+{
+    RelayoutTrees();
+    emit titleChanged();
+    if (selectRoot && m_mainTree && m_mainTree->mainTree) {
+        if (!coupleRoot) {
+            SelectBox(GetRootBox(), false);
+        } else {
+            // The couple's boxes: the first alone, the second added.
+            std::vector<CRtNode *> roots;
+            for (const CRtNode *b : m_mainTree->VisibleBoxes())
+                if (b->generation == 0 && b->tree == m_mainTree->mainTree.get() && (b->flags & kBoxRoot))
+                    roots.push_back(const_cast<CRtNode *>(b));
+            if (roots.empty() && m_mainTree->mainTree->rootBox)
+                roots.push_back(m_mainTree->mainTree->rootBox);
+            for (size_t i = 0; i < roots.size() && i < 2; ++i)
+                SelectBox(roots[i], i > 0);
+        }
+    }
+    if (!m_rebuilding) {
+        CentrePageGrid();
+        CentreOnRoot(true);
+    }
+    m_windowReady = true;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+    return true;
+}
+
+void CRelTreeView::BuildEmptyDiagram()
+{
+    BuildDiagramFromRoot(nullptr, nullptr, false, -1);
+}
+
+void CRelTreeView::RebuildDiagram()
+{
+    if (!CountTreeLayers())
+        return;
+    BuildGuard rebuilding(m_rebuilding);
+    const bool edited = m_edited;
+    const QString typeName = m_customTypeName;
+    const QString chartPath = m_chartPath;
+    m_fullRepaint = true;
+    try {
+        if (m_builtFromCouple) {
+            if (!m_rootFamily || m_rootFamily->IsDeleted())
+                ClearDiagram();
+            else
+                BuildDiagramFromRootCouple(m_rootFamily, false, m_opts.contents);
+        } else if (!m_rootIndividual || m_rootIndividual->IsDeleted()) {
+            ClearDiagram();
+        } else {
+            CFamRec *family = m_rootFamily && !m_rootFamily->IsDeleted() ? m_rootFamily : nullptr;
+            BuildDiagramFromRoot(m_rootIndividual, family, false, m_opts.contents);
+        }
+    } catch (...) {
+    }
+    m_customTypeName = typeName;
+    m_chartPath = chartPath;
+    m_edited = edited;
+    emit titleChanged();
+}
+
+void CRelTreeView::ChangeSpouseDisplay(int mode)
+{
+    if (mode < 0 || mode > 2 || mode == m_opts.spouseOption)
+        return;
+    m_opts.spouseOption = mode;
+    if (m_customTypeName.isEmpty())
+        DefaultOptions().spouseOption = mode;
+    // The engine makes the boxes for a spouse display as it builds them.
+    const QPoint scroll(m_scrollX, m_scrollY);
+    RebuildDiagram();
+    m_scrollX = scroll.x();
+    m_scrollY = scroll.y();
+    m_scrollDirty = true;
+    InvalidateDiagram();
+}
+
+void CRelTreeView::ToggleExpansionButtons()
+{
+    m_opts.showExpansionButtons = m_opts.showExpansionButtons ? 0 : 1;
+    if (m_customTypeName.isEmpty())
+        DefaultOptions().showExpansionButtons = m_opts.showExpansionButtons;
+    m_scrollDirty = true;
+    InvalidateDiagram();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+CRtNode *CRelTreeView::GetRootBox() const
+{
+    if (!m_mainTree || !m_mainTree->mainTree || m_builtFromCouple)
+        return nullptr;
+    return m_mainTree->mainTree->rootBox;
+}
+
+void CRelTreeView::SelectBox(CRtNode *box, bool add)
+{
+    if (!add) {
+        for (CRtNode *b : m_selBoxes)
+            b->selected = false;
+        m_selBoxes.clear();
+    }
+    if (box) {
+        std::erase(m_selBoxes, box);
+        box->selected = true;
+        m_selBoxes.insert(m_selBoxes.begin(), box);
+    }
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Change broadcast
+
+void CRelTreeView::OnUpdate(int hint, void *object)
+{
+    Q_UNUSED(object);
+    if (m_inUpdate)
+        return;
+    BuildGuard updating(m_inUpdate);
+    try {
+        switch (hint) {
+        case 1: {
+            if (m_layers.empty())
+                break;
+            if (m_rootIndividual && m_rootIndividual->IsDeleted())
+                m_rootIndividual = nullptr;
+            if (m_rootFamily && m_rootFamily->IsDeleted())
+                m_rootFamily = nullptr;
+            // The trees follow the records: built again with the same options,
+            // zoom and scroll position (a tree whose root went is removed).
+            const int zoom = m_zoom;
+            const QPoint scroll(m_scrollX, m_scrollY);
+            const bool rootGone = m_builtFromCouple ? !m_rootFamily : !m_rootIndividual;
+            if (rootGone) {
+                const bool edited = m_edited;
+                DeleteAllLayers();
+                m_edited = edited;
+            } else {
+                m_inUpdate = false;
+                RebuildDiagram();
+                m_inUpdate = true;
+            }
+            m_zoom = zoom;
+            m_scrollX = scroll.x();
+            m_scrollY = scroll.y();
+            m_scrollDirty = true;
+            InvalidateDiagram();
+            emit titleChanged();
+            break;
+        }
+        case 2:
+        case 3:
+            m_rebuilding = false;
+            ClearDiagram();
+            emit titleChanged();
+            break;
+        case 4:
+            m_fullRepaint = true;
+            ComputePageMetrics();
+            InvalidateDiagram();
+            break;
+        case 5:
+            InvalidateDiagram();
+            break;
+        case 7:
+            m_inUpdate = false;
+            OnOptionsChanged(1, false);
+            m_inUpdate = true;
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        ClearDiagram();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Titles
+
+QString CRelTreeView::ShortTitle(bool locked) const
+{
+    if (!m_chartPath.isEmpty())
+        return QFileInfo(m_chartPath).completeBaseName();
+    QString title;
+    if (!m_layers.empty() || m_builtKind >= 0) {
+        bool fromTypeName = false;
+        if (!m_customTypeName.isEmpty()) {
+            title = m_customTypeName;
+            fromTypeName = true;
+        } else if (m_opts.special == 1) {
+            title = QStringLiteral("Everyone Diagram");
+        } else if (m_opts.special == 2) {
+            title = QStringLiteral("Fan Chart");
+        } else if (m_opts.special == 4) {
+            title = QStringLiteral("Pedigree Chart");
+        } else if (m_opts.special == 3) {
+            title = QStringLiteral("All Relatives Plus");
+        } else if (m_mainTree || m_builtKind >= 0) {
+            switch (m_mainTree ? m_mainTree->kind : m_builtKind) {
+            case kKindAllRelatives: title = QStringLiteral("Relatives of "); break;
+            case kKindBoth: title = QStringLiteral("Ancestors and Descendants of "); break;
+            case kKindDescendants: title = QStringLiteral("Descendants of "); break;
+            default: title = QStringLiteral("Ancestors of "); break;
+            }
+        } else {
+            title = QStringLiteral("Diagram Window");
+        }
+        if (m_opts.special == 0 && m_builtKind >= 0) {
+            QString name;
+            if (m_builtFromCouple) {
+                if (m_rootFamily)
+                    m_rootFamily->GetCoupleText(name, false);
+                else
+                    name = QStringLiteral("<none>");
+            } else if (m_rootIndividual) {
+                name = m_rootIndividual->GetPreferredName(300);
+            } else {
+                name = QStringLiteral("<none>");
+            }
+            if (fromTypeName && !name.isEmpty())
+                title += QStringLiteral(" - ");
+            if (fromTypeName || !title.endsWith(QLatin1String("Window")))
+                title += name;
+        }
+    } else {
+        title = QStringLiteral("Diagram Window");
+    }
+    if (locked)
+        title += QStringLiteral(" (LOCKED)");
+    return title;
+}
+
+QString CRelTreeView::LongTitle(bool locked) const
+{
+    return ShortTitle(locked) + QStringLiteral(" - Diagram Window");
+}
+
+QString CRelTreeView::TypeCaption() const
+{
+    if (!m_chartPath.isEmpty())
+        return QFileInfo(m_chartPath).completeBaseName();
+    QString caption;
+    if (!m_layers.empty()) {
+        switch (m_opts.special) {
+        case 1: caption = QStringLiteral("Everyone"); break;
+        case 2: caption = QStringLiteral("Fan Chart"); break;
+        case 4: caption = QStringLiteral("Pedigree Chart"); break;
+        case 3: caption = QStringLiteral("All Relatives Plus"); break;
+        default:
+            if (m_rootIndividual) {
+                caption = m_rootIndividual->GetPreferredName(512);
+                if (caption.isEmpty())
+                    caption = QStringLiteral("[unnamed person]");
+            } else if (m_rootFamily) {
+                m_rootFamily->GetCoupleText(caption, false);
+            }
+        }
+    }
+    return caption.isEmpty() ? QStringLiteral("Diagram") : caption;
+}
+
+// ---------------------------------------------------------------------------
+// Keys of the view itself
+
+void CRelTreeView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+        ZoomIn();
+        return;
+    case Qt::Key_Minus:
+        ZoomOut();
+        return;
+    case Qt::Key_L:
+        if (event->modifiers() & Qt::ControlModifier) {
+            ZoomIn();
+            return;
+        }
+        break;
+    case Qt::Key_K:
+        if (event->modifiers() & Qt::ControlModifier) {
+            ZoomOut();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}

@@ -1,0 +1,286 @@
+#pragma once
+
+// CRelTreeView: the Diagram Window's view. It owns one diagram: its options,
+// its text scheme and person boxes, and its ordered list of layers (tree
+// layers built by the diagram engine, front-most first). It builds diagrams
+// from a root person or couple, maps diagram units onto the screen (zoom and
+// scroll), paints the diagram with its background, page grid and page
+// numbers, and prints the pages of its page grid.
+//
+// Diagram coordinates are integers in logical units ("Dgm Logical DPI" per
+// inch), y growing upward. 100% zoom shows a printed page at its paper size:
+// the zoom is a number of logical units added to the page width mapped onto
+// the page's screen width (negative magnifies, positive shrinks).
+//
+// The application's sub-view (app/) wraps this widget, hands it the printer
+// page and passes on commands and the change broadcast. User-interface
+// thread only.
+
+#include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
+#include "diagram/textschemes/texttemplate.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPageLayout>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CFamRec;
+class CIndRec;
+class CRecordNode;
+class CRtLayer;
+class CRtNode;
+class CRtPersonBoxes;
+class QPainter;
+
+// A printer's page in its own pixels: what the page metrics are made from.
+struct RtPrinterPage
+{
+    int dpiX = 300, dpiY = 300;   // printer pixels per inch
+    int horzRes = 0, vertRes = 0; // printable area (HORZRES, VERTRES)
+    int physW = 0, physH = 0;     // whole sheet (PHYSICALWIDTH, PHYSICALHEIGHT)
+    int offX = 0, offY = 0;       // printable area's offset on the sheet
+    int mmW = 0, mmH = 0;         // printable area in millimetres (HORZSIZE, VERTSIZE)
+
+    bool IsValid() const { return horzRes > 0 && vertRes > 0 && dpiX > 0 && dpiY > 0; }
+    // The page of a layout at a resolution; the layout's margins are the
+    // printer's unprintable edges.
+    static RtPrinterPage FromLayout(const QPageLayout &layout, int dpi);
+};
+
+// The diagram's printable area inside its margins, in printer pixels.
+struct RtPrintableArea
+{
+    int width = 0, height = 0, x = 0, y = 0;
+};
+
+// Multiply then divide, rounded to nearest (as the layout's measures are
+// scaled everywhere); 0 for a zero divisor.
+int RtMulDiv(int a, int b, int c);
+
+class CRelTreeView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit CRelTreeView(QWidget *parent = nullptr);
+    ~CRelTreeView() override;
+
+    // ---- the diagram ----
+    const CTreeOpts &Options() const { return m_opts; }
+    CTreeOpts &Options() { return m_opts; }
+    // The application's default diagram options (copied into new diagrams).
+    static CTreeOpts &DefaultOptions();
+    int LogicalDpi() const { return m_logicalDpi; }
+    CRtTreeGroup *MainTree() const { return m_mainTree; }
+    CIndRec *RootIndividual() const { return m_rootIndividual; }
+    CFamRec *RootFamily() const { return m_rootFamily; }
+    int CountLayers() const { return int(m_layers.size()); }
+    int CountTreeLayers() const;
+    // Layer at an index from the front (0 = front-most, drawn last).
+    CRtLayer *GetLayerAt(int index) const;
+    bool IsEdited() const { return m_edited; }
+    bool IsWindowReady() const { return m_windowReady; }
+
+    // One tree from a person (kind 0-3; -1: an empty diagram). Quick
+    // generations: two rows up for ancestors (else one) and one down, with
+    // spouses in their own boxes. False (with the message shown) on failure.
+    bool BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, bool selectRoot, int kind,
+                              bool quickGenerations = false);
+    // One tree from a couple.
+    bool BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations = false);
+    void BuildEmptyDiagram();
+    // The trees again with the current options (roots that were deleted
+    // empty the diagram); the change flag keeps its value.
+    void RebuildDiagram();
+    // Spouse display 0 no spouse information, 1 one box per marriage, 2
+    // spouses in their own boxes.
+    void ChangeSpouseDisplay(int mode);
+    // "Show Expansion Buttons" on or off (also the default of new working
+    // diagrams unless the diagram came from a diagram type).
+    void ToggleExpansionButtons();
+    // Empties the diagram and resets the view state.
+    void ClearDiagram();
+
+    // Options applied: text scheme, derived dimensions, fonts.
+    void ApplyOptions();
+    // The options changed (a section, 0 all): re-measured, re-laid out,
+    // zoom percentage kept.
+    void OnOptionsChanged(int section, bool noRedraw);
+    void RemeasureBoxes();
+    void RelayoutTrees();
+    bool FullRelayout();
+    void InvalidateDiagram();
+
+    // ---- change broadcast ----
+    void OnUpdate(int hint, void *object);
+
+    // ---- titles ----
+    QString ShortTitle(bool locked = false) const;
+    QString LongTitle(bool locked = false) const;
+    QString TypeCaption() const;
+
+    // ---- selection (the root box after a build) ----
+    CRtNode *CurrentBox() const { return m_selBoxes.empty() ? nullptr : m_selBoxes.front(); }
+    void SelectBox(CRtNode *box, bool add);
+    CRtNode *GetRootBox() const;
+
+    // ---- page metrics and the page grid ----
+    void SetPrinterPage(const RtPrinterPage &page);
+    const RtPrinterPage &PrinterPage() const { return m_printerPage; }
+    RtPrintableArea GetPrintableArea(const RtPrinterPage &page, bool applyMargins) const;
+    void ComputePageMetrics();
+    void UpdatePageMetrics();
+    int PageLogWidth() const { return m_pageLogW; }
+    int PageLogHeight() const { return m_pageLogH; }
+    int PageScreenWidth() const { return m_pageScreenW; }
+    int PageScreenHeight() const { return m_pageScreenH; }
+    const RtPrintableArea &Printable() const { return m_printable; }
+    // The union of the layers' rectangles (y up); empty without layers.
+    RtRect GetDiagramExtent(bool withDrawnItems = true, bool ignoreButtonRoom = false) const;
+    // Grid corner (top-left, logical units), rows and columns (each >= 1).
+    void GetPageGrid(QPoint *topLeft, int *rows, int *columns) const;
+    // Page k (0-based, row by row from the top) or -1 for the whole grid;
+    // empty (all zero) for an index past the grid.
+    RtRect GetPageRect(int page) const;
+    int PageCount() const;
+    void CentrePageGrid();
+
+    // ---- screen mapping, zoom and scrolling ----
+    int Zoom() const { return m_zoom; }
+    int GetMinZoom() const;
+    void SetZoomValue(int value);
+    // Steps (not absolute) or a zoom value (absolute).
+    void ZoomBy(int amount, bool absolute, bool redrawNow = true);
+    int GetZoomPercent() const;
+    void SetZoomPercent(int percent, bool redrawNow = true);
+    void ZoomIn() { ZoomBy(-1, false); }
+    void ZoomOut() { ZoomBy(1, false); }
+    void Zoom100() { ZoomBy(0, true); }
+    int MinZoomStep() const { return m_minZoomStep; }
+    QPoint ScrollPosition() const { return {m_scrollX, m_scrollY}; }
+    // Puts the logical point (x, y) at the client point (cx, cy); axes 1
+    // both, 2 vertical only, 3 horizontal only.
+    void ScrollPointTo(int x, int y, int cx, int cy, bool invalidate, int axes = 1);
+    void CentreOnRoot(bool exact);
+    void ViewWholeDiagram();
+    // Zooms and scrolls so that a logical rectangle fills the client area.
+    void ZoomToRect(const RtRect &rect);
+    void UpdateScrollRanges();
+    // Scrolls by device pixels (what the scroll bars and Ctrl+wheel do).
+    void ScrollBy(int dx, int dy);
+    // Logical point to client pixels and back.
+    QPointF LogicalToClient(QPointF logical) const;
+    QPointF ClientToLogical(QPointF client) const;
+    // The client size the mapping uses.
+    QSize ClientSize() const;
+
+    // ---- page boundaries ----
+    bool PageBoundariesShown() const { return m_showPageBoundaries; }
+    bool PageNumbersShown() const { return m_showPageNumbers; }
+    // Hidden -> shown with numbers -> hidden.
+    void ToggleShowPageBoundaries();
+    void SetShowPageBoundaries(bool boundaries, bool numbers);
+
+    // ---- painting and printing ----
+    // Draws the diagram into a painter prepared for the screen mapping (y
+    // down, one painter unit per device pixel); the clip in logical units.
+    void RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground);
+    // Draws page k (or -1: the whole grid) into the printable area of a
+    // printer page whose painter origin is at the area's origin (device
+    // pixels `area`); margins and the page grid map as the printer would.
+    void PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY);
+    bool IsPrinting() const { return m_printing; }
+    // The background picture changed: loaded again on the next paint.
+    void OnBackgroundChanged();
+    // The faded background picture (null without one); loads it once.
+    const QImage &BackgroundPicture();
+
+    // Wheel as the spec of the view says: notches accumulate; Ctrl scrolls.
+    void WheelAt(QPoint clientPoint, int delta, bool ctrl);
+
+signals:
+    // The title or the status changed (the frame rewrites them).
+    void titleChanged();
+    void zoomChanged(int percent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct BuildGuard;
+    void ComputeDerivedDimensions();
+    void LinkLayerFront(std::unique_ptr<CRtLayer> layer);
+    void DeleteAllLayers();
+    bool FinishBuild(bool selectRoot, bool coupleRoot);
+    void BuildFailed();
+    void GetWindowExtents(int *x, int *y) const;     // y negative
+    void GetViewportExtents(int *x, int *y) const;
+    void PrepareScreenPainter(QPainter &painter) const;
+    void DrawDiagram(QPainter &painter, const QRect &logicalClip, bool screen);
+    void DrawBackground(QPainter &painter, const QRect &logicalClip, bool screen);
+    void DrawGenerationStripes(QPainter &painter, const QRect &area, bool fill, bool lines, bool changesOnly);
+    void FillSplitBackground(QPainter &painter, const QRect &area, bool screen);
+    void DrawPageLines(QPainter &painter, const QRect &logicalClip, bool inner);
+    void DrawPageNumbers(QPainter &painter);
+    void DrawBackgroundPictures(QPainter &painter, const QRect &area);
+    void DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural, const QRect &area);
+    void DrawSelection(QPainter &painter);
+    QRect PainterRect(const RtRect &r) const { return QRect(r.left, -r.top, r.Width(), r.Height()); }
+    bool SyncScrollBars();
+
+    // The diagram.
+    CTreeOpts m_opts;
+    CTextTemplate m_scheme;
+    std::unique_ptr<CRtPersonBoxes> m_boxes;
+    std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
+    CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
+    CIndRec *m_rootIndividual = nullptr;               // not owned
+    CFamRec *m_rootFamily = nullptr;                   // not owned
+    std::vector<CRtNode *> m_selBoxes;                 // most recent first; not owned
+    int m_logicalDpi = 300;
+    int m_builtKind = -1;        // kind of the last build (-1 none)
+    bool m_builtFromCouple = false;
+    QString m_customTypeName;
+    QString m_chartPath;
+    bool m_edited = false;
+    bool m_branchesToggled = false;
+    bool m_building = false;
+    bool m_rebuilding = false;
+    bool m_inUpdate = false;
+    bool m_windowReady = false;
+    bool m_printing = false;
+    bool m_repaintAfterPrint = false;
+    bool m_fullRepaint = false;
+    bool m_drawing = false;
+
+    // Page metrics.
+    RtPrinterPage m_printerPage;
+    RtPrintableArea m_printable;
+    int m_printerDpiY = 0, m_pageMmW = 0, m_pageMmH = 0;
+    int m_pageScreenW = 0, m_pageScreenH = 0;
+    int m_pageLogW0 = 0, m_pageLogH0 = 0, m_pageLogW = 0, m_pageLogH = 0;
+
+    // Zoom and scrolling.
+    int m_zoom = 0;
+    int m_minZoomStep = 1;
+    int m_scrollX = 0, m_scrollY = 0;
+    int m_hMin = 0, m_hMax = 0, m_vMin = 0, m_vMax = 0;
+    bool m_scrollDirty = true;
+    bool m_syncingBars = false;
+    int m_wheelRemainder = 0;
+    bool m_showPageBoundaries = false, m_showPageNumbers = false;
+    bool m_pageLinesAllowed = true;
+
+    // Background picture.
+    QImage m_background;
+    bool m_backgroundTried = false;
+};

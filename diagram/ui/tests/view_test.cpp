@@ -1,0 +1,440 @@
+// The Diagram Window's view: building from a root, the page metrics and page
+// grid, zoom and scrolling, centring on the root, the wheel, painting, the
+// change broadcast and printing pages to a PDF file.
+
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtlayer.h"
+#include "diagram/tests/diagram_fixture.h"
+
+#include "core/ui/messageservice.h"
+#include "model/tree/undolog.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using DiagramTest::Ged;
+
+namespace {
+
+class RelTreeViewTest : public DiagramTest::DiagramFixture
+{
+protected:
+    void SetUp() override
+    {
+        DiagramFixture::SetUp();
+        CRelTreeView::DefaultOptions() = CTreeOpts();
+        CRelTreeView::DefaultOptions().SetDefaults(0);
+        m_view = std::make_unique<CRelTreeView>();
+        m_view->resize(800, 600);
+        m_view->show();
+        // A page of 1000 x 1500 printer pixels at 300 dpi without
+        // unprintable edges: 1000 x 1500 logical units per page at 100%.
+        RtPrinterPage page;
+        page.dpiX = page.dpiY = 300;
+        page.horzRes = page.physW = 1000;
+        page.vertRes = page.physH = 1500;
+        m_view->SetPrinterPage(page);
+    }
+    void TearDown() override { m_view.reset(); }
+
+    std::unique_ptr<CRelTreeView> m_view;
+};
+
+} // namespace
+
+// The page metrics follow the printer page, the margins and the scale; the
+// printable width never drops below an inch.
+TEST_F(RelTreeViewTest, PageMetricsFollowPageMarginsAndScale)
+{
+    EXPECT_EQ(m_view->PageLogWidth(), 1000);
+    EXPECT_EQ(m_view->PageLogHeight(), 1500);
+    EXPECT_EQ(m_view->PageScreenWidth(), 1000 * m_view->logicalDpiX() / 300);
+
+    // Half-inch margins on a page with a quarter-inch unprintable edge: the
+    // quarter inch the printer keeps anyway counts towards them.
+    RtPrinterPage page;
+    page.dpiX = page.dpiY = 300;
+    page.physW = 1200;
+    page.physH = 1800;
+    page.horzRes = 1050;
+    page.vertRes = 1650;
+    page.offX = page.offY = 75;
+    m_view->Options().marginLeft = m_view->Options().marginTop = 500;
+    m_view->Options().marginRight = m_view->Options().marginBottom = 500;
+    RtPrintableArea a = m_view->GetPrintableArea(page, true);
+    EXPECT_EQ(a.x, 75);
+    EXPECT_EQ(a.width, 1050 - 75 - 75);
+    EXPECT_EQ(a.y, 75);
+    EXPECT_EQ(a.height, 1650 - 150);
+
+    // Margins leaving less than an inch: an inch remains.
+    m_view->Options().marginLeft = m_view->Options().marginRight = 2000;
+    a = m_view->GetPrintableArea(page, true);
+    EXPECT_EQ(a.width, 300);
+
+    // A 50% diagram covers twice the logical area per page.
+    m_view->Options().marginLeft = m_view->Options().marginRight = 0;
+    m_view->Options().marginTop = m_view->Options().marginBottom = 0;
+    m_view->Options().scaling = 5000;
+    m_view->ComputePageMetrics();
+    EXPECT_EQ(m_view->PageLogWidth(), 2000);
+}
+
+// Zoom steps: one step in from 100% is the smallest step; stepping out from a
+// magnified view stops at exactly 100%; magnification stops at ten times.
+TEST_F(RelTreeViewTest, ZoomStepsStopAtHundredPercentAndTenTimes)
+{
+    const int step = m_view->MinZoomStep();
+    ASSERT_GT(step, 1);
+    m_view->ZoomIn();
+    EXPECT_EQ(m_view->Zoom(), -step);
+    EXPECT_GT(m_view->GetZoomPercent(), 10000);
+    m_view->ZoomIn();
+    m_view->ZoomIn();
+    ASSERT_LT(m_view->Zoom(), -step);
+    for (int i = 0; i < 10 && m_view->Zoom() < 0; ++i)
+        m_view->ZoomOut();
+    EXPECT_EQ(m_view->Zoom(), 0);
+    m_view->ZoomOut();
+    EXPECT_GT(m_view->Zoom(), 0);
+    EXPECT_LT(m_view->GetZoomPercent(), 10000);
+    m_view->Zoom100();
+    EXPECT_EQ(m_view->Zoom(), 0);
+    EXPECT_EQ(m_view->GetZoomPercent(), 10000);
+    for (int i = 0; i < 200; ++i)
+        m_view->ZoomIn();
+    EXPECT_EQ(m_view->Zoom(), -(1000 * 9 / 10));
+    EXPECT_EQ(m_view->Zoom(), m_view->GetMinZoom());
+    EXPECT_EQ(m_view->GetZoomPercent(), 100000);
+
+    // Percentages round-trip.
+    for (int percent : {2500, 5000, 20000, 40000}) {
+        m_view->SetZoomPercent(percent, false);
+        EXPECT_NEAR(m_view->GetZoomPercent(), percent, percent / 100) << percent;
+    }
+}
+
+// Zooming keeps the logical point at the client centre where it was.
+TEST_F(RelTreeViewTest, ZoomKeepsTheCentrePoint)
+{
+    const QPointF centre(m_view->ClientSize().width() / 2, m_view->ClientSize().height() / 2);
+    m_view->ScrollPointTo(400, -250, int(centre.x()), int(centre.y()), false);
+    const QPointF before = m_view->ClientToLogical(centre);
+    EXPECT_NEAR(before.x(), 400, 2);
+    m_view->ZoomIn();
+    m_view->ZoomIn();
+    const QPointF after = m_view->ClientToLogical(centre);
+    EXPECT_NEAR(after.x(), before.x(), 4);
+    EXPECT_NEAR(after.y(), before.y(), 4);
+    // Logical and client coordinates map back and forth (y grows upward).
+    const QPointF c = m_view->LogicalToClient(QPointF(100, 200));
+    const QPointF l = m_view->ClientToLogical(c);
+    EXPECT_NEAR(l.x(), 100, 1);
+    EXPECT_NEAR(l.y(), 200, 1);
+    EXPECT_LT(m_view->LogicalToClient(QPointF(0, 100)).y(), m_view->LogicalToClient(QPointF(0, 0)).y());
+}
+
+// The wheel: half a notch waits for the other half; a turn back discards it;
+// the point under the pointer stays under it; Ctrl scrolls instead.
+TEST_F(RelTreeViewTest, WheelAccumulatesNotchesAndZoomsAboutThePointer)
+{
+    const QPoint pointer(200, 150);
+    const QPointF under = m_view->ClientToLogical(pointer);
+    m_view->WheelAt(pointer, 60, false);
+    EXPECT_EQ(m_view->Zoom(), 0);
+    m_view->WheelAt(pointer, -60, false);
+    EXPECT_EQ(m_view->Zoom(), 0);
+    m_view->WheelAt(pointer, 60, false);
+    EXPECT_EQ(m_view->Zoom(), 0);
+    m_view->WheelAt(pointer, 60, false);
+    EXPECT_EQ(m_view->Zoom(), -m_view->MinZoomStep());   // forward magnifies
+    const QPointF still = m_view->ClientToLogical(pointer);
+    EXPECT_NEAR(still.x(), under.x(), 4);
+    EXPECT_NEAR(still.y(), under.y(), 4);
+
+    const int zoom = m_view->Zoom();
+    const QPoint scroll = m_view->ScrollPosition();
+    m_view->WheelAt(pointer, -240, true);
+    EXPECT_EQ(m_view->Zoom(), zoom);
+    EXPECT_EQ(m_view->ScrollPosition().y(), scroll.y() + 2 * (m_view->ClientSize().height() / 15));
+}
+
+// The page grid: origins outside a page are folded into it, the grid covers
+// the diagram, an empty diagram has one page, page rectangles go row by row.
+TEST_F(RelTreeViewTest, PageGridCoversTheDiagram)
+{
+    m_view->Options().pageXOrigin = -10;
+    m_view->Options().pageYOrigin = 0;
+    QPoint tl;
+    int rows = 0, cols = 0;
+    m_view->GetPageGrid(&tl, &rows, &cols);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cols, 1);
+    EXPECT_EQ(tl.x(), -10);   // 990, moved left by a page to cover x = 0
+    EXPECT_EQ(m_view->PageCount(), 1);
+    EXPECT_EQ(m_view->GetPageRect(1).Width(), 0);
+
+    Load(DiagramTest::Pedigree(6));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const RtRect e = m_view->GetDiagramExtent(true, true);
+    m_view->GetPageGrid(&tl, &rows, &cols);
+    const RtRect all = m_view->GetPageRect(-1);
+    EXPECT_LE(all.left, e.left);
+    EXPECT_GE(all.right, e.right);
+    EXPECT_GE(all.top, e.top);
+    EXPECT_LE(all.bottom, e.bottom);
+    EXPECT_EQ(all.Width(), cols * m_view->PageLogWidth());
+    EXPECT_GT(cols, 1);   // 32 boxes in the top row do not fit one page
+    // Page 1 is right of page 0; page `cols` below it.
+    EXPECT_EQ(m_view->GetPageRect(1).left, m_view->GetPageRect(0).right);
+    if (rows > 1)
+        EXPECT_EQ(m_view->GetPageRect(cols).top, m_view->GetPageRect(0).bottom);
+    // Centred: the slack is split on both sides.
+    EXPECT_NEAR(e.left - all.left, all.right - e.right, m_view->PageLogWidth() / 2 + 1);
+}
+
+// An ancestors diagram of a person: the root is selected, the title names
+// him, the root's box sits at the client's horizontal centre and, the
+// diagram being taller than the window, the diagram's bottom at the bottom.
+TEST_F(RelTreeViewTest, AncestorsDiagramCentresTheRoot)
+{
+    Load(DiagramTest::Pedigree(5));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    ASSERT_NE(m_view->MainTree(), nullptr);
+    EXPECT_EQ(m_view->MainTree()->BoxCount(), 31);
+    CRtNode *root = m_view->GetRootBox();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_view->CurrentBox(), root);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Ancestors of Person N1"));
+    EXPECT_EQ(m_view->LongTitle(), QStringLiteral("Ancestors of Person N1 - Diagram Window"));
+
+    const QPointF centre = m_view->LogicalToClient(QPointF(root->rect.CentreX(), 0));
+    EXPECT_NEAR(centre.x(), m_view->ClientSize().width() / 2, 1);
+    const QPointF top = m_view->LogicalToClient(QPointF(0, root->rect.top));
+    const QPointF bottom = m_view->LogicalToClient(QPointF(0, root->rect.bottom));
+    EXPECT_GT(top.y(), 0);
+    EXPECT_LE(bottom.y(), m_view->ClientSize().height());
+
+    // A small diagram that fits is centred both ways.
+    m_view->SetZoomPercent(1000, false);
+    m_view->CentreOnRoot(true);
+    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const double mid = (m_view->LogicalToClient(QPointF(0, e.top)).y()
+                        + m_view->LogicalToClient(QPointF(0, e.bottom)).y()) / 2;
+    EXPECT_NEAR(mid, m_view->ClientSize().height() / 2, 2);
+
+    // View Whole Diagram: the whole extent inside the client area.
+    m_view->ViewWholeDiagram();
+    const QPointF tl = m_view->LogicalToClient(QPointF(e.left, e.top));
+    const QPointF br = m_view->LogicalToClient(QPointF(e.right, e.bottom));
+    EXPECT_GE(tl.x(), -1);
+    EXPECT_GE(tl.y(), -1);
+    EXPECT_LE(br.x(), m_view->ClientSize().width() + 1);
+    EXPECT_LE(br.y(), m_view->ClientSize().height() + 1);
+}
+
+// A descendants diagram taller than the window: its top at the window's top,
+// the root at the horizontal centre.
+TEST_F(RelTreeViewTest, DescendantsDiagramStartsAtTheTop)
+{
+    Load(DiagramTest::Descendants(5, 11));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetZoomPercent(40000, false);
+    m_view->CentreOnRoot(true);
+    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const int band = m_view->Options().Dim(kDimAlignedBand);
+    ASSERT_GT(m_view->LogicalToClient(QPointF(0, e.bottom - band)).y(), m_view->ClientSize().height());
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, e.top + band)).y(), 0, 1);
+    CRtNode *root = m_view->GetRootBox();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(root->rect.CentreX(), 0)).x(), m_view->ClientSize().width() / 2, 1);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Descendants of Person N1"));
+}
+
+// Painted: the root's box is drawn (white inside its frame) at the client
+// centre over the background; the background modes colour the window.
+TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
+{
+    Load(DiagramTest::Descendants(3, 7));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->Options().background = 3;   // one colour
+    const QImage img = m_view->viewport()->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    CRtNode *root = m_view->GetRootBox();
+    ASSERT_NE(root, nullptr);
+    const QPointF inside = m_view->LogicalToClient(
+        QPointF(root->rect.left + root->rect.Width() / 5, root->rect.bottom + root->rect.Height() / 5));
+    EXPECT_EQ(img.pixelColor(inside.toPoint()), QColor(Qt::white));
+    const QColor background = QColor::fromRgb(m_view->Options().colours[11].colour);
+    EXPECT_EQ(img.pixelColor(2, 2), background);
+
+    // Ancestors and descendants with "Depends on diagram type": both sides.
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindBoth));
+    m_view->Options().background = 2;
+    m_view->Options().boundaries = 2;
+    m_view->SetZoomPercent(3000, false);
+    m_view->CentreOnRoot(true);
+    const QImage both = m_view->viewport()->grab().toImage();
+    const QColor anc = QColor::fromRgb(m_view->Options().colours[5].colour);
+    const QColor desc = QColor::fromRgb(m_view->Options().colours[6].colour);
+    EXPECT_EQ(both.pixelColor(2, 2), anc);
+    EXPECT_EQ(both.pixelColor(2, both.height() - 3), desc);
+}
+
+// A background picture is stretched over every page of the grid, faded by
+// its transparency; outside the grid the window is white.
+TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/bkg.png");
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(path));
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().background = 4;
+    m_view->Options().bkgPicPath = path;
+    m_view->Options().bkgPicLayout = 1;   // stretch
+    m_view->Options().bkgPicTransparency = 50;
+    m_view->OnBackgroundChanged();
+    ASSERT_FALSE(m_view->BackgroundPicture().isNull());
+    m_view->SetZoomPercent(1500, false);
+    m_view->CentreOnRoot(true);
+    const QImage img = m_view->viewport()->grab().toImage();
+    const RtRect page = m_view->GetPageRect(0);
+    const QPointF inPage = m_view->LogicalToClient(QPointF(page.left + 20, page.top - 20));
+    const QColor c = img.pixelColor(inPage.toPoint());
+    EXPECT_EQ(c.red(), 255);
+    EXPECT_NEAR(c.green(), 128, 2);
+    EXPECT_NEAR(c.blue(), 128, 2);
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));   // outside the grid
+
+    // A missing picture: the window colour.
+    m_view->Options().bkgPicPath = dir.path() + QStringLiteral("/missing.png");
+    m_view->OnBackgroundChanged();
+    EXPECT_TRUE(m_view->BackgroundPicture().isNull());
+}
+
+// Page boundaries cycle hidden -> shown with numbers -> hidden; shown, the
+// area outside the grid is white.
+TEST_F(RelTreeViewTest, PageBoundariesCycleAndWhitenOutsideTheGrid)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    EXPECT_FALSE(m_view->PageBoundariesShown());
+    m_view->ToggleShowPageBoundaries();
+    EXPECT_TRUE(m_view->PageBoundariesShown());
+    EXPECT_TRUE(m_view->PageNumbersShown());
+    m_view->SetZoomPercent(1000, false);
+    m_view->CentreOnRoot(true);
+    const QImage img = m_view->viewport()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
+    m_view->ToggleShowPageBoundaries();
+    EXPECT_FALSE(m_view->PageBoundariesShown());
+    EXPECT_FALSE(m_view->PageNumbersShown());
+}
+
+// The change broadcast: an edit keeps the diagram (built again from the same
+// root), deleting the root empties it, and a new file empties it too.
+TEST_F(RelTreeViewTest, BroadcastFollowsTheRecords)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->ZoomIn();
+    const int zoom = m_view->Zoom();
+    m_view->OnUpdate(1, nullptr);
+    ASSERT_NE(m_view->MainTree(), nullptr);
+    EXPECT_EQ(m_view->MainTree()->BoxCount(), 7);
+    EXPECT_EQ(m_view->Zoom(), zoom);
+
+    CIndRec *root = Ind(1);
+    root->SetFlag(kNodeDeleted);
+    m_view->OnUpdate(1, nullptr);
+    root->ClearFlag(kNodeDeleted);
+    EXPECT_EQ(m_view->CountLayers(), 0);
+    EXPECT_EQ(m_view->RootIndividual(), nullptr);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Ancestors of <none>"));
+
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->OnUpdate(2, nullptr);
+    EXPECT_EQ(m_view->CountLayers(), 0);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Diagram Window"));
+}
+
+// An empty diagram at 100% titled "Diagram Window".
+TEST_F(RelTreeViewTest, EmptyDiagram)
+{
+    m_view->ZoomIn();
+    m_view->BuildEmptyDiagram();
+    EXPECT_EQ(m_view->CountLayers(), 0);
+    EXPECT_EQ(m_view->Zoom(), 0);
+    EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Diagram Window"));
+    EXPECT_EQ(m_view->PageCount(), 1);
+}
+
+// Printing: every page of the grid is drawn on its own sheet, the boxes of a
+// page land inside its printable area, and the PDF has the grid's page count
+// at the page size asked for.
+TEST_F(RelTreeViewTest, PrintsEveryGridPageToPdf)
+{
+    Load(DiagramTest::Pedigree(6));
+    // A4 landscape, 300 dpi, no unprintable edge.
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    m_view->SetPrinterPage(RtPrinterPage::FromLayout(layout, 300));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const int pages = m_view->PageCount();
+    ASSERT_GT(pages, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/dgm.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setPageLayout(layout);
+        QPainter painter(&writer);
+        const QRect area = writer.pageLayout().paintRectPixels(300);
+        for (int k = 0; k < pages; ++k) {
+            if (k)
+                writer.newPage();
+            m_view->PrintGridPage(painter, QRect(0, 0, area.width(), area.height()), k, 300, 300);
+        }
+    }
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    QProcess p;
+    p.start(pdfinfo, {path});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595"))) << info.toStdString();   // A4 landscape in points
+
+    // One page drawn into an image: the part of the diagram on it is there
+    // (not blank), inside the printable area.
+    QImage sheet(1000, 1500, QImage::Format_RGB32);
+    RtPrinterPage small;
+    small.dpiX = small.dpiY = 300;
+    small.horzRes = small.physW = 1000;
+    small.vertRes = small.physH = 1500;
+    m_view->SetPrinterPage(small);
+    m_view->Options().printBackground = 0;
+    int inked = 0;
+    for (int k = 0; k < m_view->PageCount(); ++k) {
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        m_view->PrintGridPage(painter, sheet.rect(), k, 300, 300);
+        painter.end();
+        for (int y = 0; y < sheet.height(); y += 7)
+            for (int x = 0; x < sheet.width(); x += 7)
+                inked += sheet.pixelColor(x, y) != QColor(Qt::white);
+    }
+    EXPECT_GT(inked, 100);
+}

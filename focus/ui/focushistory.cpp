@@ -1,0 +1,54 @@
+#include "focus/ui/focushistory.h"
+
+#include "model/tree/recordnode.h"
+
+void CFocusHistory::SetCapacity(int capacity)
+{
+    m_capacity = qMax(1, capacity);
+    while (m_entries.size() > m_capacity) {
+        m_entries.removeFirst();
+        --m_pos;
+    }
+    m_pos = qMax(m_pos, m_entries.isEmpty() ? -1 : 0);
+}
+
+void CFocusHistory::Add(CRecordNode *record)
+{
+    // Going somewhere new after going back forgets the way forward.
+    while (m_entries.size() > m_pos + 1)
+        m_entries.removeLast();
+    m_entries.append(record);
+    while (m_entries.size() > m_capacity)
+        m_entries.removeFirst();
+    m_pos = int(m_entries.size()) - 1;
+}
+
+void CFocusHistory::Clear()
+{
+    m_entries.clear();
+    m_pos = -1;
+}
+
+CRecordNode *CFocusHistory::GoBack()
+{
+    if (!CanGoBack())
+        return nullptr;
+    return m_entries[--m_pos];
+}
+
+CRecordNode *CFocusHistory::GoForward()
+{
+    if (!CanGoForward())
+        return nullptr;
+    return m_entries[++m_pos];
+}
+
+bool CFocusHistory::PruneDeleted()
+{
+    for (CRecordNode *r : std::as_const(m_entries))
+        if (!r || r->IsDeleted()) {
+            Clear();
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,676 @@
+#include "focus/ui/focuswnd.h"
+
+#include "focus/ui/rspagewnd.h"
+
+#include "core/ui/messageservice.h"
+#include "model/records/indrec.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "ui/colours.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+CFocusWnd::PageFactory &FocusPageFactory()
+{
+    static CFocusWnd::PageFactory factory;
+    return factory;
+}
+
+// Colour slots of the program's colour table.
+constexpr int kFocusFillSlot = 25;       // "Focus Window Fill"
+constexpr int kFocusTabFillSlot = 26;    // "Tab Fill"
+constexpr int kFocusTitleSelSlot = 30;   // "Title Selected"
+
+QColor FocusColour(int slot, QColor fallback)
+{
+    return Col_HasValues() ? Col_QColor(slot) : fallback;
+}
+
+ColorRef FocusColourRef(const QColor &c)
+{
+    return Rgb(c.red(), c.green(), c.blue());
+}
+
+// A page that is not part of the program yet: the page area, empty.
+class CRsPageEmpty : public CRsPageWnd
+{
+public:
+    using CRsPageWnd::CRsPageWnd;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+    }
+};
+
+const char *const kFocusTabCaptions[4] = {"Spouses & Children", "Parents & Siblings", "Ancestors", "Descendants"};
+
+} // namespace
+
+void CFocusWnd::RegisterPageFactory(PageFactory factory)
+{
+    FocusPageFactory() = std::move(factory);
+}
+
+CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("QK SubViewRelship"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const int dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    m_maxTitleWidth = dpiX * 9;
+    m_hGap = dpiX / 10;
+    m_vPad = dpiY / 10;
+    BuildTitleBox();
+    m_tabs = new CUTabCtl(this);
+    m_tabs->CreateWnd(0, 0, GetTabArea(), this, 70, nullptr, this);
+    m_tabs->CreateHistoryButtons();
+    for (int i = 0; i < 4; ++i)
+        m_tabs->AddTab(QString::fromLatin1(kFocusTabCaptions[i]), i + 1);
+    m_tabs->SetCurSel(0, true, 0);
+    m_tabs->show();
+    UpdateHistoryButtons();
+    qApp->installEventFilter(this);
+}
+
+CFocusWnd::~CFocusWnd() = default;
+
+int CFocusWnd::CurrentTab() const
+{
+    return m_tabs ? m_tabs->GetCurSel() : -1;
+}
+
+CRsPageWnd *CFocusWnd::PageOfTab(int index) const
+{
+    return index >= 0 && index < 4 ? m_pages[size_t(index)] : nullptr;
+}
+
+CRsPageWnd *CFocusWnd::GetCurrentPage() const
+{
+    return PageOfTab(CurrentTab());
+}
+
+// ---------------------------------------------------------------------------
+// Title box and layout
+
+void CFocusWnd::BuildTitleBox()
+{
+    m_titleName.clear();
+    m_titleDates.clear();
+    if (m_focus) {
+        m_titleName = m_focus->GetPreferredName(512);
+        if (m_titleName.isEmpty())
+            m_titleName = QStringLiteral("[unnamed person]");
+        m_titleDates = m_focus->GetLifeDatesText();
+    }
+    QFont heading = font();
+    heading.setPointSizeF(heading.pointSizeF() * 1.5);
+    heading.setBold(true);
+    const QFontMetrics hm(heading);
+    const QFontMetrics tm(font());
+    const int textWidth = qMax(hm.horizontalAdvance(m_titleName), tm.horizontalAdvance(m_titleDates));
+    const int width = qMin(m_maxTitleWidth, qMax(200, textWidth + 2 * m_hGap));
+    const int height = hm.height() + tm.height() + 2 * m_vPad + m_vPad / 2;
+    m_titleRect = QRect(10, 10, width, height);
+}
+
+QRect CFocusWnd::GetTabArea() const
+{
+    QRect r;
+    r.setLeft(10);
+    r.setRight(qMax(10, width() - 10));
+    r.setTop(m_titleRect.bottom() + 20);
+    r.setBottom(qMax(qMax(r.top(), height() - 10), 250));
+    if (m_tabs) {
+        const QSize min = m_tabs->GetMinimumSize();
+        if (r.width() < min.width())
+            r.setWidth(min.width());
+        if (r.height() < min.height())
+            r.setHeight(min.height());
+    }
+    return r;
+}
+
+void CFocusWnd::Relayout()
+{
+    if (!m_tabs)
+        return;
+    m_tabs->SetBounds(GetTabArea());
+    if (CRsPageWnd *page = GetCurrentPage()) {
+        QRect pageRect;
+        if (m_tabs->GetPageRect(&pageRect))
+            page->setGeometry(pageRect);
+    }
+}
+
+void CFocusWnd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CFocusWnd::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), FocusColour(kFocusFillSlot, QColor(241, 239, 226)));
+    if (!m_focus)
+        return;
+    const QColor fill = m_titleSelected && m_hasFocus ? FocusColour(kFocusTitleSelSlot, QColor(163, 185, 205))
+                                                      : QColor(Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(157, 157, 161), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(m_titleRect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    QFont heading = font();
+    heading.setPointSizeF(heading.pointSizeF() * 1.5);
+    heading.setBold(true);
+    const QFontMetrics hm(heading);
+    p.setPen(Qt::black);
+    p.setFont(heading);
+    const QRect text = m_titleRect.adjusted(m_hGap, m_vPad, -m_hGap, -m_vPad);
+    p.drawText(QRect(text.left(), text.top(), text.width(), hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               hm.elidedText(m_titleName, Qt::ElideRight, text.width()));
+    p.setFont(font());
+    p.drawText(QRect(text.left(), text.top() + hm.height() + m_vPad / 2, text.width(), QFontMetrics(font()).height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_titleDates);
+    if (m_titleSelected && !m_hasFocus) {
+        QPen dotted(QColor(90, 90, 90), 1, Qt::DotLine);
+        p.setPen(dotted);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_titleRect.adjusted(2, 2, -3, -3));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+CRsPageWnd *CFocusWnd::CreatePage(int value)
+{
+    if (value < 1 || value > 4)
+        return nullptr;
+    CRsPageWnd *page = FocusPageFactory() ? FocusPageFactory()(value) : nullptr;
+    if (!page)
+        page = new CRsPageEmpty;
+    page->SetOwner(this);
+    QRect pageRect;
+    m_tabs->GetPageRect(&pageRect);
+    if (!page->CreatePage(m_tabs, pageRect, 2000 + value)) {
+        delete page;
+        return nullptr;
+    }
+    return page;
+}
+
+void CFocusWnd::DiscardPage(int index)
+{
+    if (CRsPageWnd *page = PageOfTab(index)) {
+        m_pages[size_t(index)] = nullptr;
+        page->hide();
+        page->deleteLater();
+    }
+}
+
+void CFocusWnd::TabSelected(CUTabCtl *strip, int index, int value)
+{
+    if (index < 0 || index >= 4)
+        return;
+    if (!m_pages[size_t(index)])
+        m_pages[size_t(index)] = CreatePage(index + 1);
+    CRsPageWnd *page = m_pages[size_t(index)];
+    if (!page)
+        return;
+    QRect pageRect;
+    if (m_tabs && m_tabs->GetPageRect(&pageRect))
+        page->setGeometry(pageRect);
+    if (m_titleSelected)
+        page->ClearSelection(false);
+    page->show();
+    page->Rebuild();
+    if (value)
+        SelectTitleBox(false, false);
+    else if (!hasFocus())
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+void CFocusWnd::TabLeaving(CUTabCtl *strip, int index)
+{
+    if (CRsPageWnd *page = PageOfTab(index))
+        page->hide();
+}
+
+bool CFocusWnd::KeyDown(CUTabCtl *strip, int key, int repeat, int flags)
+{
+    if (key == Qt::Key_Up) {
+        SelectTitleBox(true, true);
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        if (CRsPageWnd *page = GetCurrentPage())
+            page->EnterFromTabs(true);
+        return true;
+    }
+    return false;
+}
+
+void CFocusWnd::SetFocus(CUTabCtl *strip, QWidget *losing)
+{
+    SelectTitleBox(false, false);
+}
+
+ColorRef CFocusWnd::UnselectedFill()
+{
+    return FocusColourRef(FocusColour(kFocusTabFillSlot, QColor(255, 255, 255)));
+}
+
+ColorRef CFocusWnd::BackgroundColour()
+{
+    return FocusColourRef(FocusColour(kFocusFillSlot, QColor(241, 239, 226)));
+}
+
+// ---------------------------------------------------------------------------
+// Focus person and selection
+
+void CFocusWnd::SelectTitleBox(bool select, bool focus)
+{
+    if (select)
+        emit currentRecordChanged();
+    if (CRsPageWnd *page = GetCurrentPage())
+        page->ClearSelection(false);
+    if (select != m_titleSelected) {
+        m_titleSelected = select;
+        update(m_titleRect);
+    }
+    if (focus && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool CFocusWnd::DeselectTitleBox()
+{
+    if (!m_titleSelected)
+        return false;
+    m_titleSelected = false;
+    update();
+    return true;
+}
+
+void CFocusWnd::SetRoot(CRecordNode *record, int tab, int mode, bool value, CRecordNode *extra)
+{
+    emit currentRecordChanged();
+    if (record && (m_history.IsEmpty() || m_history.Current() != record))
+        m_history.Add(record);
+    if (mode == 3 && tab != 0 && tab != 1)
+        mode = 0;
+    if (tab == -1) {
+        if (mode == 3)
+            mode = 0;
+        ShowRecord(record, mode, value);
+        return;
+    }
+    ShowRecord(record, mode == 1 ? 1 : 0, mode == 1 ? value : false);
+    if (tab >= 0 && tab < 4 && tab != CurrentTab())
+        m_tabs->SetCurSel(tab, true, 0);
+    switch (mode) {
+    case 1:
+        m_titleSelected = true;
+        if (value)
+            setFocus(Qt::OtherFocusReason);
+        break;
+    case 0:
+        if (value)
+            setFocus(Qt::OtherFocusReason);
+        break;
+    case 2:
+        if (CRsPageWnd *page = GetCurrentPage())
+            page->SelectFocusPerson(value);
+        break;
+    case 3:
+        if (CRsPageWnd *page = GetCurrentPage())
+            page->SelectRecord(extra, value);
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+void CFocusWnd::ShowRecord(CRecordNode *record, int mode, bool value)
+{
+    m_focus = dynamic_cast<CIndRec *>(record);
+    m_titleSelected = mode == 1;
+    RefreshPictures();
+    UpdateHistoryButtons();
+    if (mode == 2) {
+        if (CRsPageWnd *page = GetCurrentPage())
+            page->SelectFocusPerson(value);
+    } else if (value) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CFocusWnd::RefreshPictures()
+{
+    BuildTitleBox();
+    const int current = CurrentTab();
+    for (int i = 0; i < 4; ++i) {
+        if (!m_pages[size_t(i)])
+            continue;
+        if (i == current)
+            m_pages[size_t(i)]->Rebuild();
+        else
+            DiscardPage(i);
+    }
+    Relayout();
+    update();
+}
+
+void CFocusWnd::UpdateHistoryButtons()
+{
+    if (!m_tabs)
+        return;
+    m_tabs->EnableBackButton(m_history.CanGoBack());
+    m_tabs->EnableForwardButton(m_history.CanGoForward());
+}
+
+void CFocusWnd::ClearFocusPerson()
+{
+    m_focus = nullptr;
+    m_titleSelected = false;
+    RefreshPictures();
+}
+
+void CFocusWnd::ReleaseDocObjects()
+{
+    ClearFocusPerson();
+    m_history.Clear();
+    UpdateHistoryButtons();
+}
+
+void CFocusWnd::GoBack()
+{
+    if (CRecordNode *r = m_history.GoBack())
+        ShowRecord(r, 1, true);
+    emit currentRecordChanged();
+}
+
+void CFocusWnd::GoForward()
+{
+    if (CRecordNode *r = m_history.GoForward())
+        ShowRecord(r, 1, true);
+    emit currentRecordChanged();
+}
+
+void *CFocusWnd::GetCurrentObject(const char *className)
+{
+    if (m_titleSelected) {
+        if (!m_focus)
+            return nullptr;
+        if (!className || !*className || qstrcmp(className, "CIndRec") == 0 || qstrcmp(className, "CRecordNode") == 0
+            || qstrcmp(className, "CDataNode") == 0)
+            return m_focus;
+        return nullptr;
+    }
+    CRsPageWnd *page = GetCurrentPage();
+    return page ? page->GetCurrentObject(className) : nullptr;
+}
+
+QString CFocusWnd::LongTitle() const
+{
+    QString text;
+    if (m_focus)
+        m_focus->GetDisplayText(text);
+    return text + QStringLiteral(" - Focus Window");
+}
+
+bool CFocusWnd::HandleKey(int key)
+{
+    if (key == Qt::Key_Delete) {
+        OnDelete();
+        return true;
+    }
+    return false;
+}
+
+bool CFocusWnd::CanMoveUp() const
+{
+    const CRsPageWnd *page = GetCurrentPage();
+    return !m_titleSelected && page && page->CanMoveUp();
+}
+
+bool CFocusWnd::CanMoveDown() const
+{
+    const CRsPageWnd *page = GetCurrentPage();
+    return !m_titleSelected && page && page->CanMoveDown();
+}
+
+void CFocusWnd::MoveUp()
+{
+    if (CanMoveUp())
+        GetCurrentPage()->MoveUp();
+}
+
+void CFocusWnd::MoveDown()
+{
+    if (CanMoveDown())
+        GetCurrentPage()->MoveDown();
+}
+
+bool CFocusWnd::CanDelete()
+{
+    return dynamic_cast<CIndRec *>(static_cast<CDataNode *>(GetCurrentObject("CIndRec"))) != nullptr;
+}
+
+void CFocusWnd::OnDelete()
+{
+    auto *record = dynamic_cast<CIndRec *>(static_cast<CDataNode *>(GetCurrentObject("CIndRec")));
+    if (!record)
+        return;
+    QString text;
+    record->GetDisplayText(text);
+    const QString type = record->GetFieldType() ? record->GetFieldType()->GetDisplayName() : QStringLiteral("Individual");
+    const QString question =
+        QStringLiteral("Careful!  Are you sure you want to delete the %1 record: %2?").arg(type, text);
+    if (UtMessageBox(this, question, QString(), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = CUndoLog::IsRecording() && !CUndoLog::IsStepOpen();
+    if (opened)
+        CUndoLog::BeginStep(489, 2);
+    if (CDataNode *parent = record->GetParent())
+        parent->DeleteChild(record);
+    CDataNode::BroadcastAndCommit();
+    if (opened)
+        CUndoLog::EndStep();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------
+// Change broadcast
+
+void CFocusWnd::OnUpdate(int hint, void *object)
+{
+    switch (hint) {
+    case 1: {
+        if (!CDataNode::NoPendingDeletes() && m_focus && !m_focus->IsDeleted()) {
+            m_history.PruneDeleted();
+            if (m_history.IsEmpty() || m_history.Current() != m_focus)
+                m_history.Add(m_focus);
+            UpdateHistoryButtons();
+        }
+        try {
+            if (!m_focus)
+                break;
+            if (m_focus->IsDeleted()) {
+                ReleaseDocObjects();
+                SetRoot(CDataNode::GetRootIndividual(), -1, 1, false, nullptr);
+                break;
+            }
+            BuildTitleBox();
+            update();
+            for (CRsPageWnd *page : m_pages)
+                if (page)
+                    page->OnUpdate(hint, object);
+        } catch (...) {
+            ReleaseDocObjects();
+        }
+        break;
+    }
+    case 2:
+        ReleaseDocObjects();
+        break;
+    case 15:
+        BuildTitleBox();
+        update();
+        for (CRsPageWnd *page : m_pages)
+            if (page)
+                page->OnUpdate(hint, object);
+        break;
+    case 16:
+        BuildTitleBox();
+        for (int i = 0; i < 4; ++i) {
+            if (!m_pages[size_t(i)])
+                continue;
+            if (i == CurrentTab())
+                m_pages[size_t(i)]->ApplyFonts();
+            else
+                DiscardPage(i);
+        }
+        Relayout();
+        update();
+        break;
+    case 21:
+    case 22:
+    case 23:
+        for (CRsPageWnd *page : m_pages)
+            if (page)
+                page->OnUpdate(hint, object);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys, mouse and focus
+
+void CFocusWnd::SelectNextTab(bool back)
+{
+    const int count = m_tabs->Count();
+    if (count <= 0)
+        return;
+    int index = CurrentTab();
+    if (index < 0)
+        index = back ? 0 : count - 1;
+    index = back ? (index + count - 1) % count : (index + 1) % count;
+    m_tabs->SetCurSel(index, true, 0);
+}
+
+bool CFocusWnd::IsCtrlTab(QEvent *event, bool *back)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    *back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
+bool CFocusWnd::event(QEvent *event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab move through the tabs, wrapping.
+    bool back = false;
+    if (IsCtrlTab(event, &back)) {
+        if (event->type() == QEvent::KeyPress)
+            SelectNextTab(back);
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool CFocusWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    bool back = false;
+    if (watched->isWidgetType() && IsCtrlTab(event, &back)) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            if (event->type() == QEvent::KeyPress)
+                SelectNextTab(back);
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFocusWnd::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Home:
+        if (m_titleSelected) {
+            if (CRsPageWnd *page = GetCurrentPage())
+                page->SelectFocusPerson(true);
+        } else {
+            SelectTitleBox(true, true);
+        }
+        return;
+    case Qt::Key_Up:
+        if (!m_titleSelected)
+            SelectTitleBox(true, true);
+        return;
+    case Qt::Key_Down:
+        if (m_titleSelected)
+            m_tabs->setFocus(Qt::OtherFocusReason);
+        else
+            SelectTitleBox(true, true);
+        return;
+    case Qt::Key_Delete:
+        OnDelete();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CFocusWnd::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_focus)
+        return;
+    SelectTitleBox(m_titleRect.contains(event->position().toPoint()), true);
+}
+
+void CFocusWnd::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_focus && m_titleSelected && m_titleRect.contains(event->position().toPoint()))
+        emit propertyBoxRequested();
+}
+
+void CFocusWnd::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_hasFocus = true;
+    if (m_titleSelected)
+        update(m_titleRect);
+}
+
+void CFocusWnd::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_hasFocus = false;
+    if (m_titleSelected)
+        update(m_titleRect);
+}
