@@ -5,6 +5,8 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/filestatsdlg.h"
+#include "app/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -356,6 +358,18 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         ui.enabled = app->IsDataOpen();
         ui.text = app->IsProjectMode() ? QStringLiteral("&Close Project") : QStringLiteral("&Close");
     });
+    add(33342, [app] { app->ShowProjectWindow(false); });
+    add(33146, whenDataOpen([app, frame] {
+            CFileStatsDlg dialog(app->GetDocPathName(), frame);
+            RunProjectModal(dialog);
+        }),
+        dataOpen);
+    add(33125, whenDataOpen([frame] {
+            CFindUdfsDlg dialog(frame);
+            if (RunProjectModal(dialog) == QDialog::Accepted)
+                UtMessageBox(frame, CFindUdfsDlg::ResultText(dialog.Count(), dialog.ListName()));
+        }),
+        dataOpen);
     add(57603, [frame] { frame->OnFileSave(); }, dataOpen);
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));

@@ -356,18 +356,10 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     DoFirstRun();
     d->firstStartupPass = false;
 
-    // 29. Nothing open: the sample project stands in for the project list, so
-    // a new user sees a family at once.
+    // 29. Nothing open: the Project Window, the program's start page.
     if (d->document->GetPathName().isEmpty()) {
         CloseProject(false, true);
-        QString projects;
-        if (GetAppFolder(AppFolder::Projects, projects, true)) {
-            const QString sample = projects + QString::fromLatin1(kSampleProjectName) + QLatin1Char('/') +
-                                   QString::fromLatin1(kSampleProjectName) +
-                                   QString::fromLatin1(kProjectFileExtension);
-            if (QFileInfo::exists(sample))
-                OpenDocumentFile(sample);
-        }
+        ShowProjectWindow(true);
     }
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
@@ -849,12 +841,12 @@ bool CQkApp::OpenProject(const QString &projectFile)
 }
 
 bool CQkApp::OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
-                            bool projectMode)
+                            bool projectMode, ProjectImportRequest *request)
 {
     d->projectMode = projectMode;
     if (!d->document)
         return false;
-    const bool ok = d->document->LoadFile(path, nullptr);
+    const bool ok = d->document->LoadFile(path, request);
     if (ok) {
         UpdateDataFolder();
         // The project's own fact sets come (or a previous project's go).
@@ -925,6 +917,8 @@ bool CQkApp::CloseProject(bool force, bool noProjectWindow)
     CloseAllViews();
     if (d->frame)
         d->frame->UpdateStatusPanes();
+    if (!noProjectWindow && !IsProjectWindowShowing())
+        ShowProjectWindow(false);
     return true;
 }
 

@@ -34,6 +34,7 @@ class CFamRec;
 class CQkView;
 class CQkBroadcastSink;
 class CQkOccManager;
+struct ProjectImportRequest;
 class IGedcomIo;
 class QWidget;
 
@@ -221,8 +222,17 @@ public:
     bool IsDataOpen() const;
     CQkDoc *OpenDocumentFile(const QString &path);
     bool OpenProject(const QString &projectFile);
+    // request: a new project's import (the load reports back into it).
     bool OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
-                        bool projectMode);
+                        bool projectMode, ProjectImportRequest *request = nullptr);
+    // Saves the document under the GEDCOM path of a project, replacing it;
+    // on success project mode is on and the data folder follows the path.
+    bool SaveAsProjectGedcom(const QString &gedcomPath);
+    // The Project Window, run modally (atStartup: the start-up's call). The
+    // result: 1 a file was opened, 2 closed without a choice, 1703 the user
+    // chose "Exit Application" (the program then ends).
+    int ShowProjectWindow(bool atStartup);
+    bool IsProjectWindowShowing() const;
     bool NewEmptyDocument(bool force);
     bool CloseProject(bool force, bool noProjectWindow);
     bool CanCloseDocument();
