@@ -59,7 +59,7 @@ CNewProjectDlg::CNewProjectDlg(const QString &location, QWidget *parent) : QWiza
     setPage(PageRoot, new CProjPageRoot(this));
     setPage(PageLoc, new CProjPageLoc(this));
     setStartId(PageImport);
-    setMinimumSize(520, 360);
+    setMinimumSize(640, 380);
 }
 
 // ---------------------------------------------------------------------------

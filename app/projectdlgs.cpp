@@ -103,7 +103,8 @@ CProjectCopyDlg::CProjectCopyDlg(const QString &projectsFolder, const ProjectLis
     auto *locationRow = new QHBoxLayout;
     m_locationEdit = projDlgEdit(2523, this);
     m_locationEdit->setText(LastCopyLocation().isEmpty() ? projectsFolder : LastCopyLocation());
-    m_locationEdit->setMinimumWidth(320);
+    m_locationEdit->setMinimumWidth(440);
+    m_locationEdit->setCursorPosition(0);
     auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("2460"));
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });

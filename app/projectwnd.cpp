@@ -136,6 +136,7 @@ CProjectDlg::CProjectDlg(CQkApp *app, QWidget *parent) : QDialog(parent), m_app(
     const int edges[2] = {300, -1};
     m_list->SetColumns(QStringLiteral("Lindorel Projects\tLast Updated\t"), 0, 2, edges);
     m_list->setMinimumSize(360, 180);
+    m_list->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
     auto *location = new QHBoxLayout;
@@ -310,12 +311,24 @@ void CProjectDlg::SetColumnWidths()
     if (!m_list || isMaximized())
         return;
     const QFontMetrics fm(m_list->Tree()->font());
-    const int dateWidth = fm.horizontalAdvance(QStringLiteral("12/12/2088 88:88 ")) + m_list->Tree()->ImageWidth() +
-                          2 * m_list->Tree()->LeftMargin() + 2 + 8;
+    // The sample text, or the widest date of the user's format when wider.
+    int textWidth = fm.horizontalAdvance(QStringLiteral("12/12/2088 88:88 "));
+    for (CTreeBoxItem *row = m_list->Tree()->HeadItem(); row; row = row->nextSibling)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(CTreeBox::ColumnOfText(row->text, 1) + QLatin1Char(' ')));
+    const int dateWidth = textWidth + 2 * m_list->Tree()->LeftMargin() + 2 + 8;
     const int client = m_list->Tree()->viewport()->width();
     const int nameWidth = std::max(client - dateWidth, dateWidth);
-    const int edges[2] = {nameWidth, nameWidth + dateWidth};
+    const int edges[2] = {nameWidth, -1};
     m_list->SetColumns(QStringLiteral("Lindorel Projects\tLast Updated\t"), 0, 2, edges);
+}
+
+bool CProjectDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The column widths follow the list's own size (the dialog's resize comes
+    // before its layout has moved the list).
+    if (watched == m_list && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { SetColumnWidths(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void CProjectDlg::KeepRect()
