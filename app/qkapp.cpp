@@ -2,6 +2,7 @@
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
+#include "app/commandline.h"
 #include "app/broadcastsink.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
@@ -240,24 +241,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     }
 
     // 10-11. The command line.
-    QString fileToOpen;
-    QString startupConfig;
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QLatin1String("/INI:"), Qt::CaseInsensitive)) {
-            startupConfig = argument.mid(5);
-            continue;
-        }
-        // Switches are one word after "-" or "/" ("/dde", "-nosplash"); a path
-        // beginning with "/" is a file.
-        static const QRegularExpression kSwitch(QStringLiteral("^[-/][A-Za-z]+$"));
-        if (argument.isEmpty() || (kSwitch.match(argument).hasMatch() && !QFileInfo::exists(argument)))
-            continue;
-        if (fileToOpen.isEmpty())
-            fileToOpen = argument;
-    }
-    fileToOpen = fileToOpen.trimmed();
-    if (fileToOpen.size() >= 2 && fileToOpen.startsWith(QLatin1Char('"')) && fileToOpen.endsWith(QLatin1Char('"')))
-        fileToOpen = fileToOpen.mid(1, fileToOpen.size() - 2).trimmed();
+    const CQkCommandLineInfo commandLine = ParseQkCommandLine(arguments);
+    QString fileToOpen = commandLine.fileName;
+    const QString startupConfig = commandLine.startupConfig;
     if (!fileToOpen.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
         const QString ext = UtGetFileExtension(fileToOpen).toLower();
@@ -269,15 +255,10 @@ bool CQkApp::InitInstance(const QStringList &arguments)
             UtMessageBox(nullptr, QString::fromLatin1(AppText::kZipOnCommandLine));
             return false;
         }
-        // Definition files are installed by their own command; until it
-        // exists start-up goes on without opening them as family trees.
-        static const QStringList kDefinitionExtensions = {
-            QStringLiteral("qkdx"), QStringLiteral("qkd"), QStringLiteral("qkt"), QStringLiteral("qkq"),
-            QStringLiteral("qkr"), QStringLiteral("qkf"), QStringLiteral("qkacc"), QStringLiteral("qkst"),
-            QStringLiteral("qk_lua"), QStringLiteral("qkcol"), QStringLiteral("qkcrd"), QStringLiteral("qkpbt")};
-        if (kDefinitionExtensions.contains(ext)) {
-            Trace(0, QStringLiteral("CQkApp::InitInstance() - definition file not installed: ") + fileToOpen);
-            fileToOpen.clear();
+        // A definition file is installed and the program ends.
+        if (const int kind = DefinitionFileKind(ext)) {
+            InstallDefinitionFile(fileToOpen, kind, 0, false);
+            return false;
         }
     }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (10)"));
@@ -343,6 +324,8 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 26. The file named on the command line, or the last one.
     if (!fileToOpen.isEmpty()) {
         OpenDocumentFile(fileToOpen);
+        if (!startupConfig.isEmpty() && QFileInfo::exists(startupConfig))
+            ApplyStartupWindowSettings(startupConfig);
     } else if (!Prefs::defaultFile.isEmpty()) {
         QString file = Prefs::defaultFile.trimmed();
         if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))

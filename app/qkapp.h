@@ -232,6 +232,13 @@ public:
     // result: 1 a file was opened, 2 closed without a choice, 1703 the user
     // chose "Exit Application" (the program then ends).
     int ShowProjectWindow(bool atStartup);
+    // Installs a definition file of the kind (app/commandline.h) into its
+    // application folder, asking as it goes; true when the file was copied.
+    bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet);
+    bool InstallPropertyBoxTab(const QString &path);
+    bool InstallUserCredentials(const QString &path);
+    // The "Window" and "Record" keys of a start-up configuration file.
+    void ApplyStartupWindowSettings(const QString &configFile);
     bool IsProjectWindowShowing() const;
     bool NewEmptyDocument(bool force);
     bool CloseProject(bool force, bool noProjectWindow);
