@@ -5,6 +5,7 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/filelinks.h"
 #include "app/filestatsdlg.h"
 #include "app/projectdlgs.h"
 #include "app/mainframe.h"
@@ -362,6 +363,21 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     add(33146, whenDataOpen([app, frame] {
             CFileStatsDlg dialog(app->GetDocPathName(), frame);
             RunProjectModal(dialog);
+        }),
+        dataOpen);
+    add(33023, whenDataOpen([app, frame] {
+            QString data, title;
+            if (app->IsProjectMode()) {
+                app->GetProjectDataFolder(data, false);
+                app->GetProjectFolder(1, title, false);
+            } else {
+                data = app->GetDocFolder(false);
+                title = app->GetDocPathName();
+            }
+            CFileMgrDlg dialog(app->IsProjectMode(), data, title, frame);
+            if (RunProjectModal(dialog) == 3 && dialog.GoToLink())
+                if (CRecordNode *record = CFileLinkTree::RecordOf(dialog.GoToLink()))
+                    app->ShowInRecordsWindow(record);
         }),
         dataOpen);
     add(33125, whenDataOpen([frame] {
