@@ -1,5 +1,6 @@
 // Building a new project from the wizard's answers.
 
+#include "app/filelinks.h"
 #include "app/mainframe.h"
 #include "app/newprojectwizard.h"
 #include "app/qkapp.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -110,6 +112,55 @@ bool moveReportToLogFiles(const QString &report, const QString &logFolder, const
         return false;
     UtDeleteFile(report);
     return true;
+}
+
+// The media files an imported file links to, brought into the new project:
+// with copy, every linked file that exists (relative paths resolved against
+// the imported file's folder) is copied into the data folder's "Media" and
+// the link becomes "Media/<name>"; without, relative links that resolve
+// there become absolute so they keep working from the project. Returns the
+// number of links changed; counts files not found and not copied.
+int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &importFile, int *notFound,
+                          int *notCopied)
+{
+    const QString importFolder = UtGetFolderOfPath(QDir::fromNativeSeparators(importFile), false);
+    const QString media = dataFolder + QStringLiteral("/Media");
+    int changed = 0;
+    QHash<QString, QString> copies;   // source file -> its link in the project
+    CUndoLog::BeginStep(48);
+    for (CDataNode *link : CFileLinkTree::CollectFileLinks()) {
+        QString stored;
+        link->GetDisplayText(stored, 0);
+        const QString path = QDir::fromNativeSeparators(stored.trimmed());
+        if (path.isEmpty())
+            continue;
+        const QString resolved = UtIsRelativePath(path) ? importFolder + QLatin1Char('/') + path : path;
+        if (!QFileInfo(resolved).isFile()) {
+            ++*notFound;
+            continue;
+        }
+        QString target;
+        if (copy && copies.contains(resolved)) {
+            target = copies.value(resolved);
+        } else if (copy) {
+            UtCreateFolderPath(media);
+            target = media + QLatin1Char('/') + UtGetFileNameOfPath(resolved, false);
+            if (!UtCopyFileUnique(resolved, &target)) {
+                ++*notCopied;
+                continue;
+            }
+            target = QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
+            copies.insert(resolved, target);
+        } else if (UtIsRelativePath(path)) {
+            target = QFileInfo(resolved).absoluteFilePath();
+        } else {
+            continue;
+        }
+        if (target != stored && link->SetTextValue(target))
+            ++changed;
+    }
+    CUndoLog::EndStep();
+    return changed;
 }
 
 } // namespace
@@ -204,6 +255,11 @@ bool CreateNewProject(CQkApp *app, const NewProjectSettings &in, QWidget *owner)
             progress.Text(QStringLiteral("Checking for local media objects..."));
             int local = 0;
             CheckLocalMediaObjects(nullptr, false, &local);
+            progress.Text(s.copyMedia ? QStringLiteral("Copying multimedia files...")
+                                      : QStringLiteral("Checking multimedia..."));
+            int notFound = 0, notCopied = 0;
+            bringMediaIntoProject(s.copyMedia, dataFolder, importFile, &notFound, &notCopied);
+            CDataNode::BroadcastAndCommit();
             if (GetFileIdText().isEmpty())
                 SetNewFileId(false);
             else

@@ -429,6 +429,7 @@ TEST_F(ProjectWindow, CopyRenameDeleteThroughTheirDialogs)
 TEST_F(ProjectWindow, NewProjectFromForeignGedcom_EndToEnd)
 {
     const QString gedcom = CopyFixture(QStringLiteral("import/Smith.ged"));
+    CopyFixture(QStringLiteral("import/photos"));
     QString proposed;
     QStringList pagesSeen;
     int windowResult = -1;
@@ -476,6 +477,8 @@ TEST_F(ProjectWindow, NewProjectFromForeignGedcom_EndToEnd)
               7);
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Smith (2).ged")).isFile());
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media")).isDir());
+    // The linked picture was copied in (the copy box is on by default) and its link follows.
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media/john.jpg")).isFile());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Public")).isDir());
     const QStringList logs = QDir(data + QStringLiteral("/Log Files")).entryList(QDir::Files);
     bool loadReport = false;
@@ -494,6 +497,12 @@ TEST_F(ProjectWindow, NewProjectFromForeignGedcom_EndToEnd)
     EXPECT_FALSE(GetFileIdText().isEmpty());
     EXPECT_TRUE(Prefs::defaultFile.endsWith(QStringLiteral("Smith (2).qk_data/Smith (2).ged")));
     EXPECT_TRUE(QFileInfo(gedcom).isFile());
+    QString link;
+    CDataNode *media = CDataNode::GetRecordRoot(7)->GetFirstChild();
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(media->FindChild(3060), nullptr);
+    media->FindChild(3060)->GetDisplayText(link, 0);
+    EXPECT_EQ(link, QStringLiteral("Media/john.jpg"));
 }
 
 // Catches an empty project that loses its starting person's details.
