@@ -795,10 +795,10 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
         d->lastOpenResult = false;
         return d->document.get();
     }
+    // The default project ("Default File") is the user's choice in the
+    // Project Window and the new-project wizard; opening a file leaves it.
     if (!ok)
         NewEmptyDocument(true);
-    else
-        Prefs::defaultFile = projectFile.isEmpty() ? path : projectFile;   // reopened at the next start
     if (d->frame)
         d->frame->OnUpdateFrameTitle();
     d->lastOpenResult = ok;

@@ -620,3 +620,35 @@ TEST_F(ProjectWindow, Pictures)
     wizard.next();
     save(&wizard, QStringLiteral("wizard-642"));
 }
+
+// Catches opening a file changing the user's default project, and "Exit
+// Application" at start-up leaving the program running.
+TEST_F(ProjectWindow, DefaultProjectStaysAndExitEnds)
+{
+    bool exitChosen = false;
+    CProjectModalDriver user([&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<CProjectDlg *>(&dialog); window && window->IsAtStartup()) {
+            window->ExitApplication();
+            exitChosen = window->result() == CProjectDlg::kResultExit;
+            return window->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    Start();
+    EXPECT_TRUE(exitChosen);
+    EXPECT_TRUE(m_app->IsClosing());
+    SpinIdle();
+    EXPECT_FALSE(m_app->GetMainFrame()->isVisible());
+    StopApp();
+
+    UtRegResetStore();
+    makeProject(m_projects, QStringLiteral("Alpha"), QStringLiteral("Alpha"));
+    makeProject(m_projects, QStringLiteral("Beta"), QStringLiteral("Beta"));
+    Prefs::defaultFile = m_projects + QStringLiteral("/Beta/Beta.qk_data/Beta.ged");
+    CPrefs::Save();
+    ASSERT_TRUE(StartApp());   // the default project opens
+    EXPECT_EQ(m_app->GetDocPathName(), m_projects + QStringLiteral("/Beta/Beta.qk_data/Beta.ged"));
+    m_app->OpenDocumentFile(m_projects + QStringLiteral("/Alpha/Alpha.qk_proj"));
+    EXPECT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("Alpha.ged")));
+    EXPECT_EQ(Prefs::defaultFile, m_projects + QStringLiteral("/Beta/Beta.qk_data/Beta.ged"));
+}
