@@ -694,8 +694,6 @@ void CProjectDlg::DeleteProject()
     QApplication::restoreOverrideCursor();
     if (!ok)
         UtMessageBox(this, QStringLiteral("An error has occurred - delete cannot be completed"));
-    else if (entry.isDefault)
-        Prefs::defaultFile.clear();
     RefreshProjectList();
     UpdateControls();
 }

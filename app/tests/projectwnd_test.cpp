@@ -652,3 +652,29 @@ TEST_F(ProjectWindow, DefaultProjectStaysAndExitEnds)
     EXPECT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("Alpha.ged")));
     EXPECT_EQ(Prefs::defaultFile, m_projects + QStringLiteral("/Beta/Beta.qk_data/Beta.ged"));
 }
+
+// Catches an auto-save period of 0 accepted while enabled, and a link that
+// does not follow the stored options.
+TEST_F(ProjectWindow, AutosaveOptionsUpdateTheLink)
+{
+    Start();
+    CProjectDlg window(m_app.get(), nullptr);
+    CProjectModalDriver user([&](QDialog &dialog) {
+        auto *options = dynamic_cast<CProjAutosaveDlg *>(&dialog);
+        if (!options)
+            return int(QDialog::Rejected);
+        options->EnableBox()->setChecked(true);
+        options->MinutesEdit()->setText(QStringLiteral("0"));
+        options->accept();
+        EXPECT_EQ(Script().Texts().last(),
+                  QStringLiteral("If Autosave is enabled, the Autosave Period must be greater than 0."));
+        EXPECT_EQ(options->result(), int(QDialog::Rejected));
+        options->MinutesEdit()->setText(QStringLiteral("1"));
+        options->accept();
+        return options->result();
+    });
+    window.RunCommand(CProjectDlg::kAutosave);
+    EXPECT_TRUE(Prefs::enableAutosave);
+    EXPECT_EQ(Prefs::autosaveMins, 1);
+    EXPECT_EQ(window.AutosaveLink()->Text(), QStringLiteral("Autosave: Every minute"));
+}
