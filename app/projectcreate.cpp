@@ -12,6 +12,8 @@
 #include "model/gedcom/gedcomvalidate.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/objrec.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
@@ -259,6 +261,13 @@ bool CreateNewProject(CQkApp *app, const NewProjectSettings &in, QWidget *owner)
                                       : QStringLiteral("Checking multimedia..."));
             int notFound = 0, notCopied = 0;
             bringMediaIntoProject(s.copyMedia, dataFolder, importFile, &notFound, &notCopied);
+            // Media records without keywords get the keyword of their kind.
+            if (CObjRec::autogenKeywords)
+                if (CDataNode *mediaRoot = CDataNode::GetRecordRoot(int(RecordKind::Media)))
+                    for (CDataNode *n = mediaRoot->GetFirstChild(); n; n = n->GetNextSibling())
+                        if (auto *media = dynamic_cast<CObjRec *>(n); media && !media->IsDeleted() &&
+                                                                       media->GetKeywordCount() == 0)
+                            media->SetTypeKeyword();
             CDataNode::BroadcastAndCommit();
             if (GetFileIdText().isEmpty())
                 SetNewFileId(false);

@@ -12,6 +12,7 @@
 #include "app/projectwnd.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
+#include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 
@@ -503,6 +504,8 @@ TEST_F(ProjectWindow, NewProjectFromForeignGedcom_EndToEnd)
     ASSERT_NE(media->FindChild(3060), nullptr);
     media->FindChild(3060)->GetDisplayText(link, 0);
     EXPECT_EQ(link, QStringLiteral("Media/john.jpg"));
+    if (CObjRec::autogenKeywords)
+        EXPECT_GE(static_cast<CObjRec *>(media)->GetKeywordCount(), 1);
 }
 
 // Catches an empty project that loses its starting person's details.
