@@ -6,6 +6,9 @@
 #include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/deffiles.h"
+#include "app/filelinks.h"
+#include "app/filestatsdlg.h"
+#include "app/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -362,6 +365,33 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         ui.enabled = app->IsDataOpen();
         ui.text = app->IsProjectMode() ? QStringLiteral("&Close Project") : QStringLiteral("&Close");
     });
+    add(33342, [app] { app->ShowProjectWindow(false); });
+    add(33146, whenDataOpen([app, frame] {
+            CFileStatsDlg dialog(app->GetDocPathName(), frame);
+            RunProjectModal(dialog);
+        }),
+        dataOpen);
+    add(33023, whenDataOpen([app, frame] {
+            QString data, title;
+            if (app->IsProjectMode()) {
+                app->GetProjectDataFolder(data, false);
+                app->GetProjectFolder(1, title, false);
+            } else {
+                data = app->GetDocFolder(false);
+                title = app->GetDocPathName();
+            }
+            CFileMgrDlg dialog(app->IsProjectMode(), data, title, frame);
+            if (RunProjectModal(dialog) == 3 && dialog.GoToLink())
+                if (CRecordNode *record = CFileLinkTree::RecordOf(dialog.GoToLink()))
+                    app->ShowInRecordsWindow(record);
+        }),
+        dataOpen);
+    add(33125, whenDataOpen([frame] {
+            CFindUdfsDlg dialog(frame);
+            if (RunProjectModal(dialog) == QDialog::Accepted)
+                UtMessageBox(frame, CFindUdfsDlg::ResultText(dialog.Count(), dialog.ListName()));
+        }),
+        dataOpen);
     add(57603, [frame] { frame->OnFileSave(); }, dataOpen);
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));

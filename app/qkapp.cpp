@@ -5,6 +5,7 @@
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
+#include "app/commandline.h"
 #include "app/broadcastsink.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
@@ -251,24 +252,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     }
 
     // 10-11. The command line.
-    QString fileToOpen;
-    QString startupConfig;
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QLatin1String("/INI:"), Qt::CaseInsensitive)) {
-            startupConfig = argument.mid(5);
-            continue;
-        }
-        // Switches are one word after "-" or "/" ("/dde", "-nosplash"); a path
-        // beginning with "/" is a file.
-        static const QRegularExpression kSwitch(QStringLiteral("^[-/][A-Za-z]+$"));
-        if (argument.isEmpty() || (kSwitch.match(argument).hasMatch() && !QFileInfo::exists(argument)))
-            continue;
-        if (fileToOpen.isEmpty())
-            fileToOpen = argument;
-    }
-    fileToOpen = fileToOpen.trimmed();
-    if (fileToOpen.size() >= 2 && fileToOpen.startsWith(QLatin1Char('"')) && fileToOpen.endsWith(QLatin1Char('"')))
-        fileToOpen = fileToOpen.mid(1, fileToOpen.size() - 2).trimmed();
+    const CQkCommandLineInfo commandLine = ParseQkCommandLine(arguments);
+    QString fileToOpen = commandLine.fileName;
+    const QString startupConfig = commandLine.startupConfig;
     if (!fileToOpen.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
         const QString ext = UtGetFileExtension(fileToOpen).toLower();
@@ -280,15 +266,10 @@ bool CQkApp::InitInstance(const QStringList &arguments)
             UtMessageBox(nullptr, QString::fromLatin1(AppText::kZipOnCommandLine));
             return false;
         }
-        // Definition files are installed by their own command; until it
-        // exists start-up goes on without opening them as family trees.
-        static const QStringList kDefinitionExtensions = {
-            QStringLiteral("qkdx"), QStringLiteral("qkd"), QStringLiteral("qkt"), QStringLiteral("qkq"),
-            QStringLiteral("qkr"), QStringLiteral("qkf"), QStringLiteral("qkacc"), QStringLiteral("qkst"),
-            QStringLiteral("qk_lua"), QStringLiteral("qkcol"), QStringLiteral("qkcrd"), QStringLiteral("qkpbt")};
-        if (kDefinitionExtensions.contains(ext)) {
-            Trace(0, QStringLiteral("CQkApp::InitInstance() - definition file not installed: ") + fileToOpen);
-            fileToOpen.clear();
+        // A definition file is installed and the program ends.
+        if (const int kind = DefinitionFileKind(ext)) {
+            InstallDefinitionFile(fileToOpen, kind, 0, false);
+            return false;
         }
     }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (10)"));
@@ -354,6 +335,8 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 26. The file named on the command line, or the last one.
     if (!fileToOpen.isEmpty()) {
         OpenDocumentFile(fileToOpen);
+        if (!startupConfig.isEmpty() && QFileInfo::exists(startupConfig))
+            ApplyStartupWindowSettings(startupConfig);
     } else if (!Prefs::defaultFile.isEmpty()) {
         QString file = Prefs::defaultFile.trimmed();
         if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
@@ -367,18 +350,10 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     DoFirstRun();
     d->firstStartupPass = false;
 
-    // 29. Nothing open: the sample project stands in for the project list, so
-    // a new user sees a family at once.
+    // 29. Nothing open: the Project Window, the program's start page.
     if (d->document->GetPathName().isEmpty()) {
         CloseProject(false, true);
-        QString projects;
-        if (GetAppFolder(AppFolder::Projects, projects, true)) {
-            const QString sample = projects + QString::fromLatin1(kSampleProjectName) + QLatin1Char('/') +
-                                   QString::fromLatin1(kSampleProjectName) +
-                                   QString::fromLatin1(kProjectFileExtension);
-            if (QFileInfo::exists(sample))
-                OpenDocumentFile(sample);
-        }
+        ShowProjectWindow(true);
     }
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
@@ -841,10 +816,10 @@ CQkDoc *CQkApp::OpenDocumentFile(const QString &path)
         d->lastOpenResult = false;
         return d->document.get();
     }
+    // The default project ("Default File") is the user's choice in the
+    // Project Window and the new-project wizard; opening a file leaves it.
     if (!ok)
         NewEmptyDocument(true);
-    else
-        Prefs::defaultFile = projectFile.isEmpty() ? path : projectFile;   // reopened at the next start
     if (d->frame)
         d->frame->OnUpdateFrameTitle();
     d->lastOpenResult = ok;
@@ -870,12 +845,12 @@ bool CQkApp::OpenProject(const QString &projectFile)
 }
 
 bool CQkApp::OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
-                            bool projectMode)
+                            bool projectMode, ProjectImportRequest *request)
 {
     d->projectMode = projectMode;
     if (!d->document)
         return false;
-    const bool ok = d->document->LoadFile(path, nullptr);
+    const bool ok = d->document->LoadFile(path, request);
     if (ok) {
         UpdateDataFolder();
         // The project's own fact sets come (or a previous project's go).
@@ -946,6 +921,8 @@ bool CQkApp::CloseProject(bool force, bool noProjectWindow)
     CloseAllViews();
     if (d->frame)
         d->frame->UpdateStatusPanes();
+    if (!noProjectWindow && !IsProjectWindowShowing())
+        ShowProjectWindow(false);
     return true;
 }
 

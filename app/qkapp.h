@@ -34,6 +34,7 @@ class CFamRec;
 class CQkView;
 class CQkBroadcastSink;
 class CQkOccManager;
+struct ProjectImportRequest;
 class IGedcomIo;
 class QWidget;
 
@@ -221,8 +222,24 @@ public:
     bool IsDataOpen() const;
     CQkDoc *OpenDocumentFile(const QString &path);
     bool OpenProject(const QString &projectFile);
+    // request: a new project's import (the load reports back into it).
     bool OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
-                        bool projectMode);
+                        bool projectMode, ProjectImportRequest *request = nullptr);
+    // Saves the document under the GEDCOM path of a project, replacing it;
+    // on success project mode is on and the data folder follows the path.
+    bool SaveAsProjectGedcom(const QString &gedcomPath);
+    // The Project Window, run modally (atStartup: the start-up's call). The
+    // result: 1 a file was opened, 2 closed without a choice, 1703 the user
+    // chose "Exit Application" (the program then ends).
+    int ShowProjectWindow(bool atStartup);
+    // Installs a definition file of the kind (app/commandline.h) into its
+    // application folder, asking as it goes; true when the file was copied.
+    bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet);
+    bool InstallPropertyBoxTab(const QString &path);
+    bool InstallUserCredentials(const QString &path);
+    // The "Window" and "Record" keys of a start-up configuration file.
+    void ApplyStartupWindowSettings(const QString &configFile);
+    bool IsProjectWindowShowing() const;
     bool NewEmptyDocument(bool force);
     bool CloseProject(bool force, bool noProjectWindow);
     bool CanCloseDocument();

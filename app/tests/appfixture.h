@@ -5,6 +5,8 @@
 // starts the application object, a real main frame under the offscreen
 // platform. Message boxes are answered by a CUtMessageScript.
 
+#include "app/projectdlgs.h"
+#include "app/projectwnd.h"
 #include "app/updatecheck.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
@@ -51,11 +53,23 @@ protected:
         // Commands that ask the update service must never leave this machine:
         // nothing listens on the discard port.
         SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
+        // The user's choice in the Project Window that start-up shows when
+        // nothing is open: the sample project, when it is listed. Any other
+        // Project Window (and any dialog it opens) is closed without a choice.
+        m_projectWindowUser = std::make_unique<CProjectModalDriver>([this](QDialog &dialog) {
+            auto *window = dynamic_cast<CProjectDlg *>(&dialog);
+            if (!window || !window->IsAtStartup() || !m_openSampleAtStart)
+                return int(QDialog::Rejected);
+            if (window->SelectProjectByName(QString::fromLatin1(kSampleProjectName)))
+                window->OpenProject();
+            return window->result();
+        });
     }
 
     void TearDown() override
     {
         StopApp();
+        m_projectWindowUser.reset();
         m_script.reset();
         UtRegResetStore();
         CPrefs::ResetForTesting();
@@ -113,6 +127,8 @@ protected:
     QTemporaryDir m_home;
     std::unique_ptr<CQkApp> m_app;
     std::unique_ptr<CUtMessageScript> m_script;
+    std::unique_ptr<CProjectModalDriver> m_projectWindowUser;
+    bool m_openSampleAtStart = true;
 
 private:
     static void restore(const char *name, const QByteArray &value)

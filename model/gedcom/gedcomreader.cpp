@@ -1156,7 +1156,11 @@ void Reader::OpenField(const GedcomLine &line, int level)
     TypeCache *&typeCache = entry->childCache[form];
     if (!typeCache)
         typeCache = CacheFor(type);
-    if (entry->customMade && !entry->reported) {
+    // The writer's own "1 _ROOT" header line is taken up after the read
+    // (TakeHeaderExtensions), not kept as uncategorised data.
+    const bool ownHeaderLine = parent.type && parent.type->Tag() == QLatin1String("HEAD") &&
+                               entry->tag == QLatin1String("_ROOT");
+    if (entry->customMade && !entry->reported && !ownHeaderLine) {
         entry->reported = true;
         m_report.Note(line.number, QStringLiteral("Tag %1 under %2 is kept as uncategorised data")
                                        .arg(entry->tag, parent.type ? parent.type->Tag() : QString()));

@@ -1,0 +1,131 @@
+// The command line and the installation of definition files.
+
+#include "appfixture.h"
+
+#include "app/commandline.h"
+#include "app/qkdoc.h"
+#include "core/profile.h"
+
+class DefinitionInstall : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_openSampleAtStart = false;
+    }
+    QString Folder(int id)
+    {
+        QString out;
+        m_app->GetAppFolder(id, out, true);
+        UtCreateFolderPath(out);
+        return out;
+    }
+    QString Source(const QString &name, const QByteArray &content = QByteArrayLiteral("[Lindorel Query]\nx=1\n"))
+    {
+        const QString path = Home() + QStringLiteral("/incoming/") + name;
+        UtCreateFolderPath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+};
+
+TEST(CommandLine, ParsesFileSwitchesAndStartupConfig)
+{
+    const CQkCommandLineInfo a =
+        ParseQkCommandLine({QStringLiteral("-nosplash"), QStringLiteral("/ini:/tmp/start.ini"),
+                            QStringLiteral("\" /home/u/My Tree.ged \""), QStringLiteral("second.ged")});
+    EXPECT_EQ(a.startupConfig, QStringLiteral("/tmp/start.ini"));
+    EXPECT_EQ(a.fileName, QStringLiteral("/home/u/My Tree.ged"));
+    EXPECT_TRUE(ParseQkCommandLine({QStringLiteral("/dde")}).fileName.isEmpty());
+
+    EXPECT_EQ(DefinitionFileKind(QStringLiteral("QKQ")), 3);
+    EXPECT_EQ(DefinitionFileKind(QStringLiteral("qkd")), 5);
+    EXPECT_EQ(DefinitionFileKind(QStringLiteral("qk_lua")), 8);
+    EXPECT_EQ(DefinitionFileKind(QStringLiteral("ged")), 0);
+
+    const std::pair<const char *, const char *> plugins[] = {
+        {"Tidy (3)", "Tidy"}, {"My Plugin[3]", "My Plugin"}, {"Tidy", "Tidy"}, {"(3)", "(3)"}, {"Tidy ()", "Tidy ()"}};
+    for (const auto &[in, out] : plugins)
+        EXPECT_EQ(PluginInstallName(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+// Catches a query overwriting a standard one, a renamed install not named in
+// the message, and a second install from the destination itself.
+TEST_F(DefinitionInstall, QueryClashingWithStandardGetsANumber)
+{
+    ASSERT_TRUE(StartApp());
+    QFile standard(Folder(18) + QStringLiteral("Birth.qkq"));
+    ASSERT_TRUE(standard.open(QIODevice::WriteOnly));
+    standard.close();
+    const QString source = Source(QStringLiteral("Birth.qkq"));
+    Script().Push(kIdOk);   // "Install 'Birth' as a Query?"
+    Script().Push(kIdOk);   // the success message
+    EXPECT_TRUE(m_app->InstallDefinitionFile(source, 3, 0, false));
+    EXPECT_TRUE(QFileInfo(Folder(19) + QStringLiteral("Birth (2).qkq")).isFile());
+    ASSERT_GE(Script().Count(), 2);
+    EXPECT_EQ(Script().Texts()[Script().Count() - 2], QStringLiteral("Install 'Birth' as a Query?"));
+    EXPECT_EQ(Script().Texts().last(),
+              QStringLiteral("\"Birth\" has been successfully installed as a Query, as \"Birth (2)\""));
+
+    EXPECT_FALSE(m_app->InstallDefinitionFile(Folder(19) + QStringLiteral("Birth (2).qkq"), 3, 0, false));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("This file has already been installed."));
+}
+
+TEST_F(DefinitionInstall, PluginDropsItsNumberAndAsksToReplace)
+{
+    ASSERT_TRUE(StartApp());
+    QFile existing(Folder(35) + QStringLiteral("Tidy.qk_lua"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    const QString source = Source(QStringLiteral("Tidy (3).qk_lua"), QByteArrayLiteral("-- new"));
+    EXPECT_TRUE(m_app->InstallDefinitionFile(source, 8, 0, false));
+    ASSERT_GE(Script().Count(), 3);
+    EXPECT_EQ(Script().Captions()[0], QStringLiteral("Install Lindorel Plugin"));
+    EXPECT_EQ(Script().Texts()[1],
+              QStringLiteral("There is already a Plugin with this name.  The existing Plugin will be replaced."));
+    QFile installed(Folder(35) + QStringLiteral("Tidy.qk_lua"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), QByteArrayLiteral("-- new"));
+}
+
+TEST_F(DefinitionInstall, StandardFactSetIsRenamed)
+{
+    ASSERT_TRUE(StartApp());
+    const QString source = Source(QStringLiteral("Standard.qkf"), QByteArrayLiteral("[x]\n"));
+    EXPECT_TRUE(m_app->InstallDefinitionFile(source, 2, 0, false));
+    ASSERT_GE(Script().Count(), 2);
+    EXPECT_TRUE(Script().Texts()[0].startsWith(
+        QStringLiteral("When you import a standard fact set, it has to be imported as a custom fact set and renamed.  "
+                       "Fact set will be installed as 'Standard")))
+        << Script().Texts()[0].toStdString();
+    EXPECT_TRUE(Script().Texts().last().startsWith(
+        QStringLiteral("The fact set has been successfully installed as Standard")));
+}
+
+TEST_F(DefinitionInstall, UserCredentials)
+{
+    ASSERT_TRUE(StartApp());
+    const QString empty = Source(QStringLiteral("me.qkcrd"), QByteArrayLiteral("[User]\nId=\n"));
+    EXPECT_FALSE(m_app->InstallDefinitionFile(empty, 11, 0, false));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("No user credentials found in file"));
+    const QString full = Source(QStringLiteral("you.qkcrd"), QByteArrayLiteral("[User]\nId=ABCDEF\n"));
+    EXPECT_TRUE(m_app->InstallDefinitionFile(full, 11, 0, false));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("User credentials successfully installed."));
+    EXPECT_FALSE(m_app->InstallDefinitionFile(full, 11, 0, false));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("These user credentials have already been installed."));
+}
+
+// A definition file named on the command line is installed and the program ends.
+TEST_F(DefinitionInstall, CommandLineInstallsAndEnds)
+{
+    const QString source = Source(QStringLiteral("Deaths.qkq"));
+    EXPECT_FALSE(StartApp({source}));
+    QString custom;
+    m_app->GetAppFolder(19, custom, true);
+    EXPECT_TRUE(QFileInfo(custom + QStringLiteral("Deaths.qkq")).isFile());
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("\"Deaths\" has been successfully installed as a Query"));
+}
