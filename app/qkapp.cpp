@@ -15,6 +15,7 @@
 #include "app/modelgedcomio.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
+#include "app/projecttasksapp.h"
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
@@ -180,6 +181,7 @@ bool CQkApp::BuildModel()
     CSubViewRelTree::Register();
     CSubViewRelship::Register();
     RegisterPropertyBox();
+    RegisterProjectTasks(this);
     return true;
 }
 
@@ -467,6 +469,7 @@ int CQkApp::ExitInstance()
     }
     // What start-up registered goes in reverse order, so that a second
     // start-up in the same process starts clean.
+    UnregisterProjectTasks();
     UnregisterDataCtlFactory();
     UnregisterAppModelServices();
     SetTemplateEvaluatorFactory(nullptr);

@@ -103,6 +103,7 @@ TEST_F(DefinitionFiles, Import_HandsTheFileToTheInstaller)
 {
     const QString source = Home() + QStringLiteral("/in/Shared.qkt");
     DefWrite(source, "[Text Scheme]\r\n");
+    SetDefinitionInstaller(nullptr);   // start-up plugs the command line's in
     {
         CUtDialogScript dialogs{source};
         EXPECT_FALSE(ImportDefinitionFile(nullptr, m_app.get(), DefinitionKind::TextScheme, false));

@@ -11,6 +11,7 @@
 #include "app/projectops.h"
 #include "app/projectwnd.h"
 #include "app/qkdoc.h"
+#include "core/profile.h"
 #include "core/ui/messageservice.h"
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"

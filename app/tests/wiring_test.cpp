@@ -5,6 +5,8 @@
 
 #include "appfixture.h"
 
+#include "app/deffiles.h"
+#include "app/projecttasks.h"
 #include "app/appservices.h"
 #include "app/apptexts.h"
 #include "app/qkdoc.h"
@@ -37,6 +39,11 @@
 #include <QThread>
 
 #include <memory>
+
+namespace {
+// The project tasks' Get returns a pointer; the registration check takes a reference.
+CProjectTasksSink &GetProjectTasksSinkRef() { return *GetProjectTasksSink(); }
+} // namespace
 
 namespace {
 
@@ -186,6 +193,10 @@ TEST_F(Wiring, Startup_ConnectsEveryHook)
     EXPECT_TRUE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
     EXPECT_TRUE(IsRegistered(GetMediaProjectSink, SetMediaProjectSink));
     EXPECT_NE(GetMediaUiSink(), nullptr);
+    // The project housekeeping reaches its parts: the Project Window's tasks
+    // and the definition-file installer of the command line.
+    EXPECT_TRUE(HasDefinitionInstaller());
+    EXPECT_TRUE(IsRegistered(GetProjectTasksSinkRef, SetProjectTasksSink));
     EXPECT_EQ(GetFactTypesProgramFolder(), m_app->AppFolder(7));
     EXPECT_EQ(GetFactTypesStandardFolder(), m_app->AppFolder(26));
     EXPECT_EQ(GetFactTypesCustomFolder(), m_app->AppFolder(27));
@@ -216,6 +227,8 @@ TEST_F(Wiring, Shutdown_ReleasesWhatStartupRegistered_SecondStartupWorks)
     EXPECT_FALSE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
     EXPECT_FALSE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
     EXPECT_EQ(GetMediaUiSink(), nullptr);
+    EXPECT_FALSE(HasDefinitionInstaller());
+    EXPECT_FALSE(IsRegistered(GetProjectTasksSinkRef, SetProjectTasksSink));
     EXPECT_EQ(AnselTables::active(), AnselTables::builtin());
 
     ASSERT_TRUE(StartApp());
