@@ -9,6 +9,7 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
+#include "app/mapsubview.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -168,6 +169,7 @@ bool CQkApp::BuildModel()
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
     CRecordsSubView::Register();
+    CSubViewMap::Register();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/treebox.h"
 
 #include <QHash>
+#include <QMap>
 #include <QWidget>
 
 namespace MapRowState {
@@ -646,6 +647,66 @@ public:
         return places;
     }
 
+    QList<CRecordNode *> ListedRecords() const override
+    {
+        QList<CRecordNode *> records;
+        for (CTreeBoxItem *row = m_list->HeadItem(); row; row = row->nextSibling)
+            records.append(reinterpret_cast<CRecordNode *>(row->data));
+        return records;
+    }
+    static bool FactTypeRowCounts(int s)
+    {
+        return s == Unchecked || s == Checked || s == Some || s == UncheckedTentative || s == CheckedTentative
+               || s == SomeTentative;
+    }
+    QList<QPair<QString, int>> FactTypeStates() const override
+    {
+        QMap<QString, int> states;
+        for (CTreeBoxItem *row = m_list->HeadItem(); row; row = row->nextSibling)
+            for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling) {
+                if (!FactTypeRowCounts(c->checkValue))
+                    continue;
+                const QString label = reinterpret_cast<CDataNode *>(c->data)->GetTypeLabel();
+                const int state = IsChecked(c->checkValue) ? 1 : 0;
+                auto it = states.find(label);
+                if (it == states.end())
+                    states.insert(label, state);
+                else if (it.value() != state)
+                    it.value() = 2;
+            }
+        QList<QPair<QString, int>> out;
+        for (auto it = states.begin(); it != states.end(); ++it)
+            out.append({it.key(), it.value()});
+        return out;
+    }
+    void ApplyFactTypes(const QHash<QString, int> &states) override
+    {
+        bool changed = false;
+        for (CTreeBoxItem *row = m_list->HeadItem(); row; row = row->nextSibling) {
+            bool rowChanged = false;
+            for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling) {
+                if (!FactTypeRowCounts(c->checkValue))
+                    continue;
+                const int wanted = states.value(reinterpret_cast<CDataNode *>(c->data)->GetTypeLabel(), 2);
+                if (wanted == 2)
+                    continue;
+                const int next = MapWithCheck(c->checkValue, wanted == 1);
+                if (next != c->checkValue) {
+                    m_list->SetItemCheck(c, next);
+                    rowChanged = true;
+                }
+            }
+            if (rowChanged) {
+                m_list->RecomputeIndividual(row);
+                changed = true;
+            }
+        }
+        if (changed) {
+            RebuildMarkerArray();
+            m_owner->OnMarkerArrayChanged(this);
+        }
+    }
+
 private:
     CMapList_Inds *m_list = nullptr;
 };
@@ -749,6 +810,14 @@ public:
         for (CTreeBoxItem *r = m_list->Tree()->GetNextSelectedItem(); r; r = m_list->Tree()->GetNextSelectedItem(r))
             places.append(reinterpret_cast<CPlaRec *>(r->data));
         return places;
+    }
+
+    QList<CRecordNode *> ListedRecords() const override
+    {
+        QList<CRecordNode *> records;
+        for (CTreeBoxItem *row = m_list->Tree()->HeadItem(); row; row = row->nextSibling)
+            records.append(reinterpret_cast<CRecordNode *>(row->data));
+        return records;
     }
 
 private:

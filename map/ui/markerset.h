@@ -9,7 +9,9 @@
 // The lists reach their window only through CMapListOwner. Sets and their
 // lists live in memory only. UI thread.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 
@@ -94,6 +96,13 @@ public:
     // Geocoding actions on the selected rows: check codes 0-5 (Mark as
     // Tentative, Unmark, Remove Geocoding, Block, Unblock, Refresh).
     virtual QList<CPlaRec *> SelectedPlaces() const = 0;
+    // The records listed, in list order (the record chooser starts with them).
+    virtual QList<CRecordNode *> ListedRecords() const = 0;
+    // Fact types of the shown fact rows (individuals sets): label and check
+    // state (0 unchecked, 1 checked, 2 mixed), sorted by label; applying checks
+    // or unchecks the rows of each type (mixed entries change nothing).
+    virtual QList<QPair<QString, int>> FactTypeStates() const { return {}; }
+    virtual void ApplyFactTypes(const QHash<QString, int> &states) {}
     bool CanApplyGeocodingAction(int code) const;
     void ApplyGeocodingAction(int code);
 
