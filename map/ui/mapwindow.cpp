@@ -73,6 +73,22 @@ CPlaRec *MapPlaceOfDropped(const QMimeData *data, CDataNode **fact, int *count)
     return nullptr;
 }
 
+// "Check All": a click moves it from unchecked to checked, from checked to
+// indeterminate and from indeterminate to unchecked.
+class CMapCheckAllBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked
+                      : checkState() == Qt::Checked ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
+    }
+};
+
 } // namespace
 
 // ===========================================================================
@@ -385,7 +401,7 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_tasks = new QPushButton(QStringLiteral("Set Tasks"), this);
     m_tasks->setObjectName(QStringLiteral("2845"));
     connect(m_tasks, &QPushButton::clicked, this, &CMapDlg::OnSetTasks);
-    m_checkAll = new QCheckBox(QStringLiteral("Check All"), this);
+    m_checkAll = new CMapCheckAllBox(QStringLiteral("Check All"), this);
     m_checkAll->setObjectName(QStringLiteral("2713"));
     m_checkAll->setTristate(true);
     connect(m_checkAll, &QCheckBox::clicked, this, &CMapDlg::OnCheckAll);

@@ -1,0 +1,309 @@
+#include "map/geocoder.h"
+#include "map/ui/mapicons.h"
+#include "map/ui/mapwindow.h"
+#include "map/ui/markersetdlg.h"
+#include "map/tests/map_fixture.h"
+
+#include "core/startup.h"
+#include "model/records/indrec.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+#include "ui/treebox.h"
+#include "ui/uiappsink.h"
+
+#include <QCheckBox>
+#include <QSet>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace MapTest;
+
+namespace {
+
+QByteArray SampleProjectBytes()
+{
+    const QString path = LindorelTest::dataDir()
+                         + QStringLiteral("/../../../../data/sample/Lindorel Sample Project/"
+                                          "Lindorel Sample Project.qk_data/Lindorel Sample Project.ged");
+    return TestFiles::ReadBytes(QDir::cleanPath(path));
+}
+
+// The window's tile folder is a temporary one; no tile server is set, so
+// nothing is ever downloaded.
+class MapWindowAppSink : public CUiAppSink
+{
+public:
+    QString folder;
+    QString AppFolder(int id) override { return id == 33 ? folder : QString(); }
+    void Broadcast(int, bool) override {}
+};
+
+class MapWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartMapModel());
+        const QByteArray bytes = SampleProjectBytes();
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(ReadMapGedcom(bytes));
+        sink.folder = dir.path();
+        SetUiAppSink(&sink);
+        Prefs::mapAutoGeocoding = true;
+        Prefs::mapZoomAnimation = false;
+        Prefs::mapPrefType = 0;
+        Prefs::mapHrZoom = -1;
+        CGeoClient::Instance().SetServerAddress(QString());
+        MapWriteSetting(QStringLiteral("Map-Tile Server Mapnik"), QString());   // no tiles from anywhere
+        window = std::make_unique<CMapDlg>();
+        window->resize(1000, 640);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetUiAppSink(nullptr);
+        FreeDataModel();
+    }
+
+    // Markers of the window's control, as (place name, icon).
+    QMap<QString, int> MarkerPlaces() const
+    {
+        QMap<QString, int> out;
+        const CMapMarkerList &markers = window->MapCtrl()->Markers();
+        for (int i = 0; i < markers.Count(); ++i) {
+            auto *e = static_cast<CMarkerRec *>(markers.At(i).userData);
+            out.insert(e->place->GetPlaceName(), markers.At(i).icon);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    MapWindowAppSink sink;
+    std::unique_ptr<CMapDlg> window;
+};
+
+// The sample project's places appear as markers where the projection puts
+// them, and the picture is a map, not a blank.
+TEST_F(MapWindowTest, ShowsTheSampleProjectsPlacesAsMarkers)
+{
+    window->ShowAllIndividuals();
+    ASSERT_EQ(window->SetCount(), 1);
+    EXPECT_EQ(window->CurrentSet()->name, QStringLiteral("All Individuals"));
+    const QMap<QString, int> places = MarkerPlaces();
+    EXPECT_EQ(places.size(), 12) << places.keys().join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(places.contains(QStringLiteral("Thiepval, Somme, France")));
+
+    CQkMapCtrl *map = window->MapCtrl();
+    // All markers fit the view (zoom limited to 7 when fitting).
+    EXPECT_LE(map->Zoom(), 7.0);
+    const QImage image = map->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+    int onScreen = 0, covered = 0;
+    for (int i = 0; i < map->Markers().Count(); ++i) {
+        QPointF p;
+        ASSERT_TRUE(map->PositionToClient(map->Markers().At(i).position, &p));
+        const QPoint at(int(p.x() + 0.5), int(p.y() + 0.5));
+        ASSERT_TRUE(map->rect().contains(at)) << i;
+        // Inside the pin's head, left of its white dot: the set's colour,
+        // unless a marker drawn later (a place next door) lies over it.
+        const QPoint sample(at.x() - 11 + 7, at.y() - 23 + 8);
+        bool hidden = false;
+        for (int j = i + 1; j < map->Markers().Count(); ++j) {
+            QRect later;
+            hidden = hidden || (map->GetMarkerRect(j, &later) && later.contains(sample));
+        }
+        if (hidden) {
+            ++covered;
+            continue;
+        }
+        const QRgb px = image.pixel(sample);
+        const QColor want = MapMarkerColour(map->Markers().At(i).icon);
+        if (std::abs(qRed(px) - want.red()) < 50 && std::abs(qGreen(px) - want.green()) < 50
+            && std::abs(qBlue(px) - want.blue()) < 50)
+            ++onScreen;
+    }
+    EXPECT_EQ(onScreen + covered, map->Markers().Count());
+    EXPECT_LT(covered, map->Markers().Count() / 2);   // Yorkshire towns lie close together
+}
+
+TEST_F(MapWindowTest, SetNamesImagesAndDeletion)
+{
+    window->ShowAllIndividuals();
+    window->ShowAllIndividuals();
+    window->ShowAllIndividuals();
+    ASSERT_EQ(window->SetCount(), 3);
+    EXPECT_EQ(window->SetAt(1)->name, QStringLiteral("All Individuals (2)"));
+    EXPECT_EQ(window->SetAt(2)->name, QStringLiteral("All Individuals (3)"));
+    EXPECT_EQ(window->SetAt(0)->image, 0);
+    EXPECT_EQ(window->SetAt(1)->image, 5);
+    // The top set is listed first.
+    EXPECT_EQ(window->SetCombo()->itemText(0), QStringLiteral("All Individuals (3)"));
+
+    window->ShowAllPlaces();
+    EXPECT_EQ(window->CurrentSet()->Kind(), CMarkerSet::Places);
+    EXPECT_EQ(window->CurrentSet()->image, 1);
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 3 * 12 + 12);
+
+    // Moving the top set to the top changes nothing; to the bottom it goes first.
+    window->MoveCurrentSet(0);
+    EXPECT_EQ(window->SetAt(3), window->CurrentSet());
+    window->MoveCurrentSet(3);
+    EXPECT_EQ(window->SetAt(0), window->CurrentSet());
+    EXPECT_EQ(window->SetCombo()->itemText(window->SetCombo()->count() - 1), QStringLiteral("All Places"));
+
+    while (window->SetCount() > 0)
+        window->DeleteMarkerSet(window->CurrentSet());
+    EXPECT_FALSE(window->SetCombo()->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("2451"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("1704"))->isEnabled());
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 0);
+}
+
+TEST_F(MapWindowTest, UncheckingRowsRemovesMarkersAndCheckAllFollows)
+{
+    window->ShowAllPlaces();
+    auto *checkAll = window->findChild<QCheckBox *>(QStringLiteral("2713"));
+    EXPECT_EQ(checkAll->checkState(), Qt::Checked);
+    // Uncheck everything through the box (checked -> indeterminate -> the set's state).
+    QTest::mouseClick(checkAll, Qt::LeftButton);
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 0);
+    EXPECT_EQ(checkAll->checkState(), Qt::Unchecked);
+    QTest::mouseClick(checkAll, Qt::LeftButton);
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 12);
+}
+
+TEST_F(MapWindowTest, AClosedProjectLeavesEmptySets)
+{
+    window->ShowAllIndividuals();
+    ASSERT_GT(window->MapCtrl()->Markers().Count(), 0);
+    window->OnUpdate(2);
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 0);
+    EXPECT_TRUE(window->CurrentSet()->MarkerArray().empty());
+}
+
+TEST_F(MapWindowTest, ClickingAMarkerOpensItsBalloon)
+{
+    window->ShowAllPlaces();
+    CQkMapCtrl *map = window->MapCtrl();
+    int index = -1;
+    for (int i = 0; i < map->Markers().Count(); ++i)
+        if (static_cast<CMarkerRec *>(map->Markers().At(i).userData)->place->GetPlaceName().startsWith(QStringLiteral("Thiepval")))
+            index = i;
+    ASSERT_GE(index, 0);
+    QRect r;
+    ASSERT_TRUE(map->GetMarkerRect(index, &r));
+    const QPoint click = r.topLeft() + QPoint(11, 8);
+    int hit = -1;
+    ASSERT_EQ(map->HitTest(click, &hit), MapHit::Marker);
+    ASSERT_EQ(hit, index);
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, click);
+    CMapBalloon *balloon = window->Balloon();
+    ASSERT_TRUE(balloon->isVisible());
+    // A places set lists all events at the place.
+    EXPECT_EQ(balloon->Mode(), 2);
+    ASSERT_GE(balloon->List()->count(), 1);
+    EXPECT_TRUE(balloon->List()->item(0)->text().contains(QStringLiteral(" of "))) << balloon->List()->item(0)->text().toStdString();
+    // Zooming closes it.
+    map->SetZoom(3, false);
+    EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST_F(MapWindowTest, DraggingAMarkerMovesThePlaceAfterAsking)
+{
+    window->ShowAllPlaces();
+    CQkMapCtrl *map = window->MapCtrl();
+    map->ToggleMarkerDragging();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    ASSERT_TRUE(york);
+    const int index = map->Markers().FindByData(
+        [&]() -> void * {
+            for (const auto &e : window->CurrentSet()->MarkerArray())
+                if (e->place == york)
+                    return e.get();
+            return nullptr;
+        }());
+    ASSERT_GE(index, 0);
+    QRect r;
+    ASSERT_TRUE(map->GetMarkerRect(index, &r));
+    const QPoint grab = r.topLeft() + QPoint(11, 8);
+    const QPoint drop = grab + QPoint(40, 25);
+    MapPosition expected;
+    ASSERT_TRUE(map->ClientToPosition(QPointF(drop + QPoint(0, 15)), &expected));
+
+    // Cancel: the marker goes back and the record keeps its coordinates.
+    {
+        CUtMessageScript script({kIdCancel});
+        QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(map, drop);
+        QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, drop);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("The recorded latitude/longitude")));
+    }
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(york->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, 53.959, 1e-6);
+
+    // OK: the place moves where the marker's tip was dropped, in one undo step.
+    {
+        CUtMessageScript script({kIdOk});
+        QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(map, drop);
+        QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, drop);
+        ASSERT_EQ(script.Count(), 1);
+    }
+    ASSERT_TRUE(york->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, expected.latitude, 0.02);
+    EXPECT_NEAR(lon, expected.longitude, 0.02);
+    QString undo;
+    ASSERT_TRUE(CUndoLog::GetUndoText(&undo));
+    EXPECT_EQ(undo, QStringLiteral("Update Latitude/Longitude for Place Record(s)"));
+}
+
+TEST_F(MapWindowTest, WithoutAGeocodingServiceTheWindowSaysSo)
+{
+    window->ShowAllPlaces();
+    EXPECT_TRUE(window->GeocodingNote()->isVisible());
+    EXPECT_EQ(window->GeocodingNote()->text(), GeoNotConfiguredText());
+}
+
+TEST_F(MapWindowTest, MarkerSetDialogChecksTheName)
+{
+    window->ShowAllPlaces();
+    CMarkerSetDlg dlg(window.get(), nullptr, 7);
+    EXPECT_EQ(dlg.ImageCombo()->currentIndex(), 7);
+    EXPECT_TRUE(dlg.IndividualsButton()->isChecked());
+    dlg.NameEdit()->setText(QStringLiteral("   "));
+    {
+        CUtMessageScript script({kIdOk});
+        EXPECT_FALSE(dlg.Validate());
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Name must be supplied"));
+    }
+    dlg.NameEdit()->setText(QStringLiteral("all places"));
+    {
+        CUtMessageScript script({kIdOk});
+        EXPECT_FALSE(dlg.Validate());
+        EXPECT_EQ(script.Texts().value(0), QStringLiteral("Name is already in use.  Please choose a unique name."));
+    }
+    // Renaming a set to its own name in another case is accepted.
+    CMarkerSetDlg edit(window.get(), window->CurrentSet(), 1);
+    edit.NameEdit()->setText(QStringLiteral("all places"));
+    EXPECT_TRUE(edit.Validate());
+    EXPECT_FALSE(edit.PlacesButton()->isEnabled());
+    EXPECT_TRUE(edit.PlacesButton()->isChecked());
+}
+
+} // namespace
