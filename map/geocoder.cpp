@@ -170,7 +170,10 @@ void CGeoClient::ResetRun()
 
 QNetworkReply *CGeoClient::Post(const QString &path)
 {
-    QNetworkRequest request(QUrl(ServerAddress() + path));
+    QUrl url(ServerAddress() + path);
+    if (!MapHostAllowed(url))
+        url = QUrl();   // fails at once, as an unreachable service does
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -100,7 +100,7 @@ bool CTileDownloader::StartOne(const COSMCtrlDownloadTileItem &item, bool refres
     if (!m_provider)
         return false;
     const QUrl url = m_provider->GetTileUrl(item.level, item.x, item.y);
-    if (!url.isValid())
+    if (!url.isValid() || !MapHostAllowed(url))
         return false;
     QDir().mkpath(QFileInfo(item.path).absolutePath());
     auto transfer = std::make_unique<Transfer>();

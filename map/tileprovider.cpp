@@ -122,6 +122,14 @@ bool MapWriteSetting(const QString &name, const QString &value)
     return key.SetStringValue(name, value);
 }
 
+bool MapHostAllowed(const QUrl &url)
+{
+    if (qEnvironmentVariableIsEmpty("LINDOREL_LOOPBACK_ONLY"))
+        return true;
+    const QString host = url.host();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+}
+
 QString MapUserAgent()
 {
     // The product name, a slash and the major and minor version.

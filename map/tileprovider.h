@@ -100,5 +100,10 @@ QString MapReadSetting(const QString &name, const QString &defaultValue = QStrin
 // Writes one (tests and administrators' tools).
 bool MapWriteSetting(const QString &name, const QString &value);
 
+// False for a host that is not on this machine while the environment
+// variable LINDOREL_LOOPBACK_ONLY is set (the test programs set it, so that
+// no test ever reaches the internet); true otherwise.
+bool MapHostAllowed(const QUrl &url);
+
 // The user agent of every request of the map: "Lindorel/<major>.<minor>".
 QString MapUserAgent();

@@ -194,3 +194,23 @@ TEST_F(MapDownloadTest, NoServerNoRequest)
 }
 
 } // namespace
+
+namespace {
+
+// The test programs allow servers on this machine only: a real tile server is
+// never asked.
+TEST(MapDownloadGuard, TestsNeverReachTheInternet)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("LINDOREL_LOOPBACK_ONLY"));
+    COSMCtrlMapnikTileProvider provider;
+    provider.SetServer(QStringLiteral("https://tile.openstreetmap.org"));
+    EXPECT_FALSE(MapHostAllowed(provider.GetTileUrl(1, 0, 0)));
+    EXPECT_TRUE(MapHostAllowed(QUrl(QStringLiteral("http://127.0.0.1:8080/1/0/0.png"))));
+    QTemporaryDir dir;
+    CTileDownloader downloader;
+    downloader.SetProvider(&provider);
+    downloader.SetQueue(BuildWantedTileList(dir.path(), MapPosition(0, 0), 1, QRectF(0, 0, 300, 300), 0, true));
+    EXPECT_FALSE(downloader.IsBusy());
+}
+
+} // namespace
