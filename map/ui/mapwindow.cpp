@@ -291,7 +291,7 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     buttons->addWidget(m_modeButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    resize(300, 190);
+    resize(360, 200);
     hide();
 }
 
@@ -342,7 +342,10 @@ void CMapBalloon::Fill()
     m_title->setText(QStringLiteral("<a href=\"place\">%1</a>").arg(m_element->place->GetPlaceName().toHtmlEscaped()));
     QList<CDataNode *> facts;
     if (m_mode == 1) {
-        facts = m_element->facts;
+        // A family's fact stands under both partners' rows: listed once.
+        for (CDataNode *fact : m_element->facts)
+            if (!facts.contains(fact))
+                facts.append(fact);
     } else {
         for (int kind : {int(RecordKind::Individual), int(RecordKind::Family)}) {
             CDataNode *root = CDataNode::GetRecordRoot(kind);
@@ -509,7 +512,7 @@ void CMapDlg::FitMarkers()
     CloseBalloon();
     MapPosition nw, se;
     m_map->GetMarkerBounds(false, &nw, &se);
-    if (m_map->Markers().Count() == 0 || !m_map->ZoomToBounds(nw, se, false, kMapFitZoomLimit))
+    if (m_map->Markers().Count() == 0 || !m_map->ZoomToBounds(nw, se, false, kMapFitZoomLimit, 30))
         ShowWorld();
 }
 
@@ -906,7 +909,13 @@ void CMapDlg::OnSetTasks()
 void CMapDlg::Relayout()
 {
     const int w = width(), h = height();
-    m_splitter = qBound(200, m_splitter, qMax(200, w - 200));
+    // The list is at least as wide as its row of buttons.
+    int buttons = kMapMargin;
+    for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
+                       static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)})
+        buttons += b->sizeHint().width() + 4;
+    const int minimum = buttons + kMapGap;
+    m_splitter = qBound(minimum, m_splitter, qMax(minimum, w - 200));
     const int listRight = m_splitter - kMapGap;
     int y = 8;
     findChild<QLabel *>(QStringLiteral("setLabel"))->setGeometry(kMapMargin, y + 4, 70, 18);

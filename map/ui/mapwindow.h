@@ -178,7 +178,7 @@ private:
     QLabel *m_locationLabel = nullptr;
     QLineEdit *m_location = nullptr;
     QLabel *m_geoNote = nullptr;
-    int m_splitter = 300;
+    int m_splitter = 380;
     bool m_splitDrag = false;
     bool m_inCombo = false;
 };

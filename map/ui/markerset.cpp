@@ -338,10 +338,15 @@ public:
             headings += QStringLiteral("Part %1\t").arg(i);
         headings += QStringLiteral("Used\tMedia\tLatitude/Longitude\tNote\tUpdated");
         const int count = m_columns + 5;
-        const int c = qMax(15, r.width() / count);
+        // Room for a place name part, the counts, the coordinates, a note and
+        // a date; the list scrolls sideways when it is narrower.
         std::vector<int> edges;
-        for (int i = 1; i < count; ++i)
-            edges.push_back(i * c);
+        int right = 0;
+        for (int i = 0; i < count - 1; ++i) {
+            const int column = i < m_columns ? 110 : i - m_columns < 2 ? 48 : i - m_columns == 2 ? 160 : 140;
+            right += column;
+            edges.push_back(right);
+        }
         edges.push_back(-1);
         SetColumns(headings, 0, count, edges.data());
         Tree()->emptyText = QStringLiteral("No places");

@@ -138,7 +138,8 @@ bool COSMCtrl::SetCenterAndZoom(MapPosition position, double zoom, bool animate)
     return true;
 }
 
-bool COSMCtrl::ZoomToBounds(const MapPosition &first, const MapPosition &second, bool animate, int highestZoom)
+bool COSMCtrl::ZoomToBounds(const MapPosition &first, const MapPosition &second, bool animate, int highestZoom,
+                            int padding)
 {
     const double top = std::max(std::max(first.latitude, second.latitude), -91.0);
     const double bottom = std::min(std::min(first.latitude, second.latitude), 91.0);
@@ -158,6 +159,9 @@ bool COSMCtrl::ZoomToBounds(const MapPosition &first, const MapPosition &second,
     const double testLon = centreLon <= 0 ? second.longitude : first.longitude;
     const MapPosition a(testLon, top), b(testLon, bottom);
     const QRectF client(rect());
+    QRectF inner = client.adjusted(padding, padding, -padding, -padding);
+    if (inner.width() <= 0 || inner.height() <= 0)
+        inner = client;
     const int highest = highestZoom < 0 ? 18 : std::min(highestZoom, 18);
     for (int z = highest; z >= 0; --z) {
         QPointF pa, pb;
@@ -165,8 +169,8 @@ bool COSMCtrl::ZoomToBounds(const MapPosition &first, const MapPosition &second,
         const MapPosition mirrorA(2 * centreLon - testLon, top);
         QPointF pm;
         if (MapProj::PositionToClient(a, centre, z, client, &pa) && MapProj::PositionToClient(b, centre, z, client, &pb)
-            && MapProj::PositionToClient(mirrorA, centre, z, client, &pm) && client.contains(pa)
-            && client.contains(pb) && client.contains(pm))
+            && MapProj::PositionToClient(mirrorA, centre, z, client, &pm) && inner.contains(pa)
+            && inner.contains(pb) && inner.contains(pm))
             return SetCenterAndZoom(centre, z, animate);
     }
     return false;
@@ -453,22 +457,14 @@ bool COSMCtrl::DrawNavigationPad(QPainter &painter, const QRect &client)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor blue = QColor::fromRgba(0xff00008b);
-    QPainterPath shape;
-    shape.moveTo(x + 8, y + 9);
-    shape.arcTo(QRectF(x + 8, y, 18, 18), 180, -180);
-    shape.closeSubpath();
-    shape.addRect(QRectF(x + 8, y + 8, 18, 39));
-    shape.moveTo(x + 9, y + 18);
-    shape.arcTo(QRectF(x, y + 18, 18, 18), 90, 180);
-    shape.closeSubpath();
-    shape.moveTo(x + 25, y + 18);
-    shape.arcTo(QRectF(x + 16, y + 18, 18, 18), 90, -180);
-    shape.closeSubpath();
-    shape.moveTo(x + 8, y + 46);
-    shape.arcTo(QRectF(x + 8, y + 37, 18, 18), 180, 180);
-    shape.closeSubpath();
-    shape.setFillRule(Qt::WindingFill);
-    painter.fillPath(shape, blue);
+    // Half discs and a bar that overlap by a pixel, so that no seam shows.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    painter.drawPie(QRectF(x + 8, y, 18, 18), 0, 180 * 16);         // upper half
+    painter.drawRect(QRectF(x + 8, y + 8, 18, 39));
+    painter.drawPie(QRectF(x, y + 18, 18, 18), 90 * 16, 180 * 16);  // left half
+    painter.drawPie(QRectF(x + 16, y + 18, 18, 18), -90 * 16, 180 * 16);   // right half
+    painter.drawPie(QRectF(x + 8, y + 37, 18, 18), 180 * 16, 180 * 16);    // lower half
     painter.setBrush(Qt::white);
     painter.setPen(Qt::NoPen);
     const QPointF north[] = {{x + 12.0, y + 13.0}, {x + 22.0, y + 13.0}, {x + 17.0, y + 4.0}};

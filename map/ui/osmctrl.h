@@ -61,7 +61,9 @@ public:
     bool SetZoom(double zoom, bool animate);
     bool SetCenterAndZoom(MapPosition position, double zoom, bool animate);
     bool SetCenter(const MapPosition &position, bool animate) { return SetCenterAndZoom(position, m_zoom, animate); }
-    bool ZoomToBounds(const MapPosition &first, const MapPosition &second, bool animate, int highestZoom = -1);
+    // padding: pixels kept free at the edges (room for marker icons).
+    bool ZoomToBounds(const MapPosition &first, const MapPosition &second, bool animate, int highestZoom = -1,
+                      int padding = 0);
     bool IsAnimating() const;
     void SetAnimationEnabled(bool on) { m_animationEnabled = on; }
     bool AnimationEnabled() const { return m_animationEnabled; }

@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(ReadMapGedcom(bytes));
         sink.folder = dir.path();
         SetUiAppSink(&sink);
+        UiSetImageFolder(QDir::cleanPath(LindorelTest::dataDir() + QStringLiteral("/../../../../data/ui")));
         Prefs::mapAutoGeocoding = true;
         Prefs::mapZoomAnimation = false;
         Prefs::mapPrefType = 0;
@@ -304,6 +305,34 @@ TEST_F(MapWindowTest, MarkerSetDialogChecksTheName)
     EXPECT_TRUE(edit.Validate());
     EXPECT_FALSE(edit.PlacesButton()->isEnabled());
     EXPECT_TRUE(edit.PlacesButton()->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+// For a person to look at the window (run with --gtest_also_run_disabled_tests
+// on a display): the sample project's individuals and places, shown a while.
+TEST_F(MapWindowTest, DISABLED_LookAtTheWindow)
+{
+    window->resize(1200, 760);
+    window->ShowAllPlaces();
+    window->ShowAllIndividuals();
+    const int ms = qEnvironmentVariableIntValue("MAP_LOOK_MS");
+    QTest::qWait(ms > 0 ? ms : 3000);
+    window->CurrentSet()->ExpandAll(true);
+    window->MapCtrl()->SetZoom(7, false);
+    QTest::qWait(300);
+    window->grab().save(QStringLiteral("/tmp/wt35_mapwindow.png"));
+    window->SetCombo()->setCurrentIndex(1);
+    QTest::qWait(ms > 0 ? ms / 2 : 1000);
+    window->grab().save(QStringLiteral("/tmp/wt35_mapwindow2.png"));
+    window->SetCombo()->setCurrentIndex(0);
+    for (int i = 0; i < window->MapCtrl()->Markers().Count(); ++i)
+        if (static_cast<CMarkerRec *>(window->MapCtrl()->Markers().At(i).userData)->place->GetPlaceName().startsWith(QStringLiteral("Manchester")))
+            window->MapCtrl()->ShowBalloonAtMarker(i);
+    QTest::qWait(ms > 0 ? ms / 2 : 1000);
+    window->grab().save(QStringLiteral("/tmp/wt35_mapwindow3.png"));
 }
 
 } // namespace
