@@ -179,6 +179,12 @@ void CQkMapCtrl::OnMarkerDropped(const QPoint &point, int index)
     }
 }
 
+QList<CDataNode *> CQkMapCtrl::MarkerFacts(const MapMarker &marker) const
+{
+    auto *element = static_cast<CMarkerRec *>(marker.userData);
+    return element ? element->facts : QList<CDataNode *>();
+}
+
 void CQkMapCtrl::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
@@ -453,6 +459,18 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     m_map->SetWheelZoom(true);
     m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
     m_map->SetDownloadTiles(true);
+
+    // What the geocoder tells the user: it stopped for this run, or automatic
+    // geocoding was switched off.
+    connect(&CGeoClient::Instance(), &CGeoClient::notice, this, [this](int kind, const QString &link) {
+        m_geoNotice = kind == 2 ? QStringLiteral("Geocoding has stopped for the rest of this session.")
+                                : QStringLiteral("Automatic geocoding has been switched off: too many places could not be found.");
+        if (!link.isEmpty())
+            m_geoNotice += QStringLiteral(" <a href=\"%1\">More information</a>").arg(link.toHtmlEscaped());
+        UpdateControls();
+        Relayout();
+    });
+    m_geoNote->setOpenExternalLinks(true);
 
     m_balloon = new CMapBalloon(this);
     resize(900, 600);
@@ -846,8 +864,12 @@ void CMapDlg::UpdateControls()
     m_combo->setEnabled(m_combo->count() > 0);
     m_tasks->setEnabled(true);
     const bool noService = !GeoIsConfigured() && Prefs::mapAutoGeocoding;
-    m_geoNote->setText(noService ? GeoNotConfiguredText() : QString());
-    m_geoNote->setVisible(noService);
+    const QString note = noService ? GeoNotConfiguredText() : m_geoNotice;
+    const bool relayout = note.isEmpty() != m_geoNote->text().isEmpty();
+    m_geoNote->setText(note);
+    m_geoNote->setVisible(!note.isEmpty());
+    if (relayout)
+        Relayout();
 }
 
 void CMapDlg::OnCheckAll()
@@ -930,7 +952,7 @@ void CMapDlg::Relayout()
         x += bw + 4;
     }
     int listTop = 72;
-    if (m_geoNote->isVisible() || !GeoIsConfigured()) {
+    if (!m_geoNote->text().isEmpty()) {
         m_geoNote->setGeometry(kMapMargin, listTop, listRight - kMapMargin, 32);
         listTop += 36;
     }

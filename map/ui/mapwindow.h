@@ -50,6 +50,7 @@ protected:
     void OnMarkersChanging() override;
     void OnMarkerClicked(Qt::KeyboardModifiers flags, const QPoint &point, int index) override;
     void OnMarkerDropped(const QPoint &point, int index) override;
+    QList<CDataNode *> MarkerFacts(const MapMarker &marker) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -178,6 +179,7 @@ private:
     QLabel *m_locationLabel = nullptr;
     QLineEdit *m_location = nullptr;
     QLabel *m_geoNote = nullptr;
+    QString m_geoNotice;   // the geocoder's last notice in this window
     int m_splitter = 380;
     bool m_splitDrag = false;
     bool m_inCombo = false;

@@ -15,6 +15,7 @@
 #include "ui/treebox.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QMap>
 #include <QWidget>
 
@@ -86,6 +87,44 @@ int MapIndividualState(const QList<int> &facts)
     if (waiting)
         return Waiting;
     return NoFacts;
+}
+
+// The context menu of a side list: the geocoding actions on the selected
+// places, each enabled when at least one selected place qualifies.
+void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, bool withLocate, CPlaRec *locatePlace)
+{
+    QMenu menu(list);
+    if (withLocate) {
+        QAction *locate = menu.addAction(QStringLiteral("Locate in Map"));
+        locate->setData(33811);
+        locate->setEnabled(locatePlace != nullptr);
+        QObject::connect(locate, &QAction::triggered, list, [set, locatePlace]() {
+            for (const auto &e : set->MarkerArray())
+                if (e->place == locatePlace) {
+                    set->Owner()->SelectMarker(e.get());
+                    return;
+                }
+        });
+        menu.addSeparator();
+    }
+    QMenu *geo = menu.addMenu(QStringLiteral("Geocoding"));
+    struct Item { const char *text; int code; int id; };
+    const Item items[] = {{"Mark as Tentative", 0, 33822}, {"Unmark as Tentative", 1, 33821},
+                          {"Remove Geocoding", 2, 33823}, {nullptr, -1, 0},
+                          {"Block (no auto-geocoding)", 3, 33824}, {"Unblock", 4, 33826},
+                          {nullptr, -1, 0}, {"Refresh Geocoding", 5, 33827}};
+    for (const Item &item : items) {
+        if (!item.text) {
+            geo->addSeparator();
+            continue;
+        }
+        QAction *action = geo->addAction(QString::fromLatin1(item.text));
+        action->setData(item.id);
+        action->setEnabled(set->CanApplyGeocodingAction(item.code));
+        const int code = item.code;
+        QObject::connect(action, &QAction::triggered, list, [set, code]() { set->ApplyGeocodingAction(code); });
+    }
+    menu.exec(list->mapToGlobal(at));
 }
 
 bool MapIsFact(const CDataNode *node)
@@ -219,6 +258,17 @@ public:
         if (!row || !part || *part != kPartCheck)
             return true;
         Toggle(row);
+        return false;
+    }
+
+    bool OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *) override
+    {
+        if (!row)
+            return true;
+        if (!row->selected)
+            SelectItem(row, true, true);
+        CPlaRec *place = row->key == 2 ? PlaceRecordOfFact(reinterpret_cast<CDataNode *>(row->data)) : nullptr;
+        MapShowListMenu(m_set, viewport(), QPoint(x, y), row->key == 2, place);
         return false;
     }
 
@@ -435,6 +485,16 @@ public:
             Rebuild();
             m_set->Owner()->OnMarkerArrayChanged(m_set);
         }
+        return false;
+    }
+
+    bool RButtonUp(CColBox *, CTreeBoxItem *row, int, int x, int y, int) override
+    {
+        if (!row)
+            return true;
+        if (!row->selected)
+            Tree()->SelectItem(row, true, true);
+        MapShowListMenu(m_set, Tree()->viewport(), QPoint(x, y), true, reinterpret_cast<CPlaRec *>(row->data));
         return false;
     }
 

@@ -2,6 +2,8 @@
 
 #include "map/geodesic.h"
 #include "map/tiledownloader.h"
+#include "model/tree/datanode.h"
+#include "model/values/datenode.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -714,6 +716,31 @@ void COSMCtrl::ShowAllMarkers()
 {
     for (int i = 0; i < m_markers.Count(); ++i)
         m_markers.At(i).visible = true;
+    update();
+}
+
+void COSMCtrl::FilterMarkersByDate(int firstYear, int lastYear, bool showUndated)
+{
+    for (int i = 0; i < m_markers.Count(); ++i) {
+        MapMarker &m = m_markers.At(i);
+        bool dated = false, inRange = false;
+        for (CDataNode *fact : MarkerFacts(m)) {
+            auto *date = fact ? dynamic_cast<CDateNode *>(fact->FindDate()) : nullptr;
+            if (!date)
+                continue;
+            const bool usable = (date->GetKind() != CDateValue::KindEmpty && date->GetKind() != CDateValue::KindPhrase
+                                 && !date->IsEmpty())
+                                || date->IsValidSortDate();
+            if (!usable)
+                continue;
+            dated = true;
+            if (date->IsInYearRange(firstYear, lastYear)) {
+                inRange = true;
+                break;
+            }
+        }
+        m.visible = inRange || (showUndated && !dated);
+    }
     update();
 }
 

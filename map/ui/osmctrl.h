@@ -24,6 +24,7 @@
 
 #include <memory>
 
+class CDataNode;
 class CTileDownloader;
 class QLabel;
 class QSlider;
@@ -113,6 +114,9 @@ public:
     void SelectAllMarkers();
     int DeleteSelectedItems();
     void ShowAllMarkers();
+    // Shows the markers with a usable fact date in the years (both included);
+    // markers without any dated fact are shown when showUndated is set.
+    void FilterMarkersByDate(int firstYear, int lastYear, bool showUndated);
     void ToggleMarkerDragging();
     bool GetMarkerRect(int index, QRect *out) const;
     int HitTest(const QPoint &point, int *markerIndex, QRect *markerRect = nullptr) const;
@@ -153,6 +157,8 @@ protected:
     virtual bool DrawCentreCross(QPainter &painter, const QRect &client);
     virtual int DrawMarkers(QPainter &painter, const QRect &paintRect, const QRect &client);
     virtual QImage GetTileImage(int x, int y, int level);
+    // The facts a marker stands for (the date filter reads their dates).
+    virtual QList<CDataNode *> MarkerFacts(const MapMarker &marker) const { return {}; }
     virtual bool UseMetricUnits() const;
     virtual void BeginDrag(const QPoint &point, int kind, int index);
     virtual void OnPressControlArea(int hit);

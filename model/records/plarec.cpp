@@ -2,8 +2,10 @@
 
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -134,25 +136,82 @@ bool CPlaRec::IsGeocodingWanted() const
     return !m_wantedCleared && !m_queued && GetGeocodingState() == -1;
 }
 
+namespace {
+
+// Place records by lower-case name and standardized name, rebuilt when the
+// tree committed, the number of places changed or a found record no longer
+// matches (a name edited without a commit yet).
+struct PlaceTextIndex
+{
+    const CDataNode *root = nullptr;
+    quint32 commit = 0;
+    int count = -1;
+    QHash<QString, CPlaRec *> byName;
+    QHash<QString, CPlaRec *> byStandard;
+
+    void Rebuild(CDataNode *placeRoot)
+    {
+        byName.clear();
+        byStandard.clear();
+        root = placeRoot;
+        commit = CDataNode::GetCommitCounter();
+        count = CDataNode::GetRecordCount(int(RecordKind::Place));
+        for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *place = dynamic_cast<CPlaRec *>(n);
+            if (!place || place->IsDeleted())
+                continue;
+            const QString name = place->GetPlaceName().toLower();
+            if (!name.isEmpty() && !byName.contains(name))
+                byName.insert(name, place);
+            const QString standard = place->GetStandardizedText().toLower();
+            if (!standard.isEmpty() && !byStandard.contains(standard))
+                byStandard.insert(standard, place);
+        }
+    }
+};
+
+PlaceTextIndex &PlaceIndex()
+{
+    static PlaceTextIndex index;
+    // Records discarded with the tree's data must never be answered.
+    static const int hook = AddDataResetHook([]() {
+        PlaceTextIndex &i = PlaceIndex();
+        i.root = nullptr;
+        i.count = -1;
+        i.byName.clear();
+        i.byStandard.clear();
+    });
+    Q_UNUSED(hook);
+    return index;
+}
+
+} // namespace
+
 CPlaRec *FindPlaceRecordByText(const QString &text)
 {
-    const QString wanted = text.trimmed();
+    const QString wanted = text.trimmed().toLower();
     if (wanted.isEmpty())
         return nullptr;
     CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place));
     if (!root)
         return nullptr;
-    CPlaRec *byStandard = nullptr;
-    for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
-        auto *place = dynamic_cast<CPlaRec *>(n);
-        if (!place || place->IsDeleted())
-            continue;
-        if (place->GetPlaceName().compare(wanted, Qt::CaseInsensitive) == 0)
+    PlaceTextIndex &index = PlaceIndex();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 || index.root != root || index.commit != CDataNode::GetCommitCounter()
+            || index.count != CDataNode::GetRecordCount(int(RecordKind::Place)))
+            index.Rebuild(root);
+        CPlaRec *place = index.byName.value(wanted);
+        if (place && !place->IsDeleted() && place->GetPlaceName().toLower() == wanted)
             return place;
-        if (!byStandard && place->GetStandardizedText().compare(wanted, Qt::CaseInsensitive) == 0)
-            byStandard = place;
+        if (!place) {
+            place = index.byStandard.value(wanted);
+            if (place && !place->IsDeleted() && place->GetStandardizedText().toLower() == wanted)
+                return place;
+            if (!place && attempt == 0 && index.commit == CDataNode::GetCommitCounter())
+                return nullptr;   // the index is current: no such place
+        }
     }
-    return byStandard;
+    return nullptr;
 }
 
 QString PlaceTextOfFact(const CDataNode *fact)

@@ -8,6 +8,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/colbox.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
 
@@ -273,6 +274,31 @@ TEST_F(MapWindowTest, DraggingAMarkerMovesThePlaceAfterAsking)
     EXPECT_EQ(undo, QStringLiteral("Update Latitude/Longitude for Place Record(s)"));
 }
 
+// Markers of people's facts follow the years of those facts.
+TEST_F(MapWindowTest, DateFilterShowsTheMarkersOfTheYears)
+{
+    window->ShowAllIndividuals();
+    CQkMapCtrl *map = window->MapCtrl();
+    auto visiblePlaces = [&]() {
+        QStringList names;
+        for (int i = 0; i < map->Markers().Count(); ++i)
+            if (map->Markers().At(i).visible)
+                names << static_cast<CMarkerRec *>(map->Markers().At(i).userData)->place->GetPlaceName().section(QLatin1Char(','), 0, 0);
+        names.sort();
+        return names;
+    };
+    // Thomas Ashworth was born in Heptonstall in 1842, Mary Pryce in
+    // Llanidloes about 1845: the earliest events of the project.
+    map->FilterMarkersByDate(1840, 1842, false);
+    EXPECT_EQ(visiblePlaces(), QStringList{QStringLiteral("Heptonstall")});
+    map->FilterMarkersByDate(1840, 1845, false);
+    EXPECT_EQ(visiblePlaces(), (QStringList{QStringLiteral("Heptonstall"), QStringLiteral("Llanidloes")}));
+    map->FilterMarkersByDate(1000, 1100, false);
+    EXPECT_TRUE(visiblePlaces().isEmpty());
+    map->ShowAllMarkers();
+    EXPECT_EQ(visiblePlaces().size(), 12);
+}
+
 TEST_F(MapWindowTest, WithoutAGeocodingServiceTheWindowSaysSo)
 {
     window->ShowAllPlaces();
@@ -333,6 +359,46 @@ TEST_F(MapWindowTest, DISABLED_LookAtTheWindow)
             window->MapCtrl()->ShowBalloonAtMarker(i);
     QTest::qWait(ms > 0 ? ms / 2 : 1000);
     window->grab().save(QStringLiteral("/tmp/wt35_mapwindow3.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
+{
+    window->ShowAllPlaces();
+    CMarkerSet *set = window->CurrentSet();
+    auto *box = qobject_cast<CColBox *>(set->ListWidget());
+    ASSERT_TRUE(box);
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
+    ASSERT_TRUE(row);
+    box->Tree()->SelectItem(row, true, true);
+    ASSERT_EQ(set->SelectedPlaces(), QList<CPlaRec *>{york});
+
+    EXPECT_TRUE(set->CanApplyGeocodingAction(0));    // mark as tentative
+    EXPECT_FALSE(set->CanApplyGeocodingAction(1));   // not tentative yet
+    EXPECT_FALSE(set->CanApplyGeocodingAction(3));   // has coordinates: cannot be blocked
+    set->ApplyGeocodingAction(0);
+    window->OnUpdate(1);
+    EXPECT_EQ(york->GetGeocodingState(), 2);
+    EXPECT_EQ(row->checkValue, MapRowState::CheckedTentative);
+
+    set->ApplyGeocodingAction(2);   // remove geocoding
+    window->OnUpdate(1);
+    EXPECT_FALSE(york->HasLatLong());
+    EXPECT_EQ(row->checkValue, MapRowState::NotFound);   // no service to ask
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 11);
+    EXPECT_TRUE(set->CanApplyGeocodingAction(3));
+    set->ApplyGeocodingAction(3);   // block
+    window->OnUpdate(1);
+    EXPECT_EQ(york->GetGeocodingState(), 3);
+    EXPECT_EQ(row->checkValue, MapRowState::Blocked);
+    // One undo step per action.
+    QString undo;
+    ASSERT_TRUE(CUndoLog::GetUndoText(&undo));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 3);
 }
 
 } // namespace
