@@ -95,5 +95,7 @@ bool CSubViewMap::OpenRequest(const CSubViewOpenRequest &request)
 void CSubViewMap::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
-    m_window->setGeometry(rect());
+    // The window's construction can already make the frame lay out.
+    if (m_window)
+        m_window->setGeometry(rect());
 }

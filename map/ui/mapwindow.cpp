@@ -479,7 +479,9 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
         m_map->SetCenterAndZoom(MapPosition(Prefs::mapHrLong, Prefs::mapHrLat), Prefs::mapHrZoom, false);
     else
         ShowWorld();
-    m_map->setFocus();
+    // The window's focus goes on to the map (not taken here: the window may
+    // not be part of its frame yet).
+    setFocusProxy(m_map);
     UpdateControls();
 }
 
