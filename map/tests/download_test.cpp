@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+
+namespace MapDownloadTests {
 using MapTest::HttpRequest;
 using MapTest::HttpResponse;
 using MapTest::LocalHttpServer;
 using MapTest::WaitFor;
-
-namespace {
 
 QByteArray TilePng(QColor colour)
 {
@@ -195,7 +195,11 @@ TEST_F(MapDownloadTest, NoServerNoRequest)
 
 } // namespace
 
-namespace {
+namespace MapDownloadTests {
+using MapTest::HttpRequest;
+using MapTest::HttpResponse;
+using MapTest::LocalHttpServer;
+using MapTest::WaitFor;
 
 // The test programs allow servers on this machine only: a real tile server is
 // never asked.

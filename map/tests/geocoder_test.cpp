@@ -10,9 +10,9 @@
 #include <QUrlQuery>
 #include "model/schema/schematypeids.h"
 
-using namespace MapTest;
 
-namespace {
+namespace MapGeocoderTests {
+using namespace MapTest;
 
 class MapGeocoderTest : public ::testing::Test
 {

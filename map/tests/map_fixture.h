@@ -17,13 +17,22 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace MapTest {
 
 class MapTreeSink : public CDataNodeSink
 {
 public:
     QList<int> hints;
-    void OnDataNodeUpdate(void *, int hint, void *, bool) override { hints.append(hint); }
+    // Where the application would pass the hint on (windows under test).
+    std::function<void(int hint)> passOn;
+    void OnDataNodeUpdate(void *, int hint, void *, bool) override
+    {
+        hints.append(hint);
+        if (passOn)
+            passOn(hint);
+    }
 };
 
 inline MapTreeSink &MapSink()

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace MapProjectionTests {
 
 TEST(MapProjection, TileSizeAndCountFollowTheZoom)
 {

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-namespace {
+namespace MapTilesTests {
 
 void WriteTileFile(const QString &path, QColor colour = Qt::green)
 {

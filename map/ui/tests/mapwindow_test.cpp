@@ -2,6 +2,7 @@
 #include "map/ui/mapicons.h"
 #include "map/ui/mapwindow.h"
 #include "map/ui/markersetdlg.h"
+#include "map/tests/localhttpserver.h"
 #include "map/tests/map_fixture.h"
 
 #include "core/startup.h"
@@ -23,9 +24,11 @@
 #include <QRadioButton>
 #include <QTest>
 
-using namespace MapTest;
 
-namespace {
+namespace MapWindowTests {
+using namespace MapTest;
+using MapTest::HttpRequest;
+using MapTest::HttpResponse;
 
 QByteArray SampleProjectBytes()
 {
@@ -70,6 +73,9 @@ protected:
     }
     void TearDown() override
     {
+        MapSink().passOn = nullptr;
+        CGeoClient::Instance().ResetRun();
+        CGeoClient::Instance().SetServerAddress(QString());
         window.reset();
         SetUiAppSink(nullptr);
         FreeDataModel();
@@ -335,7 +341,10 @@ TEST_F(MapWindowTest, MarkerSetDialogChecksTheName)
 
 } // namespace
 
-namespace {
+namespace MapWindowTests {
+using namespace MapTest;
+using MapTest::HttpRequest;
+using MapTest::HttpResponse;
 
 // For a person to look at the window (run with --gtest_also_run_disabled_tests
 // on a display): the sample project's individuals and places, shown a while.
@@ -363,7 +372,10 @@ TEST_F(MapWindowTest, DISABLED_LookAtTheWindow)
 
 } // namespace
 
-namespace {
+namespace MapWindowTests {
+using namespace MapTest;
+using MapTest::HttpRequest;
+using MapTest::HttpResponse;
 
 TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
 {
@@ -399,6 +411,48 @@ TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
     QString undo;
     ASSERT_TRUE(CUndoLog::GetUndoText(&undo));
     EXPECT_EQ(CUndoLog::GetStepCount(), 3);
+}
+
+} // namespace
+
+namespace MapWindowTests {
+using namespace MapTest;
+using MapTest::HttpRequest;
+using MapTest::HttpResponse;
+
+// A place without coordinates waits for the geocoder; the answer gives it
+// coordinates and the broadcast brings its marker onto the map.
+TEST_F(MapWindowTest, GeocodedPlacesAppearOnTheMap)
+{
+    LocalHttpServer server([](const HttpRequest &request) {
+        HttpResponse r;
+        r.contentType = "application/json";
+        r.delayMs = 50;
+        if (request.path.startsWith("/srv/gc_stat.php"))
+            r.body = R"({"DRR":0,"NF-MULTI":1,"NF-MAX":10,"RES":"t"})";
+        else
+            r.body = R"({"result":"ok","place":[{"tentative":0,"lat":53.9590,"long":-1.0815}]})";
+        return r;
+    });
+    CGeoClient::Instance().ResetRun();
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    ASSERT_TRUE(york);
+    york->RemoveLatLong();
+    CDataNode::BroadcastAndCommit();
+    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+
+    window->ShowAllPlaces();
+    EXPECT_FALSE(window->GeocodingNote()->isVisible());
+    auto *box = qobject_cast<CColBox *>(window->CurrentSet()->ListWidget());
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->checkValue, MapRowState::Waiting);
+    EXPECT_EQ(window->MapCtrl()->Markers().Count(), 11);
+    ASSERT_TRUE(WaitFor([&]() { return window->MapCtrl()->Markers().Count() == 12; }));
+    EXPECT_EQ(row->checkValue, MapRowState::Checked);
+    EXPECT_TRUE(york->HasLatLong());
+    EXPECT_EQ(server.requests.size(), 2);
 }
 
 } // namespace

@@ -16,12 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+
+namespace MapCtrlTests {
 using MapTest::HttpRequest;
 using MapTest::HttpResponse;
 using MapTest::LocalHttpServer;
 using MapTest::WaitFor;
-
-namespace {
 
 void WriteColouredTile(const QString &path, QColor colour)
 {
