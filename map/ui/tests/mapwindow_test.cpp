@@ -9,11 +9,15 @@
 #include "model/records/indrec.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "model/schema/typenode.h"
+#include "ui/clipformats.h"
 #include "ui/colbox.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMimeData>
 #include <QSet>
 #include <QComboBox>
 #include <QDir>
@@ -456,3 +460,75 @@ TEST_F(MapWindowTest, GeocodedPlacesAppearOnTheMap)
 }
 
 } // namespace
+
+namespace MapWindowTests {
+using namespace MapTest;
+
+QMimeData *NodeListData(const QList<CDataNode *> &nodes)
+{
+    QByteArray bytes;
+    const qint32 count = qint32(nodes.size());
+    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
+    for (CDataNode *node : nodes) {
+        const quintptr raw = quintptr(node);
+        bytes.append(reinterpret_cast<const char *>(&raw), sizeof(raw));
+    }
+    auto *data = new QMimeData;
+    data->setData(UtClipboardFormatName(kClipDataNodeList), bytes);
+    return data;
+}
+
+// Dropping a record from another window gives its Place record the spot's
+// coordinates; a fact stands for its place; two records are refused.
+TEST_F(MapWindowTest, DroppingAPlaceOrAFactSetsItsCoordinates)
+{
+    window->ShowAllIndividuals();
+    CQkMapCtrl *map = window->MapCtrl();
+    CPlaRec *skipton = FindPlaceRecordByText(QStringLiteral("Skipton, Yorkshire, England"));
+    ASSERT_TRUE(skipton);
+    const QPoint spot(map->width() / 2 + 30, map->height() / 2 - 20);
+    MapPosition expected;
+    ASSERT_TRUE(map->ClientToPosition(QPointF(spot), &expected));
+
+    auto drop = [&](QMimeData *data) {
+        QDragEnterEvent enter(spot, Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &enter);
+        QDropEvent event(QPointF(spot), Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &event);
+        delete data;
+    };
+    {
+        CUtMessageScript script({kIdOk});
+        drop(NodeListData({skipton, FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"))}));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Dragged item does not reference a Place record"));
+    }
+    // A birth fact whose place is Skipton.
+    CDataNode *birth = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !birth; n = n->GetNextSibling())
+        for (CDataNode *c = n->GetFirstChild(); c; c = c->GetNextSibling())
+            if (PlaceRecordOfFact(c) == skipton && c->GetFieldType()->IsFact())
+                birth = c;
+    ASSERT_TRUE(birth);
+    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+    {
+        CUtMessageScript script({kIdOk});
+        drop(NodeListData({birth}));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("The recorded latitude/longitude")));
+    }
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(skipton->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, expected.latitude, 1e-5);
+    EXPECT_NEAR(lon, expected.longitude, 1e-5);
+    // The marker moved with the place.
+    bool found = false;
+    for (int i = 0; i < map->Markers().Count(); ++i)
+        if (static_cast<CMarkerRec *>(map->Markers().At(i).userData)->place == skipton) {
+            EXPECT_NEAR(map->Markers().At(i).position.latitude, expected.latitude, 1e-5);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+} // namespace MapWindowTests
