@@ -19,6 +19,7 @@
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
+#include "app/mapsubview.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -182,6 +183,7 @@ bool CQkApp::BuildModel()
     CSubViewRelship::Register();
     RegisterPropertyBox();
     RegisterProjectTasks(this);
+    CSubViewMap::Register();
     return true;
 }
 

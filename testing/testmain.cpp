@@ -34,6 +34,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_home = std::make_unique<QTemporaryDir>();
     qputenv("LINDOREL_HOME", g_home->path().toUtf8());
+    // Network code of the program talks only to servers on this machine.
+    qputenv("LINDOREL_LOOPBACK_ONLY", "1");
     qputenv("XDG_CONFIG_HOME", (g_home->path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (g_home->path() + "/data").toUtf8());
 

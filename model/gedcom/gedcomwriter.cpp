@@ -143,7 +143,8 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
             const auto *record = static_cast<const CRecordNode *>(n);
             const CDataNode *first = record->GetFirstChild();
             const bool ok = (first && first->GetTypeId() == TypeId::TEXT &&
-                             qstrcmp(record->GetClassName(), "CRecordNode") == 0)
+                             (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||
+                              qstrcmp(record->GetClassName(), "CPlaRec") == 0))
                                 ? WritePlainNoteRecord(s, record)
                                 : record->WriteGedcom(s, 0);
             if (!ok)

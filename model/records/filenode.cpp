@@ -9,6 +9,7 @@
 #include "model/tree/nodefactory.h"
 #include "model/records/noterec.h"
 #include "model/records/objrec.h"
+#include "model/records/plarec.h"
 #include "model/records/srcrec.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
@@ -77,6 +78,7 @@ void RegisterFileNodeClasses()
     RegisterNodeClass<CNoteRec>(QStringLiteral("CNoteRec"));
     RegisterNodeClass<CObjRec>(QStringLiteral("CObjRec"));
     RegisterNodeClass<CSrcRec>(QStringLiteral("CSrcRec"));
+    RegisterNodeClass<CPlaRec>(QStringLiteral("CPlaRec"));
 }
 
 // ---------------------------------------------------------------------------

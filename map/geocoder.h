@@ -1,0 +1,136 @@
+#pragma once
+
+// Background geocoding of Place records through the maker's geocoding service.
+//
+// The service's address is a setting (registry value "Map-Geocoding Server"
+// under "Preferences\Sundry", e.g. "https://geo.example.org"), and so is the
+// key that signs each request ("Map-Geocoding Key"); without an address the
+// feature is off and says so (GeoIsConfigured, GeoNotConfiguredText). See
+// docs/maps.md.
+//
+// Places are queued by the map window's side lists (GeoQueuePlace). Requests
+// go out one at a time, asynchronously on the UI thread's event loop (Qt's
+// network access manager never blocks it), after the once-per-run settings
+// request; each answer is put on the finished list and GeoOnResults applies
+// the finished list to the Place records inside one undo step per batch.
+// GeoClearQueue cancels: the request in flight is aborted, both lists are
+// dropped, and no answer of the cancelled work ever reaches a record.
+//
+// UI thread only.
+
+#include <QChar>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+class CPlaRec;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct GeoRequest
+{
+    int recordId = 0;
+    QString text;
+    bool standardized = false;
+    int status = 6;            // 1 found, 2 not found, 3 limit, 4 busy/stop, 5 other, 6 failed, 7 refused
+    double latitude = 0;
+    double longitude = 0;
+    bool tentative = false;
+    QChar creditCode;
+    QString noticeLink;
+    QJsonObject reply;
+};
+
+// Parses one answer of the service into the request (status, coordinates,
+// tentative flag, credit code, notice link). httpStatus is the HTTP status
+// code; body the reply's bytes. Sets the client's limit flag on "limit_reached".
+void GeoParseAnswer(GeoRequest *request, int httpStatus, const QByteArray &body);
+
+// The path and query of a geocoding request (signature included).
+QString GeoRequestPath(const QString &normalisedText, const QString &country, bool lookup, int usageCount,
+                       const QString &token, const QString &key, bool debug);
+
+class CGeoClient : public QObject
+{
+    Q_OBJECT
+public:
+    static CGeoClient &Instance();
+
+    bool IsConfigured() const;
+    QString ServerAddress() const;
+    // Overrides the stored settings for this run (tests).
+    void SetServerAddress(const QString &address) { m_server = address; m_serverSet = true; }
+    void SetSignatureKey(const QString &key) { m_key = key; m_keySet = true; }
+
+    bool IsStopped() const { return m_stopped; }
+    bool IsBusy() const { return m_reply != nullptr || m_running; }
+    int PendingCount() const { return int(m_pending.size()); }
+    int FinishedCount() const { return int(m_finished.size()); }
+    int UsageCount() const { return m_usage; }
+    bool SettingsFetched() const { return m_settingsFetched; }
+    // Forgets everything of this run (tests): flags, counts and settings.
+    void ResetRun();
+
+signals:
+    // Geocoding stopped (kind 2, with the service's notice link) or automatic
+    // geocoding was switched off after too many places were not found (kind 1).
+    void notice(int kind, const QString &link);
+    // A batch of answers was applied.
+    void resultsApplied(int count);
+
+private:
+    friend bool GeoQueuePlace(CPlaRec *place, bool urgent);
+    friend void GeoClearQueue();
+    friend void GeoOnResults();
+    friend void GeoInit();
+    friend void GeoParseAnswer(GeoRequest *, int, const QByteArray &);
+
+    CGeoClient();
+    void StartWorker();
+    void FetchSettings();
+    void OnSettingsReply(QNetworkReply *reply);
+    void SendNext();
+    void OnAnswer(QNetworkReply *reply);
+    void Stop();
+    QNetworkReply *Post(const QString &path);
+    QString SignatureKey() const;
+
+    QNetworkAccessManager *m_network = nullptr;
+    QList<GeoRequest *> m_pending;    // owned
+    QList<GeoRequest *> m_finished;   // owned, newest first
+    GeoRequest *m_current = nullptr;  // owned while in flight
+    QNetworkReply *m_reply = nullptr;
+    bool m_running = false;
+    int m_sentThisRun = 0;            // requests of the current worker run
+    quint64 m_generation = 0;         // bumped by GeoClearQueue
+
+    QString m_server, m_key;
+    bool m_serverSet = false, m_keySet = false;
+    QString m_country;
+    int m_usage = 0;
+    qint64 m_settingsTime = 0;
+    bool m_settingsFetched = false;
+    int m_dailyReduction = 0;
+    int m_notFoundWeight = 1;
+    int m_notFoundLimit = 0;
+    QString m_token;
+    bool m_limit = false;
+    bool m_stopped = false;
+    QChar m_credit[3];
+    int m_notFoundCount = 0;
+    int m_resultCount = 0;
+};
+
+void GeoInit();
+void GeoShutdown();
+bool GeoIsConfigured();
+// "Automatic geocoding is not available: no geocoding service is configured."
+QString GeoNotConfiguredText();
+// Queues a place that wants geocoding; false when it does not want it, when
+// automatic geocoding is off or stopped, when no service is configured, or
+// when the place has no text.
+bool GeoQueuePlace(CPlaRec *place, bool urgent);
+// Applies the finished answers to the Place records (one undo step).
+void GeoOnResults();
+// Cancels: drops both lists and aborts the request in flight.
+void GeoClearQueue();

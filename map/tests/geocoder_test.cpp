@@ -1,0 +1,195 @@
+#include "map/geocoder.h"
+#include "map/tests/localhttpserver.h"
+#include "map/tests/map_fixture.h"
+
+#include "core/utmd5.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+
+#include <QTest>
+#include <QUrlQuery>
+#include "model/schema/schematypeids.h"
+
+
+namespace MapGeocoderTests {
+using namespace MapTest;
+
+class MapGeocoderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartMapModel());
+        ASSERT_TRUE(ReadMapGedcom(PlacesGedcom()));
+        Prefs::mapAutoGeocoding = true;
+        Prefs::mapAutoFlagAllTentative = false;
+        CGeoClient::Instance().ResetRun();
+        CGeoClient::Instance().SetSignatureKey(QStringLiteral("k3y-test"));
+        CUndoLog::Reset();
+    }
+    void TearDown() override
+    {
+        CGeoClient::Instance().ResetRun();
+        CGeoClient::Instance().SetServerAddress(QString());
+        FreeDataModel();
+    }
+
+    // A service that knows Hebden Bridge and Todmorden.
+    static HttpResponse Answer(const HttpRequest &request, int delayMs, QList<QString> *texts)
+    {
+        HttpResponse r;
+        r.contentType = "application/json";
+        r.delayMs = delayMs;
+        if (request.path.startsWith("/srv/gc_stat.php")) {
+            r.body = R"({"DRR":0,"NF-MULTI":1,"NF-MAX":10,"RES":"tok42"})";
+            r.delayMs = 0;
+            return r;
+        }
+        const QUrlQuery query(QUrl(QString::fromLatin1(request.path)).query());
+        const QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        if (texts)
+            texts->append(text);
+        if (text.startsWith(QStringLiteral("Hebden Bridge")))
+            r.body = R"({"result":"ok","cflag":"G","place":[{"tentative":0,"lat":53.7421,"long":-2.0143}]})";
+        else if (text.startsWith(QStringLiteral("Todmorden")))
+            r.body = R"({"Result":"ok","place":[{"Tentative":1,"Lat":53.7137,"Long":-2.0990}]})";
+        else
+            r.body = R"({"result":"not_found"})";
+        return r;
+    }
+};
+
+TEST_F(MapGeocoderTest, WithoutAServiceTheFeatureSaysSoAndQueuesNothing)
+{
+    CGeoClient::Instance().SetServerAddress(QString());
+    EXPECT_FALSE(GeoIsConfigured());
+    EXPECT_FALSE(GeoNotConfiguredText().isEmpty());
+    EXPECT_FALSE(GeoQueuePlace(Place(1), false));
+    EXPECT_EQ(Place(1)->GetGeocodingState(), -1);
+}
+
+TEST_F(MapGeocoderTest, GeocodingFillsThePlacesCoordinates)
+{
+    QList<QString> texts;
+    LocalHttpServer server([&](const HttpRequest &r) { return Answer(r, 0, &texts); });
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    ASSERT_TRUE(GeoIsConfigured());
+
+    // Halifax has coordinates and Thiepval is blocked: neither wants geocoding.
+    EXPECT_FALSE(GeoQueuePlace(Place(2), false));
+    EXPECT_FALSE(GeoQueuePlace(Place(4), false));
+    ASSERT_TRUE(GeoQueuePlace(Place(1), false));
+    ASSERT_TRUE(GeoQueuePlace(Place(3), true));
+    EXPECT_EQ(Place(1)->GetGeocodingState(), -2);
+    EXPECT_FALSE(GeoQueuePlace(Place(1), false));   // already waiting
+
+    ASSERT_TRUE(WaitFor([&]() { return !Place(1)->IsQueued() && !Place(3)->IsQueued(); }));
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(Place(1)->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, 53.7421, 1e-6);
+    EXPECT_NEAR(lon, -2.0143, 1e-6);
+    EXPECT_EQ(Place(1)->GetGeocodingState(), 0);
+    // The standardized text was sent for Todmorden (urgent: first), and its
+    // answer was tentative.
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("Todmorden, West Yorkshire, England"));
+    ASSERT_TRUE(Place(3)->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, 53.7137, 1e-6);
+    EXPECT_EQ(Place(3)->GetGeocodingState(), 2);
+
+    // The settings request went first; each request is signed with the token.
+    ASSERT_GE(server.requests.size(), 3);
+    EXPECT_TRUE(server.requests[0].path.startsWith("/srv/gc_stat.php?ver1=7&ver2=0&ver3=7"));
+    const HttpRequest &first = server.requests[1];
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_TRUE(first.headers.value("user-agent").startsWith("Lindorel/"));
+    const QUrlQuery query(QUrl(QString::fromLatin1(first.path)).query());
+    QString signature;
+    UtMd5HexOfText(QStringLiteral("Todmorden, West Yorkshire, Englandk3y-testtok42"), &signature, true);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("res")), signature);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("action")), QStringLiteral("geocode"));
+
+    // The coordinates came in one undoable step.
+    QString undoText;
+    EXPECT_TRUE(CUndoLog::GetUndoText(&undoText));
+    EXPECT_EQ(undoText, QStringLiteral("Set Latitude/Longitude for Place Record(s)")) << qPrintable(undoText);
+}
+
+TEST_F(MapGeocoderTest, CancellingDropsTheWorkAndWritesNothing)
+{
+    LocalHttpServer server([&](const HttpRequest &r) { return Answer(r, 400, nullptr); });
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    ASSERT_TRUE(GeoQueuePlace(Place(1), false));
+    ASSERT_TRUE(GeoQueuePlace(Place(3), false));
+    // Wait until the first request is at the server, then cancel.
+    ASSERT_TRUE(WaitFor([&]() { return server.requests.size() >= 2; }));
+    GeoClearQueue();
+    EXPECT_FALSE(CGeoClient::Instance().IsBusy());
+    EXPECT_EQ(CGeoClient::Instance().PendingCount(), 0);
+    QTest::qWait(700);
+    EXPECT_FALSE(Place(1)->HasLatLong());
+    EXPECT_FALSE(Place(3)->HasLatLong());
+    EXPECT_FALSE(Place(1)->IsQueued());
+    EXPECT_EQ(server.requests.size(), 2);   // settings and the first place only
+}
+
+TEST_F(MapGeocoderTest, AnEditedNameIsQueuedAgain)
+{
+    QList<QString> texts;
+    LocalHttpServer server([&](const HttpRequest &r) { return Answer(r, 300, &texts); });
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    ASSERT_TRUE(GeoQueuePlace(Place(1), false));
+    ASSERT_TRUE(WaitFor([&]() { return server.requests.size() >= 2; }));
+    Place(1)->FindChild(TypeId::TEXT)->SetTextValue(QStringLiteral("Hebden Bridge, West Yorkshire"));
+    CDataNode::BroadcastAndCommit();
+    ASSERT_TRUE(WaitFor([&]() { return texts.size() == 2 && !Place(1)->IsQueued(); }));
+    EXPECT_EQ(texts[1], QStringLiteral("Hebden Bridge, West Yorkshire"));
+    EXPECT_TRUE(Place(1)->HasLatLong());
+}
+
+struct AnswerCase
+{
+    int http;
+    const char *body;
+    int status;
+};
+
+TEST(MapGeocoderAnswers, StatusesFromTheReply)
+{
+    const AnswerCase cases[] = {
+        {200, R"({"result":"ok","place":[{"tentative":0,"lat":1.5,"long":2.5}]})", 1},
+        {200, R"({"result":"ok","place":[{"tentative":0,"lat":95,"long":2.5}]})", 6},     // off the world
+        {200, R"({"result":"ok","place":[]})", 6},
+        {200, R"({"result":"ok","place":[{"lat":1,"long":2}]})", 6},                      // no tentative
+        {200, R"({"result":"not_found"})", 2},
+        {200, R"({"result":"busy"})", 4},
+        {200, R"({"result":"stop_notify","stop_notify_link":"https://example.org/n"})", 4},
+        {200, R"({"result":"what"})", 5},
+        {200, "not json", 6},
+        {401, "", 7},
+        {500, R"({"result":"ok"})", 6},
+    };
+    for (const AnswerCase &c : cases) {
+        GeoRequest r;
+        GeoParseAnswer(&r, c.http, QByteArray(c.body));
+        EXPECT_EQ(r.status, c.status) << c.body;
+    }
+    GeoRequest notice;
+    GeoParseAnswer(&notice, 200, R"({"result":"stop_notify","stop_notify_link":"https://example.org/n"})");
+    EXPECT_EQ(notice.noticeLink, QStringLiteral("https://example.org/n"));
+}
+
+TEST(MapGeocoderAnswers, PlaceCoordinatesTextRoundTrip)
+{
+    double lat = 0, lon = 0;
+    EXPECT_EQ(CPlaRec::FormatLatLong(53.7421, -2.0143), QStringLiteral("N53.742100 W2.014300"));
+    ASSERT_TRUE(CPlaRec::ParseLatLong(QStringLiteral("N53.742100 W2.014300"), &lat, &lon));
+    EXPECT_DOUBLE_EQ(lat, 53.7421);
+    EXPECT_DOUBLE_EQ(lon, -2.0143);
+    ASSERT_TRUE(CPlaRec::ParseLatLong(QStringLiteral("-33.5, 151.25"), &lat, &lon));
+    EXPECT_DOUBLE_EQ(lat, -33.5);
+    EXPECT_FALSE(CPlaRec::ParseLatLong(QStringLiteral("N93 W2"), &lat, &lon));
+    EXPECT_FALSE(CPlaRec::ParseLatLong(QStringLiteral("somewhere"), &lat, &lon));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for the map's tests: tile and
+// geocoding requests are answered by a handler, optionally after a delay or
+// never. It counts requests and the most it held open at once, so that tests
+// can see parallel downloads. Never reaches beyond the loopback interface.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace MapTest {
+
+struct HttpRequest
+{
+    QByteArray method;
+    QByteArray path;   // with the query
+    QHash<QByteArray, QByteArray> headers;   // lower-case names
+    QByteArray body;
+};
+
+struct HttpResponse
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/octet-stream";
+    int delayMs = 0;      // answer after this long
+    bool never = false;   // keep the connection open without answering
+};
+
+class LocalHttpServer : public QTcpServer
+{
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest &)>;
+
+    explicit LocalHttpServer(Handler handler) : m_handler(std::move(handler))
+    {
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+
+    QList<HttpRequest> requests;
+    int open = 0;   // requests received and not yet answered
+    int peakOpen = 0;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer]() {
+            buffer->append(socket->readAll());
+            for (;;) {
+                const int end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                HttpRequest request;
+                const QList<QByteArray> lines = buffer->left(end).split('\n');
+                const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+                request.method = first.value(0);
+                request.path = first.value(1);
+                for (int i = 1; i < lines.size(); ++i) {
+                    const int colon = lines[i].indexOf(':');
+                    if (colon > 0)
+                        request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                }
+                const int length = request.headers.value("content-length").toInt();
+                if (buffer->size() < end + 4 + length)
+                    return;
+                request.body = buffer->mid(end + 4, length);
+                buffer->remove(0, end + 4 + length);
+                Serve(socket, request);
+            }
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void Serve(QTcpSocket *socket, const HttpRequest &request)
+    {
+        requests.append(request);
+        ++open;
+        peakOpen = qMax(peakOpen, open);
+        const HttpResponse response = m_handler(request);
+        if (response.never)
+            return;   // the request stays open until the client gives up
+        QPointer<QTcpSocket> guard(socket);
+        auto answer = [this, guard, response]() {
+            --open;
+            if (!guard)
+                return;
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+            out += "Content-Type: " + response.contentType + "\r\n";
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            out += "Connection: keep-alive\r\n\r\n";
+            out += response.body;
+            guard->write(out);
+        };
+        if (response.delayMs > 0)
+            QTimer::singleShot(response.delayMs, this, answer);
+        else
+            answer();
+    }
+
+    Handler m_handler;
+};
+
+// Spins the event loop until the condition holds or the time is up.
+inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace MapTest

@@ -1,0 +1,1012 @@
+#include "map/ui/mapwindow.h"
+
+#include "map/geocoder.h"
+#include "map/tiledownloader.h"
+#include "map/ui/mapicons.h"
+#include "map/ui/markersetdlg.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/plarec.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+#include "ui/clipformats.h"
+#include "ui/uiappsink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMapGap = 5;
+constexpr int kMapMargin = 10;
+constexpr int kMapFitZoomLimit = 7;
+
+// The first Place record a dragged node list stands for, and the fact that led
+// to it (when a fact was dragged).
+CPlaRec *MapPlaceOfDropped(const QMimeData *data, CDataNode **fact, int *count)
+{
+    *fact = nullptr;
+    *count = 0;
+    const QByteArray bytes = data->data(UtClipboardFormatName(kClipDataNodeList));
+    if (bytes.size() < int(sizeof(qint32)))
+        return nullptr;
+    qint32 n = 0;
+    memcpy(&n, bytes.constData(), sizeof(n));
+    *count = n;
+    if (n != 1 || bytes.size() < int(sizeof(qint32) + sizeof(quintptr)))
+        return nullptr;
+    quintptr raw = 0;
+    memcpy(&raw, bytes.constData() + sizeof(qint32), sizeof(raw));
+    auto *node = reinterpret_cast<CDataNode *>(raw);
+    if (!node)
+        return nullptr;
+    if (auto *place = dynamic_cast<CPlaRec *>(node))
+        return place;
+    if (node->GetTypeId() == TypeId::PLAC) {
+        QString text;
+        node->GetText(text);
+        return FindPlaceRecordByText(text);
+    }
+    if (node->GetFieldType() && node->GetFieldType()->IsFact()) {
+        *fact = node;
+        return PlaceRecordOfFact(node);
+    }
+    return nullptr;
+}
+
+// "Check All": a click moves it from unchecked to checked, from checked to
+// indeterminate and from indeterminate to unchecked.
+class CMapCheckAllBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Unchecked ? Qt::Checked
+                      : checkState() == Qt::Checked ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
+    }
+};
+
+} // namespace
+
+// ===========================================================================
+// CQkMapCtrl
+
+CQkMapCtrl::CQkMapCtrl(CMapDlg *owner, QWidget *parent) : COSMCtrl(parent), m_owner(owner)
+{
+    setAcceptDrops(true);
+}
+
+void CQkMapCtrl::DeselectAll()
+{
+    COSMCtrl::DeselectAll();
+    m_owner->CloseBalloon();
+}
+
+void CQkMapCtrl::OnMarkersChanging()
+{
+    if (m_owner->Balloon() && m_owner->Balloon()->isVisible())
+        m_owner->CloseBalloon();
+}
+
+void CQkMapCtrl::ShowBalloonAtMarker(int index)
+{
+    if (index < 0 || index >= Markers().Count())
+        return;
+    QPointF p;
+    if (!PositionToClient(Markers().At(index).position, &p))
+        return;
+    const QPoint at(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)));
+    if (rect().contains(at))
+        m_owner->Balloon()->ShowAt(static_cast<CMarkerRec *>(Markers().At(index).userData), mapTo(m_owner, at));
+    else
+        m_owner->CloseBalloon();
+}
+
+void CQkMapCtrl::OnMarkerClicked(Qt::KeyboardModifiers, const QPoint &, int index)
+{
+    QPointF p;
+    if (!PositionToClient(Markers().At(index).position, &p))
+        return;
+    const QPoint at = mapTo(m_owner, QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5))));
+    CMapBalloon *balloon = m_owner->Balloon();
+    if (balloon->isVisible() && balloon->Element() == Markers().At(index).userData && balloon->Point() == at)
+        m_owner->CloseBalloon();
+    else
+        ShowBalloonAtMarker(index);
+}
+
+bool CQkMapCtrl::AssignPlaceAt(CPlaRec *place, const QPoint &point, CDataNode *droppedNode)
+{
+    MapPosition position;
+    if (!place || !ClientToPosition(QPointF(point), &position) || std::fabs(position.longitude) > 180
+        || std::fabs(position.latitude) > 90)
+        return false;
+    const bool has = place->HasLatLong();
+    const QString text = has ? QStringLiteral("The recorded latitude/longitude for the Place record will be changed to the specified location")
+                             : QStringLiteral("The Place record will be assigned the latitude/longitude of the specified location");
+    if (UtMessageBox(this, text, QStringLiteral("Lindorel"), kMbOkCancel) != kIdOk)
+        return false;
+    const bool undo = CUndoLog::IsRecording();
+    if (undo)
+        CUndoLog::BeginStep(has ? 189 : 188);
+    place->SetLatLong(position.latitude, position.longitude, false);
+    if (place->GetGeocodingState() == 1)
+        place->SetGeocodingState(0);
+    if (CMarkerSet *set = m_owner->CurrentSet())
+        set->droppedNode = droppedNode ? droppedNode : place;
+    CDataNode::BroadcastAndCommit();
+    if (undo)
+        CUndoLog::EndStep();
+    update();
+    return true;
+}
+
+void CQkMapCtrl::OnMarkerDropped(const QPoint &point, int index)
+{
+    setFocus();
+    auto *element = static_cast<CMarkerRec *>(Markers().At(index).userData);
+    const MapPosition start = DragStartPosition();
+    if (!element || !element->place)
+        return;
+    CPlaRec *place = element->place;
+    if (!AssignPlaceAt(place, point, place)) {
+        if (index < Markers().Count())
+            Markers().At(index).position = start;
+        update();
+    }
+}
+
+QList<CDataNode *> CQkMapCtrl::MarkerFacts(const MapMarker &marker) const
+{
+    auto *element = static_cast<CMarkerRec *>(marker.userData);
+    return element ? element->facts : QList<CDataNode *>();
+}
+
+void CQkMapCtrl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        m_owner->CloseBalloon();
+    COSMCtrl::mousePressEvent(event);
+}
+
+void CQkMapCtrl::resizeEvent(QResizeEvent *event)
+{
+    if (m_owner->Balloon() && m_owner->Balloon()->isVisible())
+        m_owner->CloseBalloon();
+    COSMCtrl::resizeEvent(event);
+}
+
+void CQkMapCtrl::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_owner->CloseBalloon();
+    if (event->mimeData()->hasFormat(UtClipboardFormatName(kClipDataNodeList))) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CQkMapCtrl::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(UtClipboardFormatName(kClipDataNodeList))) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    }
+}
+
+void CQkMapCtrl::dropEvent(QDropEvent *event)
+{
+    CDataNode *fact = nullptr;
+    int count = 0;
+    CPlaRec *place = MapPlaceOfDropped(event->mimeData(), &fact, &count);
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+    if (!place) {
+        UtMessageBox(this, QStringLiteral("Dragged item does not reference a Place record"));
+        setFocus();
+        return;
+    }
+    AssignPlaceAt(place, event->position().toPoint(), fact ? fact : place);
+    setFocus();
+}
+
+// ===========================================================================
+// CMapBalloon
+
+CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
+{
+    setObjectName(QStringLiteral("895"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    setPalette(pal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(3);
+    auto *top = new QHBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("2848"));
+    m_title->setTextFormat(Qt::RichText);
+    connect(m_title, &QLabel::linkActivated, this, [this]() {
+        if (m_element && m_element->set)
+            m_element->set->SelectByPlace(m_element->place, true);
+    });
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("9999"));
+    close->setText(QStringLiteral("\u00d7"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, m_owner, [this]() { m_owner->CloseBalloon(); });
+    top->addWidget(m_title, 1);
+    top->addWidget(close);
+    layout->addLayout(top);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("2302"));
+    layout->addWidget(m_list, 1);
+    auto *buttons = new QHBoxLayout;
+    auto *find = new QToolButton(this);
+    find->setObjectName(QStringLiteral("33808"));
+    find->setText(QStringLiteral("Find in List"));
+    connect(find, &QToolButton::clicked, this, [this]() {
+        if (!m_element || !m_element->set)
+            return;
+        auto *fact = static_cast<CDataNode *>(m_list->currentItem() ? m_list->currentItem()->data(Qt::UserRole).value<void *>() : nullptr);
+        const bool found = fact ? m_element->set->SelectByRecord(fact, true) : m_element->set->SelectByPlace(m_element->place, true);
+        if (!found)
+            UtMessageBox(this, QStringLiteral("Not found"));
+    });
+    auto *centre = new QToolButton(this);
+    centre->setObjectName(QStringLiteral("3006"));
+    centre->setText(QStringLiteral("Centre Map Here"));
+    connect(centre, &QToolButton::clicked, this, [this]() {
+        double lat = 0, lon = 0;
+        if (m_element && m_element->place && m_element->place->GetLatLong(&lat, &lon))
+            m_owner->MapCtrl()->SetCenter(MapPosition(lon, lat), Prefs::mapZoomAnimation);
+    });
+    m_modeButton = new QToolButton(this);
+    m_modeButton->setObjectName(QStringLiteral("3004"));
+    m_modeButton->setCheckable(true);
+    m_modeButton->setText(QStringLiteral("All Events"));
+    connect(m_modeButton, &QToolButton::toggled, this, [this](bool on) { SetMode(on ? 2 : 1); });
+    buttons->addWidget(find);
+    buttons->addWidget(centre);
+    buttons->addWidget(m_modeButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    resize(360, 200);
+    hide();
+}
+
+void CMapBalloon::ShowAt(CMarkerRec *element, const QPoint &point)
+{
+    m_element = element;
+    m_set = element ? element->set : nullptr;
+    m_place = element ? element->place : nullptr;
+    m_point = point;
+    m_mode = !element ? 0 : (element->set && element->set->Kind() == CMarkerSet::Places ? 2 : 1);
+    {
+        const QSignalBlocker block(m_modeButton);
+        m_modeButton->setChecked(m_mode == 2);
+        m_modeButton->setEnabled(element && element->set && element->set->Kind() == CMarkerSet::Individuals);
+    }
+    // Below the marker, centred on it, kept inside the window.
+    int x = point.x() - width() / 2;
+    int y = point.y() + 10;
+    x = qBound(0, x, qMax(0, m_owner->width() - width()));
+    if (y + height() > m_owner->height())
+        y = qMax(0, point.y() - 30 - height());
+    move(x, y);
+    Fill();
+    show();
+    raise();
+}
+
+void CMapBalloon::SetMode(int mode)
+{
+    if (mode == 1 && !(m_element && m_element->set && m_element->set->Kind() == CMarkerSet::Individuals))
+        return;
+    m_mode = mode;
+    Fill();
+}
+
+void CMapBalloon::Detach()
+{
+    m_element = nullptr;
+}
+
+void CMapBalloon::Fill()
+{
+    m_list->clear();
+    if (!m_element || !m_element->place) {
+        m_title->clear();
+        return;
+    }
+    m_title->setText(QStringLiteral("<a href=\"place\">%1</a>").arg(m_element->place->GetPlaceName().toHtmlEscaped()));
+    QList<CDataNode *> facts;
+    if (m_mode == 1) {
+        // A family's fact stands under both partners' rows: listed once.
+        for (CDataNode *fact : m_element->facts)
+            if (!facts.contains(fact))
+                facts.append(fact);
+    } else {
+        for (int kind : {int(RecordKind::Individual), int(RecordKind::Family)}) {
+            CDataNode *root = CDataNode::GetRecordRoot(kind);
+            for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+                if (r->IsDeleted())
+                    continue;
+                for (CDataNode *c = r->GetFirstChild(); c; c = c->GetNextSibling())
+                    if (c->GetFieldType() && c->GetFieldType()->IsFact() && PlaceRecordOfFact(c) == m_element->place)
+                        facts.append(c);
+            }
+        }
+    }
+    for (CDataNode *fact : facts) {
+        QString date;
+        if (CDataNode *d = fact->FindDate())
+            d->GetText(date);
+        QString label = fact->GetTypeLabel();
+        if (label.isEmpty())
+            label = QStringLiteral("fact/event");
+        QString owner;
+        if (CRecordNode *record = fact->GetOwnerRecord()) {
+            if (record->GetRecordKind() == int(RecordKind::Family))
+                static_cast<CFamRec *>(record)->GetCoupleText(owner, false);
+            else
+                record->GetDisplayText(owner);
+        }
+        QString text = date.trimmed().isEmpty() ? QString() : date.trimmed() + QStringLiteral(": ");
+        text += label + QStringLiteral(" of ") + owner.trimmed();
+        auto *item = new QListWidgetItem(text, m_list);
+        item->setData(Qt::UserRole, QVariant::fromValue<void *>(fact));
+    }
+    if (facts.isEmpty())
+        new QListWidgetItem(QStringLiteral("No Events"), m_list);
+}
+
+// ===========================================================================
+// CMapDlg
+
+CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("755"));
+    setAutoFillBackground(true);
+    m_providers[0] = std::make_unique<COSMCtrlMapnikTileProvider>();
+    m_providers[1] = std::make_unique<COSMCtrlCyclemapTileProvider>();
+    m_providers[2] = std::make_unique<COSMCtrlMapquestOSMTileProvider>();
+    m_providers[3] = std::make_unique<COSMCtrlMapquestOpenAerialTileProvider>();
+    m_providers[4] = std::make_unique<COSMCtrlNlsProvider>();
+    m_providers[5] = std::make_unique<COSMCtrlOpenMapSurferProvider>();
+
+    auto *label = new QLabel(QStringLiteral("Marker Set:"), this);
+    label->setObjectName(QStringLiteral("setLabel"));
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("2709"));
+    m_combo->setIconSize(QSize(16, 16));
+    connect(m_combo, &QComboBox::currentIndexChanged, this, &CMapDlg::OnComboChanged);
+    m_tasks = new QPushButton(QStringLiteral("Set Tasks"), this);
+    m_tasks->setObjectName(QStringLiteral("2845"));
+    connect(m_tasks, &QPushButton::clicked, this, &CMapDlg::OnSetTasks);
+    m_checkAll = new CMapCheckAllBox(QStringLiteral("Check All"), this);
+    m_checkAll->setObjectName(QStringLiteral("2713"));
+    m_checkAll->setTristate(true);
+    connect(m_checkAll, &QCheckBox::clicked, this, &CMapDlg::OnCheckAll);
+    m_expand = new QPushButton(QStringLiteral("Expand All"), this);
+    m_expand->setObjectName(QStringLiteral("1702"));
+    connect(m_expand, &QPushButton::clicked, this, [this]() {
+        if (!m_current)
+            return;
+        m_current->ExpandAll(m_expand->text() == QLatin1String("Expand All"));
+        UpdateControls();
+    });
+    m_factTypes = new QPushButton(QStringLiteral("Fact Types..."), this);
+    m_factTypes->setObjectName(QStringLiteral("1704"));
+    connect(m_factTypes, &QPushButton::clicked, this, [this]() {
+        if (m_current && m_current->Kind() == CMarkerSet::Individuals)
+            MapRunFactTypesDialog(this, m_current);
+        RefreshMarkers();
+        UpdateControls();
+    });
+    m_records = new QPushButton(QStringLiteral("Records..."), this);
+    m_records->setObjectName(QStringLiteral("2451"));
+    connect(m_records, &QPushButton::clicked, this, [this]() {
+        if (m_current && MapChooseRecords(this, m_current)) {
+            RefreshMarkers();
+            UpdateControls();
+        }
+    });
+    m_locationLabel = new QLabel(QStringLiteral("Location:"), this);
+    m_locationLabel->setObjectName(QStringLiteral("2330"));
+    m_location = new QLineEdit(this);
+    m_location->setObjectName(QStringLiteral("2849"));
+    m_geoNote = new QLabel(this);
+    m_geoNote->setObjectName(QStringLiteral("geocodingNote"));
+    m_geoNote->setWordWrap(true);
+    QPalette notePal = m_geoNote->palette();
+    notePal.setColor(QPalette::WindowText, QColor(110, 80, 0));
+    m_geoNote->setPalette(notePal);
+
+    m_map = new CQkMapCtrl(this, this);
+    m_map->setObjectName(QStringLiteral("65535"));
+    m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);
+    m_map->SetUserAgent(MapUserAgent());
+    m_map->SetHandler(this);
+    MapMakeMarkerIcons(&m_map->Markers().Icons());
+    SelectMapType(Prefs::mapPrefType == 1 ? 4 : 0, true);
+    m_map->SetWheelZoom(true);
+    m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
+    m_map->SetDownloadTiles(true);
+
+    // What the geocoder tells the user: it stopped for this run, or automatic
+    // geocoding was switched off.
+    connect(&CGeoClient::Instance(), &CGeoClient::notice, this, [this](int kind, const QString &link) {
+        m_geoNotice = kind == 2 ? QStringLiteral("Geocoding has stopped for the rest of this session.")
+                                : QStringLiteral("Automatic geocoding has been switched off: too many places could not be found.");
+        if (!link.isEmpty())
+            m_geoNotice += QStringLiteral(" <a href=\"%1\">More information</a>").arg(link.toHtmlEscaped());
+        UpdateControls();
+        Relayout();
+    });
+    m_geoNote->setOpenExternalLinks(true);
+
+    m_balloon = new CMapBalloon(this);
+    resize(900, 600);
+    Relayout();
+    if (Prefs::mapHrZoom >= 0 && Prefs::mapHrZoom <= 18)
+        m_map->SetCenterAndZoom(MapPosition(Prefs::mapHrLong, Prefs::mapHrLat), Prefs::mapHrZoom, false);
+    else
+        ShowWorld();
+    // The window's focus goes on to the map (not taken here: the window may
+    // not be part of its frame yet).
+    setFocusProxy(m_map);
+    UpdateControls();
+}
+
+CMapDlg::~CMapDlg()
+{
+    m_map->SetHandler(nullptr);
+    m_map->DeleteAllMarkers();
+    m_sets.clear();
+}
+
+bool CMapDlg::SelectMapType(int type, bool providerFirst)
+{
+    static const char *const kSubfolders[5] = {"Standard OSM", "Cyclemap", "MapquestOSM", "MapquestOpenAerial", "NLS"};
+    if (type < 0 || type > 4)
+        type = 0;
+    const QString base = GetUiAppSink().AppFolder(33);
+    const QString folder = base.isEmpty() ? QString() : base + QStringLiteral("/Cache/") + QLatin1String(kSubfolders[type]);
+    m_map->SetTileBackground(type == 4);
+    m_map->SetAttributionKind(type == 4 ? 3 : 1);
+    if (providerFirst) {
+        m_map->SetCacheFolder(folder);
+        m_map->SetTileProvider(m_providers[type].get());
+    } else {
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        m_map->SetCacheFolder(folder);
+        m_map->SetTileProvider(m_providers[type].get());
+    }
+    return !base.isEmpty();
+}
+
+int CMapDlg::CurrentMapType() const
+{
+    for (int i = 0; i < 5; ++i)
+        if (m_map->TileProvider() == m_providers[i].get())
+            return i;
+    return 0;
+}
+
+void CMapDlg::ShowWorld()
+{
+    CloseBalloon();
+    m_map->SetCenterAndZoom(MapPosition(0, 30), m_map->width() >= 600 ? 1.0 : 0.0, false);
+}
+
+void CMapDlg::FitMarkers()
+{
+    CloseBalloon();
+    MapPosition nw, se;
+    m_map->GetMarkerBounds(false, &nw, &se);
+    if (m_map->Markers().Count() == 0 || !m_map->ZoomToBounds(nw, se, false, kMapFitZoomLimit, 30))
+        ShowWorld();
+}
+
+QString CMapDlg::MakeUniqueSetName(const QString &wanted) const
+{
+    auto taken = [this](const QString &name) {
+        for (const auto &s : m_sets)
+            if (s->name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (wanted.isEmpty())
+        return QString();
+    if (!taken(wanted))
+        return wanted;
+    for (int i = 2; i <= 10000; ++i) {
+        const QString name = QStringLiteral("%1 (%2)").arg(wanted).arg(i);
+        if (!taken(name))
+            return name;
+    }
+    return QString();
+}
+
+int CMapDlg::ChooseMarkerImage(int preferred) const
+{
+    int used[12] = {};
+    for (const auto &s : m_sets)
+        if (s->image >= 0 && s->image < 12)
+            ++used[s->image];
+    if (preferred >= 0 && preferred < 12 && used[preferred] == 0)
+        return preferred;
+    for (int group = 0; group < 3; ++group)
+        if (!used[group * 4] && !used[group * 4 + 1] && !used[group * 4 + 2] && !used[group * 4 + 3])
+            return 5 * group;
+    int best = 0;
+    for (int i = 1; i < 12; ++i)
+        if (used[i] < used[best])
+            best = i;
+    return best;
+}
+
+CMarkerSet *CMapDlg::CreateMarkerSet(const QString &name, int kind, int image)
+{
+    std::unique_ptr<CMarkerSet> set = MakeMarkerSet(this, kind);
+    if (!set->Create(this, QRect(kMapMargin, 100, 200, 200)))
+        return nullptr;
+    set->name = name;
+    set->image = image;
+    CMarkerSet *raw = set.get();
+    m_sets.push_back(std::move(set));
+    raw->ShowList(false);
+    RebuildCombo();
+    SelectSet(raw);
+    Relayout();
+    return raw;
+}
+
+void CMapDlg::RebuildCombo()
+{
+    const QSignalBlocker block(m_combo);
+    m_combo->clear();
+    // The top set (drawn last) is listed first.
+    for (auto it = m_sets.rbegin(); it != m_sets.rend(); ++it)
+        m_combo->addItem(QIcon(QPixmap::fromImage(MapSmallMarkerImage((*it)->image))), (*it)->name,
+                         QVariant::fromValue<void *>(it->get()));
+    const int index = m_combo->findData(QVariant::fromValue<void *>(m_current));
+    m_combo->setCurrentIndex(index);
+}
+
+void CMapDlg::SelectSet(CMarkerSet *set)
+{
+    const int index = m_combo->findData(QVariant::fromValue<void *>(set));
+    if (index >= 0 && index != m_combo->currentIndex())
+        m_combo->setCurrentIndex(index);   // runs OnComboChanged
+    else
+        OnComboChanged(index);
+}
+
+void CMapDlg::OnComboChanged(int index)
+{
+    CloseBalloon();
+    auto *set = index >= 0 ? static_cast<CMarkerSet *>(m_combo->itemData(index).value<void *>()) : nullptr;
+    if (set != m_current) {
+        if (m_current)
+            m_current->ShowList(false);
+        m_current = set;
+        if (m_current) {
+            Relayout();
+            m_current->ShowList(true);
+        }
+    }
+    UpdateControls();
+}
+
+void CMapDlg::DeleteMarkerSet(CMarkerSet *set)
+{
+    if (!set)
+        return;
+    CloseBalloon();
+    const int comboIndex = m_combo->findData(QVariant::fromValue<void *>(set));
+    if (set == m_current)
+        m_current = nullptr;
+    m_map->DeleteAllMarkers();
+    m_sets.erase(std::remove_if(m_sets.begin(), m_sets.end(),
+                                [set](const std::unique_ptr<CMarkerSet> &s) { return s.get() == set; }),
+                 m_sets.end());
+    RebuildCombo();
+    if (m_combo->count() > 0)
+        SelectSet(static_cast<CMarkerSet *>(m_combo->itemData(qMin(comboIndex, m_combo->count() - 1)).value<void *>()));
+    RefreshMarkers();
+    UpdateControls();
+}
+
+void CMapDlg::MoveCurrentSet(int how)
+{
+    auto it = std::find_if(m_sets.begin(), m_sets.end(),
+                           [this](const std::unique_ptr<CMarkerSet> &s) { return s.get() == m_current; });
+    if (it == m_sets.end())
+        return;
+    const size_t i = size_t(it - m_sets.begin());
+    const size_t last = m_sets.size() - 1;
+    switch (how) {
+    case 0:
+        if (i < last)
+            std::rotate(m_sets.begin() + i, m_sets.begin() + i + 1, m_sets.end());
+        break;
+    case 1:
+        if (i < last)
+            std::swap(m_sets[i], m_sets[i + 1]);
+        break;
+    case 2:
+        if (i > 0)
+            std::swap(m_sets[i], m_sets[i - 1]);
+        break;
+    case 3:
+        if (i > 0)
+            std::rotate(m_sets.begin(), m_sets.begin() + i, m_sets.begin() + i + 1);
+        break;
+    default: break;
+    }
+    RebuildCombo();
+    RefreshMarkers();
+}
+
+void CMapDlg::NewSetFor(const QString &wanted, int kind, int preferredImage, bool fill)
+{
+    const QString name = MakeUniqueSetName(wanted);
+    CMarkerSet *set = name.isEmpty() ? nullptr : CreateMarkerSet(name, kind, ChooseMarkerImage(preferredImage));
+    if (!set) {
+        RefreshMarkers();
+        ShowWorld();
+        return;
+    }
+    if (fill)
+        set->FillAll();
+    else
+        set->Clear();
+}
+
+void CMapDlg::FinishSet()
+{
+    RefreshMarkers();
+    if (m_current && m_current->IsWaitingForGeocoding())
+        ShowWorld();
+    else
+        FitMarkers();
+    UpdateControls();
+}
+
+void CMapDlg::ShowAllIndividuals()
+{
+    NewSetFor(QStringLiteral("All Individuals"), CMarkerSet::Individuals, 0, true);
+    FinishSet();
+}
+
+void CMapDlg::ShowAllPlaces()
+{
+    NewSetFor(QStringLiteral("All Places"), CMarkerSet::Places, 1, true);
+    FinishSet();
+}
+
+void CMapDlg::BeginIndividualsSet(const QString &name)
+{
+    NewSetFor(name, CMarkerSet::Individuals, 0, false);
+}
+
+void CMapDlg::AddIndividual(CRecordNode *record)
+{
+    if (m_current)
+        m_current->AddRecord(record);
+}
+
+void CMapDlg::EndIndividualsSet()
+{
+    if (m_current)
+        m_current->RebuildMarkerArray();
+    FinishSet();
+}
+
+void CMapDlg::BeginPlacesSet(const QString &name)
+{
+    NewSetFor(name, CMarkerSet::Places, 1, false);
+}
+
+void CMapDlg::AddPlace(CRecordNode *record)
+{
+    AddIndividual(record);
+}
+
+void CMapDlg::EndPlacesSet()
+{
+    EndIndividualsSet();
+}
+
+void CMapDlg::RefreshMarkers()
+{
+    m_map->DeleteAllMarkers();
+    for (const auto &set : m_sets) {
+        for (const auto &element : set->MarkerArray()) {
+            double lat = 0, lon = 0;
+            if (!element->place || !element->place->GetLatLong(&lat, &lon))
+                continue;
+            const int index = m_map->AddMarker(lat, lon, set->image, element.get());
+            m_map->Markers().At(index).tooltip = element->place->GetPlaceName();
+        }
+    }
+    m_map->update();
+}
+
+void CMapDlg::ClearSets()
+{
+    CloseBalloon();
+    m_map->DeleteAllMarkers();
+    for (const auto &set : m_sets)
+        set->Clear();
+    m_map->update();
+    UpdateControls();
+}
+
+CRecordNode *CMapDlg::GetSelectedRecord() const
+{
+    return m_current ? m_current->GetSelectedRecord() : nullptr;
+}
+
+void CMapDlg::OnUpdate(int hint)
+{
+    switch (hint) {
+    case 1:
+    case 10:
+    case 26: {
+        bool changed = false;
+        for (const auto &set : m_sets)
+            changed = set->OnUpdate(hint) || changed;
+        if (!changed)
+            return;
+        CMarkerSet *ballonSet = m_balloon->isVisible() ? m_balloon->RememberedSet() : nullptr;
+        CPlaRec *balloonPlace = m_balloon->RememberedPlace();
+        RefreshMarkers();
+        UpdateControls();
+        if (m_balloon->isVisible()) {
+            CMarkerRec *again = nullptr;
+            for (int i = 0; i < m_map->Markers().Count() && !again; ++i) {
+                auto *e = static_cast<CMarkerRec *>(m_map->Markers().At(i).userData);
+                if (e && e->set == ballonSet && e->place == balloonPlace && balloonPlace && !balloonPlace->IsDeleted())
+                    again = e;
+            }
+            if (again)
+                m_balloon->ShowAt(again, m_balloon->Point());
+            else
+                CloseBalloon();
+        }
+        break;
+    }
+    case 2:
+    case 3:
+        ClearSets();
+        break;
+    case 25:
+        m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
+        m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);
+        m_map->update();
+        break;
+    default: break;
+    }
+}
+
+void CMapDlg::OnMarkerArrayChanged(CMarkerSet *)
+{
+    RefreshMarkers();
+    UpdateControls();
+}
+
+void CMapDlg::SelectMarker(CMarkerRec *element)
+{
+    const int index = m_map->Markers().FindByData(element);
+    if (index >= 0)
+        m_map->ShowBalloonAtMarker(index);
+}
+
+void CMapDlg::ShowBalloonFor(CMarkerRec *element)
+{
+    SelectMarker(element);
+}
+
+void CMapDlg::CloseBalloon()
+{
+    if (m_balloon && m_balloon->isVisible()) {
+        m_balloon->hide();
+        m_balloon->Detach();
+    }
+}
+
+void CMapDlg::UpdateControls()
+{
+    bool anyChecked = false, anyUnchecked = false, anyExpanded = false, anyCollapsed = false;
+    if (m_current) {
+        m_current->GetCheckState(&anyChecked, &anyUnchecked);
+        m_current->GetExpandState(&anyExpanded, &anyCollapsed);
+    }
+    {
+        const QSignalBlocker block(m_checkAll);
+        m_checkAll->setCheckState(anyChecked && anyUnchecked ? Qt::PartiallyChecked
+                                  : anyChecked              ? Qt::Checked
+                                                            : Qt::Unchecked);
+        m_checkAll->setEnabled(anyChecked || anyUnchecked);
+    }
+    m_expand->setText(anyExpanded && !anyCollapsed ? QStringLiteral("Collapse All") : QStringLiteral("Expand All"));
+    m_expand->setEnabled(anyExpanded || anyCollapsed);
+    m_records->setEnabled(m_current != nullptr);
+    m_factTypes->setEnabled(m_current && m_current->Kind() == CMarkerSet::Individuals);
+    m_combo->setEnabled(m_combo->count() > 0);
+    m_tasks->setEnabled(true);
+    const bool noService = !GeoIsConfigured() && Prefs::mapAutoGeocoding;
+    const QString note = noService ? GeoNotConfiguredText() : m_geoNotice;
+    const bool relayout = note.isEmpty() != m_geoNote->text().isEmpty();
+    m_geoNote->setText(note);
+    m_geoNote->setVisible(!note.isEmpty());
+    if (relayout)
+        Relayout();
+}
+
+void CMapDlg::OnCheckAll()
+{
+    if (m_current)
+        m_current->CheckAll(m_checkAll->checkState() == Qt::Checked);
+    UpdateControls();
+    RefreshMarkers();
+}
+
+void CMapDlg::OnSetTasks()
+{
+    QMenu menu(this);
+    QAction *add = menu.addAction(QStringLiteral("Add Marker Set..."));
+    QAction *edit = menu.addAction(QStringLiteral("Edit Marker Set..."));
+    QAction *del = menu.addAction(QStringLiteral("Delete Marker Set"));
+    QMenu *rearrange = menu.addMenu(QStringLiteral("Rearrange"));
+    QAction *top = rearrange->addAction(QStringLiteral("Move Set To Top"));
+    QAction *up = rearrange->addAction(QStringLiteral("Move Set One Up"));
+    QAction *down = rearrange->addAction(QStringLiteral("Move Set One Down"));
+    QAction *bottom = rearrange->addAction(QStringLiteral("Move Set To Bottom"));
+    edit->setEnabled(m_current != nullptr);
+    del->setEnabled(m_current != nullptr);
+    rearrange->setEnabled(m_current != nullptr);
+    QAction *chosen = menu.exec(m_tasks->mapToGlobal(QPoint(0, m_tasks->height())));
+    if (!chosen)
+        return;
+    if (chosen == add) {
+        CMarkerSetDlg dlg(this, nullptr, ChooseMarkerImage(7));
+        if (dlg.exec() == QDialog::Accepted) {
+            if (CMarkerSet *set = CreateMarkerSet(dlg.Name(), dlg.Kind(), dlg.Image())) {
+                set->Clear();
+                MapChooseRecords(this, set);
+            }
+            RefreshMarkers();
+            UpdateControls();
+        }
+    } else if (chosen == edit && m_current) {
+        CMarkerSetDlg dlg(this, m_current, m_current->image);
+        if (dlg.exec() == QDialog::Accepted) {
+            m_current->name = dlg.Name();
+            m_current->image = dlg.Image() >= 0 ? dlg.Image() : m_current->image;
+            RebuildCombo();
+            RefreshMarkers();
+        }
+    } else if (chosen == del) {
+        DeleteMarkerSet(m_current);
+    } else if (chosen == top) {
+        MoveCurrentSet(0);
+    } else if (chosen == up) {
+        MoveCurrentSet(1);
+    } else if (chosen == down) {
+        MoveCurrentSet(2);
+    } else if (chosen == bottom) {
+        MoveCurrentSet(3);
+    }
+}
+
+void CMapDlg::Relayout()
+{
+    const int w = width(), h = height();
+    // The list is at least as wide as its row of buttons.
+    int buttons = kMapMargin;
+    for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
+                       static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)})
+        buttons += b->sizeHint().width() + 4;
+    const int minimum = buttons + kMapGap;
+    m_splitter = qBound(minimum, m_splitter, qMax(minimum, w - 200));
+    const int listRight = m_splitter - kMapGap;
+    int y = 8;
+    findChild<QLabel *>(QStringLiteral("setLabel"))->setGeometry(kMapMargin, y + 4, 70, 18);
+    m_tasks->setGeometry(listRight - 85, y, 85, 26);
+    m_combo->setGeometry(kMapMargin + 72, y, qMax(40, listRight - 85 - 4 - (kMapMargin + 72)), 26);
+    y = 40;
+    int x = kMapMargin;
+    for (QWidget *b : {static_cast<QWidget *>(m_checkAll), static_cast<QWidget *>(m_expand),
+                       static_cast<QWidget *>(m_factTypes), static_cast<QWidget *>(m_records)}) {
+        const int bw = b->sizeHint().width();
+        b->setGeometry(x, y, bw, 26);
+        x += bw + 4;
+    }
+    int listTop = 72;
+    if (!m_geoNote->text().isEmpty()) {
+        m_geoNote->setGeometry(kMapMargin, listTop, listRight - kMapMargin, 32);
+        listTop += 36;
+    }
+    const QRect listRect(kMapMargin, listTop, qMax(10, listRight - kMapMargin), qMax(10, h - kMapMargin - listTop));
+    for (const auto &set : m_sets)
+        set->MoveList(listRect);
+    // The location box above the map, on the right.
+    const int mapLeft = m_splitter + kMapGap;
+    const int mapRight = qMax(mapLeft + 10, w - kMapMargin);
+    const int editW = qMin(260, qMax(0, mapRight - mapLeft - 70));
+    m_location->setGeometry(mapRight - editW, 8, editW, 26);
+    m_locationLabel->setGeometry(mapRight - editW - 66, 12, 62, 18);
+    m_locationLabel->setVisible(editW > 40);
+    m_map->setGeometry(mapLeft, 40, mapRight - mapLeft, qMax(10, h - kMapMargin - 40));
+}
+
+void CMapDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CMapDlg::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The splitter bar between the list and the map.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(m_splitter, 44, m_splitter, height() - kMapMargin - 4);
+}
+
+void CMapDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && std::abs(event->position().x() - m_splitter) <= kMapGap
+        && event->position().y() > 40)
+        m_splitDrag = true;
+}
+
+void CMapDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_splitDrag) {
+        m_splitter = int(event->position().x());
+        Relayout();
+        update();
+    } else {
+        setCursor(std::abs(event->position().x() - m_splitter) <= kMapGap && event->position().y() > 40
+                      ? Qt::SplitHCursor
+                      : Qt::ArrowCursor);
+    }
+}
+
+void CMapDlg::mouseReleaseEvent(QMouseEvent *)
+{
+    m_splitDrag = false;
+}

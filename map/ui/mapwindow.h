@@ -1,0 +1,186 @@
+#pragma once
+
+// The Map Window's content (CMapDlg): marker sets chosen with a combo box and
+// managed through "Set Tasks", the side list of the current set on the left,
+// the program's map control (CQkMapCtrl) on the right, and the marker balloon
+// that opens when a marker is clicked.
+//
+// The application opens it as sub-view kind 6 and fills it through the entry
+// points (all individuals, all places, or a set of chosen records); every
+// change broadcast reaches it through OnUpdate. Marker sets live in memory
+// only. Control ids of the dialog are the widgets' object names.
+//
+// UI thread only.
+
+#include "map/ui/markerset.h"
+#include "map/ui/osmctrl.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class CMapDlg;
+class CRecordNode;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+// The program's map control: ties markers to Place records (a marker drag or a
+// dropped record gives a place its coordinates, as one undoable edit) and
+// opens the marker balloon.
+class CQkMapCtrl : public COSMCtrl
+{
+    Q_OBJECT
+public:
+    explicit CQkMapCtrl(CMapDlg *owner, QWidget *parent = nullptr);
+
+    void ShowBalloonAtMarker(int index);
+    // Gives the place the coordinates of a client point after asking (undo kinds
+    // 188 "assign" / 189 "change"); false when refused or cancelled.
+    bool AssignPlaceAt(CPlaRec *place, const QPoint &point, CDataNode *droppedNode);
+
+protected:
+    void DeselectAll() override;
+    void OnMarkersChanging() override;
+    void OnMarkerClicked(Qt::KeyboardModifiers flags, const QPoint &point, int index) override;
+    void OnMarkerDropped(const QPoint &point, int index) override;
+    QList<CDataNode *> MarkerFacts(const MapMarker &marker) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    CMapDlg *m_owner;   // not owned
+};
+
+// The balloon of a clicked marker: the place (a link that finds it in the
+// list), the events at that location and a few actions.
+class CMapBalloon : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CMapBalloon(CMapDlg *owner);
+
+    // Shows the balloon for the marker's element, its pointer at the point
+    // (in the owner's coordinates).
+    void ShowAt(CMarkerRec *element, const QPoint &point);
+    CMarkerRec *Element() const { return m_element; }
+    QPoint Point() const { return m_point; }
+    // 1 the marker's selected events, 2 all events at the place.
+    int Mode() const { return m_mode; }
+    void SetMode(int mode);
+    QListWidget *List() const { return m_list; }
+    // Remembers the set and place across a rebuild of the markers.
+    void Detach();
+    CMarkerSet *RememberedSet() const { return m_set; }
+    CPlaRec *RememberedPlace() const { return m_place; }
+
+private:
+    void Fill();
+
+    CMapDlg *m_owner;
+    CMarkerRec *m_element = nullptr;
+    CMarkerSet *m_set = nullptr;
+    CPlaRec *m_place = nullptr;
+    QPoint m_point;
+    int m_mode = 0;
+    QLabel *m_title = nullptr;
+    QListWidget *m_list = nullptr;
+    QToolButton *m_modeButton = nullptr;
+};
+
+class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler
+{
+    Q_OBJECT
+public:
+    explicit CMapDlg(QWidget *parent = nullptr);
+    ~CMapDlg() override;
+
+    // ---- entry points ----
+    void ShowAllIndividuals();
+    void ShowAllPlaces();
+    void BeginIndividualsSet(const QString &name);
+    void AddIndividual(CRecordNode *record);
+    void EndIndividualsSet();
+    void BeginPlacesSet(const QString &name);
+    void AddPlace(CRecordNode *record);
+    void EndPlacesSet();
+
+    void OnUpdate(int hint);
+    void ClearSets();
+    CRecordNode *GetSelectedRecord() const;
+
+    // ---- state ----
+    CQkMapCtrl *MapCtrl() const { return m_map; }
+    CMarkerSet *CurrentSet() const { return m_current; }
+    int SetCount() const { return int(m_sets.size()); }
+    CMarkerSet *SetAt(int index) const { return m_sets[size_t(index)].get(); }
+    QComboBox *SetCombo() const { return m_combo; }
+    CMapBalloon *Balloon() const { return m_balloon; }
+    QLabel *GeocodingNote() const { return m_geoNote; }
+    QString MakeUniqueSetName(const QString &wanted) const;
+    int ChooseMarkerImage(int preferred) const;
+    CMarkerSet *CreateMarkerSet(const QString &name, int kind, int image);
+    void DeleteMarkerSet(CMarkerSet *set);
+    // Moves the current set: 0 to the top, 1 one up, 2 one down, 3 to the bottom.
+    void MoveCurrentSet(int how);
+    void SelectSet(CMarkerSet *set);
+    void RefreshMarkers();
+    // Map types 0 (OpenStreetMap) .. 4 (historical maps); others act as 0.
+    bool SelectMapType(int type, bool providerFirst = false);
+    int CurrentMapType() const;
+    COSMCtrlConfiguredProvider *Provider(int index) { return m_providers[index].get(); }
+    void ShowBalloonFor(CMarkerRec *element);
+    void ShowWorld();
+    void FitMarkers();
+
+    // ---- CMapListOwner ----
+    void OnMarkerArrayChanged(CMarkerSet *set) override;
+    void SelectMarker(CMarkerRec *element) override;
+    void CloseBalloon() override;
+    void UpdateControls() override;
+    QWidget *OwnerWidget() override { return this; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void Relayout();
+    void NewSetFor(const QString &name, int kind, int preferredImage, bool fill);
+    void FinishSet();
+    void RebuildCombo();
+    void OnComboChanged(int index);
+    void OnSetTasks();
+    void OnCheckAll();
+
+    std::vector<std::unique_ptr<CMarkerSet>> m_sets;   // drawing order: first at the bottom
+    CMarkerSet *m_current = nullptr;
+    std::unique_ptr<COSMCtrlConfiguredProvider> m_providers[6];
+    CQkMapCtrl *m_map = nullptr;
+    CMapBalloon *m_balloon = nullptr;
+    QComboBox *m_combo = nullptr;
+    QPushButton *m_tasks = nullptr;
+    QCheckBox *m_checkAll = nullptr;
+    QPushButton *m_expand = nullptr;
+    QPushButton *m_factTypes = nullptr;
+    QPushButton *m_records = nullptr;
+    QLabel *m_locationLabel = nullptr;
+    QLineEdit *m_location = nullptr;
+    QLabel *m_geoNote = nullptr;
+    QString m_geoNotice;   // the geocoder's last notice in this window
+    int m_splitter = 380;
+    bool m_splitDrag = false;
+    bool m_inCombo = false;
+};

@@ -1,0 +1,177 @@
+#include "map/ui/markersetdlg.h"
+
+#include "map/ui/mapicons.h"
+#include "map/ui/mapwindow.h"
+#include "map/ui/markerset.h"
+#include "core/ui/messageservice.h"
+#include "model/records/plarec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+CMarkerSetDlg::CMarkerSetDlg(CMapDlg *window, CMarkerSet *set, int image)
+    : QDialog(window), m_window(window), m_set(set)
+{
+    setObjectName(QStringLiteral("894"));
+    setWindowTitle(set ? QStringLiteral("Marker Set") : QStringLiteral("New Marker Set"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    m_nameEdit = new QLineEdit(set ? set->name : QString(), this);
+    m_nameEdit->setObjectName(QStringLiteral("1395"));
+    form->addRow(QStringLiteral("Name:"), m_nameEdit);
+    layout->addLayout(form);
+    auto *group = new QGroupBox(QStringLiteral("Marker Set Type"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    m_individuals = new QRadioButton(group);
+    m_individuals->setText(QStringLiteral("Individuals && Places"));
+    m_individuals->setObjectName(QStringLiteral("2846"));
+    m_places = new QRadioButton(QStringLiteral("Place Records"), group);
+    m_places->setObjectName(QStringLiteral("2847"));
+    groupLayout->addWidget(m_individuals);
+    groupLayout->addWidget(m_places);
+    layout->addWidget(group);
+    const int kind = set ? set->Kind() : 1;
+    (kind == 1 ? m_individuals : m_places)->setChecked(true);
+    m_individuals->setEnabled(!set);
+    m_places->setEnabled(!set);
+    auto *imageForm = new QFormLayout;
+    m_imageCombo = new QComboBox(this);
+    m_imageCombo->setObjectName(QStringLiteral("2764"));
+    for (int i = 0; i < 12; ++i)
+        m_imageCombo->addItem(QIcon(QPixmap::fromImage(MapSmallMarkerImage(i))), QStringLiteral("   "));
+    if (image >= 0 && image < 12)
+        m_imageCombo->setCurrentIndex(image);
+    imageForm->addRow(QStringLiteral("Map Marker:"), m_imageCombo);
+    layout->addLayout(imageForm);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CMarkerSetDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CMarkerSetDlg::reject);
+    layout->addWidget(buttons);
+}
+
+bool CMarkerSetDlg::Validate()
+{
+    const QString name = m_nameEdit->text().trimmed();
+    QString error;
+    if (name.isEmpty()) {
+        error = QStringLiteral("Name must be supplied");
+    } else {
+        for (int i = 0; i < m_window->SetCount(); ++i) {
+            CMarkerSet *other = m_window->SetAt(i);
+            if (other != m_set && other->name.compare(name, Qt::CaseInsensitive) == 0) {
+                error = QStringLiteral("Name is already in use.  Please choose a unique name.");
+                break;
+            }
+        }
+    }
+    if (!error.isEmpty()) {
+        UtMessageBox(this, error);
+        m_nameEdit->setFocus();
+        return false;
+    }
+    m_name = name;
+    m_kind = m_individuals->isChecked() ? 1 : 2;
+    m_image = m_imageCombo->currentIndex();
+    return true;
+}
+
+void CMarkerSetDlg::accept()
+{
+    if (Validate())
+        QDialog::accept();
+}
+
+bool MapChooseRecords(QWidget *parent, CMarkerSet *set)
+{
+    const int kind = set->Kind() == CMarkerSet::Individuals ? int(RecordKind::Individual) : int(RecordKind::Place);
+    QDialog dlg(parent);
+    dlg.setWindowTitle(set->Kind() == CMarkerSet::Individuals ? QStringLiteral("Select Individuals")
+                                                              : QStringLiteral("Select Places"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *list = new QListWidget(&dlg);
+    list->setObjectName(QStringLiteral("records"));
+    layout->addWidget(list);
+    const QList<CRecordNode *> listed = set->ListedRecords();
+    CDataNode *root = CDataNode::GetRecordRoot(kind);
+    for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+        if (n->IsDeleted())
+            continue;
+        QString text;
+        n->GetDisplayText(text);
+        auto *item = new QListWidgetItem(text.trimmed(), list);
+        item->setData(Qt::UserRole, QVariant::fromValue<void *>(n));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(listed.contains(static_cast<CRecordNode *>(n)) ? Qt::Checked : Qt::Unchecked);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    dlg.resize(360, 420);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    set->Clear();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            set->AddRecord(static_cast<CRecordNode *>(list->item(i)->data(Qt::UserRole).value<void *>()));
+    set->RebuildMarkerArray();
+    return true;
+}
+
+bool MapRunFactTypesDialog(QWidget *parent, CMarkerSet *set)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("906"));
+    dlg.setWindowTitle(QStringLiteral("Fact Types..."));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *list = new QListWidget(&dlg);
+    list->setObjectName(QStringLiteral("2859"));
+    for (const auto &[label, state] : set->FactTypeStates()) {
+        auto *item = new QListWidgetItem(label, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
+        item->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    auto *row = new QHBoxLayout;
+    auto *checkAll = new QPushButton(QStringLiteral("Check All"), &dlg);
+    checkAll->setObjectName(QStringLiteral("2860"));
+    auto *uncheckAll = new QPushButton(QStringLiteral("Uncheck All"), &dlg);
+    uncheckAll->setObjectName(QStringLiteral("2861"));
+    QObject::connect(checkAll, &QPushButton::clicked, list, [list]() {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Checked);
+    });
+    QObject::connect(uncheckAll, &QPushButton::clicked, list, [list]() {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Unchecked);
+    });
+    row->addWidget(checkAll);
+    row->addWidget(uncheckAll);
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    QHash<QString, int> states;
+    for (int i = 0; i < list->count(); ++i) {
+        const Qt::CheckState s = list->item(i)->checkState();
+        states.insert(list->item(i)->text(), s == Qt::Checked ? 1 : s == Qt::Unchecked ? 0 : 2);
+    }
+    set->ApplyFactTypes(states);
+    return true;
+}

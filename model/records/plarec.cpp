@@ -1,0 +1,239 @@
+#include "model/records/plarec.h"
+
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordkind.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QString PlaChildText(const CDataNode *record, int typeId)
+{
+    QString text;
+    if (CDataNode *child = record->FindChild(typeId, nullptr, true))
+        child->GetText(text);
+    return text.trimmed();
+}
+
+} // namespace
+
+QString CPlaRec::GetPlaceName() const
+{
+    return PlaChildText(this, TypeId::TEXT);
+}
+
+QString CPlaRec::GetStandardizedText() const
+{
+    return PlaChildText(this, TypeId::STAN);
+}
+
+bool CPlaRec::ParseLatLong(const QString &text, double *latitude, double *longitude)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.isEmpty())
+        return false;
+    // "N53.7421 W2.0143" (also with a comma between), or two signed numbers.
+    static const QRegularExpression hemi(QStringLiteral(
+        "^([NS])\\s*([0-9]+(?:\\.[0-9]+)?)\\s*,?\\s*([EW])\\s*([0-9]+(?:\\.[0-9]+)?)$"));
+    static const QRegularExpression plain(QStringLiteral(
+        "^([-+]?[0-9]+(?:\\.[0-9]+)?)\\s*[,\\s]\\s*([-+]?[0-9]+(?:\\.[0-9]+)?)$"));
+    double lat = 0, lon = 0;
+    QRegularExpressionMatch m = hemi.match(t);
+    if (m.hasMatch()) {
+        lat = m.captured(2).toDouble() * (m.captured(1) == QLatin1String("S") ? -1 : 1);
+        lon = m.captured(4).toDouble() * (m.captured(3) == QLatin1String("W") ? -1 : 1);
+    } else {
+        m = plain.match(t);
+        if (!m.hasMatch())
+            return false;
+        lat = m.captured(1).toDouble();
+        lon = m.captured(2).toDouble();
+    }
+    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0))
+        return false;
+    *latitude = lat;
+    *longitude = lon;
+    return true;
+}
+
+QString CPlaRec::FormatLatLong(double latitude, double longitude)
+{
+    return QStringLiteral("%1%2 %3%4")
+        .arg(latitude < 0 ? QLatin1Char('S') : QLatin1Char('N'))
+        .arg(std::fabs(latitude), 0, 'f', 6)
+        .arg(longitude < 0 ? QLatin1Char('W') : QLatin1Char('E'))
+        .arg(std::fabs(longitude), 0, 'f', 6);
+}
+
+bool CPlaRec::GetLatLong(double *latitude, double *longitude) const
+{
+    double lat = 0, lon = 0;
+    if (!ParseLatLong(PlaChildText(this, TypeId::LATLONG), &lat, &lon))
+        return false;
+    if (latitude)
+        *latitude = lat;
+    if (longitude)
+        *longitude = lon;
+    return true;
+}
+
+bool CPlaRec::HasLatLong() const
+{
+    return GetLatLong(nullptr, nullptr);
+}
+
+bool CPlaRec::SetLatLong(double latitude, double longitude, bool commit)
+{
+    if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(longitude) <= 180.0))
+        return false;
+    if (!SetChildText(TypeId::LATLONG, FormatLatLong(latitude, longitude)))
+        return false;
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+    return true;
+}
+
+void CPlaRec::RemoveLatLong()
+{
+    DeleteFieldsOfType(TypeId::LATLONG);
+}
+
+int CPlaRec::GetGeocodingState() const
+{
+    if (m_queued)
+        return -2;
+    const QString stat = PlaChildText(this, TypeId::STAT).toUpper();
+    if (stat == QLatin1String("NOTFOUND"))
+        return 1;
+    if (stat == QLatin1String("TENTATIVE"))
+        return 2;
+    if (stat == QLatin1String("BLOCKED"))
+        return 3;
+    if (stat == QLatin1String("OK"))
+        return 0;
+    return HasLatLong() ? 0 : -1;
+}
+
+void CPlaRec::SetGeocodingState(int state, bool commit)
+{
+    switch (state) {
+    case 1: SetChildText(TypeId::STAT, QStringLiteral("NOTFOUND")); break;
+    case 2: SetChildText(TypeId::STAT, QStringLiteral("TENTATIVE")); break;
+    case 3: SetChildText(TypeId::STAT, QStringLiteral("BLOCKED")); break;
+    default: DeleteFieldsOfType(TypeId::STAT); break;
+    }
+    if (commit)
+        CDataNode::BroadcastAndCommit();
+}
+
+bool CPlaRec::IsGeocodingWanted() const
+{
+    return !m_wantedCleared && !m_queued && GetGeocodingState() == -1;
+}
+
+namespace {
+
+// Place records by lower-case name and standardized name, rebuilt when the
+// tree committed, the number of places changed or a found record no longer
+// matches (a name edited without a commit yet).
+struct PlaceTextIndex
+{
+    const CDataNode *root = nullptr;
+    quint32 commit = 0;
+    int count = -1;
+    QHash<QString, CPlaRec *> byName;
+    QHash<QString, CPlaRec *> byStandard;
+
+    void Rebuild(CDataNode *placeRoot)
+    {
+        byName.clear();
+        byStandard.clear();
+        root = placeRoot;
+        commit = CDataNode::GetCommitCounter();
+        count = CDataNode::GetRecordCount(int(RecordKind::Place));
+        for (CDataNode *n = placeRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *place = dynamic_cast<CPlaRec *>(n);
+            if (!place || place->IsDeleted())
+                continue;
+            const QString name = place->GetPlaceName().toLower();
+            if (!name.isEmpty() && !byName.contains(name))
+                byName.insert(name, place);
+            const QString standard = place->GetStandardizedText().toLower();
+            if (!standard.isEmpty() && !byStandard.contains(standard))
+                byStandard.insert(standard, place);
+        }
+    }
+};
+
+PlaceTextIndex &PlaceIndex()
+{
+    static PlaceTextIndex index;
+    // Records discarded with the tree's data must never be answered.
+    static const int hook = AddDataResetHook([]() {
+        PlaceTextIndex &i = PlaceIndex();
+        i.root = nullptr;
+        i.count = -1;
+        i.byName.clear();
+        i.byStandard.clear();
+    });
+    Q_UNUSED(hook);
+    return index;
+}
+
+} // namespace
+
+CPlaRec *FindPlaceRecordByText(const QString &text)
+{
+    const QString wanted = text.trimmed().toLower();
+    if (wanted.isEmpty())
+        return nullptr;
+    CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place));
+    if (!root)
+        return nullptr;
+    PlaceTextIndex &index = PlaceIndex();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 || index.root != root || index.commit != CDataNode::GetCommitCounter()
+            || index.count != CDataNode::GetRecordCount(int(RecordKind::Place)))
+            index.Rebuild(root);
+        CPlaRec *place = index.byName.value(wanted);
+        if (place && !place->IsDeleted() && place->GetPlaceName().toLower() == wanted)
+            return place;
+        if (!place) {
+            place = index.byStandard.value(wanted);
+            if (place && !place->IsDeleted() && place->GetStandardizedText().toLower() == wanted)
+                return place;
+            if (!place && attempt == 0 && index.commit == CDataNode::GetCommitCounter())
+                return nullptr;   // the index is current: no such place
+        }
+    }
+    return nullptr;
+}
+
+QString PlaceTextOfFact(const CDataNode *fact)
+{
+    if (!fact)
+        return QString();
+    QString text;
+    if (CDataNode *plac = fact->FindChild(TypeId::PLAC, nullptr, true))
+        plac->GetText(text);
+    return text.trimmed();
+}
+
+CPlaRec *PlaceRecordOfFact(const CDataNode *fact)
+{
+    if (!fact)
+        return nullptr;
+    if (CDataNode *plac = fact->FindChild(TypeId::PLAC, nullptr, true)) {
+        if (auto *linked = dynamic_cast<CPlaRec *>(plac->GetLinkedRecord()))
+            return linked;
+        QString text;
+        plac->GetText(text);
+        return FindPlaceRecordByText(text);
+    }
+    return nullptr;
+}

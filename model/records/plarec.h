@@ -1,0 +1,72 @@
+#pragma once
+
+// CPlaRec: the record class of Place records ("_PLAC"). A place has a name
+// (TEXT, 3125), an optional standardized version (STAN, 3156), coordinates
+// (LATLONG, 3155) and a geocoding status (STAT, 3120: OK, NOTFOUND, TENTATIVE,
+// BLOCKED). The coordinates are stored as text "N53.742100 W2.014300" (hemisphere
+// letter, degrees with six decimals); reading also accepts "53.7421, -2.0143".
+//
+// Geocoding state as the map window knows it (GetGeocodingState):
+//    0 geocoded (coordinates and no status, or OK), 2 tentative, 3 blocked,
+//    1 could not be geocoded, -1 never geocoded, -2 waiting (queued in this run).
+// "Waiting" and "wanted" are marks of this run, never stored.
+//
+// A fact's place field holds the place's text; the Place record that it stands
+// for is the one whose name (or standardized name) equals that text, case
+// ignored (FindPlaceRecordByText).
+//
+// Owned by the record tree (list root of places). UI thread only.
+
+#include "model/tree/recordnode.h"
+
+#include <QString>
+
+class CPlaRec : public CRecordNode
+{
+public:
+    CPlaRec() = default;
+    explicit CPlaRec(const CTypeNode *type) : CRecordNode(type) {}
+    const char *GetClassName() const override { return "CPlaRec"; }
+
+    QString GetPlaceName() const;
+    QString GetStandardizedText() const;
+
+    // The coordinates; false (outputs untouched) when the field is missing,
+    // empty or unreadable.
+    bool GetLatLong(double *latitude, double *longitude) const;
+    bool HasLatLong() const;
+    // Sets the coordinates as an edit (inside the open undo step); commit asks
+    // for BroadcastAndCommit afterwards. False for values outside +-90 / +-180.
+    bool SetLatLong(double latitude, double longitude, bool commit = false);
+    // Removes the coordinates field as an edit.
+    void RemoveLatLong();
+
+    int GetGeocodingState() const;
+    // 0 removes the stored status (geocoded), 1, 2 and 3 store NOTFOUND,
+    // TENTATIVE and BLOCKED; -1 removes it too. As an edit.
+    void SetGeocodingState(int state, bool commit = false);
+
+    // Marks of this run: the place waits for an answer; the place may be handed
+    // to the geocoder (set for places never geocoded until they are queued).
+    bool IsQueued() const { return m_queued; }
+    void SetQueued(bool on) { m_queued = on; }
+    bool IsGeocodingWanted() const;
+    void SetGeocodingWanted(bool on) { m_wantedCleared = !on; }
+
+    // Text form of coordinates and its reading.
+    static QString FormatLatLong(double latitude, double longitude);
+    static bool ParseLatLong(const QString &text, double *latitude, double *longitude);
+
+private:
+    bool m_queued = false;
+    bool m_wantedCleared = false;
+};
+
+// The Place record whose name or standardized name equals the text (case and
+// surrounding blanks ignored); null when none.
+CPlaRec *FindPlaceRecordByText(const QString &text);
+// The Place record a fact's place field (PLAC, 3096) stands for; null when the
+// fact has no place or no such record exists.
+CPlaRec *PlaceRecordOfFact(const CDataNode *fact);
+// The place text of a fact (its PLAC field), empty when none.
+QString PlaceTextOfFact(const CDataNode *fact);
