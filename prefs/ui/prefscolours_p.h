@@ -16,3 +16,7 @@ class QWidget;
 // afterChange runs after every preview and after OK. True on OK.
 bool PrefsChooseSlotColours(QWidget *owner, const QList<int> &slotIds, const QStringList &names,
                             const std::function<void()> &afterChange);
+
+// Colour scheme names of the Themes folder (".qkcol" without extension, a
+// file named "Default" left out), "Default" first; sorted or in folder order.
+QStringList PrefsColourSchemes(bool sorted);

@@ -11,14 +11,10 @@ protected:
 }
 CPrefsPage *NewPrefsPageGen() { return new CPrefsPageStub(437, "General"); }
 CPrefsPage *NewPrefsPageNav() { return new CPrefsPageStub(710, "Display"); }
-CPrefsPage *NewPrefsPageFocusWin() { return new CPrefsPageStub(626, "Focus Window"); }
 CPrefsPage *NewPrefsPageInternet() { return new CPrefsPageStub(763, "Internet Data Matches"); }
 CPrefsPage *NewPrefsPageFamilySearch() { return new CPrefsPageStub(982, "FamilySearch"); }
 CPrefsPage *NewPrefsPageProp() { return new CPrefsPageStub(433, "Property Box"); }
 CPrefsPage *NewPrefsPageNote() { return new CPrefsPageStub(969, "Notes"); }
-CPrefsPage *NewPrefsPageDgm() { return new CPrefsPageStub(501, "Diagrams"); }
 CPrefsPage *NewPrefsPageRec() { return new CPrefsPageStub(673, "Records Window"); }
-CPrefsPage *NewPrefsPageQueryWin() { return new CPrefsPageStub(652, "Query Window"); }
-CPrefsPage *NewPrefsPageLists() { return new CPrefsPageStub(438, "Named Lists"); }
 CPrefsPage *NewPrefsPageInternational() { return new CPrefsPageStub(555, "International"); }
 bool &PrefsSessionEngineerMode() { static bool b = false; return b; }

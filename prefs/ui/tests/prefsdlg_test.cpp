@@ -131,9 +131,11 @@ TEST_P(PrefsDialogPages, ApplyStoresOneControlOfEachKind)
         EXPECT_TRUE(DlgButton(dlg, 4)->isEnabled()) << caption.toStdString();
         QTest::mouseClick(DlgButton(dlg, 4), Qt::LeftButton);
         EXPECT_FALSE(DlgButton(dlg, 4)->isEnabled()) << caption.toStdString();
-        // The country code's notice is the only message a valid change may bring.
+        // A valid change brings no refusal: only the country code's notice or
+        // the offer to create missing named lists.
         for (const QString &text : script.Texts())
-            EXPECT_TRUE(text.contains(QStringLiteral("country code"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("country code")) || text.contains(QStringLiteral("named lists")))
+                << text.toStdString();
         dlg.reject();
     }
     RestartStore();
