@@ -9,7 +9,6 @@ protected:
     void BuildControls() override {}
 };
 }
-CPrefsPage *NewPrefsPageGen() { return new CPrefsPageStub(437, "General"); }
 CPrefsPage *NewPrefsPageNav() { return new CPrefsPageStub(710, "Display"); }
 CPrefsPage *NewPrefsPageInternet() { return new CPrefsPageStub(763, "Internet Data Matches"); }
 CPrefsPage *NewPrefsPageFamilySearch() { return new CPrefsPageStub(982, "FamilySearch"); }
