@@ -3,6 +3,7 @@
 #include "core/geometry.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdialog.h"
+#include "core/ui/utshell.h"
 #include "prefs/measure.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdlg.h"
@@ -41,6 +42,20 @@ QString PrefsFontDescription(const LogFont &font, int heightUnit)
     if (font.lfStrikeOut)
         text += QStringLiteral(", struckout");
     return text;
+}
+
+bool PrefsChooseFont(QWidget *parent, LogFont *font, int unitsPerPoint)
+{
+    // The chooser works in logical units of a 96 dpi screen.
+    LogFont logical = *font;
+    logical.lfHeight = -qRound(double(font->lfHeight) * 96.0 / (72.0 * unitsPerPoint));
+    if (!UtChooseFont(parent, &logical, nullptr, true))
+        return false;
+    const double points = qAbs(double(logical.lfHeight)) * 72.0 / 96.0;
+    // The chooser reports tenths of a point.
+    logical.lfHeight = qRound(points * 10.0) * unitsPerPoint / 10;
+    *font = logical;
+    return true;
 }
 
 CPrefsPage::CPrefsPage(int templateId, const QString &caption)

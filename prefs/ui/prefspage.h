@@ -202,3 +202,7 @@ QString PrefsIntegerMessage();
 // with the height divided by heightUnit, then bold, italics, underlined,
 // struckout.
 QString PrefsFontDescription(const LogFont &font, int heightUnit);
+// The font chooser on a font record whose height is in 1/unitsPerPoint of a
+// point (10: tenths, 20: twentieths); on OK the record takes the chosen font
+// with its height in the same unit. True on OK.
+bool PrefsChooseFont(QWidget *parent, LogFont *font, int unitsPerPoint);
