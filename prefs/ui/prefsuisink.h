@@ -36,7 +36,8 @@ enum class CPrefsTool : int {
     GenericSourceFormats,      // the generic source formats dialog
     MapWindowFonts,            // the "Map Window Fonts" sheet
     EditText,                  // the multi-line text dialog: text in/out, caption
-    LicenceText,               // the read-only licence text
+    LicenceText,               // the read-only licence text: text in, caption
+    DataReference,             // the data-reference chooser: arg record kind, text out
 };
 
 class CPrefsUiSink
