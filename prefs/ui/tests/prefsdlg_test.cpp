@@ -102,6 +102,9 @@ protected:
             {QStringLiteral("1558"), QStringLiteral("250%")},
         };
         sink.projectOpen = true;
+        // A project whose hint providers are on (held in memory: no project file).
+        CPrefs::SetFindmypastSearch(true);
+        CPrefs::SetMyHeritageSearch(true);
     }
 
     QTemporaryDir m_dir;
