@@ -220,7 +220,8 @@ void CPrefsDlg::init(int openAt)
             m_current = start;
         m_switching = false;
     }
-    resize(760, 560);
+    // Wide enough for the widest page, so switching pages never resizes it.
+    resize(860, 560);
 }
 
 bool CPrefsDlg::RegisterPage(CPrefsPage *page, const QString &caption)

@@ -24,6 +24,24 @@ QString PrefsRangeMessage(int min, int max)
     return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);
 }
 
+QString PrefsLiteralText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return out;
+}
+
+void PrefsFitCombo(QComboBox *combo)
+{
+    // Wide enough for its longest item up to 26 characters; the popup shows
+    // longer items whole.
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = qMax(longest, int(combo->itemText(i).size()));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(longest);
+}
+
 QString PrefsIntegerMessage()
 {
     return QStringLiteral("Please enter an integer.");
@@ -367,7 +385,7 @@ void CPrefsPage::AddWidgetRow(QWidget *widget, const QString &label, int labelId
     if (label.isEmpty()) {
         grid->addWidget(widget, row, 0, 1, 2);
     } else {
-        auto *l = new QLabel(label, grid->parentWidget());
+        auto *l = new QLabel(PrefsLiteralText(label), grid->parentWidget());
         if (labelId >= 0)
             l->setObjectName(QString::number(labelId));
         l->setBuddy(widget);
@@ -389,7 +407,7 @@ CPrefsBinding &CPrefsPage::AddBinding(CPrefsBinding row, QWidget *widget, const 
     if (row.kind == PrefCtl::Check && label.isEmpty()) {
         grid->addWidget(widget, r, 0, 1, 2);
     } else {
-        auto *l = new QLabel(label, grid->parentWidget());
+        auto *l = new QLabel(PrefsLiteralText(label), grid->parentWidget());
         l->setBuddy(widget);
         grid->addWidget(l, r, 0);
         if (trailing) {
@@ -398,7 +416,8 @@ CPrefsBinding &CPrefsPage::AddBinding(CPrefsBinding row, QWidget *widget, const 
             box->addWidget(trailing);
             box->addStretch(1);
             grid->addLayout(box, r, 1);
-        } else if (row.kind == PrefCtl::IntEdit || row.kind == PrefCtl::Measure) {
+        } else if (row.kind == PrefCtl::IntEdit || row.kind == PrefCtl::Measure || row.kind == PrefCtl::Combo ||
+                   row.kind == PrefCtl::EditCombo) {
             auto *box = new QHBoxLayout;
             box->addWidget(widget);
             box->addStretch(1);
@@ -414,7 +433,7 @@ CPrefsBinding &CPrefsPage::AddBinding(CPrefsBinding row, QWidget *widget, const 
 
 QCheckBox *CPrefsPage::AddCheck(int id, const QString &text, bool *pref, std::optional<bool> restore)
 {
-    auto *box = new QCheckBox(text, this);
+    auto *box = new QCheckBox(PrefsLiteralText(text), this);
     CPrefsBinding row;
     row.id = QString::number(id);
     row.kind = PrefCtl::Check;
@@ -431,7 +450,7 @@ QComboBox *CPrefsPage::AddCombo(int id, const QString &label, const QStringList 
 {
     auto *combo = new QComboBox(this);
     combo->addItems(items);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    PrefsFitCombo(combo);
     CPrefsBinding row;
     row.id = QString::number(id);
     row.kind = PrefCtl::Combo;
@@ -460,7 +479,7 @@ QComboBox *CPrefsPage::AddBoolCombo(int id, const QString &label, const QStringL
 {
     auto *combo = new QComboBox(this);
     combo->addItems(items);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    PrefsFitCombo(combo);
     CPrefsBinding row;
     row.id = QString::number(id);
     row.kind = PrefCtl::Combo;

@@ -198,6 +198,11 @@ private:
 // The framework's standard integer messages.
 QString PrefsRangeMessage(int min, int max);
 QString PrefsIntegerMessage();
+class QComboBox;
+// Sizes a list to its items (long items do not widen the page).
+void PrefsFitCombo(QComboBox *combo);
+// A caption with its ampersands shown as such (no keyboard mnemonic).
+QString PrefsLiteralText(const QString &text);
 // The font description of the pages: face ("Default" when empty), ", %d pt"
 // with the height divided by heightUnit, then bold, italics, underlined,
 // struckout.

@@ -33,7 +33,7 @@ protected:
                   QStringLiteral("Never warn")},
                  &Prefs::instDgmCloseWarning, {}, 0, 1);
         BeginGroup(QStringLiteral("Diagram Options Dialog"));
-        m_colourItems = AddCheck(2168, QStringLiteral("Colour Items in the Diagram Options dialog that cannot be changed "
+        m_colourItems = AddCheck(2168, QStringLiteral("Colour Items in the Diagram Options dialog that cannot be changed\n"
                                                       "without requiring a tree rebuild:"),
                                  &Prefs::dgmRebuildColourItems, true);
         m_colourItems->setStyleSheet(QString());

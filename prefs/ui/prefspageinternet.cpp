@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -322,9 +323,8 @@ protected:
         m_v.mhConfidence = Prefs::wdMhMinConfidence;
         m_v.mhStatus = Prefs::wdMhMatchStatus;
         m_v.mhEmails = Prefs::wdMhExcludeEmails;
-        const int width = qMax(300, m_box->width());
-        const int edges[] = {width * 6 / 24, width * 13 / 24, -1};
-        m_box->SetColumns(QStringLiteral("Provider\tHinting Service\tFilter\t"), 0, 3, edges);
+        setColumns();
+        m_box->installEventFilter(this);
         fillList();
     }
 
@@ -385,7 +385,29 @@ protected:
             app.ApplyWebServiceSettings();
     }
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            setColumns();
+        return CPrefsPage::eventFilter(watched, event);
+    }
+
 private:
+    // Column boundaries at 6/24 and 13/24 of the list's width, the last to the edge.
+    void setColumns()
+    {
+        const int width = qMax(200, m_box->width());
+        if (width == m_columnsWidth)
+            return;
+        m_columnsWidth = width;
+        // The service texts are kept whole: the middle column is widened when
+        // they would not fit.
+        const int first = width * 6 / 24;
+        const int needed = first + m_box->fontMetrics().horizontalAdvance(QStringLiteral("Disabled (this project only)")) + 14;
+        const int edges[] = {first, qMin(qMax(width * 13 / 24, needed), width - 60), -1};
+        m_box->SetColumns(QStringLiteral("Provider\tHinting Service\tFilter\t"), 0, 3, edges);
+    }
+
     QString cellText(int provider, int column) const
     {
         static const char *const names[3] = {"FindMyPast", "MyHeritage", "FamilySearch"};
@@ -538,6 +560,7 @@ private:
     QPushButton *m_settings = nullptr;
     QGroupBox *m_hints = nullptr;
     ProviderValues m_v;
+    int m_columnsWidth = -1;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -42,9 +43,12 @@ protected:
                  &Prefs::mapUnits, {0, 1}, 1, 0);
         // Any stored unit but miles shows (and stores) kilometres.
         m_bindings.back().load = [] { return QVariant(Prefs::mapUnits == 0 ? 0 : 1); };
+        BeginGroup(QStringLiteral("Country"));
         m_country = AddTextEdit(2857, QStringLiteral("Override Default Country Code (see Help):"),
                                 &Prefs::mapCountryCode, QString());
         m_country->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 5);
+        if (auto *grid = qobject_cast<QGridLayout *>(m_country->parentWidget()->layout()))
+            grid->setAlignment(m_country, Qt::AlignLeft);
         m_bindings.back().store = [](const QVariant &v) { Prefs::mapCountryCode = v.toString().trimmed().toUpper(); };
 
         BeginGroup(QStringLiteral("Time Slider"));

@@ -29,7 +29,7 @@ const FilterFlag kFilterFlags[7] = {
     {1735, "All Surname Parts", &Prefs::tgFiltAllSurname, true, 0},
     {1736, "Use Estimated Dates", &Prefs::tgFiltEstDates, true, 1},
     {1737, "Exclude Undated", &Prefs::tgFiltExUndated, true, 1},
-    {1738, "Match on Both Titles & Short Titles", &Prefs::tgFiltSrcNameMatchScope, false, 2},
+    {1738, "Match on Both Titles && Short Titles", &Prefs::tgFiltSrcNameMatchScope, false, 2},
 };
 
 } // namespace
@@ -43,7 +43,7 @@ CPrefsTgFilterOptsIndDlg::CPrefsTgFilterOptsIndDlg(QWidget *parent) : QDialog(pa
     m_matchType = Prefs::tgFiltSrcNameMatchType;
 
     auto *top = new QVBoxLayout(this);
-    const char *titles[3] = {"Name Filters for Individuals", "Date Filters (for Individual & Family Records)",
+    const char *titles[3] = {"Name Filters for Individuals", "Date Filters (for Individual && Family Records)",
                              "Source Record Filters"};
     QVBoxLayout *groups[3] = {};
     for (int g = 0; g < 3; ++g) {
