@@ -101,6 +101,10 @@ public:
     // Focus to the first or last visible tab-stop control of the page.
     void FocusEdgeControl(bool first);
 
+    // A command of the page's own menus, by its menu text ("Move Up"); false
+    // when the page has no such command or it does not apply now.
+    virtual bool OnPageCommand(const QString &command) { return false; }
+
     const std::vector<CPrefsBinding> &Bindings() const { return m_bindings; }
     // The control with that id, or null.
     QWidget *Control(int id) const;

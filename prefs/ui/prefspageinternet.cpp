@@ -522,37 +522,43 @@ private:
         Rect rect;
         box->Tree()->GetItemRect(row, &rect, 3);
         QAction *chosen = menu.exec(box->Tree()->mapToGlobal(QPoint(x, rect.bottom)));
-        if (chosen == enable) {
-            m_v.project[p] = m_v.global[p] = true;
-        } else if (chosen == disable) {
-            m_v.project[p] = true;
-            m_v.global[p] = false;
-        } else if (chosen == projectOnly) {
-            m_v.project[p] = false;
-        } else if (chosen == up || chosen == down) {
-            MoveProvider(chosen == up);
-        } else if (chosen == settings) {
-            onSettings();
-            return;
-        } else {
-            return;
-        }
-        changed();
+        if (chosen)
+            OnPageCommand(chosen->text());
     }
 
 public:
-    // Swaps the ranks of the two listed providers and moves the selected row.
-    void MoveProvider(bool up)
+    // The commands of the provider list's menu, on the selected row.
+    bool OnPageCommand(const QString &command) override
     {
         CTreeBoxItem *row = m_box->Tree()->GetNextSelectedItem();
-        if (!row)
-            return;
-        std::swap(m_v.ranks[0], m_v.ranks[1]);
-        if (up)
-            m_box->MoveRowUp(row->displayIndex);
-        else
-            m_box->MoveRowDown(row->displayIndex);
+        if (!row || !GetPrefsUiSink().IsProjectOpen())
+            return false;
+        const int p = int(row->data);
+        if (command == QLatin1String("Enable")) {
+            m_v.project[p] = m_v.global[p] = true;
+        } else if (command == QLatin1String("Disable")) {
+            m_v.project[p] = true;
+            m_v.global[p] = false;
+        } else if (command == QLatin1String("Disable for this Project Only")) {
+            m_v.project[p] = false;
+        } else if (command == QLatin1String("Move Up") || command == QLatin1String("Move Down")) {
+            // Swaps the ranks of the two listed providers and moves the row.
+            const bool up = command == QLatin1String("Move Up");
+            if (up ? row->displayIndex <= 0 : row->displayIndex >= m_box->Tree()->ShownRowCount() - 1)
+                return false;
+            std::swap(m_v.ranks[0], m_v.ranks[1]);
+            if (up)
+                m_box->MoveRowUp(row->displayIndex);
+            else
+                m_box->MoveRowDown(row->displayIndex);
+        } else if (command == QLatin1String("Settings...")) {
+            onSettings();
+            return true;
+        } else {
+            return false;
+        }
         changed();
+        return true;
     }
 
 private:
