@@ -35,6 +35,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -227,6 +228,14 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     if (d->channel->Register())
         d->channel->SetReceiver([this](int code, qint64 thread) { OnInstanceBroadcast(code, thread); });
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (3)"));
+
+    // 6. A first start asks for the record-hint providers and the colour
+    // scheme; Cancel there ends start-up.
+    if (!PrefsRunFirstRunDialog(nullptr)) {
+        d->startupAbandoned = true;
+        d->channel = std::make_unique<CInstanceChannel>();
+        return false;
+    }
 
     // 8. English variant: taken from the system's locale when not chosen yet.
     if (Prefs::language < 0) {

@@ -179,5 +179,17 @@ bool PrefsRunFirstRunDialog(QWidget *parent)
     if (Prefs::firstRunChoicesMade)
         return true;
     CPrefsInitialDlg dlg(parent);
+    // Scripted (tests): an answer is OK with the choices as shown, an empty
+    // answer or "cancel" closes the program. Without a screen and a script
+    // the default button answers, as for message boxes.
+    CUtDialogScript *script = CUtDialogScript::Active();
+    if (script || !UtCanShowModalBoxes()) {
+        QString answer;
+        if (script && (!script->Answer(dlg.objectName(), &answer) ||
+                       answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0))
+            return false;
+        dlg.accept();
+        return dlg.result() == QDialog::Accepted;
+    }
     return dlg.exec() == QDialog::Accepted;
 }

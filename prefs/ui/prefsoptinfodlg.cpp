@@ -1,5 +1,6 @@
 #include "prefs/ui/prefsdialogs.h"
 
+#include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
 
 #include <QBoxLayout>
@@ -61,6 +62,12 @@ void CPrefsOptInfoDlg::accept()
 
 bool PrefsShowOptionalInfo(QWidget *parent, int messageNumber, const QString &text, const QString &caption)
 {
+    // Without a screen the message goes through the message service (scripts
+    // see it) and is shown again next time.
+    if (!UtCanShowModalBoxes()) {
+        UtMessageBox(parent, text, caption, kMbOk | kMbIconInformation);
+        return true;
+    }
     CPrefsOptInfoDlg dlg(messageNumber, text, caption, parent);
     dlg.exec();
     return dlg.ShowAgain();
