@@ -2,18 +2,17 @@
 
 #include "app/tests/appfixture.h"
 
-#include "core/ui/messageservice.h"
+#include "prefs/ui/prefsdialogs.h"
 
 // Catches a first start that skips the dialog, choices that are not kept (so
 // it would come back), and Cancel that does not end start-up.
 TEST_F(AppTest, FirstRun_ShownOnceOnAnEmptyHome)
 {
-    {
-        CUtDialogScript script({QStringLiteral("ok")});
-        ASSERT_TRUE(StartApp());
-        EXPECT_TRUE(script.Starts().contains(QStringLiteral("962")));
-        StopApp();
-    }
+    PrefsScriptFirstRun(1);
+    const int shown = PrefsFirstRunShownCount();
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(PrefsFirstRunShownCount(), shown + 1);
+    StopApp();
     UtRegResetStore();
     CPrefs::ResetForTesting();
     CPrefs::Initialise();
@@ -21,14 +20,16 @@ TEST_F(AppTest, FirstRun_ShownOnceOnAnEmptyHome)
     EXPECT_TRUE(Prefs::wdFmpMatching);
     EXPECT_TRUE(Prefs::wdMhMatching);
     CPrefs::ResetForTesting();
-    CUtDialogScript again;
     ASSERT_TRUE(StartApp());
-    EXPECT_FALSE(again.Starts().contains(QStringLiteral("962")));
+    EXPECT_EQ(PrefsFirstRunShownCount(), shown + 1);
+    PrefsScriptFirstRun(0);
 }
 
 TEST_F(AppTest, FirstRun_CancelEndsStartup)
 {
-    CUtDialogScript script({QStringLiteral("cancel")});
+    PrefsScriptFirstRun(2);
+    const int shown = PrefsFirstRunShownCount();
     EXPECT_FALSE(StartApp());
-    EXPECT_TRUE(script.Starts().contains(QStringLiteral("962")));
+    EXPECT_EQ(PrefsFirstRunShownCount(), shown + 1);
+    PrefsScriptFirstRun(0);
 }

@@ -64,6 +64,10 @@ private:
 // Shows the first-run dialog when the per-user preferences lack the provider
 // choices; false when the user chose to close the program.
 bool PrefsRunFirstRunDialog(QWidget *parent = nullptr);
+// Test hooks: the answer of the first-run dialog (0 as a person would, 1 OK,
+// 2 Cancel) and how often it was shown in this process.
+void PrefsScriptFirstRun(int answer);
+int PrefsFirstRunShownCount();
 
 // "Choose Silhouettes for Diagrams": the male and female silhouettes, copied
 // into the user's folder (36) on OK.

@@ -174,19 +174,31 @@ void CPrefsInitialDlg::reject()
         QDialog::reject();
 }
 
+namespace {
+int g_firstRunAnswer = 0;   // test hook: 0 none, 1 OK, 2 Cancel
+int g_firstRunShown = 0;
+} // namespace
+
+void PrefsScriptFirstRun(int answer)
+{
+    g_firstRunAnswer = answer;
+}
+
+int PrefsFirstRunShownCount()
+{
+    return g_firstRunShown;
+}
+
 bool PrefsRunFirstRunDialog(QWidget *parent)
 {
     if (Prefs::firstRunChoicesMade)
         return true;
+    ++g_firstRunShown;
     CPrefsInitialDlg dlg(parent);
-    // Scripted (tests): an answer is OK with the choices as shown, an empty
-    // answer or "cancel" closes the program. Without a screen and a script
-    // the default button answers, as for message boxes.
-    CUtDialogScript *script = CUtDialogScript::Active();
-    if (script || !UtCanShowModalBoxes()) {
-        QString answer;
-        if (script && (!script->Answer(dlg.objectName(), &answer) ||
-                       answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0))
+    // Scripted, or without a screen: the default button (OK, the choices as
+    // shown) answers unless the script says Cancel, as for message boxes.
+    if (g_firstRunAnswer != 0 || !UtCanShowModalBoxes()) {
+        if (g_firstRunAnswer == 2)
             return false;
         dlg.accept();
         return dlg.result() == QDialog::Accepted;
