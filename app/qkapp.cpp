@@ -9,6 +9,7 @@
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
 #include "app/modelgedcomio.h"
+#include "app/prefswiring.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -209,6 +210,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 3. Preferences.
     try {
         RegisterAppUiServices(this);
+        RegisterAppPrefsUi(this);
         CPrefs::SetServices(&d->prefsServices);
         CPrefs::Initialise();
         // The model keeps its own copies of some preferences (dates, names).
@@ -491,6 +493,7 @@ int CQkApp::ExitInstance()
     AnselTables::setActive(nullptr);
     CPrefs::SetServices(nullptr);
     UnregisterAppUiServices();
+    RegisterAppPrefsUi(nullptr);
     if (Prefs::traceLevel > 0) {
         Trace(0, QStringLiteral("CQkApp::ExitInstance (2)"));
         // A normal exit removes the trace file unless tracing was asked high.
