@@ -9,6 +9,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -267,25 +268,46 @@ void CPrefsPage::SetModified(bool modified)
         m_owner->OnPageModified(true);
 }
 
-void CPrefsPage::FocusEdgeControl(bool first)
+QList<QWidget *> CPrefsPage::tabStops() const
 {
-    QList<QWidget *> stops;
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            stops.append(w);
-    }
-    if (stops.isEmpty())
-        return;
-    // Follow the focus chain from the page for the real tab order.
-    QWidget *w = nextInFocusChain();
+    // The page's visible, enabled tab stops in the order Tab visits them.
     QList<QWidget *> ordered;
-    for (int guard = 0; w && w != this && guard < 1000; ++guard, w = w->nextInFocusChain()) {
-        if (stops.contains(w) && !ordered.contains(w))
+    QWidget *w = nextInFocusChain();
+    for (int guard = 0; w && w != this && guard < 5000; ++guard, w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !ordered.contains(w))
             ordered.append(w);
     }
-    if (ordered.isEmpty())
-        ordered = stops;
-    (first ? ordered.first() : ordered.last())->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return ordered;
+}
+
+void CPrefsPage::FocusEdgeControl(bool first)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return;
+    (first ? stops.first() : stops.last())->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool CPrefsPage::focusNextPrevChild(bool next)
+{
+    // Tab past the last control goes to the dialog's OK button, Shift+Tab
+    // before the first to its tree of pages.
+    if (m_owner) {
+        const QList<QWidget *> stops = tabStops();
+        QWidget *focus = QApplication::focusWidget();
+        if (!stops.isEmpty() && focus) {
+            if (next && (focus == stops.last() || stops.last()->isAncestorOf(focus))) {
+                m_owner->FocusFrameControl(true);
+                return true;
+            }
+            if (!next && (focus == stops.first() || stops.first()->isAncestorOf(focus))) {
+                m_owner->FocusFrameControl(false);
+                return true;
+            }
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QWidget *CPrefsPage::Control(int id) const

@@ -114,6 +114,8 @@ public:
     void SetControlValue(const CPrefsBinding &row, const QVariant &value);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
+
     // Creates the page's controls with the Add... helpers.
     virtual void BuildControls() = 0;
     // After the table's values were loaded: lists, captions, page fields.
@@ -180,6 +182,7 @@ protected:
     bool m_loading = false;   // set while controls are filled: no modified reports
 
 private:
+    QList<QWidget *> tabStops() const;
     void connectChange(QWidget *widget);
     QGridLayout *currentGrid();
 

@@ -8,6 +8,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -199,6 +200,27 @@ TEST_F(PrefsUiTest, Frame_EscapeIsSwallowedAndCancelStoresNothing)
     QTest::mouseClick(FrameButton(dlg, 2), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Prefs::maxUndoLevels, undo);
+}
+
+// Catches Tab leaving a page into nowhere: past its last control it reaches
+// OK, before its first control the tree of pages.
+TEST_F(PrefsUiTest, Frame_TabLeavesThePageToOkAndTree)
+{
+    CPrefsDlg dlg(13, nullptr, false);   // Web Search Window: an edit, a list, a button
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    CPrefsPage *page = dlg.GetCurrentPage();
+    QWidget *restore = page->Control(1704);
+    restore->setFocus();
+    QTest::keyClick(restore, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), FrameButton(dlg, 1));
+    QWidget *start = page->Control(3187);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.findChild<QTreeWidget *>(QStringLiteral("2696")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), start);
 }
 
 // Catches the wrong help context (0x20000 plus the current page's template).
