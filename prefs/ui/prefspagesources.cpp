@@ -66,6 +66,9 @@ private:
     {
         QGroupBox *group = BeginGroup(title);
         auto *grid = static_cast<QGridLayout *>(group->layout());
+        // Three even columns of boxes.
+        for (int c = 0; c < 3; ++c)
+            grid->setColumnStretch(c, 1);
         QCheckBox *boxes[6] = {};
         for (int bit = 0; bit < 6; ++bit) {
             auto *box = new QCheckBox(QString::fromLatin1(kStyleBitNames[bit]), group);
