@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +174,66 @@ TEST_P(PrefsDialogPages, CancelLeavesTheStoreUntouched)
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
     EXPECT_EQ(TestFilesSnapshot(), before);
+}
+
+// Catches Restore Defaults rows that put in nothing or another value than
+// their table says (a list index out of range, a flag on the wrong control).
+TEST_P(PrefsDialogPages, RestoreDefaultsPutsInTheTableDefaults)
+{
+    CUtMessageScript script;
+    CPrefsDlg dlg(GetParam(), nullptr, false);
+    CPrefsPage *page = dlg.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    for (const CPrefsBinding &row : page->Bindings())
+        page->SetControlValue(row, OtherValue(*page, row, m_special));
+    // 1704 on most pages, 1705 on Diagrams, 1010 on Records Window.
+    QPushButton *restore = nullptr;
+    for (const char *id : {"1704", "1705", "1010"}) {
+        auto *b = page->findChild<QPushButton *>(QString::fromLatin1(id));
+        if (b && b->text() == QStringLiteral("Restore Defaults"))
+            restore = b;
+    }
+    if (!restore || !restore->isVisibleTo(page))
+        GTEST_SKIP() << "page without Restore Defaults";
+    QTest::mouseClick(restore, Qt::LeftButton);
+    for (const CPrefsBinding &row : page->Bindings()) {
+        if (!row.restore.isValid())
+            continue;
+        SCOPED_TRACE(page->Caption().toStdString() + " control " + row.id.toStdString());
+        if (row.kind == PrefCtl::Measure)
+            EXPECT_EQ(page->ControlValue(row).value<quint32>(), row.restore.value<quint32>());
+        else
+            EXPECT_EQ(page->ControlValue(row), row.restore);
+    }
+    EXPECT_TRUE(DlgButton(dlg, 4)->isEnabled());
+}
+
+// Catches OK storing nothing on pages whose values need no change to be kept
+// (the Display page always keeps its font and tells the lists).
+TEST_F(PrefsUiTest, Display_OkWithoutChangeStillKeepsTheFont)
+{
+    CPrefsDlg dlg(2, nullptr, false);
+    EXPECT_EQ(dlg.GetCurrentPage()->findChild<QLabel *>(QStringLiteral("1884"))->text(), QStringLiteral("Tahoma, 10 pt"));
+    dlg.accept();
+    EXPECT_EQ(sink.hints, std::vector<int>{10});
+    EXPECT_EQ(sink.navBarRebuilds, 0);
+    EXPECT_EQ(sink.toolbarRebuilds, 0);
+}
+
+// Catches a deleted startup file shown (and kept) as the default.
+TEST_F(PrefsUiTest, Startup_DeletedDefaultFileIsDropped)
+{
+    Prefs::defaultFile = QStringLiteral("/no/such/project.ged");
+    CPrefsDlg dlg(1, nullptr, false);
+    EXPECT_EQ(dlg.GetCurrentPage()->findChild<QLineEdit *>(QStringLiteral("1628"))->text(), QString());
+    auto *records = dlg.GetCurrentPage()->findChild<QCheckBox *>(QStringLiteral("2391"));
+    records->setChecked(true);
+    EXPECT_FALSE(dlg.GetCurrentPage()->findChild<QCheckBox *>(QStringLiteral("3150"))->isEnabled());
+    dlg.accept();
+    RestartStore();
+    EXPECT_EQ(Prefs::defaultFile, QString());
+    EXPECT_TRUE(Prefs::recWinStartup);
+    EXPECT_TRUE(Prefs::rememberFocusWindowRoot);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, PrefsDialogPages, ::testing::ValuesIn(kPageNumbers));
