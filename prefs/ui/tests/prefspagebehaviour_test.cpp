@@ -309,6 +309,36 @@ TEST_F(PrefsUiTest, Internet_ProjectOnlyDisableAndOrder)
     EXPECT_GT(Prefs::wdProviderRankings[0], Prefs::wdProviderRankings[1]);
 }
 
+// Catches hint settings stored, or providers offered, without a project.
+TEST_F(PrefsUiTest, Internet_WithoutAProjectNothingIsStored)
+{
+    CPrefsDlg dlg(4, nullptr, false);
+    CPrefsPage *page = dlg.GetCurrentPage();
+    auto *box = page->findChild<CColBox *>(QStringLiteral("1279"));
+    ASSERT_NE(box, nullptr);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(box->GetCellText(box->Tree()->GetItemAtRow(row), 1), QStringLiteral("Disabled (requires project)"));
+    EXPECT_FALSE(page->Control(1702)->isEnabled());
+    Ctl<QComboBox>(page, 2755)->setCurrentIndex(1);
+    dlg.accept();
+    EXPECT_EQ(Prefs::wdFwClickAction, 0);
+}
+
+// Catches a click-action change that re-applies the hint services.
+TEST_F(PrefsUiTest, Internet_ClickActionAloneIsJustStored)
+{
+    sink.projectOpen = true;
+    CPrefs::SetFindmypastSearch(true);
+    CPrefs::SetMyHeritageSearch(true);
+    CPrefs::SetFamilySearchHints(true);
+    CPrefsDlg dlg(4, nullptr, false);
+    Ctl<QComboBox>(dlg.GetCurrentPage(), 2755)->setCurrentIndex(1);
+    dlg.accept();
+    EXPECT_EQ(Prefs::wdFwClickAction, 1);
+    EXPECT_EQ(sink.webServiceApplies, 0);
+    EXPECT_EQ(sink.redraws, 0);
+}
+
 // Catches a stored language id of a removed pack kept, and the follow-up missing.
 TEST_F(PrefsUiTest, International_RemovedPackFallsBackToDefault)
 {
