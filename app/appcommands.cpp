@@ -1,6 +1,7 @@
 #include "app/appcommands.h"
 
 #include "app/aboutdlg.h"
+#include "app/prefswiring.h"
 #include "app/apptexts.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
@@ -776,6 +777,10 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
                                     "desktop's software centre offers several."));
     });
     add(57664, [frame] { RunAboutBox(frame); });
+    // ---- Preferences (at the General, Internet Data Matches and Records Window pages) ----
+    add(32960, [app, frame] { RunPreferencesDialog(app, frame, 0); });
+    add(33768, [app, frame] { RunPreferencesDialog(app, frame, 4); });
+    add(32965, [app, frame] { RunPreferencesDialog(app, frame, 10); });
     add(33567, [app] { app->HideTrackingTip(nullptr); });
     // Drop-down buttons: their menus are the frame's; the button itself does nothing.
     add(34042, [] {}, dataOpen);

@@ -20,6 +20,7 @@
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "app/mapsubview.h"
+#include "app/prefswiring.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -46,6 +47,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -224,6 +226,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 3. Preferences.
     try {
         RegisterAppUiServices(this);
+        RegisterAppPrefsUi(this);
         CPrefs::SetServices(&d->prefsServices);
         CPrefs::Initialise();
         // The model keeps its own copies of some preferences (dates, names).
@@ -243,6 +246,14 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     if (d->channel->Register())
         d->channel->SetReceiver([this](int code, qint64 thread) { OnInstanceBroadcast(code, thread); });
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (3)"));
+
+    // 6. A first start asks for the record-hint providers and the colour
+    // scheme; Cancel there ends start-up.
+    if (!PrefsRunFirstRunDialog(nullptr)) {
+        d->startupAbandoned = true;
+        d->channel = std::make_unique<CInstanceChannel>();
+        return false;
+    }
 
     // 8. English variant: taken from the system's locale when not chosen yet.
     if (Prefs::language < 0) {
@@ -479,6 +490,7 @@ int CQkApp::ExitInstance()
     AnselTables::setActive(nullptr);
     CPrefs::SetServices(nullptr);
     UnregisterAppUiServices();
+    RegisterAppPrefsUi(nullptr);
     if (Prefs::traceLevel > 0) {
         Trace(0, QStringLiteral("CQkApp::ExitInstance (2)"));
         // A normal exit removes the trace file unless tracing was asked high.

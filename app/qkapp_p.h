@@ -13,6 +13,7 @@
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
+#include "prefs/ui/prefsdialogs.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 
@@ -49,10 +50,9 @@ public:
         default: return QString();
         }
     }
-    bool ShowOptionalInfo(int, const QString &text, const QString &caption) override
+    bool ShowOptionalInfo(int messageNumber, const QString &text, const QString &caption) override
     {
-        UtMessageBox(m_app->GetMainFrame(), text, caption, kMbOk | kMbIconInformation);
-        return true;
+        return PrefsShowOptionalInfo(m_app->GetMainFrame(), messageNumber, text, caption);
     }
     QString ProjectFilePath() override { return m_app->ProjectFilePath(); }
     void SaveLoadedNamedListColumns() override {}

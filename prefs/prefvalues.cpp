@@ -187,6 +187,8 @@ bool wdFsAutologinEnabled = false;
 QString wdFsUser;
 QString wdFsPasswordEnciphered;
 bool wdFsShowListPane = false;
+QString wdFsTokenAddress = QStringLiteral("https://ident.familysearch.org/cis-web/oauth2/v3/token");
+QString wdFsClientId;
 
 int accentPopup = 0;
 bool isdUseExtBrowser = false;
@@ -632,6 +634,8 @@ std::vector<PrefDef> buildTable()
     t.add(n("WD-FS User"), &wdFsUser);
     t.add(n("WD-FS S07"), &wdFsPasswordEnciphered);
     t.add(n("WD-FS Show list pane"), &wdFsShowListPane, false);
+    t.add(n("WD-FS Token Address"), &wdFsTokenAddress, n("https://ident.familysearch.org/cis-web/oauth2/v3/token"));
+    t.add(n("WD-FS Client Id"), &wdFsClientId);
     t.group(PrefGroup::FamilySearchColumns);
     t.add(n("Accent Popup"), &accentPopup, 0);
     t.add(n("ISD-Use Ext Browser"), &isdUseExtBrowser, false);

@@ -220,6 +220,11 @@ extern QString wdFsUser;                  // "WD-FS User"
 // CPrefs::GetFamilySearchPassword / SetFamilySearchPassword, never the plain text.
 extern QString wdFsPasswordEnciphered;
 extern bool wdFsShowListPane;             // "WD-FS Show list pane"
+// Where the FamilySearch login asks for its access token, and the program's
+// client id there: settings rather than built-in, so tests and other
+// deployments can point them elsewhere.
+extern QString wdFsTokenAddress;          // "WD-FS Token Address"
+extern QString wdFsClientId;              // "WD-FS Client Id"
 
 extern int accentPopup;                   // "Accent Popup"
 extern bool isdUseExtBrowser;             // "ISD-Use Ext Browser"

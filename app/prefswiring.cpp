@@ -1,0 +1,87 @@
+#include "app/prefswiring.h"
+
+#include "app/aboutdlg.h"
+#include "app/appservices.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefsuisink.h"
+
+#include <memory>
+
+namespace {
+
+// What the application can do today for the pages; the rest (language packs,
+// named lists, dialogs of other windows) answers as nothing is there.
+class CQkAppPrefsUiSink final : public CPrefsUiSink
+{
+public:
+    explicit CQkAppPrefsUiSink(CQkApp *app) : m_app(app) {}
+
+    void Broadcast(int hint) override { m_app->Broadcast(nullptr, hint, nullptr, false); }
+    void RedrawAllWindows() override { m_app->RedrawAllWindows(false); }
+    void RefreshPropertyBox(bool) override {}
+    void RefreshFocusWindow() override {}
+    void RefreshNavigationBar() override {}
+    void RebuildToolbars() override {}
+    void PreferencesChanged() override { ApplyPreferencesToModel(); }
+    void CheckPaintBuffer() override {}
+    void RefreshInternetServices() override {}
+    void ApplyWebServiceSettings() override {}
+    void ReloadSpellChecker() override {}
+    void UnloadLanguageEngine() override {}
+    void SetMarriageLicenceTemplate(bool) override {}
+    void ShowNoteSubfields(bool) override {}
+    void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
+    // Help by context number needs the help map of the help files, which this
+    // version does not ship; named topics work.
+    void ShowHelp(int) override {}
+    void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
+    QString AppFolder(int id) override
+    {
+        QString out;
+        return m_app->GetAppFolder(id, out, false) ? out : QString();
+    }
+    QString DocumentPath() override
+    {
+        CQkDoc *doc = m_app->GetDocument();
+        return doc ? doc->GetPathName() : QString();
+    }
+    bool IsProjectOpen() override { return m_app->IsProjectMode() && m_app->IsDataOpen(); }
+    QString ProjectLanguage() override { return QString(); }
+    QStringList NamedLists() override { return {}; }
+    void CreateNamedList(const QString &) override {}
+    QList<CPrefsLangPack> LanguagePacks() override { return {}; }
+    QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
+    bool RunTool(CPrefsTool, QWidget *, int, QString *, const QString &) override { return false; }
+    void TakeFamilySearchToken(const QString &token, const QString &) override { m_token = token; }
+    bool HasFamilySearchToken() override { return !m_token.isEmpty(); }
+    void FamilySearchSignOut() override { m_token.clear(); }
+
+private:
+    CQkApp *m_app;   // not owned
+    QString m_token;
+};
+
+std::unique_ptr<CQkAppPrefsUiSink> g_appPrefsUiSink;
+
+} // namespace
+
+void RegisterAppPrefsUi(CQkApp *app)
+{
+    SetPrefsUiSink(nullptr);
+    g_appPrefsUiSink.reset();
+    if (app) {
+        g_appPrefsUiSink = std::make_unique<CQkAppPrefsUiSink>(app);
+        SetPrefsUiSink(g_appPrefsUiSink.get());
+    }
+}
+
+void RunPreferencesDialog(CQkApp *app, QWidget *parent, int page)
+{
+    CPrefsDlg dlg(page, parent);
+    AppExecDialog(&dlg);
+    if (CMainFrame *frame = app ? app->GetMainFrame() : nullptr)
+        frame->RestartAutoSaveTimer();
+}

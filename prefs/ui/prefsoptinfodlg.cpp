@@ -1,0 +1,74 @@
+#include "prefs/ui/prefsdialogs.h"
+
+#include "core/ui/messageservice.h"
+#include "prefs/ui/prefsuisink.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// Messages longer than this make the dialog grow by two thirds of its height.
+constexpr int kOptInfoLongText = 475;
+constexpr int kOptInfoHelpMessage = 14;
+} // namespace
+
+CPrefsOptInfoDlg::CPrefsOptInfoDlg(int messageId, const QString &text, const QString &caption, QWidget *parent)
+    : QDialog(parent), m_messageId(messageId)
+{
+    setObjectName(QString::number(kTemplateId));
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Lindorel") : caption);
+    auto *top = new QVBoxLayout(this);
+    auto *label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("2899"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(label, &QLabel::linkActivated, this, [this](const QString &) {
+        if (m_messageId == kOptInfoHelpMessage)
+            GetPrefsUiSink().ShowHelpTopic(QStringLiteral("howto_enterapersonsname.html"));
+    });
+    top->addWidget(label, 1);
+    auto *row = new QHBoxLayout;
+    m_check = new QCheckBox(QStringLiteral("Show this again next time"), this);
+    m_check->setObjectName(QStringLiteral("1258"));
+    m_check->setChecked(true);
+    row->addWidget(m_check);
+    row->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    row->addWidget(ok);
+    top->addLayout(row);
+
+    const int width = 460;
+    int height = 200;
+    if (text.size() > kOptInfoLongText) {
+        height += (height * 2 + 1) / 3;
+        m_grown = true;
+    }
+    resize(width, height);
+}
+
+void CPrefsOptInfoDlg::accept()
+{
+    m_showAgain = m_check->isChecked();
+    QDialog::accept();
+}
+
+bool PrefsShowOptionalInfo(QWidget *parent, int messageNumber, const QString &text, const QString &caption)
+{
+    // Without a screen the message goes through the message service (scripts
+    // see it) and is shown again next time.
+    if (!UtCanShowModalBoxes()) {
+        UtMessageBox(parent, text, caption, kMbOk | kMbIconInformation);
+        return true;
+    }
+    CPrefsOptInfoDlg dlg(messageNumber, text, caption, parent);
+    dlg.exec();
+    return dlg.ShowAgain();
+}

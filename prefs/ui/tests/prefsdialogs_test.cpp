@@ -1,0 +1,350 @@
+// The small preference dialogs: beginners help, first run, lookup templates,
+// timeline facts, filter options, TMG import options, silhouettes and the
+// FamilySearch login (against a token server on 127.0.0.1).
+
+#include "prefs/ui/tests/prefsuitestenv.h"
+
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "prefs/ui/prefsdialogs.h"
+#include "prefs/ui/prefsfamilysearchlogin.h"
+#include "ui/checklistbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPushButton *Button(QWidget *dlg, int id)
+{
+    return dlg->findChild<QPushButton *>(QString::number(id));
+}
+
+// Catches the long-text growth off by one and the show-again answer lost.
+TEST_F(PrefsUiTest, OptInfo_GrowsForLongTextsAndReportsTheTick)
+{
+    CPrefsOptInfoDlg exact(3, QString(475, QLatin1Char('a')), QString());
+    EXPECT_FALSE(exact.Grown());
+    CPrefsOptInfoDlg longer(3, QString(476, QLatin1Char('a')), QString());
+    EXPECT_TRUE(longer.Grown());
+    EXPECT_GT(longer.height(), exact.height());
+    EXPECT_EQ(exact.windowTitle(), QStringLiteral("Lindorel"));
+
+    CPrefsOptInfoDlg dlg(14, QStringLiteral("See <a href=\"x\">how</a>."), QStringLiteral("Tip"));
+    dlg.findChild<QCheckBox *>(QStringLiteral("1258"))->setChecked(false);
+    emit dlg.findChild<QLabel *>(QStringLiteral("2899"))->linkActivated(QStringLiteral("x"));
+    QTest::mouseClick(Button(&dlg, 1), Qt::LeftButton);
+    EXPECT_FALSE(dlg.ShowAgain());
+    EXPECT_EQ(sink.helpTopics, QStringList{QStringLiteral("howto_enterapersonsname.html")});
+    CPrefsOptInfoDlg closed(3, QStringLiteral("x"), QString());
+    closed.findChild<QCheckBox *>(QStringLiteral("1258"))->setChecked(false);
+    closed.reject();
+    EXPECT_TRUE(closed.ShowAgain());
+}
+
+// Catches first-run choices not stored (so the dialog would come back) and
+// the no-provider and close questions.
+TEST_F(PrefsUiTest, FirstRun_StoresTheChoicesOnce)
+{
+    {
+        // A fresh store lacks the choices.
+        EXPECT_FALSE(Prefs::firstRunChoicesMade);
+        CUtMessageScript script({kIdCancel, kIdOk});
+        CPrefsInitialDlg dlg;
+        EXPECT_EQ(dlg.Providers()->GetCheck(0), 1);
+        EXPECT_EQ(dlg.Providers()->GetCheck(1), 1);
+        EXPECT_EQ(dlg.Schemes()->currentText(), QStringLiteral("Default"));
+        QTest::mouseClick(Button(&dlg, 1704), Qt::LeftButton);
+        dlg.accept();   // no providers: Cancel returns to the dialog
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("No data providers selected.")));
+        dlg.accept();   // OK this time
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    RestartStore();
+    EXPECT_TRUE(Prefs::firstRunChoicesMade);
+    EXPECT_FALSE(Prefs::wdFmpMatching);
+    EXPECT_FALSE(Prefs::wdMhMatching);
+    EXPECT_EQ(Prefs::colourScheme, QString());
+    // Not shown again.
+    EXPECT_TRUE(PrefsRunFirstRunDialog());
+
+    CUtMessageScript close({kIdCancel, kIdOk});
+    CPrefsInitialDlg dlg;
+    dlg.show();
+    dlg.reject();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(close.Texts()[0], QStringLiteral("Close Lindorel?"));
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// Catches a missing scheme selected anyway, and a vanished scheme overwritten.
+TEST_F(PrefsUiTest, FirstRun_ColourSchemeList)
+{
+    QTemporaryDir themes;
+    QFile(themes.filePath(QStringLiteral("High Contrast.qkcol"))).open(QIODevice::WriteOnly);
+    sink.folders[41] = themes.path();
+    Prefs::colourScheme = QStringLiteral("Gone");
+    CPrefsInitialDlg dlg;
+    EXPECT_EQ(dlg.Schemes()->count(), 2);
+    EXPECT_EQ(dlg.Schemes()->currentIndex(), -1);
+    dlg.accept();
+    EXPECT_EQ(Prefs::colourScheme, QStringLiteral("Gone"));
+}
+
+// Catches templates accepted without the word code, or kept with blanks.
+TEST_F(PrefsUiTest, LookupTemplates_NeedTheWordCode)
+{
+    CUtMessageScript script;
+    CPrefsThesaurusDlg dlg;
+    dlg.SetTemplates(QStringLiteral("  https://d.example/{word}  "), QStringLiteral("https://t.example/"));
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts()[0], QStringLiteral("Templates, if not blank, must contain '{word}' to show where the search word "
+                                                "will be inserted."));
+    dlg.findChild<QLineEdit *>(QStringLiteral("2952"))->clear();
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Dictionary(), QStringLiteral("https://d.example/{word}"));
+    EXPECT_EQ(dlg.Thesaurus(), QString());
+    QTest::mouseClick(Button(&dlg, 3), Qt::LeftButton);
+    EXPECT_TRUE(dlg.findChild<QLineEdit *>(QStringLiteral("1539"))->text().contains(QStringLiteral("{word}")));
+}
+
+// Catches the defaults or the cut-off mapped wrongly.
+TEST_F(PrefsUiTest, TimelineFacts_DefaultsAndCutoff)
+{
+    {
+        CTimelineFactsDlg dlg;
+        QTest::mouseClick(Button(&dlg, 6), Qt::LeftButton);   // Clear All
+        QTest::mouseClick(Button(&dlg, 3), Qt::LeftButton);   // Restore Defaults
+        dlg.accept();
+    }
+    const bool expected[5][4] = {{false, false, true, true}, {false, true, true, true}, {false, true, true, true},
+                                 {true, true, true, true}, {false, false, false, false}};
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(Prefs::timelineFact[r][c], expected[r][c]) << r << "," << c;
+    }
+    EXPECT_EQ(Prefs::efTimelineCutoff, 1);
+    EXPECT_FALSE(Prefs::pdShowTimelineFullNames);
+    CTimelineFactsDlg dlg;
+    dlg.findChild<QComboBox *>(QStringLiteral("2764"))->setCurrentIndex(0);
+    dlg.accept();
+    EXPECT_EQ(Prefs::efTimelineCutoff, -1);
+    CTimelineFactsDlg cancelled;
+    cancelled.findChild<QComboBox *>(QStringLiteral("2764"))->setCurrentIndex(1);
+    cancelled.reject();
+    EXPECT_EQ(Prefs::efTimelineCutoff, -1);
+}
+
+// Catches Reset storing at once, and the match type mapped wrongly.
+TEST_F(PrefsUiTest, FilterOptions_ResetThenCancelAndMatchType)
+{
+    Prefs::tgFiltHusbSurn = true;
+    {
+        CPrefsTgFilterOptsIndDlg dlg;
+        QTest::mouseClick(Button(&dlg, 3), Qt::LeftButton);
+        dlg.reject();
+    }
+    EXPECT_TRUE(Prefs::tgFiltHusbSurn);
+    CPrefsTgFilterOptsIndDlg dlg;
+    dlg.findChild<QComboBox *>(QStringLiteral("2764"))->setCurrentIndex(0);
+    dlg.accept();
+    EXPECT_EQ(Prefs::tgFiltSrcNameMatchType, 0);
+    EXPECT_TRUE(MatchNameText(Prefs::tgFiltSrcNameMatchType, QStringLiteral("Parish Registers of Dale"), 3,
+                              QStringLiteral("Par")));
+    EXPECT_FALSE(MatchNameText(Prefs::tgFiltSrcNameMatchType, QStringLiteral("Parish Registers of Dale"), 4,
+                               QStringLiteral("Dale")));
+}
+
+// Catches language codes and modes mapped wrongly, and the question skipped.
+TEST_F(PrefsUiTest, TmgImport_LanguageCodes)
+{
+    CTmgImportOptions options;
+    CProjPageTmg page(&options);
+    auto *language = page.findChild<QComboBox *>(QStringLiteral("1998"));
+    language->setCurrentText(QStringLiteral("welsh"));
+    ASSERT_TRUE(page.OnWizardNext());
+    EXPECT_EQ(options.language, QStringLiteral("WELSH"));
+    EXPECT_EQ(options.languageMode, 1);
+    EXPECT_EQ(options.attributeNoteOption, 1);
+    language->setCurrentText(QStringLiteral("English (U.K.)"));
+    ASSERT_TRUE(page.OnWizardNext());
+    EXPECT_EQ(options.language, QStringLiteral("ENGLISHUK"));
+    EXPECT_EQ(options.languageMode, 1);
+
+    CUtMessageScript script({kIdCancel, kIdOk});
+    language->setCurrentText(QStringLiteral("(no language)"));
+    EXPECT_FALSE(page.OnWizardNext());
+    EXPECT_EQ(options.language, QStringLiteral("ENGLISHUK"));
+    ASSERT_TRUE(page.OnWizardNext());
+    EXPECT_EQ(options.language, QString());
+    EXPECT_EQ(options.languageMode, 0);
+}
+
+// Catches the reset reporting failure for a user without an own file.
+TEST_F(PrefsUiTest, TmgImport_ResetCodeReplacements)
+{
+    QTemporaryDir user;
+    sink.folders[36] = user.path();
+    CTmgImportOptions options;
+    CProjPageTmg page(&options);
+    CUtMessageScript script({kIdOk, kIdOk, kIdOk, kIdOk});
+    page.ResetCodeReplacements();
+    EXPECT_EQ(script.Texts().back(), QStringLiteral("Code replacements have been reset"));
+    QFile own(user.filePath(QStringLiteral("tmg_code_map.qkdata")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    page.ResetCodeReplacements();
+    EXPECT_FALSE(QFile::exists(own.fileName()));
+}
+
+// Catches copies made without a change, and Restore Defaults not taking the program's pair.
+TEST_F(PrefsUiTest, Silhouettes_CopyOnlyWhatChanged)
+{
+    QTemporaryDir program;
+    QTemporaryDir user;
+    sink.folders[1] = program.path();
+    sink.folders[36] = user.path();
+    QImage male(20, 30, QImage::Format_RGB32);
+    male.fill(Qt::blue);
+    ASSERT_TRUE(male.save(program.filePath(QStringLiteral("Silhouette_M.jpg"))));
+    QImage female(20, 30, QImage::Format_RGB32);
+    female.fill(Qt::red);
+    ASSERT_TRUE(female.save(program.filePath(QStringLiteral("Silhouette_F.jpg"))));
+    {
+        CPrefsSilhouetteDlg dlg;
+        EXPECT_FALSE(dlg.Image(0).isNull());
+        dlg.accept();
+    }
+    EXPECT_FALSE(QFile::exists(user.filePath(QStringLiteral("Silhouette_M.jpg"))));
+    CPrefsSilhouetteDlg dlg;
+    dlg.RestoreDefaults();
+    dlg.accept();
+    EXPECT_TRUE(QFile::exists(user.filePath(QStringLiteral("Silhouette_M.jpg"))));
+    EXPECT_TRUE(QFile::exists(user.filePath(QStringLiteral("Silhouette_F.jpg"))));
+}
+
+// A token endpoint on 127.0.0.1: answers every request with one reply and
+// keeps the request bodies.
+class TokenServer : public QObject
+{
+public:
+    TokenServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                qsizetype length = 0;
+                for (const QByteArray &line : buffer->left(end).split('\n')) {
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                }
+                if (buffer->size() < end + 4 + length)
+                    return;
+                requests.append(buffer->mid(end + 4, length));
+                const QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) +
+                                         " X\r\nContent-Type: application/json\r\nContent-Length: " +
+                                         QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString Address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/token").arg(m_server.serverPort());
+    }
+
+    QList<QByteArray> requests;
+
+private:
+    QTcpServer m_server;
+    int m_status;
+    QByteArray m_body;
+};
+
+// Catches credentials stored without being asked, a password sent or kept in
+// the clear where it must not be, and failures reported as a login.
+TEST_F(PrefsUiTest, FamilySearchLogin_AgainstALocalServer)
+{
+    TokenServer server(200, R"({"access_token":"tok-123","token_type":"Bearer"})");
+    Prefs::wdFsTokenAddress = server.Address();
+    Prefs::wdFsUser = QStringLiteral("old");
+    CUtMessageScript script;
+    {
+        CPrefsPageInternetFsDlg dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("2979"))->setText(QStringLiteral(" ann "));
+        dlg.findChild<QLineEdit *>(QStringLiteral("1536"))->setText(QStringLiteral("s3cret+&"));
+        dlg.findChild<QCheckBox *>(QStringLiteral("2983"))->setChecked(false);
+        EXPECT_FALSE(dlg.findChild<QCheckBox *>(QStringLiteral("1733"))->isEnabled());
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(script.Count(), 0);
+    EXPECT_EQ(sink.fsToken, QStringLiteral("tok-123"));
+    EXPECT_EQ(sink.fsUser, QStringLiteral("ann"));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests[0].contains("grant_type=password"));
+    EXPECT_TRUE(server.requests[0].contains("password=s3cret%2B%26"));
+    // Not asked to save: nothing kept.
+    EXPECT_EQ(Prefs::wdFsUser, QString());
+    EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QString());
+    EXPECT_TRUE(Prefs::wdFsAutologinEnabled);
+
+    // Saved: the password is kept enciphered only.
+    sink.fsToken.clear();
+    {
+        CPrefsPageInternetFsDlg dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("2979"))->setText(QStringLiteral("ann"));
+        dlg.findChild<QLineEdit *>(QStringLiteral("1536"))->setText(QStringLiteral("s3cret"));
+        dlg.findChild<QCheckBox *>(QStringLiteral("2983"))->setChecked(true);
+        dlg.accept();
+    }
+    CPrefs::Save();
+    EXPECT_FALSE(TestFilesSnapshot().contains("s3cret"));
+    RestartStore();
+    EXPECT_EQ(Prefs::wdFsUser, QStringLiteral("ann"));
+    EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("s3cret"));
+}
+
+TEST_F(PrefsUiTest, FamilySearchLogin_FailuresKeepTheDialogOpen)
+{
+    TokenServer refused(401, R"({"error":"invalid_grant"})");
+    Prefs::wdFsTokenAddress = refused.Address();
+    CUtMessageScript script;
+    CPrefsPageInternetFsDlg dlg;
+    dlg.accept();
+    EXPECT_EQ(script.Texts().value(0), QStringLiteral("Please supply a user name and password"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("2979"))->setText(QStringLiteral("ann"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("1536"))->setText(QStringLiteral("wrong"));
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(script.Texts().value(1), QStringLiteral("Unable to login.  Please check user name and password and try again."));
+    // A plain-http address elsewhere than this machine gets no password.
+    Prefs::wdFsTokenAddress = QStringLiteral("http://192.0.2.1/token");
+    dlg.accept();
+    EXPECT_EQ(script.Texts().value(2), QStringLiteral("An error has occurred.  Unable to login."));
+    EXPECT_EQ(refused.requests.size(), 1);
+}
+
+} // namespace
