@@ -17,6 +17,7 @@
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
+#include "app/mediasubview.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -34,6 +35,7 @@
 #include "model/stream/ansel.h"
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
+#include "media/thumbloader.h"
 #include "model/tree/datatree.h"
 #include "model/facts/factset.h"
 #include "model/tree/recordnode.h"
@@ -179,6 +181,15 @@ bool CQkApp::BuildModel()
     CSubViewRelTree::Register();
     CSubViewRelship::Register();
     RegisterPropertyBox();
+    CSubViewMedia::Register();
+    // The thumbnail loader: notified on this thread; stopped and emptied
+    // whenever the record tree drops its records.
+    CThumbLoader::Init(nullptr);
+    if (!d->thumbResetHook)
+        d->thumbResetHook = AddDataResetHook([] {
+            CThumbLoader::Stop();
+            CThumbLoader::ClearQueue();
+        });
     return true;
 }
 
@@ -485,6 +496,11 @@ int CQkApp::ExitInstance()
         }
         d->document.reset();
         if (d->modelBuilt) {
+            CThumbLoader::Shutdown();
+            if (d->thumbResetHook) {
+                RemoveDataResetHook(d->thumbResetHook);
+                d->thumbResetHook = 0;
+            }
             FreeDataModel();
             d->modelBuilt = false;
         }
