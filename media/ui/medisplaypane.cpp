@@ -25,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -285,6 +287,24 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
             a->DeleteChild(field);
         CDataNode::BroadcastAndCommit();
     });
+}
+
+void CMeFormPage2::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SizeColumns();
+}
+
+void CMeFormPage2::SizeColumns()
+{
+    // The flags keep 105 pixels; the rest is shared out, with floors for a narrow page.
+    const int w = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 105;
+    const int links = w < 82 ? 40 : w / 2;
+    const int detail = w < 55 ? 10 : w / 5;
+    m_grid->setColumnWidth(0, links);
+    m_grid->setColumnWidth(1, detail);
+    m_grid->setColumnWidth(2, std::max(10, w - links - detail));
+    m_grid->setColumnWidth(3, 105);
 }
 
 QList<CDataNode *> CMeFormPage2::CollectAnnotations(const CMediaObject *media)

@@ -87,9 +87,13 @@ public:
     static Rect FrameOf(const CDataNode *annotation);
     QTreeWidget *Grid() const { return m_grid; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void RefreshDetails();
     void RefreshViewerFrames();
+    void SizeColumns();
 
     CMeForm *m_form = nullptr;           // not owned
     QTreeWidget *m_grid = nullptr;       // 108
