@@ -272,3 +272,36 @@ TEST_F(MediaWindowTest, AddFrameLinkCommand_UsesTheChosenTarget)
     EXPECT_EQ(frames.first(), bandPicture);
     SetMeLinkTargetChooser(nullptr);
 }
+
+// The link tool is only available while the viewer shows a media record; two
+// media records selected in the list disable both of its buttons.
+TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
+{
+    Prefs::enableMediaLinkTool = true;
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(wnd->ListPane()->CurrentTab(), 1);
+    tool->UpdateAvailability();
+    EXPECT_FALSE(tool->IsAvailable());
+    EXPECT_FALSE(tool->FrameButton()->isVisibleTo(tool));
+    EXPECT_TRUE(tool->findChild<QWidget *>(QStringLiteral("2765"))->isVisibleTo(tool));
+
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    tool->UpdateAvailability();
+    EXPECT_TRUE(tool->IsAvailable());
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(Person(QStringLiteral("Walter"))));
+    tool->UpdateButtons();
+    EXPECT_TRUE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->SimpleButton()->text(), QStringLiteral("Add Simple Link to Walter ASHWORTH >>"));
+
+    wnd->ListPane()->SelectRow(1, true, false, true);   // a second media record
+    tool->UpdateButtons();
+    EXPECT_FALSE(tool->FrameButton()->isEnabled());
+    EXPECT_FALSE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
+}
