@@ -277,14 +277,15 @@ TEST_F(MediaWindowTest, AddFrameLinkCommand_UsesTheChosenTarget)
 // media records selected in the list disable both of its buttons.
 TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
 {
-    Prefs::enableMediaLinkTool = true;
     ASSERT_TRUE(StartApp());
+    Prefs::enableMediaLinkTool = true;
     CSubViewMedia *sub = OpenMedia();
     ASSERT_NE(sub, nullptr);
     CMediaWnd *wnd = sub->Window();
     CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(wnd->ListPane()->CurrentTab(), 1);
+    EXPECT_EQ(wnd->ListPane()->CurrentTab(), 0);   // the first fill shows the list
+    wnd->ListPane()->SelectTab(1);
     tool->UpdateAvailability();
     EXPECT_FALSE(tool->IsAvailable());
     EXPECT_FALSE(tool->FrameButton()->isVisibleTo(tool));

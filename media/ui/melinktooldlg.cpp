@@ -121,11 +121,12 @@ void CMeLinkToolDlg::CanLink(CDataNode *object, bool *simple, bool *frame) const
     const CTypeNode *type = object->GetFieldType();
     if (!object->IsRecord() && !(type && (type->IsEvent() || type->IsAttribute())))
         return;
+    // The window's list pane may still be being made (the tool opens with it).
+    CMeListPane *list = m_wnd ? m_wnd->ListPane() : nullptr;
     int index = -1;
-    bool single = false;
-    CMediaObject *media = m_wnd ? m_wnd->ListPane()->GetSelectedMedia(&index, true) : nullptr;
-    CDataNode *mediaNode = m_wnd ? m_wnd->ListPane()->GetSelectedMediaNode() : nullptr;
-    single = media && mediaNode && mediaNode->IsRecord();
+    CMediaObject *media = list ? list->GetSelectedMedia(&index, true) : nullptr;
+    CDataNode *mediaNode = list ? list->GetSelectedMediaNode() : nullptr;
+    const bool single = media && mediaNode && mediaNode->IsRecord();
     if (!single || object->GetTypeId() == 3088 || !CMediaWnd::CanHoldMediaLinks(object))
         return;
     *simple = true;
