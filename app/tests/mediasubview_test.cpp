@@ -306,3 +306,39 @@ TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
     EXPECT_FALSE(tool->SimpleButton()->isEnabled());
     EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
 }
+
+// The keyword filter keeps media records with a chosen keyword; "(no
+// keywords)" keeps only those without; the text search finds titles with all
+// the words.
+TEST_F(MediaWindowTest, KeywordFilterAndTextSearch)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    const QStringList keywords = CMediaWnd::CollectMediaKeywords();
+    EXPECT_EQ(keywords, (QStringList{QStringLiteral("Audio"), QStringLiteral("Document"), QStringLiteral("Picture"),
+                                     QStringLiteral("Video")}));
+
+    list->Filter().active = true;
+    list->Filter().keywords = {QStringLiteral("document")};
+    list->Filter().includeWithoutKeywords = false;
+    wnd->Refill(true);
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(CMeListPane::MediaOf(list->RowObject(0))->GetTitle(), QStringLiteral("Baptism register, 1842"));
+    EXPECT_TRUE(wnd->LongTitle().contains(QStringLiteral("(filtered)")));
+    list->Filter().keywords.clear();
+    list->Filter().includeWithoutKeywords = true;
+    wnd->Refill(true);
+    EXPECT_EQ(list->RowCount(), 0);   // every sample record has a keyword
+    wnd->Refill(false);
+    EXPECT_EQ(list->RowCount(), 4);
+    EXPECT_FALSE(list->Filter().active);
+
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ashworth"), true, false).size(), 2);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ashworth family"), true, false).size(), 1);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ASHWORTH"), true, true).size(), 0);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), false, false).size(), 1);   // the keywords field
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), true, false).size(), 0);
+}
