@@ -285,7 +285,12 @@ QImage IsImageRotateIndexed(const QImage &src, int angle)
 void IsImageMuteExiv2()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); });
+    // The XMP parser's set-up is not thread-safe: do it once, before any
+    // worker reads metadata.
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize();
+    });
 }
 
 } // namespace
