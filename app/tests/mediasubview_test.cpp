@@ -18,6 +18,7 @@
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/taggrid.h"
 
@@ -270,6 +271,11 @@ TEST_F(MediaWindowTest, AddFrameLinkCommand_UsesTheChosenTarget)
     const QList<Rect> frames = FramesOfLinks(chooser.answer, photo);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames.first(), bandPicture);
+    // The link with its frame is one undo step: undone, nothing of it is left.
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(FramesOfLinks(chooser.answer, photo).isEmpty());
+    EXPECT_TRUE(photo->GetBackLinks().isEmpty());
     SetMeLinkTargetChooser(nullptr);
 }
 

@@ -532,6 +532,14 @@ bool CMeFormPage2::AddLink(CMediaObject *media, const Rect *frame)
                             QString(), kMbOkCancel) != kIdOk)
             return false;
         made = rec->LinkRecordToMedia(target, QString());
+        // A new link takes the next order number among the media record's links.
+        int highest = 0;
+        for (CDataNode *other : rec->GetBackLinks())
+            if (other != made)
+                highest = std::max(highest, FormOrderOf(other));
+        if (made)
+            if (CDataNode *order = made->AddChildOfType(kFormOrder))
+                order->SetTextValue(QString::number(highest + 1));
     } else {
         int highest = 0;
         for (CDataNode *c = rec->GetFirstChild(); c; c = c->GetNextSibling())
