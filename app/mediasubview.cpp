@@ -7,6 +7,9 @@
 #include "media/ui/mediawnd.h"
 #include "model/tree/recordnode.h"
 
+#include "app/mainframe.h"
+
+#include <QComboBox>
 #include <QResizeEvent>
 
 namespace {
@@ -28,6 +31,7 @@ CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
     m_window = new CMediaWnd(this);
     m_window->setGeometry(rect());
     connect(m_window, &CMediaWnd::TitleChanged, this, [this] { UpdateFrameTitle(); });
+    connect(m_window, &CMediaWnd::ZoomChanged, this, [this](const QString &text) { ShowZoom(text); });
     connect(m_window, &CMediaWnd::PropertiesRequested, this, [](CDataNode *node) {
         if (node && node->IsRecord() && QkApp())
             QkApp()->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(node), 0);
@@ -37,6 +41,7 @@ CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
 
 CSubViewMedia::~CSubViewMedia()
 {
+    disconnect(m_zoomEdit);
     if (m_slot > 0)
         g_mediaSlotTaken[m_slot - 1] = false;
 }
@@ -118,6 +123,41 @@ bool CSubViewMedia::OnCommand(int commandId)
 bool CSubViewMedia::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
 {
     return m_window->OnUpdateCommand(commandId, enabled, checked);
+}
+
+namespace {
+
+// The main frame's zoom box (control 33128 of its media bar), or null.
+QComboBox *MediaZoomBox()
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->findChild<QComboBox *>(QStringLiteral("33128")) : nullptr;
+}
+
+} // namespace
+
+void CSubViewMedia::ShowZoom(const QString &text)
+{
+    QComboBox *box = MediaZoomBox();
+    if (box && box->currentText() != text)
+        box->setEditText(text);
+}
+
+void CSubViewMedia::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    QComboBox *box = MediaZoomBox();
+    disconnect(m_zoomEdit);
+    if (!box)
+        return;
+    // Another window taking the box sets its own state; this one only lets go.
+    if (!activate)
+        return;
+    box->setEnabled(true);
+    ShowZoom(m_window->ZoomText());
+    m_zoomEdit = connect(box, &QComboBox::textActivated, this,
+                         [this](const QString &text) { m_window->OnZoomBoxEdited(text); });
 }
 
 void CSubViewMedia::resizeEvent(QResizeEvent *event)

@@ -33,6 +33,9 @@ public:
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    // Active, the window takes the main frame's zoom box: the box shows the
+    // viewer's zoom, and a zoom typed into it goes to the viewer.
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
 
     // Registers the factory that makes Media Windows (start-up), unless one is there.
     static void Register();
@@ -42,6 +45,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    void ShowZoom(const QString &text);
+
     CMediaWnd *m_window = nullptr;   // child
     int m_slot = 0;
+    QMetaObject::Connection m_zoomEdit;   // to the main frame's zoom box while active
 };

@@ -5,6 +5,7 @@
 
 #include "app/tests/appfixture.h"
 
+#include "app/mainframe.h"
 #include "app/mediasubview.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -22,6 +23,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/taggrid.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -347,4 +349,31 @@ TEST_F(MediaWindowTest, KeywordFilterAndTextSearch)
     EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ASHWORTH"), true, true).size(), 0);
     EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), false, false).size(), 1);   // the keywords field
     EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), true, false).size(), 0);
+}
+
+// The active Media Window owns the main frame's zoom box: a zoom typed there
+// (leading blanks allowed, empty for 100) reaches the viewer, and the viewer's
+// zoom shows there.
+TEST_F(MediaWindowTest, ZoomBox_FollowsTheViewer)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    sub->OnActivate(true, sub->GetParentView(), nullptr);
+    auto *box = m_app->GetMainFrame()->findChild<QComboBox *>(QStringLiteral("33128"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    emit box->textActivated(QStringLiteral("  150"));
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 150);
+    EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
+    wnd->OnCommand(MediaCmd::ZoomIn);
+    EXPECT_EQ(box->currentText(), QStringLiteral("155%"));
+    emit box->textActivated(QString());
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 100);
+    sub->OnActivate(false, nullptr, sub->GetParentView());
+    emit box->textActivated(QStringLiteral("50"));
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 100);   // no longer listening
 }

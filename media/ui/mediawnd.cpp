@@ -595,8 +595,12 @@ QString CMediaWnd::ZoomText() const
 void CMediaWnd::OnZoomBoxEdited(const QString &text)
 {
     CommitEdits();
+    // The number the text begins with (leading blanks skipped); empty: 100.
     const QString t = text.trimmed();
-    Viewer()->SetZoom(t.isEmpty() ? 100 : QStringView(t).left(t.indexOf(QLatin1Char('%')) >= 0 ? t.indexOf(QLatin1Char('%')) : t.size()).toInt());
+    qsizetype digits = 0;
+    while (digits < t.size() && t.at(digits).isDigit())
+        ++digits;
+    Viewer()->SetZoom(t.isEmpty() ? 100 : t.left(digits).toInt());
 }
 
 bool CMediaWnd::OnContextMenu(CMeViewer *viewer, int, int x, int y)
