@@ -21,6 +21,7 @@
 #include "propbox/propertydlg.h"
 #include "app/mapsubview.h"
 #include "app/prefswiring.h"
+#include "app/mediasubview.h"
 #include "app/recordssubview.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -38,6 +39,7 @@
 #include "model/stream/ansel.h"
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
+#include "media/thumbloader.h"
 #include "model/tree/datatree.h"
 #include "model/facts/factset.h"
 #include "model/tree/recordnode.h"
@@ -186,6 +188,15 @@ bool CQkApp::BuildModel()
     RegisterPropertyBox();
     RegisterProjectTasks(this);
     CSubViewMap::Register();
+    CSubViewMedia::Register();
+    // The thumbnail loader: notified on this thread; stopped and emptied
+    // whenever the record tree drops its records.
+    CThumbLoader::Init(nullptr);
+    if (!d->thumbResetHook)
+        d->thumbResetHook = AddDataResetHook([] {
+            CThumbLoader::Stop();
+            CThumbLoader::ClearQueue();
+        });
     return true;
 }
 
@@ -475,6 +486,11 @@ int CQkApp::ExitInstance()
         }
         d->document.reset();
         if (d->modelBuilt) {
+            CThumbLoader::Shutdown();
+            if (d->thumbResetHook) {
+                RemoveDataResetHook(d->thumbResetHook);
+                d->thumbResetHook = 0;
+            }
             FreeDataModel();
             d->modelBuilt = false;
         }

@@ -101,6 +101,7 @@ struct CQkApp::Private
     std::unique_ptr<CInstanceChannel> channel;
     std::unique_ptr<IGedcomIo> gedcomIo;
     bool modelBuilt = false;
+    int thumbResetHook = 0;          // the thumbnail loader's data-reset hook (0: none)
 
     // Idle processing.
     std::vector<CQkOnIdleSink *> idleSinks;   // not owned; newest first

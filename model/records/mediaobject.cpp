@@ -98,6 +98,7 @@ public:
     void LockThumbnails() override {}
     void UnlockThumbnails() override {}
     void ReleaseThumbnail(CMediaFrame *frame) override { frame->thumbnail.reset(); }
+    void ReleaseMedia(CMediaObject *) override {}
     quint32 PictureFrameColour() override { return 0; }
 };
 CPlainMediaDisplay g_plainMediaDisplay;
@@ -141,6 +142,8 @@ CMediaObject::CMediaObject(CDataNode *owner) : m_owner(owner) {}
 
 CMediaObject::~CMediaObject()
 {
+    if (m_frames)
+        GetMediaDisplaySink().ReleaseMedia(this);
     ClearScaledCopies();
     // The frame list is a chain of owned entries; free it iteratively.
     std::unique_ptr<CMediaFrame> f = std::move(m_frames);

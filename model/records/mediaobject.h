@@ -60,6 +60,9 @@ public:
     virtual void ReleaseThumbnail(struct CMediaFrame *frame) = 0;
     // Colour of the picture frame border (colour-table entry 99), 0x00BBGGRR.
     virtual quint32 PictureFrameColour() = 0;
+    // The media item is being destroyed: the loader forgets its frames
+    // (queued or in progress) before they are freed.
+    virtual void ReleaseMedia(class CMediaObject *item) = 0;
 };
 void SetMediaDisplaySink(CMediaDisplaySink *sink);   // not owned; null resets to the default
 CMediaDisplaySink &GetMediaDisplaySink();             // never null
@@ -98,6 +101,7 @@ struct CMediaFrame
     CMediaFrame *nextQueued = nullptr;     // not owned: the loader's queue
     std::unique_ptr<QImage> thumbnail;
     bool loaderFlag = false;
+    int refCount = 0;                      // holders of the frame's thumbnail (the loader's entries)
 
     CMediaFrame();
     ~CMediaFrame();

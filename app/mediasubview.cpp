@@ -1,0 +1,177 @@
+#include "app/mediasubview.h"
+
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "media/ui/medisplaypane.h"
+#include "media/ui/melistpane.h"
+#include "media/ui/mediawnd.h"
+#include "model/tree/recordnode.h"
+
+#include "app/mainframe.h"
+
+#include <QComboBox>
+#include <QResizeEvent>
+
+namespace {
+
+// Which of the two saved placements are taken by open Media Windows.
+bool g_mediaSlotTaken[2] = {false, false};
+
+} // namespace
+
+CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!g_mediaSlotTaken[i]) {
+            g_mediaSlotTaken[i] = true;
+            m_slot = i + 1;
+            break;
+        }
+    }
+    m_window = new CMediaWnd(this);
+    m_window->setGeometry(rect());
+    connect(m_window, &CMediaWnd::TitleChanged, this, [this] { UpdateFrameTitle(); });
+    connect(m_window, &CMediaWnd::ZoomChanged, this, [this](const QString &text) { ShowZoom(text); });
+    connect(m_window, &CMediaWnd::PropertiesRequested, this, [](CDataNode *node) {
+        if (node && node->IsRecord() && QkApp())
+            QkApp()->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(node), 0);
+    });
+    m_window->ShowMediaOfKind(-1, false);
+}
+
+CSubViewMedia::~CSubViewMedia()
+{
+    disconnect(m_zoomEdit);
+    if (m_slot > 0)
+        g_mediaSlotTaken[m_slot - 1] = false;
+}
+
+void CSubViewMedia::Register()
+{
+    if (CQkView::HasSubViewFactory(SubViewKind::Media))
+        return;
+    CQkView::RegisterSubViewFactory(SubViewKind::Media, [](CQkView *view, int, void *) -> CSubView * {
+        return new CSubViewMedia(view);
+    });
+}
+
+void CSubViewMedia::GetShortTitle(QString &out) const
+{
+    out = QStringLiteral("Media Window");
+}
+
+void CSubViewMedia::GetLongTitle(QString &out) const
+{
+    out = m_window->LongTitle();
+}
+
+int CSubViewMedia::GetPlacementIndex() const
+{
+    return m_slot == 1 ? 6 : m_slot == 2 ? 7 : -1;
+}
+
+void CSubViewMedia::CommitEdits()
+{
+    m_window->CommitEdits();
+}
+
+void CSubViewMedia::ClearContents()
+{
+    m_window->ClearContents();
+    UpdateFrameTitle();
+}
+
+void *CSubViewMedia::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    CDataNode *node = m_window->ListPane()->GetSelectedMediaNode();
+    return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+void CSubViewMedia::OnUpdate(CQkView *, int hint, void *object)
+{
+    m_window->OnUpdate(hint, object);
+}
+
+bool CSubViewMedia::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    switch (request.action) {
+    case CSubViewOpenRequest::ShowRecord:
+        m_window->ShowResultSet(request.record, nullptr);
+        return true;
+    case CSubViewOpenRequest::ShowList:
+        m_window->ShowMediaOfKind(request.page, false);
+        return true;
+    case CSubViewOpenRequest::MediaList:
+        m_window->BeginList(request.kind);
+        for (CRecordNode *r : request.records)
+            m_window->AddListItem(r);
+        m_window->EndList(false, nullptr, false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSubViewMedia::OnCommand(int commandId)
+{
+    return m_window->OnCommand(commandId);
+}
+
+bool CSubViewMedia::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    return m_window->OnUpdateCommand(commandId, enabled, checked);
+}
+
+namespace {
+
+// The main frame's zoom box (control 33128 of its media bar), or null.
+QComboBox *MediaZoomBox()
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->findChild<QComboBox *>(QStringLiteral("33128")) : nullptr;
+}
+
+} // namespace
+
+void CSubViewMedia::ShowZoom(const QString &text)
+{
+    QComboBox *box = MediaZoomBox();
+    if (box && box->currentText() != text)
+        box->setEditText(text);
+}
+
+void CSubViewMedia::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    QComboBox *box = MediaZoomBox();
+    disconnect(m_zoomEdit);
+    if (!box)
+        return;
+    // Another window taking the box sets its own state; this one only lets go.
+    if (!activate)
+        return;
+    box->setEnabled(true);
+    ShowZoom(m_window->ZoomText());
+    m_zoomEdit = connect(box, &QComboBox::textActivated, this,
+                         [this](const QString &text) { m_window->OnZoomBoxEdited(text); });
+}
+
+void CSubViewMedia::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    m_window->setGeometry(rect());
+}
+
+void CSubViewMedia::focusInEvent(QFocusEvent *event)
+{
+    CSubView::focusInEvent(event);
+    switch (m_window->FocusedPane()) {
+    case 5: m_window->Thumbnails()->setFocus(); break;
+    case 3: m_window->DisplayPane()->Form()->setFocus(); break;
+    default: m_window->ListPane()->FocusList(); break;
+    }
+}

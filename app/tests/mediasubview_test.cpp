@@ -1,0 +1,379 @@
+// The Media Window hosted in a view, on the sample project: its pictures show
+// as thumbnails from the background loader; a frame drawn on a picture with
+// the Media Link Tool links it to a person through the model, and the link
+// with its frame survives saving and reopening the project.
+
+#include "app/tests/appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/mediasubview.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "media/thumbloader.h"
+#include "media/ui/medisplaypane.h"
+#include "media/ui/melinktooldlg.h"
+#include "media/ui/melistpane.h"
+#include "media/ui/mediawnd.h"
+#include "model/records/filenode.h"
+#include "model/records/indrec.h"
+#include "model/records/objrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+#include "ui/taggrid.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MediaWindowTest : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        Prefs::enableMediaLinkTool = false;
+        AppTest::TearDown();
+    }
+
+    CSubViewMedia *OpenMedia()
+    {
+        CQkView *view = m_app->OpenView(SubViewKind::Media);
+        if (!view)
+            return nullptr;
+        view->window()->resize(1100, 760);
+        auto *sub = dynamic_cast<CSubViewMedia *>(view->GetSubView());
+        if (sub) {
+            sub->resize(1000, 700);
+            SpinIdle(5);
+        }
+        return sub;
+    }
+
+    static void Drain()
+    {
+        QElapsedTimer t;
+        t.start();
+        while ((CThumbLoader::IsRunning() || CThumbLoader::QueueLength() > 0) && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        SpinIdle(10);
+    }
+
+    static CIndRec *Person(const QString &name)
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            auto *ind = dynamic_cast<CIndRec *>(r);
+            if (ind && ind->GetDisplayName(DisplayNameOptions()).contains(name))
+                return ind;
+        }
+        return nullptr;
+    }
+
+    static CObjRec *MediaTitled(const QString &title)
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(7);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+            if (auto *m = dynamic_cast<CObjRec *>(r); m && m->GetTitle() == title)
+                return m;
+        return nullptr;
+    }
+
+    // The media links of a record to a media record, with their frames.
+    static QList<Rect> FramesOfLinks(const CDataNode *holder, const CObjRec *media)
+    {
+        QList<Rect> frames;
+        for (const CDataNode *c = holder->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->GetTypeId() != 3088 || c->GetLinkedRecord() != media)
+                continue;
+            auto *r = dynamic_cast<const CRectNode *>(c->FindChild(3133));
+            frames.append(r ? r->GetRect() : Rect());
+        }
+        return frames;
+    }
+};
+
+} // namespace
+
+// The sample project's four pictures are listed and their thumbnails made in
+// the background; the window keeps placement slot 6, a second one slot 7.
+TEST_F(MediaWindowTest, SampleProject_PicturesShowAsThumbnails)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Media));
+    EXPECT_EQ(sub->GetPlacementIndex(), 6);
+    CMediaWnd *wnd = sub->Window();
+    EXPECT_EQ(wnd->ListKind(), 1);
+    ASSERT_EQ(wnd->ListPane()->RowCount(), 4);
+    CMeThumbnailViewer *grid = wnd->Thumbnails();
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->ItemCount(), 4);
+    Drain();
+    int made = 0;
+    for (const CMeThumbItem &item : grid->Items()) {
+        if (!item.media)
+            continue;
+        ASSERT_NE(item.entry, nullptr);
+        EXPECT_FALSE(item.pending);
+        ASSERT_TRUE(item.entry->thumbnail) << item.media->GetFilePath().toStdString();
+        EXPECT_LE(item.entry->thumbnail->height(), CThumbLoader::kThumbHeight);
+        ++made;
+    }
+    EXPECT_EQ(made, 4);
+    EXPECT_FALSE(grid->IsListening());
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
+
+    CQkView *second = m_app->OpenView(SubViewKind::Media);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetSubView()->GetPlacementIndex(), 7);
+
+    // Media of individuals: the group photograph (two people) and the portrait.
+    wnd->ShowMediaOfKind(0, false);
+    EXPECT_EQ(wnd->ListKind(), 2);
+    EXPECT_EQ(wnd->ListPane()->RowCount(), 2);
+    // New/unlinked media: only the cottages.
+    wnd->SetKindAndFill(9, false, false);
+    ASSERT_EQ(wnd->ListPane()->RowCount(), 1);
+    EXPECT_EQ(CMeListPane::MediaOf(wnd->ListPane()->RowObject(0))->GetTitle(), QStringLiteral("Mill Lane cottages"));
+}
+
+// A frame drawn on the group photograph with the link tool links it to the
+// chosen person through the model; saved and reopened, the link keeps its frame.
+TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndReload)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CObjRec *photo = MediaTitled(QStringLiteral("The Ashworth family, about 1890"));
+    ASSERT_NE(photo, nullptr);
+    CIndRec *william = Person(QStringLiteral("William"));
+    ASSERT_NE(william, nullptr);
+    EXPECT_TRUE(FramesOfLinks(william, photo).isEmpty());
+
+    // Show the photograph in the viewer.
+    ASSERT_TRUE(wnd->ListPane()->SelectMedia(photo));
+    wnd->ListPane()->OnSelChanged(wnd->ListPane()->Grid());
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    ASSERT_TRUE(wnd->IsViewerShown());
+    CMeViewer *viewer = wnd->Viewer();
+    ASSERT_EQ(viewer->GetMediaObject(), photo);
+    EXPECT_EQ(viewer->NaturalSize(), Size(640, 430));
+    // The links the file brought: Thomas and Mary, each with a frame.
+    EXPECT_EQ(wnd->DisplayPane()->Form()->Page2()->RowCount(), 2);
+
+    // The link tool: individuals, William selected, frame mode.
+    wnd->OnCommand(MediaCmd::EnableLinkTool);
+    ASSERT_TRUE(Prefs::enableMediaLinkTool);
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    tool->UpdateAvailability();
+    ASSERT_TRUE(tool->IsAvailable());
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(william));
+    tool->UpdateButtons();
+    ASSERT_TRUE(tool->FrameButton()->isEnabled()) << tool->FrameButton()->text().toStdString();
+    EXPECT_TRUE(tool->FrameButton()->text().startsWith(QStringLiteral("Add Frame Link to William")));
+    QTest::mouseClick(tool->FrameButton(), Qt::LeftButton);
+    ASSERT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeRecordFrame));
+
+    // Draw the band round the third figure's face.
+    const Rect faceContent = viewer->PictureToContent(Rect(350, 120, 410, 200));
+    const Rect expected = viewer->ContentToPicture(faceContent);
+    QWidget *vp = viewer->viewport();
+    const QPoint from(faceContent.left, faceContent.top), to(faceContent.right, faceContent.bottom);
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, (from + to) / 2);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    SpinIdle(5);
+
+    QList<Rect> frames = FramesOfLinks(william, photo);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames.first(), expected);
+    EXPECT_NEAR(frames.first().left, 350, 3);
+    EXPECT_NEAR(frames.first().bottom, 200, 3);
+    EXPECT_FALSE(tool->FrameMode());
+    EXPECT_EQ(wnd->DisplayPane()->Form()->Page2()->RowCount(), 3);
+    EXPECT_EQ(viewer->GetCurrentFrame(), expected);
+    EXPECT_TRUE(photo->GetLinkFrameRects().contains(expected));
+    EXPECT_TRUE(m_app->GetDocument()->IsModified());
+
+    // Saved and reopened: William's media data still holds the framed link.
+    ASSERT_TRUE(m_app->GetDocument()->DoFileSave());
+    StopApp();
+    ASSERT_TRUE(StartApp());
+    photo = MediaTitled(QStringLiteral("The Ashworth family, about 1890"));
+    william = Person(QStringLiteral("William"));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(william, nullptr);
+    frames = FramesOfLinks(william, photo);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames.first(), expected);
+    EXPECT_TRUE(photo->GetLinkFrameRects().contains(expected));
+}
+
+// Adding a frame link through the form asks for the target (scripted here);
+// a band of 3 pixels or less makes no frame.
+TEST_F(MediaWindowTest, AddFrameLinkCommand_UsesTheChosenTarget)
+{
+    class Chooser : public CMeLinkTargetChooser
+    {
+    public:
+        CRecordNode *answer = nullptr;
+        int asked = 0;
+        bool ChooseLinkTarget(QWidget *, bool, bool, CRecordNode **target) override
+        {
+            ++asked;
+            *target = answer;
+            return answer != nullptr;
+        }
+    } chooser;
+    SetMeLinkTargetChooser(&chooser);
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CObjRec *photo = MediaTitled(QStringLiteral("Mill Lane cottages"));
+    ASSERT_NE(photo, nullptr);
+    chooser.answer = Person(QStringLiteral("Sarah"));
+    ASSERT_NE(chooser.answer, nullptr);
+    ASSERT_TRUE(wnd->ListPane()->SelectMedia(photo));
+    wnd->ListPane()->OnSelChanged(wnd->ListPane()->Grid());
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    CMeViewer *viewer = wnd->Viewer();
+    ASSERT_EQ(viewer->GetMediaObject(), photo);
+
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(wnd->OnUpdateCommand(MediaCmd::AddFrameLink, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+    wnd->OnCommand(MediaCmd::AddFrameLink);
+    EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeNewFrame));
+    QWidget *vp = viewer->viewport();
+    const Rect tiny = viewer->PictureToContent(Rect(100, 100, 102, 102));
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(tiny.left, tiny.top));
+    QTest::mouseMove(vp, QPoint(tiny.left + 2, tiny.top + 2));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(tiny.left + 2, tiny.top + 2));
+    EXPECT_EQ(chooser.asked, 0);
+    EXPECT_EQ(viewer->GetFrameDisplay(), int(CMeViewer::kModeNormal));
+
+    wnd->OnCommand(MediaCmd::AddFrameLink);
+    const Rect band = viewer->PictureToContent(Rect(120, 250, 160, 360));
+    const Rect bandPicture = viewer->ContentToPicture(band);
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(band.left, band.top));
+    QTest::mouseMove(vp, QPoint(band.right, band.bottom));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(band.right, band.bottom));
+    EXPECT_EQ(chooser.asked, 1);
+    const QList<Rect> frames = FramesOfLinks(chooser.answer, photo);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames.first(), bandPicture);
+    // The link with its frame is one undo step: undone, nothing of it is left.
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_TRUE(FramesOfLinks(chooser.answer, photo).isEmpty());
+    EXPECT_TRUE(photo->GetBackLinks().isEmpty());
+    SetMeLinkTargetChooser(nullptr);
+}
+
+// The link tool is only available while the viewer shows a media record; two
+// media records selected in the list disable both of its buttons.
+TEST_F(MediaWindowTest, LinkTool_AvailabilityAndButtons)
+{
+    ASSERT_TRUE(StartApp());
+    Prefs::enableMediaLinkTool = true;
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeLinkToolDlg *tool = wnd->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(wnd->ListPane()->CurrentTab(), 0);   // the first fill shows the list
+    wnd->ListPane()->SelectTab(1);
+    tool->UpdateAvailability();
+    EXPECT_FALSE(tool->IsAvailable());
+    EXPECT_FALSE(tool->FrameButton()->isVisibleTo(tool));
+    EXPECT_TRUE(tool->findChild<QWidget *>(QStringLiteral("2765"))->isVisibleTo(tool));
+
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    tool->UpdateAvailability();
+    EXPECT_TRUE(tool->IsAvailable());
+    ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(Person(QStringLiteral("Walter"))));
+    tool->UpdateButtons();
+    EXPECT_TRUE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->SimpleButton()->text(), QStringLiteral("Add Simple Link to Walter ASHWORTH >>"));
+
+    wnd->ListPane()->SelectRow(1, true, false, true);   // a second media record
+    tool->UpdateButtons();
+    EXPECT_FALSE(tool->FrameButton()->isEnabled());
+    EXPECT_FALSE(tool->SimpleButton()->isEnabled());
+    EXPECT_EQ(tool->FrameButton()->text(), QStringLiteral("Add Frame Link >>"));
+}
+
+// The keyword filter keeps media records with a chosen keyword; "(no
+// keywords)" keeps only those without; the text search finds titles with all
+// the words.
+TEST_F(MediaWindowTest, KeywordFilterAndTextSearch)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    const QStringList keywords = CMediaWnd::CollectMediaKeywords();
+    EXPECT_EQ(keywords, (QStringList{QStringLiteral("Audio"), QStringLiteral("Document"), QStringLiteral("Picture"),
+                                     QStringLiteral("Video")}));
+
+    list->Filter().active = true;
+    list->Filter().keywords = {QStringLiteral("document")};
+    list->Filter().includeWithoutKeywords = false;
+    wnd->Refill(true);
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(CMeListPane::MediaOf(list->RowObject(0))->GetTitle(), QStringLiteral("Baptism register, 1842"));
+    EXPECT_TRUE(wnd->LongTitle().contains(QStringLiteral("(filtered)")));
+    list->Filter().keywords.clear();
+    list->Filter().includeWithoutKeywords = true;
+    wnd->Refill(true);
+    EXPECT_EQ(list->RowCount(), 0);   // every sample record has a keyword
+    wnd->Refill(false);
+    EXPECT_EQ(list->RowCount(), 4);
+    EXPECT_FALSE(list->Filter().active);
+
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ashworth"), true, false).size(), 2);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ashworth family"), true, false).size(), 1);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("ASHWORTH"), true, true).size(), 0);
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), false, false).size(), 1);   // the keywords field
+    EXPECT_EQ(CMeListPane::FindMedia(QStringLiteral("Document"), true, false).size(), 0);
+}
+
+// The active Media Window owns the main frame's zoom box: a zoom typed there
+// (leading blanks allowed, empty for 100) reaches the viewer, and the viewer's
+// zoom shows there.
+TEST_F(MediaWindowTest, ZoomBox_FollowsTheViewer)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    wnd->ListPane()->SelectRow(0, true, true, true);
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    sub->OnActivate(true, sub->GetParentView(), nullptr);
+    auto *box = m_app->GetMainFrame()->findChild<QComboBox *>(QStringLiteral("33128"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    emit box->textActivated(QStringLiteral("  150"));
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 150);
+    EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
+    wnd->OnCommand(MediaCmd::ZoomIn);
+    EXPECT_EQ(box->currentText(), QStringLiteral("155%"));
+    emit box->textActivated(QString());
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 100);
+    sub->OnActivate(false, nullptr, sub->GetParentView());
+    emit box->textActivated(QStringLiteral("50"));
+    EXPECT_EQ(wnd->Viewer()->GetZoom(), 100);   // no longer listening
+}

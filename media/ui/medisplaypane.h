@@ -1,0 +1,173 @@
+#pragma once
+
+// The right pane of the Media Window and its record form.
+//
+// CMeDisplayPane holds, from top to bottom, the media record form (the title
+// pane), a splitter bar, and either the media viewer or the thumbnail grid.
+// CMeForm has two tabs: "Media Record" (CMeFormPage1: title, date, keywords,
+// note, and where the file is) and "Links" (CMeFormPage2: everything that
+// points into the media record, with the record's own notes on areas of the
+// picture; each link's note, exclusion, caption flag and frame).
+//
+// The panes own no records: edits go through the model's edit bracket (an
+// undo step, the values set, a commit and broadcast). Parent-owned widgets;
+// user-interface thread only.
+
+#include "core/geometry.h"
+
+#include <QWidget>
+
+class CDataNode;
+class CMediaObject;
+class CMediaWnd;
+class CMeForm;
+class CMeThumbnailViewer;
+class CMeViewer;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTreeWidget;
+
+class CMeFormPage1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMeFormPage1(CMeForm *form, QWidget *parent = nullptr);
+    void LoadFields();
+    void CommitFocused();
+    // Stores every edited field (the form commits before another media is shown).
+    void CommitAll();
+    QLineEdit *TitleEdit() const { return m_title; }
+    QLineEdit *DateEdit() const { return m_date; }
+    QLineEdit *KeywordsEdit() const { return m_keywords; }
+    QPlainTextEdit *NoteEdit() const { return m_note; }
+    QLabel *FileLink() const { return m_file; }
+    QLabel *LocationLink() const { return m_location; }
+
+private:
+    void Store(QWidget *control);
+    void UpdateFileTexts();
+
+    CMeForm *m_form = nullptr;         // not owned
+    QLineEdit *m_title = nullptr;      // 21
+    QLineEdit *m_date = nullptr;       // 22
+    QLineEdit *m_keywords = nullptr;   // 24
+    QPlainTextEdit *m_note = nullptr;  // 23
+    QLabel *m_file = nullptr;
+    QLabel *m_location = nullptr;
+    bool m_loading = false;
+};
+
+class CMeFormPage2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMeFormPage2(CMeForm *form, QWidget *parent = nullptr);
+    void Reload();
+    // Rebuilds the rows when the links changed, else refreshes the details.
+    void OnUpdate(int hint);
+    // A new link (or note of the media record itself) for a target the user
+    // picks; the frame is stored with it. False when nothing was added.
+    bool AddLink(CMediaObject *media, const Rect *frame);
+    void SelectRow(int row, bool toggle);
+    bool SelectLink(const CDataNode *link);
+    void SetSelectedLinkFrame(const Rect &frame);
+    void CommitNote();
+    int RowCount() const;
+    CDataNode *RowAnnotation(int row) const;
+    CDataNode *SelectedAnnotation() const;
+    QList<CDataNode *> Annotations() const { return m_annotations; }
+    // Links then the record's own notes, in order-number order.
+    static QList<CDataNode *> CollectAnnotations(const CMediaObject *media);
+    static Rect FrameOf(const CDataNode *annotation);
+    QTreeWidget *Grid() const { return m_grid; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void RefreshDetails();
+    void RefreshViewerFrames();
+    void SizeColumns();
+
+    CMeForm *m_form = nullptr;           // not owned
+    QTreeWidget *m_grid = nullptr;       // 108
+    QPlainTextEdit *m_note = nullptr;    // 109
+    QComboBox *m_exclude = nullptr;      // 2717
+    QCheckBox *m_caption = nullptr;      // 2718
+    QList<CDataNode *> m_annotations;    // not owned: the rows' annotations
+    int m_current = -1;
+    bool m_selecting = false;
+};
+
+class CMeForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMeForm(CMediaWnd *wnd, QWidget *parent = nullptr);
+
+    CMediaWnd *Wnd() const { return m_wnd; }
+    CMeViewer *Viewer() const;
+    CMediaObject *Media() const { return m_media; }
+    CDataNode *MediaNode() const;
+    void SetMedia(CMediaObject *media);
+    void OnUpdate(int hint, void *object);
+    void CommitEdits();
+    bool AddLink(CMediaObject *media, const Rect *frame) { return m_page2->AddLink(media, frame); }
+    void SelectLinkRow(int row, bool toggle);
+    void SelectLink(const CDataNode *link);
+    void SetLinkFrame(const Rect &frame) { m_page2->SetSelectedLinkFrame(frame); }
+    void SelectTab(int tab);
+    int CurrentTab() const;
+    CMeFormPage1 *Page1() const { return m_page1; }
+    CMeFormPage2 *Page2() const { return m_page2; }
+
+private:
+    CMediaWnd *m_wnd = nullptr;          // not owned
+    CMediaObject *m_media = nullptr;     // not owned
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    CMeFormPage1 *m_page1 = nullptr;
+    CMeFormPage2 *m_page2 = nullptr;
+    QLabel *m_showThumbnails = nullptr;  // 98
+};
+
+class CMeDisplayPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMeDisplayPane(CMediaWnd *wnd, QWidget *parent = nullptr);
+
+    CMeForm *Form() const { return m_form; }
+    CMeViewer *Viewer() const { return m_viewer; }
+    CMeThumbnailViewer *Thumbnails() const { return m_thumbnails; }
+    bool IsViewerShown() const;
+    // Mode 1 shows the thumbnail grid, mode 0 the viewer with the media.
+    void SetDisplayMode(int mode, CMediaObject *media, int index, const Rect *frame);
+    void ShowMedia(CMediaObject *media, int index, bool several);
+    void ShowListSelection();
+    void ClearDisplay();
+    void OnUpdate(int hint, void *object);
+    void ToggleTitlePane();
+    bool CanToggleTitlePane() const;
+    bool IsTitlePaneHidden() const { return m_titleHidden; }
+    void CommitFormEdits();
+    void ResyncThumbnails(int index);
+
+private:
+    void Relayout();
+
+    CMediaWnd *m_wnd = nullptr;                   // not owned
+    QSplitter *m_splitter = nullptr;              // child
+    CMeForm *m_form = nullptr;                    // child
+    QStackedWidget *m_lower = nullptr;            // child: the viewer or the grid
+    CMeViewer *m_viewer = nullptr;                // child, 765
+    CMeThumbnailViewer *m_thumbnails = nullptr;   // child, 766
+    bool m_titleHidden = false;
+    bool m_gridSelecting = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// CMeLinkToolDlg: the Media Link Tool, a page of the Media Window's list pane.
+// The user picks a record (an individual, a family, a source record or a
+// place) and links the media record shown in the viewer to it, as a simple
+// link (the whole picture) or as a frame link (a rectangle drawn on the
+// picture, typically round a face). The pane only chooses the target and
+// drives the viewer's frame-drawing mode; the Media Window makes the links.
+//
+// The record lists are created on first use. Parent-owned; UI thread only.
+
+#include "ui/taggridsink.h"
+
+#include <QWidget>
+
+#include <array>
+
+class CDataNode;
+class CMediaWnd;
+class CTagGrid;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+class CMeLinkToolDlg : public QWidget, public CTagGridSink
+{
+    Q_OBJECT
+public:
+    explicit CMeLinkToolDlg(CMediaWnd *wnd, QWidget *parent = nullptr);
+    ~CMeLinkToolDlg() override;
+
+    // Selector entries: 0 individuals, 1 families, 2 source records, 3 places.
+    void ShowSelector(int entry);
+    int Selector() const;
+    CTagGrid *GetActiveList() const;
+    CDataNode *GetSelectedObject() const;
+    void CanLink(CDataNode *object, bool *simple, bool *frame) const;
+    void UpdateButtons();
+    void UpdateAvailability();
+    bool IsAvailable() const { return m_available; }
+    bool FrameMode() const { return m_frameMode; }
+    // Frame mode off (a frame was drawn or the viewer changed).
+    void EndFrameMode();
+    // The label the buttons name the target with.
+    static QString TargetName(const CDataNode *object);
+    QPushButton *FrameButton() const { return m_frameButton; }
+    QPushButton *SimpleButton() const { return m_simpleButton; }
+
+    // CTagGridSink
+    void OnSelChanged(CTagGrid *grid) override;
+    void OnSetFocus(CTagGrid *grid) override;
+    bool OnDblClick(CTagGrid *grid, class CTreeBoxItem *row, int part) override;
+
+private:
+    void OnFrameButton();
+    void OnSimpleButton();
+
+    CMediaWnd *m_wnd = nullptr;                   // not owned: the owning window
+    QLabel *m_selectorLabel = nullptr;            // 2766
+    QComboBox *m_selector = nullptr;              // 2764
+    QStackedWidget *m_lists = nullptr;            // in place of 1021
+    std::array<CTagGrid *, 4> m_grids{};          // children, made on first use
+    QPushButton *m_frameButton = nullptr;         // 2762
+    QPushButton *m_simpleButton = nullptr;        // 2763
+    QLabel *m_unavailable = nullptr;              // 2765
+    bool m_frameMode = false;
+    bool m_available = false;
+    bool m_firstUpdate = true;
+};

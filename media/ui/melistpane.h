@@ -1,0 +1,117 @@
+#pragma once
+
+// CMeListPane: the left pane of the Media Window. A tab strip with "Media
+// List" (the record grid of media with its filter controls, CMeFilterDlg) and,
+// while the Media Link Tool is enabled, "Media Link Tool". The pane fills the
+// grid from the window's list kind and pending records, applies the keyword
+// filter and reports selection, focus and deletion back to the window.
+//
+// Rows are top-level media rows: a media record (CObjRec) or a media object
+// held inside a record (CObjNode). Parent-owned; UI thread only.
+
+#include "ui/taggridsink.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class CDataNode;
+class CMediaObject;
+class CMediaWnd;
+class CMeLinkToolDlg;
+class CTagGrid;
+class CTreeBoxItem;
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+// The keyword filter of the media list.
+struct CMeKeywordFilter
+{
+    bool active = false;
+    QStringList keywords;
+    bool includeWithoutKeywords = true;
+    void Reset() { *this = CMeKeywordFilter(); }
+    // True when a row with these keywords (a media record) passes; rows
+    // that are not media records pass only with includeWithoutKeywords.
+    bool Passes(const CDataNode *row) const;
+};
+
+// Link-type flags of the lists of kinds 16 and 17.
+namespace MediaLinkFlags {
+enum : quint8 { Record = 1, Facts = 2, Places = 4, Sources = 8, SpouseFamilies = 16 };
+}
+
+class CMeListPane : public QWidget, public CTagGridSink
+{
+    Q_OBJECT
+public:
+    explicit CMeListPane(CMediaWnd *wnd, QWidget *parent = nullptr);
+    ~CMeListPane() override;
+
+    CTagGrid *Grid() const { return m_grid; }
+    CMeLinkToolDlg *LinkTool() const { return m_linkTool; }
+    QComboBox *MediaListCombo() const { return m_listCombo; }
+    QComboBox *KeywordCombo() const { return m_keywordCombo; }
+    CMeKeywordFilter &Filter() { return m_filter; }
+
+    void FillList(bool applyFilter, quint8 linkFlags, bool showListTab);
+    void ApplyKeywordFilter(bool apply);
+    void UpdateCombos();
+    // The link tool tab follows the preference "Enable Media Link Tool".
+    void UpdateLinkToolTab();
+    int CurrentTab() const;
+    void SelectTab(int tab);
+
+    // ---- rows ----
+    int RowCount() const;
+    CDataNode *RowObject(int index) const;
+    static CMediaObject *MediaOf(CDataNode *row);
+    // The selected media (caret row, top level); index among the top-level
+    // rows; with single only when no other row is selected.
+    CMediaObject *GetSelectedMedia(int *index, bool single) const;
+    CDataNode *GetSelectedMediaNode() const;
+    bool SelectMedia(const CDataNode *object);
+    void SelectRow(int index, bool select, bool exclusive, bool notify);
+    bool IsRowSelected(int index) const;
+    int CaretIndex(bool evenIfUnselected, bool *several) const;
+    QList<CDataNode *> SelectedRows() const;
+    void AddMediaRow(CDataNode *node);
+    void ClearList();
+    void OnUpdate(int hint, void *object);
+    void FocusList();
+    // "Search Text...": the media search dialog, then a list of the matches.
+    void SearchText();
+    // The media records whose text matches (all words, title only or all fields).
+    static QList<CDataNode *> FindMedia(const QString &text, bool titleOnly, bool matchCase);
+
+    // CTagGridSink
+    void OnSelChanged(CTagGrid *grid) override;
+    bool OnDblClick(CTagGrid *grid, CTreeBoxItem *row, int part) override;
+    void OnSetFocus(CTagGrid *grid) override;
+    int CanDelete(CTagGrid *grid) override;
+    bool OnRowMenu(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, int x, int y) override;
+
+private:
+    void AddOwnMedia(CDataNode *record);
+    void AddLinkedMedia(CDataNode *record, quint8 flags);
+    void AddAssociatedMedia(CDataNode *node, quint8 flags);
+    void OnListChosen(int item);
+    void OnKeywordChosen(int item);
+    void ShowFindMenu();
+    bool ConfirmKeywordFilter();
+
+    CMediaWnd *m_wnd = nullptr;               // not owned
+    QTabBar *m_tabs = nullptr;                // child
+    QStackedWidget *m_pages = nullptr;        // child
+    QWidget *m_filterPage = nullptr;          // child (the filter dialog)
+    QComboBox *m_listCombo = nullptr;         // child
+    QComboBox *m_keywordCombo = nullptr;      // child
+    QPushButton *m_find = nullptr;            // child, 2451
+    CTagGrid *m_grid = nullptr;               // child
+    CMeLinkToolDlg *m_linkTool = nullptr;     // child, made on first use
+    CMeKeywordFilter m_filter;
+    bool m_updating = false;
+    bool m_rowsDeleted = false;
+    int m_keywordIndex = 0;
+};

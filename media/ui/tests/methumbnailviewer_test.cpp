@@ -1,0 +1,190 @@
+// The media thumbnail grid: box sizes by step, the grid layout (columns, gaps,
+// centring, scroll range), hit testing, keys and the wheel, and pictures
+// arriving from the background loader.
+
+#include "media/ui/tests/mediaui_fixture.h"
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ThumbViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CThumbLoader::Init(nullptr);
+        m_viewer = std::make_unique<CMeThumbnailViewer>();
+        m_viewer->SetSink(&m_sink);
+    }
+    void TearDown() override
+    {
+        m_viewer.reset();
+        m_items.clear();
+        CThumbLoader::Shutdown();
+    }
+    void AddItems(int n)
+    {
+        const QString p = MediaUiWritePicture(m_dir, QStringLiteral("p.png"), 60, 40);
+        for (int i = 0; i < n; ++i) {
+            m_items.push_back(std::make_unique<MediaUiFakeRecord>(p));
+            m_sink.media.push_back(m_items.back().get());
+        }
+    }
+    // Sizes the viewport (not the frame) so the arithmetic below is exact.
+    void SizeViewport(int w, int h)
+    {
+        const int frame = 2 * m_viewer->frameWidth();
+        m_viewer->resize(w + frame, h + frame);
+        m_viewer->show();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_dir;
+    MediaUiListSink m_sink;
+    std::vector<std::unique_ptr<MediaUiFakeRecord>> m_items;
+    std::unique_ptr<CMeThumbnailViewer> m_viewer;
+};
+
+} // namespace
+
+TEST_F(ThumbViewerTest, SetThumbSize_StepsGiveBoxes)
+{
+    EXPECT_EQ(m_viewer->BoxSize(), Size(150, 110));
+    const std::pair<int, Size> cases[] = {{10, Size(75, 55)}, {20, Size(100, 73)}, {30, Size(125, 91)},
+                                          {35, Size(125, 91)}, {40, Size(150, 110)}};
+    for (auto [step, box] : cases) {
+        m_viewer->SetThumbSize(step, false);
+        EXPECT_EQ(m_viewer->ThumbStep(), step);
+        EXPECT_EQ(m_viewer->BoxSize(), box) << step;   // 35 keeps the previous box
+    }
+}
+
+// Twelve items where five columns fit: three rows, the spare width widens the
+// gaps and centres the grid; all in one row stays left-aligned with gap 13.
+TEST_F(ThumbViewerTest, Layout_ColumnsGapsAndMargins)
+{
+    AddItems(12);
+    SizeViewport(880, 300);
+    m_viewer->Refresh(true);
+    ASSERT_EQ(m_viewer->Columns(), 5);
+    EXPECT_EQ(m_viewer->Rows(), 3);
+    EXPECT_GT(m_viewer->HorizontalGap(), 13);
+    const int used = 5 * 150 + 4 * m_viewer->HorizontalGap();
+    const int bar = m_viewer->style()->pixelMetric(QStyle::PM_ScrollBarExtent);   // three rows need the scroll bar
+    EXPECT_EQ(m_viewer->LeftMargin() - 10, (880 - bar - 20 - used) / 2);
+
+    m_sink.media.resize(3);
+    m_viewer->Refresh(true);
+    EXPECT_EQ(m_viewer->LeftMargin(), 10);
+    EXPECT_EQ(m_viewer->HorizontalGap(), 13);
+    EXPECT_EQ(m_viewer->Rows(), 1);
+
+    SizeViewport(60, 300);
+    m_viewer->Refresh(true);
+    EXPECT_EQ(m_viewer->Columns(), 1);
+}
+
+// Hit testing: a point in the gap after a cell counts for that cell; beyond
+// the last column or below the last item nothing is hit and the click clears.
+TEST_F(ThumbViewerTest, HitTestAndClicks)
+{
+    AddItems(7);
+    SizeViewport(700, 600);
+    m_viewer->Refresh(true);
+    const int columns = m_viewer->Columns();
+    ASSERT_GE(columns, 3);
+    const Rect cell = m_viewer->CellRect(1);
+    EXPECT_EQ(m_viewer->HitTest(cell.left + 5, cell.top + 20), 1);
+    EXPECT_EQ(m_viewer->HitTest(cell.right + 2, cell.top + 20), 1);   // the gap after the cell
+    EXPECT_EQ(m_viewer->HitTest(5, cell.top + 20), -1);                // left of the first column
+    EXPECT_EQ(m_viewer->HitTest(cell.left + 5, 590), -1);             // below the last item
+
+    QTest::mouseClick(m_viewer->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 20));
+    EXPECT_EQ(m_viewer->GetCurSel(), 1);
+    EXPECT_EQ(m_sink.changed, 1);
+    QTest::mouseClick(m_viewer->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 5, 590));
+    EXPECT_EQ(m_viewer->GetCurSel(), -1);
+    QTest::mouseDClick(m_viewer->viewport(), Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 20));
+    EXPECT_EQ(m_sink.activated, 1);
+}
+
+// Arrow keys move by one item or one row; Down on the last row keeps the selection.
+TEST_F(ThumbViewerTest, Keys_MoveTheSelection)
+{
+    AddItems(7);
+    SizeViewport(700, 600);
+    m_viewer->Refresh(true);
+    const int columns = m_viewer->Columns();
+    m_viewer->SetCurSel(0, false);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Right);
+    EXPECT_EQ(m_viewer->GetCurSel(), 1);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Down);
+    EXPECT_EQ(m_viewer->GetCurSel(), 1 + columns);
+    const int last = m_viewer->GetCurSel();
+    QTest::keyClick(m_viewer.get(), Qt::Key_Down);
+    EXPECT_EQ(m_viewer->GetCurSel(), last + columns < 7 ? last + columns : last);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Return);
+    EXPECT_EQ(m_sink.activated, 1);
+}
+
+// Wheel deltas below a notch add up; reversing the direction drops the remainder.
+TEST_F(ThumbViewerTest, Wheel_AccumulatesWholeNotches)
+{
+    AddItems(40);
+    SizeViewport(400, 300);
+    m_viewer->Refresh(true);
+    m_viewer->verticalScrollBar()->setValue(m_viewer->RowHeight() * 3);
+    const int start = m_viewer->ScrollPosition();
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(50, 50), m_viewer->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_viewer->viewport(), &e);
+    };
+    wheel(-60);
+    EXPECT_EQ(m_viewer->ScrollPosition(), start);
+    wheel(-60);
+    EXPECT_EQ(m_viewer->ScrollPosition(), start + m_viewer->RowHeight());
+    wheel(-60);
+    wheel(60);   // reversed: the -60 carried is dropped
+    EXPECT_EQ(m_viewer->ScrollPosition(), start + m_viewer->RowHeight());
+}
+
+// An empty list: no current item, no scroll range.
+TEST_F(ThumbViewerTest, EmptyList_NoSelectionNoRange)
+{
+    m_viewer->emptyText1 = QStringLiteral("No media");
+    SizeViewport(400, 300);
+    m_viewer->Refresh(true);
+    EXPECT_EQ(m_viewer->GetCurSel(), -1);
+    EXPECT_EQ(m_viewer->verticalScrollBar()->maximum(), 0);
+    m_viewer->SetCurSel(3, true);
+    EXPECT_EQ(m_viewer->GetCurSel(), -1);
+}
+
+// Pictures are awaited from the loader: visible items are pending until their
+// thumbnails arrive, then the viewer stops listening.
+TEST_F(ThumbViewerTest, Thumbnails_ArriveAndStopListening)
+{
+    AddItems(4);
+    SizeViewport(700, 400);
+    m_viewer->Refresh(true);
+    EXPECT_TRUE(m_viewer->IsListening());
+    EXPECT_TRUE(m_viewer->Items()[0].pending);
+    MediaUiDrainLoader();
+    EXPECT_FALSE(m_viewer->IsListening());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(m_viewer->Items()[size_t(i)].pending);
+        ASSERT_NE(m_viewer->Items()[size_t(i)].entry, nullptr);
+        EXPECT_TRUE(m_viewer->Items()[size_t(i)].entry->thumbnail);
+    }
+    EXPECT_GE(m_viewer->Items()[0].entry->refCount, 1);
+    m_viewer->ReleaseItems();
+    EXPECT_EQ(m_items[0]->GetFirstFrame()->refCount, 0);
+}
