@@ -66,7 +66,7 @@ QStringList filesUnder(const QString &folder)
 // Logic on disk, without the application.
 
 // Catches a wrong base or starting number of the proposed name: every ending
-// of the Part's cases (plain, "(n)" with n >= 2, "(1)", other parentheses).
+// of the cases (plain, "(n)" with n >= 2, "(1)", other parentheses).
 TEST(ProjectNames, ProposedName_NumbersTheFirstFreeName)
 {
     struct Case

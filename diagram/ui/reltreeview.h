@@ -200,7 +200,7 @@ public:
     // The faded background picture (null without one); loads it once.
     const QImage &BackgroundPicture();
 
-    // Wheel as the spec of the view says: notches accumulate; Ctrl scrolls.
+    // Wheel: notches accumulate; Ctrl scrolls.
     void WheelAt(QPoint clientPoint, int delta, bool ctrl);
 
 signals:
