@@ -132,12 +132,17 @@ void CEventListDlg::Build()
     auto *box = new QDialogButtonBox(this);
     m_custom = box->addButton(QStringLiteral("Add Custom Event/Attribute..."), QDialogButtonBox::ActionRole);
     m_custom->setObjectName(QStringLiteral("3"));
-    m_custom->setVisible(m_reportMode);
     QPushButton *ok = box->addButton(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("1"));
     QPushButton *cancel = box->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("2"));
     v->addWidget(box);
+    if (!m_reportMode) {
+        // Taken out of the box (which would show it again) but kept as our child.
+        box->removeButton(m_custom);
+        m_custom->setParent(this);
+        m_custom->hide();
+    }
 
     connect(ok, &QPushButton::clicked, this, &CEventListDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CEventListDlg::reject);

@@ -82,11 +82,11 @@ CRoleEditDlg::CRoleEditDlg(const CFactType *factType, QWidget *parent) : QDialog
     });
 }
 
-void CRoleEditDlg::SetRole(const CFactRole *role)
+void CRoleEditDlg::SetRole(const CFactRole *existing)
 {
-    m_new = role == nullptr;
-    if (role)
-        result = CFactRole(role->name, role->pastTense, role->sentence, role->summary);
+    m_new = existing == nullptr;
+    if (existing)
+        role = CFactRole(existing->name, existing->pastTense, existing->sentence, existing->summary);
 }
 
 void CRoleEditDlg::SetUniquenessList(const std::vector<CFactRole> *roles, int editing)
@@ -106,10 +106,10 @@ void CRoleEditDlg::Initialise()
         m_sentence->setText(GetFactTemplateDefaultsSink().DefaultWitnessTemplate());
         m_summary.clear();
     } else {
-        m_name->setText(result.name);
-        m_past->setText(result.pastTense);
-        m_sentence->setText(result.sentence);
-        m_summary = result.summary;
+        m_name->setText(role.name);
+        m_past->setText(role.pastTense);
+        m_sentence->setText(role.sentence);
+        m_summary = role.summary;
     }
 }
 
@@ -150,7 +150,7 @@ void CRoleEditDlg::accept()
             }
         }
     }
-    result = CFactRole(name, past, sentence, summary);
+    role = CFactRole(name, past, sentence, summary);
     QDialog::accept();
 }
 
@@ -275,7 +275,7 @@ void CRolesDlg::AddNew()
     dlg.SetRole(nullptr);
     dlg.SetUniquenessList(&m_rows, -1);
     if (dlg.exec() == QDialog::Accepted)
-        AddRole(dlg.result);
+        AddRole(dlg.role);
 }
 
 void CRolesDlg::EditSelected()
@@ -287,7 +287,7 @@ void CRolesDlg::EditSelected()
     dlg.SetRole(&m_rows[size_t(row)]);
     dlg.SetUniquenessList(&m_rows, row);
     if (dlg.exec() == QDialog::Accepted)
-        ReplaceRole(row, dlg.result);
+        ReplaceRole(row, dlg.role);
 }
 
 void CRolesDlg::DeleteSelected()

@@ -50,7 +50,7 @@ public:
     void SetUniquenessList(const std::vector<CFactRole> *roles, int editing);
 
     // After OK: the four texts.
-    CFactRole result;
+    CFactRole role;
     bool IsNew() const { return m_new; }
 
     void Initialise();
