@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -102,6 +103,31 @@ CTypeNode *RecordTypeOf(bool family)
 }
 
 const QString kNoneSet = QStringLiteral("<none>");
+
+// The mark of the individual or family record type beside each row.
+QIcon RecordTypeIcon(bool family)
+{
+    static QIcon icons[2];
+    QIcon &icon = icons[family ? 1 : 0];
+    if (icon.isNull()) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(family ? QColor(0xC0, 0x60, 0x30) : QColor(0x30, 0x70, 0xB0));
+        p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, family ? QStringLiteral("F") : QStringLiteral("I"));
+        p.end();
+        icon = QIcon(pm);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -576,6 +602,7 @@ void CAddFactDlg::FillItems(const std::vector<std::pair<CFactType *, CTypeNode *
         }
         const CAddFactRow &row = m_rows[size_t(i)];
         const bool family = row.factType ? row.factType->IsFamily() : row.undefined->Parent() == RecordTypeOf(true);
+        item->setIcon(0, RecordTypeIcon(family));
         item->setToolTip(0, family ? QStringLiteral("Family") : QStringLiteral("Individual"));
         item->setData(0, Qt::UserRole, i);
         for (const auto &k : keepSelected) {

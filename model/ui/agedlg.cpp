@@ -62,6 +62,8 @@ CAgeDlg::CAgeDlg(QWidget *parent) : CQkDialogEx(kTemplateId, parent)
     const int editIds[3] = {1421, 1422, 1423};
     QLineEdit **edits[3] = {&m_years, &m_months, &m_days};
     const int maxLen[3] = {3, 2, 3};
+    auto *numbers = new QGridLayout;
+    numbers->setContentsMargins(20, 4, 0, 0);
     for (int i = 0; i < 3; ++i) {
         m_labels[i] = new QLabel(QString::fromLatin1(labels[i]), group);
         m_labels[i]->setObjectName(QString::number(labelIds[i]));
@@ -72,9 +74,11 @@ CAgeDlg::CAgeDlg(QWidget *parent) : CQkDialogEx(kTemplateId, parent)
         e->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * 6 + 12);
         m_labels[i]->setBuddy(e);
         *edits[i] = e;
-        g->addWidget(m_labels[i], 6 + i, 0);
-        g->addWidget(e, 6 + i, 1, Qt::AlignLeft);
+        numbers->addWidget(m_labels[i], i, 0);
+        numbers->addWidget(e, i, 1);
     }
+    numbers->setColumnStretch(2, 1);
+    g->addLayout(numbers, 6, 0, 1, 2);
     v->addWidget(group);
 
     auto *box = new QDialogButtonBox(this);

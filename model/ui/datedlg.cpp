@@ -581,9 +581,13 @@ CDateDlg::CDateDlg(const QString &, QWidget *parent, int options)
     v->addWidget(m_tabs);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("1021"));
+    m_stack->setFrameShape(QFrame::StyledPanel);
+    v->setSpacing(0);
     v->addWidget(m_stack, 1);
 
+    v->addSpacing(8);
     auto *previewRow = new QHBoxLayout;
+    previewRow->setSpacing(6);
     previewRow->addWidget(new QLabel(QStringLiteral("Date text:"), this));
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("preview"));
@@ -620,6 +624,7 @@ CDateDlg::CDateDlg(const QString &, QWidget *parent, int options)
     sortRow->addWidget(m_sortFields);
     sortRow->addStretch(1);
     v->addLayout(sortRow);
+    v->addSpacing(8);
     connect(m_sortMonth->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { DateDlgUtil::ResolveMonthText(m_sortMonth); });
     connect(m_sortCheck, &QCheckBox::toggled, this, [this](bool on) { ShowSortFields(on); });

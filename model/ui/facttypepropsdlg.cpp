@@ -594,6 +594,11 @@ bool CFactTypePropLangVarDlg::Initialise()
     setWindowTitle(QStringLiteral("Fact Definition Language Variant: ")
                    + GetModelDialogsSink().LanguageDisplayName(m_code));
     LoadFactType(m_factType);
+    // Each column a quarter of the list's width, Active only as wide as its heading.
+    const int active = std::max(15, m_list->fontMetrics().horizontalAdvance(QStringLiteral("Active")) + 16);
+    const int quarter = std::max(15, (m_list->minimumWidth() - active) / 4);
+    for (int c = 0; c < 7; ++c)
+        m_list->setColumnWidth(c, c == 1 ? active : quarter);
     m_ok = true;
     return true;
 }
@@ -602,10 +607,6 @@ int CFactTypePropLangVarDlg::exec()
 {
     if (!Initialise())
         return QDialog::Rejected;
-    const int active = m_list->fontMetrics().horizontalAdvance(QStringLiteral("Active")) + 16;
-    const int quarter = std::max(15, (m_list->viewport()->width() - active) / 4);
-    for (int c = 0; c < 7; ++c)
-        m_list->setColumnWidth(c, c == 1 ? std::max(15, active) : quarter);
     return QDialog::exec();
 }
 

@@ -207,7 +207,8 @@ void CRolesDlg::Initialise()
     if (m_roles)
         m_rows = *m_roles;
     Fill();
-    const int third = std::max(15, m_list->viewport()->width() / 3);
+    // The window is not laid out yet: a third of the list's least width each.
+    const int third = std::max(15, (m_list->minimumWidth() - 4) / 3);
     for (int c = 0; c < 3; ++c)
         m_list->setColumnWidth(c, third);
 }
