@@ -1154,5 +1154,15 @@ void ShowFactTypesDialog(QWidget *parent)
 {
     CAddFactDlg dlg(parent, true, nullptr, nullptr);
     dlg.Initialise();
+    // Without anyone at the keyboard the dialog is filled but not run: a
+    // scripted chooser answers for it, and no test can hang on it.
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        script->Answer(dlg.objectName(), &answer);
+        dlg.reject();
+        return;
+    }
+    if (!UtCanShowModalBoxes())
+        return;
     dlg.exec();
 }
