@@ -415,3 +415,30 @@ TEST_F(AddFactDlgTest, FactDefinition_SavesThroughTheFactType)
     EXPECT_EQ(script.Texts()[0], "Save changes?");
     EXPECT_TRUE(dlg.languageCode().isEmpty());
 }
+
+// Catches the alternation between the Fact Definition and its language
+// variant broken: each "Go To" opens the other for the same fact type.
+TEST_F(AddFactDlgTest, Edit_AlternatesDefinitionAndLanguageVariant)
+{
+    const QString folder = CurrentDlgFolders().languages + "/fr";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(UtCreateUnicodeIniFile(folder + "/lang_facts.qkf", 6, 0));
+    CAddFactDlg dlg(nullptr, true, nullptr, nullptr);
+    dlg.Initialise();
+    CFactType *birth = Standard("Birth");
+    dlg.SelectRows({dlg.FindRow(birth)});
+    ModalScript script;
+    script.Expect("CFactTypePropLangVarDlg", [](QWidget *w) {
+        Child<QLineEdit>(w, "1764")->setText("Naissance");
+        CUtMessageScript answers({kIdYes});   // "Save changes?" on leaving
+        Child<QPushButton>(w, "3088")->click();
+    });
+    script.Expect("CFactTypePropertiesDlg", [](QWidget *w) {
+        EXPECT_EQ(Child<QLineEdit>(w, "1395")->text(), "Birth");
+        Child<QPushButton>(w, "2")->click();
+    });
+    dlg.EditSelected("fr");
+    UtFlushProfile(nullptr, folder + "/lang_facts.qkf");
+    EXPECT_EQ(UtGetProfileString(nullptr, folder + "/lang_facts.qkf", birth->GetSectionName(), "Label", QString()),
+              "Naissance");
+}

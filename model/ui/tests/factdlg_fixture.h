@@ -95,7 +95,8 @@ private:
     void Poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || m_steps.empty() || modal == m_last)
+        // A dialog is acted on once (a new dialog may reuse an old one's address).
+        if (!modal || m_steps.empty() || modal->property("modalScriptDone").toBool())
             return;
         if (modal->objectName() != m_steps.front().first) {
             ADD_FAILURE() << "unexpected modal " << modal->objectName().toStdString() << ", waiting for "
@@ -105,12 +106,11 @@ private:
         }
         Action act = std::move(m_steps.front().second);
         m_steps.pop_front();
-        m_last = modal;
+        modal->setProperty("modalScriptDone", true);
         act(modal);
     }
     QTimer m_timer;
     std::deque<std::pair<QString, Action>> m_steps;
-    QWidget *m_last = nullptr;   // not owned; the last dialog acted on
 };
 
 class FactDlgEnv : public ::testing::Test

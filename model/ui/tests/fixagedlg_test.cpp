@@ -50,6 +50,7 @@ TEST_F(FixDateDlgTest, Ok_OffersTheChoicesForTheText)
          nullptr},
         {"31 April 1900", {kIdYes}, "The date entered is not valid.", true, "31 April 1900"},
         {"31 April 1900", {kIdNo}, "The date entered is not valid.", false, nullptr},
+        {"13/13/1900", {kIdYes}, "The date entered is not valid.", true, "13/13/1900"},
         {"  \"kept\"  ", {}, nullptr, true, "\"kept\""},
         {"", {}, nullptr, true, ""},
         {"12 Mar 1850", {}, nullptr, true, "12 Mar 1850"},
