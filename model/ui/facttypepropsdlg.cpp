@@ -597,6 +597,7 @@ bool CFactTypePropLangVarDlg::Initialise()
     // Each column a quarter of the list's width, Active only as wide as its heading.
     const int active = std::max(15, m_list->fontMetrics().horizontalAdvance(QStringLiteral("Active")) + 16);
     const int quarter = std::max(15, (m_list->minimumWidth() - active) / 4);
+    m_list->header()->setMinimumSectionSize(15);
     for (int c = 0; c < 7; ++c)
         m_list->setColumnWidth(c, c == 1 ? active : quarter);
     m_ok = true;
