@@ -23,6 +23,7 @@
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "model/records/famrec.h"
+#include "model/ui/addfactdlg.h"
 #include "model/relations/relcache.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -472,6 +473,9 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         dataOpen);
     add(57607, whenDataOpen([frame] { frame->OnFilePrint(); }), dataOpen);
     add(57665, [frame] { frame->close(); });
+
+    // ---- Tools ----
+    add(33164, [frame] { ShowFactTypesDialog(frame); });
 
     // ---- Edit ----
     auto undoText = [](bool redo) {

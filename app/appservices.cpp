@@ -10,6 +10,7 @@
 #include "core/ui/messageservice.h"
 #include "richtext/richtext.h"
 #include "model/records/noterec.h"
+#include "model/ui/modeldlgsink.h"
 #include "model/stream/ansel.h"
 #include "model/dates/calendar.h"
 #include "model/schema/customtypes.h"
@@ -423,8 +424,48 @@ bool LoadInstalledAnselTables(const QString &folder)
     return true;
 }
 
+namespace {
+
+// What the date, age and fact-type dialogs ask of the application. Help by
+// context id has no page table yet; the fact-sets and choose-family dialogs
+// are not built, so those buttons stay disabled or cancel.
+class CAppModelDialogsSink final : public CModelDialogsSink
+{
+public:
+    void ShowHelpTopic(const QString &topic) override
+    {
+        if (CQkApp *app = App())
+            app->ShowHelpTopic(topic);
+    }
+    void ShowHelpContext(int) override {}
+    void Broadcast(int hint) override
+    {
+        if (CQkApp *app = App())
+            app->Broadcast(nullptr, hint, nullptr, false);
+    }
+    void PostInstanceBroadcast(int code) override
+    {
+        if (CQkApp *app = App())
+            app->PostInstanceBroadcast(code);
+    }
+    QString LanguagePacksFolder() override { return Folder(52); }
+    QString LanguageDisplayName(const QString &code) override { return code; }
+    bool CanOpenFactSetsDialog() override { return false; }
+    void OpenFactSetsDialog(QWidget *) override {}
+    bool ChooseFamily(QWidget *, CRecordNode *, CRecordNode **family) override
+    {
+        *family = nullptr;
+        return false;
+    }
+};
+
+CAppModelDialogsSink g_modelDialogsSink;
+
+} // namespace
+
 void RegisterAppUiServices(CQkApp *app)
 {
+    SetModelDialogsSink(&g_modelDialogsSink);
     g_uiSink = std::make_unique<CAppUiSink>(app);
     SetUiAppSink(g_uiSink.get());
     UiSetImageFolder(app->AppFolder(AppFolder::Program, false) + QStringLiteral("/ui"));
@@ -432,6 +473,8 @@ void RegisterAppUiServices(CQkApp *app)
 
 void UnregisterAppUiServices()
 {
+    if (&GetModelDialogsSink() == &g_modelDialogsSink)
+        SetModelDialogsSink(nullptr);
     FreeSchemeBrushes();
     FreeFontSettings();
     if (&GetUiAppSink() == g_uiSink.get())

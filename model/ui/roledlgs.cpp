@@ -1,0 +1,421 @@
+#include "model/ui/roledlgs.h"
+
+#include "core/ui/messageservice.h"
+#include "model/ui/advancedtemplatedlg.h"
+#include "model/ui/modeldlgsink.h"
+#include "model/ui/templatecodemenu.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *RoleEdit(QWidget *parent, int id, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    if (id)
+        e->setObjectName(QString::number(id));
+    e->setReadOnly(readOnly);
+    e->setMinimumWidth(360);
+    return e;
+}
+
+QPushButton *RoleHelpButton(QDialogButtonBox *box, const QString &topic)
+{
+    QPushButton *help = box->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QString::number(kHelpCommandId));
+    QObject::connect(help, &QPushButton::clicked, box, [topic] { GetModelDialogsSink().ShowHelpTopic(topic); });
+    return help;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Edit Role
+
+CRoleEditDlg::CRoleEditDlg(const CFactType *factType, QWidget *parent) : QDialog(parent), m_factType(factType)
+{
+    setWindowTitle(QStringLiteral("Edit Role"));
+    setObjectName(QStringLiteral("CRoleEditDlg"));
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_name = RoleEdit(this, 2869);
+    m_past = RoleEdit(this, 1536);
+    m_sentence = RoleEdit(this, 1537);
+    grid->addWidget(new QLabel(QStringLiteral("Role Name:"), this), 0, 0);
+    grid->addWidget(m_name, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Past Tense:"), this), 1, 0);
+    grid->addWidget(m_past, 1, 1, 1, 2);
+    auto *pastNote = new QLabel(QStringLiteral("Used in Fact tab of Property Box"), this);
+    pastNote->setEnabled(false);
+    grid->addWidget(pastNote, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Sentence Template:"), this), 3, 0);
+    grid->addWidget(m_sentence, 3, 1);
+    auto *code = new QPushButton(QStringLiteral("<< Insert Code"), this);
+    code->setObjectName(QStringLiteral("1702"));
+    grid->addWidget(code, 3, 2);
+    v->addLayout(grid);
+    auto *box = new QDialogButtonBox(this);
+    auto *advanced = box->addButton(QStringLiteral("Advanced..."), QDialogButtonBox::ActionRole);
+    advanced->setObjectName(QStringLiteral("1012"));
+    m_ok = box->addButton(QDialogButtonBox::Ok);
+    m_ok->setObjectName(QStringLiteral("1"));
+    QPushButton *cancel = box->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("2"));
+    RoleHelpButton(box, QStringLiteral("editroledialog.html"));
+    v->addWidget(box);
+    connect(m_ok, &QPushButton::clicked, this, &CRoleEditDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CRoleEditDlg::reject);
+    connect(code, &QPushButton::clicked, this, [this, code] { PopupTemplateCodeMenu(code, m_factType, true, true, m_sentence); });
+    connect(advanced, &QPushButton::clicked, this, [this] {
+        CRoleAdvancedEditDlg dlg(m_factType, this);
+        dlg.summaryTemplate = m_summary;
+        if (dlg.exec() == QDialog::Accepted)
+            m_summary = dlg.summaryTemplate;
+    });
+}
+
+void CRoleEditDlg::SetRole(const CFactRole *existing)
+{
+    m_new = existing == nullptr;
+    if (existing)
+        role = CFactRole(existing->name, existing->pastTense, existing->sentence, existing->summary);
+}
+
+void CRoleEditDlg::SetUniquenessList(const std::vector<CFactRole> *roles, int editing)
+{
+    m_list = roles;
+    m_editing = editing;
+}
+
+void CRoleEditDlg::Initialise()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    if (m_new) {
+        setWindowTitle(QStringLiteral("New Role"));
+        m_ok->setText(QStringLiteral("Create"));
+        m_sentence->setText(GetFactTemplateDefaultsSink().DefaultWitnessTemplate());
+        m_summary.clear();
+    } else {
+        m_name->setText(role.name);
+        m_past->setText(role.pastTense);
+        m_sentence->setText(role.sentence);
+        m_summary = role.summary;
+    }
+}
+
+void CRoleEditDlg::showEvent(QShowEvent *event)
+{
+    Initialise();
+    QDialog::showEvent(event);
+}
+
+void CRoleEditDlg::accept()
+{
+    Initialise();
+    const QString name = m_name->text().trimmed();
+    const QString past = m_past->text().trimmed();
+    const QString sentence = m_sentence->text().trimmed();
+    const QString summary = m_summary.trimmed();
+    if (name.isEmpty() || past.isEmpty() || sentence.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("Please supply missing values.  All values are required."), QString(),
+                     kMbOk | kMbIconWarning);
+        (name.isEmpty() ? m_name : past.isEmpty() ? m_past : m_sentence)->setFocus();
+        return;
+    }
+    if (name.compare(QStringLiteral("Principal"), Qt::CaseInsensitive) == 0
+        || name.compare(QStringLiteral("Principals"), Qt::CaseInsensitive) == 0) {
+        UtMessageBox(this,
+                     QStringLiteral("The words 'Principal' and 'Principals' are reserved and may not be used as role names."),
+                     QString(), kMbOk | kMbIconWarning);
+        m_name->setFocus();
+        return;
+    }
+    if (m_list) {
+        for (int i = 0; i < int(m_list->size()); ++i) {
+            if (i != m_editing && (*m_list)[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0) {
+                UtMessageBox(this, QStringLiteral("Role name is not unique fo this fact type."), QString(),
+                             kMbOk | kMbIconWarning);
+                m_name->setFocus();
+                return;
+            }
+        }
+    }
+    role = CFactRole(name, past, sentence, summary);
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- Witness Roles
+
+CRolesDlg::CRolesDlg(const CFactType *factType, QWidget *parent) : QDialog(parent), m_factType(factType)
+{
+    setObjectName(QStringLiteral("CRolesDlg"));
+    setWindowTitle(QStringLiteral("Witness Roles"));
+    setSizeGripEnabled(true);
+    auto *h = new QHBoxLayout(this);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("Roles List"));
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({QStringLiteral("Role"), QStringLiteral("Past Tense"), QStringLiteral("Sentence Template")});
+    m_list->setMinimumSize(540, 220);
+    h->addWidget(m_list, 1);
+    auto *col = new QVBoxLayout;
+    const auto button = [this, col](const char *text, int id) {
+        auto *b = new QPushButton(QString::fromLatin1(text), this);
+        b->setObjectName(QString::number(id));
+        col->addWidget(b);
+        return b;
+    };
+    QPushButton *add = button("Add...", 2426);
+    m_edit = button("Edit...", 3);
+    m_delete = button("Delete", 1513);
+    m_up = button("Move Up", 1514);
+    m_down = button("Move Down", 1515);
+    col->addStretch(1);
+    QPushButton *close = button("Close", 1);
+    close->setDefault(true);
+    QPushButton *help = button("Help", kHelpCommandId);
+    h->addLayout(col);
+    connect(add, &QPushButton::clicked, this, [this] { AddNew(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { EditSelected(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    connect(m_up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(close, &QPushButton::clicked, this, &CRolesDlg::accept);
+    connect(help, &QPushButton::clicked, this,
+            [] { GetModelDialogsSink().ShowHelpTopic(QStringLiteral("witnessrolesdialog.html")); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+}
+
+void CRolesDlg::Initialise()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    if (m_factType)
+        setWindowTitle(QStringLiteral("Witness Roles for %1").arg(m_factType->Label()));
+    if (m_roles)
+        m_rows = *m_roles;
+    Fill();
+    // The window is not laid out yet: a third of the list's least width each.
+    const int third = std::max(15, (m_list->minimumWidth() - 4) / 3);
+    for (int c = 0; c < 3; ++c)
+        m_list->setColumnWidth(c, third);
+}
+
+int CRolesDlg::exec()
+{
+    if (!m_roles)
+        return QDialog::Rejected;
+    Initialise();
+    return QDialog::exec();
+}
+
+void CRolesDlg::showEvent(QShowEvent *event)
+{
+    Initialise();
+    QDialog::showEvent(event);
+}
+
+void CRolesDlg::Fill()
+{
+    const int keep = SelectedRow();
+    m_list->clear();
+    for (const CFactRole &r : m_rows)
+        new QTreeWidgetItem(m_list, {r.name, r.pastTense, r.sentence});
+    if (keep >= 0 && keep < m_list->topLevelItemCount())
+        m_list->setCurrentItem(m_list->topLevelItem(keep));
+    UpdateButtons();
+}
+
+int CRolesDlg::SelectedRow() const
+{
+    const QList<QTreeWidgetItem *> sel = m_list->selectedItems();
+    return sel.isEmpty() ? -1 : m_list->indexOfTopLevelItem(sel.first());
+}
+
+void CRolesDlg::UpdateButtons()
+{
+    const bool any = SelectedRow() >= 0;
+    m_edit->setEnabled(any);
+    m_delete->setEnabled(any);
+    m_up->setEnabled(any);
+    m_down->setEnabled(any);
+}
+
+void CRolesDlg::AddRole(const CFactRole &role)
+{
+    m_rows.push_back(role);
+    m_changed = true;
+    Fill();
+    m_list->setCurrentItem(m_list->topLevelItem(int(m_rows.size()) - 1));
+}
+
+void CRolesDlg::ReplaceRole(int row, const CFactRole &role)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    m_rows[size_t(row)] = role;
+    m_changed = true;
+    Fill();
+}
+
+void CRolesDlg::AddNew()
+{
+    CRoleEditDlg dlg(m_factType, this);
+    dlg.SetRole(nullptr);
+    dlg.SetUniquenessList(&m_rows, -1);
+    if (dlg.exec() == QDialog::Accepted)
+        AddRole(dlg.role);
+}
+
+void CRolesDlg::EditSelected()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    CRoleEditDlg dlg(m_factType, this);
+    dlg.SetRole(&m_rows[size_t(row)]);
+    dlg.SetUniquenessList(&m_rows, row);
+    if (dlg.exec() == QDialog::Accepted)
+        ReplaceRole(row, dlg.role);
+}
+
+void CRolesDlg::DeleteSelected()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    m_rows.erase(m_rows.begin() + row);
+    m_changed = true;
+    Fill();
+}
+
+void CRolesDlg::MoveSelected(int delta)
+{
+    const int row = SelectedRow();
+    const int to = row + delta;
+    if (row < 0 || to < 0 || to >= int(m_rows.size()))
+        return;
+    std::swap(m_rows[size_t(row)], m_rows[size_t(to)]);
+    m_changed = true;
+    m_list->clearSelection();
+    Fill();
+    m_list->setCurrentItem(m_list->topLevelItem(to));
+}
+
+void CRolesDlg::accept()
+{
+    if (m_roles)
+        *m_roles = m_rows;
+    QDialog::accept();
+}
+
+void CRolesDlg::reject()
+{
+    // Closing the window keeps the order shown, as Close does; only the result differs.
+    if (m_roles)
+        *m_roles = m_rows;
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- role language variant
+
+CRoleEditLangVarDlg::CRoleEditLangVarDlg(const CFactType *factType, QWidget *parent)
+    : QDialog(parent), m_factType(factType)
+{
+    setWindowTitle(QStringLiteral("Edit Role - Language Variant"));
+    setObjectName(QStringLiteral("CRoleEditLangVarDlg"));
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_name = RoleEdit(this, 2869, true);
+    m_translation = RoleEdit(this, 1536);
+    m_stdSentence = RoleEdit(this, 3089, true);
+    m_sentence = RoleEdit(this, 1537);
+    m_stdSummary = RoleEdit(this, 3090, true);
+    m_summary = RoleEdit(this, 1538);
+    auto *code1 = new QPushButton(QStringLiteral("<< Insert Code"), this);
+    code1->setObjectName(QStringLiteral("1702"));
+    auto *code2 = new QPushButton(QStringLiteral("<< Insert Code"), this);
+    code2->setObjectName(QStringLiteral("1703"));
+    int r = 0;
+    grid->addWidget(new QLabel(QStringLiteral("Role:"), this), r, 0);
+    grid->addWidget(m_name, r++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Translation:"), this), r, 0);
+    grid->addWidget(m_translation, r++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Sentence Template"), this), r++, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Standard:"), this), r, 0);
+    grid->addWidget(m_stdSentence, r++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Variant:"), this), r, 0);
+    grid->addWidget(m_sentence, r, 1);
+    grid->addWidget(code1, r++, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Summary Template"), this), r++, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Standard:"), this), r, 0);
+    grid->addWidget(m_stdSummary, r++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Variant:"), this), r, 0);
+    grid->addWidget(m_summary, r, 1);
+    grid->addWidget(code2, r++, 2);
+    v->addLayout(grid);
+    auto *box = new QDialogButtonBox(this);
+    QPushButton *ok = box->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("1"));
+    QPushButton *cancel = box->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("2"));
+    RoleHelpButton(box, QStringLiteral("editrolelanguagevariantdialog.html"));
+    v->addWidget(box);
+    connect(ok, &QPushButton::clicked, this, &CRoleEditLangVarDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CRoleEditLangVarDlg::reject);
+    connect(code1, &QPushButton::clicked, this, [this, code1] { PopupTemplateCodeMenu(code1, m_factType, true, true, m_sentence); });
+    connect(code2, &QPushButton::clicked, this, [this, code2] { PopupTemplateCodeMenu(code2, m_factType, true, true, m_summary); });
+}
+
+void CRoleEditLangVarDlg::Initialise()
+{
+    if (m_initialised || !m_row)
+        return;
+    m_initialised = true;
+    const auto orNone = [](const QString &s) { return s.isEmpty() ? QStringLiteral("(none)") : s; };
+    m_stdSentence->setText(orNone(m_row->standardSentence));
+    m_stdSummary->setText(orNone(m_row->standardSummary));
+    m_name->setText(m_row->name);
+    m_translation->setText(m_row->translation);
+    m_sentence->setText(m_row->variantSentence);
+    m_summary->setText(m_row->variantSummary);
+}
+
+int CRoleEditLangVarDlg::exec()
+{
+    if (!m_row)
+        return QDialog::Rejected;
+    Initialise();
+    return QDialog::exec();
+}
+
+void CRoleEditLangVarDlg::showEvent(QShowEvent *event)
+{
+    Initialise();
+    QDialog::showEvent(event);
+}
+
+void CRoleEditLangVarDlg::accept()
+{
+    if (!m_row) {
+        QDialog::reject();
+        return;
+    }
+    Initialise();
+    m_row->translation = m_translation->text().trimmed();
+    m_row->variantSentence = m_sentence->text().trimmed();
+    m_row->variantSummary = m_summary->text().trimmed();
+    QDialog::accept();
+}

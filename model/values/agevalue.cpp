@@ -1,0 +1,73 @@
+#include "model/values/agevalue.h"
+
+void CAgeValue::Reset()
+{
+    kind = KindNone;
+    years = kUnsetYears;
+    months = kUnsetMonths;
+    days = kUnsetDays;
+}
+
+namespace {
+
+// The age in comparable parts; false when the record carries no age.
+bool AgeInfoValue(const CFactAgeInfo &info, int *y, int *m, int *d)
+{
+    const bool computed = info.kind == 0 && info.years != CFactAgeInfo::kNoYears;
+    const bool recorded = info.kind >= CAgeValue::KindAge && info.kind <= CAgeValue::KindOlder;
+    if (!computed && !recorded)
+        return false;
+    // Unset months are stored as 255 in a recorded age; both count as nothing.
+    const auto part = [](int v, bool monthPart) {
+        if (v < 0 || (monthPart && v == CAgeValue::kUnsetMonths))
+            return 0;
+        return v;
+    };
+    *y = computed ? info.years : (info.years < 0 ? 0 : info.years);
+    *m = part(info.months, true);
+    *d = part(info.days, false);
+    return true;
+}
+
+int QualifierRank(int kind)
+{
+    if (kind == CAgeValue::KindYounger)
+        return 0;
+    if (kind == CAgeValue::KindOlder)
+        return 2;
+    return 1;
+}
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+} // namespace
+
+int CompareAgeInfo(const CFactAgeInfo &a, const CFactAgeInfo &b)
+{
+    int ay = 0, am = 0, ad = 0, by = 0, bm = 0, bd = 0;
+    const bool aHas = AgeInfoValue(a, &ay, &am, &ad);
+    const bool bHas = AgeInfoValue(b, &by, &bm, &bd);
+    const bool aBirth = a.typeId == kAgeInfoBirthTypeId;
+    const bool bBirth = b.typeId == kAgeInfoBirthTypeId;
+    if (!aHas && !bHas)
+        return 0;
+    if (!aHas)
+        return aBirth ? -1 : 1;
+    if (!bHas)
+        return bBirth ? 1 : -1;
+    if (ay != by)
+        return Sign(ay - by);
+    if (am != bm)
+        return Sign(am - bm);
+    if (ad != bd)
+        return Sign(ad - bd);
+    const int qa = QualifierRank(a.kind), qb = QualifierRank(b.kind);
+    if (qa != qb)
+        return Sign(qa - qb);
+    if (aBirth != bBirth)
+        return aBirth ? -1 : 1;
+    return 0;
+}

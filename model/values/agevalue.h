@@ -1,0 +1,67 @@
+#pragma once
+
+// CAgeValue: the value of an age field (an age at an event): a kind (stillborn,
+// infant, child, or a number of years, months and days, plain, "younger than"
+// or "older than") and the three parts, each of which may be unset.
+//
+// A plain value, copyable, no tree: the age entry assistant edits a working
+// copy of it, and the age field node of the record tree carries one.
+//
+// CFactAgeInfo and CompareAgeInfo order facts by the age at which they
+// happened (the Facts page of the Property Box sorts by it).
+
+#include <QtGlobal>
+
+class CAgeValue
+{
+public:
+    enum Kind : int {
+        KindNone = 0,
+        KindStillborn = 1,
+        KindInfant = 2,
+        KindChild = 3,
+        KindAge = 4,
+        KindYounger = 5,   // younger than the age given
+        KindOlder = 6,     // older than the age given
+    };
+    // Unset parts, as stored.
+    static constexpr int kUnsetYears = -1;
+    static constexpr int kUnsetMonths = 255;
+    static constexpr int kUnsetDays = -1;
+
+    // Kind none, every part unset.
+    void Reset();
+    bool IsEmpty() const { return kind == KindNone; }
+    // Kinds 4-6 carry a number of years, months and days.
+    bool HasNumbers() const { return kind >= KindAge && kind <= KindOlder; }
+    bool YearsSet() const { return years >= 0; }
+    bool MonthsSet() const { return months >= 0 && months != kUnsetMonths; }
+    bool DaysSet() const { return days >= 0; }
+
+    int kind = KindNone;
+    int years = kUnsetYears;
+    int months = kUnsetMonths;
+    int days = kUnsetDays;
+};
+
+// What the fact list knows of a fact's age: recorded (kinds 1-6 above) or
+// computed from the fact's and the birth's dates (kind 0).
+struct CFactAgeInfo
+{
+    static constexpr int kNoYears = -2147483647 - 1;   // kind 0: no computed age
+
+    int typeId = 0;       // the fact's field type id
+    int kind = 0;         // 0 computed, else CAgeValue::Kind
+    int years = kNoYears;
+    int months = -1;
+    int days = -1;
+    int maximum = -1;     // upper end of a computed range; not used for ordering
+};
+
+// Field type id of the birth fact, which comes first among equal ages.
+inline constexpr int kAgeInfoBirthTypeId = 3019;
+
+// -1, 0 or 1: birth facts without an age first, then facts by age ascending
+// (a "younger than" age before a plain one before an "older than" one), facts
+// without an age last.
+int CompareAgeInfo(const CFactAgeInfo &a, const CFactAgeInfo &b);
