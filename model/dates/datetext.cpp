@@ -288,12 +288,22 @@ bool DTDate::ParseGedcom(QStringView text)
         case u'J': escape = "@#DJULIAN@"; cal = 1; break;
         default: return false;
         }
-        const qsizetype len = qsizetype(qstrlen(escape));
-        if (e - b < len)
+        auto matches = [b, e](const char *form) {
+            const qsizetype n = qsizetype(qstrlen(form));
+            if (e - b < n)
+                return qsizetype(0);
+            for (qsizetype i = 0; i < n; ++i)
+                if (upper(b[i].unicode()) != char16_t(form[i]))
+                    return qsizetype(0);
+            return n;
+        };
+        qsizetype len = matches(escape);
+        // The GEDCOM standard spells the French escape "@#DFRENCH R@"; files
+        // from other programs use it, so it reads as well as our own form.
+        if (!len && cal == 3)
+            len = matches("@#DFRENCH R@");
+        if (!len)
             return false;
-        for (qsizetype i = 0; i < len; ++i)
-            if (upper(b[i].unicode()) != char16_t(escape[i]))
-                return false;
         b += len;
         while (b < e && isBlank(b->unicode()))
             ++b;

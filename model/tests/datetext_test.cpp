@@ -107,6 +107,9 @@ TEST(DateText, ParseGedcom_AcceptsAndRejects)
         {"@#DJULIAN@ 1700/01", false, DTDate()}, // dual years are Gregorian only
         {"@#DHEBREW@ 5 JAN 5760", false, DTDate()},
         {"@#DFRENCH@ VEN 12", false, DTDate()},
+        {"@#DFRENCH R@ 3 VEND 11", true, D(3, 1, 11, false, DTCalendar::French)},   // the standard's spelling
+        {"@#dfrench r@ VEND 11", true, D(0, 1, 11, false, DTCalendar::French)},
+        {"@#DFRENCH X@ 3 VEND 11", false, DTDate()},
         {"X 1 JAN 1900", false, DTDate()},
         {"10000", false, DTDate()},
         {"BC", false, DTDate()},
