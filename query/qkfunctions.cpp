@@ -129,20 +129,6 @@ void FnFormatFloat(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     o.text = text;
 }
 void FnDateOf(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.date = Arg(n, 0).GetDate(c); }
-// The three-integer Date: year, month and day (0 for unknown). Built here
-// because the date comparisons of the operators are written against it.
-void FnDateYmd(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
-{
-    if (!ArityOk(n))
-        return;
-    bool ny = true, nm = true, nd = true;
-    const int year = Arg(n, 0).GetInteger(c, ny);
-    const int month = Arg(n, 1).GetInteger(c, nm);
-    const int day = Arg(n, 2).GetInteger(c, nd);
-    if (ny || year <= 0 || year > 9999 || month < 0 || month > 12 || day < 0 || day > 31)
-        return;
-    o.date = DTDate::make(nd ? 0 : day, nm ? 0 : month, year);
-}
 void FnItem(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.item = Arg(n, 0).GetItem(c); }
 void FnExists(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o) { if (ArityOk(n)) o.boolean = Arg(n, 0).GetItem(c) != nullptr; }
 void FnIsEmpty(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
@@ -332,14 +318,14 @@ const CQkFunctionRow kTable[] = {
     {2, u"RelationCode", rN, {A(IND), A(IND), A(10), A(N)}, nullptr},
     {3, u"RelationPool", rN, {A(IND), a0, a0, a0}, nullptr},
     {4, u"AhnentafelNumber", rN, {A(IND), A(IND), A(N), a0}, nullptr},
-    {5, u"LifeDates", rT, {A(IND), A(11, u"STD"), a0, a0}, nullptr},
-    {6, u"LifeDates2", rT, {A(IND), A(11, u"STD"), a0, a0}, nullptr},
-    {7, u"AgeAt", rN, {A(IND), A(D), a0, a0}, nullptr},
+    {5, u"LifeDates", rT, {A(IND), A(11, u"STD"), a0, a0}, QkFn::LifeDates},
+    {6, u"LifeDates2", rT, {A(IND), A(11, u"STD"), a0, a0}, QkFn::LifeDates2},
+    {7, u"AgeAt", rN, {A(IND), A(D), a0, a0}, QkFn::AgeAt},
     {9, u"MediaType", rT, {A(MED), a0, a0, a0}, QkFn::MediaType},
     {10, u"LinksTo", rN, {A(REC), a0, a0, a0}, QkFn::LinksTo},
     {11, u"LinksFrom", rN, {A(REC), A(REC), A(11, u"STD"), a0}, QkFn::LinksFrom},
     {12, u"SourceLinks", rN, {A(SRC), A(REC), a0, a0}, QkFn::SourceLinks},
-    {13, u"LastUpdated", rTm, {A(REC), a0, a0, a0}, nullptr},
+    {13, u"LastUpdated", rTm, {A(REC), a0, a0, a0}, QkFn::LastUpdated},
     {14, u"Name", rT, {A(IND), a0, a0, a0}, QkFn::Name},
     {15, u"RecordId", rN, {A(REC), a0, a0, a0}, QkFn::RecordId},
     {16, u"ChildCount", rN, {A(REC), a0, a0, a0}, QkFn::ChildCount},
@@ -360,12 +346,12 @@ const CQkFunctionRow kTable[] = {
     {31, u"IsDescendantOf", rB, {A(IND), A(IND), a0, a0}, nullptr},
     {32, u"IsRelativeOf", rB, {A(IND), A(IND), a0, a0}, nullptr},
     {33, u"IsSpouseOf", rB, {A(IND), A(IND), a0, a0}, nullptr},
-    {34, u"Today", rD, {a0, a0, a0, a0}, nullptr},
-    {35, u"EstimatedBirthDate", rD, {A(IND), A(12), A(N, u"2"), a0}, nullptr},
-    {36, u"EstimatedDeathDate", rD, {A(IND), A(12), A(N, u"2"), a0}, nullptr},
-    {37, u"EstimatedAgeAt", rN, {A(IND), A(D), A(14, u"AVG"), A(N, u"2")}, nullptr},
+    {34, u"Today", rD, {a0, a0, a0, a0}, QkFn::Today},
+    {35, u"EstimatedBirthDate", rD, {A(IND), A(12), A(N, u"2"), a0}, QkFn::EstimatedBirthDate},
+    {36, u"EstimatedDeathDate", rD, {A(IND), A(12), A(N, u"2"), a0}, QkFn::EstimatedDeathDate},
+    {37, u"EstimatedAgeAt", rN, {A(IND), A(D), A(14, u"AVG"), A(N, u"2")}, QkFn::EstimatedAgeAt},
     {38, u"HasFlag", rB, {A(IND), A(FL), a0, a0}, QkFn::HasFlag},
-    {39, u"Date", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, FnDateYmd},
+    {39, u"Date", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, QkFn::DateYmd},
     {40, u"NextSib", rI, {A(IND), A(N, u"1"), a0, a0}, nullptr},
     {41, u"PrevSib", rI, {A(IND), A(N, u"1"), a0, a0}, nullptr},
     {42, u"RecordType", rT, {A(REC), a0, a0, a0}, QkFn::RecordType},
@@ -373,15 +359,15 @@ const CQkFunctionRow kTable[] = {
     {44, u"Field", rI, {A(I), A(FP), a0, a0}, QkFn::Field},
     {45, u"GetField", rI, {A(I), A(T), a0, a0}, QkFn::GetField},
     {89, u"Individual", rI, {A(IND), a0, a0, a0}, QkFn::Individual},
-    {46, u"CalcDate", rD, {A(D), A(N, u"0"), A(N, u"0"), A(N, u"0")}, nullptr},
-    {47, u"NullDate", rB, {A(D), a0, a0, a0}, nullptr},
-    {48, u"DateAt", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, nullptr},
-    {49, u"Year", rN, {A(D), a0, a0, a0}, nullptr},
-    {50, u"Month", rN, {A(D), a0, a0, a0}, nullptr},
-    {51, u"Day", rN, {A(D), a0, a0, a0}, nullptr},
-    {52, u"Timespan", rN, {A(D), A(D), A(15), a0}, nullptr},
-    {53, u"DayNumber", rN, {A(D), a0, a0, a0}, nullptr},
-    {54, u"DayOfWeek", rT, {A(D), a0, a0, a0}, nullptr},
+    {46, u"CalcDate", rD, {A(D), A(N, u"0"), A(N, u"0"), A(N, u"0")}, QkFn::CalcDate},
+    {47, u"NullDate", rB, {A(D), a0, a0, a0}, QkFn::NullDate},
+    {48, u"DateAt", rD, {A(N), A(N, u"0"), A(N, u"0"), a0}, QkFn::DateYmd},
+    {49, u"Year", rN, {A(D), a0, a0, a0}, QkFn::Year},
+    {50, u"Month", rN, {A(D), a0, a0, a0}, QkFn::Month},
+    {51, u"Day", rN, {A(D), a0, a0, a0}, QkFn::Day},
+    {52, u"Timespan", rN, {A(D), A(D), A(15), a0}, QkFn::Timespan},
+    {53, u"DayNumber", rN, {A(D), a0, a0, a0}, QkFn::DayNumber},
+    {54, u"DayOfWeek", rT, {A(D), a0, a0, a0}, QkFn::DayOfWeek},
     {55, u"Exists", rB, {A(I), a0, a0, a0}, FnExists},
     {61, u"IsEmpty", rB, {A(I), a0, a0, a0}, FnIsEmpty},
     {62, u"IsSet", rB, {A(I), a0, a0, a0}, FnIsSet},
