@@ -29,6 +29,8 @@ class CDataNode;
 class CQkLanguage;
 class CTypeNode;
 class CQkExpr;
+class CRecordNode;
+class CRTypeListCache;
 
 // Result types of functions.
 enum QkResultType : int {
@@ -230,6 +232,16 @@ public:
     void SetFormatCodes(int fieldKind, int code);
     const CTypeNode *GetResultRecordType() const;
 
+    // The relationship cache of a root individual, held by this node between
+    // evaluations so that a query run builds it once: one reference in the
+    // program-wide cache map, given back when the node is cleared or asked for
+    // another root or a deeper cache. Null when none can be had.
+    CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit) const;
+    void ReleaseRelCache() const;
+    // Takes one reference to the shared relation pools on the first call (they
+    // are built then); the node gives it back when it is cleared.
+    void HoldRelationPools() const;
+
     // Internal to the compiler.
     bool ParseArguments(const CQkFunctionRow *row, const QString &text, int &pos, CQkCompileError *error);
     void FillFromRow(const CQkFunctionRow *row, bool withArguments);
@@ -242,6 +254,12 @@ private:
     const CQkFunctionRow *m_row = nullptr;
     int m_id = 0;
     int m_result = 0;
+    // The held relationship cache (see AcquireRelCache); evaluation state, not
+    // part of the expression.
+    mutable const CRecordNode *m_relRoot = nullptr;   // not owned
+    mutable int m_relCacheId = 0;
+    mutable int m_relLimit = 0;
+    mutable bool m_holdsPools = false;
 };
 
 // Fills node from the first row named name (any case), one untyped-value

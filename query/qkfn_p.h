@@ -108,6 +108,17 @@ QKFN_BODY(GetParagraph);
 QKFN_BODY(GetLabelledText);
 
 // ---- relationships and families ---------------------------------------------------
+QKFN_BODY(Relationship);
+QKFN_BODY(RelationCode);
+QKFN_BODY(RelationPool);
+QKFN_BODY(AhnentafelNumber);
+QKFN_BODY(IsRelativeOf);
+QKFN_BODY(DnaBloodRelation);
+QKFN_BODY(DnaHalfBlood);
+QKFN_BODY(DnaShareYChrom);
+QKFN_BODY(DnaShareMtDna);
+QKFN_BODY(DnaOverlapXChrom);
+QKFN_BODY(DnaRelatedness);
 QKFN_BODY(IsSpouseOf);
 QKFN_BODY(IsAncestorOf);
 QKFN_BODY(IsDescendantOf);
