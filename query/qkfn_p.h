@@ -131,6 +131,7 @@ QKFN_BODY(FamilyAsChildCount);
 // ---- facts ------------------------------------------------------------------------
 QKFN_BODY(FactName);
 QKFN_BODY(FactLabel);
+QKFN_BODY(FactAbbrev);
 QKFN_BODY(FactValue);
 QKFN_BODY(FactSet);
 QKFN_BODY(IsFact);
@@ -141,6 +142,7 @@ QKFN_BODY(IsFamilyFact);
 QKFN_BODY(FactOwner);
 QKFN_BODY(FactText);
 QKFN_BODY(GetFact);
+QKFN_BODY(GetRole);
 QKFN_BODY(Witness);
 
 #undef QKFN_BODY

@@ -106,9 +106,9 @@ TEST_F(FnTextTest, WordSearch)
         {"=ContainsText(%INDI%, \"john dupont\")", 1, ""},    // every word must occur
         {"=ContainsText(%INDI%, \"Leeds\")", 1, "Y"},         // the census place
         {"=ContainsText(%INDI%, \"\")", 1, ""},
-        {"=ContainsText(%INDI%, \"farmer\")", 1, ""},         // in the linked note only
-        {"=ContainsText(%INDI%, \"farmer\", EXT)", 1, "Y"},
-        {"=ContainsText(%INDI%, \"farmer\", EXT)", 2, ""},
+        {"=ContainsText(%INDI%, \"third line\")", 1, ""},         // only in the linked note
+        {"=ContainsText(%INDI%, \"third line\", EXT)", 1, "Y"},
+        {"=ContainsText(%INDI%, \"third line\", EXT)", 2, ""},
     };
     RunCases(cases);
 }

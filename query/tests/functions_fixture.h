@@ -3,9 +3,11 @@
 // Fixture of the function-family tests: the data model with the tree of
 // tests/data/functions.ged:
 //
-//   I1 John Smith (m, b 1850 London, census 1881 and 1891, d 12 Jan 1910, flag
-//      "Private", media O1, note N1, cites S1)
-//   = I2 Mary Jones (f, b 3 May 1850 Leeds)  [F1, marr 1875 London, cites S1]
+//   I1 John Smith (m, b 1850 London, census 1881 (London, I2 witness as
+//      "Informant") and 1891 (Leeds), d 12 Jan 1910, occupation Farmer 1881,
+//      flag "Private", media O1, note N1, cites S1)
+//   = I2 Mary Jones (f, b 3 May 1850 Leeds)  [F1, marr 1875 London, cites S1,
+//      I6 witness as "Best man"]
 //       children I3 William (m, b 1880), I4 Alice (f), I5 Chris (sex unknown)
 //   I2's parent family F2 has only a wife: I7 Emma Jones (f)
 //   I6 Pierre Dupont (m, b 1 Jun 1849 Paris, the birth and the record cite S1)
