@@ -776,6 +776,24 @@ void CQkExpr::ReleaseRelCache() const
     }
 }
 
+const CRecordNode *CQkExpr::GetRelationDepth(int &limit, bool noBuild) const
+{
+    const bool wording = (m_id == 1 || m_id == 2) && m_args.size() == 4;
+    const bool ancestor = m_id == 4 && m_args.size() == 3;
+    if (!wording && !ancestor)
+        return nullptr;
+    const int generations = m_args[wording ? 3 : 2]->value.GetNumber();
+    limit = generations < 1 ? 1 : generations - 1;
+    const CQkEvalContext fixed;
+    CDataNode *root = m_args[0]->GetIndividual(fixed);
+    if (!root && wording)
+        root = m_args[1]->GetIndividual(fixed);
+    auto *record = static_cast<const CRecordNode *>(root);
+    if (record && !noBuild && !m_relCacheId)
+        AcquireRelCache(record, limit + 1);
+    return record;
+}
+
 void CQkExpr::HoldRelationPools() const
 {
     if (!m_holdsPools)

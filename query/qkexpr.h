@@ -238,6 +238,15 @@ public:
     // another root or a deeper cache. Null when none can be had.
     CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit) const;
     void ReleaseRelCache() const;
+    // For Relationship and RelationCode with four arguments and
+    // AhnentafelNumber with three: the fixed individual among the first two
+    // arguments (evaluated without a record), with limit set to the generation
+    // limit; unless noBuild, the node also takes its reference to the root's
+    // cache (for the limit plus one) when it holds none. Null for other calls
+    // or when no argument is fixed. Throws CQkAbandon when the generation
+    // count is no number literal.
+    const CRecordNode *GetRelationDepth(int &limit, bool noBuild) const;
+    bool IsRelationPool() const { return m_id == 3; }
     // Takes one reference to the shared relation pools on the first call (they
     // are built then); the node gives it back when it is cleared.
     void HoldRelationPools() const;

@@ -130,3 +130,49 @@ TEST_F(FnRelationsTest, ParentageAndSiblings)
 }
 
 } // namespace
+
+#include "query/qkquery.h"
+#include "model/schema/typenode.h"
+
+namespace {
+
+using QueryFnTest::FunctionsFixture;
+class FnRelationColumnsTest : public FunctionsFixture {};
+
+// A query run builds the fixed individual's cache once, for its deepest
+// relationship column, and each column keeps its own reference to it.
+TEST_F(FnRelationColumnsTest, ARunBindsTheColumnsToOneCache)
+{
+    CQkQuery query;
+    query.recordType = CTypeNode::FindRecordType(QStringLiteral("INDI"));
+    const char *texts[] = {"=Relationship(%INDI%,Record(1),TEXT,3)", "=RelationCode(%INDI%,Record(1),GENERATION,5)",
+                           "=Name(%INDI%)"};
+    for (const char *t : texts) {
+        auto col = std::make_unique<CQkQueryCol>();
+        ASSERT_TRUE(col->SetExpressionText(QString::fromUtf8(t)));
+        query.columns.push_back(std::move(col));
+    }
+    query.columns[0]->sort = 1;
+    ASSERT_TRUE(query.Execute());
+    EXPECT_FALSE(query.HasError());
+    const CRTypeListCache *cache = FindRelCache(Ind(1));
+    ASSERT_NE(cache, nullptr);
+    EXPECT_GE(cache->GetMaxPerKey(), 5);   // the deeper column's limit plus one
+    EXPECT_EQ(cache->GetRefCount(), 2);    // one per relationship column
+    query.columns.clear();
+    EXPECT_EQ(FindRelCache(Ind(1)), nullptr);
+}
+
+TEST_F(FnRelationColumnsTest, AGenerationCountThatIsNoLiteralAbandonsTheRun)
+{
+    CQkQuery query;
+    query.recordType = CTypeNode::FindRecordType(QStringLiteral("INDI"));
+    auto col = std::make_unique<CQkQueryCol>();
+    ASSERT_TRUE(col->SetExpressionText(QStringLiteral("=Relationship(%INDI%,Record(1),TEXT,1+1)")));
+    col->sort = 1;
+    query.columns.push_back(std::move(col));
+    query.Execute();
+    EXPECT_EQ(FindRelCache(Ind(1)), nullptr);
+}
+
+} // namespace
