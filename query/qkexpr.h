@@ -58,6 +58,14 @@ public:
     virtual CDataNode *GetContextItem(int kind) { return nullptr; }
 };
 
+// Settings that function bodies read; the application copies the
+// preferences of the same names in (this library does not link the
+// preferences library).
+struct CQkFunctionSettings
+{
+    static inline bool mapUnitsKilometres = false;   // "Map-Units" is 1
+};
+
 struct CQkEvalContext
 {
     CDataNode *record = nullptr;      // not owned

@@ -69,6 +69,7 @@ QKFN_BODY(HasNoteInList);
 QKFN_BODY(HasFlag);
 QKFN_BODY(GetDataWarning);
 QKFN_BODY(Sex);
+QKFN_BODY(DistanceBetween);
 
 // ---- dates and ages -------------------------------------------------------------
 QKFN_BODY(Today);

@@ -17,6 +17,8 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 
+#include <cmath>
+
 namespace QkFn {
 
 namespace {
@@ -400,6 +402,148 @@ void Sex(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     // Copied only when it fits whole.
     if (text.size() <= o.textSize - 1)
         o.text = text;
+}
+
+} // namespace QkFn
+
+// ---- distances between places ---------------------------------------------------------
+
+namespace QkFn {
+
+namespace {
+
+// A position read from a latitude-and-longitude field: two numbers in degrees,
+// each with an optional sign or compass letter (N/S, E/W) before or after it.
+bool QkParseLatLong(const QString &text, double &latitude, double &longitude)
+{
+    double values[2] = {0.0, 0.0};
+    int found = 0;
+    int i = 0;
+    const int n = int(text.size());
+    while (found < 2 && i < n) {
+        while (i < n && !text[i].isDigit() && text[i] != u'-' && text[i] != u'+' && text[i] != u'.'
+               && QStringLiteral("NSEWnsew").indexOf(text[i]) < 0)
+            ++i;
+        if (i >= n)
+            break;
+        double sign = 1.0;
+        if (QStringLiteral("SWsw").indexOf(text[i]) >= 0) {
+            sign = -1.0;
+            ++i;
+        } else if (QStringLiteral("NEne").indexOf(text[i]) >= 0) {
+            ++i;
+        }
+        const int start = i;
+        if (i < n && (text[i] == u'-' || text[i] == u'+'))
+            ++i;
+        while (i < n && (text[i].isDigit() || text[i] == u'.'))
+            ++i;
+        bool ok = false;
+        double v = text.mid(start, i - start).toDouble(&ok);
+        if (!ok)
+            return false;
+        while (i < n && text[i] == u' ')
+            ++i;
+        if (i < n && QStringLiteral("SWsw").indexOf(text[i]) >= 0) {
+            sign = -1.0;
+            ++i;
+        } else if (i < n && QStringLiteral("NEne").indexOf(text[i]) >= 0) {
+            ++i;
+        }
+        values[found++] = sign * v;
+    }
+    if (found != 2)
+        return false;
+    latitude = values[0];
+    longitude = values[1];
+    return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
+}
+
+// The latitude-and-longitude field an item stands for: a place record's, the
+// field itself, or the one of the place record a place field links to.
+const CDataNode *QkLatLongField(const CDataNode *item)
+{
+    constexpr int kQkPlaceRecord = 3148, kQkLatLong = 3155, kQkPlace = 3096;
+    if (!item)
+        return nullptr;
+    if (item->GetTypeId() == kQkLatLong)
+        return item;
+    if (item->GetTypeId() == kQkPlaceRecord)
+        return item->FindChild(kQkLatLong);
+    const CDataNode *place = item->GetTypeId() == kQkPlace ? item : item->FindChild(kQkPlace);
+    const CDataNode *record = place ? place->GetLinkedRecord() : nullptr;
+    return record && record->GetTypeId() == kQkPlaceRecord ? record->FindChild(kQkLatLong) : nullptr;
+}
+
+// Distance in metres on the WGS-84 ellipsoid (Vincenty's inverse method);
+// negative when the iteration does not settle (nearly antipodal points).
+double QkGeodesicMetres(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double a = 6378137.0, f = 1.0 / 298.257223563, b = (1.0 - f) * a;
+    constexpr double rad = 3.14159265358979323846 / 180.0;
+    const double L = (lon2 - lon1) * rad;
+    const double U1 = std::atan((1.0 - f) * std::tan(lat1 * rad));
+    const double U2 = std::atan((1.0 - f) * std::tan(lat2 * rad));
+    const double sinU1 = std::sin(U1), cosU1 = std::cos(U1), sinU2 = std::sin(U2), cosU2 = std::cos(U2);
+    double lambda = L, sinSigma = 0, cosSigma = 0, sigma = 0, cos2Alpha = 0, cos2SigmaM = 0;
+    for (int iter = 0; iter < 200; ++iter) {
+        const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+        sinSigma = std::sqrt((cosU2 * sinLambda) * (cosU2 * sinLambda)
+                             + (cosU1 * sinU2 - sinU1 * cosU2 * cosLambda) * (cosU1 * sinU2 - sinU1 * cosU2 * cosLambda));
+        if (sinSigma == 0.0)
+            return 0.0;   // the same point
+        cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+        sigma = std::atan2(sinSigma, cosSigma);
+        const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+        cos2Alpha = 1.0 - sinAlpha * sinAlpha;
+        cos2SigmaM = cos2Alpha != 0.0 ? cosSigma - 2.0 * sinU1 * sinU2 / cos2Alpha : 0.0;
+        const double C = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
+        const double previous = lambda;
+        lambda = L + (1.0 - C) * f * sinAlpha
+                         * (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM)));
+        if (std::fabs(lambda - previous) < 1e-12) {
+            const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
+            const double A = 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2)));
+            const double B = u2 / 1024.0 * (256.0 + u2 * (-128.0 + u2 * (74.0 - 47.0 * u2)));
+            const double deltaSigma =
+                B * sinSigma
+                * (cos2SigmaM + B / 4.0
+                                    * (cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM)
+                                       - B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma)
+                                             * (-3.0 + 4.0 * cos2SigmaM * cos2SigmaM)));
+            return b * A * (sigma - deltaSigma);
+        }
+    }
+    return -1.0;
+}
+
+} // namespace
+
+void DistanceBetween(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *fa = QkLatLongField(Arg(n, 0).GetItem(c));
+    const CDataNode *fb = QkLatLongField(Arg(n, 1).GetItem(c));
+    bool optionNull = true;
+    const int option = Arg(n, 2).GetOption(c, optionNull);
+    if (!fa || !fb || optionNull)
+        return;
+    QString ta, tb;
+    fa->GetDisplayText(ta, 0);
+    fb->GetDisplayText(tb, 0);
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    if (!QkParseLatLong(ta, lat1, lon1) || !QkParseLatLong(tb, lat2, lon2))
+        return;
+    const double metres = QkGeodesicMetres(lat1, lon1, lat2, lon2);
+    if (metres < 0)
+        return;
+    double distance = metres / 1000.0;
+    // KMS keeps kilometres; MAP_UNITS follows the map's unit; MILES converts.
+    const bool kilometres = option == 1 || (option == 2 && CQkFunctionSettings::mapUnitsKilometres);
+    if (!kilometres)
+        distance *= 0.621371192;
+    SetInt(o, qint64(distance + 0.5));
 }
 
 } // namespace QkFn

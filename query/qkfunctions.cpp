@@ -433,7 +433,7 @@ const CQkFunctionRow kTable[] = {
     {118, u"TimelineFactOrder", rN, {A(I), A(IND), a0, a0}, nullptr},
     {119, u"TimelineFactText", rT, {A(I), A(IND), a0, a0}, nullptr},
     {120, u"TimelineFactAge", rT, {A(I), A(IND), a0, a0}, nullptr},
-    {121, u"DistanceBetween", rN, {A(I), A(I), A(19), a0}, nullptr},
+    {121, u"DistanceBetween", rN, {A(I), A(I), A(19), a0}, QkFn::DistanceBetween},
     {122, u"Sex", rT, {A(IND), A(T, u"\"male\""), A(T, u"\"female\""), A(T, u"\"\"")}, QkFn::Sex},
     {123, u"GetFact", rI, {A(IND), A(T), a0, a0}, QkFn::GetFact},
     {124, u"GetRole", rI, {A(IND), A(T), a0, a0}, QkFn::GetRole},

@@ -178,3 +178,24 @@ TEST_F(FnRecordsTest, DataWarningOfAValidDateIsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+class FnDistanceTest : public QueryFnTest::FunctionsFixture {};
+
+TEST_F(FnDistanceTest, DistancesBetweenPlaces)
+{
+    const QueryFnTest::FnCase cases[] = {
+        {"=DistanceBetween(Record(1,\"P\"),Record(2,\"P\"),KMS)", 1, "1"},
+        {"=DistanceBetween(Record(1,\"P\"),Record(2,\"P\"),MILES)", 1, "1"},   // 0.62 rounds up
+        {"=DistanceBetween(Record(1,\"P\"),Record(3,\"P\"),MILES)", 1, "0"},   // 0.43 rounds down
+        {"=DistanceBetween(Record(1,\"P\"),Record(3,\"P\"),KMS)", 1, "1"},
+        {"=DistanceBetween(Record(1,\"P\"),Record(1,\"P\"),KMS)", 1, "0"},
+        {"=DistanceBetween(Record(1,\"P\"),Record(4,\"P\"),KMS)", 1, ""},      // no map position
+        {"=DistanceBetween(Record(1,\"P\"),Record(5,\"P\"),KMS)", 1, ""},      // latitude 91
+        {"=DistanceBetween(%INDI%,Record(1,\"P\"),KMS)", 1, ""},
+    };
+    RunCases(cases);
+}
+
+} // namespace
