@@ -64,6 +64,8 @@ public:
 struct CQkFunctionSettings
 {
     static inline bool mapUnitsKilometres = false;   // "Map-Units" is 1
+    static inline bool showTimelineFacts = false;    // "PD Show Timeline Facts"
+    static inline int timelineCutoff = -1;           // "EF Timeline Cutoff": -1 none, 0 death, 1-9 years after
 };
 
 struct CQkEvalContext

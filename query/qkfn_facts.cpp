@@ -5,6 +5,7 @@
 #include "query/qkfn_p.h"
 
 #include "model/facts/facttype.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
@@ -145,7 +146,67 @@ void QkFactKindTest(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o, boo
         o.boolean = individual == individualKind;
 }
 
+// The individual's timeline (its own, family and witnessed facts, and its
+// relatives' key facts when the timeline shows them) and the entry of the fact.
+int QkTimelineEntry(const CIndRec *ind, const CDataNode *fact, CExtFactList &list)
+{
+    GetExtFacts(ind, list, false, false, true, CQkFunctionSettings::showTimelineFacts,
+                &CIndRec::GetTimelineChoices());
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.At(i).fact == fact)
+            return i;
+    return -1;
+}
+
 } // namespace
+
+void TimelineFactOrder(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *fact = QkFactArg(n, 0, c);
+    const CIndRec *ind = IndArg(n, 1, c);
+    if (!fact || !ind)
+        return;
+    // Relatives' facts after the cut-off (death, or years after it) are not shown.
+    DTDate cutoff;
+    const int years = CQkFunctionSettings::timelineCutoff;
+    if (CQkFunctionSettings::showTimelineFacts && years >= 0 && ind->GetEffectiveDeathDate(&cutoff, false, 2, false))
+        cutoff.AddYMD(years, 0, 0);
+    CExtFactList list;
+    const int at = QkTimelineEntry(ind, fact, list);
+    if (at < 0)
+        return;
+    int count = 0;
+    for (int i = 0; i <= at; ++i) {
+        const CExtFactRec &entry = list.At(i);
+        const bool always = entry.relationCode == kExtOwn || entry.relationCode == kExtFamily
+                            || entry.relationCode == kExtWitnessed;
+        if (cutoff.IsEmpty() || always
+            || (!entry.sortDate.IsEmpty() && entry.sortDate.SortCompare(cutoff) <= 0))
+            ++count;
+    }
+    SetInt(o, count);
+}
+
+void TimelineFactAge(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *fact = QkFactArg(n, 0, c);
+    const CIndRec *ind = IndArg(n, 1, c);
+    if (!fact || !ind)
+        return;
+    CExtFactList list;
+    const int at = QkTimelineEntry(ind, fact, list);
+    if (at < 0)
+        return;
+    const int kind = list.At(at).relationCode;
+    const int role = kind == kExtOwn ? 0 : kind == kExtFamily ? 1 : 2;
+    QString text;
+    ind->GetAgeText(text, fact, role, false, false, false, kind == kExtOwn || kind == kExtFamily, c.language);
+    o.text = Cut(text, o);
+}
 
 void FactName(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
 {

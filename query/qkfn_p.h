@@ -145,6 +145,8 @@ QKFN_BODY(FactText);
 QKFN_BODY(GetFact);
 QKFN_BODY(GetRole);
 QKFN_BODY(Witness);
+QKFN_BODY(TimelineFactOrder);
+QKFN_BODY(TimelineFactAge);
 
 #undef QKFN_BODY
 

@@ -14,6 +14,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 
@@ -200,8 +201,19 @@ void LinksTo(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
 {
     if (!ArityOk(n))
         return;
-    if (auto *rec = static_cast<CRecordNode *>(Arg(n, 0).GetRecord(c)))
-        SetInt(o, rec->GetLinkCount());
+    auto *rec = static_cast<CRecordNode *>(Arg(n, 0).GetRecord(c));
+    if (!rec)
+        return;
+    int count = rec->GetLinkCount();
+    // The header's automatic source citation is no use of the source.
+    if (count > 0 && rec->GetRecordKind() == int(RecordKind::Source))
+        if (const CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Header)))
+            if (const CDataNode *header = root->GetFirstChild())
+                if (const CDataNode *automatic = header->FindChild(TypeId::AutoCitation))
+                    if (const CDataNode *citation = automatic->FindChild(TypeId::SOUR))
+                        if (citation->GetLinkedRecord() == rec)
+                            --count;
+    SetInt(o, count);
 }
 
 void LinksFrom(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)

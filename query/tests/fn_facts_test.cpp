@@ -99,3 +99,24 @@ TEST_F(FnFactsTest, DateAndPlaceInATemplate)
 }
 
 } // namespace
+
+namespace {
+
+class FnTimelineTest : public QueryFnTest::FunctionsFixture {};
+
+TEST_F(FnTimelineTest, OrderAndAgeOnTheTimeline)
+{
+    const QueryFnTest::FnCase cases[] = {
+        {"=TimelineFactOrder(%INDI.BIRT%,%INDI%)", 1, "1"},
+        {"=TimelineFactOrder(%INDI.FAMS>MARR%,%INDI%)", 1, "2"},      // a family fact
+        {"=TimelineFactOrder(GetFact(%INDI%,\"CENS[year=1881]\"),%INDI%)", 1, "3"},
+        {"=TimelineFactOrder(%INDI.DEAT%,%INDI%)", 1, "6"},
+        {"=TimelineFactOrder(%INDI.BIRT%,Record(2))", 1, ""},          // not on Mary's timeline
+        {"=TimelineFactOrder(%INDI.NAME%,%INDI%)", 1, ""},             // no fact
+        {"=TimelineFactAge(%INDI.DEAT%,%INDI%)", 1, "59-60"},   // born in 1850
+        {"=TimelineFactAge(%INDI.FAMS>MARR%,%INDI%)", 2, "24-25"},
+    };
+    RunCases(cases);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "query/qkfilter.h"
 
 #include "model/records/famrec.h"
+#include "model/tree/recordkind.h"
 
 namespace {
 
@@ -91,6 +92,18 @@ TEST_F(FnRecordsTest, Counts)
         {"=SourceLinks(%INDI%,%INDI%)", 6, "<compile error>"},   // the first is no source
     };
     RunCases(cases);
+}
+
+TEST_F(FnRecordsTest, LinksToASourceLeaveOutTheAutomaticCitation)
+{
+    auto *source = FindRecordById(int(RecordKind::Source), 1);
+    ASSERT_NE(source, nullptr);
+    const int before = source->GetLinkCount();
+    source->AddLinkCount(3 - before);   // three links, one of them the header's citation
+    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("2"));
+    source->AddLinkCount(-3);
+    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("0"));
+    source->AddLinkCount(before);
 }
 
 TEST_F(FnRecordsTest, MediaKeywords)
