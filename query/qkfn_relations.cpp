@@ -44,7 +44,11 @@ int QkRelationDepth(const CQkExpr &n, int i)
     return generations < 1 ? 2 : generations;
 }
 
-// The wording of how the first argument is related to the second, in a text kind.
+// The wording of how the other individual is related to the root, in a text
+// kind: with the record first and a fixed second (=Relationship(%INDI%,X)),
+// how the record is related to X; with a fixed first and the record second
+// (the Records Window's =Relationship(FileRoot())), how the record is related
+// to the fixed one too.
 QString QkRelationText(const CQkExpr &n, const CQkEvalContext &c, int textKind, int capacity)
 {
     const QkRelPair pair = QkRelationPair(n, c);
@@ -54,9 +58,7 @@ QString QkRelationText(const CQkExpr &n, const CQkEvalContext &c, int textKind, 
     CRTypeListCache *cache = n.AcquireRelCache(pair.root, depth);
     if (!cache)
         return QString();
-    // The cache words what its other individual is to the root; read from the
-    // other side when the root is the first argument.
-    return cache->DescribePath(pair.other, capacity, textKind, !pair.reversed, 0, false);
+    return cache->DescribePath(pair.other, capacity, textKind, false, 0, false);
 }
 
 // Whether x is an ancestor of d (the individual asked about), by the fixed

@@ -16,11 +16,13 @@ class FnRelationsTest : public FunctionsFixture {};
 TEST_F(FnRelationsTest, WordingAndCodes)
 {
     const FnCase cases[] = {
-        // How the first is related to the second, whichever of the two is fixed.
+        // How the other is related to the root (the fixed one; the first when
+        // neither or both are fixed).
         {"=Relationship(%INDI%,Record(1))", 3, "son"},
-        {"=Relationship(Record(3),%INDI%)", 1, "son"},
+        {"=Relationship(Record(1),%INDI%)", 3, "son"},
         {"=Relationship(%INDI%,Record(3))", 1, "father"},
-        {"=Relationship(Record(1),%INDI%)", 3, "father"},
+        {"=Relationship(Record(3),%INDI%)", 1, "father"},
+        {"=Relationship(Record(3),Record(1))", 1, "father"},
         {"=Relationship(%INDI%,Record(7))", 3, "grandson"},
         {"=Relationship(%INDI%,Record(1))", 6, ""},               // unrelated
         {"=Relationship(%INDI%,Record(1),TEXT,1+1)", 3, "<abandoned>"},
@@ -173,6 +175,30 @@ TEST_F(FnRelationColumnsTest, AGenerationCountThatIsNoLiteralAbandonsTheRun)
     query.columns.push_back(std::move(col));
     query.Execute();
     EXPECT_EQ(FindRelCache(Ind(1)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class FnDefaultColumnsTest : public QueryFnTest::FunctionsFixture {};
+
+// The Records Window's standard columns name the record by leaving the
+// argument out.
+TEST_F(FnDefaultColumnsTest, ColumnsWithTheArgumentLeftOut)
+{
+    const QueryFnTest::FnCase cases[] = {
+        {"=RecordId()", 3, "3"},
+        {"=LifeDates()", 1, "1850-1910"},
+        {"=ChildCount()", 1, "3"},
+        {"=MediaCount()", 1, "1"},
+        {"=Relationship(FileRoot())", 3, "son"},
+        {"=Relationship(FileRoot())", 7, "mother-in-law"},
+        {"=Relationship(FileRoot())", 1, "root"},
+    };
+    RunCases(cases);
+    EXPECT_EQ(Eval(QStringLiteral("=MediaType()"), FindRecordById(7, 1)), QStringLiteral("Picture"));
+    EXPECT_EQ(Eval(QStringLiteral("=RecordId()"), FindRecordById(1, 2)), QStringLiteral("2"));
 }
 
 } // namespace
