@@ -5,6 +5,7 @@
 #include "query/qkfn_p.h"
 #include "query/qkfilter.h"
 
+#include "model/facts/facttype.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
@@ -391,8 +392,32 @@ void GetDataWarning(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
             return;
         }
     }
-    // The time-frame warnings of the fact's owners are not kept by the model
-    // yet: beyond the date's own warning there is none.
+    // Then the time-frame warnings about the fact, for its owner; for a family
+    // fact first the husband-slot partner's, then the wife-slot partner's, one
+    // count running on.
+    const CDataNode *fact = date->GetParent();
+    const CTypeNode *factType = fact ? fact->GetFieldType() : nullptr;
+    const CFactType *timeFrame = factType && factType->IsFact() ? factType->FactType() : nullptr;
+    if (!timeFrame)
+        return;
+    QList<const CIndRec *> owners;
+    CRecordNode *owner = fact->GetOwnerRecord();
+    if (const CIndRec *ind = AsIndRec(owner)) {
+        owners.append(ind);
+    } else if (const CFamRec *family = AsFamRec(owner)) {
+        CIndRec *husband = nullptr;
+        CIndRec *wife = nullptr;
+        family->GetPartners(&husband, &wife);
+        for (const CIndRec *p : {husband, wife})
+            if (p)
+                owners.append(p);
+    }
+    int counter = qMax(0, index);
+    for (const CIndRec *ind : owners)
+        if (ind->CheckDatePlausibility(timeFrame, fact->GetTypeId(), *date, &warning, &counter)) {
+            o.text = Cut(warning, o);
+            return;
+        }
 }
 
 void Sex(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)

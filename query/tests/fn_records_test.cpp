@@ -184,6 +184,20 @@ TEST_F(FnRecordsTest, NamedLists)
     SetQkNamedListSource(nullptr);
 }
 
+TEST_F(FnRecordsTest, DataWarnings)
+{
+    const FnCase cases[] = {
+        {"=GetDataWarning(%INDI.CENS.DATE%,1)", 6, "Date is earlier than the individual's birth date."},
+        {"=GetDataWarning(%INDI.CENS.DATE%,2)", 6, ""},
+        // After the date's own warning (it lies in the gap of the 1752 changeover).
+        {"=GetDataWarning(%INDI.RESI.DATE%,2)", 6, "Date is earlier than the individual's birth date."},
+        {"=GetDataWarning(%INDI.BIRT.DATE%,1)", 3, ""},
+    };
+    RunCases(cases);
+    EXPECT_TRUE(Eval(QStringLiteral("=GetDataWarning(%INDI.RESI.DATE%,1)"), 6)
+                    .startsWith(QStringLiteral("The date entered is not valid.")));
+}
+
 TEST_F(FnRecordsTest, DataWarningOfAValidDateIsEmpty)
 {
     EXPECT_EQ(Eval(QStringLiteral("=GetDataWarning(%INDI.BIRT.DATE%,1)"), 2), QString());
