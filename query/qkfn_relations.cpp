@@ -12,6 +12,8 @@
 #include "model/relations/relwording.h"
 #include "model/tree/datanode.h"
 
+#include <QSet>
+
 namespace QkFn {
 
 namespace {
@@ -61,6 +63,36 @@ QString QkRelationText(const CQkExpr &n, const CQkEvalContext &c, int textKind, 
     return cache->DescribePath(pair.other, capacity, textKind, false, 0, false);
 }
 
+// Whether x is a partner of a family met walking up from d through all parent
+// families, at most 999 generations. Each individual is visited once, so data
+// in which a parent link loops back costs no more than any other.
+bool QkWalkFindsAncestor(const CIndRec *x, const CIndRec *d)
+{
+    QSet<const CIndRec *> seen{d};
+    QList<const CIndRec *> level{d};
+    for (int generation = 0; generation < 999 && !level.isEmpty(); ++generation) {
+        QList<const CIndRec *> next;
+        for (const CIndRec *child : level)
+            for (const CFamRec *family : child->GetParentFamilies()) {
+                CIndRec *husband = nullptr;
+                CIndRec *wife = nullptr;
+                family->GetPartners(&husband, &wife);
+                for (const CIndRec *parent : {husband, wife}) {
+                    if (!parent)
+                        continue;
+                    if (parent == x)
+                        return true;
+                    if (!seen.contains(parent)) {
+                        seen.insert(parent);
+                        next.append(parent);
+                    }
+                }
+            }
+        level.swap(next);
+    }
+    return false;
+}
+
 // Whether x is an ancestor of d (the individual asked about), by the fixed
 // individual's cache where one can be had, else by walking up from d.
 bool QkIsAncestor(const CQkExpr &n, const CQkEvalContext &c, int ancestorArg, int descendantArg)
@@ -79,7 +111,7 @@ bool QkIsAncestor(const CQkExpr &n, const CQkEvalContext &c, int ancestorArg, in
         if (CRTypeListCache *cache = n.AcquireRelCache(x, 1))
             return IsDescendantIn(cache, d);
     }
-    return x->IsAncestorOf(d, true, 999);
+    return QkWalkFindsAncestor(x, d);
 }
 
 // The relative question of a DNA kind 0-4 asked of the root's cache.

@@ -311,7 +311,8 @@ void ContainsText(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     if (!item || search.isEmpty() || optionNull)
         return;
     QStringList words;
-    for (const QString &w : search.split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts))
+    static const QRegularExpression kQkBlanks(QStringLiteral("[ \t]+"));
+    for (const QString &w : search.split(kQkBlanks, Qt::SkipEmptyParts))
         words.append(w);
     if (words.isEmpty())
         return;

@@ -74,6 +74,19 @@ TEST_F(FnRelationsTest, AncestorsAndDescendants)
     RunCases(others);
 }
 
+TEST_F(FnRelationsTest, AWalkThroughALoopEnds)
+{
+    // Both arguments change from record to record: the walk up the parent links.
+    const FnCase cases[] = {
+        {"=IsAncestorOf(%INDI.FAMS>WIFE>%,%INDI%)", 8, "Y"},
+        {"=IsAncestorOf(NextSib(%INDI%),%INDI%)", 9, ""},
+        {"=IsDescendantOf(%INDI%,NextSib(%INDI%))", 9, ""},
+        {"=IsAncestorOf(%INDI.FAMS>WIFE>%,%INDI%)", 10, ""},
+        {"=IsAncestorOf(%INDI.FAMC>WIFE>%,%INDI%)", 10, "Y"},
+    };
+    RunCases(cases);
+}
+
 TEST_F(FnRelationsTest, OneCacheForAFixedIndividual)
 {
     CQkExpr expr;

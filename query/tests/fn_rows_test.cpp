@@ -23,7 +23,7 @@ TEST_F(FnRowsTest, BuiltRowsSurviveEmptyArguments)
         SCOPED_TRACE(row.id);
         CQkExpr expr;
         expr.FillFromRow(&row, true);
-        for (int id = 0; id <= 7; ++id) {
+        for (int id = 0; id <= 10; ++id) {
             CQkEvalContext context{id ? Ind(id) : nullptr, 0, nullptr, nullptr};
             QString text;
             expr.TryEvaluateText(context, text, 100);

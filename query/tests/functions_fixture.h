@@ -11,6 +11,9 @@
 //       children I3 William (m, b 1880), I4 Alice (f), I5 Chris (sex unknown)
 //   I2's parent family F2 has only a wife: I7 Emma Jones (f)
 //   I6 Pierre Dupont (m, b 1 Jun 1849 Paris, the birth and the record cite S1)
+//   I8 Loop One and I9 Loop Two: each recorded as a child of their own
+//      families F3 and F4 (a parent link that loops back); I10 Loop Three a
+//      child of F4
 //   O1 media "Media\family.jpg", keywords Wedding, Church; N1 a three-line note
 
 #include "query/qkexpr.h"
@@ -66,7 +69,7 @@ protected:
         options.reportFolder = reports.path();
         GedcomReadResult result;
         ReadGedcomBytes(f.readAll(), QStringLiteral("functions.ged"), options, &result);
-        ASSERT_EQ(CDataNode::GetRecordCount(0), 7);
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 10);
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 
