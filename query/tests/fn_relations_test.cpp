@@ -100,6 +100,30 @@ TEST_F(FnRelationsTest, OneCacheForAFixedIndividual)
     EXPECT_EQ(cache->GetRefCount(), 1);   // the call node's one reference
     expr.Clear();
     EXPECT_EQ(FindRelCache(Ind(1)), nullptr);
+
+    // The ancestor questions use the fixed individual's cache, whichever side it is on.
+    for (const char *text : {"=IsAncestorOf(%INDI%,Record(3))", "=IsDescendantOf(Record(3),%INDI%)"}) {
+        SCOPED_TRACE(text);
+        CQkExpr ancestor;
+        ASSERT_TRUE(ancestor.Compile(QString::fromUtf8(text)));
+        for (int id = 1; id <= 7; ++id) {
+            CQkEvalContext context{Ind(id), 0, nullptr, nullptr};
+            ancestor.EvaluateText(context, 200);
+        }
+        const CRTypeListCache *held = FindRelCache(Ind(3));
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetRefCount(), 1);
+        ancestor.Clear();
+        EXPECT_EQ(FindRelCache(Ind(3)), nullptr);
+    }
+    CQkExpr dna;
+    ASSERT_TRUE(dna.Compile(QStringLiteral("=DnaShareYChrom(%INDI%,Record(3))")));
+    for (int id = 1; id <= 7; ++id) {
+        CQkEvalContext context{Ind(id), 0, nullptr, nullptr};
+        dna.EvaluateText(context, 200);
+    }
+    ASSERT_NE(FindRelCache(Ind(3)), nullptr);
+    EXPECT_EQ(FindRelCache(Ind(3))->GetRefCount(), 1);
 }
 
 TEST_F(FnRelationsTest, DnaQuestions)
