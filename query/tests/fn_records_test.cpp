@@ -226,3 +226,22 @@ TEST_F(FnDistanceTest, DistancesBetweenPlaces)
 }
 
 } // namespace
+
+#include "query/qktemplate.h"
+
+namespace {
+
+class FnCaptionTest : public QueryFnTest::FunctionsFixture {};
+
+// The Property Box's caption template shows the record's id once RecordId exists.
+TEST_F(FnCaptionTest, CaptionTemplatesShowTheRecordId)
+{
+    RegisterQueryTemplateEvaluator();
+    CTemplateString caption(QStringLiteral("Individual: %INDI% [=RecordId()]"));
+    ASSERT_TRUE(caption.HasTemplate());
+    EXPECT_EQ(caption.Expand(Ind(3)), QStringLiteral("Individual: William SMITH [3]"));
+    CTemplateString dates(QStringLiteral("%INDI.NAME% (=LifeDates())"));
+    EXPECT_EQ(dates.Expand(Ind(1)), QStringLiteral("John SMITH (1850-1910)"));
+}
+
+} // namespace
