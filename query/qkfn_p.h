@@ -68,6 +68,7 @@ QKFN_BODY(IsInList);
 QKFN_BODY(HasNoteInList);
 QKFN_BODY(HasFlag);
 QKFN_BODY(GetDataWarning);
+QKFN_BODY(GetDisplayText);
 QKFN_BODY(Sex);
 QKFN_BODY(DistanceBetween);
 

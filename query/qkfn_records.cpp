@@ -420,6 +420,42 @@ void GetDataWarning(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
         }
 }
 
+void GetDisplayText(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *item = Arg(n, 0).GetItem(c);
+    bool optionNull = true;
+    const int option = Arg(n, 1).GetOption(c, optionNull);
+    if (!item || optionNull)
+        return;
+    if (item->IsRecord()) {
+        item->GetFieldText(o.text, o.textSize, 0);
+        return;
+    }
+    // The title as lists show it: the label and the date, then (not with MIN)
+    // the owner record's text for a fact, or the field's own text.
+    QString title = item->GetTypeLabel();
+    QString date;
+    if (const CDataNode *dateField = item->FindDate())
+        dateField->GetFieldText(date, 128, 0);
+    if (!date.isEmpty())
+        title += (title.isEmpty() ? QString() : QStringLiteral(" ")) + date;
+    if (option != 1) {
+        QString owner;
+        const CTypeNode *type = item->GetFieldType();
+        if (type && type->IsFact()) {
+            if (const CRecordNode *record = item->GetOwnerRecord())
+                record->GetFieldText(owner, 512, 0);
+        } else {
+            item->GetFieldText(owner, 512, 0);
+        }
+        if (!owner.isEmpty())
+            title += (title.isEmpty() ? QString() : QStringLiteral(", ")) + owner;
+    }
+    o.text = Cut(title, o);
+}
+
 void Sex(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
 {
     if (!ArityOk(n))

@@ -429,7 +429,7 @@ const CQkFunctionRow kTable[] = {
     {114, u"TextPart", rT, {A(T), A(N), A(N, u"1"), A(20, u"STD")}, QkFn::TextPart},
     {115, u"GetContextInfo", rT, {A(16), a0, a0, a0}, FnContextInfo},
     {116, u"GetContextItem", rI, {A(17), a0, a0, a0}, FnContextItem},
-    {117, u"GetDisplayText", rT, {A(I), A(18, u"STD"), a0, a0}, nullptr},
+    {117, u"GetDisplayText", rT, {A(I), A(18, u"STD"), a0, a0}, QkFn::GetDisplayText},
     {118, u"TimelineFactOrder", rN, {A(I), A(IND), a0, a0}, QkFn::TimelineFactOrder},
     {119, u"TimelineFactText", rT, {A(I), A(IND), a0, a0}, nullptr},
     {120, u"TimelineFactAge", rT, {A(I), A(IND), a0, a0}, QkFn::TimelineFactAge},

@@ -184,6 +184,18 @@ TEST_F(FnRecordsTest, NamedLists)
     SetQkNamedListSource(nullptr);
 }
 
+TEST_F(FnRecordsTest, TitlesOfItems)
+{
+    const FnCase cases[] = {
+        {"=GetDisplayText(%INDI.BIRT%)", 6, "Birth 1 June 1849, Pierre DUPONT"},
+        {"=GetDisplayText(%INDI.BIRT%,MIN)", 6, "Birth 1 June 1849"},
+        {"=GetDisplayText(%INDI.FAMS>MARR%)", 1, "Marriage 1875, ...of John SMITH and Mary JONES"},
+        {"=GetDisplayText(%INDI%)", 2, "Mary JONES"},
+        {"=GetDisplayText(%INDI.DEAT%)", 2, ""},
+    };
+    RunCases(cases);
+}
+
 TEST_F(FnRecordsTest, DataWarnings)
 {
     const FnCase cases[] = {
