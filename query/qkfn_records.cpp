@@ -461,7 +461,9 @@ void Sex(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     if (!ArityOk(n))
         return;
     const CIndRec *ind = IndArg(n, 0, c);
-    const int sex = ind ? ind->GetSex() : kSexUnknown;
+    if (!ind)
+        return;   // no individual, no text (an individual without a sex is unknown)
+    const int sex = ind->GetSex();
     QString text;
     if (sex == kSexMale)
         text = Arg(n, 1).GetTextValue(c, 128);

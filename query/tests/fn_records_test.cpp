@@ -144,6 +144,7 @@ TEST_F(FnRecordsTest, SexTexts)
         {"=Sex(%INDI%,\"he\",\"she\",\"they\")", 5, "they"},
         {"=Sex(%INDI%,\"\",\"she\")", 1, ""},
         {"=Sex(%INDI%,\"he\",\"she\")", 4, "she"},
+        {"=Sex(Record(99),\"he\",\"she\")", 4, ""},            // no individual
     };
     RunCases(cases);
     // Copied only when it fits whole.
