@@ -3,6 +3,8 @@
 
 #include "functions_fixture.h"
 
+#include "model/records/extfact.h"
+
 namespace {
 
 using QueryFnTest::FnCase;
@@ -117,6 +119,31 @@ TEST_F(FnTimelineTest, OrderAndAgeOnTheTimeline)
         {"=TimelineFactAge(%INDI.FAMS>MARR%,%INDI%)", 2, "24-25"},
     };
     RunCases(cases);
+}
+
+// With the relatives' facts shown, those after the cut-off (death, or years
+// after it) are not counted.
+TEST_F(FnTimelineTest, RelativesFactsAfterTheCutOff)
+{
+    const TimelineChoices saved = CIndRec::GetTimelineChoices();
+    TimelineChoices children;
+    children.fact[3][0] = true;   // the children's births
+    CIndRec::SetTimelineChoices(children);
+    CQkFunctionSettings::showTimelineFacts = true;
+    const QString chris = QStringLiteral("=TimelineFactOrder(%INDI.BIRT%,Record(1))");   // born 1915
+    const QString william = QStringLiteral("=TimelineFactOrder(%INDI.BIRT%,Record(1))"); // born 1880
+    CQkFunctionSettings::timelineCutoff = -1;
+    EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
+    EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
+    CQkFunctionSettings::timelineCutoff = 0;   // John died in 1910
+    EXPECT_EQ(Eval(chris, 5), QStringLiteral("7"));
+    EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
+    CQkFunctionSettings::timelineCutoff = 9;
+    EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
+    CQkFunctionSettings::timelineCutoff = -1;
+    CQkFunctionSettings::showTimelineFacts = false;
+    CIndRec::SetTimelineChoices(saved);
+    EXPECT_EQ(Eval(chris, 5), QString());   // not on his timeline without the relatives' facts
 }
 
 } // namespace

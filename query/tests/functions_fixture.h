@@ -8,7 +8,7 @@
 //      flag "Private", media O1, note N1, cites S1)
 //   = I2 Mary Jones (f, b 3 May 1850 Leeds)  [F1, marr 1875 London, cites S1,
 //      I6 witness as "Best man"]
-//       children I3 William (m, b 1880), I4 Alice (f), I5 Chris (sex unknown)
+//       children I3 William (m, b 1880), I4 Alice (f), I5 Chris (sex unknown, b 1915)
 //   I2's parent family F2 has only a wife: I7 Emma Jones (f)
 //   I6 Pierre Dupont (m, b 1 Jun 1849 Paris, the birth and the record cite S1)
 //   I8 Loop One and I9 Loop Two: each recorded as a child of their own
