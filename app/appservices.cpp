@@ -28,6 +28,7 @@
 #include "model/records/srcrec.h"
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
+#include "query/qkexpr.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
@@ -340,6 +341,11 @@ void ApplyPreferencesToModel()
         for (int e = 0; e < Prefs::kTimelineEventCount; ++e)
             timeline.fact[g][e] = Prefs::timelineFact[g][e];
     CIndRec::SetTimelineChoices(timeline);
+
+    // What the expression functions read of the preferences.
+    CQkFunctionSettings::mapUnitsKilometres = Prefs::mapUnits == 1;
+    CQkFunctionSettings::showTimelineFacts = Prefs::pdShowTimelineFacts;
+    CQkFunctionSettings::timelineCutoff = Prefs::efTimelineCutoff;
 
     // Record preferences.
     CSrcRec::preferShortTitle = Prefs::recPrefSrcShortTitle;

@@ -3,6 +3,7 @@
 
 #include "model/dates/datedisplay.h"
 #include "model/records/filenode.h"
+#include "model/relations/relcache.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -733,12 +734,70 @@ bool CQkExprArg::DependsOnRecord() const
 
 void CQkExpr::Clear()
 {
+    ReleaseRelCache();
     for (CQkExprArg *a : m_args)
         delete a;
     m_args.clear();
     m_row = nullptr;
     m_id = 0;
     m_result = 0;
+}
+
+CRTypeListCache *CQkExpr::AcquireRelCache(const CRecordNode *root, int pathLimit) const
+{
+    if (!root)
+        return nullptr;
+    pathLimit = qMax(1, pathLimit);
+    if (m_relCacheId && root == m_relRoot && pathLimit <= m_relLimit) {
+        // Still ours (the map drops a deleted root's cache whatever its references).
+        if (CRTypeListCache *held = FindRelCache(root); held && held->GetSerial() == m_relCacheId)
+            return held;
+    }
+    ReleaseRelCache();
+    CRTypeListCache *cache = ::AcquireRelCache(root, pathLimit, true, false);
+    if (!cache)
+        return nullptr;
+    m_relRoot = root;
+    m_relLimit = pathLimit;
+    m_relCacheId = cache->GetSerial();
+    return cache;
+}
+
+void CQkExpr::ReleaseRelCache() const
+{
+    if (m_relCacheId)
+        ReleaseRelCacheById(m_relCacheId);
+    m_relCacheId = 0;
+    m_relRoot = nullptr;
+    m_relLimit = 0;
+    if (m_holdsPools) {
+        m_holdsPools = false;
+        ReleasePools();
+    }
+}
+
+const CRecordNode *CQkExpr::GetRelationDepth(int &limit, bool noBuild) const
+{
+    const bool wording = (m_id == 1 || m_id == 2) && m_args.size() == 4;
+    const bool ancestor = m_id == 4 && m_args.size() == 3;
+    if (!wording && !ancestor)
+        return nullptr;
+    const int generations = m_args[wording ? 3 : 2]->value.GetNumber();
+    limit = generations < 1 ? 1 : generations - 1;
+    const CQkEvalContext fixed;
+    CDataNode *root = m_args[0]->GetIndividual(fixed);
+    if (!root && wording)
+        root = m_args[1]->GetIndividual(fixed);
+    auto *record = static_cast<const CRecordNode *>(root);
+    if (record && !noBuild && !m_relCacheId)
+        AcquireRelCache(record, limit + 1);
+    return record;
+}
+
+void CQkExpr::HoldRelationPools() const
+{
+    if (!m_holdsPools)
+        m_holdsPools = AcquirePools();
 }
 
 void CQkExpr::Assign(const CQkExpr &other)

@@ -29,6 +29,8 @@ class CDataNode;
 class CQkLanguage;
 class CTypeNode;
 class CQkExpr;
+class CRecordNode;
+class CRTypeListCache;
 
 // Result types of functions.
 enum QkResultType : int {
@@ -54,6 +56,16 @@ public:
     virtual QString GetContextInfo(int kind) { return QString(); }
     // Kind 1 the witness, 2 the witness link.
     virtual CDataNode *GetContextItem(int kind) { return nullptr; }
+};
+
+// Settings that function bodies read; the application copies the
+// preferences of the same names in (this library does not link the
+// preferences library).
+struct CQkFunctionSettings
+{
+    static inline bool mapUnitsKilometres = false;   // "Map-Units" is 1
+    static inline bool showTimelineFacts = false;    // "PD Show Timeline Facts"
+    static inline int timelineCutoff = -1;           // "EF Timeline Cutoff": -1 none, 0 death, 1-9 years after
 };
 
 struct CQkEvalContext
@@ -230,6 +242,25 @@ public:
     void SetFormatCodes(int fieldKind, int code);
     const CTypeNode *GetResultRecordType() const;
 
+    // The relationship cache of a root individual, held by this node between
+    // evaluations so that a query run builds it once: one reference in the
+    // program-wide cache map, given back when the node is cleared or asked for
+    // another root or a deeper cache. Null when none can be had.
+    CRTypeListCache *AcquireRelCache(const CRecordNode *root, int pathLimit) const;
+    void ReleaseRelCache() const;
+    // For Relationship and RelationCode with four arguments and
+    // AhnentafelNumber with three: the fixed individual among the first two
+    // arguments (evaluated without a record), with limit set to the generation
+    // limit; unless noBuild, the node also takes its reference to the root's
+    // cache (for the limit plus one) when it holds none. Null for other calls
+    // or when no argument is fixed. Throws CQkAbandon when the generation
+    // count is no number literal.
+    const CRecordNode *GetRelationDepth(int &limit, bool noBuild) const;
+    bool IsRelationPool() const { return m_id == 3; }
+    // Takes one reference to the shared relation pools on the first call (they
+    // are built then); the node gives it back when it is cleared.
+    void HoldRelationPools() const;
+
     // Internal to the compiler.
     bool ParseArguments(const CQkFunctionRow *row, const QString &text, int &pos, CQkCompileError *error);
     void FillFromRow(const CQkFunctionRow *row, bool withArguments);
@@ -242,6 +273,12 @@ private:
     const CQkFunctionRow *m_row = nullptr;
     int m_id = 0;
     int m_result = 0;
+    // The held relationship cache (see AcquireRelCache); evaluation state, not
+    // part of the expression.
+    mutable const CRecordNode *m_relRoot = nullptr;   // not owned
+    mutable int m_relCacheId = 0;
+    mutable int m_relLimit = 0;
+    mutable bool m_holdsPools = false;
 };
 
 // Fills node from the first row named name (any case), one untyped-value

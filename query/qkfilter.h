@@ -35,6 +35,8 @@ public:
     virtual ~CQkNamedListSource() = default;
     virtual bool ListExists(const QString &name) const = 0;
     virtual bool ListContains(const QString &name, const CDataNode *record) const = 0;
+    // The note text of the record's entry in the list; empty when there is none.
+    virtual QString ListItemNote(const QString &name, const CDataNode *record) const { return QString(); }
 };
 void SetQkNamedListSource(CQkNamedListSource *source);   // not owned; null: no lists exist
 CQkNamedListSource *GetQkNamedListSource();

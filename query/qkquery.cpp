@@ -1,4 +1,6 @@
 #include "query/qkquery.h"
+
+#include "model/relations/relcache.h"
 #include "query/querytext_p.h"
 
 #include "query/qkexpr.h"
@@ -797,10 +799,54 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
         if (m_cancel.load())
             return false;
     }
-    // Relationship columns bind their caches here once the relationship
-    // functions exist; the general functions need nothing prepared.
+    PrepareRelationColumns();
+    if (m_cancel.load())
+        return false;
     SortResults();
     return true;
+}
+
+void CQkQuery::PrepareRelationColumns()
+{
+    const CRecordNode *root = nullptr;
+    int depth = 0;
+    bool pools = false;
+    try {
+        for (const auto &c : columns) {
+            const CQkExpr *expr = c->condition.Expr();
+            if (!expr)
+                continue;
+            pools = pools || expr->IsRelationPool();
+            int limit = 0;
+            const CRecordNode *r = expr->GetRelationDepth(limit, true);
+            if (!r)
+                continue;
+            if (!root)
+                root = r;
+            if (r == root)
+                depth = qMax(depth, limit);
+        }
+    } catch (const CQkAbandon &) {
+        return;
+    }
+    if (pools)
+        ComputePools();
+    if (!root)
+        return;
+    // One reference of this step keeps the cache while the columns bind to it.
+    AcquireRelCache(root, depth + 1, true, true);
+    for (const auto &c : columns) {
+        if (const CQkExpr *expr = c->condition.Expr()) {
+            int limit = 0;
+            try {
+                expr->GetRelationDepth(limit, false);
+            } catch (const CQkAbandon &) {
+            }
+        }
+        if (m_cancel.load())
+            break;
+    }
+    ReleaseRelCache(root);
 }
 
 void CQkQuery::SortResults()

@@ -160,6 +160,10 @@ public:
 
 private:
     bool ExecuteOn(const std::vector<CDataNode *> &all);
+    // Builds the fixed individual's relationship cache once for the deepest
+    // relationship column and binds the columns to it; recomputes the pools
+    // when a column asks for them.
+    void PrepareRelationColumns();
     void SortResults();
     void Message(const QString &text);
 

@@ -48,7 +48,8 @@ TEST_F(DataExprTest, EvaluatesToTextAndCutsAt499)
     EXPECT_EQ(copy.GetText(Ind(1)), QStringLiteral("London, England"));
     ASSERT_TRUE(e.Parse(QStringLiteral("=Text(\"") + QString(600, u'x') + QStringLiteral("\")")));
     EXPECT_EQ(e.GetText(Ind(1)).size(), 499);
-    ASSERT_TRUE(e.Parse(QStringLiteral("=Name()")));   // a later family: abandoned quietly
+    // An abandoned evaluation (decimals that are no number literal) gives the empty text.
+    ASSERT_TRUE(e.Parse(QStringLiteral("=FormatFloat(Float(1), Number(2), 2)")));
     EXPECT_EQ(e.GetText(Ind(1)), QString());
 }
 

@@ -107,8 +107,7 @@ TEST_F(ExprTest, GeneralFunctionsOnTheFamily)
         {"=DateIf(1 = 1, %INDI.BIRT.DATE%, %INDI.DEAT.DATE%)", 1, "1850"},
         {"=GetContextInfo(DGM_MARR_INSTANCE)", 1, ""},       // no sink
         {"=GetContextItem(WITNESS)", 1, ""},
-        {"=Name()", 1, "<abandoned>"},                       // the record functions come later
-        {"=Today()", 1, "<abandoned>"},
+        {"=Name()", 1, "John SMITH"},                        // the record evaluated for
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
