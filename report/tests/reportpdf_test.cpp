@@ -143,7 +143,17 @@ TEST(ReportPdf, Printer_HighResolutionGivesTheSamePages)
         QFile::copy(dir.filePath(QStringLiteral("printed.pdf")), qEnvironmentVariable("LINDOREL_KEEP_PRINTED"));
     const QStringList pages = PdfText(dir.filePath(QStringLiteral("printed.pdf"))).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("t00614"))) << "the second report page comes first";
+    // The PDF writer's second page: where it breaks depends on the fonts the
+    // machine has, so the printed page is compared with it, not with a fixed text.
+    QString error;
+    ASSERT_TRUE(CRptDrawContext::WritePdf(report, dir.filePath(QStringLiteral("written.pdf")), &error))
+        << error.toStdString();
+    const QStringList written =
+        PdfText(dir.filePath(QStringLiteral("written.pdf"))).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(written.size(), 2);
+    const QRegularExpressionMatch first = QRegularExpression(QStringLiteral("t\\d{5}")).match(written[1]);
+    ASSERT_TRUE(first.hasMatch());
+    EXPECT_TRUE(pages[0].contains(first.captured())) << "the second report page comes first";
     EXPECT_TRUE(pages[1].contains(QLatin1String("Produced by Lindorel")));
 }
 
