@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kY = CAgeValue::kUnsetYears;
-constexpr int kM = CAgeValue::kUnsetMonths;
-constexpr int kD = CAgeValue::kUnsetDays;
+constexpr int kAgeTestNoYears = CAgeValue::kUnsetYears;
+constexpr int kAgeTestNoMonths = CAgeValue::kUnsetMonths;
+constexpr int kAgeTestNoDays = CAgeValue::kUnsetDays;
 
 } // namespace
 
@@ -23,17 +23,17 @@ TEST(AgeValueText, ReadsEveryFormAndKeepsUnsetPartsUnset)
         int kind, years, months, days;
     };
     const Case cases[] = {
-        {"30y", CAgeValue::KindAge, 30, kM, kD},
-        {"30", CAgeValue::KindAge, 30, kM, kD},
-        {"30y 6m", CAgeValue::KindAge, 30, 6, kD},
-        {"6m 12d", CAgeValue::KindAge, kY, 6, 12},
-        {"45d", CAgeValue::KindAge, kY, kM, 45},
-        {"0y", CAgeValue::KindAge, 0, kM, kD},
-        {"< 30y", CAgeValue::KindYounger, 30, kM, kD},
-        {">70Y 2M", CAgeValue::KindOlder, 70, 2, kD},
-        {" INFANT ", CAgeValue::KindInfant, kY, kM, kD},
-        {"child", CAgeValue::KindChild, kY, kM, kD},
-        {"STILLBORN", CAgeValue::KindStillborn, kY, kM, kD},
+        {"30y", CAgeValue::KindAge, 30, kAgeTestNoMonths, kAgeTestNoDays},
+        {"30", CAgeValue::KindAge, 30, kAgeTestNoMonths, kAgeTestNoDays},
+        {"30y 6m", CAgeValue::KindAge, 30, 6, kAgeTestNoDays},
+        {"6m 12d", CAgeValue::KindAge, kAgeTestNoYears, 6, 12},
+        {"45d", CAgeValue::KindAge, kAgeTestNoYears, kAgeTestNoMonths, 45},
+        {"0y", CAgeValue::KindAge, 0, kAgeTestNoMonths, kAgeTestNoDays},
+        {"< 30y", CAgeValue::KindYounger, 30, kAgeTestNoMonths, kAgeTestNoDays},
+        {">70Y 2M", CAgeValue::KindOlder, 70, 2, kAgeTestNoDays},
+        {" INFANT ", CAgeValue::KindInfant, kAgeTestNoYears, kAgeTestNoMonths, kAgeTestNoDays},
+        {"child", CAgeValue::KindChild, kAgeTestNoYears, kAgeTestNoMonths, kAgeTestNoDays},
+        {"STILLBORN", CAgeValue::KindStillborn, kAgeTestNoYears, kAgeTestNoMonths, kAgeTestNoDays},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,6 +55,6 @@ TEST(AgeValueText, TextThatIsNoAgeLeavesAnEmptyValue)
         age.years = 5;
         EXPECT_FALSE(ParseAgeText(QString::fromLatin1(text), &age));
         EXPECT_TRUE(age.IsEmpty());
-        EXPECT_EQ(age.years, kY);
+        EXPECT_EQ(age.years, kAgeTestNoYears);
     }
 }
