@@ -22,6 +22,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
+#include "import/ui/importdlg.h"
 #include "model/records/famrec.h"
 #include "model/ui/addfactdlg.h"
 #include "model/relations/relcache.h"
@@ -59,7 +60,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33084, "&File|&Backup/Restore", "&Restore Backup...", nullptr},
     {AppMenuRow::Command, 33677, "&File|&Backup/Restore", "Backup &Options...", "the Preferences"},
     {AppMenuRow::Command, 33910, "&File|&Backup/Restore", "Revert to &Snapshot...", nullptr},
-    {AppMenuRow::Command, 33256, "&File|&Import/Export|&Import", "&GEDCOM File...", "the import dialog"},
+    {AppMenuRow::Command, 33256, "&File|&Import/Export|&Import", "&GEDCOM File...", nullptr},
     {AppMenuRow::Command, 33674, "&File|&Import/Export|&Import", "Lindorel &Project...", "the file merge"},
     {AppMenuRow::Command, 33956, "&File|&Import/Export|&Import", "&FamilySearch Family Tree...", "the FamilySearch link"},
     {AppMenuRow::Command, 33675, "&File|&Import/Export|&Import", "&Other Family Tree File (instructions only)", nullptr},
@@ -314,6 +315,22 @@ const std::vector<AppMenuRow> &AppMenuRows()
     return kRows;
 }
 
+int RunImportGedcomDialog(CImportDlg &dialog)
+{
+    // Tests answer through the dialog script: "6" (File Merge/Compare), "7"
+    // (Open Gedcom File); anything else, or no answer, is Cancel.
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        if (!script->Answer(dialog.objectName(), &answer))
+            return QDialog::Rejected;
+        const int value = answer.trimmed().toInt();
+        return value == CImportDlg::kMergeCompare || value == CImportDlg::kOpenGedcom ? value : int(QDialog::Rejected);
+    }
+    if (!UtCanShowModalBoxes())
+        return QDialog::Rejected;
+    return dialog.exec();
+}
+
 const char *AppUnavailablePrefix()
 {
     return "Not available yet: this needs ";
@@ -395,6 +412,16 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         }),
         dataOpen);
     add(57603, [frame] { frame->OnFileSave(); }, dataOpen);
+    // A GEDCOM file is not imported: the dialog sends the user to the file
+    // merge or to opening the file.
+    add(33256, [frame] {
+        CImportDlg dialog(frame);
+        const int answer = RunImportGedcomDialog(dialog);
+        if (answer == CImportDlg::kMergeCompare)
+            frame->ExecuteCommand(32851);
+        else if (answer == CImportDlg::kOpenGedcom)
+            frame->ExecuteCommand(57601);
+    });
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));
     });

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCommandTable;
+class CImportDlg;
 class CMainFrame;
 class CQkApp;
 
@@ -43,3 +44,8 @@ const char *AppUnavailablePrefix();
 // when the user cancelled.
 bool ConvertOldPackageSettings(CQkApp *app, const QString &packagesFolder, const QString &oldFileName,
                                const QString &displayName);
+
+// Runs the Import menu's "Import GEDCOM file" dialog: CImportDlg::kMergeCompare,
+// CImportDlg::kOpenGedcom or QDialog::Rejected. An active CUtDialogScript
+// answers it with "6", "7" or anything else for Cancel.
+int RunImportGedcomDialog(CImportDlg &dialog);

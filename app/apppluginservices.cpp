@@ -117,6 +117,11 @@ class CAppLangHostSink : public CLangHostSink
 public:
     QString LanguagePacksFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(52, false) : QString(); }
     QString ProgramLanguageFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(53, false) : QString(); }
+    // The open project's (or GEDCOM file's) language: its header's LANG field.
+    QString ProjectLanguageCode() override
+    {
+        return g_pluginApp && g_pluginApp->IsDataOpen() ? LangHeaderLanguageCode() : QString();
+    }
 };
 
 class CAppImportHostSink : public CImportHostSink

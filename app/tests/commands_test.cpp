@@ -432,3 +432,34 @@ TEST_F(Commands, PrintInFocusWindow_OffersThePrintChoice)
     ASSERT_TRUE(Run(57607));
     EXPECT_EQ(m_dialogs->Starts(), QStringList{QStringLiteral("740")});
 }
+
+// Catches the Import menu's "GEDCOM File..." running the wrong command for
+// the dialog's answer, or one after Cancel.
+TEST_F(Commands, ImportGedcomFile_RunsTheCommandTheDialogAnswers)
+{
+    StartSample();
+    ASSERT_TRUE(Enabled(33256));
+    // Stand-ins for the file merge and the file open, so that the test sees
+    // which one the dialog's answer leads to.
+    std::vector<int> ran;
+    Table()->Add(32851, QStringLiteral("merge"), [&ran] { ran.push_back(32851); });
+    Table()->Add(57601, QStringLiteral("open"), [&ran] { ran.push_back(57601); });
+    const struct { const char *answer; int expected; } cases[] = {
+        {"6", 32851}, {"7", 57601}, {"cancel", 0}, {"2", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ran.clear();
+        CUtDialogScript script({QString::fromLatin1(c.answer)});
+        ASSERT_TRUE(Run(33256));
+        ASSERT_EQ(script.Starts().size(), 1);
+        EXPECT_EQ(script.Starts().first(), QStringLiteral("545"));   // the dialog's template id
+        if (c.expected)
+            EXPECT_EQ(ran, std::vector<int>{c.expected});
+        else
+            EXPECT_TRUE(ran.empty());
+    }
+    // Without an answer the dialog counts as cancelled.
+    ran.clear();
+    ASSERT_TRUE(Run(33256));
+    EXPECT_TRUE(ran.empty());
+}

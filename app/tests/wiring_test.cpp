@@ -10,6 +10,10 @@
 #include "app/appservices.h"
 #include "app/apptexts.h"
 #include "app/qkdoc.h"
+#include "language/engine/qklanguage.h"
+#include "language/packs/langfiles.h"
+#include "model/tree/datatree.h"
+#include "model/values/enumnode.h"
 #include "core/utpassword.h"
 #include "model/stream/ansel.h"
 #include "model/dates/calendar.h"
@@ -531,4 +535,32 @@ TEST_F(Wiring, ForeignFile_UncategorisedDataPreferences_AskedAndCleared)
         EXPECT_EQ(Prefs::lsGedcomExts, c.extensionsAfter);
         EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
     }
+}
+
+// Catches the project's own language not reaching the language packs: the
+// sample's header says "English", so the English pack (and its variants) is
+// the project's own language and translates nothing in the project's texts.
+TEST_F(Wiring, ProjectLanguageCode_FollowsTheHeadersLanguageField)
+{
+    ASSERT_TRUE(StartApp());
+    ASSERT_TRUE(m_app->IsDataOpen());
+    EXPECT_EQ(GetLangHostSink().ProjectLanguageCode(), QStringLiteral("ENG"));
+    QString code;
+    EXPECT_EQ(LangProjectLanguageDisplayName(&code), QStringLiteral("English (ENG)"));
+    EXPECT_EQ(code, QStringLiteral("ENG"));
+    EXPECT_EQ(LangGetTranslationLabel(QStringLiteral("FRA")), QStringLiteral("ENG \u2192 FRA"));
+
+    CRecordNode *header = GetHeaderRecord(false);
+    ASSERT_NE(header, nullptr);
+    auto *lang = dynamic_cast<CEnumNode *>(header->FindChild(3070));
+    ASSERT_NE(lang, nullptr);
+    lang->AssignIndex(1);   // "English-US"
+    EXPECT_EQ(GetLangHostSink().ProjectLanguageCode(), QStringLiteral("ENG"));
+    lang->AssignIndex(-1);   // no language given
+    EXPECT_TRUE(GetLangHostSink().ProjectLanguageCode().isEmpty());
+    lang->AssignIndex(0);
+
+    // Nothing open: no project language.
+    ASSERT_TRUE(m_app->CloseProject(true, true));
+    EXPECT_TRUE(GetLangHostSink().ProjectLanguageCode().isEmpty());
 }

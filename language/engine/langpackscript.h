@@ -10,19 +10,12 @@
 // or a failed call is "no answer" and the engine falls back to its own text.
 // UI thread only.
 
+#include "model/values/agevalue.h"
+
 #include <QString>
 
 class CDateNode;
 class CQkLanguage;
-
-// The age a script is asked to word (the engine's copy of an age value).
-struct CLangAgeValue
-{
-    int kind = 4;      // 2 infant, 4 exact years
-    int years = 0;
-    int months = 0;
-    int days = 0;
-};
 
 class CLangPackScript
 {
@@ -41,8 +34,9 @@ public:
     virtual bool GetPlaceText(QString &place, bool flag, int prepKind, const QString *extra, bool *changed) = 0;
     // formatName: the date format qualifier's keyword, empty for the default.
     virtual bool GetDateText(bool sentence, const CDateNode &date, const QString &formatName, QString &out) = 0;
-    // form 0 "SENTENCE", 1 "ADVERB", 2 "ADJECTIVE", else empty.
-    virtual bool GetAgeText(int form, const CLangAgeValue &age, bool flag, const QString &name, QString &out) = 0;
+    // form 0 "SENTENCE", 1 "ADVERB", 2 "ADJECTIVE", else empty. The script
+    // gets a copy of the age (any kind, unset parts as stored).
+    virtual bool GetAgeText(int form, const CAgeValue &age, bool flag, const QString &name, QString &out) = 0;
     virtual bool GetAgeRangeText(int form, int minimum, int maximum, bool flag, const QString &name,
                                  QString &out) = 0;
     virtual bool GetFamilyText(bool hasFirst, const QString &first, bool hasSecond, const QString &second,

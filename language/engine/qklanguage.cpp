@@ -11,7 +11,10 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
+#include "model/records/indrec.h"
+#include "model/values/agevalue.h"
 #include "model/values/enumnode.h"
+#include "model/values/namenode.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/rptlanguage.h"
 #include "report/options/rptsettings.h"
@@ -126,6 +129,8 @@ void CQkLanguage::HighlightText(QString &text, int kind) const
 
 void CQkLanguage::Mark(QString &text, const int colour[3]) const
 {
+    if (m_noMarks)
+        return;
     KwtMarkHighlight(text, LangRgb(colour));
 }
 
@@ -246,45 +251,70 @@ bool CQkLanguage::TranslatePlaceText(QString &text, int prepKind)
 
 // ---- field values ----
 
-void CQkLanguage::GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format)
+bool CQkLanguage::GetPlaceTextString(const CDataNode &place, bool flag, int prepKind, QString *out, int format)
 {
-    out->clear();
+    if (!m_script)
+        return false;
+    constexpr int kTidyFormat = 38;
+    QString text;
+    place.GetFieldText(text, 1000, format ? format : kTidyFormat);
+    if (text.isEmpty())
+        return false;
+    bool changed = false;
+    if (!m_script->GetPlaceText(text, flag, prepKind, nullptr, &changed))
+        return false;
+    *out = text.left(999);
+    return true;
+}
+
+bool CQkLanguage::ValueTextByKind(const CDataNode &field, QString *out, bool mark, int format, bool buffer)
+{
     const CTypeNode *type = field.GetFieldType();
     const int kind = type ? type->ValueType() : kVtNone;
-    auto ownText = [&] {
-        QString text;
-        if (format)
-            text = field.GetTextShared(format);
-        else
-            field.GetDisplayText(text);
-        return text;
-    };
     switch (kind) {
-    case kVtPlace: {
-        if (m_inactive) {
-            *out = ownText();
-            return;
+    case kVtPlace:
+        if (m_inactive && !buffer) {
+            // The project's own text, as a name field gives it.
+            if (format)
+                *out = field.GetTextShared(format);
+            else
+                field.GetDisplayText(*out);
+            return true;
         }
-        QString place;
-        field.GetFieldText(place, 1000, format ? format : 38);
-        if (!place.isEmpty() && TranslatePlaceText(place, 0)) {
-            *out = place;
-            return;
-        }
-        break;
-    }
+        return GetPlaceTextString(field, false, 0, out, format);
     case kVtDate:
         if (const auto *date = dynamic_cast<const CDateNode *>(&field)) {
             GetDateText(*date, format, false, out);
-            return;
+            return true;
         }
-        break;
+        return false;
     case kVtName:
-        *out = ownText();
-        return;
+        if (buffer)
+            field.GetFieldText(*out, 1000, format);
+        else if (format)
+            *out = field.GetTextShared(format);
+        else
+            field.GetDisplayText(*out);
+        return true;
+    case kVtComplex:
+        if (type->IsFact()) {
+            *out = LangFactSummaryText(field, this);
+            return !out->isEmpty();
+        }
+        return false;
+    case kVtAge:
+        return GetAgeText(2, &field, nullptr, nullptr, true, false, false, out) && !out->isEmpty();
     default:
-        break;
+        Q_UNUSED(mark);
+        return false;
     }
+}
+
+void CQkLanguage::GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format)
+{
+    out->clear();
+    if (ValueTextByKind(field, out, mark, format, false))
+        return;
     // The common tail: the field's own text as a program text, then as an attribute value.
     QString text;
     field.GetDisplayText(text);
@@ -301,6 +331,34 @@ void CQkLanguage::GetValueText(const CDataNode &field, QString *out, bool mark, 
     if (!TranslateAttributeValueAnySex(copy, false) && mark && mode == 0)
         Mark(copy, LangColour::kMiscellaneous);
     *out = copy;
+}
+
+int CQkLanguage::GetValueTextBuf(const CDataNode &field, QString *out, int size, int format)
+{
+    out->clear();
+    if (size <= 0)
+        return 0;
+    const bool noMarks = m_noMarks;
+    m_noMarks = true;
+    try {
+        QString text;
+        if (!ValueTextByKind(field, &text, false, format, true)) {
+            text = field.GetTextShared(format);
+            if (!m_inactive && !text.isEmpty()) {
+                QString copy = text;
+                if (TranslateMiscText(copy, 0, false))
+                    text = copy;
+                else
+                    TranslateAttributeValueAnySex(text, false);
+            }
+        }
+        *out = text.left(size - 1);
+    } catch (...) {
+        m_noMarks = noMarks;
+        throw;
+    }
+    m_noMarks = noMarks;
+    return int(out->size());
 }
 
 bool CQkLanguage::GetFactLabel(const CTypeNode &type, QString *out, bool abbreviation)
@@ -340,6 +398,26 @@ QString LangFieldValueText(const CDataNode &field, CQkLanguage *language)
     if (language)
         language->TranslateAttributeValue(text, &field, 0, false);
     return text;
+}
+
+QString LangFactSummaryText(const CDataNode &fact, CQkLanguage *language)
+{
+    const CTypeNode *type = fact.GetFieldType();
+    if (!type)
+        return QString();
+    QString label;
+    if (!language || !language->GetFactLabel(*type, &label, false))
+        label = type->FactType() ? type->FactType()->Label() : type->Label();
+    QString value;
+    fact.GetText(value);
+    value = value.trimmed();
+    if (!value.isEmpty() && language)
+        language->TranslateAttributeValue(value, &fact, 0, false);
+    if (value.isEmpty())
+        return label;
+    if (label.isEmpty())
+        return value;
+    return label + QStringLiteral(": ") + value;
 }
 
 // ---- dates, ages, persons ----
@@ -415,10 +493,52 @@ bool CQkLanguage::GetAgeYearsText(int years, bool flag, QString *out)
     out->clear();
     if (!m_script)
         return false;
-    CLangAgeValue age;
-    age.kind = 4;
+    CAgeValue age;
+    age.kind = CAgeValue::KindAge;
     age.years = years;
+    age.months = 0;
+    age.days = 0;
     return m_script->GetAgeText(2, age, flag, QString(), *out);
+}
+
+bool CQkLanguage::GetAgeText(int kind, const CDataNode *age, const CDateNode *date, const CIndRec *individual,
+                             bool flag, bool withName, bool noCompute, QString *out)
+{
+    out->clear();
+    if (!m_script)
+        return false;
+    QString name;
+    if (withName && individual) {
+        if (const CNameNode *nameNode = individual->GetPrimaryNameNode()) {
+            nameNode->GetDisplayText(name);
+            name = name.left(200);
+        }
+    }
+    if (age) {
+        CAgeValue value;
+        GetFieldAgeValue(*age, &value);   // a text that is no age goes as an empty age
+        return m_script->GetAgeText(kind, value, flag, name, *out);
+    }
+    if (!individual || !date || noCompute)
+        return false;
+    int minimum = 0, maximum = 0;
+    if (!individual->GetAgeRangeAt(*date, &minimum, &maximum))
+        return false;
+    CAgeValue value;
+    if (minimum == 0 && maximum == 0) {
+        value.kind = CAgeValue::KindInfant;
+        return m_script->GetAgeText(kind, value, flag, name, *out);
+    }
+    if (minimum == maximum && minimum > 0) {
+        value.kind = CAgeValue::KindAge;
+        value.years = minimum;
+        value.months = 0;
+        value.days = 0;
+        return m_script->GetAgeText(kind, value, flag, name, *out);
+    }
+    if (maximum > 0)
+        return m_script->GetAgeRangeText(kind, minimum, maximum, flag, name, *out);
+    return false;
 }
 
 bool CQkLanguage::GetPersonText(QString *out, QString &format, int grammaticalCase, bool flagA, bool flagB,

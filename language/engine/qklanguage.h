@@ -19,6 +19,7 @@
 
 class CDataNode;
 class CDateNode;
+class CIndRec;
 class CLangPackScript;
 class CTypeNode;
 class CRptSettings;
@@ -101,14 +102,29 @@ public:
     // A formatted place text through the script; prepKind 1 in, 2 to, 3 from.
     bool TranslatePlaceText(QString &text, int prepKind);
 
-    // The text of a field in the pack's language (places, dates and names by
-    // their kind, any other value as a program text, then as an attribute value).
+    // The text of a field in the pack's language (places, dates, names, facts
+    // and ages by their kind, any other value as a program text, then as an
+    // attribute value).
     void GetValueText(const CDataNode &field, QString *out, bool mark, bool tryAttribute, int format = 0);
+    // The same for a fixed-size text: at most size - 1 characters into out,
+    // never marked; a place is asked of the pack also while inactive. Returns
+    // the length of out (0 when size is 0 or less).
+    int GetValueTextBuf(const CDataNode &field, QString *out, int size, int format = 0);
+    // A place field through the pack (the place formatted with format, TIDY
+    // when 0); prepKind 1 in, 2 to, 3 from. out is set only when translated.
+    bool GetPlaceTextString(const CDataNode &place, bool flag, int prepKind, QString *out, int format = 0);
     // A fact type's label (or abbreviation) from the pack; false when empty.
     bool GetFactLabel(const CTypeNode &type, QString *out, bool abbreviation);
 
     // formatKind: a date format qualifier id (0 the default display text).
     void GetDateText(const CDateNode &date, int formatKind, bool sentence, QString *out);
+    // An age worded by the pack. kind 0 "SENTENCE", 1 "ADVERB", 2 "ADJECTIVE".
+    // With an age field its value is worded; without one the individual's age
+    // at the date is computed from the birth (unless noCompute): an infant for
+    // 0 to 0 years, an exact age for n to n, else the range. True when the
+    // pack was asked and answered without error; out may still be empty.
+    bool GetAgeText(int kind, const CDataNode *age, const CDateNode *date, const CIndRec *individual, bool flag,
+                    bool withName, bool noCompute, QString *out);
     bool GetAgeYearsText(int years, bool flag, QString *out);
     bool GetPersonText(QString *out, QString &format, int grammaticalCase, bool flagA, bool flagB,
                        const QString &name, int sex, bool plural);
@@ -140,6 +156,11 @@ private:
     CQkLanguage() = default;
     void LoadScript(bool showError);
     void Mark(QString &text, const int colour[3]) const;
+    // The field text of a case (place, date, name, fact, age); false when the
+    // case gives none and the common tail decides.
+    bool ValueTextByKind(const CDataNode &field, QString *out, bool mark, int format, bool buffer);
+
+    bool m_noMarks = false;   // set while GetValueTextBuf works
 
     bool m_inactive = false;
     QString m_code;
@@ -164,6 +185,10 @@ void LangUnloadCurrent();
 // A field's value text for expressions and queries: its own text, then (with
 // an engine) translated as an attribute value without marking.
 QString LangFieldValueText(const CDataNode &field, CQkLanguage *language);
+// A fact's summary: its label, ": " and its value (the label alone when the
+// fact has no value); with an engine the label is the pack's and the value is
+// translated as an attribute value, without marking.
+QString LangFactSummaryText(const CDataNode &fact, CQkLanguage *language);
 // "SRC → TGT", "SRC → ENG", "ENG → TGT" or empty.
 QString LangGetTranslationLabel(const QString &targetCode = QString());
 QString LangTextSchemesFolder(const QString &code, bool trailingSeparator);

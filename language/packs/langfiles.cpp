@@ -2,6 +2,9 @@
 
 #include "core/profile.h"
 #include "core/utstring.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/values/enumnode.h"
 #include "prefs/prefvalues.h"
 
 #include <QDir>
@@ -148,6 +151,46 @@ void LangListPacks(QList<CQkLangHeader> &list, bool withText)
         if (QFileInfo::exists(main))
             list.append(LangReadPackHeader(name, main, withText));
     }
+}
+
+QString LangCodeOfLanguageName(const QString &name)
+{
+    QString word = name.trimmed();
+    if (word.isEmpty())
+        return QString();
+    const QList<CQkLangHeader> &table = LangGetLanguageTable();
+    // The whole text first (own names may hold a hyphen), then without a variant.
+    for (int pass = 0; pass < 2 && !word.isEmpty(); ++pass) {
+        for (const CQkLangHeader &record : table) {
+            if (record.code.isEmpty())
+                continue;
+            if (record.code.compare(word, Qt::CaseInsensitive) == 0 ||
+                record.englishName.compare(word, Qt::CaseInsensitive) == 0 ||
+                (!record.ownName.isEmpty() && record.ownName.compare(word, Qt::CaseInsensitive) == 0))
+                return record.code.toUpper();
+        }
+        const qsizetype hyphen = word.indexOf(u'-');
+        if (hyphen < 0)
+            break;
+        word = word.left(hyphen).trimmed();
+    }
+    return QString();
+}
+
+QString LangHeaderLanguageCode()
+{
+    constexpr int kLangFieldType = 3070;
+    const CRecordNode *header = GetHeaderRecord(false);
+    const CDataNode *field = header ? header->FindChild(kLangFieldType) : nullptr;
+    if (!field || field->IsEmpty())
+        return QString();
+    // The stored word ("English", "English-US"); a text field's own text.
+    QString word;
+    if (const auto *choice = dynamic_cast<const CEnumNode *>(field))
+        word = choice->GetStoredWord();
+    else
+        field->GetText(word);
+    return LangCodeOfLanguageName(word);
 }
 
 QString LangProjectLanguageDisplayName(QString *code)

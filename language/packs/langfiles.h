@@ -60,6 +60,14 @@ QString LangGetPackDisplayName(const QString &packId);
 // description of each.
 void LangListPacks(QList<CQkLangHeader> &list, bool withText);
 CQkLangHeader LangReadPackHeader(const QString &folderName, const QString &langMainPath, bool withText);
+// The language-table code for a language as a file or field names it: a
+// table code ("DEU"), an English or own name ("German", "Deutsch"), either
+// with a variant after a hyphen ("English-US"); case is ignored. Empty when
+// the table has no such language.
+QString LangCodeOfLanguageName(const QString &name);
+// The code of the open record tree's language: the header's LANG field
+// (type 3070) by its stored word; empty without a header or a LANG value.
+QString LangHeaderLanguageCode();
 // The project's language for display ("Default" when none); code receives the code.
 QString LangProjectLanguageDisplayName(QString *code);
 

@@ -178,3 +178,18 @@ TEST_F(LangFilesTest, EnginesAreMadeOnlyForInstalledPacksAndCodes)
 }
 
 } // namespace
+
+// Catches a project language that names its language in the file's own way
+// (a name, a variant, a code) not being found in the table.
+TEST_F(LangFilesTest, LanguageNamesOfFilesMapToTableCodes)
+{
+    const struct { const char *name; const char *code; } cases[] = {
+        {"English", "ENG"},   {"English-US", "ENG"}, {"english", "ENG"}, {" ENG ", "ENG"},
+        {"deu", "DEU"},       {"German", "DEU"},     {"Deutsch", "DEU"}, {"French-CA", "FRA"},
+        {"Klingon", ""},      {"", ""},              {"-US", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LangCodeOfLanguageName(QString::fromUtf8(c.name)), QString::fromLatin1(c.code));
+    }
+}

@@ -1,11 +1,73 @@
 #include "model/values/agevalue.h"
 
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+
+#include <QRegularExpression>
+
 void CAgeValue::Reset()
 {
     kind = KindNone;
     years = kUnsetYears;
     months = kUnsetMonths;
     days = kUnsetDays;
+}
+
+bool ParseAgeText(const QString &text, CAgeValue *out)
+{
+    out->Reset();
+    QString t = text.trimmed().toLower();
+    int kind = CAgeValue::KindAge;
+    if (t.startsWith(u'<')) {
+        kind = CAgeValue::KindYounger;
+        t = t.mid(1).trimmed();
+    } else if (t.startsWith(u'>')) {
+        kind = CAgeValue::KindOlder;
+        t = t.mid(1).trimmed();
+    }
+    if (t.isEmpty())
+        return false;
+    if (kind == CAgeValue::KindAge) {
+        static const struct { const char *word; int kind; } words[] = {
+            {"stillborn", CAgeValue::KindStillborn}, {"infant", CAgeValue::KindInfant}, {"child", CAgeValue::KindChild}};
+        for (const auto &w : words) {
+            if (t == QLatin1String(w.word)) {
+                out->kind = w.kind;
+                return true;
+            }
+        }
+    }
+    static const QRegularExpression bare(QStringLiteral("^(\\d{1,5})$"));
+    static const QRegularExpression parts(
+        QStringLiteral("^(?:(\\d{1,5})\\s*y)?\\s*(?:(\\d{1,3})\\s*m)?\\s*(?:(\\d{1,5})\\s*d)?$"));
+    QRegularExpressionMatch m = bare.match(t);
+    if (m.hasMatch()) {
+        out->kind = kind;
+        out->years = m.captured(1).toInt();
+        return true;
+    }
+    m = parts.match(t);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return false;
+    out->kind = kind;
+    if (!m.captured(1).isEmpty())
+        out->years = m.captured(1).toInt();
+    if (!m.captured(2).isEmpty())
+        out->months = qMin(m.captured(2).toInt(), 254);   // 255 means unset
+    if (!m.captured(3).isEmpty())
+        out->days = m.captured(3).toInt();
+    return true;
+}
+
+bool GetFieldAgeValue(const CDataNode &field, CAgeValue *out)
+{
+    out->Reset();
+    const CTypeNode *type = field.GetFieldType();
+    if (!type || type->ValueType() != kVtAge)
+        return false;
+    QString text;
+    field.GetText(text);
+    return ParseAgeText(text, out);
 }
 
 namespace {

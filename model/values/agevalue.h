@@ -10,7 +10,10 @@
 // CFactAgeInfo and CompareAgeInfo order facts by the age at which they
 // happened (the Facts page of the Property Box sorts by it).
 
+#include <QString>
 #include <QtGlobal>
+
+class CDataNode;
 
 class CAgeValue
 {
@@ -43,6 +46,16 @@ public:
     int months = kUnsetMonths;
     int days = kUnsetDays;
 };
+
+// The age a file or a user writes: an optional "<" (younger than) or ">"
+// (older than), then "CHILD", "INFANT", "STILLBORN" or numbers with their
+// units ("30y", "30y 6m", "6m 12d", "45d"; a bare number counts as years),
+// case ignored. Parts not given stay unset. False, with the value reset, for
+// an empty text or one that is no age.
+bool ParseAgeText(const QString &text, CAgeValue *out);
+// The value of an age field (value type 18) read from its stored text; false
+// (value reset) for another field or a text that is no age.
+bool GetFieldAgeValue(const CDataNode &field, CAgeValue *out);
 
 // What the fact list knows of a fact's age: recorded (kinds 1-6 above) or
 // computed from the fact's and the birth's dates (kind 0).

@@ -99,7 +99,7 @@ bool CQkPluginLanguage::PushDate(const CDateNode *date)
     return true;
 }
 
-bool CQkPluginLanguage::PushAge(const CLangAgeValue &age)
+bool CQkPluginLanguage::PushAge(const CAgeValue &age)
 {
     CScriptAge *copy = NewAge();
     if (!copy)
@@ -216,7 +216,7 @@ static const char *LangAgeFormWord(int form)
     }
 }
 
-bool CQkPluginLanguage::GetAgeText(int form, const CLangAgeValue &age, bool flag, const QString &name, QString &out)
+bool CQkPluginLanguage::GetAgeText(int form, const CAgeValue &age, bool flag, const QString &name, QString &out)
 {
     out.clear();
     if (!BeginCall("QK_GetAgeText"))

@@ -22,7 +22,7 @@ public:
     bool GetAttributeValueText(QString &value, int flags, bool *translated) override;
     bool GetPlaceText(QString &place, bool flag, int prepKind, const QString *extra, bool *changed) override;
     bool GetDateText(bool sentence, const CDateNode &date, const QString &formatName, QString &out) override;
-    bool GetAgeText(int form, const CLangAgeValue &age, bool flag, const QString &name, QString &out) override;
+    bool GetAgeText(int form, const CAgeValue &age, bool flag, const QString &name, QString &out) override;
     bool GetAgeRangeText(int form, int minimum, int maximum, bool flag, const QString &name,
                          QString &out) override;
     bool GetFamilyText(bool hasFirst, const QString &first, bool hasSecond, const QString &second, bool shortForm,
@@ -47,7 +47,7 @@ private:
     bool ResultText(int index, QString &out);
     void PushFlags(int flags, bool attribute);
     bool PushDate(const CDateNode *date);
-    bool PushAge(const CLangAgeValue &age);
+    bool PushAge(const CAgeValue &age);
 
     CQkLanguage *m_engine;   // not owned: the engine owns this object
     bool m_stopCalling = false;

@@ -10,6 +10,8 @@
 #include "language/packs/langfiles.h"
 #include "model/facts/facttype.h"
 #include "model/schema/typenode.h"
+#include "model/records/indrec.h"
+#include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
@@ -47,6 +49,8 @@ const QByteArray kFixturePack =
     "  if s == 'Farmer' then return (flags and flags.bFemale) and 'Fermi\xC3\xA8re' or 'Fermier' end\n"
     "end\n"
     "function QK_GetLifeDatesText(d1, k1, d2, k2) return '(' .. k1 .. ' ' .. (d1 and d1:GetDisplayText() or '?') .. ' - ' .. k2 .. ' ' .. (d2 and d2:GetDisplayText() or '?') .. ')' end\n"
+    "function QK_GetAgeText(kind, age, flag, name) return kind .. ':' .. type(age) .. ':' .. tostring(flag) .. ':' .. name end\n"
+    "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return kind .. ' ' .. lo .. '-' .. hi .. ' ' .. name end\n"
     "function QK_GetPersonText(fmt, a, b, opts)\n"
     "  return '%s et %s', (opts.sCase == 'POSSESSIVE' and 'de ' or '') .. (opts.sName or 'il')\n"
     "end\n";
@@ -280,6 +284,250 @@ TEST_F(LanguagePackTest, ReportUsesThePackPhrasesAndDateFormats)
     english.options.languageId = QStringLiteral("0");
     ASSERT_TRUE(english.Generate(nullptr, true));
     EXPECT_EQ(english.Entry(0)->Sections()->FirstChild()->heading.text, QStringLiteral("Notes"));
+}
+
+
+namespace {
+
+// A pack script that notes how it is asked for ages and answers with a fixed text.
+class AgeRecordingScript : public CLangPackScript
+{
+public:
+    struct Call
+    {
+        QString function;
+        int form = -1;
+        CAgeValue age;
+        int minimum = 0, maximum = 0;
+        bool flag = false;
+        QString name;
+    };
+    void LangPackBegin(bool) override {}
+    void LangPackEnd() override {}
+    int GetMiscellaneousText(QString &, int) override { return 2; }
+    bool GetAttributeValueText(QString &, int, bool *translated) override
+    {
+        *translated = false;
+        return true;
+    }
+    bool GetPlaceText(QString &, bool, int, const QString *, bool *) override { return false; }
+    bool GetDateText(bool, const CDateNode &, const QString &, QString &) override { return false; }
+    bool GetAgeText(int form, const CAgeValue &age, bool flag, const QString &name, QString &out) override
+    {
+        Call call;
+        call.function = QStringLiteral("QK_GetAgeText");
+        call.form = form;
+        call.age = age;
+        call.flag = flag;
+        call.name = name;
+        calls->push_back(call);
+        out = answer;
+        return true;
+    }
+    bool GetAgeRangeText(int form, int minimum, int maximum, bool flag, const QString &name, QString &out) override
+    {
+        Call call;
+        call.function = QStringLiteral("QK_GetAgeRangeText");
+        call.form = form;
+        call.minimum = minimum;
+        call.maximum = maximum;
+        call.flag = flag;
+        call.name = name;
+        calls->push_back(call);
+        out = answer;
+        return true;
+    }
+    bool GetFamilyText(bool, const QString &, bool, const QString &, bool, QString &) override { return false; }
+    bool GetLifeDatesText(const CDateNode *, int, const CDateNode *, int, bool, bool, bool, QString &) override
+    {
+        return false;
+    }
+    bool GetNthItemAsText(int, const QString &, QString &) override { return false; }
+    bool GetPersonText(QString &, bool, bool, int, const QString &, int, bool, QString &) override { return false; }
+    bool GetSentenceTemplateWrapper(const QString &, const QString &, const QString &, bool, QString &) override
+    {
+        return false;
+    }
+
+    std::vector<Call> *calls = nullptr;
+    QString answer;
+};
+
+class AgeRecordingFactory : public CLangPackScriptFactory
+{
+public:
+    CLangPackScript *Load(CQkLanguage *, const QString &, const QString &) override
+    {
+        auto *script = new AgeRecordingScript;
+        script->calls = &calls;
+        script->answer = answer;
+        return script;
+    }
+    std::vector<AgeRecordingScript::Call> calls;
+    QString answer = QStringLiteral("worded");
+};
+
+} // namespace
+
+// Catches a recorded age going to the pack in the wrong form (kind, unset
+// parts), a computed age asking for the wrong kind of wording, and ages
+// worded when the caller said not to compute.
+TEST_F(LanguagePackTest, AgesGoToThePackAsRecordedOrComputedFromTheBirth)
+{
+    AgeRecordingFactory factory;
+    SetLangPackScriptFactory(&factory);
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine && engine->HasScript());
+
+    // A recorded age, as a field value: the adjective form, flag set.
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *death = john->FindChildByTag(QStringLiteral("DEAT"));
+    ASSERT_TRUE(death);
+    CDataNode *age = death->AddChildOfType(3007, false, nullptr, false, false);
+    ASSERT_TRUE(age);
+    ASSERT_TRUE(age->SetFromGedcomValue(QStringLiteral("< 30y 6m")));
+    QString out;
+    engine->GetValueText(*age, &out, false, false);
+    EXPECT_EQ(out, QStringLiteral("worded"));
+    ASSERT_EQ(factory.calls.size(), 1u);
+    EXPECT_EQ(factory.calls[0].function, QStringLiteral("QK_GetAgeText"));
+    EXPECT_EQ(factory.calls[0].form, 2);
+    EXPECT_TRUE(factory.calls[0].flag);
+    EXPECT_EQ(factory.calls[0].age.kind, CAgeValue::KindYounger);
+    EXPECT_EQ(factory.calls[0].age.years, 30);
+    EXPECT_EQ(factory.calls[0].age.months, 6);
+    EXPECT_EQ(factory.calls[0].age.days, CAgeValue::kUnsetDays);
+    EXPECT_EQ(engine->GetValueTextBuf(*age, &out, 100), 6);
+    EXPECT_EQ(out, QStringLiteral("worded"));
+
+    // Computed from Mary's birth (3 May 1850) at a date.
+    auto *mary = dynamic_cast<CIndRec *>(john->GetNextSibling());
+    ASSERT_TRUE(mary);
+    struct Case
+    {
+        const char *date;
+        const char *function;
+        int kind, years, minimum, maximum;
+    };
+    const Case cases[] = {
+        {"1 JUN 1850", "QK_GetAgeText", CAgeValue::KindInfant, CAgeValue::kUnsetYears, 0, 0},
+        {"3 MAY 1880", "QK_GetAgeText", CAgeValue::KindAge, 30, 0, 0},
+        {"1880", "QK_GetAgeRangeText", 0, 0, 29, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        factory.calls.clear();
+        CDateNode date;
+        ASSERT_TRUE(date.SetFromGedcomValue(QString::fromLatin1(c.date)));
+        EXPECT_TRUE(engine->GetAgeText(0, nullptr, &date, mary, false, true, false, &out));
+        ASSERT_EQ(factory.calls.size(), 1u);
+        const AgeRecordingScript::Call &call = factory.calls[0];
+        EXPECT_EQ(call.function, QString::fromLatin1(c.function));
+        EXPECT_EQ(call.form, 0);
+        EXPECT_TRUE(call.name.contains(QStringLiteral("Mary"))) << call.name.toStdString();
+        if (call.function == QLatin1String("QK_GetAgeText")) {
+            EXPECT_EQ(call.age.kind, c.kind);
+            EXPECT_EQ(call.age.years, c.years);
+        } else {
+            EXPECT_EQ(call.minimum, c.minimum);
+            EXPECT_EQ(call.maximum, c.maximum);
+        }
+    }
+    // Not computed when asked not to, or without an individual; no name unless asked.
+    factory.calls.clear();
+    CDateNode date;
+    ASSERT_TRUE(date.SetFromGedcomValue(QStringLiteral("3 MAY 1880")));
+    EXPECT_FALSE(engine->GetAgeText(1, nullptr, &date, mary, false, true, true, &out));
+    EXPECT_FALSE(engine->GetAgeText(1, nullptr, &date, nullptr, false, true, false, &out));
+    EXPECT_TRUE(factory.calls.empty());
+    EXPECT_TRUE(engine->GetAgeText(1, nullptr, &date, mary, true, false, false, &out));
+    ASSERT_EQ(factory.calls.size(), 1u);
+    EXPECT_TRUE(factory.calls[0].name.isEmpty());
+    EXPECT_TRUE(factory.calls[0].flag);
+
+    // A pack that words nothing leaves the field's own text.
+    engine.reset();
+    factory.answer.clear();
+    engine.reset(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    engine->GetValueText(*age, &out, false, false);
+    EXPECT_EQ(out, QStringLiteral("< 30y 6m"));
+    SetLangPackScriptFactory(nullptr);
+    RegisterPluginServices();
+}
+
+// Catches the pack script not receiving an age object or the range numbers.
+TEST_F(LanguagePackTest, PackScriptWordsAgesAndRanges)
+{
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    auto *mary = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
+    ASSERT_TRUE(mary);
+    CDateNode date;
+    ASSERT_TRUE(date.SetFromGedcomValue(QStringLiteral("1880")));
+    QString out;
+    ASSERT_TRUE(engine->GetAgeText(0, nullptr, &date, mary, false, false, false, &out));
+    EXPECT_EQ(out, QStringLiteral("SENTENCE 29-30 "));
+    ASSERT_TRUE(date.SetFromGedcomValue(QStringLiteral("3 MAY 1880")));
+    ASSERT_TRUE(engine->GetAgeText(1, nullptr, &date, mary, true, false, false, &out));
+    EXPECT_EQ(out, QStringLiteral("ADVERB:userdata:true:"));
+    ASSERT_TRUE(engine->GetAgeYearsText(40, false, &out));
+    EXPECT_EQ(out, QStringLiteral("ADJECTIVE:userdata:false:"));
+}
+
+// Catches the buffer form marking texts, not asking for places while the pack
+// is the project's own language, or writing past its size; and facts not
+// summarised by the pack's label (a fact field holds no value of its own: its
+// summary is its label).
+TEST_F(LanguagePackTest, BufferFormAndFactSummaries)
+{
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *birth = john->FindChildByTag(QStringLiteral("BIRT"));
+    CDataNode *death = john->FindChildByTag(QStringLiteral("DEAT"));
+    ASSERT_TRUE(birth && death);
+    CDataNode *place = birth->FindChildByTag(QStringLiteral("PLAC"));
+    ASSERT_TRUE(place);
+
+    m_langHost.project = QStringLiteral("FRA");
+    std::unique_ptr<CQkLanguage> inactive(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(inactive && inactive->IsInactive());
+    QString out;
+    inactive->GetValueText(*place, &out, true, true);
+    EXPECT_EQ(out, QStringLiteral("London, England"));
+    EXPECT_EQ(inactive->GetValueTextBuf(*place, &out, 1000), 17);
+    EXPECT_EQ(out, QStringLiteral("\u00e0 London, England"));
+    EXPECT_EQ(inactive->GetValueTextBuf(*place, &out, 5), 4);
+    EXPECT_EQ(out, QStringLiteral("\u00e0 Lo"));
+    EXPECT_EQ(inactive->GetValueTextBuf(*place, &out, 0), 0);
+    EXPECT_TRUE(out.isEmpty());
+    m_langHost.project.clear();
+
+    // A fact without a definition in the pack: its label is marked in the
+    // field text when asked, never in the buffer form.
+    CQkLanguage::Marks marks;
+    marks.factLangVar = true;
+    marks.misc = true;
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), marks, true));
+    ASSERT_TRUE(engine);
+    engine->GetValueText(*death, &out, true, true);
+    EXPECT_TRUE(out.startsWith(QChar(4))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Death")));
+    engine->GetValueTextBuf(*death, &out, 100);
+    EXPECT_EQ(out, QStringLiteral("Death"));
+    EXPECT_EQ(LangFactSummaryText(*death, nullptr), QStringLiteral("Death"));
+
+    // With the pack's label, and a value translated as an attribute value.
+    const QString key = death->GetFieldType()->FactType()->GetKey();
+    QFile facts(m_langHost.packs + QStringLiteral("/FRA/lang_facts.qkf"));
+    ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+    facts.write(("[" + key + "]\nLabel=Deces\n").toUtf8());
+    facts.close();
+    engine.reset(CQkLanguage::Create(QStringLiteral("FRA"), marks, true));
+    ASSERT_TRUE(engine);
+    engine->GetValueText(*death, &out, true, true);
+    EXPECT_EQ(out, QStringLiteral("Deces"));
+    EXPECT_EQ(LangFactSummaryText(*death, engine.get()), QStringLiteral("Deces"));
+    EXPECT_EQ(engine->GetValueTextBuf(*death, &out, 100), 5);
 }
 
 } // namespace PluginTest
