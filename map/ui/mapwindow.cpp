@@ -503,7 +503,8 @@ void CMapBalloon::mousePressEvent(QMouseEvent *event)
     const QRect grip = GripRect();
     if (event->button() == Qt::LeftButton && at.x() >= grip.left() && at.y() >= grip.top()) {
         m_resizing = true;
-        m_resizeOffset = QPoint(width(), height()) - at;
+        m_resizePress = mapTo(m_owner, at);
+        m_resizeStart = size();
         event->accept();
         return;
     }
@@ -524,10 +525,10 @@ void CMapBalloon::mouseMoveEvent(QMouseEvent *event)
         QFrame::mouseMoveEvent(event);
         return;
     }
-    const QPoint inOwner = mapTo(m_owner, at);
-    const int right = inOwner.x() + m_resizeOffset.x();
-    const int w = qMax(kBalloonMinimum.width(), 2 * (right - m_point.x()));
-    const int h = qMax(kBalloonMinimum.height(), at.y() + m_resizeOffset.y());
+    // Measured in the window: the balloon itself moves while it grows.
+    const QPoint moved = mapTo(m_owner, at) - m_resizePress;
+    const int w = qMax(kBalloonMinimum.width(), m_resizeStart.width() + 2 * moved.x());
+    const int h = qMax(kBalloonMinimum.height(), m_resizeStart.height() + moved.y());
     if (QSize(w, h) == size())
         return;
     g_balloonSize = QSize(w, h);

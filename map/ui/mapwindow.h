@@ -123,7 +123,8 @@ private:
     bool m_pointerBelow = false;
     int m_pointerX = 0;              // the pointer's tip, in the balloon's coordinates
     bool m_resizing = false;
-    QPoint m_resizeOffset;           // from the press to the bottom-right corner
+    QPoint m_resizePress;            // where the resize began, in the window
+    QSize m_resizeStart;             // the size when it began
     QLabel *m_title = nullptr;
     QListWidget *m_list = nullptr;
     QToolButton *m_findButton = nullptr;

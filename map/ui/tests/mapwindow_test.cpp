@@ -941,6 +941,24 @@ TEST_F(MapBalloonTest, TheGripResizesAroundTheMarkerAndTheSizeIsShared)
     QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, press2 - QPoint(400, 400));
     EXPECT_EQ(balloon->size(), minimum);
 
+    // Near the window's bottom edge the balloon sits above its marker, the
+    // pointer underneath; growing it keeps the pointer on the marker.
+    CMarkerRec *element = balloon->Element();
+    const QPoint low(window->width() / 2, window->height() - 20);
+    balloon->ShowAt(element, low);
+    ASSERT_TRUE(balloon->PointerBelow());
+    EXPECT_EQ(balloon->geometry().bottom() + 1, low.y());
+    const QPoint press3 = balloon->GripRect().center();
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, press3);
+    QTest::mouseMove(balloon, press3 + QPoint(0, 20));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, press3 + QPoint(0, 20));
+    EXPECT_EQ(balloon->height(), minimum.height() + 20);
+    EXPECT_EQ(balloon->geometry().bottom() + 1, low.y());
+    balloon->ShowAt(element, tip);
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, balloon->GripRect().center());
+    QTest::mouseMove(balloon, balloon->GripRect().center() - QPoint(400, 400));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, balloon->GripRect().center());
+
     // The next balloon has the size last chosen.
     window->CloseBalloon();
     CMapBalloon *again = OpenBalloon(FindPlaceRecordByText(QStringLiteral("Skipton, Yorkshire, England")));
