@@ -1,13 +1,41 @@
 #include "app/mapsubview.h"
 
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
 #include "app/qkview.h"
 #include "map/geocoder.h"
+#include "map/ui/mapuisink.h"
 #include "map/ui/mapwindow.h"
+#include "propbox/propertydlg.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
 #include "model/tree/recordnode.h"
 
 #include <QResizeEvent>
+
+namespace {
+
+// The map's windows reach the Property Box through this.
+class CMapAppUiSink : public CMapUiSink
+{
+public:
+    void ShowInPropertyBox(CDataNode *node) override
+    {
+        CQkApp *app = QkApp();
+        CDataNode *record = node ? (node->IsRecord() ? node : node->GetOwnerRecord()) : nullptr;
+        if (!app || !record)
+            return;
+        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), 0);
+        // A fact: the box shows its record with the fact chosen.
+        if (node != record)
+            if (CPropertyDlg *box = FindPropertyBox(app))
+                box->ShowField(node);
+    }
+};
+
+CMapAppUiSink g_mapAppUiSink;
+
+} // namespace
 
 CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 {
@@ -18,6 +46,7 @@ CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 void CSubViewMap::Register()
 {
     GeoInit();
+    SetMapUiSink(&g_mapAppUiSink);
     if (CQkView::HasSubViewFactory(SubViewKind::Map))
         return;
     CQkView::RegisterSubViewFactory(SubViewKind::Map, [](CQkView *view, int, void *) -> CSubView * {

@@ -3,9 +3,11 @@
 #include "map/geocoder.h"
 #include "map/tiledownloader.h"
 #include "map/ui/mapicons.h"
+#include "map/ui/mapuisink.h"
 #include "map/ui/markersetdlg.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/utstring.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
@@ -28,6 +30,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -237,24 +242,51 @@ void CQkMapCtrl::dropEvent(QDropEvent *event)
 // ===========================================================================
 // CMapBalloon
 
+namespace {
+
+constexpr int kBalloonPointer = 10;     // the pointer's height above the body
+constexpr int kBalloonPointerHalf = 8;  // half the pointer's base
+const QSize kBalloonMinimum(288, 170);
+QSize g_balloonSize;                     // shared by the run's balloons; empty until the first
+
+} // namespace
+
+QSize CMapBalloon::MinimumBalloonSize()
+{
+    return kBalloonMinimum;
+}
+
+QSize CMapBalloon::SharedSize()
+{
+    if (g_balloonSize.isEmpty())
+        g_balloonSize = QSize(kBalloonMinimum.width() * 5 / 4, kBalloonMinimum.height() * 5 / 4);
+    return g_balloonSize;
+}
+
+void CMapBalloon::ResetSharedSize()
+{
+    g_balloonSize = QSize();
+}
+
 CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("895"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    pal.setColor(QPalette::Button, QColor(255, 255, 225));
     setPalette(pal);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(3);
     auto *top = new QHBoxLayout;
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("2848"));
     m_title->setTextFormat(Qt::RichText);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     connect(m_title, &QLabel::linkActivated, this, [this]() {
-        if (m_element && m_element->set)
-            m_element->set->SelectByPlace(m_element->place, true);
+        if (m_element && m_element->place)
+            GetMapUiSink().ShowInPropertyBox(m_element->place);
     });
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("9999"));
@@ -266,39 +298,120 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     layout->addLayout(top);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("2302"));
+    connect(m_list, &QListWidget::currentRowChanged, this, [this]() { UpdateButtons(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (auto *fact = static_cast<CDataNode *>(item->data(Qt::UserRole).value<void *>()))
+            GetMapUiSink().ShowInPropertyBox(fact);
+    });
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
-    auto *find = new QToolButton(this);
-    find->setObjectName(QStringLiteral("33808"));
-    find->setText(QStringLiteral("Find in List"));
-    connect(find, &QToolButton::clicked, this, [this]() {
-        if (!m_element || !m_element->set)
+    m_findButton = new QToolButton(this);
+    m_findButton->setObjectName(QStringLiteral("33808"));
+    m_findButton->setText(QStringLiteral("Find Event in List"));
+    m_findButton->setAutoRaise(true);
+    connect(m_findButton, &QToolButton::clicked, this, [this]() {
+        CMarkerSet *set = m_owner->CurrentSet();
+        CDataNode *fact = CurrentFact();
+        if (!set || set->Kind() != CMarkerSet::Individuals || !fact)
             return;
-        auto *fact = static_cast<CDataNode *>(m_list->currentItem() ? m_list->currentItem()->data(Qt::UserRole).value<void *>() : nullptr);
-        const bool found = fact ? m_element->set->SelectByRecord(fact, true) : m_element->set->SelectByPlace(m_element->place, true);
-        if (!found)
+        if (!set->SelectByRecord(fact, true))
             UtMessageBox(this, QStringLiteral("Not found"));
     });
-    auto *centre = new QToolButton(this);
-    centre->setObjectName(QStringLiteral("3006"));
-    centre->setText(QStringLiteral("Centre Map Here"));
-    connect(centre, &QToolButton::clicked, this, [this]() {
-        double lat = 0, lon = 0;
-        if (m_element && m_element->place && m_element->place->GetLatLong(&lat, &lon))
-            m_owner->MapCtrl()->SetCenter(MapPosition(lon, lat), Prefs::mapZoomAnimation);
+    m_menu = new QMenu(this);
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("33612"));
+    m_menuButton->setText(QStringLiteral("Menu"));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, [this]() { PlaceMenu(); });
+    m_boxButton = new QToolButton(this);
+    m_boxButton->setObjectName(QStringLiteral("33636"));
+    m_boxButton->setText(QStringLiteral("Locate in Property Box"));
+    m_boxButton->setAutoRaise(true);
+    connect(m_boxButton, &QToolButton::clicked, this, [this]() {
+        if (CDataNode *fact = CurrentFact())
+            GetMapUiSink().ShowInPropertyBox(fact);
     });
-    m_modeButton = new QToolButton(this);
-    m_modeButton->setObjectName(QStringLiteral("3004"));
-    m_modeButton->setCheckable(true);
-    m_modeButton->setText(QStringLiteral("All Events"));
-    connect(m_modeButton, &QToolButton::toggled, this, [this](bool on) { SetMode(on ? 2 : 1); });
-    buttons->addWidget(find);
-    buttons->addWidget(centre);
-    buttons->addWidget(m_modeButton);
+    buttons->addWidget(m_findButton);
+    buttons->addWidget(m_menuButton);
+    buttons->addWidget(m_boxButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    resize(360, 200);
+    setMinimumSize(kBalloonMinimum);
+    resize(SharedSize());
+    UpdateButtons();
     hide();
+}
+
+QMenu *CMapBalloon::PlaceMenu()
+{
+    m_menu->clear();
+    auto add = [this](const QString &text, int id, const std::function<void()> &run) {
+        QAction *action = m_menu->addAction(text);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    add(QStringLiteral("Find Place in List"), 3001, [this]() {
+        if (CMarkerSet *set = m_owner->CurrentSet(); set && m_element && m_element->place)
+            set->SelectByPlace(m_element->place, true);
+    });
+    add(QStringLiteral("Show Place in Property Box"), 3002, [this]() {
+        if (m_element && m_element->place)
+            GetMapUiSink().ShowInPropertyBox(m_element->place);
+    });
+    QString centre = QStringLiteral("Centre Map Here");
+    if (Prefs::language == 1)
+        UtToAmericanSpelling(centre);
+    add(centre, 3006, [this]() {
+        // After the menu has gone: centring may close the balloon.
+        CPlaRec *place = m_element ? m_element->place : nullptr;
+        if (!place)
+            return;
+        QPointer<CMapDlg> owner(m_owner);
+        QTimer::singleShot(0, m_owner, [owner, place]() {
+            double lat = 0, lon = 0;
+            if (owner && !place->IsDeleted() && place->GetLatLong(&lat, &lon))
+                owner->MapCtrl()->SetCenter(MapPosition(lon, lat), Prefs::mapZoomAnimation);
+        });
+    });
+    m_menu->addSeparator();
+    const bool individuals = m_owner->CurrentSet() && m_owner->CurrentSet()->Kind() == CMarkerSet::Individuals;
+    QAction *selected = add(QStringLiteral("List Selected Events at this Location"), 3003, [this]() { SetMode(1); });
+    selected->setCheckable(true);
+    selected->setChecked(m_mode == 1);
+    selected->setEnabled(individuals);
+    QAction *all = add(QStringLiteral("List All Events at this Location"), 3004, [this]() { SetMode(2); });
+    all->setCheckable(true);
+    all->setChecked(m_mode == 2);
+    return m_menu;
+}
+
+CDataNode *CMapBalloon::CurrentFact() const
+{
+    QListWidgetItem *item = m_list->currentItem();
+    return item ? static_cast<CDataNode *>(item->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+void CMapBalloon::UpdateButtons()
+{
+    const bool row = CurrentFact() != nullptr;
+    CMarkerSet *set = m_owner->CurrentSet();
+    m_findButton->setEnabled(row && set && set->Kind() == CMarkerSet::Individuals);
+    m_boxButton->setEnabled(row);
+}
+
+QRect CMapBalloon::BodyRect() const
+{
+    return m_pointerBelow ? QRect(0, 0, width(), height() - kBalloonPointer)
+                          : QRect(0, kBalloonPointer, width(), height() - kBalloonPointer);
+}
+
+QRect CMapBalloon::GripRect() const
+{
+    const QRect body = BodyRect();
+    return QRect(body.right() - 13, body.bottom() - 13, 9, 9);
 }
 
 void CMapBalloon::ShowAt(CMarkerRec *element, const QPoint &point)
@@ -308,21 +421,128 @@ void CMapBalloon::ShowAt(CMarkerRec *element, const QPoint &point)
     m_place = element ? element->place : nullptr;
     m_point = point;
     m_mode = !element ? 0 : (element->set && element->set->Kind() == CMarkerSet::Places ? 2 : 1);
-    {
-        const QSignalBlocker block(m_modeButton);
-        m_modeButton->setChecked(m_mode == 2);
-        m_modeButton->setEnabled(element && element->set && element->set->Kind() == CMarkerSet::Individuals);
-    }
-    // Below the marker, centred on it, kept inside the window.
-    int x = point.x() - width() / 2;
-    int y = point.y() + 10;
-    x = qBound(0, x, qMax(0, m_owner->width() - width()));
-    if (y + height() > m_owner->height())
-        y = qMax(0, point.y() - 30 - height());
-    move(x, y);
+    resize(SharedSize());
+    Place();
     Fill();
     show();
     raise();
+}
+
+// Below the marker with the pointer's tip on it, kept inside the window; above
+// it (the pointer underneath) when there is no room below.
+void CMapBalloon::Place()
+{
+    const int w = width(), h = height();
+    int x = qBound(0, m_point.x() - w / 2, qMax(0, m_owner->width() - w));
+    int y = m_point.y();
+    m_pointerBelow = y + h > m_owner->height() && m_point.y() - h >= 0;
+    if (m_pointerBelow)
+        y = m_point.y() - h;
+    move(x, y);
+    m_pointerX = qBound(kBalloonPointerHalf + 6, m_point.x() - x, w - kBalloonPointerHalf - 6);
+    const QRect body = BodyRect();
+    layout()->setContentsMargins(6, body.top() + 4, 6, height() - body.bottom() + 6);
+    Shape();
+}
+
+QPainterPath CMapBalloon::OutlinePath() const
+{
+    const QRectF body = QRectF(BodyRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, 4, 4);
+    QPolygonF pointer;
+    const double edge = m_pointerBelow ? body.bottom() - 1 : body.top() + 1;
+    const double tip = m_pointerBelow ? height() - 0.5 : 0.5;
+    pointer << QPointF(m_pointerX - kBalloonPointerHalf, edge) << QPointF(m_pointerX + 0.5, tip)
+            << QPointF(m_pointerX + kBalloonPointerHalf + 1, edge);
+    QPainterPath arrow;
+    arrow.addPolygon(pointer);
+    arrow.closeSubpath();
+    return path.united(arrow);
+}
+
+void CMapBalloon::Shape()
+{
+    // The window's shape: the rounded body and the pointer.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(BodyRect()), 4, 4);
+    QPolygonF pointer;
+    const QRect body = BodyRect();
+    const int edge = m_pointerBelow ? body.bottom() : body.top() + 1;
+    const int tip = m_pointerBelow ? height() : 0;
+    pointer << QPointF(m_pointerX - kBalloonPointerHalf, edge) << QPointF(m_pointerX + 0.5, tip)
+            << QPointF(m_pointerX + kBalloonPointerHalf + 1, edge);
+    QPainterPath arrow;
+    arrow.addPolygon(pointer);
+    arrow.closeSubpath();
+    setMask(QRegion(outline.united(arrow).toFillPolygon().toPolygon()));
+    update();
+}
+
+void CMapBalloon::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = OutlinePath();
+    p.fillPath(path, palette().color(QPalette::Window));
+    p.setPen(QPen(QColor(0xDF, 0xDF, 0xDF), 1));
+    p.drawPath(path);
+    // The size grip: three short diagonals in the body's corner.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect grip = GripRect();
+    p.setPen(QPen(palette().color(QPalette::Dark), 1));
+    for (int i = 0; i < 3; ++i) {
+        const int d = 3 * i;
+        p.drawLine(grip.right() - d, grip.bottom(), grip.right(), grip.bottom() - d);
+    }
+}
+
+void CMapBalloon::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const QRect grip = GripRect();
+    if (event->button() == Qt::LeftButton && at.x() >= grip.left() && at.y() >= grip.top()) {
+        m_resizing = true;
+        m_resizePress = mapTo(m_owner, at);
+        m_resizeStart = size();
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+// Resizing keeps the balloon centred on its marker and never makes it smaller
+// than the smallest balloon; the new size becomes the run's balloon size.
+void CMapBalloon::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!m_resizing) {
+        const QRect grip = GripRect();
+        if (at.x() > grip.left() && at.y() > grip.top() - 12)
+            setCursor(Qt::SizeFDiagCursor);
+        else
+            unsetCursor();
+        QFrame::mouseMoveEvent(event);
+        return;
+    }
+    // Measured in the window: the balloon itself moves while it grows.
+    const QPoint moved = mapTo(m_owner, at) - m_resizePress;
+    const int w = qMax(kBalloonMinimum.width(), m_resizeStart.width() + 2 * moved.x());
+    const int h = qMax(kBalloonMinimum.height(), m_resizeStart.height() + moved.y());
+    if (QSize(w, h) == size())
+        return;
+    g_balloonSize = QSize(w, h);
+    resize(g_balloonSize);
+    Place();
+}
+
+void CMapBalloon::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_resizing && event->button() == Qt::LeftButton) {
+        m_resizing = false;
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
 }
 
 void CMapBalloon::SetMode(int mode)
@@ -383,8 +603,11 @@ void CMapBalloon::Fill()
         auto *item = new QListWidgetItem(text, m_list);
         item->setData(Qt::UserRole, QVariant::fromValue<void *>(fact));
     }
-    if (facts.isEmpty())
-        new QListWidgetItem(QStringLiteral("No Events"), m_list);
+    if (facts.isEmpty()) {
+        auto *none = new QListWidgetItem(QStringLiteral("No Events"), m_list);
+        none->setFlags(Qt::ItemIsEnabled);
+    }
+    UpdateButtons();
 }
 
 // ===========================================================================

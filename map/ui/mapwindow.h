@@ -28,6 +28,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QPainterPath;
 class QPushButton;
 class QToolButton;
 
@@ -61,8 +63,11 @@ private:
     CMapDlg *m_owner;   // not owned
 };
 
-// The balloon of a clicked marker: the place (a link that finds it in the
-// list), the events at that location and a few actions.
+// The balloon of a clicked marker: a shaped child of the window whose pointer
+// touches the marker, with the place (a link to the Property Box), the events
+// at that location, a small tool bar (find the event in the list, the place
+// menu, the event in the Property Box) and a size grip. All balloons of a run
+// share one size.
 class CMapBalloon : public QFrame
 {
     Q_OBJECT
@@ -82,9 +87,32 @@ public:
     void Detach();
     CMarkerSet *RememberedSet() const { return m_set; }
     CPlaRec *RememberedPlace() const { return m_place; }
+    // The place menu, built afresh: 3001 Find Place in List, 3002 Show Place
+    // in Property Box, 3006 Centre Map Here, 3003 / 3004 the list modes.
+    QMenu *PlaceMenu();
+    // The body (without the pointer) and the size grip, in the balloon's coordinates.
+    QRect BodyRect() const;
+    QRect GripRect() const;
+    bool PointerBelow() const { return m_pointerBelow; }
+    // The smallest balloon, and the size every balloon of this run takes
+    // (5/4 of the smallest until the user resizes one).
+    static QSize MinimumBalloonSize();
+    static QSize SharedSize();
+    static void ResetSharedSize();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void Fill();
+    void Place();
+    void Shape();
+    void UpdateButtons();
+    CDataNode *CurrentFact() const;
+    QPainterPath OutlinePath() const;
 
     CMapDlg *m_owner;
     CMarkerRec *m_element = nullptr;
@@ -92,9 +120,17 @@ private:
     CPlaRec *m_place = nullptr;
     QPoint m_point;
     int m_mode = 0;
+    bool m_pointerBelow = false;
+    int m_pointerX = 0;              // the pointer's tip, in the balloon's coordinates
+    bool m_resizing = false;
+    QPoint m_resizePress;            // where the resize began, in the window
+    QSize m_resizeStart;             // the size when it began
     QLabel *m_title = nullptr;
     QListWidget *m_list = nullptr;
-    QToolButton *m_modeButton = nullptr;
+    QToolButton *m_findButton = nullptr;
+    QToolButton *m_menuButton = nullptr;
+    QToolButton *m_boxButton = nullptr;
+    QMenu *m_menu = nullptr;         // child
 };
 
 class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler

@@ -1,19 +1,26 @@
 #include "map/ui/markerset.h"
 
 #include "map/geocoder.h"
+#include "map/ui/mapuisink.h"
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
+#include "model/records/witnesslinknode.h"
+#include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/clipformats.h"
 #include "ui/colbox.h"
+#include "ui/droptarget.h"
 #include "ui/treebox.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QHash>
 #include <QMenu>
 #include <QMap>
@@ -89,43 +96,143 @@ int MapIndividualState(const QList<int> &facts)
     return NoFacts;
 }
 
-// The context menu of a side list: the geocoding actions on the selected
-// places, each enabled when at least one selected place qualifies.
-void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, bool withLocate, CPlaRec *locatePlace)
+// What a side list's context menu offers besides the geocoding actions.
+struct MapListMenuItems
+{
+    bool locateInMap = false;       // 33811
+    bool locateInBox = false;       // 33636 (fact rows)
+    bool displayPlace = false;      // 1004 (fact rows)
+    bool reverseOrder = false;      // 33873 (places list)
+    bool reversed = false;
+    bool properties = false;        // 32802
+    bool single = false;            // exactly one row selected
+    CPlaRec *place = nullptr;       // the clicked row's place
+    CDataNode *node = nullptr;      // the clicked row's record or fact
+};
+
+// The context menu of a side list: the row's commands and the geocoding
+// actions on the selected places, each enabled when at least one selected
+// place qualifies.
+void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, const MapListMenuItems &items)
 {
     QMenu menu(list);
-    if (withLocate) {
-        QAction *locate = menu.addAction(QStringLiteral("Locate in Map"));
-        locate->setData(33811);
-        locate->setEnabled(locatePlace != nullptr);
-        QObject::connect(locate, &QAction::triggered, list, [set, locatePlace]() {
+    menu.setObjectName(QStringLiteral("mapListMenu"));
+    auto add = [&](QMenu *into, const QString &text, int id, bool enabled, const std::function<void()> &run) {
+        QAction *action = into->addAction(text);
+        action->setData(id);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, list, run);
+        return action;
+    };
+    CPlaRec *place = items.place;
+    CDataNode *node = items.node;
+    if (items.locateInMap)
+        add(&menu, QStringLiteral("Locate in Map"), 33811, items.single && place != nullptr, [set, place]() {
             for (const auto &e : set->MarkerArray())
-                if (e->place == locatePlace) {
+                if (e->place == place) {
                     set->Owner()->SelectMarker(e.get());
                     return;
                 }
         });
-        menu.addSeparator();
+    if (items.locateInBox) {
+        add(&menu, QStringLiteral("Locate in Property Box"), 33636, items.single && node != nullptr,
+            [node]() { GetMapUiSink().ShowInPropertyBox(node); });
     }
+    if (items.locateInMap && items.locateInBox)
+        menu.addSeparator();
     QMenu *geo = menu.addMenu(QStringLiteral("Geocoding"));
     struct Item { const char *text; int code; int id; };
-    const Item items[] = {{"Mark as Tentative", 0, 33822}, {"Unmark as Tentative", 1, 33821},
-                          {"Remove Geocoding", 2, 33823}, {nullptr, -1, 0},
-                          {"Block (no auto-geocoding)", 3, 33824}, {"Unblock", 4, 33826},
-                          {nullptr, -1, 0}, {"Refresh Geocoding", 5, 33827}};
-    for (const Item &item : items) {
+    const Item geoItems[] = {{"Mark as Tentative", 0, 33822}, {"Unmark as Tentative", 1, 33821},
+                             {"Remove Geocoding", 2, 33823}, {nullptr, -1, 0},
+                             {"Block (no auto-geocoding)", 3, 33824}, {"Unblock", 4, 33826},
+                             {nullptr, -1, 0}, {"Refresh Geocoding", 5, 33827}};
+    for (const Item &item : geoItems) {
         if (!item.text) {
             geo->addSeparator();
             continue;
         }
-        QAction *action = geo->addAction(QString::fromLatin1(item.text));
-        action->setData(item.id);
-        action->setEnabled(set->CanApplyGeocodingAction(item.code));
         const int code = item.code;
-        QObject::connect(action, &QAction::triggered, list, [set, code]() { set->ApplyGeocodingAction(code); });
+        add(geo, QString::fromLatin1(item.text), item.id, set->CanApplyGeocodingAction(code),
+            [set, code]() { set->ApplyGeocodingAction(code); });
+    }
+    if (items.reverseOrder) {
+        QAction *reverse = add(&menu, QStringLiteral("Reverse Display Order"), 33873, true,
+                               [set]() { set->SetReverseOrder(!set->IsReverseOrder()); });
+        reverse->setCheckable(true);
+        reverse->setChecked(items.reversed);
+    }
+    if (items.displayPlace) {
+        menu.addSeparator();
+        add(&menu, QStringLiteral("Display Place Record"), 1004, items.single && place != nullptr,
+            [place]() { GetMapUiSink().ShowInPropertyBox(place); });
+    }
+    if (items.properties) {
+        if (!items.reverseOrder)
+            menu.addSeparator();
+        add(&menu, QStringLiteral("Properties"), 32802, items.single && node != nullptr,
+            [node]() { GetMapUiSink().ShowInPropertyBox(node); });
     }
     menu.exec(list->mapToGlobal(at));
 }
+
+// Drags run here; tests put their own runner in place.
+MapListDragRunner &MapDragRunnerRef()
+{
+    static MapListDragRunner runner;
+    return runner;
+}
+
+// Dragging a row out: the data renders the record-list format on request.
+void MapRunListDrag(QWidget *source, CUDataSourceSink *renderer)
+{
+    auto *data = new CUDataSource(renderer);
+    data->DelayRenderData(UtClipboardFormatName(kClipDataNodeList));
+    if (MapDragRunnerRef()) {
+        MapDragRunnerRef()(source, data);
+        return;
+    }
+    // Qt deletes the drag object when the drag has ended.
+    auto *drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::LinkAction, Qt::LinkAction);
+}
+
+// The record-list format for one node: a 32-bit count and the node pointer.
+QByteArray MapNodeListBytes(CDataNode *node)
+{
+    QByteArray bytes;
+    const qint32 count = 1;
+    const quintptr raw = quintptr(node);
+    bytes.append(reinterpret_cast<const char *>(&count), sizeof(count));
+    bytes.append(reinterpret_cast<const char *>(&raw), sizeof(raw));
+    return bytes;
+}
+
+// Press-and-move tracking of a side list: a drag starts once the pointer
+// has moved the platform's drag distance from the press on a row.
+struct MapDragTracker
+{
+    bool pressed = false;
+    QPoint start;
+
+    void Press(CTreeBoxItem *row, int part, int x, int y)
+    {
+        pressed = row && (part == CTreeBox::kPartImage || part == CTreeBox::kPartGap || part == CTreeBox::kPartText
+                          || part == CTreeBox::kPartFirstColumn || part == CTreeBox::kPartRightColumns);
+        start = QPoint(x, y);
+    }
+    bool Moved(int x, int y)
+    {
+        if (!pressed || !(QApplication::mouseButtons() & Qt::LeftButton)) {
+            pressed = false;
+            return false;
+        }
+        if ((QPoint(x, y) - start).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        pressed = false;
+        return true;
+    }
+};
 
 bool MapIsFact(const CDataNode *node)
 {
@@ -133,9 +240,18 @@ bool MapIsFact(const CDataNode *node)
            && !node->FindChild(TypeId::QualRejected);
 }
 
+// A located fact of an individual: its own or its spouse families' fact, or
+// a fact of another record that it witnesses (then the witness link).
+struct MapFactEntry
+{
+    CDataNode *fact = nullptr;
+    CDataNode *link = nullptr;
+};
+
 // The located facts of an individual: its own and those of the families in
-// which it is a spouse (rejected facts left out), in record order.
-QList<CDataNode *> MapCollectFacts(CIndRec *person)
+// which it is a spouse in record order, then the facts it witnesses at their
+// date positions (rejected facts left out).
+QList<MapFactEntry> MapCollectFacts(CIndRec *person)
 {
     QList<CDataNode *> facts;
     auto collect = [&](CDataNode *record) {
@@ -147,7 +263,23 @@ QList<CDataNode *> MapCollectFacts(CIndRec *person)
     for (CFamRec *family : person->GetSpouseFamilies())
         if (family && !family->IsDeleted())
             collect(family);
-    return facts;
+    CollectFactsOptions options;
+    options.skipRejected = true;
+    AddWitnessedFacts(person, facts, options, false);
+    QList<MapFactEntry> out;
+    for (CDataNode *n : facts) {
+        if (n->GetTypeId() != TypeId::Witness) {
+            out.append(MapFactEntry{n, nullptr});
+            continue;
+        }
+        CDataNode *fact = n->GetParent();
+        if (n->IsDeleted() || !fact || fact->IsDeleted() || !MapIsFact(fact) || PlaceTextOfFact(fact).isEmpty())
+            continue;
+        if (CDataNode *owner = fact->GetOwnerRecord(); !owner || owner->IsDeleted())
+            continue;
+        out.append(MapFactEntry{fact, n});
+    }
+    return out;
 }
 
 QString MapFactTitle(const CDataNode *fact)
@@ -179,6 +311,26 @@ QString MapRecordText(const CDataNode *record)
     return text.trimmed();
 }
 
+// A row's text: the fact's title, or for a witnessed fact a one-line summary
+// (the witness's role, the fact and whose it is).
+QString MapEntryTitle(const MapFactEntry &entry)
+{
+    if (!entry.link)
+        return MapFactTitle(entry.fact);
+    QString role;
+    if (auto *link = dynamic_cast<CWitnessLinkNode *>(entry.link))
+        link->GetRoleLabel(role);
+    if (role.trimmed().isEmpty())
+        role = QStringLiteral("Witness");
+    QString text = role.trimmed() + QStringLiteral(": ") + MapFactTitle(entry.fact);
+    if (auto *owner = entry.fact->GetOwnerRecord(); owner && owner->GetRecordKind() == int(RecordKind::Individual))
+        text += QStringLiteral(" (") + MapRecordText(owner) + QLatin1Char(')');
+    return text;
+}
+
+// Row keys of the individuals list.
+enum : quint32 { kMapRowIndividual = 1, kMapRowFact = 2, kMapRowWitnessed = 3 };
+
 // ---------------------------------------------------------------------------
 // Individuals list: one row per individual, one child row per located fact.
 
@@ -207,16 +359,25 @@ public:
         DeleteItem(row, false, true);
         QList<int> states;
         CTreeBoxItem *after = nullptr;
-        for (CDataNode *fact : MapCollectFacts(person)) {
-            after = after ? InsertItemAfter(row, after, 0, false, MapFactTitle(fact), 0, 0, quintptr(fact), 2, true)
-                          : InsertItem(row, 1, 0, false, MapFactTitle(fact), 0, 0, quintptr(fact), 2, true);
-            const int state = FromPlace(PlaceRecordOfFact(fact));
+        for (const MapFactEntry &entry : MapCollectFacts(person)) {
+            after = InsertFactRow(row, after, entry);
+            const int state = FromPlace(PlaceRecordOfFact(entry.fact));
             SetItemCheck(after, state);
             states.append(state);
         }
         SetItemCheck(row, MapIndividualState(states));
         SetItem(row, nullptr, true, row->firstChild ? (row->expandState == 1 ? 1 : 2) : 0, false, 0, false, 0, false, 0, 0);
     }
+
+    CTreeBoxItem *InsertFactRow(CTreeBoxItem *row, CTreeBoxItem *after, const MapFactEntry &entry)
+    {
+        const quint32 key = entry.link ? kMapRowWitnessed : kMapRowFact;
+        const QString text = MapEntryTitle(entry);
+        return after ? InsertItemAfter(row, after, 0, false, text, 0, 0, quintptr(entry.fact), key, true)
+                     : InsertItem(row, 1, 0, false, text, 0, 0, quintptr(entry.fact), key, true);
+    }
+
+    static bool IsFactRow(const CTreeBoxItem *row) { return row && row->key != kMapRowIndividual; }
 
     void RecomputeIndividual(CTreeBoxItem *row)
     {
@@ -253,13 +414,64 @@ public:
         viewport()->update();
     }
 
-    bool OnLButtonDown(CTreeBox *, CTreeBoxItem *row, int, int, int, int *part) override
+    bool OnLButtonDown(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *part) override
     {
+        m_drag.Press(row, part ? *part : kPartElsewhere, x, y);
         if (!row || !part || *part != kPartCheck)
             return true;
         Toggle(row);
         return false;
     }
+
+    bool OnLButtonUp(CTreeBox *, CTreeBoxItem *, int, int, int, int) override
+    {
+        m_drag.pressed = false;
+        return true;
+    }
+
+    void OnMouseMove(CTreeBox *, int, int x, int y) override
+    {
+        // Any single selected row may be dragged; only a fact row gives data.
+        if (m_drag.Moved(x, y) && SelectedCount() == 1)
+            MapRunListDrag(this, &m_render);
+    }
+
+    // A double click on a fact row's text shows the fact in the Property Box.
+    bool OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part) override
+    {
+        if (row && IsFactRow(row) && part == kPartText) {
+            GetMapUiSink().ShowInPropertyBox(reinterpret_cast<CDataNode *>(row->data));
+            return false;
+        }
+        return true;
+    }
+
+    int SelectedCount() const
+    {
+        int count = 0;
+        for (CTreeBoxItem *r = GetNextSelectedItem(); r; r = GetNextSelectedItem(r))
+            ++count;
+        return count;
+    }
+
+    // The drag's data: the fact of the one selected fact row.
+    class CRender : public CUDataSourceSink
+    {
+    public:
+        explicit CRender(CMapList_Inds *list) : m_list(list) {}
+        bool RenderGlobalData(const QString &format, QByteArray *out) override
+        {
+            CTreeBoxItem *row = m_list->GetNextSelectedItem();
+            if (format != UtClipboardFormatName(kClipDataNodeList) || !row || m_list->SelectedCount() != 1
+                || !IsFactRow(row))
+                return false;
+            *out = MapNodeListBytes(reinterpret_cast<CDataNode *>(row->data));
+            return true;
+        }
+
+    private:
+        CMapList_Inds *m_list;
+    };
 
     bool OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *) override
     {
@@ -267,8 +479,16 @@ public:
             return true;
         if (!row->selected)
             SelectItem(row, true, true);
-        CPlaRec *place = row->key == 2 ? PlaceRecordOfFact(reinterpret_cast<CDataNode *>(row->data)) : nullptr;
-        MapShowListMenu(m_set, viewport(), QPoint(x, y), row->key == 2, place);
+        MapListMenuItems items;
+        items.single = SelectedCount() == 1;
+        items.node = reinterpret_cast<CDataNode *>(row->data);
+        if (IsFactRow(row)) {
+            items.place = PlaceRecordOfFact(items.node);
+            items.locateInMap = items.locateInBox = items.displayPlace = true;
+        } else {
+            items.properties = true;
+        }
+        MapShowListMenu(m_set, viewport(), QPoint(x, y), items);
         return false;
     }
 
@@ -299,7 +519,7 @@ public:
             only = r;
             ++count;
         }
-        if (count == 1 && only->key == 2 && IsChecked(only->checkValue)) {
+        if (count == 1 && IsFactRow(only) && IsChecked(only->checkValue)) {
             CPlaRec *place = PlaceRecordOfFact(reinterpret_cast<CDataNode *>(only->data));
             for (const auto &e : m_set->MarkerArray())
                 if (e->place == place) {
@@ -312,6 +532,7 @@ public:
 
     bool OnUpdate(int hint)
     {
+        m_drag.pressed = false;
         bool changed = m_set->droppedNode != nullptr;
         std::vector<CTreeBoxItem *> gone;
         for (CTreeBoxItem *row = HeadItem(); row; row = row->nextSibling) {
@@ -327,13 +548,13 @@ public:
             QHash<CDataNode *, int> kept;
             for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling)
                 kept.insert(reinterpret_cast<CDataNode *>(c->data), c->checkValue);
-            const QList<CDataNode *> facts = MapCollectFacts(person);
+            const QList<MapFactEntry> facts = MapCollectFacts(person);
             DeleteItem(row, false, true);
             QList<int> states;
             CTreeBoxItem *after = nullptr;
-            for (CDataNode *fact : facts) {
-                after = after ? InsertItemAfter(row, after, 0, false, MapFactTitle(fact), 0, 0, quintptr(fact), 2, true)
-                              : InsertItem(row, 1, 0, false, MapFactTitle(fact), 0, 0, quintptr(fact), 2, true);
+            for (const MapFactEntry &entry : facts) {
+                CDataNode *fact = entry.fact;
+                after = InsertFactRow(row, after, entry);
                 CPlaRec *place = PlaceRecordOfFact(fact);
                 int state = FromPlace(place);
                 const auto old = kept.find(fact);
@@ -367,6 +588,8 @@ public:
     }
 
     CMarkerSet *m_set;
+    MapDragTracker m_drag;
+    CRender m_render{this};
 };
 
 // ---------------------------------------------------------------------------
@@ -384,8 +607,8 @@ public:
             return false;
         m_columns = qBound(1, Prefs::atomListPlaceCols, 10);
         QString headings;
-        for (int i = 1; i <= m_columns; ++i)
-            headings += QStringLiteral("Part %1\t").arg(i);
+        for (int i = 0; i < m_columns; ++i)
+            headings += PartHeading(i) + QLatin1Char('\t');
         headings += QStringLiteral("Used\tMedia\tLatitude/Longitude\tNote\tUpdated");
         const int count = m_columns + 5;
         // Room for a place name part, the counts, the coordinates, a note and
@@ -400,18 +623,61 @@ public:
         edges.push_back(-1);
         SetColumns(headings, 0, count, edges.data());
         Tree()->emptyText = QStringLiteral("No places");
+        Tree()->viewport()->installEventFilter(&m_render);
         return true;
+    }
+
+    // "Part 1", "Part 2" ...; in reverse order "Last", "2nd Last", "3rd Last" ...
+    QString PartHeading(int column) const
+    {
+        const int n = column + 1;
+        if (!m_reversed)
+            return QStringLiteral("Part %1").arg(n);
+        if (n == 1)
+            return QStringLiteral("Last");
+        const int tens = n % 100, units = n % 10;
+        const char *suffix = (tens >= 11 && tens <= 13) ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+        return QStringLiteral("%1%2 Last").arg(n).arg(QLatin1String(suffix));
+    }
+
+    bool IsReversed() const { return m_reversed; }
+
+    // Flips the order of the name parts: headings and every row's cells.
+    void SetReversed(bool on)
+    {
+        if (on == m_reversed)
+            return;
+        m_reversed = on;
+        for (int i = 0; i < m_columns; ++i)
+            Header()->SetColumn(i, PartHeading(i), 0, true);
+        const QHash<CPlaRec *, int> usage = Usage();
+        for (CTreeBoxItem *row = Tree()->HeadItem(); row; row = row->nextSibling) {
+            QString text = RowText(reinterpret_cast<CPlaRec *>(row->data), usage);
+            Tree()->SetItem(row, &text, false, 0, false, 0, false, 0, false, 0, 0);
+        }
+        Header()->update();
+        Tree()->viewport()->update();
     }
 
     QString RowText(CPlaRec *place, const QHash<CPlaRec *, int> &usage) const
     {
-        const QStringList parts = place->GetPlaceName().split(QLatin1Char(','));
+        QStringList parts = place->GetPlaceName().split(QLatin1Char(','));
+        for (QString &part : parts)
+            part = part.trimmed();
+        // Reversed, the columns count the parts from the end; either way the
+        // last column takes the parts that remain.
+        if (m_reversed)
+            std::reverse(parts.begin(), parts.end());
         QStringList cells;
         for (int i = 0; i < m_columns; ++i) {
-            if (i == m_columns - 1)
-                cells << parts.mid(i).join(QLatin1Char(',')).trimmed();
-            else
-                cells << parts.value(i).trimmed();
+            if (i == m_columns - 1) {
+                QStringList rest = parts.mid(i);
+                if (m_reversed)
+                    std::reverse(rest.begin(), rest.end());
+                cells << rest.join(QStringLiteral(", "));
+            } else {
+                cells << parts.value(i);
+            }
         }
         if (cells[0].isEmpty())
             cells[0] = QStringLiteral("<blank>");
@@ -475,8 +741,42 @@ public:
         Tree()->viewport()->update();
     }
 
-    bool LButtonDown(CColBox *, CTreeBoxItem *row, int, int, int, int part) override
+    bool LButtonDblClk(CColBox *, CTreeBoxItem *row, int part) override
     {
+        // On the row's picture, gap or text with one row selected: the Property Box.
+        if (row && part >= CTreeBox::kPartImage && part <= CTreeBox::kPartText && SelectedCount() == 1) {
+            GetMapUiSink().ShowInPropertyBox(reinterpret_cast<CPlaRec *>(row->data));
+            return false;
+        }
+        return true;
+    }
+
+    int SelectedCount() const
+    {
+        int count = 0;
+        for (CTreeBoxItem *r = Tree()->GetNextSelectedItem(); r; r = Tree()->GetNextSelectedItem(r))
+            ++count;
+        return count;
+    }
+
+    bool LButtonUp(CColBox *, CTreeBoxItem *, int, int, int, int) override
+    {
+        m_drag.pressed = false;
+        return true;
+    }
+
+    bool RenderGlobalData(const QString &format, QByteArray *out)
+    {
+        CTreeBoxItem *row = Tree()->GetNextSelectedItem();
+        if (format != UtClipboardFormatName(kClipDataNodeList) || !row || SelectedCount() != 1)
+            return false;
+        *out = MapNodeListBytes(reinterpret_cast<CPlaRec *>(row->data));
+        return true;
+    }
+
+    bool LButtonDown(CColBox *, CTreeBoxItem *row, int, int x, int y, int part) override
+    {
+        m_drag.Press(row, part, x, y);
         if (!row || part != CTreeBox::kPartCheck)
             return true;
         const int next = MapToggled(row->checkValue);
@@ -494,7 +794,13 @@ public:
             return true;
         if (!row->selected)
             Tree()->SelectItem(row, true, true);
-        MapShowListMenu(m_set, Tree()->viewport(), QPoint(x, y), true, reinterpret_cast<CPlaRec *>(row->data));
+        MapListMenuItems items;
+        items.single = SelectedCount() == 1;
+        items.place = reinterpret_cast<CPlaRec *>(row->data);
+        items.node = items.place;
+        items.locateInMap = items.reverseOrder = items.properties = true;
+        items.reversed = m_reversed;
+        MapShowListMenu(m_set, Tree()->viewport(), QPoint(x, y), items);
         return false;
     }
 
@@ -553,6 +859,35 @@ public:
 
     CMarkerSet *m_set;
     int m_columns = 1;
+    bool m_reversed = false;
+    MapDragTracker m_drag;
+
+    // The places list's rows are in a child tree box, whose mouse moves reach
+    // the list through this filter.
+    class CRender : public QObject, public CUDataSourceSink
+    {
+    public:
+        explicit CRender(CMapList_Plas *list) : m_list(list) {}
+        bool RenderGlobalData(const QString &format, QByteArray *out) override
+        {
+            return m_list->RenderGlobalData(format, out);
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseMove) {
+                const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+                if (m_list->m_drag.Moved(at.x(), at.y()) && m_list->SelectedCount() == 1)
+                    MapRunListDrag(m_list->Tree(), this);
+            }
+            return false;
+        }
+
+    private:
+        CMapList_Plas *m_list;
+    };
+    CRender m_render{this};
 };
 
 // ---------------------------------------------------------------------------
@@ -869,6 +1204,8 @@ public:
             }
         return any;
     }
+    bool IsReverseOrder() const override { return m_list->IsReversed(); }
+    void SetReverseOrder(bool on) override { m_list->SetReversed(on); }
     QList<CPlaRec *> SelectedPlaces() const override
     {
         QList<CPlaRec *> places;
@@ -1007,6 +1344,11 @@ void CMarkerSet::ApplyGeocodingAction(int code)
     CDataNode::BroadcastAndCommit();
     if (undo)
         CUndoLog::EndStep();
+}
+
+void SetMapListDragRunner(MapListDragRunner runner)
+{
+    MapDragRunnerRef() = std::move(runner);
 }
 
 std::unique_ptr<CMarkerSet> MakeMarkerSet(CMapListOwner *owner, int kind)

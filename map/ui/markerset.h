@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ class CDataNode;
 class CMarkerSet;
 class CPlaRec;
 class CRecordNode;
+class QMimeData;
 class QWidget;
 
 // One location of a set on the map.
@@ -103,6 +105,9 @@ public:
     // or unchecks the rows of each type (mixed entries change nothing).
     virtual QList<QPair<QString, int>> FactTypeStates() const { return {}; }
     virtual void ApplyFactTypes(const QHash<QString, int> &states) {}
+    // Places sets: the name-part columns count from the last part.
+    virtual bool IsReverseOrder() const { return false; }
+    virtual void SetReverseOrder(bool on) {}
     bool CanApplyGeocodingAction(int code) const;
     void ApplyGeocodingAction(int code);
 
@@ -116,3 +121,10 @@ protected:
 };
 
 std::unique_ptr<CMarkerSet> MakeMarkerSet(CMapListOwner *owner, int kind);
+
+// A row dragged out of a side list offers the record-list format (a 32-bit
+// count of 1 and the node: a fact row's fact, a Place record), rendered when
+// a target asks, with the link effect only. The runner performs the drag and
+// takes the data; an empty runner (the default) runs a QDrag. For tests.
+using MapListDragRunner = std::function<void(QWidget *source, QMimeData *data)>;
+void SetMapListDragRunner(MapListDragRunner runner);

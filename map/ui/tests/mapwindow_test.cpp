@@ -1,12 +1,15 @@
 #include "map/geocoder.h"
 #include "map/ui/mapicons.h"
 #include "map/ui/mapwindow.h"
+#include "map/ui/mapuisink.h"
 #include "map/ui/markersetdlg.h"
 #include "map/tests/localhttpserver.h"
 #include "map/tests/map_fixture.h"
 
 #include "core/startup.h"
 #include "model/records/indrec.h"
+#include "model/records/witnesslinknode.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "model/schema/typenode.h"
@@ -24,6 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -529,6 +535,502 @@ TEST_F(MapWindowTest, DroppingAPlaceOrAFactSetsItsCoordinates)
             found = true;
         }
     EXPECT_TRUE(found);
+}
+
+} // namespace MapWindowTests
+
+namespace MapWindowTests {
+using namespace MapTest;
+
+// Records what the map's windows ask to show in the Property Box.
+class RecordingMapUiSink : public CMapUiSink
+{
+public:
+    QList<CDataNode *> shown;
+    void ShowInPropertyBox(CDataNode *node) override { shown.append(node); }
+};
+
+class MapSideListTest : public MapWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        Prefs::atomListPlaceCols = 3;
+        MapWindowTest::SetUp();
+        SetMapUiSink(&uiSink);
+    }
+    void TearDown() override
+    {
+        SetMapUiSink(nullptr);
+        SetMapListDragRunner({});
+        MapWindowTest::TearDown();
+    }
+
+    CTreeBox *IndividualsList() const { return qobject_cast<CTreeBox *>(window->CurrentSet()->ListWidget()); }
+    CColBox *PlacesList() const { return qobject_cast<CColBox *>(window->CurrentSet()->ListWidget()); }
+
+    // The individual's row, expanded.
+    CTreeBoxItem *PersonRow(CTreeBox *tree, CDataNode *person) const
+    {
+        for (CTreeBoxItem *row = tree->HeadItem(); row; row = row->nextSibling)
+            if (reinterpret_cast<CDataNode *>(row->data) == person) {
+                tree->ExpandItem(row, true);
+                return row;
+            }
+        return nullptr;
+    }
+
+    // The middle of a row's text, after scrolling it into view.
+    static QPoint TextPoint(CTreeBox *tree, CTreeBoxItem *row)
+    {
+        tree->EnsureVisible(row);
+        Rect r;
+        if (!tree->GetItemRect(row, &r, 1))
+            return QPoint(-1, -1);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    // An individual with a located fact of its own.
+    CIndRec *PersonWithLocatedFact(CDataNode **fact) const
+    {
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+            for (CDataNode *c = n->GetFirstChild(); c; c = c->GetNextSibling())
+                if (c->GetFieldType() && c->GetFieldType()->IsFact() && PlaceRecordOfFact(c)
+                    && PlaceRecordOfFact(c)->HasLatLong()) {
+                    *fact = c;
+                    return static_cast<CIndRec *>(n);
+                }
+        return nullptr;
+    }
+
+    // Runs the side list's context menu on the row and chooses the item with
+    // that command id; answers whether it was there and enabled.
+    bool ChooseFromMenu(QWidget *viewport, const QPoint &at, int id)
+    {
+        bool found = false;
+        QTimer::singleShot(50, [&]() {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QList<QAction *> actions = menu->actions();
+            for (int i = 0; i < actions.size(); ++i) {
+                if (actions[i]->menu())
+                    actions += actions[i]->menu()->actions();
+            }
+            for (QAction *a : actions)
+                if (a->data().toInt() == id && a->isEnabled()) {
+                    found = true;
+                    a->trigger();
+                }
+            menu->close();
+        });
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+        return found;
+    }
+
+    RecordingMapUiSink uiSink;
+};
+
+// Double-clicking a fact row's text shows that fact; the individual's own row
+// only expands or collapses. A place row shows its Place record.
+TEST_F(MapSideListTest, DoubleClicksShowTheRowInThePropertyBox)
+{
+    CDataNode *fact = nullptr;
+    CIndRec *person = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(person);
+    window->ShowAllIndividuals();
+    CTreeBox *tree = IndividualsList();
+    ASSERT_TRUE(tree);
+    CTreeBoxItem *personRow = PersonRow(tree, person);
+    ASSERT_TRUE(personRow);
+    CTreeBoxItem *factRow = tree->FindItemByData(quintptr(fact));
+    ASSERT_TRUE(factRow);
+
+    QPoint at = TextPoint(tree, factRow);
+    int part = -1;
+    ASSERT_EQ(tree->HitTest(at.x(), at.y(), &part), factRow);
+    ASSERT_EQ(part, CTreeBox::kPartText);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(uiSink.shown, QList<CDataNode *>{fact});
+
+    uiSink.shown.clear();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, TextPoint(tree, personRow));
+    EXPECT_TRUE(uiSink.shown.isEmpty());
+
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
+    ASSERT_TRUE(row);
+    at = TextPoint(box->Tree(), row);
+    QTest::mouseClick(box->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(box->Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(uiSink.shown, QList<CDataNode *>{york});
+}
+
+// The fact row's menu shows the fact or its Place record in the Property Box;
+// a person's row offers Properties; the places list's Properties shows the place.
+TEST_F(MapSideListTest, ContextMenusReachThePropertyBox)
+{
+    CDataNode *fact = nullptr;
+    CIndRec *person = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(person);
+    window->ShowAllIndividuals();
+    CTreeBox *tree = IndividualsList();
+    CTreeBoxItem *personRow = PersonRow(tree, person);
+    CTreeBoxItem *factRow = tree->FindItemByData(quintptr(fact));
+    ASSERT_TRUE(factRow);
+    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 33636));
+    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 1004));
+    EXPECT_FALSE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 32802));   // not on a fact row
+    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, personRow), 32802));
+    EXPECT_EQ(uiSink.shown, (QList<CDataNode *>{fact, PlaceRecordOfFact(fact), person}));
+
+    // With two rows selected the single-row items are greyed.
+    tree->SelectItem(factRow, true, true);
+    tree->SetItemSelected(personRow, true, false);
+    uiSink.shown.clear();
+    EXPECT_FALSE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 33636));
+    EXPECT_TRUE(uiSink.shown.isEmpty());
+
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
+    box->Tree()->SelectItem(row, true, true);
+    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), 32802));
+    EXPECT_EQ(uiSink.shown, QList<CDataNode *>{york});
+}
+
+// A row dragged out offers the node-list format with the fact (individuals
+// list) or the Place record (places list); a person's row gives no data.
+TEST_F(MapSideListTest, DraggingARowOutOffersItsNode)
+{
+    QList<QByteArray> dragged;
+    SetMapListDragRunner([&](QWidget *, QMimeData *data) {
+        dragged.append(data->data(UtClipboardFormatName(kClipDataNodeList)));
+        delete data;
+    });
+    auto dragFrom = [&](CTreeBox *tree, CTreeBoxItem *row) {
+        const QPoint at = TextPoint(tree, row);
+        const qsizetype before = dragged.size();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(tree->viewport(), at + QPoint(2, 1));   // not far enough yet
+        EXPECT_EQ(dragged.size(), before);
+        QTest::mouseMove(tree->viewport(), at + QPoint(QApplication::startDragDistance() + 5, 4));
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(QApplication::startDragDistance() + 5, 4));
+    };
+    auto nodeOf = [](const QByteArray &bytes) -> CDataNode * {
+        if (bytes.size() != int(sizeof(qint32) + sizeof(quintptr)))
+            return nullptr;
+        qint32 count = 0;
+        quintptr raw = 0;
+        memcpy(&count, bytes.constData(), sizeof(count));
+        memcpy(&raw, bytes.constData() + sizeof(count), sizeof(raw));
+        return count == 1 ? reinterpret_cast<CDataNode *>(raw) : nullptr;
+    };
+
+    CDataNode *fact = nullptr;
+    CIndRec *person = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(person);
+    window->ShowAllIndividuals();
+    CTreeBox *tree = IndividualsList();
+    CTreeBoxItem *personRow = PersonRow(tree, person);
+    dragFrom(tree, tree->FindItemByData(quintptr(fact)));
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(nodeOf(dragged[0]), fact);
+    dragFrom(tree, personRow);
+    ASSERT_EQ(dragged.size(), 2);
+    EXPECT_TRUE(dragged[1].isEmpty());
+
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    dragFrom(box->Tree(), box->Tree()->FindItemByData(quintptr(york)));
+    ASSERT_EQ(dragged.size(), 3);
+    EXPECT_EQ(nodeOf(dragged[2]), york);
+
+    // What is dragged out of a list can be dropped on the map.
+    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+    auto *data = new QMimeData;
+    data->setData(UtClipboardFormatName(kClipDataNodeList), dragged[2]);
+    CQkMapCtrl *map = window->MapCtrl();
+    const QPoint spot(map->width() / 2, map->height() / 2);
+    {
+        CUtMessageScript script({kIdOk});
+        QDragEnterEvent enter(spot, Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &enter);
+        QDropEvent event(QPointF(spot), Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &event);
+        EXPECT_EQ(script.Count(), 1);
+    }
+    delete data;
+    MapPosition expected;
+    ASSERT_TRUE(map->ClientToPosition(QPointF(spot), &expected));
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(york->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(lat, expected.latitude, 1e-5);
+}
+
+// "Reverse Display Order" counts the name-part columns from the last part.
+TEST_F(MapSideListTest, ReverseDisplayOrderCountsPartsFromTheEnd)
+{
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    CMarkerSet *set = window->CurrentSet();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(box->Header()->GetColumn(0)->text, QStringLiteral("Part 1"));
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("York"));
+    EXPECT_EQ(box->GetCellText(row, 2), QStringLiteral("England"));
+
+    box->Tree()->SelectItem(row, true, true);
+    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), 33873));
+    EXPECT_TRUE(set->IsReverseOrder());
+    const QStringList headings{box->Header()->GetColumn(0)->text, box->Header()->GetColumn(1)->text,
+                               box->Header()->GetColumn(2)->text, box->Header()->GetColumn(3)->text};
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Last"), QStringLiteral("2nd Last"), QStringLiteral("3rd Last"),
+                                     QStringLiteral("Used")}));
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("England"));
+    EXPECT_EQ(box->GetCellText(row, 1), QStringLiteral("Yorkshire"));
+    EXPECT_EQ(box->GetCellText(row, 2), QStringLiteral("York"));
+    // A broadcast keeps the order.
+    york->SetGeocodingState(2);
+    CDataNode::BroadcastAndCommit();
+    window->OnUpdate(1);
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("England"));
+
+    set->SetReverseOrder(false);
+    EXPECT_EQ(box->Header()->GetColumn(1)->text, QStringLiteral("Part 2"));
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("York"));
+}
+
+// The last part column takes the parts that remain, in either order.
+TEST_F(MapSideListTest, TheLastPartColumnTakesTheRemainingParts)
+{
+    Prefs::atomListPlaceCols = 2;
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"))));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("York"));
+    EXPECT_EQ(box->GetCellText(row, 1), QStringLiteral("Yorkshire, England"));
+    window->CurrentSet()->SetReverseOrder(true);
+    EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("England"));
+    EXPECT_EQ(box->GetCellText(row, 1), QStringLiteral("York, Yorkshire"));
+    EXPECT_EQ(box->Header()->GetColumn(1)->text, QStringLiteral("2nd Last"));
+}
+
+// A fact the individual witnesses is listed under it, shows on the map, and
+// goes when the witness link is deleted.
+TEST_F(MapSideListTest, WitnessedFactsAreListed)
+{
+    CDataNode *fact = nullptr;
+    CIndRec *owner = PersonWithLocatedFact(&fact);
+    ASSERT_TRUE(owner);
+    CIndRec *witness = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !witness; n = n->GetNextSibling())
+        if (n != owner)
+            witness = static_cast<CIndRec *>(n);
+    ASSERT_TRUE(witness);
+    auto *link = dynamic_cast<CWitnessLinkNode *>(fact->AddChildOfType(TypeId::Witness));
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->LinkIndividual(witness));
+    CDataNode::BroadcastAndCommit();
+
+    window->BeginIndividualsSet(QStringLiteral("Witness"));
+    window->AddIndividual(witness);
+    window->EndIndividualsSet();
+    CTreeBox *tree = IndividualsList();
+    CTreeBoxItem *personRow = PersonRow(tree, witness);
+    ASSERT_TRUE(personRow);
+    CTreeBoxItem *witnessed = nullptr;
+    for (CTreeBoxItem *c = personRow->firstChild; c; c = c->nextSibling)
+        if (reinterpret_cast<CDataNode *>(c->data) == fact)
+            witnessed = c;
+    ASSERT_TRUE(witnessed);
+    EXPECT_EQ(witnessed->key, 3u);
+    EXPECT_TRUE(witnessed->text.startsWith(QStringLiteral("Witness: "))) << witnessed->text.toStdString();
+    QString ownerName;
+    owner->GetDisplayText(ownerName);
+    EXPECT_TRUE(witnessed->text.contains(ownerName.trimmed())) << witnessed->text.toStdString();
+    EXPECT_EQ(witnessed->checkValue, MapRowState::Checked);
+    bool onMap = false;
+    for (const auto &e : window->CurrentSet()->MarkerArray())
+        onMap = onMap || e->facts.contains(fact);
+    EXPECT_TRUE(onMap);
+
+    fact->DeleteChild(link);
+    CDataNode::BroadcastAndCommit();
+    window->OnUpdate(1);
+    for (CTreeBoxItem *c = personRow->firstChild; c; c = c->nextSibling)
+        EXPECT_NE(c->key, 3u);
+}
+
+} // namespace MapWindowTests
+
+namespace MapWindowTests {
+using namespace MapTest;
+
+class MapBalloonTest : public MapSideListTest
+{
+protected:
+    void SetUp() override
+    {
+        CMapBalloon::ResetSharedSize();
+        MapSideListTest::SetUp();
+    }
+
+    // Opens the balloon of the marker of the place.
+    CMapBalloon *OpenBalloon(CPlaRec *place)
+    {
+        CQkMapCtrl *map = window->MapCtrl();
+        for (int i = 0; i < map->Markers().Count(); ++i)
+            if (static_cast<CMarkerRec *>(map->Markers().At(i).userData)->place == place) {
+                map->ShowBalloonAtMarker(i);
+                break;
+            }
+        return window->Balloon()->isVisible() ? window->Balloon() : nullptr;
+    }
+
+    QAction *MenuAction(CMapBalloon *balloon, int id)
+    {
+        for (QAction *a : balloon->PlaceMenu()->actions())
+            if (a->data().toInt() == id)
+                return a;
+        return nullptr;
+    }
+};
+
+// The first balloon is 5/4 of the smallest; the grip enlarges it, centred on
+// its marker, never below the smallest size; later balloons keep the size.
+TEST_F(MapBalloonTest, TheGripResizesAroundTheMarkerAndTheSizeIsShared)
+{
+    window->resize(1300, 900);
+    window->ShowAllPlaces();
+    window->MapCtrl()->SetZoom(5, false);
+    window->MapCtrl()->SetCenter(MapPosition(-1.5, 53.8), false);
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CMapBalloon *balloon = OpenBalloon(york);
+    ASSERT_TRUE(balloon);
+    const QSize minimum = CMapBalloon::MinimumBalloonSize();
+    EXPECT_EQ(balloon->size(), QSize(minimum.width() * 5 / 4, minimum.height() * 5 / 4));
+    const QPoint tip = balloon->Point();
+    EXPECT_NEAR(balloon->geometry().center().x(), tip.x(), 1) << "centred on the marker";
+    // The pointer's tip is part of the balloon's shape and touches the marker.
+    EXPECT_TRUE(balloon->mask().contains(balloon->mapFrom(window.get(), tip) + QPoint(0, balloon->PointerBelow() ? -2 : 2)));
+    EXPECT_FALSE(balloon->mask().contains(QPoint(0, 0)));
+
+    const QRect grip = balloon->GripRect();
+    const QPoint press = grip.center();
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(balloon, press + QPoint(40, 30));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, press + QPoint(40, 30));
+    const QSize grown = balloon->size();
+    EXPECT_EQ(grown.width(), minimum.width() * 5 / 4 + 80);   // both sides move: it stays centred
+    EXPECT_EQ(grown.height(), minimum.height() * 5 / 4 + 30);
+    EXPECT_NEAR(balloon->geometry().center().x(), tip.x(), 1);
+    EXPECT_EQ(CMapBalloon::SharedSize(), grown);
+
+    // Far smaller than allowed: the smallest balloon.
+    const QPoint press2 = balloon->GripRect().center();
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, press2);
+    QTest::mouseMove(balloon, press2 - QPoint(400, 400));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, press2 - QPoint(400, 400));
+    EXPECT_EQ(balloon->size(), minimum);
+
+    // Near the window's bottom edge the balloon sits above its marker, the
+    // pointer underneath; growing it keeps the pointer on the marker.
+    CMarkerRec *element = balloon->Element();
+    const QPoint low(window->width() / 2, window->height() - 20);
+    balloon->ShowAt(element, low);
+    ASSERT_TRUE(balloon->PointerBelow());
+    EXPECT_EQ(balloon->geometry().bottom() + 1, low.y());
+    const QPoint press3 = balloon->GripRect().center();
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, press3);
+    QTest::mouseMove(balloon, press3 + QPoint(0, 20));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, press3 + QPoint(0, 20));
+    EXPECT_EQ(balloon->height(), minimum.height() + 20);
+    EXPECT_EQ(balloon->geometry().bottom() + 1, low.y());
+    balloon->ShowAt(element, tip);
+    QTest::mousePress(balloon, Qt::LeftButton, Qt::NoModifier, balloon->GripRect().center());
+    QTest::mouseMove(balloon, balloon->GripRect().center() - QPoint(400, 400));
+    QTest::mouseRelease(balloon, Qt::LeftButton, Qt::NoModifier, balloon->GripRect().center());
+
+    // The next balloon has the size last chosen.
+    window->CloseBalloon();
+    CMapBalloon *again = OpenBalloon(FindPlaceRecordByText(QStringLiteral("Skipton, Yorkshire, England")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), minimum);
+}
+
+// The balloon's links to the Property Box and to the side list.
+TEST_F(MapBalloonTest, TheBalloonShowsThePlaceAndEventsInThePropertyBox)
+{
+    window->ShowAllIndividuals();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CMapBalloon *balloon = OpenBalloon(york);
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->Mode(), 1);
+    auto *box = balloon->findChild<QToolButton *>(QStringLiteral("33636"));
+    auto *find = balloon->findChild<QToolButton *>(QStringLiteral("33808"));
+    ASSERT_TRUE(box && find);
+    EXPECT_FALSE(box->isEnabled());   // no current row yet
+    ASSERT_GE(balloon->List()->count(), 1);
+    balloon->List()->setCurrentRow(0);
+    auto *fact = static_cast<CDataNode *>(balloon->List()->item(0)->data(Qt::UserRole).value<void *>());
+    ASSERT_TRUE(fact);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(find->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    // Double-clicking an event does the same.
+    const QRect itemRect = balloon->List()->visualItemRect(balloon->List()->item(0));
+    QTest::mouseClick(balloon->List()->viewport(), Qt::LeftButton, Qt::NoModifier, itemRect.center());
+    QTest::mouseDClick(balloon->List()->viewport(), Qt::LeftButton, Qt::NoModifier, itemRect.center());
+    // The place link and the menu's "Show Place in Property Box" show the place.
+    auto *title = balloon->findChild<QLabel *>(QStringLiteral("2848"));
+    emit title->linkActivated(QStringLiteral("place"));
+    MenuAction(balloon, 3002)->trigger();
+    EXPECT_EQ(uiSink.shown, (QList<CDataNode *>{fact, fact, york, york}));
+
+    // "Find Event in List" selects the event's row in the side list.
+    QTest::mouseClick(find, Qt::LeftButton);
+    CTreeBox *tree = IndividualsList();
+    CTreeBoxItem *selected = tree->GetNextSelectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(reinterpret_cast<CDataNode *>(selected->data), fact);
+
+    // Listing all events at the place.
+    ASSERT_TRUE(balloon->isVisible() || OpenBalloon(york));
+    balloon = window->Balloon();
+    EXPECT_TRUE(MenuAction(balloon, 3003)->isChecked());
+    QAction *all = MenuAction(balloon, 3004);   // the menu is built afresh each time
+    ASSERT_TRUE(all);
+    all->trigger();
+    EXPECT_EQ(balloon->Mode(), 2);
+    EXPECT_TRUE(MenuAction(balloon, 3004)->isChecked());
+}
+
+// For a set of Place records the balloon lists all events and cannot list
+// only selected ones; "Centre Map Here" centres the map once the menu is gone.
+TEST_F(MapBalloonTest, PlaceSetsListAllEventsAndTheMapCentres)
+{
+    window->ShowAllPlaces();
+    CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
+    CMapBalloon *balloon = OpenBalloon(york);
+    ASSERT_TRUE(balloon);
+    EXPECT_EQ(balloon->Mode(), 2);
+    EXPECT_FALSE(MenuAction(balloon, 3003)->isEnabled());
+    EXPECT_FALSE(balloon->findChild<QToolButton *>(QStringLiteral("33808"))->isEnabled());
+    MenuAction(balloon, 3006)->trigger();
+    QTest::qWait(20);
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(york->GetLatLong(&lat, &lon));
+    EXPECT_NEAR(window->MapCtrl()->Centre().latitude, lat, 1e-6);
+    EXPECT_NEAR(window->MapCtrl()->Centre().longitude, lon, 1e-6);
 }
 
 } // namespace MapWindowTests

@@ -1,0 +1,22 @@
+#pragma once
+
+// CMapUiSink: what the Map Window asks of the application. The map's windows
+// sit below the application shell, so they reach its Property Box only through
+// this interface, registered at start-up. Without a registration nothing is
+// shown.
+
+class CDataNode;
+
+class CMapUiSink
+{
+public:
+    virtual ~CMapUiSink() = default;
+    // Opens the Property Box on the record (or on the record that owns the
+    // field, with that field chosen).
+    virtual void ShowInPropertyBox(CDataNode *node) = 0;
+};
+
+// Not owned; null resets to the default, which shows nothing.
+void SetMapUiSink(CMapUiSink *sink);
+// Never null.
+CMapUiSink &GetMapUiSink();
