@@ -32,8 +32,7 @@ struct CWebGenerateResult
 // The site folder gets a trailing separator when it lacks one. The home page
 // is written as <site folder>/<the settings' home page name or "index">.html,
 // the page every menu bar links to; homePagePath should name that same file.
-// False with the
-// reason in error (may be empty); cancelled is set when the user cancelled.
+// False with the reason in error (may be empty); cancelled is set when the user cancelled.
 bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, const QString &siteFolder,
                      const QString &homePagePath, QString &error, bool &cancelled,
                      CUtProgressSink *progress = nullptr, CWebProgressText *steps = nullptr,

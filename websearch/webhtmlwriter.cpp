@@ -4,11 +4,13 @@
 #include "websearch/webtocitem.h"
 
 #include "core/startup.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
 #include "model/records/plarec.h"
 #include "model/schema/customtypes.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
@@ -429,7 +431,7 @@ QString CNewRptFormatterHtml::FactsTable(const CRecordNode *record, bool basicOn
         const CTypeNode *t = c->GetFieldType();
         if (!t || !t->IsFact() || c->IsDeleted())
             continue;
-        if (m_privacy.hidePrivateFacts && WebRecordHasFlag(c, m_privateFlag))
+        if (m_privacy.hidePrivateFacts && FactHasQualifier(c, TypeId::QualPrivate))
             continue;
         const QString tag = t->GetTagText();
         // Basic details: the birth and death facts only.

@@ -5,6 +5,7 @@
 #include "websearch/tests/webfixture.h"
 
 #include "core/startup.h"
+#include "model/records/extfact.h"
 #include "model/records/famrec.h"
 
 #include <QDir>
@@ -303,6 +304,34 @@ TEST_F(WebSiteTest, PrivateIndividualsAreLeftOut)
     EXPECT_FALSE(dir.exists(QStringLiteral("ind2.html")));
     for (const QString &name : dir.entryList({QStringLiteral("*.html")}))
         EXPECT_FALSE(ReadText(dir.filePath(name)).contains(QStringLiteral("Secret"))) << name.toStdString();
+}
+
+// Private facts and the details of basic-details individuals stay off the pages.
+TEST_F(WebSiteTest, PrivateFactsAndBasicDetailsAreHidden)
+{
+    ASSERT_TRUE(ReadWebGedcom("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n1 BIRT\n2 DATE 1900\n"
+                              "1 OCCU Hidden job\n2 _FLGS\n3 _PRIVATE Y\n1 RESI\n2 PLAC Openly\n"
+                              "0 @I2@ INDI\n1 NAME Liv /Lee/\n1 _FLGS\n2 __LIVING Y\n1 BIRT\n2 DATE 1990\n"
+                              "1 OCCU Living job\n0 TRLR\n"));
+    ASSERT_TRUE(FactHasQualifier(Individual(1)->FindChild(TypeId::OCCU), TypeId::QualPrivate));
+    ASSERT_NE(Individual(2)->FindChild(TypeId::Flags), nullptr);
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    ASSERT_TRUE(Generate(s)) << error.toStdString();
+    const QString ann = ReadText(site + QStringLiteral("/ind1.html"));
+    EXPECT_FALSE(ann.contains(QStringLiteral("Hidden job")));
+    EXPECT_TRUE(ann.contains(QStringLiteral("Openly")));
+    const QString liv = ReadText(site + QStringLiteral("/ind2.html"));
+    EXPECT_FALSE(liv.contains(QStringLiteral("Living job")));
+    EXPECT_TRUE(liv.contains(QStringLiteral("1990")));
+
+    s.hidePrivateFacts = false;
+    s.basicDetailsOnly = false;
+    QDir(site).removeRecursively();
+    ASSERT_TRUE(Generate(s)) << error.toStdString();
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/ind1.html")).contains(QStringLiteral("Hidden job")));
+    EXPECT_TRUE(ReadText(site + QStringLiteral("/ind2.html")).contains(QStringLiteral("Living job")));
 }
 
 // A logo that cannot be copied asks; Cancel stops the run as cancelled.
