@@ -3,6 +3,8 @@
 #include "websearch/webtocitem.h"
 #include "websearch/tests/webfixture.h"
 
+#include "report/engine/newreport.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -411,3 +413,57 @@ TEST_F(WebFeaturedTest, BuildFeaturedListSkipsMissingAndPrivate)
 }
 
 } // namespace WebSettingsTests
+
+namespace WebTocReportTests {
+using namespace WebTest;
+
+class WebTocReportTest : public WebModelTest
+{
+};
+
+// The item's ids follow the report's record entries in order; entries
+// without a record and other kinds are ignored; the record kind stays.
+TEST_F(WebTocReportTest, UpdateFromReportTakesTheRecordEntries)
+{
+    ASSERT_TRUE(ReadWebGedcom("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /One/\n0 @I2@ INDI\n1 NAME B /Two/\n0 TRLR\n"));
+    CNewReport report(0, QStringLiteral("R"), 0);
+    report.AppendEntry(new CNewRptEntry(CNewRptEntry::kSubject, Individual(2)));
+    report.AppendEntry(new CNewRptEntry(CNewRptEntry::kSpecial));
+    report.AppendEntry(new CNewRptEntry(CNewRptEntry::kSubject));
+    report.AppendEntry(new CNewRptEntry(CNewRptEntry::kSubject, Individual(1)));
+    CWebTocRpt item;
+    item.recordKind = 3;
+    item.recordIds = {9};
+    item.UpdateFromReport(report);
+    EXPECT_EQ(item.recordIds, (QList<int>{2, 1}));
+    EXPECT_EQ(item.recordKind, 3);
+
+    CNewReport empty(0, QStringLiteral("E"), 0);
+    item.UpdateFromReport(empty);
+    EXPECT_TRUE(item.recordIds.isEmpty());
+    EXPECT_EQ(item.recordKind, 3);
+}
+
+TEST(WebTocReport, CustomSuffixDroppedOnlyForCustomAndPluginItems)
+{
+    const struct
+    {
+        int kind;
+        const char *name;
+        const char *definition;
+        int location;
+    } cases[] = {
+        {CWebTocItem::kStandardReport, "Desc (custom)", "Desc (custom)", 0},
+        {CWebTocItem::kCustomReport, "Desc (CUSTOM)", "Desc", 1},
+        {CWebTocItem::kPluginReport, "Plug (custom)", "Plug", 2},
+        {CWebTocItem::kCustomReport, "Plain", "Plain", 1},
+    };
+    for (const auto &c : cases) {
+        CWebTocRpt item(c.kind);
+        item.reportName = QString::fromLatin1(c.name);
+        EXPECT_EQ(item.DefinitionName(), QString::fromLatin1(c.definition)) << c.name;
+        EXPECT_EQ(item.LocationKind(), c.location) << c.name;
+    }
+}
+
+} // namespace WebTocReportTests

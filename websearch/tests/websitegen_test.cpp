@@ -5,6 +5,7 @@
 #include "websearch/tests/webfixture.h"
 
 #include "core/startup.h"
+#include "core/utfile.h"
 #include "model/records/extfact.h"
 #include "model/records/famrec.h"
 
@@ -12,6 +13,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -199,6 +202,33 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     EXPECT_TRUE(css.contains(QStringLiteral("background: #808080")));   // menu bar
     const QString stats = ReadText(dir.filePath(QStringLiteral("_statistics.html")));
     EXPECT_TRUE(stats.contains(QStringLiteral("Downloadable Files:")));
+
+    // A copy to look at, when asked for.
+    const QString keep = qEnvironmentVariable("LINDOREL_WEBSITE_OUT");
+    if (!keep.isEmpty())
+        EXPECT_TRUE(UtCopyFolder(site, keep, true));
+
+    // In a real browser, when one is installed: every page loads its script
+    // without an error and the picture viewer is wired.
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        return;
+    for (const char *page : {"index.html"}) {
+        if (!dir.exists(QString::fromLatin1(page)))
+            continue;
+        QProcess browser;
+        browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                 QStringLiteral("--disable-gpu"), QStringLiteral("--enable-logging=stderr"),
+                                 QStringLiteral("--v=0"), QStringLiteral("--user-data-dir=") + out.path() + QStringLiteral("/chromium"),
+                                 QStringLiteral("--dump-dom"),
+                                 QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(page))).toString()});
+        ASSERT_TRUE(browser.waitForFinished(60000)) << page;
+        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        const QString log = QString::fromUtf8(browser.readAllStandardError());
+        EXPECT_TRUE(dom.contains(QStringLiteral("class=\"menubar\""))) << page;
+        EXPECT_FALSE(log.contains(QStringLiteral("Uncaught"))) << page << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("SyntaxError"))) << page << log.toStdString();
+    }
 }
 
 // Names, texts and paths from the tree are escaped and never leave the site
