@@ -110,17 +110,22 @@ bool WebPlacePicture(const QString &source, const QString &target, int mode, int
     QImage image = reader.read();
     if (image.isNull())
         return false;
+    bool copy = mode == 1;
     if (mode == 0 && w > 0 && h > 0 && (image.width() > w || image.height() > h))
         image = image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     else if (mode == 2 && w > 0 && h > 0)
         image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (mode == 1) {
+    else if (QFileInfo(source).suffix().compare(QFileInfo(target).suffix(), Qt::CaseInsensitive) == 0)
+        copy = true;   // a picture that already fits keeps its own file (and its animation)
+    if (copy) {
         QFile::remove(target);
         if (!QFile::copy(source, target))
             return false;
     } else {
         const QString suffix = QFileInfo(target).suffix().toLower();
-        const char *format = suffix == QLatin1String("png") ? "PNG" : suffix == QLatin1String("gif") ? "PNG" : "JPG";
+        // Qt writes no GIF: a resized GIF is stored as PNG data, which browsers
+        // recognise by its contents whatever the name says.
+        const char *format = suffix == QLatin1String("png") || suffix == QLatin1String("gif") ? "PNG" : "JPG";
         if (!image.save(target, format, 90))
             return false;
     }

@@ -405,3 +405,47 @@ TEST(WebSafeName, KeepsOnlyABareFileName)
 }
 
 } // namespace WebSiteGenTests
+
+namespace WebPictureTests {
+
+// Fitting only shrinks, keeping the aspect ratio; a chosen size is exact; a
+// copy (or a picture that already fits, same kind) keeps the file's bytes.
+TEST(WebPlacePicture, ModesGiveTheExpectedSizes)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    const QString small = dir.filePath(QStringLiteral("small.png"));
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(big, "PNG"));
+    ASSERT_TRUE(image.scaled(100, 50).save(small, "PNG"));
+    const struct
+    {
+        const QString *source;
+        const char *target;
+        int mode, w, h;
+        int outW, outH;
+        bool sameBytes;
+    } cases[] = {
+        {&big, "a.png", 0, 640, 480, 640, 480, false},
+        {&big, "b.jpg", 0, 400, 400, 400, 300, false},
+        {&big, "c.png", 2, 120, 90, 120, 90, false},
+        {&big, "d.png", 1, 0, 0, 800, 600, true},
+        {&small, "e.png", 0, 640, 480, 100, 50, true},
+        {&small, "f.jpg", 0, 640, 480, 100, 50, false},
+    };
+    for (const auto &c : cases) {
+        const QString target = dir.filePath(QString::fromLatin1(c.target));
+        int w = 0, h = 0;
+        ASSERT_TRUE(WebPlacePicture(*c.source, target, c.mode, c.w, c.h, &w, &h)) << c.target;
+        EXPECT_EQ(w, c.outW) << c.target;
+        EXPECT_EQ(h, c.outH) << c.target;
+        const QImage written(target);
+        EXPECT_EQ(written.size(), QSize(c.outW, c.outH)) << c.target;
+        EXPECT_EQ(TestFiles::ReadBytes(target) == TestFiles::ReadBytes(*c.source), c.sameBytes) << c.target;
+    }
+    EXPECT_FALSE(WebPlacePicture(dir.filePath(QStringLiteral("none.png")), dir.filePath(QStringLiteral("x.png")), 0,
+                                 10, 10, nullptr, nullptr));
+}
+
+} // namespace WebPictureTests
