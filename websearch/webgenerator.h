@@ -1,0 +1,43 @@
+#pragma once
+
+// GenerateWebSite: turns one website or CD/DVD package into a folder of static
+// pages: home, contact, one page per featured individual or family, one page
+// per table-of-contents item, statistics, index of names, the style sheet, the
+// logo and, for pop-up pictures, our picture viewer ("lytebox.js" and
+// "lytebox.css"). Runs on the caller's thread; the progress sink (may be null)
+// shows the steps and its Cancel is read between pages.
+
+#include <QString>
+
+class CUtProgressSink;
+class CWebPackageSettings;
+
+// Step texts of a run, for a progress window that shows them.
+class CWebProgressText
+{
+public:
+    virtual ~CWebProgressText() = default;
+    virtual void SetStepText(const QString &text) = 0;
+};
+
+struct CWebGenerateResult
+{
+    int pages = 0;
+    int pictures = 0;
+    int downloads = 0;
+    int featured = 0;
+    int others = 0;
+};
+
+// The site folder gets a trailing separator when it lacks one. The home page
+// is written as <site folder>/<the settings' home page name or "index">.html,
+// the page every menu bar links to; homePagePath should name that same file.
+// False with the reason in error (may be empty); cancelled is set when the user cancelled.
+bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, const QString &siteFolder,
+                     const QString &homePagePath, QString &error, bool &cancelled,
+                     CUtProgressSink *progress = nullptr, CWebProgressText *steps = nullptr,
+                     CWebGenerateResult *figures = nullptr);
+
+// Whether the primary page report is family-based: the definition's type when
+// it can be read, else its name (a "Family Group Sheet" is family-based).
+bool WebPrimaryIsFamilyBased(const QString &reportName);
