@@ -75,7 +75,10 @@ int CRtNode::AbsGeneration() const
 
 void CRtNode::Measure()
 {
-    const QSize s = GetRtBoxMeasurer().MeasureBox(*this, tree->group->Options());
+    CRtBoxMeasurer &measurer = GetRtBoxMeasurer();
+    const QSize s = measurer.MeasureBox(*this, tree->group->Options());
+    extents = RtMargins{};
+    measurer.MeasureExtents(*this, tree->group->Options(), extents);
     width = s.width();
     height = s.height();
     rect.right = rect.left + width;
