@@ -72,10 +72,10 @@ QString DiagramIconsFolder()
 void CTO_AccentSet::Init()
 {
     enabled.fill(false);
-    textColour = 0;
+    textColour = qRgb(0, 0, 0);
     fillColour = qRgb(255, 255, 255);
     noFill = false;
-    lineColour = 0;
+    lineColour = qRgb(0, 0, 0);
     lineWidth = 2;
     lineType = 0;
     boxShape = kShapeRounded;
@@ -688,14 +688,19 @@ void CTO_CondSetExpr::CopyFrom(const CTO_CondSetExpr &o)
 bool CTO_CondSetExpr::SetExpression(const QString &text)
 {
     m_expr->Clear();
-    if (text.trimmed().isEmpty())
+    m_text = text.trimmed();
+    if (m_text.isEmpty())
         return true;
-    return m_expr->Parse(text.trimmed());
+    if (!m_expr->Parse(m_text)) {
+        m_expr->Clear();   // kept as text, matches nothing
+        return false;
+    }
+    return true;
 }
 
 QString CTO_CondSetExpr::ExpressionText() const
 {
-    return m_expr->Kind() == CQkDataExpr::Empty ? QString() : m_expr->GetStoredText();
+    return m_expr->Kind() == CQkDataExpr::Empty ? m_text : m_expr->GetStoredText();
 }
 
 CTO_AccentSet *CTO_CondSetExpr::Match(CDataNode *record)
@@ -827,7 +832,7 @@ void CTO_CondSetList::ApplyFeaturePreset(int preset, int variant)
         b->features[1].boxShape = kShapeTwoStep;
         CTO_AccentSet &sp = b->features[3];
         sp.enabled[kFeatTextColour] = sp.enabled[kFeatFill] = true;
-        sp.textColour = 0;
+        sp.textColour = qRgb(0, 0, 0);
         sp.noFill = true;
         sp.enabled[kFeatShape] = sp.enabled[kFeatShadow] = true;
         sp.boxShape = kShapeRounded;

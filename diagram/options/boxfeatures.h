@@ -72,17 +72,17 @@ public:
     static QString GetShadowName(int position);
 
     std::array<bool, kFeatCount> enabled{};
-    QRgb textColour = 0;
-    QRgb fillColour = 0;
+    QRgb textColour = qRgb(0, 0, 0);
+    QRgb fillColour = qRgb(255, 255, 255);
     bool noFill = false;
-    QRgb lineColour = 0;
+    QRgb lineColour = qRgb(0, 0, 0);
     int lineWidth = 2;       // quarter points
     int lineType = 0;        // 1 dotted
     int boxShape = kShapeRounded;
     int cornerSize = 80;     // thousandths of an inch
     int indentXChoice = 0, indentYChoice = 0;   // 0 none, 1 half the corner, 2 the corner
     int shadowPosition = kShadowNone;
-    QRgb shadowColour = 0;
+    QRgb shadowColour = qRgb(82, 82, 82);
     int shadowSize = 60;     // thousandths of an inch
     QString iconPath;        // bare name (icons folder) or a full path
     int iconDpi = 250;
@@ -255,7 +255,8 @@ public:
     CTO_CondSetExpr();
     ~CTO_CondSetExpr() override;
     void CopyFrom(const CTO_CondSetExpr &other);
-    // "=..." is an expression, other text a data reference.
+    // "=..." is an expression, other text a data reference. A text that does
+    // not compile is kept (and shown) but matches nothing; false then.
     bool SetExpression(const QString &text);
     QString ExpressionText() const;
     // The feature set when the expression holds for the record (a data
@@ -270,6 +271,7 @@ public:
 
 private:
     std::unique_ptr<CQkDataExpr> m_expr;
+    QString m_text;   // as set
 };
 
 // The ordered condition sets of a diagram; always ends with the default set.
