@@ -6,6 +6,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/startup.h"
+#include "diagram/options/boxfeatures.h"
 #include "core/utpassword.h"
 #include "core/ui/messageservice.h"
 #include "richtext/richtext.h"
@@ -378,6 +379,14 @@ void RegisterAppModelServices(CQkApp *app)
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
+    // Box icons named by bare file name live in the shared Icons folder; until
+    // that holds any, the icons installed with the program are used.
+    QString icons, program;
+    if (app && app->GetAppFolder(AppFolder::Icons, icons, false)) {
+        if (!QFileInfo(icons).isDir() && app->GetAppFolder(AppFolder::Program, program, false))
+            icons = QFileInfo(program).absolutePath() + QStringLiteral("/Icons");
+        SetDiagramIconsFolder(icons);
+    }
     RegisterAppPluginServices(app);
 }
 

@@ -10,6 +10,7 @@
 
 class CRtNode;
 class CTreeOpts;
+struct RtMargins;
 
 class CRtBoxMeasurer
 {
@@ -17,6 +18,8 @@ public:
     virtual ~CRtBoxMeasurer() = default;
     // Frame size in diagram units (width, height) for the box.
     virtual QSize MeasureBox(const CRtNode &box, const CTreeOpts &options) = 0;
+    // Room beside the frame (icons, markers); starts at zero for each measure.
+    virtual void MeasureExtents(const CRtNode &, const CTreeOpts &, RtMargins &) {}
 };
 
 void SetRtBoxMeasurer(CRtBoxMeasurer *measurer);

@@ -75,11 +75,15 @@ int CRtNode::AbsGeneration() const
 
 void CRtNode::Measure()
 {
-    const QSize s = GetRtBoxMeasurer().MeasureBox(*this, tree->group->Options());
+    CRtBoxMeasurer &measurer = GetRtBoxMeasurer();
+    const QSize s = measurer.MeasureBox(*this, tree->group->Options());
     width = s.width();
     height = s.height();
     rect.right = rect.left + width;
     rect.bottom = rect.top - height;
+    // Icons wrap at the box's width, so the extents follow the new size.
+    extents = RtMargins{};
+    measurer.MeasureExtents(*this, tree->group->Options(), extents);
 }
 
 void CRtNode::ChangeFlags(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records)

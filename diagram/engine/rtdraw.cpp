@@ -92,6 +92,8 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             p.restore();
         }
     }
+    if (personBoxes && focusBox && focusBox->visible)
+        personBoxes->DrawFocusFrame(*focusBox, p);
     if (o.showExpansionButtons) {
         p.save();
         p.setPen(solid);

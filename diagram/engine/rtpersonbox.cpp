@@ -10,25 +10,181 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
 #include <QTextLayout>
 
 #include <climits>
+
+namespace {
+
+bool PersonBoxIsRoot(const CRtNode &box)
+{
+    return (box.flags & kBoxRoot) && box.tree && !box.tree->anchor && box.tree->group
+           && box.tree == box.tree->group->mainTree.get();
+}
+
+bool PersonBoxInAnchorSet(const CRtNodeFam *fam)
+{
+    return fam && fam->set && (fam->set->flags & kSetAnchor);
+}
+
+} // namespace
 
 int RtBoxCategory(const CRtNode &box)
 {
     switch (box.GetBoxKind()) {
     case kBoxAncestor: return 1;
-    case kBoxSpouse: return 3;
+    case kBoxSpouse: {
+        const auto &sp = static_cast<const CRtNodeSpoz &>(box);
+        return PersonBoxInAnchorSet(sp.owner) ? 5 : 3;
+    }
     case kBoxFamily: {
         const auto &fam = static_cast<const CRtNodeFam &>(box);
-        if (fam.set && !fam.set->boxes.empty() && fam.set->boxes.front().get() != &fam)
+        if (PersonBoxInAnchorSet(&fam))
+            return 5;
+        if (fam.flags & kBoxRoot)
+            return 2;
+        if (!fam.current)
             return 4;
+        return fam.generation == 0 && fam.tree && fam.tree->otherFamilies ? 4 : 2;
+    }
+    default: return -1;
+    }
+}
+
+int RtBoxSex(const CDataNode *record)
+{
+    if (!record)
+        return 3;
+    const auto *ind = dynamic_cast<const CIndRec *>(record);
+    if (!ind)
         return 2;
+    const int sex = ind->GetSex();
+    return sex == kSexMale ? 0 : sex == kSexFemale ? 1 : 2;
+}
+
+void RtResolveFeatures(const CRtNode &box, const CTreeOpts &o, CRtBoxFeatures &f, bool screen)
+{
+    f.record = box.GetRecord();
+    if (box.GetBoxKind() == kBoxFamily)
+        f.family = static_cast<const CRtNodeFam &>(box).family;
+    else if (box.GetBoxKind() == kBoxSpouse) {
+        const auto &sp = static_cast<const CRtNodeSpoz &>(box);
+        f.family = sp.owner ? sp.owner->family : nullptr;
     }
-    default: return 2;
+    f.sex = f.record ? RtBoxSex(f.record) : 3;
+    const CRtTreeGroup *group = box.tree ? box.tree->group : nullptr;
+    f.category = RtBoxCategory(box);
+    switch (box.GetBoxKind()) {
+    case kBoxAncestor:
+        f.topAligned = group ? group->ancestorAligned : true;
+        f.isRoot = PersonBoxIsRoot(box);
+        break;
+    case kBoxSpouse:
+        f.topAligned = group ? group->descendantAligned : true;
+        f.proxySpouse = f.category == 5;
+        f.isRoot = f.category != 5 && PersonBoxIsRoot(box);
+        break;
+    case kBoxFamily:
+        f.topAligned = group ? group->descendantAligned : true;
+        f.isRoot = f.category != 5 && (box.flags & kBoxRoot) && PersonBoxIsRoot(box);
+        break;
+    default: f.topAligned = true; break;
     }
+    CTO_AccentSet &m = f.features;
+    if (box.settings && box.settings->ownFeatures)
+        m.MergeFrom(*box.settings->ownFeatures);
+    // The rule lookups are read-only; they are not const only because they
+    // hand out the sets the options page edits.
+    auto &rules = const_cast<CTO_CondSetList &>(o.featureRules);
+    for (auto &cs : rules.sets) {
+        switch (cs->Type()) {
+        case kCondDefault: m.MergeFrom(static_cast<CTO_CondSetDef &>(*cs).features); break;
+        case kCondBox:
+            if (CTO_AccentSet *a = static_cast<CTO_CondSetBox &>(*cs).GetForBox(f.category, f.isRoot, f.proxySpouse))
+                m.MergeFrom(*a);
+            break;
+        case kCondSex: m.MergeFrom(*static_cast<CTO_CondSetSex &>(*cs).GetForSex(f.record ? f.sex : 2)); break;
+        case kCondGen:
+            if (CTO_AccentSet *a = static_cast<CTO_CondSetGen &>(*cs).GetForGeneration(box.AbsGeneration()))
+                m.MergeFrom(*a);
+            break;
+        case kCondFlag:
+            if (f.record)
+                m.MergeFrom(static_cast<CTO_CondSetFlg &>(*cs).Resolve(f.record));
+            break;
+        case kCondExpr:
+            if (CTO_AccentSet *a = static_cast<CTO_CondSetExpr &>(*cs).Match(f.record))
+                m.MergeFrom(*a);
+            break;
+        default: break;
+        }
+    }
+    m.Prepare(o.logicalDpi > 0 ? o.logicalDpi : 300);
+    f.pen = m.enabled[kFeatLine] ? m.pens[screen ? 0 : 1] : QPen(Qt::NoPen);
+}
+
+QPainterPath RtBoxShapePath(const QRect &rect, int shape, int c)
+{
+    // Built with y up, as the shapes are defined, then flipped into the
+    // painter's frame.
+    const int l = rect.left(), r = rect.left() + rect.width();
+    const int t = -rect.top(), b = -(rect.top() + rect.height());
+    QPainterPath path;
+    auto polygon = [&path](std::initializer_list<QPoint> pts) {
+        QPolygon poly;
+        for (const QPoint &pt : pts)
+            poly << QPoint(pt.x(), -pt.y());
+        path.addPolygon(poly);
+        path.closeSubpath();
+    };
+    const int h = c / 2;
+    switch (shape) {
+    case kShapeRectangle: path.addRect(QRectF(rect.left(), rect.top(), rect.width(), rect.height())); break;
+    case kShapeRounded: {
+        const qreal rad = std::min<qreal>(c, std::min(rect.width(), rect.height()) / 2.0);
+        path.addRoundedRect(QRectF(rect.left(), rect.top(), rect.width(), rect.height()), rad, rad);
+        break;
+    }
+    case kShapeBevelled: {
+        const int ex = std::min(c, (r - l) / 2), ey = std::min(c, (t - b) / 2);
+        polygon({{l + ex, t}, {r - ex, t}, {r, t - ey}, {r, b + ey}, {r - ex, b}, {l + ex, b}, {l, b + ey},
+                 {l, t - ey}, {l + ex, t}});
+        break;
+    }
+    case kShapeOneStep: {
+        const int ex = std::min(h, (r - l) / 2), ey = std::min(h, (t - b) / 2);
+        polygon({{l + ex, t}, {r - ex, t}, {r - ex, t - ey}, {r, t - ey}, {r, b + ey}, {r - ex, b + ey},
+                 {r - ex, b}, {l + ex, b}, {l + ex, b + ey}, {l, b + ey}, {l, t - ey}, {l + ex, t - ey},
+                 {l + ex, t}});
+        break;
+    }
+    case kShapeTwoStep: {
+        const int ex = std::min(c, (r - l) / 2), ey = std::min(c, (t - b) / 2);
+        const int hx = ex / 2, hy = ey / 2;
+        polygon({{l + ex, t}, {r - ex, t}, {r - ex, t - hy}, {r - hx, t - hy}, {r - hx, t - ey}, {r, t - ey},
+                 {r, b + ey}, {r - hx, b + ey}, {r - hx, b + hy}, {r - ex, b + hy}, {r - ex, b},
+                 {l + ex, b}, {l + ex, b + hy}, {l + hx, b + hy}, {l + hx, b + ey}, {l, b + ey},
+                 {l, t - ey}, {l + hx, t - ey}, {l + hx, t - hy}, {l + ex, t - hy}, {l + ex, t}});
+        break;
+    }
+    default: break;   // no box
+    }
+    return path;
+}
+
+int RtHandleHalfSize(int screenDpi)
+{
+    int size = screenDpi / 16;
+    if (size % 2)
+        --size;
+    return std::max(size, 6) / 2;
 }
 
 QRect RtPainterRect(const CRtNode &box)
@@ -141,7 +297,8 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
     return out;
 }
 
-QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter) const
+QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
+                                 const QColor *colour) const
 {
     int y = area.top();
     int widest = 0;
@@ -165,7 +322,7 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
         layout.endLayout();
         if (painter) {
             painter->setFont(font);
-            painter->setPen(p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
+            painter->setPen(colour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
             for (const QTextLine &l : placed) {
                 const int w = int(std::ceil(l.naturalTextWidth()));
                 int x = area.left();
@@ -182,40 +339,275 @@ QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const 
 
 QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
 {
+    CRtBoxFeatures f;
+    RtResolveFeatures(box, o, f, screenTarget);
+    const int ix = f.features.enabled[kFeatShape] ? f.features.indentX : 0;
+    const int iy = f.features.enabled[kFeatShape] ? f.features.indentY : 0;
     const int ml = o.Dim(kDimTextMarginL), mr = o.Dim(kDimTextMarginR);
     const int mt = o.Dim(kDimTextMarginT), mb = o.Dim(kDimTextMarginB);
     const int maxBox = o.Dim(kDimMaxBoxWidth) > 0 ? o.Dim(kDimMaxBoxWidth) : INT_MAX / 4;
-    const int maxText = std::max(1, maxBox - ml - mr);
+    const int maxText = std::max(1, maxBox - 2 * ix - ml - mr);
     const std::vector<RtBoxTextPara> paras = BoxText(box);
     QSize text;
     if (paras.empty())
-        text = QSize(o.Dim(kDimStdBoxWidth) - ml - mr, o.Dim(kDimStdBoxHeight) - mt - mb);
+        text = QSize(o.Dim(kDimStdBoxWidth) - 2 * ix - ml - mr, o.Dim(kDimStdBoxHeight) - 2 * iy - mt - mb);
     else
         text = LayoutText(paras, QRect(0, 0, maxText, INT_MAX / 4), nullptr);
-    const int w = std::max({std::min(text.width(), maxText) + ml + mr, o.Dim(kDimMinBoxWidth), 1});
-    const int h = std::max({text.height() + mt + mb, o.Dim(kDimMinBoxHeight), 1});
+    const int w = std::max({std::min(text.width(), maxText) + ml + mr + 2 * ix, o.Dim(kDimMinBoxWidth), 1});
+    const int h = std::max({text.height() + mt + mb + 2 * iy, o.Dim(kDimMinBoxHeight), 1});
     return QSize(w, h);
+}
+
+void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMargins &extents)
+{
+    CRtBoxFeatures f;
+    RtResolveFeatures(box, o, f, screenTarget);
+    if (f.category == 5)
+        return;   // proxies show no icons
+    const int room = DrawIcons(box, o, f, nullptr);
+    if (f.topAligned)
+        extents.bottom += room;
+    else
+        extents.top += room;
+}
+
+const CRtPersonBoxes::Icon &CRtPersonBoxes::LoadIcon(const CTO_AccentSet &set) const
+{
+    const QString path = set.GetIconPath();
+    auto it = m_icons.find(path);
+    if (it != m_icons.end())
+        return it->second;
+    Icon icon;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive)) {
+            icon.svg = std::make_shared<QSvgRenderer>(path);
+            icon.ok = icon.svg->isValid();
+        } else {
+            QImageReader reader(path);
+            const bool png = reader.format() == "png";
+            auto image = std::make_shared<QImage>(reader.read());
+            if (!image->isNull()) {
+                icon.image = image;
+                icon.fixedSize = png;
+                icon.ok = true;
+            }
+        }
+    }
+    return m_icons.emplace(path, icon).first->second;
+}
+
+QSize CRtPersonBoxes::IconSize(const Icon &icon, const CTO_AccentSet &set, const CTreeOpts &o) const
+{
+    if (icon.fixedSize)
+        return QSize(o.Dim(kDimIconWidth), o.Dim(kDimIconHeight));
+    const int dpi = set.iconDpi > 0 ? set.iconDpi : 250;
+    const int L = o.logicalDpi > 0 ? o.logicalDpi : m_dpi;
+    return QSize(RtMulDiv(L, icon.image->width(), dpi), RtMulDiv(L, icon.image->height(), dpi));
+}
+
+int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeatures &f, QPainter *p) const
+{
+    const RtRect &R = box.rect;
+    int x = R.left;
+    int y = f.topAligned ? R.bottom : R.top;
+    int rowHeight = 0;
+    bool first = true;
+    const int gapX = o.Dim(kDimIconGapX), gapY = o.Dim(kDimIconGapY);
+    auto place = [&](const CTO_AccentSet *set) {
+        if (!set || !set->enabled[kFeatIcon])
+            return;
+        const Icon &icon = LoadIcon(*set);
+        if (!icon.ok)
+            return;
+        const QSize size = IconSize(icon, *set, o);
+        if (size.isEmpty())
+            return;
+        if (first) {
+            y = f.topAligned ? y - gapY : y + gapY;
+            first = false;
+        }
+        if (x > R.left && x + gapX + size.width() > R.right) {
+            y = f.topAligned ? y - (rowHeight + gapY) : y + rowHeight + gapY;
+            x = R.left;
+            rowHeight = size.height();
+        } else {
+            rowHeight = std::max(rowHeight, size.height());
+            if (x > R.left)
+                x += gapX;
+        }
+        if (p) {
+            // Painter frame: the icon's top edge is the layout y of its top.
+            const int top = f.topAligned ? y : y + size.height();
+            const QRectF target(x, -top, size.width(), size.height());
+            if (icon.svg) {
+                QSizeF s = icon.svg->defaultSize();
+                if (s.isEmpty())
+                    s = target.size();
+                s.scale(target.size(), Qt::KeepAspectRatio);
+                icon.svg->render(p, QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s));
+            } else {
+                QSizeF s = icon.image->size();
+                s.scale(target.size(), Qt::KeepAspectRatio);
+                p->drawImage(QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s), *icon.image);
+            }
+        }
+        x += size.width();
+    };
+    auto &rules = const_cast<CTO_CondSetList &>(o.featureRules);
+    for (auto &cs : rules.sets) {
+        switch (cs->Type()) {
+        case kCondDefault: place(&static_cast<CTO_CondSetDef &>(*cs).features); break;
+        case kCondBox: place(static_cast<CTO_CondSetBox &>(*cs).GetForBox(f.category, f.isRoot, f.proxySpouse)); break;
+        case kCondSex:
+            if (f.sex == 3 && f.record)
+                f.sex = RtBoxSex(f.record);
+            place(static_cast<CTO_CondSetSex &>(*cs).GetForSex(f.record ? f.sex : 2));
+            break;
+        case kCondGen: place(static_cast<CTO_CondSetGen &>(*cs).GetForGeneration(box.AbsGeneration())); break;
+        case kCondFlag: {
+            const auto &fs = static_cast<const CTO_CondSetFlg &>(*cs);
+            for (const CTO_AccentSetFlg *m = fs.NextMatch(f.record, nullptr); m; m = fs.NextMatch(f.record, m))
+                place(m);
+            break;
+        }
+        case kCondExpr: place(static_cast<CTO_CondSetExpr &>(*cs).Match(f.record)); break;
+        default: break;
+        }
+    }
+    if (first)
+        return 0;
+    return f.topAligned ? R.bottom - y + rowHeight : y - R.top + rowHeight;
 }
 
 void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p, const QRect &clip) const
 {
-    const QRect r = RtPainterRect(box);
-    if (!clip.isEmpty() && !box.selected && !r.intersects(clip))
+    const RtRect ext = box.GetExtentRect();
+    const QRect extent(ext.left, -ext.top, ext.right - ext.left, ext.top - ext.bottom);
+    if (!clip.isEmpty() && !box.selected && !extent.intersects(clip))
         return;
+    CRtBoxFeatures f;
+    RtResolveFeatures(box, o, f, screenTarget);
+    const CTO_AccentSet &a = f.features;
+    const QRect r = RtPainterRect(box);
+    const int shape = a.enabled[kFeatShape] ? a.boxShape : kShapeRectangle;
+    const int corner = a.enabled[kFeatShape] ? a.cornerDiameter : 0;
     p.save();
-    QColor fill = Qt::white;
+    // Shadow first, offset or grown by its size.
+    if (a.shadowBrush.style() != Qt::NoBrush && a.shadowScaled > 0 && !blackAndWhite) {
+        const int sz = a.shadowScaled;
+        QRect sr = r;
+        switch (a.shadowPosition) {
+        case 0: sr.adjust(0, sz, -sz, sz); break;
+        case 1: sr.translate(sz, sz); break;
+        case 2: sr.translate(-sz, -sz); break;
+        case 3: sr.translate(sz, -sz); break;
+        case 4: sr.adjust(0, -sz, 0, sz); break;
+        case 5: sr.adjust(-sz, 0, sz, 0); break;
+        case 6: sr.adjust(-sz, -sz, sz, sz); break;
+        default: break;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(a.shadowBrush);
+        p.drawPath(RtBoxShapePath(sr, shape, corner));
+    }
+    QBrush fill = a.enabled[kFeatFill] ? a.fillBrush : QBrush(Qt::NoBrush);
     if ((box.flags & kBoxHiddenBox) && box.tree && box.tree->group && box.tree->group->showHiddenBoxes)
-        fill = QColor(220, 220, 220);
+        fill = QColor::fromRgb(o.colours[1].colour);
     else if (box.flags & 0x2)
-        fill = QColor(255, 255, 160);   // marked by a search
-    const QPen pen = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour),
-                                   o.logicalDpi > 0 ? o.logicalDpi : m_dpi, false);
-    p.setPen(pen);
+        fill = QColor::fromRgb(o.colours[0].colour);   // marked by a search
+    else if (blackAndWhite)
+        fill = Qt::white;
+    const QPainterPath outline = RtBoxShapePath(r, shape, corner);
+    p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRect(r);
-    p.setClipRect(r, Qt::IntersectClip);
-    const QRect area = r.adjusted(o.Dim(kDimTextMarginL), o.Dim(kDimTextMarginT), -o.Dim(kDimTextMarginR),
-                                  -o.Dim(kDimTextMarginB));
-    LayoutText(BoxText(box), area, &p);
+    p.drawPath(outline);
+    // Text (and later pictures) clipped to the shape; shape 5 clips to the frame.
+    if (!outline.isEmpty())
+        p.setClipPath(outline, Qt::IntersectClip);
+    else
+        p.setClipRect(r, Qt::IntersectClip);
+    const QRect area = r.adjusted(a.indentX + o.Dim(kDimTextMarginL), a.indentY + o.Dim(kDimTextMarginT),
+                                  -a.indentX - o.Dim(kDimTextMarginR), -a.indentY - o.Dim(kDimTextMarginB));
+    std::vector<RtBoxTextPara> paras = BoxText(box);
+    const QColor *textColour = nullptr;
+    QColor featureText;
+    if (blackAndWhite) {
+        featureText = Qt::black;
+        textColour = &featureText;
+    } else if (a.enabled[kFeatTextColour]) {
+        featureText = QColor::fromRgb(a.textColour);
+        textColour = &featureText;
+    }
+    LayoutText(paras, area, &p, textColour);
+    p.setClipping(false);
+    p.setPen(blackAndWhite && f.pen.style() != Qt::NoPen ? QPen(Qt::black, f.pen.widthF()) : f.pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
     p.restore();
+    if (f.category != 5) {
+        p.save();
+        DrawIcons(box, o, f, &p);
+        p.restore();
+    }
+    if (box.selected && !suppressHandles)
+        DrawHandles(box, p);
+}
+
+namespace {
+
+// A box's corners in device pixels (y down), from the painter's transform.
+QRect PersonBoxDeviceRect(const CRtNode &box, const QPainter &p)
+{
+    return p.transform().mapRect(QRectF(RtPainterRect(box))).toAlignedRect();
+}
+
+} // namespace
+
+void CRtPersonBoxes::DrawHandles(const CRtNode &box, QPainter &p) const
+{
+    const QRect d = PersonBoxDeviceRect(box, p);
+    if (d.width() <= 0 || d.height() <= 0)
+        return;
+    const int k = RtHandleHalfSize();
+    const int mx = d.left() + d.width() / 2, my = d.top() + d.height() / 2;
+    const int xr = d.left() + d.width(), yb = d.top() + d.height();
+    const QPoint points[8] = {{d.left(), d.top()}, {mx, d.top()}, {xr, d.top()}, {xr, my},
+                              {xr, yb},            {mx, yb},      {d.left(), yb}, {d.left(), my}};
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    for (const QPoint &pt : points) {
+        const QRect h(pt.x() - k, pt.y() - k, 2 * k, 2 * k);
+        if (filledHandles) {
+            p.fillRect(h, QColor::fromRgba(handleColour));
+        } else {
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(Qt::white);
+            p.drawRect(h);
+        }
+    }
+    p.restore();
+}
+
+void CRtPersonBoxes::DrawFocusFrame(const CRtNode &box, QPainter &p) const
+{
+    if (!screenTarget)
+        return;
+    const QRect d = PersonBoxDeviceRect(box, p);
+    if (d.width() <= 0 || d.height() <= 0)
+        return;
+    const int k = RtHandleHalfSize();
+    const int l = d.left(), t = d.top(), r = d.left() + d.width(), b = d.top() + d.height();
+    const QColor bar(225, 68, 0);
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.fillRect(QRect(QPoint(l - k, t - k), QPoint(l + k - 1, b + k - 1)), bar);
+    p.fillRect(QRect(QPoint(l - k, t - k), QPoint(r + k - 1, t + k - 1)), bar);
+    p.fillRect(QRect(QPoint(r - k, t - k), QPoint(r + k - 1, b + k - 1)), bar);
+    p.fillRect(QRect(QPoint(l - k, b - k), QPoint(r + k - 1, b + k - 1)), bar);
+    p.restore();
+    if (box.selected && !suppressHandles)
+        DrawHandles(box, p);
 }

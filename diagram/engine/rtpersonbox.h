@@ -11,17 +11,25 @@
 // the layout point (x, y) is drawn at (x, -y).
 
 #include "diagram/engine/rtboxsize.h"
+#include "diagram/options/boxfeatures.h"
 
 #include <QRect>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <vector>
 
+class CDataNode;
 class CRtNode;
 class CTextFont;
 class CTextTemplate;
 class CTreeOpts;
 class QPainter;
+class QPainterPath;
+class QColor;
+class QSvgRenderer;
+class QImage;
 
 // One paragraph of a box's text.
 struct RtBoxTextPara
@@ -33,9 +41,37 @@ struct RtBoxTextPara
     bool continues = false;            // continues the paragraph before it
 };
 
-// The category of a box for the scheme's per-kind entries: 1 ancestor,
-// 2 descendant, 3 spouse, 4 remarriage (a later family box of a person).
+// The category of a box (text-scheme entries, pictures, box-type rules):
+// 1 ancestor, 2 descendant (current and root family boxes), 3 spouse,
+// 4 remarriage (a non-current family box, or the current one of generation 0
+// in an other-families sub-tree), 5 proxy (boxes of an anchor set).
 int RtBoxCategory(const CRtNode &box);
+
+// What one measuring or drawing pass knows about a box: who it is and the
+// features merged from its own set and the diagram's condition sets.
+struct CRtBoxFeatures
+{
+    CDataNode *record = nullptr;   // not owned
+    CDataNode *family = nullptr;   // not owned
+    int category = -1;
+    bool topAligned = true;        // icons hang below the box
+    int sex = 3;                   // 0 male, 1 female, 2 unknown, 3 not yet known
+    bool isRoot = false;           // the diagram's root box (main tree)
+    bool proxySpouse = false;
+    CTO_AccentSet features;        // merged and prepared
+    QPen pen;                      // the border pen of the pass
+};
+
+// Classifies the box and merges its features: the box's own set first, then
+// every condition set in list order (the default set last); the first set
+// that enables a kind supplies it. `screen` picks the screen pen.
+void RtResolveFeatures(const CRtNode &box, const CTreeOpts &options, CRtBoxFeatures &out, bool screen = true);
+// The sex of a box's record as the feature rules count it (2 without a sex, 3 without a record).
+int RtBoxSex(const CDataNode *record);
+
+// The outline of a box shape (0-4) around a painter-frame rectangle, `corner`
+// being the scaled corner size (an even value); empty for no box.
+QPainterPath RtBoxShapePath(const QRect &r, int shape, int corner);
 
 class CRtPersonBoxes : public CRtBoxMeasurer
 {
@@ -48,20 +84,55 @@ public:
     std::vector<RtBoxTextPara> BoxText(const CRtNode &box) const;
     // Lays the text out in `area` (painter frame, y down), word-wrapped at
     // the area's width; with a painter it is drawn. Returns the size used
-    // (widest line, total height).
-    QSize LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter) const;
+    // (widest line, total height). A colour overrides the fonts' colours.
+    QSize LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
+                     const QColor *colour = nullptr) const;
 
     QSize MeasureBox(const CRtNode &box, const CTreeOpts &options) override;
-    // Frame, fill and text of one box; nothing for a box outside `clip`
-    // (painter frame; an empty clip draws everything).
+    // Room for the icons below (or above) the box.
+    void MeasureExtents(const CRtNode &box, const CTreeOpts &options, RtMargins &extents) override;
+    // Shadow, shape, fill, text, icons and (for a selected box) handles of one
+    // box; nothing for a box outside `clip` unless it is selected (painter
+    // frame; an empty clip draws everything).
     void DrawBox(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &clip = QRect()) const;
+    // The focus frame: four bars of half the handle size either side of the
+    // box's edges, in device pixels (screen drawing only).
+    void DrawFocusFrame(const CRtNode &box, QPainter &painter) const;
+
+    // Lays out (measuring: only counts) the icons of every condition set that
+    // matches the box, in rows below a top-aligned box (above otherwise),
+    // wrapping at the box's width. Returns the room taken beyond the box edge.
+    int DrawIcons(const CRtNode &box, const CTreeOpts &options, CRtBoxFeatures &features, QPainter *painter) const;
 
     int LogicalDpi() const { return m_dpi; }
 
+    // The drawing target: the screen uses the screen pens and draws the focus
+    // frame; print and export use the device pens.
+    bool screenTarget = true;
+    bool blackAndWhite = false;
+    bool suppressHandles = false;
+    bool filledHandles = false;
+    QRgb handleColour = 0xff000080;
+
 private:
+    struct Icon
+    {
+        std::shared_ptr<QSvgRenderer> svg;
+        std::shared_ptr<QImage> image;
+        bool fixedSize = true;   // vector and PNG icons take the options' icon size
+        bool ok = false;
+    };
+    const Icon &LoadIcon(const CTO_AccentSet &set) const;
+    QSize IconSize(const Icon &icon, const CTO_AccentSet &set, const CTreeOpts &options) const;
+    void DrawHandles(const CRtNode &box, QPainter &painter) const;
+
     CTextTemplate *m_scheme;   // not owned
     int m_dpi;
+    mutable std::map<QString, Icon> m_icons;   // by full path
 };
+
+// Half the size of a selection handle in device pixels (3 at 96 pixels per inch).
+int RtHandleHalfSize(int screenDpi = 96);
 
 // The layout rectangle of a box in the painter frame (y down).
 QRect RtPainterRect(const CRtNode &box);

@@ -413,6 +413,7 @@ public:
     void MeasureAllBoxes();
 
     CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
+    const CRtNode *focusBox = nullptr;       // drawn with the focus frame; not owned, may be null
 
     std::unique_ptr<CRtTree> mainTree;
     int kind = kKindBoth;

@@ -253,6 +253,8 @@ void CTreeOpts::SetDefaults(int section)
         pictureMarginsMidOnly = true;
         ResetDimensions(6);
     }
+    if (all || section == 7)
+        featureRules.ApplyFeaturePreset(1, -1);
     if (all || section == 8) {
         lineThickness = 4;
         dottedLineThickness = 6;
@@ -407,6 +409,8 @@ void CTreeOpts::CopySection(const CTreeOpts &s, int section)
         pictureIncludeOle = s.pictureIncludeOle;
         pictureMarginsMidOnly = s.pictureMarginsMidOnly;
     }
+    if (all || section == 7)
+        featureRules = s.featureRules;
     if (all || section == 8) {
         lineThickness = s.lineThickness;
         dottedLineThickness = s.dottedLineThickness;

@@ -11,6 +11,8 @@
 // in diagram units, filled by ScaleDimensions whenever the window applies its
 // options. Line widths are quarter points; colours are QRgb values.
 
+#include "diagram/options/boxfeatures.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -177,6 +179,11 @@ public:
     bool pictureSilhouette = false;
     int pictureIncludeOle = 0;
     bool pictureMarginsMidOnly = true;
+
+    // ---------------- Section 7, box features (condition sets, default last)
+    CTO_CondSetList featureRules;
+    // Fills the condition sets from a built-in preset (0-8).
+    void ApplyFeaturePreset(int preset, int variant) { featureRules.ApplyFeaturePreset(preset, variant); }
 
     // ---------------- Section 8, lines
     int lineThickness = 0;

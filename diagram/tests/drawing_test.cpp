@@ -151,9 +151,13 @@ TEST_F(DrawingFixture, DrawnBoxesAreWhereHitTestFindsThem)
     ASSERT_GT(boxes.size(), 3u);
     for (const CRtNode *n : boxes) {
         SCOPED_TRACE(DiagramTest::Describe(n).toStdString());
-        // Inside near the bottom-left corner there is no text: box fill.
-        const QPoint inner = t.map(QPoint(n->rect.left + 12, -(n->rect.bottom + 12)));
-        EXPECT_EQ(img.pixel(inner), qRgb(255, 255, 255));
+        // Inside near the bottom-left corner (past the rounded corner) there is
+        // no text: the fill the box's features give it.
+        CRtBoxFeatures f;
+        RtResolveFeatures(*n, g->Options(), f);
+        ASSERT_TRUE(f.features.enabled[kFeatFill]);
+        const QPoint inner = t.map(QPoint(n->rect.left + 40, -(n->rect.bottom + 12)));
+        EXPECT_EQ(img.pixel(inner), f.features.fillColour);
         // Just outside the left edge: background (boxes stand apart).
         const QPoint outer = t.map(QPoint(n->rect.left - 16, -(n->rect.bottom + 12)));
         EXPECT_EQ(img.pixel(outer), background);

@@ -95,6 +95,14 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
     } clear{m_drawing};
     try {
         m_scheme.PrepareFonts(m_logicalDpi);
+        // Screen drawing uses the screen pens and marks the current box with
+        // the focus frame; print and export use the device pens and no frame.
+        if (m_boxes)
+            m_boxes->screenTarget = screen && !m_printing;
+        const CRtNode *focus = screen && !m_printing && m_boxes ? CurrentBox() : nullptr;
+        for (const auto &l : m_layers)
+            if (l->Kind() == kLayerTreeGroup)
+                static_cast<CRtTreeGroup *>(l.get())->focusBox = focus;
         // The layers, back to front; a layer that fails ends the pass.
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
@@ -118,8 +126,10 @@ void CRelTreeView::DrawSelection(QPainter &painter)
     pen.setWidth(3);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // The current box has the engine's focus frame; the others of a
+    // multiple selection are outlined.
     for (const CRtNode *box : m_selBoxes)
-        if (box->visible)
+        if (box->visible && !(m_boxes && box == m_selBoxes.front()))
             painter.drawRect(PainterRect(box->rect));
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/options/boxfeatures.h"
 #include "diagram/tests/diagram_fixture.h"
 
 #include "core/ui/messageservice.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 using DiagramTest::Ged;
 
@@ -280,7 +282,7 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindBoth));
     m_view->Options().background = 2;
     m_view->Options().boundaries = 2;
-    m_view->SetZoomPercent(3000, false);
+    m_view->SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
     const QImage both = m_view->viewport()->grab().toImage();
     const QColor anc = QColor::fromRgb(m_view->Options().colours[5].colour);
@@ -438,3 +440,52 @@ TEST_F(RelTreeViewTest, PrintsEveryGridPageToPdf)
     }
     EXPECT_GT(inked, 100);
 }
+
+namespace {
+
+// The window shows box features: coloured fills, shadows, the icons of
+// matching rules below the boxes, and the focus frame on the current box.
+// With LINDOREL_DIAGRAM_SHOW_MS set the window stays up that long (to look at
+// it on a display).
+TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
+{
+    SetDiagramIconsFolder(QStringLiteral(LINDOREL_SOURCE_ICONS));
+    CRelTreeView::DefaultOptions().ApplyFeaturePreset(5, -1);
+    auto e = std::make_unique<CTO_CondSetExpr>();
+    ASSERT_TRUE(e->SetExpression(QStringLiteral("INDI.NAME")));
+    e->features.enabled[kFeatIcon] = true;
+    e->features.SetIconPath(QStringLiteral("Star.svg"));
+    CRelTreeView::DefaultOptions().featureRules.AddFront(std::move(e));
+    m_view = std::make_unique<CRelTreeView>();
+    m_view->resize(900, 600);
+    m_view->show();
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetZoomPercent(10000, false);
+    m_view->CentreOnRoot(true);
+    QCoreApplication::processEvents();
+    const CRtNode *root = m_view->GetRootBox();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(m_view->CurrentBox(), root);
+    EXPECT_GT(root->extents.bottom, 0);   // room for the star below it
+
+    const QImage img = m_view->viewport()->grab().toImage();
+    if (!qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP").isEmpty())
+        img.save(qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP") + QStringLiteral("/view_features.png"));
+    // A quarter up the left edge (the middle has a selection handle).
+    const QPointF left = m_view->LogicalToClient(QPointF(root->rect.left, root->rect.bottom + root->rect.Height() / 4));
+    EXPECT_EQ(img.pixel(left.toPoint()), qRgb(225, 68, 0));
+    // The mother's box (person 3) is filled pink by the sex rule.
+    for (const CRtNode *n : m_view->MainTree()->VisibleBoxes()) {
+        if (n->GetRecord() != Ind(3))
+            continue;
+        const QPointF inside = m_view->LogicalToClient(QPointF(n->rect.CentreX(), n->rect.bottom + 6));
+        EXPECT_EQ(img.pixel(inside.toPoint()), qRgb(255, 221, 221));
+    }
+    const int showMs = qEnvironmentVariableIntValue("LINDOREL_DIAGRAM_SHOW_MS");
+    if (showMs > 0)
+        QTest::qWait(showMs);
+    SetDiagramIconsFolder(QString());
+}
+
+} // namespace
