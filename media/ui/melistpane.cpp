@@ -2,6 +2,7 @@
 
 #include "core/ui/messageservice.h"
 #include "media/ui/medisplaypane.h"
+#include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/mesearchdlg.h"
 #include "media/ui/mediawnd.h"
@@ -549,8 +550,7 @@ void CMeListPane::OnKeywordChosen(int item)
         m_filter.includeWithoutKeywords = true;
         m_wnd->Refill(true);
     } else if (text == QLatin1String("(custom)...")) {
-        // The custom filter dialog is not built yet: keep the previous choice.
-        m_keywordCombo->setCurrentIndex(m_keywordIndex);
+        RunCustomKeywordFilter();
         return;
     } else if (!text.isEmpty()) {
         m_filter.active = true;
@@ -559,6 +559,42 @@ void CMeListPane::OnKeywordChosen(int item)
         m_wnd->Refill(true);
     }
     m_keywordIndex = m_keywordCombo->currentIndex();
+}
+
+bool CMeListPane::RunCustomKeywordFilter()
+{
+    if (!m_wnd)
+        return false;
+    m_wnd->CommitEdits();
+    const int before = m_keywordIndex;
+    CMeKeywordFilterDlg dlg(CMediaWnd::CollectMediaKeywords(), m_filter, this);
+    if (dlg.exec() != QDialog::Accepted) {
+        // Back to the item chosen before, unless that was this one.
+        if (before >= 0 && before < m_keywordCombo->count()
+            && m_keywordCombo->itemText(before) != QLatin1String("(custom)..."))
+            m_keywordCombo->setCurrentIndex(before);
+        else
+            UpdateCombos();
+        return false;
+    }
+    m_filter = dlg.Result();
+    m_wnd->Refill(m_filter.active);
+    m_keywordIndex = m_keywordCombo->currentIndex();
+    return true;
+}
+
+bool CMeListPane::ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families)
+{
+    if (!m_wnd || records.isEmpty())
+        return false;
+    CMeSelectLinkTypesDlg dlg(this);
+    if (dlg.exec() != QDialog::Accepted || !ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(families ? 17 : 16);
+    for (CDataNode *r : records)
+        m_wnd->AddListItem(r);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
 }
 
 void CMeListPane::ShowFindMenu()

@@ -80,6 +80,14 @@ public:
     void ClearList();
     void OnUpdate(int hint, void *object);
     void FocusList();
+    // "(custom)...": the keyword filter dialog, then the list refilled with
+    // its filter. False when cancelled.
+    bool RunCustomKeywordFilter();
+    // "Media Linked to Selected ...": the "Select Linked Media" dialog, the
+    // keyword filter confirmation, then a list of kind 16 (individuals) or 17
+    // (families) of the records. False when cancelled.
+    bool ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families);
+    bool ConfirmKeywordFilter();
     // "Search Text...": the media search dialog, then a list of the matches.
     void SearchText();
     // The media records whose text matches (all words, title only or all fields).
@@ -99,7 +107,6 @@ private:
     void OnListChosen(int item);
     void OnKeywordChosen(int item);
     void ShowFindMenu();
-    bool ConfirmKeywordFilter();
 
     CMediaWnd *m_wnd = nullptr;               // not owned
     QTabBar *m_tabs = nullptr;                // child
