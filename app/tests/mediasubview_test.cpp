@@ -12,6 +12,7 @@
 #include "app/qkview.h"
 #include "media/thumbloader.h"
 #include "media/ui/medisplaypane.h"
+#include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
 #include "media/ui/mediawnd.h"
@@ -21,13 +22,20 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "query/qkquery.h"
 #include "ui/taggrid.h"
 #include "ui/treebox.h"
 #include "core/ui/messageservice.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QApplication>
+#include <QListWidget>
 #include <QMenu>
+#include <QCheckBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -551,17 +559,116 @@ TEST_F(MediaWindowTest, ProjectOpen_PreloadsEveryPictureThumbnail)
     };
     Prefs::thumbnails = 2;
     ASSERT_TRUE(StartApp());
-    SpinIdle(10);
+    Prefs::thumbnails = 2;
+    m_app->OnIdle(1);
     Drain();
     EXPECT_EQ(thumbnailsMade().first, 0);
     StopApp();
 
     Prefs::thumbnails = 0;
     ASSERT_TRUE(StartApp());
-    SpinIdle(10);
+    Prefs::thumbnails = 0;
+    m_app->OnIdle(1);
     Drain();
     const auto [made, pictures] = thumbnailsMade();
     EXPECT_EQ(pictures, 4);
     EXPECT_EQ(made, pictures);
     Prefs::thumbnails = before;
+}
+
+// "(custom)..." in the keyword control opens the keyword filter dialog: its
+// result filters the list; Cancel returns the control to the earlier choice.
+// "Media Linked to Selected Individuals" asks which links count first.
+TEST_F(MediaWindowTest, CustomKeywordFilterAndLinkedMedia)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    QComboBox *keywords = list->KeywordCombo();
+    const int custom = keywords->findText(QStringLiteral("(custom)..."));
+    ASSERT_GT(custom, 0);
+
+    // Only "Document" ticked.
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<CMeKeywordFilterDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetAll(false);
+        for (int i = 0; i < dlg->List()->count(); ++i)
+            if (dlg->List()->item(i)->text() == QLatin1String("Document"))
+                dlg->List()->item(i)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    keywords->setCurrentIndex(custom);
+    emit keywords->activated(custom);
+    EXPECT_TRUE(list->Filter().active);
+    EXPECT_EQ(list->Filter().keywords, QStringList{QStringLiteral("Document")});
+    EXPECT_FALSE(list->Filter().includeWithoutKeywords);
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(keywords->currentText(), QStringLiteral("Document"));
+
+    // Cancel: the control shows the earlier choice again and the filter stays.
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = qobject_cast<CMeKeywordFilterDlg *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    keywords->setCurrentIndex(custom);
+    emit keywords->activated(custom);
+    EXPECT_EQ(keywords->currentText(), QStringLiteral("Document"));
+    EXPECT_EQ(list->RowCount(), 1);
+
+    // Media linked to Thomas, the record itself only, after "No" to the filter.
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<CMeSelectLinkTypesDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 1; i < 5; ++i)
+            dlg->Box(i)->setChecked(false);
+        dlg->accept();
+    });
+    Script().Push(kIdNo);
+    ASSERT_TRUE(list->ShowMediaLinkedTo({thomas}, false));
+    EXPECT_EQ(wnd->ListKind(), 16);
+    EXPECT_FALSE(list->Filter().active);
+    EXPECT_FALSE(Prefs::mwLinkFacts);
+    ASSERT_GE(list->RowCount(), 1);
+    for (int i = 0; i < list->RowCount(); ++i)
+        EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
+}
+
+// "Find Using Query": a stored query of individuals lists their own media.
+TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    const QString folder = GetQueryFolder(true);
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    const QString text = QStringLiteral("[Lindorel Query]\r\nTYPE=INDI\r\n"
+                                        "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Thomas\"\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    QFile f(QDir(folder).filePath(QStringLiteral("thomas.qkq")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    CQkQuery query;
+    QString error;
+    ASSERT_TRUE(query.Load(QStringLiteral("thomas"), true, error)) << error.toStdString();
+    ASSERT_TRUE(list->ListQueryResults(query));
+    EXPECT_EQ(wnd->ListKind(), 19);
+    EXPECT_EQ(list->MediaListCombo()->currentText(), QStringLiteral("Selected Media"));
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    ASSERT_GE(list->RowCount(), 1);
+    for (int i = 0; i < list->RowCount(); ++i)
+        EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
 }

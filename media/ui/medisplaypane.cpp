@@ -9,6 +9,7 @@
 #include "model/records/filenode.h"
 #include "model/records/medialinknode.h"
 #include "model/records/objrec.h"
+#include "model/values/enumnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
@@ -282,8 +283,19 @@ constexpr int kMeLinksToolIds[15] = {
 int MeLinkExclusion(const CDataNode *link)
 {
     const CDataNode *ex = link ? link->FindChild(kFormExclude) : nullptr;
+    if (auto *e = dynamic_cast<const CEnumNode *>(ex))
+        return e->GetIndex() >= 0 && e->GetIndex() <= 2 ? e->GetIndex() : 3;
     const QString value = FormText(ex);
     return !ex || value.isEmpty() ? 3 : std::clamp(value.toInt(), 0, 2);
+}
+
+// The highest order number among a media record's links and notes.
+int MeHighestOrder(const CMediaObject *media)
+{
+    int highest = 0;
+    for (CDataNode *a : CMeFormPage2::CollectAnnotations(media))
+        highest = std::max(highest, FormOrderOf(a));
+    return highest;
 }
 
 // The record that holds a link (the link may sit inside a fact).
@@ -724,20 +736,15 @@ bool CMeFormPage2::AddLink(CMediaObject *media, const Rect *frame)
             && UtMessageBox(this, QStringLiteral("You already have a link to this Media record.  Proceed anyway?"),
                             QString(), kMbOkCancel) != kIdOk)
             return false;
+        // A new link or note takes the next order number (one more than the
+        // highest in use among the links and notes).
+        const int highest = MeHighestOrder(rec);
         made = rec->LinkRecordToMedia(target, QString());
-        // A new link takes the next order number among the media record's links.
-        int highest = 0;
-        for (CDataNode *other : rec->GetBackLinks())
-            if (other != made)
-                highest = std::max(highest, FormOrderOf(other));
         if (made)
             if (CDataNode *order = made->AddChildOfType(kFormOrder))
                 order->SetTextValue(QString::number(highest + 1));
     } else {
-        int highest = 0;
-        for (CDataNode *c = rec->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->GetTypeId() == kFormAnnotNote)
-                highest = std::max(highest, FormOrderOf(c));
+        const int highest = MeHighestOrder(rec);
         made = rec->AddChildOfType(kFormAnnotNote);
         if (made)
             if (CDataNode *order = made->AddChildOfType(kFormOrder))
@@ -768,7 +775,9 @@ void CMeFormPage2::SetExclusion(int index)
     } else {
         if (!field)
             field = a->AddChildOfType(kFormExclude);
-        if (field)
+        if (auto *e = dynamic_cast<CEnumNode *>(field))
+            e->SetIndex(index);
+        else if (field)
             field->SetTextValue(QLatin1String(values[index]));
     }
     CDataNode::BroadcastAndCommit();
@@ -785,7 +794,9 @@ void CMeFormPage2::SetCaption(bool on)
         return;
     if (on && !field)
         field = a->AddChildOfType(kFormCaption);
-    if (on && field)
+    if (auto *e = dynamic_cast<CEnumNode *>(field); on && e)
+        e->SetIndex(0);   // "Y"
+    else if (on && field)
         field->SetTextValue(QStringLiteral("Y"));
     else if (!on && field)
         a->DeleteChild(field);

@@ -15,6 +15,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
+#include "query/qkquery.h"
 #include "ui/colours.h"
 #include "ui/recordwindowoptions.h"
 #include "ui/taggrid.h"
@@ -22,6 +23,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -49,16 +53,14 @@ const char *const kListPaneListItems[] = {
 // The text of a list kind shown as free text in the "Media List" control.
 QString ListPaneKindText(int kind)
 {
+    static const char *const selected[6] = {"Record", "Individual", "Family", "Place", "Source", "Event/Fact"};
+    if (kind >= 10 && kind <= 15)
+        return QStringLiteral("Selected %1 Media").arg(QLatin1String(selected[kind - 10]));
     switch (kind) {
-    case 10: case 11: return QStringLiteral("Media For Selected Individuals");
-    case 12: return QStringLiteral("Media For Selected Families");
-    case 13: return QStringLiteral("Media For Selected Places");
-    case 14: return QStringLiteral("Media For Selected Sources");
-    case 15: return QStringLiteral("Query Results");
     case 16: return QStringLiteral("Media Linked to Selected Individuals");
     case 17: return QStringLiteral("Media Linked to Selected Families");
-    case 18: return QStringLiteral("Selected Media");
-    default: return QStringLiteral("Custom List");
+    case 18: return QStringLiteral("Selected Media Records");
+    default: return QStringLiteral("Selected Media");
     }
 }
 
@@ -597,6 +599,61 @@ bool CMeListPane::ShowMediaLinkedTo(const QList<CDataNode *> &records, bool fami
     return true;
 }
 
+bool CMeListPane::ListQueryResults(CQkQuery &query)
+{
+    if (!m_wnd)
+        return false;
+    if (!query.RunWithWaitCursor(false, false, nullptr) || query.HasError() || query.IsCancelled())
+        return false;
+    if (!ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(19);
+    for (CDataNode *row : query.Rows())
+        m_wnd->AddListItem(row);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
+}
+
+void CMeListPane::FindUsingQuery()
+{
+    if (!m_wnd)
+        return;
+    m_wnd->CommitEdits();
+    // The stored queries of both folders; custom ones are marked.
+    QStringList names;
+    QList<bool> custom;
+    for (const bool c : {false, true}) {
+        const QString folder = GetQueryFolder(c);
+        if (folder.isEmpty())
+            continue;
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.qkq")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &f : files) {
+            names << QFileInfo(f).completeBaseName() + (c ? QStringLiteral(" (custom)") : QString());
+            custom << c;
+        }
+    }
+    if (names.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("There are no queries to choose from."));
+        return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Find Using Query"), QStringLiteral("Query:"),
+                                                 names, 0, false, &ok);
+    const qsizetype at = names.indexOf(chosen);
+    if (!ok || at < 0)
+        return;
+    QString name = chosen;
+    if (custom[at])
+        name.chop(int(QStringLiteral(" (custom)").size()));
+    CQkQuery query;
+    QString error;
+    if (!query.Load(name, custom[at], error)) {
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to load the query.") : error);
+        return;
+    }
+    ListQueryResults(query);
+}
+
 void CMeListPane::ShowFindMenu()
 {
     if (!m_wnd)
@@ -615,6 +672,7 @@ void CMeListPane::ShowFindMenu()
     menu.addAction(QStringLiteral("New/Unlinked Media"), this, [this] { OnListChosen(8); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Search Text..."), this, [this] { SearchText(); });
+    menu.addAction(QStringLiteral("Find Using Query..."), this, [this] { FindUsingQuery(); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Refresh"), this, [this] { m_wnd->Refill(m_filter.active); });
     menu.exec(m_find->mapToGlobal(QPoint(0, m_find->height())));

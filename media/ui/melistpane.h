@@ -18,6 +18,7 @@ class CDataNode;
 class CMediaObject;
 class CMediaWnd;
 class CMeLinkToolDlg;
+class CQkQuery;
 class CTagGrid;
 class CTreeBoxItem;
 class QComboBox;
@@ -88,6 +89,12 @@ public:
     // (families) of the records. False when cancelled.
     bool ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families);
     bool ConfirmKeywordFilter();
+    // "Find Using Query...": a stored query chosen, run, and its records
+    // listed (list kind 19: media records themselves, other records' own media).
+    void FindUsingQuery();
+    // Runs the query and lists the media of its result; false when it failed
+    // or the keyword filter question was cancelled.
+    bool ListQueryResults(CQkQuery &query);
     // "Search Text...": the media search dialog, then a list of the matches.
     void SearchText();
     // The media records whose text matches (all words, title only or all fields).
