@@ -1259,11 +1259,17 @@ CDataNode *CMeForm::MediaNode() const
 
 void CMeForm::SetMedia(CMediaObject *media)
 {
-    if (media != m_media)
+    const bool same = media == m_media;
+    if (!same)
         CommitEdits();
     m_media = media;
     m_page1->LoadFields();
-    m_page2->Reload();
+    // The same media again (a refresh): the links page keeps its selection
+    // unless its links changed.
+    if (same && media)
+        m_page2->OnUpdate(1);
+    else
+        m_page2->Reload();
 }
 
 void CMeForm::OnUpdate(int hint, void *)
@@ -1277,12 +1283,11 @@ void CMeForm::OnUpdate(int hint, void *)
         CDataNode *record = node;
         while (record && !record->IsRecord())
             record = record->GetParent();
-        if (record && record->IsChanged()) {
+        if (record && record->IsChanged())
             m_page1->LoadFields();
-            m_page2->Reload();
-        } else {
-            m_page2->OnUpdate(1);
-        }
+        // The links page rebuilds its rows only when the links changed, so a
+        // note stored while the selection moves keeps the new selection.
+        m_page2->OnUpdate(1);
     }
 }
 
