@@ -450,10 +450,15 @@ void CMeFormPage2::SizeColumns()
     const int w = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 105;
     const int links = w < 82 ? 40 : w / 2;
     const int detail = w < 55 ? 10 : w / 5;
-    m_grid->SetColumnWidth(0, links);
-    m_grid->SetColumnWidth(1, detail);
-    m_grid->SetColumnWidth(2, std::max(10, w - links - detail));
-    m_grid->SetColumnWidth(3, 105);
+    // Set quietly: a resize notification would be taken as the user dragging
+    // the first column's edge.
+    CColumnHeader *header = m_grid->Header();
+    header->SetColumnWidth(0, links, false);
+    header->SetColumnWidth(1, detail, false);
+    header->SetColumnWidth(2, std::max(10, w - links - detail), false);
+    header->SetColumnWidth(3, 105, false);
+    m_grid->Box()->UpdateScrollBars();
+    m_grid->Box()->viewport()->update();
     const bool noteShown = m_note->width() >= 2 || !m_note->isVisibleTo(this);
     m_noteLabel->setVisible(noteShown);
 }
