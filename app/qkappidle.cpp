@@ -8,6 +8,7 @@
 #include "app/qkapp_p.h"
 #include "app/qkview.h"
 #include "app/subview.h"
+#include "media/thumbloader.h"
 #include "model/facts/factset.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
@@ -119,10 +120,13 @@ bool CQkApp::OnIdle(long count)
             SyncPropertyBox(this, record);
             return true;
         }
-        // 2. Once per opened file: thumbnails are queued by the Media Window's
-        // loader when it exists; the flag keeps it to once per file.
-        if (!d->thumbnailPreloadDone && CUndoLog::IsRecordingOn())
+        // 2. Once per opened file: every picture's thumbnail is queued for the
+        // background loader, unless thumbnails are switched off ("Thumbnails" 2).
+        if (!d->thumbnailPreloadDone && CUndoLog::IsRecordingOn()) {
             d->thumbnailPreloadDone = true;
+            if (Prefs::thumbnails != 2)
+                CThumbLoader::QueueAllMedia();
+        }
         // 3. Undo upkeep: everything since the last pass is one undo step.
         if (CUndoLog::IsResetRequested()) {
             CUndoLog::Clear();

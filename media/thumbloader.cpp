@@ -3,6 +3,7 @@
 #include "media/isimage.h"
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -110,6 +111,18 @@ public:
     }
     quint32 PictureFrameColour() override { return 0; }
     void ReleaseMedia(CMediaObject *item) override { CThumbLoader::ReleaseMedia(item); }
+    int PictureTurn(const QString &path) override
+    {
+        if (!Prefs::autoRotateImages)
+            return 0;
+        // The same reading and the same turns as CISImageEx::ApplyExifOrientation.
+        switch (ReadImageMetadata(path).orientation) {
+        case 3: return 180;
+        case 6: return 90;
+        case 8: return 270;
+        default: return 0;
+        }
+    }
 };
 
 ThumbLoaderDisplaySink g_thumbDisplaySink;

@@ -12,6 +12,7 @@
 #include "app/qkview.h"
 #include "media/thumbloader.h"
 #include "media/ui/medisplaypane.h"
+#include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
 #include "media/ui/mediawnd.h"
@@ -21,10 +22,20 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "query/qkquery.h"
 #include "ui/taggrid.h"
+#include "ui/treebox.h"
+#include "core/ui/messageservice.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QCheckBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -376,4 +387,292 @@ TEST_F(MediaWindowTest, ZoomBox_FollowsTheViewer)
     sub->OnActivate(false, nullptr, sub->GetParentView());
     emit box->textActivated(QStringLiteral("50"));
     EXPECT_EQ(wnd->Viewer()->GetZoom(), 100);   // no longer listening
+}
+
+// The Links page of the sample group photograph: the two framed links are rows
+// of the record grid; Move Down renumbers every row; the row menu sets the
+// exclusion and is greyed for a note row; Show All Frames selects every framed
+// row; Delete Link asks first and removes only the chosen link.
+TEST_F(MediaWindowTest, LinksPage_MoveMenuShowAllFramesAndDelete)
+{
+    class NoteChooser : public CMeLinkTargetChooser
+    {
+    public:
+        bool ChooseLinkTarget(QWidget *, bool, bool allowNoteOnly, CRecordNode **target) override
+        {
+            *target = nullptr;
+            return allowNoteOnly;
+        }
+    } chooser;
+    SetMeLinkTargetChooser(&chooser);
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CObjRec *photo = MediaTitled(QStringLiteral("The Ashworth family, about 1890"));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_TRUE(wnd->ListPane()->SelectMedia(photo));
+    wnd->ListPane()->OnSelChanged(wnd->ListPane()->Grid());
+    wnd->OnCommand(MediaCmd::TogglePictureView);
+    CMeForm *form = wnd->DisplayPane()->Form();
+    form->SelectTab(1);
+    SpinIdle(3);
+    CMeFormPage2 *page = form->Page2();
+    ASSERT_EQ(page->RowCount(), 2);
+    CMeLinksListTagGrid *grid = page->Grid();
+    EXPECT_EQ(grid->objectName(), QStringLiteral("108"));
+    CTreeBox *box = grid->Box();
+    const QString first = grid->LabelText(box->GetTopLevelItemAt(0));
+    const QString second = grid->LabelText(box->GetTopLevelItemAt(1));
+    EXPECT_TRUE(first.contains(QStringLiteral("Thomas")) || first.contains(QStringLiteral("Mary"))) << first.toStdString();
+    CDataNode *a0 = page->RowAnnotation(0);
+    CDataNode *a1 = page->RowAnnotation(1);
+
+    auto orderOf = [](CDataNode *a) {
+        QString t;
+        if (CDataNode *o = a->FindChild(3172))
+            o->GetText(t);
+        return t.toInt();
+    };
+    // Move Down on the first row: the rows swap and get 1 and 2.
+    ASSERT_TRUE(page->SelectRow(0, false));
+    EXPECT_FALSE(page->CanMove(true));
+    EXPECT_TRUE(page->CanMove(false));
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(page->OnUpdateCmdUI(MeLinksCmd::MoveDown, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+    page->OnCmdMsg(MeLinksCmd::MoveDown);
+    ASSERT_EQ(page->RowCount(), 2);
+    EXPECT_EQ(page->RowAnnotation(0), a1);
+    EXPECT_EQ(page->RowAnnotation(1), a0);
+    EXPECT_EQ(orderOf(a1), 1);
+    EXPECT_EQ(orderOf(a0), 2);
+    EXPECT_EQ(grid->LabelText(box->GetTopLevelItemAt(0)), second);
+    EXPECT_EQ(page->SelectedAnnotation(), a0);   // the moved row stays selected
+
+    // The row menu: "No Exclusions" is checked; "Exclude From All Publications" sets "both".
+    {
+        std::unique_ptr<QMenu> menu(page->BuildRowMenu(1));
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction *act : menu->actions()) {
+            if (act->isSeparator())
+                continue;
+            texts << act->text();
+            EXPECT_TRUE(act->isEnabled());
+            if (act->data().toInt() == MeLinksCmd::MenuNoExclusions)
+                EXPECT_TRUE(act->isChecked());
+        }
+        EXPECT_EQ(texts.size(), 6);
+        EXPECT_EQ(texts.last(), QStringLiteral("Properties"));
+    }
+    page->RunRowMenuItem(1, MeLinksCmd::MenuExcludeAll);
+    ASSERT_NE(a0->FindChild(3145), nullptr);
+    EXPECT_EQ(page->ExcludeCombo()->currentIndex(), 2);
+    page->RunRowMenuItem(1, MeLinksCmd::MenuNoteAsCaption);
+    EXPECT_NE(a0->FindChild(3146), nullptr);
+    EXPECT_TRUE(page->CaptionCheck()->isChecked());
+    page->RunRowMenuItem(1, MeLinksCmd::MenuNoExclusions);
+    EXPECT_EQ(a0->FindChild(3145), nullptr);
+
+    // Show All Frames: both framed rows are selected and marked on the viewer.
+    page->OnCmdMsg(MeLinksCmd::ShowAllFrames);
+    EXPECT_TRUE(page->IsShowingAllFrames());
+    EXPECT_EQ(page->SelectedRows(), (QList<int>{0, 1}));
+    EXPECT_EQ(page->SelectedAnnotation(), nullptr);
+    ASSERT_TRUE(page->OnUpdateCmdUI(MeLinksCmd::ShowAllFrames, &enabled, &checked));
+    EXPECT_TRUE(checked);
+    page->OnCmdMsg(MeLinksCmd::ShowAllFrames);
+    EXPECT_FALSE(page->IsShowingAllFrames());
+    EXPECT_TRUE(page->SelectedRows().isEmpty());
+
+    // A note of the media record itself: its row reads "Note" and its menu is greyed.
+    page->OnCmdMsg(MeLinksCmd::AddSimpleLink);
+    ASSERT_EQ(page->RowCount(), 3);
+    CDataNode *note = page->RowAnnotation(2);
+    ASSERT_EQ(note->GetTypeId(), 3171);
+    EXPECT_EQ(grid->LabelText(box->GetTopLevelItemAt(2)), QStringLiteral("Note"));
+    EXPECT_EQ(orderOf(note), 3);
+    {
+        std::unique_ptr<QMenu> menu(page->BuildRowMenu(2));
+        for (QAction *act : menu->actions()) {
+            EXPECT_NE(act->text(), QStringLiteral("Properties"));
+            if (!act->isSeparator())
+                EXPECT_FALSE(act->isEnabled());
+        }
+    }
+    // Its note is typed into the link note and stored when the row changes.
+    page->NoteEdit()->setFocus();
+    QTest::keyClicks(page->NoteEdit(), QStringLiteral("Bottom left corner"));
+    page->SelectRow(0, false);
+    QString noteText;
+    note->GetText(noteText);
+    EXPECT_EQ(noteText, QStringLiteral("Bottom left corner"));
+
+    // Delete Link: Cancel keeps the link, OK removes it and selects the same index.
+    {
+        CUtMessageScript script{kIdCancel};
+        page->OnCmdMsg(MeLinksCmd::DeleteLink);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().first().startsWith(QStringLiteral("Delete link to ")));
+        EXPECT_EQ(script.Captions().first(), QStringLiteral("Delete Link"));
+        EXPECT_EQ(page->RowCount(), 3);
+    }
+    {
+        CUtMessageScript script{kIdOk};
+        page->OnCmdMsg(MeLinksCmd::DeleteLink);
+        EXPECT_EQ(script.Count(), 1);
+    }
+    ASSERT_EQ(page->RowCount(), 2);
+    EXPECT_EQ(page->RowAnnotation(0), a0);
+    EXPECT_EQ(page->SelectedRows(), (QList<int>{0}));
+    EXPECT_EQ(photo->GetBackLinks().size(), 1);
+    {
+        // The note row asks its own question.
+        CUtMessageScript script{kIdOk};
+        page->SelectRow(1, false);
+        page->OnCmdMsg(MeLinksCmd::DeleteLink);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts().first(), QStringLiteral("Delete selected note?"));
+    }
+    EXPECT_EQ(page->RowCount(), 1);
+    SetMeLinkTargetChooser(nullptr);
+}
+
+// Opening a project queues every picture's thumbnail from the idle work, once,
+// without any Media Window; "Thumbnails" 2 keeps the loader idle.
+TEST_F(MediaWindowTest, ProjectOpen_PreloadsEveryPictureThumbnail)
+{
+    const int before = Prefs::thumbnails;
+    auto thumbnailsMade = [] {
+        int made = 0, pictures = 0;
+        CDataNode *root = CDataNode::GetRecordRoot(7);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            auto *m = dynamic_cast<CObjRec *>(r);
+            if (!m || m->GetKind() != CMediaObject::KindPicture)
+                continue;
+            ++pictures;
+            if (m->GetFirstFrame() && m->GetFirstFrame()->thumbnail)
+                ++made;
+        }
+        return std::make_pair(made, pictures);
+    };
+    Prefs::thumbnails = 0;
+    ASSERT_TRUE(StartApp());
+    // The first pass may be taken by the Property Box's pending record.
+    m_app->OnIdle(1);
+    m_app->OnIdle(1);
+    Drain();
+    const auto [made, pictures] = thumbnailsMade();
+    EXPECT_EQ(pictures, 4);
+    EXPECT_EQ(made, pictures);
+
+    // Switched off: the next opening queues nothing.
+    Prefs::thumbnails = 2;
+    StopApp();
+    ASSERT_TRUE(StartApp());
+    if (Prefs::thumbnails == 2) {
+        m_app->OnIdle(1);
+        m_app->OnIdle(1);
+        Drain();
+        EXPECT_EQ(thumbnailsMade().first, 0);
+    }
+    Prefs::thumbnails = before;
+}
+
+// "(custom)..." in the keyword control opens the keyword filter dialog: its
+// result filters the list; Cancel returns the control to the earlier choice.
+// "Media Linked to Selected Individuals" asks which links count first.
+TEST_F(MediaWindowTest, CustomKeywordFilterAndLinkedMedia)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    QComboBox *keywords = list->KeywordCombo();
+    const int custom = keywords->findText(QStringLiteral("(custom)..."));
+    ASSERT_GT(custom, 0);
+
+    // Only "Document" ticked.
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<CMeKeywordFilterDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetAll(false);
+        for (int i = 0; i < dlg->List()->count(); ++i)
+            if (dlg->List()->item(i)->text() == QLatin1String("Document"))
+                dlg->List()->item(i)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    keywords->setCurrentIndex(custom);
+    emit keywords->activated(custom);
+    EXPECT_TRUE(list->Filter().active);
+    EXPECT_EQ(list->Filter().keywords, QStringList{QStringLiteral("Document")});
+    EXPECT_FALSE(list->Filter().includeWithoutKeywords);
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(keywords->currentText(), QStringLiteral("Document"));
+
+    // Cancel: the control shows the earlier choice again and the filter stays.
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = qobject_cast<CMeKeywordFilterDlg *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    keywords->setCurrentIndex(custom);
+    emit keywords->activated(custom);
+    EXPECT_EQ(keywords->currentText(), QStringLiteral("Document"));
+    EXPECT_EQ(list->RowCount(), 1);
+
+    // Media linked to Thomas, the record itself only, after "No" to the filter.
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<CMeSelectLinkTypesDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 1; i < 5; ++i)
+            dlg->Box(i)->setChecked(false);
+        dlg->accept();
+    });
+    Script().Push(kIdNo);
+    ASSERT_TRUE(list->ShowMediaLinkedTo({thomas}, false));
+    EXPECT_EQ(wnd->ListKind(), 16);
+    EXPECT_FALSE(list->Filter().active);
+    EXPECT_FALSE(Prefs::mwLinkFacts);
+    ASSERT_GE(list->RowCount(), 1);
+    for (int i = 0; i < list->RowCount(); ++i)
+        EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
+}
+
+// "Find Using Query": a stored query of individuals lists their own media.
+TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    const QString folder = GetQueryFolder(true);
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    const QString text = QStringLiteral("[Lindorel Query]\r\nTYPE=INDI\r\n"
+                                        "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Thomas\"\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    QFile f(QDir(folder).filePath(QStringLiteral("thomas.qkq")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    CQkQuery query;
+    QString error;
+    ASSERT_TRUE(query.Load(QStringLiteral("thomas"), true, error)) << error.toStdString();
+    ASSERT_TRUE(list->ListQueryResults(query));
+    EXPECT_EQ(wnd->ListKind(), 19);
+    EXPECT_EQ(list->MediaListCombo()->currentText(), QStringLiteral("Selected Media"));
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    ASSERT_GE(list->RowCount(), 1);
+    for (int i = 0; i < list->RowCount(); ++i)
+        EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
 }

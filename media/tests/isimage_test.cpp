@@ -4,6 +4,8 @@
 // lossless JPEG transforms.
 
 #include "media/isimage.h"
+#include "media/thumbloader.h"
+#include "model/records/objrec.h"
 #include "prefs/prefvalues.h"
 
 #include <QDir>
@@ -306,4 +308,54 @@ TEST_F(IsImageTest, LosslessJpegTransform_TurnsAndResetsOrientation)
               CISImageEx::kFileOpen);
     EXPECT_EQ(LosslessJpegTransform(FixturePath("small.gif"), turned, JpegTransform::FlipVertical),
               CISImageEx::kBadJpg);
+}
+
+namespace {
+class IsImageTurnRecord : public CObjRec
+{
+public:
+    explicit IsImageTurnRecord(const QString &file) : m_file(file) { SetKind(KindPicture); }
+    QString GetStoredPath() const override { return m_file; }
+
+private:
+    QString m_file;
+};
+} // namespace
+
+// The model's own loader (the viewer's picture) turns a picture by its EXIF
+// orientation exactly as the picture object does for the thumbnails, and only
+// while "Auto-rotate Images" is on.
+TEST_F(IsImageTest, MediaObjectLoad_TurnsAsTheThumbnailsDo)
+{
+    const QString path = Write(QuadrantPicture(40, 30), "turned.jpg", "jpeg", 100);
+    SetOrientation(path, 6);
+    CThumbLoader::Init(nullptr);
+    {
+        IsImageTurnRecord media(path);
+        CISImageEx thumbSide;
+        ASSERT_EQ(thumbSide.LoadFile(path), CISImageEx::kOk);
+        media.AddLoadRef();
+        ASSERT_TRUE(media.IsLoaded()) << media.GetErrorText().toStdString();
+        const QImage *viewerSide = media.GetImage();
+        ASSERT_EQ(viewerSide->size(), QSize(30, 40));
+        EXPECT_EQ(media.GetSize(), Size(30, 40));
+        // The same colour in each corner: both turned the same way.
+        const QImage &t = thumbSide.Image();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(27, 2), QPoint(2, 37), QPoint(27, 37)}) {
+            const QColor a = viewerSide->pixelColor(corner), b = t.pixelColor(corner);
+            EXPECT_NEAR(a.red(), b.red(), 24);
+            EXPECT_NEAR(a.green(), b.green(), 24);
+            EXPECT_NEAR(a.blue(), b.blue(), 24);
+        }
+        // A quarter turn clockwise brings the bottom-left (blue) quadrant to the top left.
+        EXPECT_GT(viewerSide->pixelColor(2, 2).blue(), 180);
+        EXPECT_LT(viewerSide->pixelColor(2, 2).red(), 80);
+
+        Prefs::autoRotateImages = false;
+        media.Reload();
+        ASSERT_TRUE(media.IsLoaded());
+        EXPECT_EQ(media.GetImage()->size(), QSize(40, 30));
+        media.ReleaseLoad();
+    }
+    CThumbLoader::Shutdown();
 }

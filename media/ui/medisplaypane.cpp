@@ -9,12 +9,19 @@
 #include "model/records/filenode.h"
 #include "model/records/medialinknode.h"
 #include "model/records/objrec.h"
+#include "model/values/enumnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "media/thumbloader.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/columnheader.h"
+#include "ui/recordwindowoptions.h"
+#include "ui/treebox.h"
 #include "ui/colours.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,13 +31,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -212,29 +220,200 @@ void CMeFormPage1::CommitAll()
 // ---------------------------------------------------------------------------
 // Page 2: the links
 
+namespace {
+
+// The four flag icons of the links grid (16 x 15), drawn here rather than
+// kept as bitmaps: a dotted frame, a crossed tree (not in diagrams), a
+// crossed page (not in reports) and a caption line under a picture.
+std::array<QPixmap, 4> MeLinksFlagIcons()
+{
+    std::array<QPixmap, 4> icons;
+    for (int i = 0; i < 4; ++i) {
+        QPixmap pm(16, 15);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        switch (i) {
+        case 0:
+            p.setPen(QPen(QColor(0, 90, 200), 1, Qt::DotLine));
+            p.drawRect(2, 2, 11, 10);
+            p.fillRect(6, 5, 4, 4, QColor(0, 90, 200));
+            break;
+        case 1:
+            p.setPen(QColor(40, 120, 40));
+            p.drawRect(6, 1, 4, 3);
+            p.drawRect(1, 10, 4, 3);
+            p.drawRect(10, 10, 4, 3);
+            p.drawLine(8, 4, 8, 7);
+            p.drawLine(3, 7, 12, 7);
+            p.drawLine(3, 7, 3, 10);
+            p.drawLine(12, 7, 12, 10);
+            p.setPen(QPen(QColor(200, 0, 0), 2));
+            p.drawLine(1, 14, 15, 0);
+            break;
+        case 2:
+            p.setPen(QColor(60, 60, 60));
+            p.fillRect(3, 1, 10, 13, Qt::white);
+            p.drawRect(3, 1, 10, 13);
+            for (int y = 4; y < 13; y += 3)
+                p.drawLine(5, y, 11, y);
+            p.setPen(QPen(QColor(200, 0, 0), 2));
+            p.drawLine(1, 14, 15, 0);
+            break;
+        default:
+            p.fillRect(2, 1, 12, 8, QColor(120, 160, 210));
+            p.setPen(QColor(60, 60, 60));
+            p.drawRect(2, 1, 11, 8);
+            p.drawLine(2, 11, 13, 11);
+            p.drawLine(4, 13, 11, 13);
+            break;
+        }
+        icons[size_t(i)] = pm;
+    }
+    return icons;
+}
+
+constexpr int kMeLinksToolIds[15] = {
+    MeLinksCmd::AddFrameLink, 0, MeLinksCmd::AddSimpleLink, 0, MeLinksCmd::AddFrameOnly, MeLinksCmd::SelectFrame,
+    MeLinksCmd::DeleteLink, 0, MeLinksCmd::MoveUp, MeLinksCmd::MoveDown, 0, MeLinksCmd::ShowAllFrames, 0,
+    MeLinksCmd::LocateInPropertyBox, MeLinksCmd::GoTo,
+};
+
+// Exclusion of a link: 0 diagrams only, 1 reports only, 2 both, 3 neither.
+int MeLinkExclusion(const CDataNode *link)
+{
+    const CDataNode *ex = link ? link->FindChild(kFormExclude) : nullptr;
+    if (auto *e = dynamic_cast<const CEnumNode *>(ex))
+        return e->GetIndex() >= 0 && e->GetIndex() <= 2 ? e->GetIndex() : 3;
+    const QString value = FormText(ex);
+    return !ex || value.isEmpty() ? 3 : std::clamp(value.toInt(), 0, 2);
+}
+
+// The highest order number among a media record's links and notes.
+int MeHighestOrder(const CMediaObject *media)
+{
+    int highest = 0;
+    for (CDataNode *a : CMeFormPage2::CollectAnnotations(media))
+        highest = std::max(highest, FormOrderOf(a));
+    return highest;
+}
+
+// The record that holds a link (the link may sit inside a fact).
+CDataNode *MeLinkHolderRecord(CDataNode *annotation)
+{
+    if (!annotation || annotation->GetTypeId() != kFormLink)
+        return nullptr;
+    CDataNode *holder = annotation->GetParent();
+    while (holder && !holder->IsRecord())
+        holder = holder->GetParent();
+    return holder;
+}
+
+} // namespace
+
+int CMeLinksListTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
+{
+    if (row && row->level == 0 && object && !object->IsRecord()) {
+        out = QStringLiteral("Note");
+        return 1;
+    }
+    return CTagGrid::GetFieldLabel(row, object, out);
+}
+
+int CMeLinksListTagGrid::GetValueText(CTreeBoxItem *row, CDataNode *object, QString &out)
+{
+    if (row && row->level == 0 && object && !object->IsRecord()) {
+        out.clear();
+        return 1;
+    }
+    return CTagGrid::GetValueText(row, object, out);
+}
+
+void CMeLinksListTagGrid::ShowRowMenu(CTreeBoxItem *row, int x, int y)
+{
+    if (Sink() && row)
+        Sink()->OnRowMenu(this, row, RowObject(row), x, y);
+}
+
+bool CMeLinksListTagGrid::DrawRow(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous,
+                                  int lastIndex, const CTreeBoxColors &colours, const Rect &clip,
+                                  int firstColumnRight, int *rightOut, bool hasFocus)
+{
+    const bool more = CTagGrid::DrawRow(box, painter, row, previous, lastIndex, colours, clip, firstColumnRight,
+                                        rightOut, hasFocus);
+    CDataNode *object = RowObject(row);
+    if (!Sink() || !row || row->level != 0 || !object || object->IsRecord())
+        return more;
+    // Same cell geometry as the grid gives record rows.
+    const int columns = Header()->GetColumnCount();
+    const int inset = Header()->AverageCharWidth();
+    const int h = box->RowHeight();
+    const int y0 = box->RowTop(row);
+    const int textTop = y0 + h / 2 - box->TextOffset();
+    painter->save();
+    painter->setPen(row->selected && box->isEnabled() ? ColorRefToQColor(colours.c[hasFocus ? 7 : 8])
+                                                    : box->palette().color(QPalette::Text));
+    for (int i = 1; i < columns; ++i) {
+        const int left = Header()->EffectiveRight(i - 1) + inset;
+        const bool last = i == columns - 1;
+        const int cellRight = last ? box->viewport()->width() + box->HorizontalPosition() : Header()->EffectiveRight(i) - 1;
+        int r = 0;
+        Sink()->DrawCell(this, painter, i, row, object, last, Rect(left, y0, cellRight, y0 + h), inset, textTop, &r);
+    }
+    painter->restore();
+    return more;
+}
+
 CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_form(form)
 {
     setObjectName(QStringLiteral("MeFormPage2"));
+    m_icons = MeLinksFlagIcons();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    m_grid = new QTreeWidget(this);
+    m_grid = new CMeLinksListTagGrid(this);
+    m_grid->Create(true, 0, Rect(0, 0, 400, 160), this, 108, false, 0, 0, this, true, false, 0, false, 0);
     m_grid->setObjectName(QStringLiteral("108"));
-    m_grid->setColumnCount(4);
-    m_grid->setHeaderLabels({QStringLiteral("Links"), QStringLiteral("Detail"), QStringLiteral("Note"),
-                             QStringLiteral("Flags")});
-    m_grid->setRootIsDecorated(false);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->header()->setSectionsClickable(false);
+    m_grid->editable = false;
+    m_grid->restoreSortOnReload = false;
+    static const int widths[4] = {160, 60, 120, 105};
+    m_grid->SetColumns(QStringLiteral("Links\tDetail\tNote\tFlags"), 0, 4, widths);
+    for (int i = 0; i < 4; ++i)
+        if (CColHdg *h = m_grid->Header()->GetColumn(i))
+            h->clickable = false;
+    m_grid->Box()->emptyText = QStringLiteral("No Links");
+    const int size = Prefs::toolbarSize >= 2 ? 32 : (Prefs::toolbarSize == 1 ? 24 : 16);
+    m_grid->CreateToolBar(15, kMeLinksToolIds, QStringLiteral("toolbar-753.svg"), this,
+                          QStringLiteral("Add Frame Link"), QStringLiteral("Add Simple Link"), size, size);
+    if (CDlgToolBar *bar = m_grid->ToolBar()) {
+        static const char *const tips[15] = {
+            "Add Frame Link", nullptr, "Add Simple Link", nullptr, "Add Frame Only",
+            "Select frame for current link (create if none)", "Delete Link", nullptr, "Move Up", "Move Down",
+            nullptr, "Show All Frames", nullptr, "Locate in Property Box", "Go To"};
+        for (int i = 0; i < bar->ButtonCount() && i < 15; ++i)
+            if (QAction *a = bar->ButtonAt(i); a && tips[i]) {
+                a->setToolTip(QLatin1String(tips[i]));
+                if (a->text().isEmpty() || i > 2)
+                    a->setText(QLatin1String(tips[i]));
+            }
+        // The Media Window is the grid's only host here: "Go To" belongs to
+        // the Property Box's copy of the page.
+        if (QAction *a = bar->ButtonAt(14))
+            a->setVisible(false);
+        bar->FitToButtons();
+    }
     layout->addWidget(m_grid, 1);
     auto *noteRow = new QHBoxLayout;
-    noteRow->addWidget(new QLabel(QStringLiteral("Link Note:"), this));
+    m_noteLabel = new QLabel(QStringLiteral("Link Note:"), this);
+    noteRow->addWidget(m_noteLabel);
     m_note = new QPlainTextEdit(this);
     m_note->setObjectName(QStringLiteral("109"));
     m_note->setMaximumHeight(40);
+    m_note->setTabChangesFocus(true);
     noteRow->addWidget(m_note, 1);
     layout->addLayout(noteRow);
     auto *flagsRow = new QHBoxLayout;
-    flagsRow->addWidget(new QLabel(QStringLiteral("Exclude From:"), this));
+    m_excludeLabel = new QLabel(QStringLiteral("Exclude From:"), this);
+    flagsRow->addWidget(m_excludeLabel);
     m_exclude = new QComboBox(this);
     m_exclude->setObjectName(QStringLiteral("2717"));
     m_exclude->addItems({QStringLiteral("Diagrams & Focus Window"), QStringLiteral("Reports & Web Pages"),
@@ -245,48 +424,18 @@ CMeFormPage2::CMeFormPage2(CMeForm *form, QWidget *parent) : QWidget(parent), m_
     flagsRow->addWidget(m_caption);
     flagsRow->addStretch(1);
     layout->addLayout(flagsRow);
+    m_note->installEventFilter(this);
 
-    connect(m_grid, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_selecting)
-            return;
-        CommitNote();
-        if (CMeViewer *viewer = m_form->Viewer())
-            viewer->SetFrameDisplay(CMeViewer::kModeNormal);
-        const QList<QTreeWidgetItem *> sel = m_grid->selectedItems();
-        m_current = sel.size() > 1 ? -2 : (sel.isEmpty() ? -1 : m_grid->indexOfTopLevelItem(sel.first()));
-        RefreshDetails();
-        RefreshViewerFrames();
-    });
-    connect(m_exclude, &QComboBox::activated, this, [this](int index) {
-        CDataNode *a = SelectedAnnotation();
-        if (!a || a->GetTypeId() != kFormLink)
-            return;
-        static const char *const values[4] = {"0", "1", "2", ""};
-        CDataNode *field = a->FindChild(kFormExclude);
-        if (index == 3) {
-            if (field)
-                a->DeleteChild(field);
-        } else {
-            if (!field)
-                field = a->AddChildOfType(kFormExclude);
-            if (field)
-                field->SetTextValue(QLatin1String(values[index]));
-        }
-        CDataNode::BroadcastAndCommit();
-    });
-    connect(m_caption, &QCheckBox::clicked, this, [this](bool on) {
-        CDataNode *a = SelectedAnnotation();
-        if (!a || a->GetTypeId() != kFormLink)
-            return;
-        CDataNode *field = a->FindChild(kFormCaption);
-        if (on && !field)
-            field = a->AddChildOfType(kFormCaption);
-        if (on && field)
-            field->SetTextValue(QStringLiteral("Y"));
-        else if (!on && field)
-            a->DeleteChild(field);
-        CDataNode::BroadcastAndCommit();
-    });
+    connect(m_exclude, &QComboBox::activated, this, [this](int index) { SetExclusion(index); });
+    connect(m_caption, &QCheckBox::clicked, this, [this](bool on) { SetCaption(on); });
+    RefreshDetails();
+}
+
+CMeFormPage2::~CMeFormPage2()
+{
+    // The grid reports to this page while it goes: take it down first.
+    delete m_grid;
+    m_grid = nullptr;
 }
 
 void CMeFormPage2::resizeEvent(QResizeEvent *event)
@@ -301,10 +450,17 @@ void CMeFormPage2::SizeColumns()
     const int w = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 105;
     const int links = w < 82 ? 40 : w / 2;
     const int detail = w < 55 ? 10 : w / 5;
-    m_grid->setColumnWidth(0, links);
-    m_grid->setColumnWidth(1, detail);
-    m_grid->setColumnWidth(2, std::max(10, w - links - detail));
-    m_grid->setColumnWidth(3, 105);
+    // Set quietly: a resize notification would be taken as the user dragging
+    // the first column's edge.
+    CColumnHeader *header = m_grid->Header();
+    header->SetColumnWidth(0, links, false);
+    header->SetColumnWidth(1, detail, false);
+    header->SetColumnWidth(2, std::max(10, w - links - detail), false);
+    header->SetColumnWidth(3, 105, false);
+    m_grid->Box()->UpdateScrollBars();
+    m_grid->Box()->viewport()->update();
+    const bool noteShown = m_note->width() >= 2 || !m_note->isVisibleTo(this);
+    m_noteLabel->setVisible(noteShown);
 }
 
 QList<CDataNode *> CMeFormPage2::CollectAnnotations(const CMediaObject *media)
@@ -353,65 +509,85 @@ void CMeFormPage2::Reload()
     m_note->document()->setModified(false);
     m_current = -1;
     m_selecting = true;
-    m_grid->clear();
+    m_grid->DeleteAllRows(true);
     m_annotations.clear();
     CMediaObject *media = m_form->Media();
     CDataNode *node = m_form->MediaNode();
     m_grid->setEnabled(node && node->IsRecord());
     if (node && node->IsRecord()) {
         m_annotations = CollectAnnotations(media);
+        CTreeBoxItem *last = nullptr;
         for (CDataNode *a : m_annotations) {
-            auto *item = new QTreeWidgetItem(m_grid);
-            QString holderText, detail;
-            if (a->GetTypeId() == kFormLink) {
-                CDataNode *holder = a->GetParent();
-                while (holder && !holder->IsRecord())
-                    holder = holder->GetParent();
-                if (holder)
-                    holder->GetDisplayText(holderText);
-                if (a->GetParent() && !a->GetParent()->IsRecord())
-                    a->GetParent()->GetDisplayText(detail);
-            } else {
-                holderText = QStringLiteral("Note");
-            }
-            item->setText(0, holderText);
-            item->setText(1, detail);
-            const CDataNode *noteNode = a->GetTypeId() == kFormLink ? a->FindChild(kFormAnnotNote) : a;
-            item->setText(2, FormText(noteNode).section(QLatin1Char('\n'), 0, 0));
-            QStringList flags;
-            if (!FrameOf(a).IsEmpty())
-                flags << QStringLiteral("frame");
-            if (a->FindChild(kFormCaption))
-                flags << QStringLiteral("caption");
-            item->setText(3, flags.join(QLatin1Char(' ')));
+            // A record may link twice (once itself, once through a fact): every
+            // annotation gets its own row.
+            CDataNode *shown = a->GetTypeId() == kFormLink ? MeLinkHolderRecord(a) : a;
+            last = m_grid->InsertRowAfter(nullptr, last, shown ? shown : a, true, false, true);
         }
     }
+    m_grid->Box()->viewport()->update();
     m_selecting = false;
+    if (m_showAllFrames) {
+        m_showAllFrames = false;
+        ToggleShowAllFrames();
+        return;
+    }
     RefreshDetails();
     RefreshViewerFrames();
 }
 
 void CMeFormPage2::OnUpdate(int hint)
 {
+    if (hint == 6 || hint == 10) {
+        m_grid->Box()->viewport()->update();
+        return;
+    }
     if (hint != 1)
         return;
     const QList<CDataNode *> now = CollectAnnotations(m_form->Media());
-    if (now != m_annotations) {
+    if (now != m_annotations || RowCount() != m_annotations.size()) {
+        const QList<CDataNode *> selected = [this] {
+            QList<CDataNode *> out;
+            for (int r : SelectedRows())
+                out.append(RowAnnotation(r));
+            return out;
+        }();
+        const bool all = m_showAllFrames;
         Reload();
+        if (!all)
+            for (CDataNode *a : selected)
+                if (const qsizetype row = m_annotations.indexOf(a); row >= 0)
+                    SelectRow(int(row), true);
         return;
     }
+    m_grid->Box()->viewport()->update();
     RefreshDetails();
     RefreshViewerFrames();
 }
 
 int CMeFormPage2::RowCount() const
 {
-    return m_grid->topLevelItemCount();
+    return m_grid->Box()->CountShownTopLevel();
 }
 
 CDataNode *CMeFormPage2::RowAnnotation(int row) const
 {
     return row >= 0 && row < m_annotations.size() ? m_annotations[row] : nullptr;
+}
+
+CDataNode *CMeFormPage2::RowHolder(int row) const
+{
+    return MeLinkHolderRecord(RowAnnotation(row));
+}
+
+QList<int> CMeFormPage2::SelectedRows() const
+{
+    QList<int> rows;
+    CTreeBox *box = m_grid->Box();
+    const int n = RowCount();
+    for (int i = 0; i < n; ++i)
+        if (CTreeBoxItem *row = box->GetTopLevelItemAt(i); row && row->selected)
+            rows.append(i);
+    return rows;
 }
 
 CDataNode *CMeFormPage2::SelectedAnnotation() const
@@ -426,12 +602,13 @@ void CMeFormPage2::RefreshDetails()
     m_note->setPlainText(a ? FormText(link ? a->FindChild(kFormAnnotNote) : a) : QString());
     m_note->document()->setModified(false);
     m_note->setEnabled(a != nullptr);
+    m_note->setReadOnly(a == nullptr);
+    m_noteLabel->setEnabled(a != nullptr);
     m_exclude->setEnabled(link);
+    m_excludeLabel->setEnabled(link);
     m_caption->setEnabled(link);
     if (link) {
-        const CDataNode *ex = a->FindChild(kFormExclude);
-        const QString value = FormText(ex);
-        m_exclude->setCurrentIndex(!ex || value.isEmpty() ? 3 : std::clamp(value.toInt(), 0, 2));
+        m_exclude->setCurrentIndex(MeLinkExclusion(a));
         m_caption->setChecked(a->FindChild(kFormCaption) != nullptr);
     } else {
         m_exclude->setCurrentIndex(-1);
@@ -444,14 +621,14 @@ void CMeFormPage2::RefreshViewerFrames()
     CMeViewer *viewer = m_form->Viewer();
     if (!viewer || viewer->GetMediaObject() != m_form->Media())
         return;
-    const QList<QTreeWidgetItem *> sel = m_grid->selectedItems();
+    const QList<int> sel = SelectedRows();
     if (sel.size() == 1) {
-        const Rect frame = FrameOf(RowAnnotation(m_grid->indexOfTopLevelItem(sel.first())));
+        const Rect frame = FrameOf(RowAnnotation(sel.first()));
         viewer->SetCurrentFrame(frame.IsEmpty() ? nullptr : &frame, false);
     } else if (sel.size() > 1) {
         viewer->BeginFrameMarking();
-        for (QTreeWidgetItem *item : sel) {
-            const Rect frame = FrameOf(RowAnnotation(m_grid->indexOfTopLevelItem(item)));
+        for (int row : sel) {
+            const Rect frame = FrameOf(RowAnnotation(row));
             if (!frame.IsEmpty())
                 viewer->MarkFrame(frame);
         }
@@ -461,18 +638,43 @@ void CMeFormPage2::RefreshViewerFrames()
     }
 }
 
-void CMeFormPage2::SelectRow(int row, bool toggle)
+void CMeFormPage2::OnSelectionChanged()
 {
-    QTreeWidgetItem *item = m_grid->topLevelItem(row);
-    if (!item)
+    if (m_selecting)
         return;
-    if (toggle) {
-        item->setSelected(!item->isSelected());
+    m_showAllFrames = false;
+    CommitNote();
+    if (CMeViewer *viewer = m_form->Viewer())
+        viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+    const QList<int> sel = SelectedRows();
+    m_current = sel.size() > 1 ? -2 : (sel.isEmpty() ? -1 : sel.first());
+    RefreshDetails();
+    RefreshViewerFrames();
+}
+
+void CMeFormPage2::OnSelChanged(CTagGrid *)
+{
+    OnSelectionChanged();
+}
+
+bool CMeFormPage2::SelectRow(int row, bool toggle)
+{
+    CTreeBox *box = m_grid->Box();
+    CTreeBoxItem *item = row >= 0 ? box->GetTopLevelItemAt(row) : nullptr;
+    if (row >= 0 && !item)
+        return false;
+    if (!item) {
+        box->DeselectAll(nullptr, true, false);
+    } else if (toggle) {
+        m_grid->SelectRow(item, false, !item->selected, false);
     } else {
-        m_grid->clearSelection();
-        m_grid->setCurrentItem(item);
-        item->setSelected(true);
+        m_grid->SelectRow(item, false, true, true);
     }
+    box->viewport()->update();
+    OnSelectionChanged();
+    if (m_grid->isVisible())
+        m_grid->FocusGrid();
+    return item != nullptr;
 }
 
 bool CMeFormPage2::SelectLink(const CDataNode *link)
@@ -480,8 +682,7 @@ bool CMeFormPage2::SelectLink(const CDataNode *link)
     const qsizetype row = m_annotations.indexOf(const_cast<CDataNode *>(link));
     if (row < 0)
         return false;
-    SelectRow(int(row), false);
-    return true;
+    return SelectRow(int(row), false);
 }
 
 void CMeFormPage2::SetSelectedLinkFrame(const Rect &frame)
@@ -491,11 +692,20 @@ void CMeFormPage2::SetSelectedLinkFrame(const Rect &frame)
         return;
     CUndoStep step(kUndoFrameRect);
     auto *rect = dynamic_cast<CRectNode *>(a->FindChild(kFormRect));
-    if (!rect)
-        rect = dynamic_cast<CRectNode *>(a->AddChildOfType(kFormRect));
-    if (rect)
-        rect->SetRect(frame);
+    if (frame.IsEmpty()) {
+        if (rect)
+            a->DeleteChild(rect);
+    } else {
+        if (!rect)
+            rect = dynamic_cast<CRectNode *>(a->AddChildOfType(kFormRect));
+        if (rect)
+            rect->SetRect(frame);
+    }
+    RefreshViewerFrames();
     CDataNode::BroadcastAndCommit();
+    // The whole picture's thumbnail shows the frames: have it made again.
+    if (CMediaObject *media = m_form->Media())
+        CThumbLoader::RequestReload(media);
 }
 
 void CMeFormPage2::CommitNote()
@@ -531,20 +741,15 @@ bool CMeFormPage2::AddLink(CMediaObject *media, const Rect *frame)
             && UtMessageBox(this, QStringLiteral("You already have a link to this Media record.  Proceed anyway?"),
                             QString(), kMbOkCancel) != kIdOk)
             return false;
+        // A new link or note takes the next order number (one more than the
+        // highest in use among the links and notes).
+        const int highest = MeHighestOrder(rec);
         made = rec->LinkRecordToMedia(target, QString());
-        // A new link takes the next order number among the media record's links.
-        int highest = 0;
-        for (CDataNode *other : rec->GetBackLinks())
-            if (other != made)
-                highest = std::max(highest, FormOrderOf(other));
         if (made)
             if (CDataNode *order = made->AddChildOfType(kFormOrder))
                 order->SetTextValue(QString::number(highest + 1));
     } else {
-        int highest = 0;
-        for (CDataNode *c = rec->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->GetTypeId() == kFormAnnotNote)
-                highest = std::max(highest, FormOrderOf(c));
+        const int highest = MeHighestOrder(rec);
         made = rec->AddChildOfType(kFormAnnotNote);
         if (made)
             if (CDataNode *order = made->AddChildOfType(kFormOrder))
@@ -558,7 +763,454 @@ bool CMeFormPage2::AddLink(CMediaObject *media, const Rect *frame)
     CDataNode::BroadcastAndCommit();
     Reload();
     SelectLink(made);
-    m_grid->setFocus();
+    m_grid->FocusGrid();
+    return true;
+}
+
+void CMeFormPage2::SetExclusion(int index)
+{
+    CDataNode *a = SelectedAnnotation();
+    if (!a || a->GetTypeId() != kFormLink || index < 0 || index > 3 || MeLinkExclusion(a) == index)
+        return;
+    static const char *const values[3] = {"0", "1", "2"};
+    CDataNode *field = a->FindChild(kFormExclude);
+    if (index == 3) {
+        if (field)
+            a->DeleteChild(field);
+    } else {
+        if (!field)
+            field = a->AddChildOfType(kFormExclude);
+        if (auto *e = dynamic_cast<CEnumNode *>(field))
+            e->SetIndex(index);
+        else if (field)
+            field->SetTextValue(QLatin1String(values[index]));
+    }
+    CDataNode::BroadcastAndCommit();
+    m_grid->Box()->viewport()->update();
+}
+
+void CMeFormPage2::SetCaption(bool on)
+{
+    CDataNode *a = SelectedAnnotation();
+    if (!a || a->GetTypeId() != kFormLink)
+        return;
+    CDataNode *field = a->FindChild(kFormCaption);
+    if (on == (field != nullptr))
+        return;
+    if (on && !field)
+        field = a->AddChildOfType(kFormCaption);
+    if (auto *e = dynamic_cast<CEnumNode *>(field); on && e)
+        e->SetIndex(0);   // "Y"
+    else if (on && field)
+        field->SetTextValue(QStringLiteral("Y"));
+    else if (!on && field)
+        a->DeleteChild(field);
+    CDataNode::BroadcastAndCommit();
+    m_grid->Box()->viewport()->update();
+}
+
+void CMeFormPage2::ToggleShowAllFrames()
+{
+    CommitNote();
+    m_showAllFrames = !m_showAllFrames;
+    CTreeBox *box = m_grid->Box();
+    m_selecting = true;
+    box->DeselectAll(nullptr, true, false);
+    if (m_showAllFrames) {
+        bool first = true;
+        for (int i = 0; i < RowCount(); ++i) {
+            if (FrameOf(RowAnnotation(i)).IsEmpty())
+                continue;
+            m_grid->SelectRow(box->GetTopLevelItemAt(i), false, true, first);
+            first = false;
+        }
+    }
+    m_selecting = false;
+    box->viewport()->update();
+    const bool keep = m_showAllFrames;
+    const QList<int> sel = SelectedRows();
+    m_current = sel.size() > 1 ? -2 : (sel.isEmpty() ? -1 : sel.first());
+    RefreshDetails();
+    RefreshViewerFrames();
+    m_showAllFrames = keep;
+}
+
+bool CMeFormPage2::CanMove(bool up) const
+{
+    const QList<int> sel = SelectedRows();
+    if (sel.isEmpty())
+        return false;
+    bool viaLink = false;
+    if (!m_grid->GetCaretObject(false, nullptr, nullptr, &viaLink) || viaLink)
+        return false;
+    return up ? sel.first() > 0 : sel.last() < RowCount() - 1;
+}
+
+void CMeFormPage2::MoveSelection(bool up)
+{
+    CommitNote();
+    if (!CanMove(up))
+        return;
+    const QList<int> sel = SelectedRows();
+    QList<CDataNode *> order = m_annotations;
+    QList<CDataNode *> moved;
+    for (int r : sel)
+        moved.append(order[r]);
+    // Each selected row swaps with its unselected neighbour, the nearest first.
+    if (up) {
+        for (int r : sel)
+            if (r > 0 && !moved.contains(order[r - 1]))
+                order.swapItemsAt(r, r - 1);
+    } else {
+        for (qsizetype i = sel.size() - 1; i >= 0; --i) {
+            const int r = sel[i];
+            if (r + 1 < order.size() && !moved.contains(order[r + 1]))
+                order.swapItemsAt(r, r + 1);
+        }
+    }
+    {
+        CUndoStep step(kUndoAddMediaLink);
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            CDataNode *number = order[i]->FindChild(kFormOrder);
+            if (!number)
+                number = order[i]->AddChildOfType(kFormOrder);
+            if (number && FormText(number) != QString::number(i + 1))
+                number->SetTextValue(QString::number(i + 1));
+        }
+        CDataNode::BroadcastAndCommit();
+    }
+    Reload();
+    bool first = true;
+    for (CDataNode *a : moved)
+        if (const qsizetype row = m_annotations.indexOf(a); row >= 0) {
+            SelectRow(int(row), !first);
+            first = false;
+        }
+}
+
+bool CMeFormPage2::DeleteSelectedLink()
+{
+    CommitNote();
+    const QList<int> sel = SelectedRows();
+    if (sel.size() != 1)
+        return false;
+    const int row = sel.first();
+    CDataNode *a = RowAnnotation(row);
+    if (!a || !a->GetParent())
+        return false;
+    QString question;
+    if (a->GetTypeId() == kFormLink) {
+        QString holderText;
+        if (CDataNode *holder = MeLinkHolderRecord(a))
+            holder->GetDisplayText(holderText);
+        question = QStringLiteral("Delete link to %1?").arg(holderText);
+    } else {
+        question = QStringLiteral("Delete selected note?");
+    }
+    if (UtMessageBox(this, question, QStringLiteral("Delete Link"), kMbOkCancel) != kIdOk)
+        return false;
+    {
+        CUndoStep step(kUndoAddMediaLink);
+        a->GetParent()->DeleteChild(a);
+        CDataNode::BroadcastAndCommit();
+    }
+    if (RowCount() != m_annotations.size() - 1 || m_annotations.contains(a))
+        Reload();
+    if (RowCount() > 0)
+        SelectRow(std::min(row, RowCount() - 1), false);
+    return true;
+}
+
+int CMeFormPage2::CanDelete(CTagGrid *)
+{
+    m_grid->FocusGrid();
+    DeleteSelectedLink();
+    return 0;   // the grid itself deletes nothing on this path
+}
+
+int CMeFormPage2::CanMoveField(CTagGrid *, int direction)
+{
+    MoveSelection(direction == 1);
+    return 0;
+}
+
+bool CMeFormPage2::QueryMoveField(CTagGrid *, int direction, bool *enable)
+{
+    if (enable)
+        *enable = CanMove(direction == 1);
+    return true;
+}
+
+bool CMeFormPage2::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
+{
+    CDataNode *object = grid->GetCaretObject();
+    const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
+    if (object && object->IsRecord() && m_form->Wnd() && alt != RecordWindowOptions().doubleClickOpensPropertyBox) {
+        emit m_form->Wnd()->PropertiesRequested(object);
+        return false;
+    }
+    return true;
+}
+
+void CMeFormPage2::OnProperties(CTagGrid *grid)
+{
+    CDataNode *object = grid->GetCaretObject();
+    if (object && object->IsRecord() && m_form->Wnd())
+        emit m_form->Wnd()->PropertiesRequested(object);
+}
+
+void CMeFormPage2::OnSetFocus(CTagGrid *)
+{
+    if (CMeViewer *viewer = m_form->Viewer())
+        viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+}
+
+bool CMeFormPage2::OnTab(CTagGrid *)
+{
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+        m_caption->setFocus(Qt::BacktabFocusReason);
+    else
+        m_note->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool CMeFormPage2::DrawCell(CTagGrid *grid, QPainter *painter, int column, CTreeBoxItem *row, CDataNode *,
+                            bool, const Rect &cell, int margin, int textY, int *rightOut)
+{
+    if (!row || row->level != 0)
+        return false;
+    CTreeBox *box = grid->Box();
+    CDataNode *a = RowAnnotation(box->GetTopLevelIndex(row));
+    if (!a)
+        return false;
+    const bool link = a->GetTypeId() == kFormLink;
+    const QFontMetrics fm(box->font());
+    const int left = cell.left;
+    if (column == 3) {
+        const bool shows[4] = {!FrameOf(a).IsEmpty(), link && (MeLinkExclusion(a) == 0 || MeLinkExclusion(a) == 2),
+                               link && (MeLinkExclusion(a) == 1 || MeLinkExclusion(a) == 2),
+                               link && a->FindChild(kFormCaption) != nullptr};
+        const int y = textY + fm.ascent() - 7 - 4;
+        for (int i = 0; i < 4; ++i)
+            if (shows[i])
+                painter->drawPixmap(left + i * 21, std::max(cell.top, y), m_icons[size_t(i)]);
+        if (rightOut)
+            *rightOut = left + 63 + 16;
+        return true;
+    }
+    QString text;
+    if (column == 1) {
+        if (link && a->GetParent() && !a->GetParent()->IsRecord())
+            a->GetParent()->GetDisplayText(text);
+    } else if (column == 2) {
+        text = FormText(link ? a->FindChild(kFormAnnotNote) : a);
+    } else {
+        return false;
+    }
+    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const int width = cell.right - left;
+    if (width > 0 && !text.isEmpty()) {
+        const QString shown = fm.elidedText(text, Qt::ElideRight, width);
+        painter->drawText(QRect(left, textY, width, fm.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          shown);
+        if (rightOut)
+            *rightOut = left + fm.horizontalAdvance(shown);
+    }
+    Q_UNUSED(margin);
+    return true;
+}
+
+QMenu *CMeFormPage2::BuildRowMenu(int row)
+{
+    CDataNode *a = RowAnnotation(row);
+    if (!a)
+        return nullptr;
+    const bool link = a->GetTypeId() == kFormLink;
+    auto *menu = new QMenu(this);
+    const int exclusion = link ? MeLinkExclusion(a) : -1;
+    struct Item
+    {
+        const char *text;
+        int id;
+        bool checked;
+    };
+    const Item items[5] = {
+        {"Exclude From Diagrams and the Focus Window", MeLinksCmd::MenuExcludeDiagrams, exclusion == 0},
+        {"Exclude From Reports and Web-Pages", MeLinksCmd::MenuExcludeReports, exclusion == 1},
+        {"Exclude From All Publications", MeLinksCmd::MenuExcludeAll, exclusion == 2},
+        {"No Exclusions", MeLinksCmd::MenuNoExclusions, exclusion == 3},
+        {"Use Note As Caption", MeLinksCmd::MenuNoteAsCaption, link && a->FindChild(kFormCaption)},
+    };
+    for (int i = 0; i < 5; ++i) {
+        if (i == 4)
+            menu->addSeparator();
+        QAction *act = menu->addAction(QLatin1String(items[i].text));
+        act->setData(items[i].id);
+        act->setCheckable(true);
+        act->setChecked(items[i].checked);
+        act->setEnabled(link);
+    }
+    if (link) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Properties"))->setData(int(MeLinksCmd::MenuProperties));
+    }
+    return menu;
+}
+
+void CMeFormPage2::RunRowMenuItem(int row, int item)
+{
+    CDataNode *a = RowAnnotation(row);
+    if (!a || a->GetTypeId() != kFormLink)
+        return;
+    if (m_current != row)
+        SelectRow(row, false);
+    switch (item) {
+    case MeLinksCmd::MenuExcludeDiagrams: SetExclusion(0); break;
+    case MeLinksCmd::MenuExcludeReports: SetExclusion(1); break;
+    case MeLinksCmd::MenuExcludeAll: SetExclusion(2); break;
+    case MeLinksCmd::MenuNoExclusions: SetExclusion(3); break;
+    case MeLinksCmd::MenuNoteAsCaption: SetCaption(!a->FindChild(kFormCaption)); break;
+    case MeLinksCmd::MenuProperties:
+        if (CDataNode *holder = MeLinkHolderRecord(a); holder && m_form->Wnd())
+            emit m_form->Wnd()->PropertiesRequested(holder);
+        break;
+    default: break;
+    }
+    RefreshDetails();
+}
+
+bool CMeFormPage2::OnRowMenu(CTagGrid *grid, CTreeBoxItem *row, CDataNode *, int x, int y)
+{
+    if (!row || row->level != 0)
+        return false;
+    const int index = grid->Box()->GetTopLevelIndex(row);
+    SelectRow(index, false);
+    std::unique_ptr<QMenu> menu(BuildRowMenu(index));
+    if (!menu)
+        return false;
+    // The menu opens at the mouse x, under the row the mouse is on.
+    const int h = grid->Box()->RowHeight();
+    const int below = h > 0 ? (y / h + 1) * h : y;
+    QAction *chosen = menu->exec(grid->Box()->viewport()->mapToGlobal(QPoint(x, below)));
+    if (chosen)
+        RunRowMenuItem(index, chosen->data().toInt());
+    return false;
+}
+
+bool CMeFormPage2::OnCmdMsg(int id)
+{
+    CMeViewer *viewer = m_form->Viewer();
+    CMediaWnd *wnd = m_form->Wnd();
+    CMediaObject *media = m_form->Media();
+    CDataNode *node = m_form->MediaNode();
+    const bool viewerShown = wnd && viewer && wnd->IsViewerShown();
+    switch (id) {
+    case MeLinksCmd::AddFrameLink:
+        CommitNote();
+        if (!viewer)
+            return true;
+        if (viewer->GetFrameDisplay() == CMeViewer::kModeNewFrame) {
+            viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+        } else {
+            CPrefs::ShowBeginnersHelp(10, 96);
+            viewer->setFocus();
+            viewer->SetFrameDisplay(CMeViewer::kModeNewFrame);
+        }
+        return true;
+    case MeLinksCmd::AddFrameOnly:
+        CommitNote();
+        if (!viewer)
+            return true;
+        if (viewer->GetFrameDisplay() == CMeViewer::kModeReplace) {
+            viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+        } else if (viewerShown && SelectedAnnotation() && FrameOf(SelectedAnnotation()).IsEmpty() && media
+                   && media->GetKind() == CMediaObject::KindPicture) {
+            CPrefs::ShowBeginnersHelp(12, 125);
+            viewer->setFocus();
+            viewer->SetFrameDisplay(CMeViewer::kModeReplace);
+        }
+        return true;
+    case MeLinksCmd::AddSimpleLink:
+        CommitNote();
+        if (viewerShown)
+            viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+        if (node && node->IsRecord())
+            AddLink(media, nullptr);
+        return true;
+    case MeLinksCmd::SelectFrame: {
+        CommitNote();
+        CDataNode *a = SelectedAnnotation();
+        if (!viewerShown || !a || !media || media->GetKind() != CMediaObject::KindPicture)
+            return true;
+        const int mode = viewer->GetFrameDisplay();
+        if (mode == CMeViewer::kModeReplace || mode == CMeViewer::kModeEdit) {
+            viewer->SetFrameDisplay(CMeViewer::kModeNormal);
+        } else if (!FrameOf(a).IsEmpty()) {
+            viewer->SetFrameDisplay(CMeViewer::kModeEdit);
+        } else if (UtMessageBox(this, QStringLiteral("Link has no frame.  Click-and-drag on the picture to add one."),
+                                QString(), kMbOkCancel) == kIdOk) {
+            viewer->setFocus();
+            viewer->SetFrameDisplay(CMeViewer::kModeReplace);
+        }
+        return true;
+    }
+    case MeLinksCmd::DeleteLink:
+        m_grid->FocusGrid();
+        DeleteSelectedLink();
+        return true;
+    case MeLinksCmd::MoveUp: MoveSelection(true); return true;
+    case MeLinksCmd::MoveDown: MoveSelection(false); return true;
+    case MeLinksCmd::ShowAllFrames: ToggleShowAllFrames(); return true;
+    case MeLinksCmd::LocateInPropertyBox:
+    case MeLinksCmd::GoTo:
+        CommitNote();
+        if (CDataNode *holder = RowHolder(m_current); holder && wnd)
+            emit wnd->PropertiesRequested(holder);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMeFormPage2::OnUpdateCmdUI(int id, bool *enabled, bool *checked)
+{
+    CMeViewer *viewer = m_form->Viewer();
+    CMediaWnd *wnd = m_form->Wnd();
+    CMediaObject *media = m_form->Media();
+    CDataNode *node = m_form->MediaNode();
+    const bool viewerShown = wnd && viewer && wnd->IsViewerShown();
+    const bool picture = media && media->GetKind() == CMediaObject::KindPicture;
+    const int mode = viewer ? viewer->GetFrameDisplay() : 0;
+    CDataNode *a = SelectedAnnotation();
+    bool viaLink = false;
+    const bool caret = m_grid->GetCaretObject(false, nullptr, nullptr, &viaLink) && !viaLink;
+    bool e = false, c = false;
+    switch (id) {
+    case MeLinksCmd::AddFrameLink:
+        e = viewerShown && picture && node && node->IsRecord();
+        c = mode == CMeViewer::kModeNewFrame;
+        break;
+    case MeLinksCmd::AddFrameOnly:
+        e = viewerShown && a && FrameOf(a).IsEmpty() && picture;
+        c = mode == CMeViewer::kModeReplace;
+        break;
+    case MeLinksCmd::AddSimpleLink: e = node && node->IsRecord(); break;
+    case MeLinksCmd::SelectFrame:
+        e = viewerShown && a && picture;
+        c = mode == CMeViewer::kModeReplace || mode == CMeViewer::kModeEdit;
+        break;
+    case MeLinksCmd::DeleteLink: e = caret; break;
+    case MeLinksCmd::MoveUp: e = CanMove(true); break;
+    case MeLinksCmd::MoveDown: e = CanMove(false); break;
+    case MeLinksCmd::ShowAllFrames: e = media != nullptr; c = m_showAllFrames; break;
+    case MeLinksCmd::LocateInPropertyBox:
+    case MeLinksCmd::GoTo: e = a && a->GetTypeId() == kFormLink; break;
+    default: return false;
+    }
+    if (enabled)
+        *enabled = e;
+    if (checked)
+        *checked = c;
     return true;
 }
 
@@ -612,11 +1264,17 @@ CDataNode *CMeForm::MediaNode() const
 
 void CMeForm::SetMedia(CMediaObject *media)
 {
-    if (media != m_media)
+    const bool same = media == m_media;
+    if (!same)
         CommitEdits();
     m_media = media;
     m_page1->LoadFields();
-    m_page2->Reload();
+    // The same media again (a refresh): the links page keeps its selection
+    // unless its links changed.
+    if (same && media)
+        m_page2->OnUpdate(1);
+    else
+        m_page2->Reload();
 }
 
 void CMeForm::OnUpdate(int hint, void *)
@@ -630,12 +1288,11 @@ void CMeForm::OnUpdate(int hint, void *)
         CDataNode *record = node;
         while (record && !record->IsRecord())
             record = record->GetParent();
-        if (record && record->IsChanged()) {
+        if (record && record->IsChanged())
             m_page1->LoadFields();
-            m_page2->Reload();
-        } else {
-            m_page2->OnUpdate(1);
-        }
+        // The links page rebuilds its rows only when the links changed, so a
+        // note stored while the selection moves keeps the new selection.
+        m_page2->OnUpdate(1);
     }
 }
 

@@ -14,8 +14,15 @@
 // user-interface thread only.
 
 #include "core/geometry.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/taggrid.h"
+#include "ui/taggridsink.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
+
+#include <array>
 
 class CDataNode;
 class CMediaObject;
@@ -28,10 +35,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
-class QTreeWidget;
 
 class CMeFormPage1 : public QWidget
 {
@@ -63,46 +70,120 @@ private:
     bool m_loading = false;
 };
 
-class CMeFormPage2 : public QWidget
+// The links grid: a record grid whose top-level rows stand for the media
+// record's annotations. A link row shows the record that holds the link; a
+// note row (the media record's own note on an area) reads "Note".
+class CMeLinksListTagGrid : public CTagGrid
+{
+    Q_OBJECT
+public:
+    using CTagGrid::CTagGrid;
+    int GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out) override;
+    int GetValueText(CTreeBoxItem *row, CDataNode *object, QString &out) override;
+    bool DeleteSelected() override { return false; }   // the page deletes (CanDelete)
+    void ShowRowMenu(CTreeBoxItem *row, int x, int y) override;
+    // Note rows are fields, which the grid draws as one value: their cells
+    // are drawn by the sink the way record rows get them.
+    bool DrawRow(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous, int lastIndex,
+                 const CTreeBoxColors &colours, const Rect &clip, int firstColumnRight, int *rightOut,
+                 bool hasFocus) override;
+};
+
+// Commands of the links grid's tool bar.
+namespace MeLinksCmd {
+enum : int {
+    AddFrameLink = 32917, AddSimpleLink = 32934, AddFrameOnly = 32933, SelectFrame = 33013, DeleteLink = 498,
+    MoveUp = 33609, MoveDown = 33610, ShowAllFrames = 33728, LocateInPropertyBox = 33636, GoTo = 33613,
+};
+// Items of the row menu.
+enum : int {
+    MenuExcludeDiagrams = 2001, MenuExcludeReports = 2002, MenuExcludeAll = 2003, MenuNoExclusions = 2004,
+    MenuNoteAsCaption = 2005, MenuProperties = 2006,
+};
+}
+
+class CMeFormPage2 : public QWidget, public CTagGridSink, public CDlgCmdTarget
 {
     Q_OBJECT
 public:
     explicit CMeFormPage2(CMeForm *form, QWidget *parent = nullptr);
+    ~CMeFormPage2() override;
     void Reload();
     // Rebuilds the rows when the links changed, else refreshes the details.
     void OnUpdate(int hint);
     // A new link (or note of the media record itself) for a target the user
     // picks; the frame is stored with it. False when nothing was added.
     bool AddLink(CMediaObject *media, const Rect *frame);
-    void SelectRow(int row, bool toggle);
+    bool SelectRow(int row, bool toggle);
     bool SelectLink(const CDataNode *link);
     void SetSelectedLinkFrame(const Rect &frame);
     void CommitNote();
     int RowCount() const;
     CDataNode *RowAnnotation(int row) const;
+    // The annotation of the one selected row (null for none or several).
     CDataNode *SelectedAnnotation() const;
+    QList<int> SelectedRows() const;
     QList<CDataNode *> Annotations() const { return m_annotations; }
     // Links then the record's own notes, in order-number order.
     static QList<CDataNode *> CollectAnnotations(const CMediaObject *media);
     static Rect FrameOf(const CDataNode *annotation);
-    QTreeWidget *Grid() const { return m_grid; }
+    CMeLinksListTagGrid *Grid() const { return m_grid; }
+    QPlainTextEdit *NoteEdit() const { return m_note; }
+    QComboBox *ExcludeCombo() const { return m_exclude; }
+    QCheckBox *CaptionCheck() const { return m_caption; }
+    bool IsShowingAllFrames() const { return m_showAllFrames; }
+    // The row menu of a top-level row (its items carry the MeLinksCmd menu
+    // ids in their data); the caller owns it. Running it is RunRowMenuItem.
+    QMenu *BuildRowMenu(int row);
+    void RunRowMenuItem(int row, int item);
+    // Moves the selected rows one place and renumbers every annotation.
+    void MoveSelection(bool up);
+    bool CanMove(bool up) const;
+    // "Delete link to ...?" and the deletion; false when nothing was deleted.
+    bool DeleteSelectedLink();
+
+    // CDlgCmdTarget (the tool bar and the window's menus)
+    bool OnCmdMsg(int commandId) override;
+    bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+
+    // CTagGridSink
+    void OnSelChanged(CTagGrid *grid) override;
+    bool OnDblClick(CTagGrid *grid, CTreeBoxItem *row, int part) override;
+    void OnSetFocus(CTagGrid *grid) override;
+    int CanDelete(CTagGrid *grid) override;
+    int CanMoveField(CTagGrid *grid, int direction) override;
+    bool QueryMoveField(CTagGrid *grid, int direction, bool *enable) override;
+    bool OnRowMenu(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, int x, int y) override;
+    void OnProperties(CTagGrid *grid) override;
+    bool DrawCell(CTagGrid *grid, QPainter *painter, int column, CTreeBoxItem *row, CDataNode *object,
+                  bool lastColumn, const Rect &cell, int margin, int textY, int *rightOut) override;
+    bool OnTab(CTagGrid *grid) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void OnSelectionChanged();
     void RefreshDetails();
     void RefreshViewerFrames();
     void SizeColumns();
+    void ToggleShowAllFrames();
+    void SetExclusion(int index);
+    void SetCaption(bool on);
+    CDataNode *RowHolder(int row) const;
 
-    CMeForm *m_form = nullptr;           // not owned
-    QTreeWidget *m_grid = nullptr;       // 108
-    QPlainTextEdit *m_note = nullptr;    // 109
-    QComboBox *m_exclude = nullptr;      // 2717
-    QCheckBox *m_caption = nullptr;      // 2718
-    QList<CDataNode *> m_annotations;    // not owned: the rows' annotations
-    int m_current = -1;
+    CMeForm *m_form = nullptr;                 // not owned
+    CMeLinksListTagGrid *m_grid = nullptr;     // child, 108
+    QPlainTextEdit *m_note = nullptr;          // child, 109
+    QLabel *m_noteLabel = nullptr;             // child
+    QLabel *m_excludeLabel = nullptr;          // child
+    QComboBox *m_exclude = nullptr;            // child, 2717
+    QCheckBox *m_caption = nullptr;            // child, 2718
+    QList<CDataNode *> m_annotations;          // not owned: the rows' annotations, in row order
+    std::array<QPixmap, 4> m_icons;            // frame, not in diagrams, not in reports, caption
+    int m_current = -1;                        // -1 none, -2 several
     bool m_selecting = false;
+    bool m_showAllFrames = false;
 };
 
 class CMeForm : public QWidget

@@ -2,6 +2,7 @@
 
 #include "core/ui/messageservice.h"
 #include "media/ui/medisplaypane.h"
+#include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/mesearchdlg.h"
 #include "media/ui/mediawnd.h"
@@ -14,6 +15,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
+#include "query/qkquery.h"
 #include "ui/colours.h"
 #include "ui/recordwindowoptions.h"
 #include "ui/taggrid.h"
@@ -21,6 +23,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -48,16 +53,14 @@ const char *const kListPaneListItems[] = {
 // The text of a list kind shown as free text in the "Media List" control.
 QString ListPaneKindText(int kind)
 {
+    static const char *const selected[6] = {"Record", "Individual", "Family", "Place", "Source", "Event/Fact"};
+    if (kind >= 10 && kind <= 15)
+        return QStringLiteral("Selected %1 Media").arg(QLatin1String(selected[kind - 10]));
     switch (kind) {
-    case 10: case 11: return QStringLiteral("Media For Selected Individuals");
-    case 12: return QStringLiteral("Media For Selected Families");
-    case 13: return QStringLiteral("Media For Selected Places");
-    case 14: return QStringLiteral("Media For Selected Sources");
-    case 15: return QStringLiteral("Query Results");
     case 16: return QStringLiteral("Media Linked to Selected Individuals");
     case 17: return QStringLiteral("Media Linked to Selected Families");
-    case 18: return QStringLiteral("Selected Media");
-    default: return QStringLiteral("Custom List");
+    case 18: return QStringLiteral("Selected Media Records");
+    default: return QStringLiteral("Selected Media");
     }
 }
 
@@ -549,8 +552,7 @@ void CMeListPane::OnKeywordChosen(int item)
         m_filter.includeWithoutKeywords = true;
         m_wnd->Refill(true);
     } else if (text == QLatin1String("(custom)...")) {
-        // The custom filter dialog is not built yet: keep the previous choice.
-        m_keywordCombo->setCurrentIndex(m_keywordIndex);
+        RunCustomKeywordFilter();
         return;
     } else if (!text.isEmpty()) {
         m_filter.active = true;
@@ -559,6 +561,97 @@ void CMeListPane::OnKeywordChosen(int item)
         m_wnd->Refill(true);
     }
     m_keywordIndex = m_keywordCombo->currentIndex();
+}
+
+bool CMeListPane::RunCustomKeywordFilter()
+{
+    if (!m_wnd)
+        return false;
+    m_wnd->CommitEdits();
+    const int before = m_keywordIndex;
+    CMeKeywordFilterDlg dlg(CMediaWnd::CollectMediaKeywords(), m_filter, this);
+    if (dlg.exec() != QDialog::Accepted) {
+        // Back to the item chosen before, unless that was this one.
+        if (before >= 0 && before < m_keywordCombo->count()
+            && m_keywordCombo->itemText(before) != QLatin1String("(custom)..."))
+            m_keywordCombo->setCurrentIndex(before);
+        else
+            UpdateCombos();
+        return false;
+    }
+    m_filter = dlg.Result();
+    m_wnd->Refill(m_filter.active);
+    m_keywordIndex = m_keywordCombo->currentIndex();
+    return true;
+}
+
+bool CMeListPane::ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families)
+{
+    if (!m_wnd || records.isEmpty())
+        return false;
+    CMeSelectLinkTypesDlg dlg(this);
+    if (dlg.exec() != QDialog::Accepted || !ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(families ? 17 : 16);
+    for (CDataNode *r : records)
+        m_wnd->AddListItem(r);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
+}
+
+bool CMeListPane::ListQueryResults(CQkQuery &query)
+{
+    if (!m_wnd)
+        return false;
+    if (!query.RunWithWaitCursor(false, false, nullptr) || query.HasError() || query.IsCancelled())
+        return false;
+    if (!ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(19);
+    for (CDataNode *row : query.Rows())
+        m_wnd->AddListItem(row);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
+}
+
+void CMeListPane::FindUsingQuery()
+{
+    if (!m_wnd)
+        return;
+    m_wnd->CommitEdits();
+    // The stored queries of both folders; custom ones are marked.
+    QStringList names;
+    QList<bool> custom;
+    for (const bool c : {false, true}) {
+        const QString folder = GetQueryFolder(c);
+        if (folder.isEmpty())
+            continue;
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.qkq")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &f : files) {
+            names << QFileInfo(f).completeBaseName() + (c ? QStringLiteral(" (custom)") : QString());
+            custom << c;
+        }
+    }
+    if (names.isEmpty()) {
+        UtMessageBox(this, QStringLiteral("There are no queries to choose from."));
+        return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Find Using Query"), QStringLiteral("Query:"),
+                                                 names, 0, false, &ok);
+    const qsizetype at = names.indexOf(chosen);
+    if (!ok || at < 0)
+        return;
+    QString name = chosen;
+    if (custom[at])
+        name.chop(int(QStringLiteral(" (custom)").size()));
+    CQkQuery query;
+    QString error;
+    if (!query.Load(name, custom[at], error)) {
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to load the query.") : error);
+        return;
+    }
+    ListQueryResults(query);
 }
 
 void CMeListPane::ShowFindMenu()
@@ -579,6 +672,7 @@ void CMeListPane::ShowFindMenu()
     menu.addAction(QStringLiteral("New/Unlinked Media"), this, [this] { OnListChosen(8); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Search Text..."), this, [this] { SearchText(); });
+    menu.addAction(QStringLiteral("Find Using Query..."), this, [this] { FindUsingQuery(); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Refresh"), this, [this] { m_wnd->Refill(m_filter.active); });
     menu.exec(m_find->mapToGlobal(QPoint(0, m_find->height())));

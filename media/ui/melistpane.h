@@ -18,6 +18,7 @@ class CDataNode;
 class CMediaObject;
 class CMediaWnd;
 class CMeLinkToolDlg;
+class CQkQuery;
 class CTagGrid;
 class CTreeBoxItem;
 class QComboBox;
@@ -80,6 +81,20 @@ public:
     void ClearList();
     void OnUpdate(int hint, void *object);
     void FocusList();
+    // "(custom)...": the keyword filter dialog, then the list refilled with
+    // its filter. False when cancelled.
+    bool RunCustomKeywordFilter();
+    // "Media Linked to Selected ...": the "Select Linked Media" dialog, the
+    // keyword filter confirmation, then a list of kind 16 (individuals) or 17
+    // (families) of the records. False when cancelled.
+    bool ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families);
+    bool ConfirmKeywordFilter();
+    // "Find Using Query...": a stored query chosen, run, and its records
+    // listed (list kind 19: media records themselves, other records' own media).
+    void FindUsingQuery();
+    // Runs the query and lists the media of its result; false when it failed
+    // or the keyword filter question was cancelled.
+    bool ListQueryResults(CQkQuery &query);
     // "Search Text...": the media search dialog, then a list of the matches.
     void SearchText();
     // The media records whose text matches (all words, title only or all fields).
@@ -99,7 +114,6 @@ private:
     void OnListChosen(int item);
     void OnKeywordChosen(int item);
     void ShowFindMenu();
-    bool ConfirmKeywordFilter();
 
     CMediaWnd *m_wnd = nullptr;               // not owned
     QTabBar *m_tabs = nullptr;                // child

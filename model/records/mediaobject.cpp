@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 
 namespace {
 
@@ -262,6 +263,16 @@ void CMediaObject::Load()
                     m_error = QStringLiteral("File not found");
                 }
                 return;
+            }
+            // Turned as the thumbnails are, so frames drawn on the picture
+            // and the thumbnails cut from it agree.
+            if (const int turn = GetMediaDisplaySink().PictureTurn(path); turn == 90 || turn == 180 || turn == 270) {
+                QImage turned = image->transformed(QTransform().rotate(turn));
+                if (!turned.isNull()) {
+                    turned.setDotsPerMeterX(turn == 180 ? image->dotsPerMeterX() : image->dotsPerMeterY());
+                    turned.setDotsPerMeterY(turn == 180 ? image->dotsPerMeterY() : image->dotsPerMeterX());
+                    *image = std::move(turned);
+                }
             }
             m_width = image->width();
             m_height = image->height();

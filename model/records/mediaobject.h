@@ -63,6 +63,10 @@ public:
     // The media item is being destroyed: the loader forgets its frames
     // (queued or in progress) before they are freed.
     virtual void ReleaseMedia(class CMediaObject *item) = 0;
+    // The turn, in degrees clockwise (0, 90, 180 or 270), that a picture file
+    // gets when it is loaded: its EXIF orientation while "Auto-rotate Images"
+    // is on, so the viewer and the thumbnails show it the same way up.
+    virtual int PictureTurn(const QString &path) { return 0; }
 };
 void SetMediaDisplaySink(CMediaDisplaySink *sink);   // not owned; null resets to the default
 CMediaDisplaySink &GetMediaDisplaySink();             // never null
