@@ -18,11 +18,7 @@ CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 void CSubViewMap::Register()
 {
     GeoInit();
-    if (CQkView::HasSubViewFactory(SubViewKind::Map))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Map, [](CQkView *view, int, void *) -> CSubView * {
-        return new CSubViewMap(view);
-    });
+    CQkView::RegisterSubViewClass<CSubViewMap>(SubViewKind::Map);
 }
 
 void CSubViewMap::GetShortTitle(QString &out) const
