@@ -438,6 +438,12 @@ void CPrefsPage::AddWidgetRow(QWidget *widget, const QString &label, int labelId
     }
 }
 
+void CPrefsPage::SelectOwnerPage(int pageNumber)
+{
+    if (m_owner)
+        m_owner->SelectPage(m_owner->PageForNumber(pageNumber));
+}
+
 QSlider *CPrefsPage::AddThumbSizeSlider(int *pref, int restore)
 {
     auto *slider = new QSlider(Qt::Horizontal, this);

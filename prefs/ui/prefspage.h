@@ -139,6 +139,8 @@ protected:
     void AddEnableRule(const QList<int> &ids, std::function<bool()> when);
     void RefreshEnabled();
     void ApplyAmericanSpelling(int id);
+    // Turns the owning dialog (if any) to its page of that number (CPrefsDlg::kPage...).
+    void SelectOwnerPage(int pageNumber);
 
     // ---- Building: a vertical page of groups, each a two-column grid ----
     QGroupBox *BeginGroup(const QString &title);

@@ -128,10 +128,7 @@ protected:
         EndGroup();
         AddLinkNote(2826,
                     QStringLiteral("More Property Box options are available on the <a href=\"workspaces\">Workspaces</a> tab."),
-                    [this](const QString &) {
-                        if (Owner())
-                            Owner()->SelectPage(Owner()->PageForNumber(CPrefsDlg::kPageWorkspaces));
-                    });
+                    [this](const QString &) { SelectOwnerPage(CPrefsDlg::kPageWorkspaces); });
         AddBottomButton(2281, QStringLiteral("Colours..."), [this] {
             QList<int> slotIds;
             for (int i = 0; i <= 24; ++i)
