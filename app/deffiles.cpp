@@ -1,6 +1,7 @@
 #include "app/deffiles.h"
 
 #include "app/aboutdlg.h"
+#include "app/appfiledlg_p.h"
 #include "app/qkapp.h"
 #include "core/profile.h"
 #include "core/registry.h"
@@ -88,17 +89,11 @@ bool defChartOutsideProject(QWidget *parent, CQkApp *app, int kind)
     return true;
 }
 
-// The open-file chooser (scripted in tests).
+// The open-file chooser (scripted in tests). *out is empty when nothing was chosen.
 bool defPromptOpen(QWidget *parent, const QString &title, const QString &folder, const QString &filter, QString *out)
 {
     out->clear();
-    if (CUtDialogScript *script = CUtDialogScript::Active())
-        return script->Answer(folder, out) && !out->isEmpty();
-    if (!UtCanShowModalBoxes())
-        return false;
-    *out = QFileDialog::getOpenFileName(parent, title, folder, UtQtFileFilter(filter), nullptr,
-                                        QFileDialog::ReadOnly);
-    return !out->isEmpty();
+    return AppPromptOpenFile(parent, title, filter, folder, out, QFileDialog::ReadOnly);
 }
 
 } // namespace

@@ -64,12 +64,7 @@ CSubViewRelTree::~CSubViewRelTree()
 
 void CSubViewRelTree::Register()
 {
-    // A factory registered earlier (a test's recording window) is kept.
-    if (CQkView::HasSubViewFactory(SubViewKind::Diagram))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Diagram, [](CQkView *view, int, void *) -> CSubView * {
-        return new CSubViewRelTree(view);
-    });
+    CQkView::RegisterSubViewClass<CSubViewRelTree>(SubViewKind::Diagram);
 }
 
 void CSubViewRelTree::GetShortTitle(QString &out) const

@@ -31,12 +31,7 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
 
 void CSubViewRelship::Register()
 {
-    // A factory registered earlier (a test's recording window) is kept.
-    if (CQkView::HasSubViewFactory(SubViewKind::Focus))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Focus, [](CQkView *view, int, void *) -> CSubView * {
-        return new CSubViewRelship(view);
-    });
+    CQkView::RegisterSubViewClass<CSubViewRelship>(SubViewKind::Focus);
 }
 
 void CSubViewRelship::ShowRootWhenEmpty()

@@ -47,11 +47,7 @@ void CSubViewMap::Register()
 {
     GeoInit();
     SetMapUiSink(&g_mapAppUiSink);
-    if (CQkView::HasSubViewFactory(SubViewKind::Map))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Map, [](CQkView *view, int, void *) -> CSubView * {
-        return new CSubViewMap(view);
-    });
+    CQkView::RegisterSubViewClass<CSubViewMap>(SubViewKind::Map);
 }
 
 void CSubViewMap::GetShortTitle(QString &out) const

@@ -48,11 +48,7 @@ CSubViewMedia::~CSubViewMedia()
 
 void CSubViewMedia::Register()
 {
-    if (CQkView::HasSubViewFactory(SubViewKind::Media))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Media, [](CQkView *view, int, void *) -> CSubView * {
-        return new CSubViewMedia(view);
-    });
+    CQkView::RegisterSubViewClass<CSubViewMedia>(SubViewKind::Media);
 }
 
 void CSubViewMedia::GetShortTitle(QString &out) const

@@ -1,5 +1,7 @@
 #include "app/newprojectwizard.h"
 
+#include "app/appfiledlg_p.h"
+
 #include "app/projectops.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -22,21 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The file dialog of the wizard; a CUtDialogScript answers it in tests.
-bool wizardOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
-                    QString *out)
-{
-    if (CUtDialogScript *script = CUtDialogScript::Active())
-        return script->Answer(start, out) && !out->isEmpty();
-    if (!UtCanShowModalBoxes())
-        return false;
-    const QString file = QFileDialog::getOpenFileName(parent, title, start, UtQtFileFilter(filter));
-    if (file.isEmpty())
-        return false;
-    *out = file;
-    return true;
-}
 
 QLineEdit *wizardEdit(int id, QWidget *parent)
 {
@@ -125,7 +112,7 @@ void CProjPageImport::SetMode(int mode)
 void CProjPageImport::BrowseGedcom()
 {
     QString file;
-    if (wizardOpenFile(this, QStringLiteral("Select GEDCOM file"),
+    if (AppPromptOpenFile(this, QStringLiteral("Select GEDCOM file"),
                        QStringLiteral("GEDCOM files (*.ged)|*.ged|All Files (*.*)|*.*||"), m_path->text(), &file))
         m_path->setText(QDir::toNativeSeparators(file));
 }
@@ -164,7 +151,7 @@ void CProjPageImport::OnBrowse()
     }
     if (m_mode == 2) {
         QString file;
-        if (wizardOpenFile(this, QStringLiteral("Select Family Tree File"),
+        if (AppPromptOpenFile(this, QStringLiteral("Select Family Tree File"),
                            QStringLiteral("Family tree files|*.qk_proj;*.gdb;*.rmg;*.tmg;*.pjc|Lindorel project "
                                           "(.qk_proj)|*.qk_proj|Genbox (.gdb)|*.gdb|Roots Magic (.rmg)|*.rmg|The "
                                           "Master Genealogist (.tmg;.pjc)|*.tmg;*.pjc|All Files |*.*||"),

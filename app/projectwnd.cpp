@@ -1,5 +1,6 @@
 #include "app/projectwnd.h"
 
+#include "app/appfiledlg_p.h"
 #include "app/mainframe.h"
 #include "app/newprojectwizard.h"
 #include "app/projectdlgs.h"
@@ -72,20 +73,6 @@ QPixmap projectRowPicture(bool tick)
         p.drawPath(mark);
     }
     return pixmap;
-}
-
-bool projectWndOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
-                        QString *out)
-{
-    if (CUtDialogScript *script = CUtDialogScript::Active())
-        return script->Answer(start, out) && !out->isEmpty();
-    if (!UtCanShowModalBoxes())
-        return false;
-    const QString file = QFileDialog::getOpenFileName(parent, title, start, UtQtFileFilter(filter));
-    if (file.isEmpty())
-        return false;
-    *out = file;
-    return true;
 }
 
 CUTextLink *makeProjectLink(QWidget *parent, CUTextLinkSink *sink, const QString &text, const char *name)
@@ -787,7 +774,7 @@ void CProjectDlg::BrowseForProject()
 {
     QString file;
     const QString start = g_lastBrowsedFolder.isEmpty() ? m_projectsFolder : g_lastBrowsedFolder;
-    if (!projectWndOpenFile(this, QStringLiteral("Select a Lindorel Project File"),
+    if (!AppPromptOpenFile(this, QStringLiteral("Select a Lindorel Project File"),
                             QStringLiteral("Lindorel Project Files (*.qk_proj)|*.qk_proj||"), start, &file))
         return;
     g_lastBrowsedFolder = UtGetFolderOfPath(file, false);

@@ -1,6 +1,7 @@
 #include "app/qkdoc.h"
 
 #include "app/apptexts.h"
+#include "app/appwaitcursor_p.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -29,16 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Shows the wait cursor for a scope.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QString baseName(const QString &path)
 {
@@ -147,7 +138,7 @@ void CQkDoc::DeleteContents()
 
 bool CQkDoc::OnNewDocument()
 {
-    WaitCursor wait;
+    CAppWaitCursor wait;
     CUndoLog::Clear();
     DeleteContents();
     m_path.clear();
@@ -167,7 +158,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     CQkApp *app = m_app;
     const bool projectMode = app ? app->IsProjectMode() : false;
     const bool suppress = app && app->SuppressWarningsOnLoad();
-    WaitCursor wait;
+    CAppWaitCursor wait;
     RemoveInterruptedSaves(path);
     m_loadCancelled = false;
     // Marks the load for the progress window and the main window's close box.
@@ -360,7 +351,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
 
 bool CQkDoc::OnSaveDocument(const QString &path)
 {
-    WaitCursor wait;
+    CAppWaitCursor wait;
     m_saveDelayed = false;
     CQkApp *app = m_app;
     if (app && !app->IsAutoSaving())

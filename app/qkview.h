@@ -54,6 +54,14 @@ public:
     static void RegisterSubViewFactory(int kind, SubViewFactory factory);
     static bool HasSubViewFactory(int kind);
     static void UnregisterSubViewFactory(int kind);
+    // Registers SubView (constructed from the view) for the kind unless a
+    // factory is registered already: a test's recording window is kept.
+    template <class SubView>
+    static void RegisterSubViewClass(int kind)
+    {
+        if (!HasSubViewFactory(kind))
+            RegisterSubViewFactory(kind, [](CQkView *view, int, void *) -> CSubView * { return new SubView(view); });
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

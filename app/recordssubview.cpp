@@ -14,12 +14,7 @@ CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
 
 void CRecordsSubView::Register()
 {
-    // A factory registered earlier (a test's recording window) is kept.
-    if (CQkView::HasSubViewFactory(SubViewKind::Records))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Records, [](CQkView *view, int, void *) -> CSubView * {
-        return new CRecordsSubView(view);
-    });
+    CQkView::RegisterSubViewClass<CRecordsSubView>(SubViewKind::Records);
 }
 
 void CRecordsSubView::GetShortTitle(QString &out) const

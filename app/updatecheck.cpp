@@ -2,6 +2,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/apptexts.h"
+#include "app/appwaitcursor_p.h"
 #include "app/downloaddlg.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -39,15 +40,6 @@ const char kUpdUnableToDownload[] =
 const char kUpdUnableToLaunch[] =
     "Unable to launch upgrade.  If this problem persists, you can download the upgrade yourself from the Lindorel "
     "website.";
-
-class UpdWaitCursor
-{
-public:
-    UpdWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~UpdWaitCursor() { QApplication::restoreOverrideCursor(); }
-    UpdWaitCursor(const UpdWaitCursor &) = delete;
-    UpdWaitCursor &operator=(const UpdWaitCursor &) = delete;
-};
 
 // The value after a key (caseless), blanks and tabs skipped, to the end of
 // the line, right-trimmed; false when the key is absent.
@@ -229,7 +221,7 @@ bool ParseUpdateReply(const QString &text, UpdateServiceReply *out)
 bool QueryUpdateService(UpdateServiceReply *out)
 {
     *out = UpdateServiceReply();
-    UpdWaitCursor wait;
+    CAppWaitCursor wait;
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(UpdateRequestAddress())};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -341,7 +333,7 @@ void StartupUpdateCheck(CQkApp *app)
 {
     if (!app)
         return;
-    UpdWaitCursor wait;
+    CAppWaitCursor wait;
     CheckForUpdates(app->GetMainFrame(), app,
                     app->DidFirstRun() ? UpdateCheckKind::AfterFirstRun : UpdateCheckKind::Automatic, true);
 }

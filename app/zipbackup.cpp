@@ -1,7 +1,9 @@
 #include "app/zipbackup.h"
 
 #include "app/aboutdlg.h"
+#include "app/appfiledlg_p.h"
 #include "app/apptexts.h"
+#include "app/appwaitcursor_p.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
@@ -37,15 +39,6 @@ const char kZipReplaceOpen[] =
     "not be able to recover it - unless you have backed it up.\n\nIf you are not quite sure you know what you "
     "are doing, you should press 'Cancel' now.";
 
-class ZipWaitCursor
-{
-public:
-    ZipWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~ZipWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ZipWaitCursor(const ZipWaitCursor &) = delete;
-    ZipWaitCursor &operator=(const ZipWaitCursor &) = delete;
-};
-
 int zipSay(QWidget *parent, const QString &text, int flags = kMbOk)
 {
     return UtMessageBox(parent, text, QString(), flags);
@@ -69,17 +62,11 @@ QString zipSlashes(const QString &name)
     return out;
 }
 
-// The open-file chooser of the restore (scripted in tests).
+// The open-file chooser of the restore (scripted in tests). *out is empty when nothing was chosen.
 bool zipPromptOpen(QWidget *parent, const QString &title, const QString &folder, const QString &filter, QString *out)
 {
     out->clear();
-    if (CUtDialogScript *script = CUtDialogScript::Active())
-        return script->Answer(folder, out) && !out->isEmpty();
-    if (!UtCanShowModalBoxes())
-        return false;
-    *out = QFileDialog::getOpenFileName(parent, title, folder, UtQtFileFilter(filter), nullptr,
-                                        QFileDialog::ReadOnly);
-    return !out->isEmpty();
+    return AppPromptOpenFile(parent, title, filter, folder, out, QFileDialog::ReadOnly);
 }
 
 // The backup file's name: asks until the answer is acceptable or cancelled.
@@ -307,7 +294,7 @@ bool BackupFile(QWidget *parent, CQkApp *app, const QString &path, bool full, bo
 
 int ZipProjectFolder(QWidget *parent, const QString &projectFile, const QString &zipPath, bool full, bool showDone)
 {
-    ZipWaitCursor wait;
+    CAppWaitCursor wait;
     const QFileInfo projectInfo(projectFile);
     const QString projectFolder = projectInfo.absolutePath();
     const QString projectName = QFileInfo(projectFolder).fileName();
@@ -375,7 +362,7 @@ int ZipProjectFolder(QWidget *parent, const QString &projectFile, const QString 
 
 bool ZipGedcomBackup(QWidget *parent, const QString &gedcomPath, const QString &zipPath, bool showDone)
 {
-    ZipWaitCursor wait;
+    CAppWaitCursor wait;
     QFile file(gedcomPath);
     if (!file.open(QIODevice::ReadOnly)) {
         zipSay(parent, QStringLiteral("Error reading file.  Cannot perform backup."));
@@ -505,7 +492,7 @@ bool RestoreGedcomFromZip(QWidget *parent, CQkApp *app, const QString &zipPath)
                               &replacesOpen))
         return false;
     {
-        ZipWaitCursor wait;
+        CAppWaitCursor wait;
         // Written beside the target and renamed over it only when the entry
         // was read whole (CRC checked): a damaged archive changes nothing.
         if (!zip.ExtractEntry(entry, target)) {

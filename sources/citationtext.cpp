@@ -336,12 +336,25 @@ bool FormatOptionalGroup(const QChar *&cursor, QString &out, bool &hasValue, CUC
         }
         pending.clear();
     };
+    // Before a code or an inner group: the text so far, translated, and with
+    // no value yet, all of it belongs to the prefix.
+    auto flushBeforeValue = [&] {
+        flushSegment(true);
+        if (!hasValue) {
+            prefix += pending;
+            pending.clear();
+        }
+    };
+    // An unfinished group is output as written, from its opening character.
+    auto failUnfinished = [&] {
+        out = QString(groupStart, int(cursor - groupStart));
+        return false;
+    };
     ++cursor;   // past "<" or "|"
     for (;;) {
         if (CiteAtEnd(cursor)) {
             flushSegment(false);
-            out = QString(groupStart, int(cursor - groupStart));
-            return false;
+            return failUnfinished();
         }
         const QChar c = *cursor;
         if (c == QLatin1Char('\\')) {
@@ -354,32 +367,20 @@ bool FormatOptionalGroup(const QChar *&cursor, QString &out, bool &hasValue, CUC
             continue;
         }
         if (c == QLatin1Char('{')) {
-            flushSegment(true);
-            if (!hasValue) {
-                prefix += pending;
-                pending.clear();
-            }
+            flushBeforeValue();
             QString value;
-            if (!handler.HandleCode(cursor, value, rich)) {
-                out = QString(groupStart, int(cursor - groupStart));
-                return false;
-            }
+            if (!handler.HandleCode(cursor, value, rich))
+                return failUnfinished();
             ++cursor;   // past "}"
             takeValue(value);
             continue;
         }
         if (c == QLatin1Char('<')) {
-            flushSegment(true);
-            if (!hasValue) {
-                prefix += pending;
-                pending.clear();
-            }
+            flushBeforeValue();
             QString inner;
             bool innerValue = false;
-            if (!FormatOptionalGroup(cursor, inner, innerValue, handler, rich, language, false)) {
-                out = QString(groupStart, int(cursor - groupStart));
-                return false;
-            }
+            if (!FormatOptionalGroup(cursor, inner, innerValue, handler, rich, language, false))
+                return failUnfinished();
             ++cursor;   // past the inner ">"
             if (innerValue)
                 takeValue(inner);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,6 +31,16 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// Writes the file whole, making its folder first; a fatal failure when it
+// cannot be opened.
+inline void AppTestWriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
 }
 
 class AppTest : public ::testing::Test
@@ -96,6 +107,13 @@ protected:
         m_app.reset();
         // Frames closed on the way out are deleted by the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the application on a fresh copy of the Smith sample project.
+    bool StartAppOnSmith()
+    {
+        const QString folder = CopyFixture(QStringLiteral("Smith"));
+        return StartApp({folder + QStringLiteral("/Smith.qk_proj")});
     }
 
     // A copy of a fixture folder or file under the test's home; its path.

@@ -10,18 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace {
-
-void DefWrite(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
-
 class DefinitionFiles : public AppTest
 {
 protected:
@@ -53,9 +41,9 @@ TEST_F(DefinitionFiles, ExportSelect_ListsTheKindsFilesAndNeedsASelection)
         EXPECT_EQ(Script().Texts().last(), QStringLiteral("Please select an item to export"));
         EXPECT_EQ(dialog.result(), 0);
     }
-    DefWrite(queries + QStringLiteral("/Zeta.qkq"), "[Lindorel Query]\r\n");
-    DefWrite(queries + QStringLiteral("/Alpha.v2.qkq"), "[Lindorel Query]\r\n");
-    DefWrite(queries + QStringLiteral("/Other.qkr"), "x");
+    AppTestWriteFile(queries + QStringLiteral("/Zeta.qkq"), "[Lindorel Query]\r\n");
+    AppTestWriteFile(queries + QStringLiteral("/Alpha.v2.qkq"), "[Lindorel Query]\r\n");
+    AppTestWriteFile(queries + QStringLiteral("/Other.qkr"), "x");
     CExportSelectDlg dialog(nullptr, m_app.get(), DefinitionKind::Query);
     EXPECT_EQ(dialog.LabelText(), QStringLiteral("Select query to export"));
     EXPECT_EQ(dialog.Names(), (QStringList{QStringLiteral("Alpha.v2"), QStringLiteral("Zeta")}));
@@ -70,7 +58,7 @@ TEST_F(DefinitionFiles, ExportSelect_ListsTheKindsFilesAndNeedsASelection)
 // export offered outside a project.
 TEST_F(DefinitionFiles, Export_CopiesTheItemWhereTheUserSays)
 {
-    DefWrite(queries + QStringLiteral("/Mine.qkq"), "[Lindorel Query]\r\nName=Mine\r\n");
+    AppTestWriteFile(queries + QStringLiteral("/Mine.qkq"), "[Lindorel Query]\r\nName=Mine\r\n");
     const QString target = Home() + QStringLiteral("/out/Shared.qkq");
     QDir().mkpath(QFileInfo(target).absolutePath());
     {
@@ -102,7 +90,7 @@ TEST_F(DefinitionFiles, Export_CopiesTheItemWhereTheUserSays)
 TEST_F(DefinitionFiles, Import_HandsTheFileToTheInstaller)
 {
     const QString source = Home() + QStringLiteral("/in/Shared.qkt");
-    DefWrite(source, "[Text Scheme]\r\n");
+    AppTestWriteFile(source, "[Text Scheme]\r\n");
     SetDefinitionInstaller(nullptr);   // start-up plugs the command line's in
     {
         CUtDialogScript dialogs{source};
@@ -142,7 +130,7 @@ TEST_F(DefinitionFiles, UserCredentials_CarryTheUserId)
     EXPECT_EQ(GetUserId(), id);
     const QString target = Home() + QStringLiteral("/creds/Me.qkcrd");
     QDir().mkpath(QFileInfo(target).absolutePath());
-    DefWrite(target, "[Old]\r\nStale=1\r\n");
+    AppTestWriteFile(target, "[Old]\r\nStale=1\r\n");
     {
         CUtDialogScript dialogs{target};
         EXPECT_TRUE(ExportUserCredentials(nullptr, m_app.get()));

@@ -63,6 +63,18 @@ void DiagramShot(CQkApp *app, const QString &name)
     frame->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Opens a diagram of the kind of the sample project's root person in the
+// started application; a fatal failure when the root, the diagram or its main
+// tree is missing.
+void OpenRootDiagram(CQkApp *app, int kind, CIndRec **root, CSubViewRelTree **sub)
+{
+    *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(*root, nullptr);
+    *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, kind, *root, nullptr, false));
+    ASSERT_NE(*sub, nullptr);
+    ASSERT_NE((*sub)->View()->MainTree(), nullptr);
+}
+
 } // namespace
 
 // Pictures of diagrams of the sample project for a person to look at; only
@@ -192,12 +204,10 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
 TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
 {
     ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 2, root, nullptr, false));
-    ASSERT_NE(sub, nullptr);
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 2, &root, &sub));
     CRelTreeView *view = sub->View();
-    ASSERT_NE(view->MainTree(), nullptr);
 
     struct Case
     {
@@ -238,11 +248,9 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
 TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
 {
     ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
-    ASSERT_NE(sub, nullptr);
-    ASSERT_NE(sub->View()->MainTree(), nullptr);
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     // The broadcast of an ordinary commit keeps the diagram.
     m_app->Broadcast(nullptr, 1, nullptr, false);
     EXPECT_NE(sub->View()->MainTree(), nullptr);
@@ -330,10 +338,9 @@ TEST_F(AppTest, DiagramWindow_PlacementSlots)
 TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
 {
     ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
-    ASSERT_NE(sub, nullptr);
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     CRelTreeView *view = sub->View();
     const int boxHeight = view->Options().Dim(kDimStdBoxHeight);
     auto screenHeight = [&] {
@@ -365,12 +372,10 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
 TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
 {
     ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
-    ASSERT_NE(sub, nullptr);
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     CRelTreeView *view = sub->View();
-    ASSERT_NE(view->MainTree(), nullptr);
     const int boxes = view->MainTree()->BoxCount();
     // A person without spouse families shown in the diagram.
     CIndRec *leaf = nullptr;

@@ -199,8 +199,7 @@ TEST_F(FrameAtWork, PrintToPdf_WritesANonBlankPage)
 // reload not reading the new contents.
 TEST_F(FrameAtWork, FileRewrittenByAnotherProcess_IsNoticedAndReloaded)
 {
-    const QString folder = CopyFixture(QStringLiteral("Smith"));
-    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    ASSERT_TRUE(StartAppOnSmith());
     SpinIdle();
     ASSERT_EQ(CDataNode::GetRecordCount(0), 3);
     const QString ged = m_app->GetDocument()->GetPathName();
@@ -310,8 +309,7 @@ TEST_F(FrameAtWork, ShowNotifications_OneWindowReused)
 // files chosen wrongly.
 TEST_F(FrameAtWork, DiagnosticLog_WritesIntoTheProjectsLogFolder)
 {
-    const QString folder = CopyFixture(QStringLiteral("Smith"));
-    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    ASSERT_TRUE(StartAppOnSmith());
     DiagLogQueueLine(QStringLiteral("first"));
     DiagLogQueueLine(QString());   // queued, never written
     DiagLogTimestamped(QStringLiteral("second"));

@@ -69,8 +69,7 @@ protected:
     // The Smith project, open; returns its GEDCOM file.
     QString StartWithSmith()
     {
-        const QString folder = CopyFixture(QStringLiteral("Smith"));
-        EXPECT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+        EXPECT_TRUE(StartAppOnSmith());
         return m_app->GetDocument()->GetPathName();
     }
 };

@@ -11,20 +11,6 @@
 
 namespace {
 
-void MigWrite(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray MigRead(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList MigFiles(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -53,12 +39,12 @@ protected:
 TEST_F(Migration, DisableOldPlugins_RenamesOnlyTheOldVersionsParts)
 {
     const QString plugins = root + QStringLiteral("/Plugins");
-    MigWrite(plugins + QStringLiteral("/MyTool.qk_lua"), "-- tool");
-    MigWrite(plugins + QStringLiteral("/readme.lua"), "x");
-    MigWrite(plugins + QStringLiteral("/a/b/ToolL.lua"), "x");
-    MigWrite(plugins + QStringLiteral("/a/IupL.dll"), "x");
-    MigWrite(plugins + QStringLiteral("/a/b/c/d/e/f/g/DeepL.dll"), "too deep");
-    MigWrite(plugins + QStringLiteral("/sub/Other.qk_lua"), "only the top folder");
+    AppTestWriteFile(plugins + QStringLiteral("/MyTool.qk_lua"), "-- tool");
+    AppTestWriteFile(plugins + QStringLiteral("/readme.lua"), "x");
+    AppTestWriteFile(plugins + QStringLiteral("/a/b/ToolL.lua"), "x");
+    AppTestWriteFile(plugins + QStringLiteral("/a/IupL.dll"), "x");
+    AppTestWriteFile(plugins + QStringLiteral("/a/b/c/d/e/f/g/DeepL.dll"), "too deep");
+    AppTestWriteFile(plugins + QStringLiteral("/sub/Other.qk_lua"), "only the top folder");
     DisableOldPlugins(plugins);
     EXPECT_EQ(MigFiles(plugins), (QStringList{QStringLiteral("MyTool.disabled_qk_lua"), QStringLiteral("readme.lua")}));
     EXPECT_EQ(MigFiles(plugins + QStringLiteral("/a/b")), QStringList{QStringLiteral("ToolL.old_lua")});
@@ -74,18 +60,18 @@ TEST_F(Migration, LayoutFiles_KeepTheUsersCopyOnce)
     const QString custom = root + QStringLiteral("/Property Box");
     const QString standard = root + QStringLiteral("/Program/Property Box");
     const QString old = custom + QStringLiteral("/Old Versions");
-    MigWrite(standard + QStringLiteral("/PB-INDI.qkdata"), "standard indi");
-    MigWrite(standard + QStringLiteral("/PB-FAM.qkdata"), "standard fam");
-    MigWrite(standard + QStringLiteral("/PB-NOTE.qkdata"), "standard note");
-    MigWrite(custom + QStringLiteral("/PB-INDI.qkdata"), "my indi");
-    MigWrite(custom + QStringLiteral("/PB-FAM.qkdata"), "standard fam");
-    MigWrite(old + QStringLiteral("/PB-INDI v6.2.7.qkdata"), "an earlier backup");
+    AppTestWriteFile(standard + QStringLiteral("/PB-INDI.qkdata"), "standard indi");
+    AppTestWriteFile(standard + QStringLiteral("/PB-FAM.qkdata"), "standard fam");
+    AppTestWriteFile(standard + QStringLiteral("/PB-NOTE.qkdata"), "standard note");
+    AppTestWriteFile(custom + QStringLiteral("/PB-INDI.qkdata"), "my indi");
+    AppTestWriteFile(custom + QStringLiteral("/PB-FAM.qkdata"), "standard fam");
+    AppTestWriteFile(old + QStringLiteral("/PB-INDI v6.2.7.qkdata"), "an earlier backup");
 
     MigrateLayoutFiles(custom, standard, old, QStringLiteral(" v6.2.7"));
-    EXPECT_EQ(MigRead(custom + QStringLiteral("/PB-INDI.qkdata")), QByteArray("standard indi"));
-    EXPECT_EQ(MigRead(old + QStringLiteral("/PB-INDI v6.2.7 (2).qkdata")), QByteArray("my indi"));
-    EXPECT_EQ(MigRead(old + QStringLiteral("/PB-INDI v6.2.7.qkdata")), QByteArray("an earlier backup"));
-    EXPECT_EQ(MigRead(custom + QStringLiteral("/PB-NOTE.qkdata")), QByteArray("standard note"));
+    EXPECT_EQ(TestFiles::ReadBytes(custom + QStringLiteral("/PB-INDI.qkdata")), QByteArray("standard indi"));
+    EXPECT_EQ(TestFiles::ReadBytes(old + QStringLiteral("/PB-INDI v6.2.7 (2).qkdata")), QByteArray("my indi"));
+    EXPECT_EQ(TestFiles::ReadBytes(old + QStringLiteral("/PB-INDI v6.2.7.qkdata")), QByteArray("an earlier backup"));
+    EXPECT_EQ(TestFiles::ReadBytes(custom + QStringLiteral("/PB-NOTE.qkdata")), QByteArray("standard note"));
     EXPECT_FALSE(QFileInfo::exists(old + QStringLiteral("/PB-FAM v6.2.7.qkdata")));
 
     MigrateLayoutFiles(custom, standard, old, QStringLiteral(" v6.2.7"));
@@ -99,9 +85,9 @@ TEST_F(Migration, WholeMigration_ByPreviousVersion)
     ASSERT_TRUE(StartApp());
     const QString diagrams = m_app->AppFolder(17);
     const QString plugins = m_app->AppFolder(35);
-    MigWrite(diagrams + QStringLiteral("/Family.qkd"), "old diagram");
-    MigWrite(diagrams + QStringLiteral("/Broken.qkd"), "unreadable");
-    MigWrite(plugins + QStringLiteral("/Tool.qk_lua"), "-- tool");
+    AppTestWriteFile(diagrams + QStringLiteral("/Family.qkd"), "old diagram");
+    AppTestWriteFile(diagrams + QStringLiteral("/Broken.qkd"), "unreadable");
+    AppTestWriteFile(plugins + QStringLiteral("/Tool.qk_lua"), "-- tool");
     SetOldDiagramConverter([](const QString &from, const QString &to) {
         if (from.endsWith(QStringLiteral("Broken.qkd")))
             return false;
@@ -121,7 +107,7 @@ TEST_F(Migration, WholeMigration_ByPreviousVersion)
     key.Close();
     EXPECT_EQ(ReadPreviousVersion().Text(), QStringLiteral(" v6.2.7"));
     MigrateFromPreviousVersion(m_app.get(), ReadPreviousVersion().major);
-    EXPECT_EQ(MigRead(diagrams + QStringLiteral("/Family.qkdx")), QByteArray("converted"));
+    EXPECT_EQ(TestFiles::ReadBytes(diagrams + QStringLiteral("/Family.qkdx")), QByteArray("converted"));
     EXPECT_FALSE(QFileInfo::exists(diagrams + QStringLiteral("/Family.qkd")));
     EXPECT_TRUE(QFileInfo::exists(diagrams + QStringLiteral("/Broken.qkd")));
     EXPECT_TRUE(QFileInfo::exists(plugins + QStringLiteral("/Tool.disabled_qk_lua")));

@@ -63,8 +63,7 @@ protected:
 
 TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
 {
-    const QString folder = CopyFixture(QStringLiteral("Smith"));
-    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    ASSERT_TRUE(StartAppOnSmith());
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     ASSERT_NE(view, nullptr);
     auto *sub = dynamic_cast<CRecordsSubView *>(view->GetSubView());
@@ -136,8 +135,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
 // a box the user has open.
 TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
 {
-    const QString folder = CopyFixture(QStringLiteral("Smith"));
-    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    ASSERT_TRUE(StartAppOnSmith());
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);

@@ -17,8 +17,7 @@
 
 TEST_F(AppTest, RecordsWindow_ListsTheFileAndFollowsRequests)
 {
-    const QString folder = CopyFixture(QStringLiteral("Smith"));
-    ASSERT_TRUE(StartApp({folder + QStringLiteral("/Smith.qk_proj")}));
+    ASSERT_TRUE(StartAppOnSmith());
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     ASSERT_NE(view, nullptr);
     auto *sub = dynamic_cast<CRecordsSubView *>(view->GetSubView());

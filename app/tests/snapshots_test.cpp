@@ -19,20 +19,6 @@
 
 namespace {
 
-QByteArray SnapRead(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void SnapWrite(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 QStringList SnapFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.qkss")}, QDir::Files, QDir::Name);
@@ -112,16 +98,16 @@ TEST_F(Snapshots, TakeProjectSnapshot_NamesByReasonAndNumbersClashes)
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("20260304MPre-upgrade.qkss"));
     ASSERT_TRUE(TakeProjectSnapshot(gedcom, 42, &path, day));
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("20260304MSnapshot.qkss"));
-    EXPECT_EQ(SnapRead(path), SnapRead(gedcom));
+    EXPECT_EQ(TestFiles::ReadBytes(path), TestFiles::ReadBytes(gedcom));
 
     // A GEDCOM file outside a project: no snapshot.
     const QString loose = Home() + QStringLiteral("/loose/Smith.ged");
-    SnapWrite(loose, "0 HEAD\r\n0 TRLR\r\n");
+    AppTestWriteFile(loose, "0 HEAD\r\n0 TRLR\r\n");
     EXPECT_FALSE(TakeProjectSnapshot(loose, SnapshotReason::PreValidate, &path, day));
     EXPECT_FALSE(QFileInfo::exists(Home() + QStringLiteral("/loose/Snapshots")));
     // A file in the way of the folder.
     QDir(snapshots).removeRecursively();
-    SnapWrite(snapshots, "not a folder");
+    AppTestWriteFile(snapshots, "not a folder");
     EXPECT_FALSE(TakeProjectSnapshot(gedcom, SnapshotReason::PreValidate, &path, day));
 }
 
@@ -134,15 +120,15 @@ TEST_F(Snapshots, RotatingSnapshot_OncePerDayFastRingIntoSlowRing)
     auto saveOn = [&](const QDate &day, const QByteArray &content, int fast, int slow) {
         const bool made = SaveRotatingSnapshot(project, gedcom, fast, slow, day);
         // The save then replaces the file (as the document's save does).
-        SnapWrite(gedcom, content);
+        AppTestWriteFile(gedcom, content);
         return made;
     };
-    SnapWrite(gedcom, "day0");
+    AppTestWriteFile(gedcom, "day0");
     ASSERT_TRUE(saveOn(first, "day1-a", 5, 3));
-    EXPECT_EQ(SnapRead(snapshots + QStringLiteral("/20260101A.qkss")), QByteArray("day0"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QStringLiteral("/20260101A.qkss")), QByteArray("day0"));
     // The second save of the day makes no snapshot; the first stays as it was.
     EXPECT_FALSE(saveOn(first, "day1-b", 5, 3));
-    EXPECT_EQ(SnapRead(snapshots + QStringLiteral("/20260101A.qkss")), QByteArray("day0"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QStringLiteral("/20260101A.qkss")), QByteArray("day0"));
     EXPECT_EQ(Key(QStringLiteral("Fast")), QStringLiteral("1"));
     EXPECT_EQ(Key(QStringLiteral("F1")), QStringLiteral("20260101"));
 
@@ -156,7 +142,7 @@ TEST_F(Snapshots, RotatingSnapshot_OncePerDayFastRingIntoSlowRing)
     EXPECT_EQ(Key(QStringLiteral("S1")), QStringLiteral("20260101"));
     EXPECT_EQ(Key(QStringLiteral("Slow")), QStringLiteral("1"));
     EXPECT_TRUE(QFileInfo::exists(snapshots + QStringLiteral("/20260101A.qkss")));
-    EXPECT_EQ(SnapRead(snapshots + QStringLiteral("/20260106A.qkss")), QByteArray("day5"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QStringLiteral("/20260106A.qkss")), QByteArray("day5"));
     EXPECT_EQ(SnapFiles(snapshots).size(), 6);
 
     // Without a slow ring the displaced day goes.
@@ -172,7 +158,7 @@ TEST_F(Snapshots, DocumentSave_KeepsTheOldFileAsTodaysSnapshot)
     ASSERT_TRUE(StartApp({project}));
     CQkDoc *doc = m_app->GetDocument();
     ASSERT_EQ(doc->GetPathName(), gedcom);
-    const QByteArray before = SnapRead(gedcom);
+    const QByteArray before = TestFiles::ReadBytes(gedcom);
     const QString today = snapshots + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                           QStringLiteral("A.qkss");
 
@@ -182,13 +168,13 @@ TEST_F(Snapshots, DocumentSave_KeepsTheOldFileAsTodaysSnapshot)
     EXPECT_FALSE(QFileInfo::exists(today));
 
     Prefs::lsSnapshotAuto = true;
-    const QByteArray beforeSecond = SnapRead(gedcom);
+    const QByteArray beforeSecond = TestFiles::ReadBytes(gedcom);
     doc->SetModifiedFlag(true);
     ASSERT_TRUE(doc->DoFileSave());
-    EXPECT_EQ(SnapRead(today), beforeSecond);
-    EXPECT_TRUE(SnapRead(gedcom).endsWith("0 TRLR\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(today), beforeSecond);
+    EXPECT_TRUE(TestFiles::ReadBytes(gedcom).endsWith("0 TRLR\r\n"));
     ASSERT_TRUE(doc->DoFileSave());
-    EXPECT_EQ(SnapRead(today), beforeSecond);
+    EXPECT_EQ(TestFiles::ReadBytes(today), beforeSecond);
     EXPECT_EQ(SnapFiles(snapshots).size(), 1);
     Q_UNUSED(before);
 }
@@ -215,7 +201,7 @@ TEST_F(Snapshots, SaveCopy_LeavesTheDocumentAndRefusesItsOwnName)
         Script().Push(kIdNo);   // do not view it
         doc->OnFileSaveCopy();
     }
-    EXPECT_TRUE(SnapRead(copy).endsWith("0 TRLR\r\n"));
+    EXPECT_TRUE(TestFiles::ReadBytes(copy).endsWith("0 TRLR\r\n"));
     EXPECT_EQ(doc->GetPathName(), gedcom);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(QFileInfo::exists(snapshots));
@@ -227,11 +213,11 @@ protected:
     void SetUp() override
     {
         Snapshots::SetUp();
-        SnapWrite(gedcom, "current");
-        SnapWrite(snapshots + QStringLiteral("/20260101A.qkss"), "jan");
-        SnapWrite(snapshots + QStringLiteral("/20260201MSnapshot.qkss"), "feb");
-        SnapWrite(snapshots + QStringLiteral("/20260230MBad.qkss"), "bad");
-        SnapWrite(snapshots + QStringLiteral("/notes.txt"), "not a snapshot");
+        AppTestWriteFile(gedcom, "current");
+        AppTestWriteFile(snapshots + QStringLiteral("/20260101A.qkss"), "jan");
+        AppTestWriteFile(snapshots + QStringLiteral("/20260201MSnapshot.qkss"), "feb");
+        AppTestWriteFile(snapshots + QStringLiteral("/20260230MBad.qkss"), "bad");
+        AppTestWriteFile(snapshots + QStringLiteral("/notes.txt"), "not a snapshot");
         dialog = std::make_unique<CSnapshotMgrDlg>(nullptr, nullptr, QStringLiteral("Smith"), gedcom, snapshots);
     }
     int RowOf(const QString &name) const { return int(dialog->RowNames().indexOf(name)); }
@@ -283,15 +269,15 @@ TEST_F(SnapshotManager, RevertKeepsTheCurrentFileAsPreRevertSnapshot)
     dialog->SelectRows({RowOf(QStringLiteral("20260230MBad"))});
     dialog->OnRevert();
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Snapshot is not valid."));
-    EXPECT_EQ(SnapRead(gedcom), QByteArray("current"));
+    EXPECT_EQ(TestFiles::ReadBytes(gedcom), QByteArray("current"));
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     dialog->SelectRows({RowOf(QStringLiteral("20260101A"))});
     Script().Push(kIdOk);    // caution
     Script().Push(kIdNo);    // do not view now
     dialog->OnRevert();
-    EXPECT_EQ(SnapRead(gedcom), QByteArray("jan"));
-    EXPECT_EQ(SnapRead(snapshots + QLatin1Char('/') + today + QStringLiteral("P.qkss")), QByteArray("current"));
+    EXPECT_EQ(TestFiles::ReadBytes(gedcom), QByteArray("jan"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QLatin1Char('/') + today + QStringLiteral("P.qkss")), QByteArray("current"));
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 
     dialog->Refill();
@@ -299,9 +285,9 @@ TEST_F(SnapshotManager, RevertKeepsTheCurrentFileAsPreRevertSnapshot)
     Script().Push(kIdOk);
     Script().Push(kIdYes);   // view now
     dialog->OnRevert();
-    EXPECT_EQ(SnapRead(gedcom), QByteArray("feb"));
-    EXPECT_EQ(SnapRead(snapshots + QLatin1Char('/') + today + QStringLiteral("P (2).qkss")), QByteArray("jan"));
-    EXPECT_EQ(SnapRead(snapshots + QLatin1Char('/') + today + QStringLiteral("P.qkss")), QByteArray("current"));
+    EXPECT_EQ(TestFiles::ReadBytes(gedcom), QByteArray("feb"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QLatin1Char('/') + today + QStringLiteral("P (2).qkss")), QByteArray("jan"));
+    EXPECT_EQ(TestFiles::ReadBytes(snapshots + QLatin1Char('/') + today + QStringLiteral("P.qkss")), QByteArray("current"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     // Cancel at the caution changes nothing.
@@ -309,7 +295,7 @@ TEST_F(SnapshotManager, RevertKeepsTheCurrentFileAsPreRevertSnapshot)
     dialog->SelectRows({RowOf(QStringLiteral("20260101A"))});
     Script().Push(kIdCancel);
     dialog->OnRevert();
-    EXPECT_EQ(SnapRead(gedcom), QByteArray("feb"));
+    EXPECT_EQ(TestFiles::ReadBytes(gedcom), QByteArray("feb"));
 }
 
 // Catches a revert run while the project is open (its file would be
@@ -317,7 +303,7 @@ TEST_F(SnapshotManager, RevertKeepsTheCurrentFileAsPreRevertSnapshot)
 TEST_F(Snapshots, ManagerFromTheMenu_ClosesTheProjectRevertsAndReopens)
 {
     ASSERT_TRUE(StartApp({project}));
-    const QByteArray original = SnapRead(gedcom);
+    const QByteArray original = TestFiles::ReadBytes(gedcom);
     ASSERT_TRUE(TakeProjectSnapshot(gedcom, SnapshotReason::Ordinary));
     CSnapshotMgrDlg dialog(nullptr, m_app.get(), QStringLiteral("Smith"), gedcom, snapshots);
     ASSERT_EQ(dialog.RowNames().size(), 1);
@@ -331,7 +317,7 @@ TEST_F(Snapshots, ManagerFromTheMenu_ClosesTheProjectRevertsAndReopens)
     dialog.OnRevert();
     EXPECT_FALSE(m_app->IsDataOpen());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(SnapRead(gedcom), original);
+    EXPECT_EQ(TestFiles::ReadBytes(gedcom), original);
     EXPECT_EQ(SnapFiles(snapshots).size(), 2);
 }
 
@@ -339,22 +325,22 @@ TEST_F(Snapshots, ManagerFromTheMenu_ClosesTheProjectRevertsAndReopens)
 // as it was, and a snapshot taken for a current file.
 TEST_F(Snapshots, OlderVersionsProject_PreUpgradeSnapshotOnLoad)
 {
-    QByteArray bytes = SnapRead(gedcom);
+    QByteArray bytes = TestFiles::ReadBytes(gedcom);
     bytes.replace("2 VERS 7.0.7", "2 VERS 6.2.7");
-    SnapWrite(gedcom, bytes);
+    AppTestWriteFile(gedcom, bytes);
     Script().Push(kIdOk);   // "... will now be upgraded."
     ASSERT_TRUE(StartApp({project}));
     EXPECT_EQ(m_app->GetDocument()->GetPathName(), gedcom);
     const QString taken = snapshots + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                           QStringLiteral("MPre-upgrade.qkss");
-    EXPECT_EQ(SnapRead(taken), bytes);
+    EXPECT_EQ(TestFiles::ReadBytes(taken), bytes);
     EXPECT_TRUE(m_app->GetDocument()->IsModified());
     StopApp();
 
     // The current version: no snapshot.
     QDir(snapshots).removeRecursively();
     bytes.replace("2 VERS 6.2.7", "2 VERS 7.0.7");
-    SnapWrite(gedcom, bytes);
+    AppTestWriteFile(gedcom, bytes);
     ASSERT_TRUE(StartApp({project}));
     EXPECT_FALSE(QFileInfo::exists(snapshots));
 }

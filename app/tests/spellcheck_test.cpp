@@ -7,18 +7,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-void SpellWrite(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
-
 class SpellCheck : public AppTest
 {
 protected:
@@ -65,8 +53,8 @@ TEST_F(SpellCheck, ChoosesThePairByLanguageAndFallsBackToTheSystem)
     EXPECT_TRUE(american->Spell(QStringLiteral("color")));
 
     // A pair in the program's own folder wins.
-    SpellWrite(common + QStringLiteral("/en_US.aff"), "SET UTF-8\n");
-    SpellWrite(common + QStringLiteral("/en_US.dic"), "1\nzorblat\n");
+    AppTestWriteFile(common + QStringLiteral("/en_US.aff"), "SET UTF-8\n");
+    AppTestWriteFile(common + QStringLiteral("/en_US.dic"), "1\nzorblat\n");
     InitSpellChecker(m_app.get());
     CSpellChecker *own = GetSpellChecker(m_app.get());
     ASSERT_NE(own, nullptr);
@@ -81,7 +69,7 @@ TEST_F(SpellCheck, MissingDictionary_SwitchesSpellingOff)
 {
     SetSystemSpellFolder(Home() + QStringLiteral("/no-system-dictionaries"));
     Prefs::spellcheckLangId = QStringLiteral("Deutsch");
-    SpellWrite(m_app->AppFolder(52) + QStringLiteral("/Deutsch/spellcheck/de_DE.aff"), "SET UTF-8\n");
+    AppTestWriteFile(m_app->AppFolder(52) + QStringLiteral("/Deutsch/spellcheck/de_DE.aff"), "SET UTF-8\n");
     Prefs::spellcheckDic = QStringLiteral("de_DE");
     EXPECT_EQ(GetSpellChecker(m_app.get()), nullptr);
     EXPECT_FALSE(Prefs::spellcheckEnabled);
@@ -97,8 +85,8 @@ TEST_F(SpellCheck, MissingDictionary_SwitchesSpellingOff)
 // at the next start, and an addition reported when it could not be stored.
 TEST_F(SpellCheck, UserWords_AddedStoredAndReadBack)
 {
-    SpellWrite(common + QStringLiteral("/en_GB-large.aff"), "SET UTF-8\n");
-    SpellWrite(common + QStringLiteral("/en_GB-large.dic"), "2\nhouse\ngarden\n");
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.aff"), "SET UTF-8\n");
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.dic"), "2\nhouse\ngarden\n");
     Prefs::language = 0;
     CSpellChecker *checker = GetSpellChecker(m_app.get());
     ASSERT_NE(checker, nullptr);

@@ -16,20 +16,6 @@
 
 namespace {
 
-void ZipWrite(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ZipRead(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every file under the folder: relative path -> bytes.
 QMap<QString, QByteArray> ZipTree(const QString &folder)
 {
@@ -37,7 +23,7 @@ QMap<QString, QByteArray> ZipTree(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        out.insert(QDir(folder).relativeFilePath(path), ZipRead(path));
+        out.insert(QDir(folder).relativeFilePath(path), TestFiles::ReadBytes(path));
     }
     return out;
 }
@@ -79,12 +65,12 @@ protected:
         project = folder + QStringLiteral("/Smith.qk_proj");
         data = folder + QStringLiteral("/Smith.qk_data");
         // A project with the kinds of files a real one holds.
-        ZipWrite(data + QStringLiteral("/Media/photo.jpg"), ZipNoise(300000, 1));
-        ZipWrite(data + QStringLiteral("/Media/ThumbCache.dat"), "kept: not the project's own cache");
-        ZipWrite(data + QStringLiteral("/Cache/ThumbCache.dat"), "left out");
-        ZipWrite(data + QStringLiteral("/Settings/deep/er/.hidden"), "hidden file");
-        ZipWrite(data + QStringLiteral("/Log Files/Smith Load Report.txt"), "report");
-        ZipWrite(folder + QStringLiteral("/Public/readme é.txt"), "public, with a non-ASCII name");
+        AppTestWriteFile(data + QStringLiteral("/Media/photo.jpg"), ZipNoise(300000, 1));
+        AppTestWriteFile(data + QStringLiteral("/Media/ThumbCache.dat"), "kept: not the project's own cache");
+        AppTestWriteFile(data + QStringLiteral("/Cache/ThumbCache.dat"), "left out");
+        AppTestWriteFile(data + QStringLiteral("/Settings/deep/er/.hidden"), "hidden file");
+        AppTestWriteFile(data + QStringLiteral("/Log Files/Smith Load Report.txt"), "report");
+        AppTestWriteFile(folder + QStringLiteral("/Public/readme é.txt"), "public, with a non-ASCII name");
         ASSERT_TRUE(StartApp({project}));
         projects = m_app->AppFolder(AppFolder::Projects);
         backups = Home() + QStringLiteral("/backups");
@@ -142,10 +128,10 @@ TEST_F(ZipBackup, FullBackupDeleteRestore_GivesBackEveryFileByteForByte)
         RestoreBackupFile(nullptr, m_app.get(), zip);
     }
     const QString second = projects + QStringLiteral("/Smith (2)");
-    EXPECT_EQ(ZipRead(second + QStringLiteral("/Smith (2).qk_data/Smith (2).ged")),
+    EXPECT_EQ(TestFiles::ReadBytes(second + QStringLiteral("/Smith (2).qk_data/Smith (2).ged")),
               before.value(QStringLiteral("Smith.qk_data/Smith.ged")));
     EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("/Smith (2).qk_proj")));
-    EXPECT_EQ(ZipRead(second + QStringLiteral("/Smith (2).qk_data/Media/photo.jpg")),
+    EXPECT_EQ(TestFiles::ReadBytes(second + QStringLiteral("/Smith (2).qk_data/Media/photo.jpg")),
               before.value(QStringLiteral("Smith.qk_data/Media/photo.jpg")));
 }
 
@@ -167,14 +153,14 @@ TEST_F(ZipBackup, MediumBackup_ProjectFileAndDataFolderOnly)
 TEST_F(ZipBackup, DamagedArchive_ClearMessageAndNothingChanged)
 {
     const QString zip = Backup(true, QStringLiteral("full.zip"));
-    QByteArray bytes = ZipRead(zip);
+    QByteArray bytes = TestFiles::ReadBytes(zip);
     // Damage the photo's stored data (incompressible, so it is stored as is).
     const int at = int(bytes.indexOf(ZipNoise(300000, 1).mid(150000, 32)));
     ASSERT_GT(at, 0);
     for (int i = 0; i < 64; ++i)
         bytes[at + i] = char(bytes[at + i] ^ 0x5A);
     const QString damaged = backups + QStringLiteral("/damaged.zip");
-    ZipWrite(damaged, bytes);
+    AppTestWriteFile(damaged, bytes);
     const QStringList before = QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     {
         CUtDialogScript dialogs{QStringLiteral("ok")};
@@ -186,7 +172,7 @@ TEST_F(ZipBackup, DamagedArchive_ClearMessageAndNothingChanged)
 
     // Cut short: no archive at all.
     const QString cut = backups + QStringLiteral("/cut.zip");
-    ZipWrite(cut, bytes.left(bytes.size() / 2));
+    AppTestWriteFile(cut, bytes.left(bytes.size() / 2));
     RestoreBackupFile(nullptr, m_app.get(), cut);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Unrecognised backup file format or type"));
     EXPECT_EQ(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
@@ -222,7 +208,7 @@ TEST_F(ZipBackup, IdentifyBackupZip_Table)
         if (c.kind == 1)
             EXPECT_TRUE(entry.endsWith(QStringLiteral("qk_proj"), Qt::CaseInsensitive));
     }
-    ZipWrite(backups + QStringLiteral("/junk.zip"), "not a zip at all");
+    AppTestWriteFile(backups + QStringLiteral("/junk.zip"), "not a zip at all");
     EXPECT_EQ(IdentifyBackupZip(backups + QStringLiteral("/junk.zip"), nullptr), 0);
 }
 
@@ -243,7 +229,7 @@ TEST_F(ZipBackup, ProjectRestore_SkipsEntriesOutsideTheProject)
     }
     EXPECT_EQ(Script().Texts().last(),
               QStringLiteral("Project restore has completed.  2 files were skipped (not in project folder)"));
-    EXPECT_EQ(ZipRead(projects + QStringLiteral("/T/T.qk_data/T.ged")), QByteArray("0 HEAD\r\n0 TRLR\r\n"));
+    EXPECT_EQ(TestFiles::ReadBytes(projects + QStringLiteral("/T/T.qk_data/T.ged")), QByteArray("0 HEAD\r\n0 TRLR\r\n"));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(projects).absolutePath() + QStringLiteral("/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(projects + QStringLiteral("/escaped.txt")));
 }
@@ -253,13 +239,13 @@ TEST_F(ZipBackup, ProjectRestore_SkipsEntriesOutsideTheProject)
 TEST_F(ZipBackup, SmallBackup_PlainCopyOrZipAndGedcomRestore)
 {
     const QString gedcom = m_app->GetDocument()->GetPathName();
-    const QByteArray content = ZipRead(gedcom);
+    const QByteArray content = TestFiles::ReadBytes(gedcom);
     {
         CUtDialogScript files{backups + QStringLiteral("/copy.ged")};
         Script().Push(kIdNo);
         ASSERT_TRUE(BackupFile(nullptr, m_app.get(), gedcom, false, true));
     }
-    EXPECT_EQ(ZipRead(backups + QStringLiteral("/copy.ged")), content);
+    EXPECT_EQ(TestFiles::ReadBytes(backups + QStringLiteral("/copy.ged")), content);
     EXPECT_TRUE(QFileInfo(backups + QStringLiteral("/copy.ged")).isWritable());
     {
         CUtDialogScript files{backups + QStringLiteral("/small.bak")};
@@ -278,7 +264,7 @@ TEST_F(ZipBackup, SmallBackup_PlainCopyOrZipAndGedcomRestore)
         Script().Push(kIdCancel);   // do not open it
         RestoreBackupFile(nullptr, m_app.get(), zip);
     }
-    EXPECT_EQ(ZipRead(target), content);
+    EXPECT_EQ(TestFiles::ReadBytes(target), content);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Restore completed.  Do you wish to open the file you restored?"));
     // A plain GEDCOM backup onto itself is refused.
     {

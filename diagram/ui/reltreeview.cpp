@@ -218,33 +218,64 @@ void CRelTreeView::BuildFailed()
     UtMessageBox(this, kRelTreeBuildFailed);
 }
 
-bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, bool selectRoot, int kind,
-                                        bool quickGenerations)
+void CRelTreeView::ResetForBuild()
 {
-    BuildGuard building(m_building);
     if (!m_rebuilding) {
         ClearDiagram();
         m_opts = DefaultOptions();
     } else {
         DeleteAllLayers();
     }
-    RelTreeWaitCursor wait;
+}
+
+void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
+{
     m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
     if (quickGenerations) {
-        m_opts.ancGens = kind == kKindAncestors ? 2 : 1;
-        m_opts.descGens = 1;
+        // The quick build shows one generation each way, two in the kind's
+        // own direction (ancestors of a person, descendants of a couple).
+        m_opts.ancGens = !coupleRoot && kind == kKindAncestors ? 2 : 1;
+        m_opts.descGens = coupleRoot && kind == kKindDescendants ? 2 : 1;
         m_opts.spouseOption = 2;
         m_opts.useDuplicatesWithSpouses = 0;
     }
     if (!m_rebuilding)
         m_opts.scaling = 10000;
-    if (kind < 0 && m_opts.spouseOption == 0)
+    if ((kind < 0 || (coupleRoot && kind == kKindAllRelatives)) && m_opts.spouseOption == 0)
         m_opts.spouseOption = 1;
     ApplyOptions();
     ComputePageMetrics();
     SetZoomValue(m_zoom);
     m_builtKind = kind;
-    m_builtFromCouple = false;
+    m_builtFromCouple = coupleRoot;
+}
+
+bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &build)
+{
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        group->personBoxes = m_boxes.get();
+        if (!build(*group)) {
+            BuildFailed();
+            return false;
+        }
+        m_mainTree = group.get();
+        LinkLayerFront(std::move(group));
+    } catch (...) {
+        BuildFailed();
+        return false;
+    }
+    return true;
+}
+
+bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, bool selectRoot, int kind,
+                                        bool quickGenerations)
+{
+    BuildGuard building(m_building);
+    ResetForBuild();
+    RelTreeWaitCursor wait;
+    SetBuildOptions(kind, quickGenerations, false);
     if (kind < 0) {
         m_rootIndividual = person;
         m_zoom = 0;
@@ -259,52 +290,20 @@ bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, 
         BuildFailed();
         return false;
     }
-    try {
-        RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
-        group->personBoxes = m_boxes.get();
+    const bool built = BuildMainTree([&](CRtTreeGroup &group) {
         m_rootIndividual = person;
         m_rootFamily = parentFamily;
-        const int ok = group->BuildFromRootCouple(person, parentFamily, m_opts.ancGens, m_opts.descGens);
-        if (!ok) {
-            BuildFailed();
-            return false;
-        }
-        m_mainTree = group.get();
-        LinkLayerFront(std::move(group));
-    } catch (...) {
-        BuildFailed();
-        return false;
-    }
-    return FinishBuild(selectRoot, false);
+        return group.BuildFromRootCouple(person, parentFamily, m_opts.ancGens, m_opts.descGens) != 0;
+    });
+    return built && FinishBuild(selectRoot, false);
 }
 
 bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations)
 {
     BuildGuard building(m_building);
-    if (!m_rebuilding) {
-        ClearDiagram();
-        m_opts = DefaultOptions();
-    } else {
-        DeleteAllLayers();
-    }
+    ResetForBuild();
     RelTreeWaitCursor wait;
-    m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
-    if (quickGenerations) {
-        m_opts.ancGens = 1;
-        m_opts.descGens = kind == kKindDescendants ? 2 : 1;
-        m_opts.spouseOption = 2;
-        m_opts.useDuplicatesWithSpouses = 0;
-    }
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
-    if ((kind < 0 || kind == kKindAllRelatives) && m_opts.spouseOption == 0)
-        m_opts.spouseOption = 1;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
-    m_builtKind = kind;
-    m_builtFromCouple = true;
+    SetBuildOptions(kind, quickGenerations, true);
     if (kind < 0) {
         m_zoom = 0;
         m_windowReady = true;
@@ -316,23 +315,12 @@ bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, 
         BuildFailed();
         return false;
     }
-    try {
-        RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
-        group->personBoxes = m_boxes.get();
+    const bool built = BuildMainTree([&](CRtTreeGroup &group) {
         m_rootFamily = family;
         m_rootIndividual = nullptr;
-        if (!group->BuildFromRoot(family, m_opts.ancGens, m_opts.descGens)) {
-            BuildFailed();
-            return false;
-        }
-        m_mainTree = group.get();
-        LinkLayerFront(std::move(group));
-    } catch (...) {
-        BuildFailed();
-        return false;
-    }
-    return FinishBuild(selectRoot, true);
+        return static_cast<bool>(group.BuildFromRoot(family, m_opts.ancGens, m_opts.descGens));
+    });
+    return built && FinishBuild(selectRoot, true);
 }
 
 bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot)

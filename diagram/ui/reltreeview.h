@@ -27,6 +27,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -222,6 +223,16 @@ private:
     void DeleteAllLayers();
     bool FinishBuild(bool selectRoot, bool coupleRoot);
     void BuildFailed();
+    // Builds the main tree group with build (which sets the root and runs the
+    // engine) and links it in front; on failure or an exception the diagram is
+    // cleared and the failure shown.
+    // Start of a build: a fresh diagram with default options, or (rebuilding)
+    // the current options with the layers dropped.
+    void ResetForBuild();
+    // The build's options for the kind (negative: an empty all-relatives
+    // diagram) and root (person or couple), then the page metrics and zoom.
+    void SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot);
+    bool BuildMainTree(const std::function<bool(CRtTreeGroup &)> &build);
     void GetWindowExtents(int *x, int *y) const;     // y negative
     void GetViewportExtents(int *x, int *y) const;
     void PrepareScreenPainter(QPainter &painter) const;

@@ -133,31 +133,26 @@ void CFixDateDlg::accept()
     g_bMonthOutOfRange = false;
     CDateValue parsed;
     parsed.ParseText(dateText, false);
+    // The text is no date: on Yes it is kept as a quoted date phrase.
+    auto offerPhrase = [this](const QString &message) {
+        if (UtMessageBox(this, message, QString(), kMbYesNo | kMbIconQuestion) != kIdYes)
+            return;
+        UtAddOrStripQuotes(dateText, true);
+        QDialog::accept();
+    };
     if (g_bMonthOutOfRange) {
         g_bMonthOutOfRange = false;
-        const int answer = UtMessageBox(
-            this,
+        offerPhrase(
             QStringLiteral("Text entered is not recognised as a valid date. When entering dates in numeric format, "
                            "please ensure that the order of the parts (day, month and year) matches the order "
                            "specified as your preferred short date format (see Preferences).\n\nWould you like to "
                            "save the date you entered as quoted text (a 'Date Phrase')?  Click 'No' if you wish to "
-                           "correct the way you have entered the date."),
-            QString(), kMbYesNo | kMbIconQuestion);
-        if (answer != kIdYes)
-            return;
-        UtAddOrStripQuotes(dateText, true);
-        QDialog::accept();
+                           "correct the way you have entered the date."));
         return;
     }
     if (parsed.GetKind() == CDateValue::KindPhrase) {
-        const int answer = UtMessageBox(this,
-                                        QStringLiteral("Text entered is not recognised as a valid date.  Would you "
-                                                       "like to save it as quoted text (a 'Date Phrase')?"),
-                                        QString(), kMbYesNo | kMbIconQuestion);
-        if (answer != kIdYes)
-            return;
-        UtAddOrStripQuotes(dateText, true);
-        QDialog::accept();
+        offerPhrase(QStringLiteral("Text entered is not recognised as a valid date.  Would you like to save it as "
+                                   "quoted text (a 'Date Phrase')?"));
         return;
     }
     QString why;

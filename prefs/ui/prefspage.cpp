@@ -13,6 +13,8 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +32,26 @@ QString PrefsLiteralText(const QString &text)
     QString out = text;
     out.replace(QLatin1Char('&'), QLatin1String("&&"));
     return out;
+}
+
+QDialogButtonBox *PrefsDialogButtons(QDialog *dlg, const QString &resetText, int resetId,
+                                     std::function<void()> onReset, QPushButton **help)
+{
+    auto *buttons = new QDialogButtonBox(dlg);
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("1"));
+    QPushButton *reset = buttons->addButton(resetText, QDialogButtonBox::ResetRole);
+    reset->setObjectName(QString::number(resetId));
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("2"));
+    if (help) {
+        *help = buttons->addButton(QDialogButtonBox::Help);
+        (*help)->setObjectName(QStringLiteral("57670"));
+    }
+    QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
+    QObject::connect(reset, &QPushButton::clicked, dlg, [onReset = std::move(onReset)] { onReset(); });
+    return buttons;
 }
 
 void PrefsFitCombo(QComboBox *combo)
@@ -414,6 +436,38 @@ void CPrefsPage::AddWidgetRow(QWidget *widget, const QString &label, int labelId
         grid->addWidget(l, row, 0);
         grid->addWidget(widget, row, 1);
     }
+}
+
+void CPrefsPage::SelectOwnerPage(int pageNumber)
+{
+    if (m_owner)
+        m_owner->SelectPage(m_owner->PageForNumber(pageNumber));
+}
+
+QSlider *CPrefsPage::AddThumbSizeSlider(int *pref, int restore)
+{
+    auto *slider = new QSlider(Qt::Horizontal, this);
+    slider->setRange(1, 4);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    auto *holder = new QWidget(this);
+    auto *box = new QHBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new QLabel(QStringLiteral("Small"), holder));
+    box->addWidget(slider, 1);
+    box->addWidget(new QLabel(QStringLiteral("Large"), holder));
+    CPrefsBinding row;
+    row.id = QStringLiteral("2424");
+    row.kind = PrefCtl::Slider;
+    row.load = [pref] { return QVariant(qBound(1, *pref / 10, 4)); };
+    row.store = [pref](const QVariant &v) { *pref = v.toInt() * 10; };
+    row.restore = restore;
+    row.widget = slider;
+    slider->setObjectName(row.id);
+    connect(slider, &QSlider::valueChanged, this, [this] { SetModified(true); });
+    m_bindings.push_back(row);
+    AddWidgetRow(holder);
+    return slider;
 }
 
 CPrefsBinding &CPrefsPage::AddBinding(CPrefsBinding row, QWidget *widget, const QString &label,

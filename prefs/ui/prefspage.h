@@ -139,6 +139,8 @@ protected:
     void AddEnableRule(const QList<int> &ids, std::function<bool()> when);
     void RefreshEnabled();
     void ApplyAmericanSpelling(int id);
+    // Turns the owning dialog (if any) to its page of that number (CPrefsDlg::kPage...).
+    void SelectOwnerPage(int pageNumber);
 
     // ---- Building: a vertical page of groups, each a two-column grid ----
     QGroupBox *BeginGroup(const QString &title);
@@ -170,6 +172,9 @@ protected:
     // Rich-text note with links; onLink gets the link's href.
     QLabel *AddLinkNote(int id, const QString &html, std::function<void(const QString &)> onLink);
     void AddWidgetRow(QWidget *widget, const QString &label = QString(), int labelId = -1);
+    // The thumbnail size slider (id 2424, "Small" .. "Large", positions 1..4):
+    // the preference holds ten times the position; restore is a position.
+    QSlider *AddThumbSizeSlider(int *pref, int restore);
     // A button in the bottom row, left of "Restore Defaults" (add those first).
     QPushButton *AddBottomButton(int id, const QString &text, std::function<void()> onClick);
     // "Restore Defaults" at the bottom right (id 1704 unless given).
@@ -201,6 +206,15 @@ private:
     };
     std::vector<EnableRule> m_enableRules;
 };
+
+class QDialog;
+class QDialogButtonBox;
+// The OK / reset / Cancel [/ Help] row of the pages' small dialogs, in that
+// order: OK (id 1) accepts, Cancel (id 2) rejects, the reset button (its text
+// and id) runs onReset. With help given, a Help button (id 57670) is added and
+// returned there for the caller to connect.
+QDialogButtonBox *PrefsDialogButtons(QDialog *dlg, const QString &resetText, int resetId,
+                                     std::function<void()> onReset, QPushButton **help = nullptr);
 
 // The framework's standard integer messages.
 QString PrefsRangeMessage(int min, int max);

@@ -39,10 +39,7 @@ protected:
         AddLinkNote(2923,
                     QStringLiteral("FamilySearch 'hints' are configured on the <a href=\"internet\">Internet Data "
                                    "Matches</a> tab."),
-                    [this](const QString &) {
-                        if (Owner())
-                            Owner()->SelectPage(Owner()->PageForNumber(CPrefsDlg::kPageInternet));
-                    });
+                    [this](const QString &) { SelectOwnerPage(CPrefsDlg::kPageInternet); });
         AddBottomButton(2281, QStringLiteral("FamilySearch Match Window Colours..."), [this] {
             QList<int> slotIds;
             for (int i = 108; i <= 119; ++i)

@@ -63,10 +63,7 @@ protected:
         AddLinkNote(2826,
                     QStringLiteral("Automatic match 'hints' are configured on the <a href=\"internet\">Internet Data "
                                    "Matches</a> tab."),
-                    [this](const QString &) {
-                        if (Owner())
-                            Owner()->SelectPage(Owner()->PageForNumber(CPrefsDlg::kPageInternet));
-                    });
+                    [this](const QString &) { SelectOwnerPage(CPrefsDlg::kPageInternet); });
         AddBottomButton(2395, QStringLiteral("Fonts..."), [this] {
             if (GetPrefsUiSink().RunTool(CPrefsTool::FocusWindowFonts, this, 0, nullptr,
                                          QStringLiteral("Focus Window Fonts")))

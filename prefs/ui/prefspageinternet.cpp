@@ -60,17 +60,7 @@ void MatchingFlags(int index, bool *project, bool *global)
 
 QDialogButtonBox *SettingsButtons(QDialog *dlg, std::function<void()> restore)
 {
-    auto *buttons = new QDialogButtonBox(dlg);
-    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("1"));
-    QPushButton *defaults = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-    defaults->setObjectName(QStringLiteral("1704"));
-    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("2"));
-    QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
-    QObject::connect(defaults, &QPushButton::clicked, dlg, [restore = std::move(restore)] { restore(); });
-    return buttons;
+    return PrefsDialogButtons(dlg, QStringLiteral("Restore Defaults"), 1704, std::move(restore));
 }
 
 QComboBox *SettingsCombo(QWidget *parent, int id, const QStringList &items)

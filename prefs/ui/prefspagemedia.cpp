@@ -24,27 +24,7 @@ protected:
         AddCheck(2754, QStringLiteral("Autogenerate Keywords"), &Prefs::autogenKeywords, true);
         AddCheck(2753, QStringLiteral("Copy Image Tag Values to the Media Record"), &Prefs::importImageProperties, false);
         BeginGroup(QStringLiteral("Media Window Thumbnail Size"));
-        auto *slider = new QSlider(Qt::Horizontal, this);
-        slider->setRange(1, 4);
-        slider->setPageStep(1);
-        slider->setTickPosition(QSlider::TicksBelow);
-        auto *holder = new QWidget(this);
-        auto *box = new QHBoxLayout(holder);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(new QLabel(QStringLiteral("Small"), holder));
-        box->addWidget(slider, 1);
-        box->addWidget(new QLabel(QStringLiteral("Large"), holder));
-        CPrefsBinding row;
-        row.id = QStringLiteral("2424");
-        row.kind = PrefCtl::Slider;
-        row.load = [] { return QVariant(qBound(1, Prefs::mwThumbsize / 10, 4)); };
-        row.store = [](const QVariant &v) { Prefs::mwThumbsize = v.toInt() * 10; };
-        row.restore = 4;
-        row.widget = slider;
-        slider->setObjectName(row.id);
-        connect(slider, &QSlider::valueChanged, this, [this] { SetModified(true); });
-        m_bindings.push_back(row);
-        AddWidgetRow(holder);
+        AddThumbSizeSlider(&Prefs::mwThumbsize, 4);
         AddBottomButton(2281, QStringLiteral("Colours..."), [this] { onColours(); });
         AddRestoreButton();
     }

@@ -66,22 +66,12 @@ public:
             m_edits.append(edit);
         }
         top->addLayout(grid);
-        auto *buttons = new QDialogButtonBox(this);
-        QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
-        ok->setObjectName(QStringLiteral("1"));
-        QPushButton *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-        restore->setObjectName(QStringLiteral("1617"));
-        QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-        cancel->setObjectName(QStringLiteral("2"));
-        QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-        help->setObjectName(QStringLiteral("57670"));
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(restore, &QPushButton::clicked, this, [this] {
+        QPushButton *help = nullptr;
+        auto *buttons = PrefsDialogButtons(this, QStringLiteral("Restore Defaults"), 1617, [this] {
             const QStringList defaults = CPrefs::GetDefaultRecordCaptions();
             for (int k = 0; k < m_edits.size(); ++k)
                 m_edits[k]->setText(defaults.value(k));
-        });
+        }, &help);
         connect(help, &QPushButton::clicked, this, [] { GetPrefsUiSink().ShowHelp(0x20000 + kTemplateId); });
         top->addWidget(buttons);
     }
@@ -129,27 +119,7 @@ protected:
         AddCombo(1705, QStringLiteral("... when Property Box is floating:"), positions, &Prefs::pdCitUndockedPos2, {}, 0, 1);
 
         BeginGroup(QStringLiteral("Thumbnail Size"));
-        auto *slider = new QSlider(Qt::Horizontal, this);
-        slider->setRange(1, 4);
-        slider->setPageStep(1);
-        slider->setTickPosition(QSlider::TicksBelow);
-        auto *holder = new QWidget(this);
-        auto *box = new QHBoxLayout(holder);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(new QLabel(QStringLiteral("Small"), holder));
-        box->addWidget(slider, 1);
-        box->addWidget(new QLabel(QStringLiteral("Large"), holder));
-        CPrefsBinding row;
-        row.id = QStringLiteral("2424");
-        row.kind = PrefCtl::Slider;
-        row.load = [] { return QVariant(qBound(1, Prefs::pdThumbsize / 10, 4)); };
-        row.store = [](const QVariant &v) { Prefs::pdThumbsize = v.toInt() * 10; };
-        row.restore = 2;
-        row.widget = slider;
-        slider->setObjectName(row.id);
-        connect(slider, &QSlider::valueChanged, this, [this] { SetModified(true); });
-        m_bindings.push_back(row);
-        AddWidgetRow(holder);
+        AddThumbSizeSlider(&Prefs::pdThumbsize, 2);
 
         BeginGroup(QStringLiteral("Behaviour"));
         AddCheck(2611, QStringLiteral("Open New Notes in the Note Window"), &Prefs::pdNewNotesInNoteWin, true);
@@ -158,10 +128,7 @@ protected:
         EndGroup();
         AddLinkNote(2826,
                     QStringLiteral("More Property Box options are available on the <a href=\"workspaces\">Workspaces</a> tab."),
-                    [this](const QString &) {
-                        if (Owner())
-                            Owner()->SelectPage(Owner()->PageForNumber(CPrefsDlg::kPageWorkspaces));
-                    });
+                    [this](const QString &) { SelectOwnerPage(CPrefsDlg::kPageWorkspaces); });
         AddBottomButton(2281, QStringLiteral("Colours..."), [this] {
             QList<int> slotIds;
             for (int i = 0; i <= 24; ++i)

@@ -54,21 +54,11 @@ public:
         m_asChild = addGroup(top, QStringLiteral("When displaying a Family's Child Details"), 1055,
                              QStringLiteral("Don't show the family as a 'Parents Family'"), 1056,
                              QStringLiteral("Only show if child has multiple sets of parents"));
-        auto *buttons = new QDialogButtonBox(this);
-        QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
-        ok->setObjectName(QStringLiteral("1"));
-        QPushButton *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-        restore->setObjectName(QStringLiteral("3"));
-        QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-        cancel->setObjectName(QStringLiteral("2"));
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(restore, &QPushButton::clicked, this, [this] {
+        top->addWidget(PrefsDialogButtons(this, QStringLiteral("Restore Defaults"), 3, [this] {
             CRecordWindowOptions defaults;
             defaults.SetDefaults(CRecordWindowOptions::kPartBackLinks);
             setCodes(defaults);
-        });
-        top->addWidget(buttons);
+        }));
         setCodes(m_options);
     }
 

@@ -1,6 +1,7 @@
 #include "prefs/ui/prefsdialogs.h"
 
 #include "core/ui/messageservice.h"
+#include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefsuisink.h"
 
 #include <QBoxLayout>
@@ -66,17 +67,7 @@ CPrefsSilhouetteDlg::CPrefsSilhouetteDlg(QWidget *parent, const QString &malePat
         row->addWidget(group);
     }
     top->addLayout(row, 1);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("1"));
-    QPushButton *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
-    restore->setObjectName(QStringLiteral("3"));
-    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(restore, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
-    top->addWidget(buttons);
+    top->addWidget(PrefsDialogButtons(this, QStringLiteral("Restore Defaults"), 3, [this] { RestoreDefaults(); }));
 }
 
 void CPrefsSilhouetteDlg::Browse(int sex)

@@ -1,6 +1,7 @@
 #include "prefs/ui/prefsdialogs.h"
 
 #include "prefs/prefs.h"
+#include "prefs/ui/prefspage.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -66,24 +67,13 @@ CPrefsTgFilterOptsIndDlg::CPrefsTgFilterOptsIndDlg(QWidget *parent) : QDialog(pa
     matchRow->addWidget(match, 1);
     groups[2]->addLayout(matchRow);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
-    ok->setObjectName(QStringLiteral("1"));
-    QPushButton *reset = buttons->addButton(QStringLiteral("Reset"), QDialogButtonBox::ResetRole);
-    reset->setObjectName(QStringLiteral("3"));
-    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    cancel->setObjectName(QStringLiteral("2"));
-    QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-    help->setObjectName(QStringLiteral("57670"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(reset, &QPushButton::clicked, this, [this] {
+    QPushButton *help = nullptr;
+    top->addWidget(PrefsDialogButtons(this, QStringLiteral("Reset"), 3, [this] {
         for (int i = 0; i < 7; ++i)
             m_flags[i] = kFilterFlags[i].def;
         m_matchType = 1;
         fill();
-    });
-    top->addWidget(buttons);
+    }, &help));
     fill();
 }
 
