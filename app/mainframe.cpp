@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "records/namedlist.h"
 
 #include "app/childframe.h"
 #include "app/commandids.h"
@@ -554,6 +555,7 @@ bool CMainFrame::OnClose()
         m_app->CommitAllEdits(true);
         m_app->SetClosing(true);
     }
+    SaveNamedListColumnSets();
     // The window layout is recorded before any question.
     Prefs::mainwinFull = isMaximized();
     const QRect normal = normalGeometry();

@@ -23,6 +23,10 @@
 #include "app/prefswiring.h"
 #include "app/mediasubview.h"
 #include "app/recordssubview.h"
+#include "app/appnamedlists.h"
+#include "app/querysubview.h"
+#include "app/reportsubview.h"
+#include "records/namedlist.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -182,7 +186,12 @@ bool CQkApp::BuildModel()
     // references and =Function() expressions in fact sentences and titles).
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
+    // Named lists: read from the header on load, written back by the header
+    // writer, emptied with the tree; their changes reach every window.
+    RegisterAppNamedLists(this);
     CRecordsSubView::Register();
+    CQuerySubView::Register();
+    CReportSubView::Register();
     CSubViewRelTree::Register();
     CSubViewRelship::Register();
     RegisterPropertyBox();
@@ -491,6 +500,7 @@ int CQkApp::ExitInstance()
                 RemoveDataResetHook(d->thumbResetHook);
                 d->thumbResetHook = 0;
             }
+            UnregisterAppNamedLists();
             FreeDataModel();
             d->modelBuilt = false;
         }
@@ -524,6 +534,9 @@ int CQkApp::ExitInstance()
 
 void CQkApp::OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag)
 {
+    // Items of deleted records leave the named lists before any window sees the commit.
+    if (hint == 1)
+        NamedListsDropDeleted();
     Broadcast(static_cast<CQkView *>(senderView), hint, object, flag);
 }
 

@@ -252,7 +252,11 @@ TEST_F(FrameAtWork, NavigationBar_FollowsOpenWindows)
     ASSERT_TRUE(frame->ExecuteCommand(33722));
     EXPECT_EQ(nav->ItemCount(), 4);
     EXPECT_EQ(nav->ItemAt(nav->SelectedIndex()).subView->GetViewKind(), SubViewKind::Map);
-    EXPECT_EQ(nav->ItemTip(2), QStringLiteral("Query Window"));
+    // The Query Window's tip is its long title (it opens with the first query loaded).
+    QString queryTitle;
+    nav->ItemAt(2).subView->GetLongTitle(queryTitle);
+    EXPECT_TRUE(queryTitle.endsWith(QStringLiteral(" - Query Window")));
+    EXPECT_EQ(nav->ItemTip(2), queryTitle);
     // Clicking the Records item opens its window.
     nav->ActivateItem(1);
     EXPECT_NE(nav->ItemAt(1).subView, nullptr);

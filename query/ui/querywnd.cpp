@@ -2,11 +2,13 @@
 
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -85,6 +87,7 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     m_cancel->setToolTip(QStringLiteral("Cancel Query"));
     connect(m_run, &QAction::triggered, this, [this] { RunQuery(true, false); });
     connect(m_cancel, &QAction::triggered, this, &CQryBarWnd::CancelQuery);
+    connect(m_combo, &QComboBox::activated, this, [this](int) { LoadSelectedQuery(); });
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
     layout->addWidget(m_toolBar);
@@ -102,11 +105,73 @@ void CQryBarWnd::UpdateCommands()
     m_cancel->setEnabled(m_running && !m_cancelRequested);
 }
 
+namespace {
+const QString kQryCustomSuffix = QStringLiteral(" (custom)");
+
+QString QryListEntry(const CQkQuery &query)
+{
+    return query.custom ? query.GetName() + kQryCustomSuffix : query.GetName();
+}
+} // namespace
+
+void CQryBarWnd::FillQueryList()
+{
+    // A folder that is not set lists nothing (not the working folder).
+    QStringList entries;
+    if (!GetQueryFolder(false).isEmpty())
+        ListQueryFiles(entries, false, false, true);
+    QStringList custom;
+    if (!GetQueryFolder(true).isEmpty())
+        ListQueryFiles(custom, true, true, true);
+    entries += custom;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    m_syncing = true;
+    m_combo->clear();
+    m_combo->addItems(entries);
+    m_syncing = false;
+    SyncQueryList();
+}
+
 void CQryBarWnd::SyncQueryList()
 {
-    m_combo->clear();
-    if (CQkQuery *query = m_owner->GetQuery())
-        m_combo->addItem(query->custom ? query->GetName() + QStringLiteral(" (custom)") : query->GetName());
+    m_syncing = true;
+    CQkQuery *query = m_owner->GetQuery();
+    if (!query) {
+        m_combo->setCurrentIndex(-1);
+    } else {
+        const QString entry = QryListEntry(*query);
+        int at = m_combo->findText(entry, Qt::MatchFixedString);
+        if (at < 0) {
+            // A query that is in no folder (new, or loaded from elsewhere).
+            m_combo->addItem(entry);
+            at = m_combo->count() - 1;
+        }
+        m_combo->setCurrentIndex(at);
+    }
+    m_syncing = false;
+}
+
+void CQryBarWnd::LoadSelectedQuery()
+{
+    if (m_syncing || m_running)
+        return;
+    QString entry = m_combo->currentText();
+    if (entry.isEmpty())
+        return;
+    const bool custom = entry.endsWith(kQryCustomSuffix);
+    if (custom)
+        entry.chop(kQryCustomSuffix.size());
+    if (CQkQuery *current = m_owner->GetQuery(); current && current->custom == custom && current->GetName() == entry)
+        return;
+    QString error;
+    CQkQuery *query = LoadQuery(entry, custom, error);
+    if (!query) {
+        UtMessageBox(this, error);
+        SyncQueryList();
+        return;
+    }
+    m_owner->SetQuery(query);
 }
 
 void CQryBarWnd::CancelQuery()
@@ -222,10 +287,16 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     m_bar = new CQryBarWnd(this);
     layout->addWidget(m_bar);
     m_grid = new CTagGrid;
-    m_grid->Create(true, 0, Rect(0, 0, 200, 200), this, kResultGridId, false, 0, 0, nullptr, true, false, 0, false, 0);
+    m_grid->Create(true, 0, Rect(0, 0, 200, 200), this, kResultGridId, false, 0, 0, this, true, false, 0, false, 0);
     m_grid->setObjectName(QString::number(kResultGridId));
     m_grid->mayDelete = false;
     layout->addWidget(m_grid, 1);
+    // The box offers every query; the first is loaded, ready to run.
+    m_bar->FillQueryList();
+    if (m_bar->Combo()->count() > 0) {
+        m_bar->Combo()->setCurrentIndex(0);
+        m_bar->LoadSelectedQuery();
+    }
 }
 
 CQueryWnd::~CQueryWnd() = default;
@@ -234,17 +305,52 @@ void CQueryWnd::SetQuery(CQkQuery *query)
 {
     if (query != m_query.get())
         m_query.reset(query);
-    m_grid->DeleteAllRows(true);
-    if (m_query) {
-        if (m_query->recordType)
-            m_grid->SetRecordType(m_query->recordType);
-        CTreeBoxItem *last = nullptr;
-        for (CDataNode *row : m_query->Rows())
-            m_grid->AddRecordRow(row, &last, true);
-        m_grid->Box()->Refresh();
-    }
+    m_rows.clear();
+    if (m_query)
+        m_rows = m_query->Rows();
+    FillResultGrid();
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
+}
+
+void CQueryWnd::FillResultGrid()
+{
+    m_grid->DeleteAllRows(true);
+    if (m_query && m_query->recordType)
+        m_grid->SetRecordType(m_query->recordType);
+    CTreeBoxItem *last = nullptr;
+    for (CDataNode *row : m_rows)
+        m_grid->AddRecordRow(row, &last, true);
+    m_grid->Box()->Refresh();
+}
+
+void CQueryWnd::DropDeletedRows()
+{
+    const auto gone = std::remove_if(m_rows.begin(), m_rows.end(),
+                                     [](const CDataNode *row) { return !row || row->IsDeleted(); });
+    if (gone == m_rows.end())
+        return;
+    m_rows.erase(gone, m_rows.end());
+    FillResultGrid();
+}
+
+void CQueryWnd::ClearResults()
+{
+    m_rows.clear();
+    m_grid->DeleteAllRows(true);
+    m_grid->Box()->Refresh();
+}
+
+void CQueryWnd::OnSelChanged(CTagGrid *grid)
+{
+    // Only a single record under the caret goes on; a cell of several
+    // selected rows or a non-record row does not.
+    if (!m_sink || m_bar->RunningQuery())
+        return;
+    bool selected = false;
+    CDataNode *caret = grid->GetCaretRecord(&selected);
+    if (caret && caret->IsRecord() && selected)
+        m_sink->OnRecordSelected(static_cast<CRecordNode *>(caret));
 }
 
 QString CQueryWnd::LongTitle() const

@@ -15,11 +15,16 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
+#include "ui/taggridsink.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class CDataNode;
 class CQkQuery;
+class CRecordNode;
 class CTagGrid;
 class CQueryWnd;
 class QAction;
@@ -28,12 +33,14 @@ class QLabel;
 class QToolBar;
 
 // What the window tells its owner: a status text for the main frame's
-// message bar (pane 0). Every operation has a default.
+// message bar (pane 0) and the record selected in the result list (the
+// application shows it in the Property Box). Every operation has a default.
 class CQueryWndSink
 {
 public:
     virtual ~CQueryWndSink() = default;
     virtual void SetStatusText(const QString &text) {}
+    virtual void OnRecordSelected(CRecordNode *record) {}
 };
 
 class CQryBarWnd : public QWidget
@@ -61,8 +68,13 @@ public:
     void RunQuery(bool prompt, bool invert);
     // Sets the running query's cancel flag.
     void CancelQuery();
+    // Fills the query box with every standard and custom query (a custom one
+    // as "<name> (custom)"), sorted; the window's query stays selected.
+    void FillQueryList();
     // Makes the query box show the window's query.
     void SyncQueryList();
+    // Loads the query chosen in the box into the window.
+    void LoadSelectedQuery();
     // Enables the tool bar's commands for the present state.
     void UpdateCommands();
 
@@ -81,9 +93,10 @@ private:
     QAction *m_cancel = nullptr;
     CQkQuery *m_running = nullptr;   // not owned
     bool m_cancelRequested = false;  // Cancel Query clicked during this run
+    bool m_syncing = false;          // the box is being filled or synced
 };
 
-class CQueryWnd : public QWidget
+class CQueryWnd : public QWidget, private CTagGridSink
 {
     Q_OBJECT
 public:
@@ -104,10 +117,20 @@ public:
     void RunQuery() { m_bar->RunQuery(false, false); }
     // "<query name> - Query Window".
     QString LongTitle() const;
+    // The records the result list shows, in the order of the run.
+    const std::vector<CDataNode *> &ResultRecords() const { return m_rows; }
+    // A commit (hint 1, during its broadcast): rows of records it deleted go.
+    void DropDeletedRows();
+    // The record tree was emptied or replaced: the result list empties.
+    void ClearResults();
 
 private:
+    void OnSelChanged(CTagGrid *grid) override;
+    void FillResultGrid();
+
     CQueryWndSink *m_sink;                // not owned; may be null
     std::unique_ptr<CQkQuery> m_query;
     CQryBarWnd *m_bar = nullptr;          // child
     CTagGrid *m_grid = nullptr;           // child
+    std::vector<CDataNode *> m_rows;      // not owned: the records of the list
 };

@@ -10,6 +10,7 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/testenv.h"
@@ -194,6 +195,8 @@ TEST_F(QueryWindowTest, RunKeepsTheEventLoopTurningAndFillsTheList)
 TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
 {
     CQryBarWnd *bar = window->QueryBar();
+    const int entriesBefore = bar->Combo()->count();
+    const QString chosenBefore = bar->Combo()->currentText();
     bool cancelledFromTimer = false;
     QString diag;
     qint64 cancelToEndMs = -1;
@@ -224,13 +227,59 @@ TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_EQ(script.Texts().first(), QStringLiteral("Query cancelled"));
     EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), 0);
-    EXPECT_EQ(bar->Combo()->count(), 1);
+    // The key and the click on the query box changed nothing.
+    EXPECT_EQ(bar->Combo()->count(), entriesBefore);
+    EXPECT_EQ(bar->Combo()->currentText(), chosenBefore);
     RecordProperty("cancel_to_end_ms", int(cancelToEndMs));
 
     // The next run is not hindered by the cancelled one (triggered: a second
     // click at once would be a double-click).
     bar->RunAction()->trigger();
     EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), expectedRows);
+}
+
+} // namespace
+
+namespace {
+
+struct SelectionSink : CQueryWndSink
+{
+    QList<CRecordNode *> selected;
+    void OnRecordSelected(CRecordNode *record) override { selected.append(record); }
+};
+
+// The query box lists the standard and the custom queries; choosing an entry
+// loads that query. A row picked in the result list reaches the owner.
+TEST_F(QueryWindowTest, QueryBoxLoadsTheChosenQueryAndSelectionReachesTheOwner)
+{
+    SelectionSink sink;
+    CQueryWnd fresh(nullptr, &sink);
+    fresh.resize(800, 500);
+    fresh.show();
+    QComboBox *box = fresh.QueryBar()->Combo();
+    // The one folder serves as both: its query is offered twice.
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("london"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("london (custom)"));
+    // The first entry is loaded at once, ready to run.
+    ASSERT_NE(fresh.GetQuery(), nullptr);
+    EXPECT_FALSE(fresh.GetQuery()->custom);
+
+    box->setCurrentIndex(1);
+    fresh.QueryBar()->LoadSelectedQuery();
+    ASSERT_NE(fresh.GetQuery(), nullptr);
+    EXPECT_TRUE(fresh.GetQuery()->custom);
+    EXPECT_EQ(box->currentText(), QStringLiteral("london (custom)"));
+
+    fresh.QueryBar()->RunAction()->trigger();
+    ASSERT_EQ(int(fresh.ResultRecords().size()), expectedRows);
+    CTagGrid *grid = fresh.ResultGrid();
+    CTreeBoxItem *row = grid->Box()->GetItemAtRow(2);
+    const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                    grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_FALSE(sink.selected.isEmpty());
+    EXPECT_EQ(static_cast<CDataNode *>(sink.selected.last()), grid->RowObject(grid->Box()->GetItemAtRow(2)));
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "app/querysubview.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/ui/messageservice.h"
+#include "model/tree/recordnode.h"
+#include "query/qkquery.h"
+#include "ui/taggrid.h"
+#include "ui/treebox.h"
+
+#include <QResizeEvent>
+
+CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
+{
+    m_window = new CQueryWnd(this, this);
+    m_window->setGeometry(rect());
+}
+
+void CQuerySubView::Register()
+{
+    // A factory registered earlier (a test's recording window) is kept.
+    if (CQkView::HasSubViewFactory(SubViewKind::Query))
+        return;
+    CQkView::RegisterSubViewFactory(SubViewKind::Query, [](CQkView *view, int, void *) -> CSubView * {
+        return new CQuerySubView(view);
+    });
+}
+
+int CQuerySubView::GetViewKind() const
+{
+    return SubViewKind::Query;
+}
+
+void CQuerySubView::GetShortTitle(QString &out) const
+{
+    const CQkQuery *query = m_window->GetQuery();
+    out = query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("Untitled");
+}
+
+void CQuerySubView::GetLongTitle(QString &out) const
+{
+    const CQkQuery *query = m_window->GetQuery();
+    out = (query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("(no query)")) +
+          QStringLiteral(" - Query Window");
+}
+
+int CQuerySubView::GetPlacementIndex() const
+{
+    return CEmptySubView::PlacementIndexOf(SubViewKind::Query, 0);
+}
+
+void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    bool several = false;
+    CDataNode *node = m_window->ResultGrid()->GetSelectedObject(&several);
+    return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+void CQuerySubView::OnUpdate(CQkView *, int hint, void *)
+{
+    // The list holds pointers into the record tree: deleted records leave it
+    // during the commit's broadcast (before they are freed), and a tree that
+    // is emptied or replaced empties it.
+    if (hint == 1)
+        m_window->DropDeletedRows();
+    else if (hint == 2 || hint == 3)
+        m_window->ClearResults();
+    else if (hint != 0)
+        return;
+    m_window->ResultGrid()->Box()->Refresh();
+}
+
+bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
+{
+    CSubView::OpenRequest(request);
+    if (request.action != CSubViewOpenRequest::Query || request.name.isEmpty())
+        return true;
+    QString error;
+    CQkQuery *query = LoadQuery(request.name, request.page == 1, error);
+    if (!query) {
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("Cannot open query \"%1\"").arg(request.name) : error);
+        return false;
+    }
+    m_window->SetQuery(query);
+    UpdateFrameTitle();
+    if (request.run)
+        m_window->QueryBar()->RunQuery(true, false);   // asks for the parameters first
+    return true;
+}
+
+void CQuerySubView::SetStatusText(const QString &text)
+{
+    if (CQkApp *app = QkApp())
+        if (CMainFrame *frame = app->GetMainFrame())
+            frame->SetMessageText(text);
+}
+
+void CQuerySubView::OnRecordSelected(CRecordNode *record)
+{
+    // The box follows at idle time, once the selection has settled.
+    if (CQkApp *app = QkApp())
+        app->SetPendingPropertyBoxRecord(record);
+}
+
+void CQuerySubView::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    m_window->setGeometry(rect());
+}

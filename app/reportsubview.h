@@ -1,0 +1,51 @@
+#pragma once
+
+// The Report and Book Window inside a view (kind 5; sub-kind 1 report, 2
+// book): the report window of report/ui hosted as the view's sub-view. It
+// opens the report an opener names and generates it; when no report can be
+// made (the report kind is not available), the window shows its placeholder
+// page. Print, Printer Setup and Close go to the view's own commands.
+
+#include "app/subview.h"
+#include "report/ui/rptwnd.h"
+
+class CReportSubView : public CSubView, public CRptWndSink
+{
+    Q_OBJECT
+public:
+    CReportSubView(CQkView *parentView, int subKind);
+    ~CReportSubView() override;
+
+    CRptWnd *Window() const { return m_window; }
+    // Why the last opened report could not be shown (empty when it was).
+    const QString &LastError() const { return m_lastError; }
+
+    int GetViewKind() const override { return SubViewKind::Report; }
+    int GetSubKind() const override { return m_subKind; }
+    void GetShortTitle(QString &out) const override;
+    void GetLongTitle(QString &out) const override;
+    bool CanLock() const override { return true; }
+    int GetPlacementIndex() const override;
+    void *GetCurrentObject(const char *className, bool *askFocused) override;
+    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    bool OpenRequest(const CSubViewOpenRequest &request) override;
+    int GetPrintPageCount() const override;
+    void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
+
+    // CRptWndSink
+    bool OnReportCommand(int commandId) override;
+    void OnZoomChanged() override;
+
+    // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
+    static void Register();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    CRptWnd *m_window = nullptr;   // child
+    int m_subKind;
+    int m_placementSlot = 0;       // 0 none, 1 or 2
+    bool m_outOfDate = false;
+    QString m_lastError;
+};

@@ -1,0 +1,614 @@
+#include "report/ui/rptwnd.h"
+
+#include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
+#include "report/document/newrptformatter.h"
+#include "report/engine/newreport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// A4 portrait in DIPs (96 per inch): the placeholder's page.
+constexpr double kRptA4WidthDips = 210.0 / 25.4 * 96.0;
+constexpr double kRptA4HeightDips = 297.0 / 25.4 * 96.0;
+constexpr int kRptMinZoom = 5;
+constexpr int kRptMaxZoom = 500;
+
+const char *const kRptZoomChoices[] = {"Page Width", "Whole Page", "50%", "75%", "100%", "150%", "200%"};
+
+struct RptPaneButton
+{
+    int id;
+    const char *text;
+};
+const RptPaneButton kRptPaneButtons[] = {
+    {RptCmd::Refresh, "Refresh Report"}, {RptCmd::Options, "Options..."},       {RptCmd::Records, "Records..."},
+    {RptCmd::CopyPage, "Copy Page..."},  {RptCmd::GoToPage, "Go To Page..."},   {RptCmd::Print, "Print..."},
+    {RptCmd::PrintSetup, "Printer Setup..."}, {RptCmd::SaveAs, "Save Report As..."}, {RptCmd::Close, "Close"},
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CRptViewer
+
+CRptViewer::CRptViewer(CRptWnd *owner) : QAbstractScrollArea(owner), m_owner(owner)
+{
+    setObjectName(QStringLiteral("Qk Rpt Viewer"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+}
+
+int CRptViewer::ShownPageCount() const
+{
+    return std::max(1, m_owner->PageCount());
+}
+
+QSize CRptViewer::PagePixelSize() const
+{
+    const QSizeF dips = m_owner->PageSizeDips();
+    const double scale = m_owner->GetZoomPercent() / 100.0;
+    return QSize(std::max(1, qRound(dips.width() * scale)), std::max(1, qRound(dips.height() * scale)));
+}
+
+int CRptViewer::FitPercent(int mode) const
+{
+    const QSizeF dips = m_owner->PageSizeDips();
+    if (dips.width() <= 0 || dips.height() <= 0 || mode == 0)
+        return 100;
+    const int columns = m_owner->TwoPages() ? 2 : 1;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double width = viewport()->width() - (mode == 1 ? 0 : 0) - columns * 2 * kPageGap;
+    double percent = 100.0 * std::max(1.0, width - (mode == 1 ? scrollBar : 0)) / (columns * dips.width());
+    if (mode == 2) {
+        const double height = viewport()->height() - 2 * kPageGap;
+        percent = std::min(percent, 100.0 * std::max(1.0, height) / dips.height());
+    }
+    return std::clamp(int(percent), kRptMinZoom, kRptMaxZoom);
+}
+
+int CRptViewer::ContentWidth() const
+{
+    const int columns = m_owner->TwoPages() ? 2 : 1;
+    return columns * (PagePixelSize().width() + 2 * kPageGap);
+}
+
+int CRptViewer::ContentHeight() const
+{
+    const int stride = PagePixelSize().height() + 2 * kPageGap;
+    return m_owner->GetPagePosition(ShownPageCount() - 1) + stride;
+}
+
+QRect CRptViewer::PageRect(int index) const
+{
+    const QSize page = PagePixelSize();
+    const int left = std::max(0, (viewport()->width() - ContentWidth()) / 2);
+    const int column = m_owner->TwoPages() ? m_owner->GetPageColumn(index) : 0;
+    const int x = left + column * (page.width() + 2 * kPageGap) + kPageGap;
+    return QRect(QPoint(x, m_owner->GetPagePosition(index) + kPageGap), page);
+}
+
+void CRptViewer::Relayout()
+{
+    const int current = CurrentPage();
+    horizontalScrollBar()->setRange(0, std::max(0, ContentWidth() - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setRange(0, std::max(0, ContentHeight() - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(40);
+    if (current >= 0)
+        verticalScrollBar()->setValue(m_owner->GetPagePosition(current));
+    viewport()->update();
+}
+
+void CRptViewer::GetVisiblePageRange(int *first, int *last) const
+{
+    *first = *last = -1;
+    if (m_owner->PageCount() <= 0)
+        return;
+    const QRect visible(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(),
+                        viewport()->height());
+    for (int i = 0; i < m_owner->PageCount(); ++i) {
+        if (PageRect(i).translated(horizontalScrollBar()->value(), 0).intersects(visible)) {
+            if (*first < 0)
+                *first = i;
+            *last = i;
+        }
+    }
+}
+
+int CRptViewer::CurrentPage() const
+{
+    int first = -1, last = -1;
+    GetVisiblePageRange(&first, &last);
+    if (first < 0)
+        return -1;
+    // The page whose top is nearest the top of the view; a page scrolled
+    // mostly out of sight above gives way to the next.
+    const int y = verticalScrollBar()->value();
+    const QRect rect = PageRect(first);
+    if (first < last && rect.bottom() - y < viewport()->height() / 3)
+        return first + 1;
+    return first;
+}
+
+void CRptViewer::ScrollToPosition(int y)
+{
+    verticalScrollBar()->setValue(y);
+}
+
+void CRptViewer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(128, 128, 128));
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
+    const QRect visible(dx, dy, viewport()->width(), viewport()->height());
+    const QSizeF dips = m_owner->PageSizeDips();
+    const double scale = m_owner->GetZoomPercent() / 100.0;
+    for (int i = 0; i < ShownPageCount(); ++i) {
+        QRect page = PageRect(i).translated(dx, 0);
+        if (!page.intersects(visible))
+            continue;
+        page.translate(-dx, -dy);
+        painter.fillRect(page.translated(3, 3), QColor(64, 64, 64));
+        painter.fillRect(page, Qt::white);
+        painter.save();
+        painter.setClipRect(page);
+        painter.translate(page.topLeft());
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        m_owner->DrawPage(painter, i);
+        painter.restore();
+        Q_UNUSED(dips);
+    }
+}
+
+void CRptViewer::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+    m_owner->OnViewerScrolled();
+}
+
+void CRptViewer::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Ctrl+wheel zooms by whole notches.
+    m_wheelRemainder += event->angleDelta().y();
+    const int steps = m_wheelRemainder / 120;
+    m_wheelRemainder -= steps * 120;
+    if (steps != 0)
+        m_owner->ZoomByWheel(steps);
+    event->accept();
+}
+
+void CRptViewer::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    m_owner->OnViewerScrolled();
+}
+
+// ---------------------------------------------------------------------------
+// CRptPaneDlg
+
+CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
+{
+    setObjectName(QStringLiteral("RptPaneDlg"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto *grid = new QGridLayout;
+    m_pageLabel = new QLabel(QStringLiteral("Page:"), this);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_page = new QSpinBox(this);
+    m_page->setObjectName(QStringLiteral("PageNumber"));
+    m_page->setMinimum(0);
+    m_page->setMaximum(0);
+    m_page->setKeyboardTracking(false);
+    m_pageOf = new QLabel(this);
+    m_pageOf->setObjectName(QStringLiteral("PageOf"));
+    grid->addWidget(m_pageLabel, 0, 0);
+    grid->addWidget(m_page, 0, 1);
+    grid->addWidget(m_pageOf, 0, 2);
+    auto *zoomLabel = new QLabel(QStringLiteral("Zoom:"), this);
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("Zoom"));
+    m_zoom->setEditable(true);
+    m_zoom->setInsertPolicy(QComboBox::NoInsert);
+    for (const char *choice : kRptZoomChoices)
+        m_zoom->addItem(QString::fromLatin1(choice));
+    grid->addWidget(zoomLabel, 1, 0);
+    grid->addWidget(m_zoom, 1, 1, 1, 2);
+    layout->addLayout(grid);
+    m_twoPages = new QCheckBox(QStringLiteral("Two Pages"), this);
+    m_twoPages->setObjectName(QStringLiteral("TwoPages"));
+    layout->addWidget(m_twoPages);
+
+    for (const RptPaneButton &b : kRptPaneButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QString::number(b.id));
+        connect(button, &QPushButton::clicked, this, [this, id = b.id] { m_owner->OnPaneCommand(id); });
+        layout->addWidget(button);
+    }
+    auto *recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
+    layout->addWidget(recordsLabel);
+    m_records = new QListWidget(this);
+    m_records->setObjectName(QStringLiteral("PageRecords"));
+    layout->addWidget(m_records, 1);
+    setFixedWidth(kPaneWidth);
+
+    connect(m_page, &QSpinBox::valueChanged, this, [this](int number) {
+        if (!m_updating && number > 0)
+            m_owner->GoToPage(number, true);
+    });
+    connect(m_twoPages, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_updating)
+            m_owner->SetTwoPages(on);
+    });
+    connect(m_zoom, &QComboBox::activated, this, [this](int) { OnZoomEntered(); });
+    connect(m_zoom->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnZoomEntered(); });
+}
+
+QPushButton *CRptPaneDlg::Button(int commandId) const
+{
+    return findChild<QPushButton *>(QString::number(commandId));
+}
+
+void CRptPaneDlg::OnZoomEntered()
+{
+    if (m_updating)
+        return;
+    const QString text = m_zoom->currentText().trimmed();
+    if (text.compare(QLatin1String("Page Width"), Qt::CaseInsensitive) == 0) {
+        m_owner->SetZoom(1, 0);
+    } else if (text.compare(QLatin1String("Whole Page"), Qt::CaseInsensitive) == 0) {
+        m_owner->SetZoom(2, 0);
+    } else {
+        QString digits = text;
+        digits.remove(QLatin1Char('%'));
+        bool ok = false;
+        const int percent = digits.trimmed().toInt(&ok);
+        if (ok && percent > 0)
+            m_owner->SetZoom(0, std::clamp(percent, kRptMinZoom, kRptMaxZoom));
+    }
+    UpdatePageDisplay();
+}
+
+void CRptPaneDlg::RefreshPageControls()
+{
+    m_updating = true;
+    m_pageLabel->setText(m_owner->TwoPages() ? QStringLiteral("Pages:") : QStringLiteral("Page:"));
+    m_twoPages->setChecked(m_owner->TwoPages());
+    m_updating = false;
+    UpdatePageDisplay();
+    UpdateButtons();
+}
+
+void CRptPaneDlg::UpdatePageDisplay()
+{
+    m_updating = true;
+    const int count = m_owner->PageCount();
+    if (count <= 0) {
+        m_page->setRange(0, 0);
+        m_page->setValue(0);
+        m_page->setEnabled(false);
+        m_pageOf->clear();
+    } else {
+        const int firstNumber = m_owner->GetPageNumber(0);
+        const int lastNumber = m_owner->GetPageNumber(count - 1);
+        m_page->setEnabled(true);
+        m_page->setRange(firstNumber, lastNumber);
+        const int current = std::max(0, m_owner->Viewer()->CurrentPage());
+        m_page->setValue(m_owner->GetPageNumber(current));
+        m_pageOf->setText(QStringLiteral("of %1").arg(lastNumber));
+    }
+    if (!m_zoom->lineEdit()->hasFocus()) {
+        switch (m_owner->ZoomMode()) {
+        case 1: m_zoom->setEditText(QStringLiteral("Page Width")); break;
+        case 2: m_zoom->setEditText(QStringLiteral("Whole Page")); break;
+        default: m_zoom->setEditText(QStringLiteral("%1%").arg(m_owner->GetZoomPercent())); break;
+        }
+    }
+    // The records of the entries on the visible pages.
+    m_records->clear();
+    int first = -1, last = -1;
+    m_owner->Viewer()->GetVisiblePageRange(&first, &last);
+    if (CNewReport *report = m_owner->Report(); report && first >= 0) {
+        const int n = report->EntryCount();
+        for (int i = 0; i < n; ++i) {
+            const CNewRptEntry *entry = report->Entry(i);
+            if (!entry || entry->firstPage > last)
+                break;
+            const CNewRptEntry *next = i + 1 < n ? report->Entry(i + 1) : nullptr;
+            if (next && next->firstPage >= 0 && next->firstPage <= first && entry->firstPage < first)
+                continue;   // ends before the first visible page
+            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted())
+                m_records->addItem(entry->record->GetTextShared(0));
+        }
+    }
+    m_updating = false;
+}
+
+void CRptPaneDlg::UpdateButtons()
+{
+    const bool hasPages = m_owner->PageCount() > 0;
+    const bool hasReport = m_owner->Report() != nullptr;
+    Button(RptCmd::Refresh)->setEnabled(hasReport);
+    Button(RptCmd::GoToPage)->setEnabled(hasPages);
+    Button(RptCmd::Print)->setEnabled(hasPages);
+    Button(RptCmd::PrintSetup)->setEnabled(true);
+    Button(RptCmd::Close)->setEnabled(true);
+    // The options sheet, record chooser, page copy and the file writers are
+    // not part of this window yet.
+    for (int id : {int(RptCmd::Options), int(RptCmd::Records), int(RptCmd::CopyPage), int(RptCmd::SaveAs)})
+        Button(id)->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// CRptWnd
+
+CRptWnd::CRptWnd(QWidget *parent, bool isBook, CRptWndSink *sink)
+    : QWidget(parent), m_sink(sink), m_isBook(isBook)
+{
+    setObjectName(QStringLiteral("RptWnd"));
+    m_zoomMode = isBook ? Prefs::bookZoomType : Prefs::rptZoomType;
+    m_zoomPercent = isBook ? Prefs::bookZoomVal : Prefs::rptZoomVal;
+    m_twoPages = isBook ? Prefs::book2Pages : Prefs::rpt2Pages;
+    if (m_zoomMode < 0 || m_zoomMode > 2)
+        m_zoomMode = 2;
+    m_zoomPercent = m_zoomMode == 0 ? std::clamp(m_zoomPercent <= 0 ? 100 : m_zoomPercent, kRptMinZoom, kRptMaxZoom) : 0;
+    m_viewer = new CRptViewer(this);
+    m_pane = new CRptPaneDlg(this);
+    LayoutPaneAndViewer();
+    m_pane->RefreshPageControls();
+}
+
+CRptWnd::~CRptWnd() = default;
+
+void CRptWnd::SetReport(CNewReport *report)
+{
+    if (report != m_report.get())
+        m_report.reset(report);
+    m_viewer->Relayout();
+    m_viewer->ScrollToPosition(0);
+    m_pane->RefreshPageControls();
+}
+
+int CRptWnd::PageCount() const
+{
+    if (!m_report || m_report->IsGenerating() || !m_report->Paginator())
+        return 0;
+    return m_report->PageCount();
+}
+
+QSizeF CRptWnd::PageSizeDips() const
+{
+    if (PageCount() > 0) {
+        const CNewRptFormatter *formatter = m_report->Paginator();
+        if (formatter->PageWidth() > 0 && formatter->PageHeight() > 0)
+            return QSizeF(formatter->PageWidth(), formatter->PageHeight());
+    }
+    return QSizeF(kRptA4WidthDips, kRptA4HeightDips);
+}
+
+void CRptWnd::DrawPage(QPainter &painter, int index)
+{
+    if (PageCount() > 0) {
+        if (index >= 0 && index < PageCount())
+            m_report->DrawPage(painter, index);
+        return;
+    }
+    // The placeholder: says what is missing, in the middle of the page.
+    const QSizeF page = PageSizeDips();
+    QFont font = painter.font();
+    font.setPointSizeF(14);
+    painter.setFont(font);
+    painter.setPen(QColor(96, 96, 96));
+    const QString text = m_report ? QStringLiteral("This report has no pages.")
+                                  : (m_isBook ? QStringLiteral("There is no book to show.")
+                                              : QStringLiteral("There is no report to show."));
+    painter.drawText(QRectF(QPointF(0, 0), page), Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+QString CRptWnd::DocumentTitle() const
+{
+    return m_report ? m_report->DisplayName() : QString();
+}
+
+int CRptWnd::GetZoomPercent() const
+{
+    return m_zoomMode == 0 ? m_zoomPercent : m_viewer->FitPercent(m_zoomMode);
+}
+
+bool CRptWnd::SetZoom(int mode, int percent)
+{
+    if (mode < 0 || mode > 2)
+        return false;
+    if (mode == m_zoomMode && (mode != 0 || percent == m_zoomPercent))
+        return false;
+    m_zoomMode = mode;
+    m_zoomPercent = mode == 0 ? std::clamp(percent, kRptMinZoom, kRptMaxZoom) : 0;
+    m_zoomChanging = true;
+    m_viewer->Relayout();
+    m_zoomChanging = false;
+    StoreZoomPrefs();
+    if (m_sink)
+        m_sink->OnZoomChanged();
+    return true;
+}
+
+void CRptWnd::SetTwoPages(bool on)
+{
+    if (on == m_twoPages)
+        return;
+    m_twoPages = on;
+    m_viewer->Relayout();
+    m_pane->RefreshPageControls();
+    StoreZoomPrefs();
+}
+
+void CRptWnd::StoreZoomPrefs()
+{
+    if (m_isBook) {
+        Prefs::bookZoomType = m_zoomMode;
+        Prefs::bookZoomVal = m_zoomPercent;
+        Prefs::book2Pages = m_twoPages;
+    } else {
+        Prefs::rptZoomType = m_zoomMode;
+        Prefs::rptZoomVal = m_zoomPercent;
+        Prefs::rpt2Pages = m_twoPages;
+    }
+}
+
+void CRptWnd::ZoomByWheel(int steps)
+{
+    if (steps == 0)
+        return;
+    const int current = GetZoomPercent();
+    const int cut = current / 10 * 10;
+    int result;
+    if (steps > 0)
+        result = cut + 10 * steps;
+    else
+        result = (current % 10 == 0 ? cut - 10 : cut) - 10 * (-steps - 1);
+    result = std::clamp(result, kRptMinZoom, kRptMaxZoom);
+    if (SetZoom(0, result))
+        m_pane->UpdatePageDisplay();
+}
+
+int CRptWnd::GetStartPageNumber() const
+{
+    // The first page's printed number.
+    if (PageCount() > 0 && m_report->Paginator()) {
+        bool ok = false;
+        const int n = m_report->Paginator()->PageNumberText(0).toInt(&ok);
+        if (ok)
+            return n;
+    }
+    return 1;
+}
+
+int CRptWnd::GetPageNumber(int index) const
+{
+    return PageCount() > 0 ? index + GetStartPageNumber() : 0;
+}
+
+int CRptWnd::GetPageIndex(int number) const
+{
+    return number - GetStartPageNumber();
+}
+
+int CRptWnd::GetPagePosition(int index) const
+{
+    const int stride = m_viewer->PagePixelSize().height() + 2 * CRptViewer::kPageGap;
+    if (!m_twoPages)
+        return index * stride;
+    // Pairs like an open book: odd numbers on the right.
+    if (GetStartPageNumber() % 2 == 0)
+        return index / 2 * stride;
+    return (index + 1) / 2 * stride;
+}
+
+int CRptWnd::GetPageColumn(int index) const
+{
+    return (index + GetStartPageNumber()) % 2 == 1 ? 1 : 0;
+}
+
+void CRptWnd::GoToPage(int page, bool isNumber)
+{
+    const int count = PageCount();
+    if (count <= 0)
+        return;
+    const int index = isNumber ? GetPageIndex(page) : page;
+    if (index < 0 || index >= count)
+        return;
+    m_viewer->ScrollToPosition(GetPagePosition(index));
+    m_pane->UpdatePageDisplay();
+}
+
+bool CRptWnd::RebuildReport()
+{
+    if (!m_report || m_rebuilding)
+        return false;
+    m_rebuilding = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = m_report->Generate();
+    QApplication::restoreOverrideCursor();
+    m_rebuilding = false;
+    m_viewer->Relayout();
+    m_pane->RefreshPageControls();
+    return ok;
+}
+
+void CRptWnd::OnPaneCommand(int commandId)
+{
+    if (m_sink && m_sink->OnReportCommand(commandId))
+        return;
+    switch (commandId) {
+    case RptCmd::Refresh:
+        RebuildReport();
+        break;
+    case RptCmd::GoToPage:
+        m_pane->PageSpin()->setFocus();
+        m_pane->PageSpin()->selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void CRptWnd::OnViewerScrolled()
+{
+    if (!m_zoomChanging)
+        m_pane->UpdatePageDisplay();
+}
+
+void CRptWnd::LayoutPaneAndViewer(int width, int height)
+{
+    if (!m_viewer || !m_pane)
+        return;
+    if (width < 0 || height < 0) {
+        width = this->width();
+        height = this->height();
+    }
+    // The pane keeps its width at the right edge; a window too narrow for
+    // both cuts the pane off rather than the viewer.
+    const int w = m_pane->width();
+    int left = width - w;
+    if (left < w)
+        left = w;
+    m_pane->setGeometry(left, 0, w, height);
+    m_viewer->setGeometry(0, 0, left, height);
+    m_pane->UpdatePageDisplay();
+}
+
+void CRptWnd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutPaneAndViewer(event->size().width(), event->size().height());
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+// The Report and Book Window's client: the page viewer (CRptViewer) on the
+// left, the control pane (CRptPaneDlg) at the right edge, and the window
+// (CRptWnd) that owns the report shown and the zoom and page state.
+//
+// Without a report the viewer shows one placeholder page that says so; it is
+// never counted as a page of a report (page numbers, Go To Page and the page
+// display see no pages).
+//
+// Zoom: mode 0 a fixed percentage (5 to 500), 1 fit the page width, 2 fit the
+// whole page; two-page mode shows pages in pairs like an open book. The
+// settings live in the "Rpt ..." (report) or "Book ..." (book) preferences.
+// User-interface thread only.
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+#include <memory>
+
+class CNewReport;
+class CRptWnd;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+// Commands of the pane's buttons, numbered as the menus number them.
+namespace RptCmd {
+enum : int {
+    Refresh = 33349,
+    Options = 32782,
+    Records = 33350,
+    CopyPage = 33351,
+    GoToPage = 33352,
+    Print = 57607,
+    PrintSetup = 57606,
+    SaveAs = 33346,
+    Close = 57602,
+};
+} // namespace RptCmd
+
+// What the window asks of its owner (the sub-view): commands it cannot do
+// itself (print, printer setup, close). Every operation has a default.
+class CRptWndSink
+{
+public:
+    virtual ~CRptWndSink() = default;
+    // true when the command was taken.
+    virtual bool OnReportCommand(int commandId) { return false; }
+    virtual void OnZoomChanged() {}
+};
+
+class CRptViewer : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int kPageGap = 12;   // pixels around each page
+
+    explicit CRptViewer(CRptWnd *owner);
+
+    // Lays pages and scroll bars out again, keeping the current page.
+    void Relayout();
+    // The percentage at which the page fills the width (mode 1) or the whole
+    // page fits (mode 2); 100 with nothing to fit.
+    int FitPercent(int mode) const;
+    // First and last page index at least partly visible; -1 for none.
+    void GetVisiblePageRange(int *first, int *last) const;
+    int CurrentPage() const;
+    void ScrollToPosition(int y);
+    // Page size in pixels at the window's zoom.
+    QSize PagePixelSize() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QRect PageRect(int index) const;   // in content coordinates
+    int ShownPageCount() const;        // 1 for the placeholder
+    int ContentWidth() const;
+    int ContentHeight() const;
+
+    CRptWnd *m_owner;   // not owned; the window
+    int m_wheelRemainder = 0;
+};
+
+class CRptPaneDlg : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPaneWidth = 190;
+
+    explicit CRptPaneDlg(CRptWnd *owner);
+
+    // Page label ("Page:" / "Pages:"), the Two Pages check, then the page display.
+    void RefreshPageControls();
+    // Page number, zoom field and the Page Records list.
+    void UpdatePageDisplay();
+    // Buttons enabled for what the window shows.
+    void UpdateButtons();
+
+    QSpinBox *PageSpin() const { return m_page; }
+    QComboBox *ZoomBox() const { return m_zoom; }
+    QCheckBox *TwoPagesCheck() const { return m_twoPages; }
+    QListWidget *PageRecords() const { return m_records; }
+    QPushButton *Button(int commandId) const;
+
+private:
+    void OnZoomEntered();
+
+    CRptWnd *m_owner;   // not owned; the window
+    QLabel *m_pageLabel = nullptr;   // children
+    QSpinBox *m_page = nullptr;
+    QLabel *m_pageOf = nullptr;
+    QComboBox *m_zoom = nullptr;
+    QCheckBox *m_twoPages = nullptr;
+    QListWidget *m_records = nullptr;
+    bool m_updating = false;
+};
+
+class CRptWnd : public QWidget
+{
+    Q_OBJECT
+public:
+    CRptWnd(QWidget *parent, bool isBook, CRptWndSink *sink = nullptr);
+    ~CRptWnd() override;
+
+    // Takes the report (owned; null shows the placeholder page); the old one is deleted.
+    void SetReport(CNewReport *report);
+    CNewReport *Report() const { return m_report.get(); }
+    bool IsBook() const { return m_isBook; }
+    // Pages of the report shown; 0 without one (the placeholder is no page).
+    int PageCount() const;
+    // Page size in DIPs (A4 portrait for the placeholder).
+    QSizeF PageSizeDips() const;
+    void DrawPage(class QPainter &painter, int index);
+    // The report's name, empty without one.
+    QString DocumentTitle() const;
+
+    // Zoom.
+    int ZoomMode() const { return m_zoomMode; }
+    int GetZoomPercent() const;
+    // false when mode and percentage (mode 0) are already those.
+    bool SetZoom(int mode, int percent);
+    bool TwoPages() const { return m_twoPages; }
+    void SetTwoPages(bool on);
+    // Whole wheel notches; negative zooms out.
+    void ZoomByWheel(int steps);
+
+    // Page numbers (as printed) and indexes.
+    int GetStartPageNumber() const;
+    int GetPageNumber(int index) const;
+    int GetPageIndex(int number) const;
+    // The viewer's vertical position of a page.
+    int GetPagePosition(int index) const;
+    // Column of a page in two-page mode: 0 left, 1 right.
+    int GetPageColumn(int index) const;
+    void GoToPage(int page, bool isNumber);
+    // Regenerates the report; false when there is none or it failed.
+    bool RebuildReport();
+    // The pane asks for a command (its buttons).
+    void OnPaneCommand(int commandId);
+
+    CRptViewer *Viewer() const { return m_viewer; }
+    CRptPaneDlg *Pane() const { return m_pane; }
+    // Places the pane at the right edge and the viewer to its left.
+    void LayoutPaneAndViewer(int width = -1, int height = -1);
+
+    // The viewer scrolled or re-laid out.
+    void OnViewerScrolled();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void StoreZoomPrefs();
+
+    CRptWndSink *m_sink;                   // not owned; may be null
+    std::unique_ptr<CNewReport> m_report;
+    CRptViewer *m_viewer = nullptr;        // child
+    CRptPaneDlg *m_pane = nullptr;         // child
+    bool m_isBook;
+    int m_zoomMode = 2;
+    int m_zoomPercent = 0;
+    bool m_twoPages = false;
+    bool m_zoomChanging = false;
+    bool m_rebuilding = false;
+};
