@@ -19,12 +19,7 @@ CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 
 void CQuerySubView::Register()
 {
-    // A factory registered earlier (a test's recording window) is kept.
-    if (CQkView::HasSubViewFactory(SubViewKind::Query))
-        return;
-    CQkView::RegisterSubViewFactory(SubViewKind::Query, [](CQkView *view, int, void *) -> CSubView * {
-        return new CQuerySubView(view);
-    });
+    CQkView::RegisterSubViewClass<CQuerySubView>(SubViewKind::Query);
 }
 
 int CQuerySubView::GetViewKind() const
