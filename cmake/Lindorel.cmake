@@ -131,6 +131,7 @@ function(lindorel_add_tests name)
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test)
     target_compile_definitions(${_target} PRIVATE
         LINDOREL_TEST_DATA_DIR="${ARG_DIR}/data"
+        LINDOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         LINDOREL_BUILD_DATA_DIR="${LINDOREL_DATA_DIR}")
     target_compile_options(${_target} PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)

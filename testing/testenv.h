@@ -3,7 +3,11 @@
 // Test helpers shared by every test binary.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 namespace LindorelTest {
@@ -20,6 +24,34 @@ inline QString dataDir()
 #else
     return QString();
 #endif
+}
+
+// A file of the given number of people made by the shared generator
+// (shared/tools/gen_gedcom.py beside the project, seed 1), kept in the
+// temporary folder so that one machine makes it once; empty when the
+// generator is not there or fails (tests then skip).
+inline QString GeneratedGedcom(int individuals)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/lindorel_generated_%1_seed1.ged").arg(individuals);
+    if (QFileInfo(path).size() > 1000)
+        return path;
+#ifdef LINDOREL_SOURCE_DIR
+    const QString generator = QStringLiteral(LINDOREL_SOURCE_DIR "/../shared/tools/gen_gedcom.py");
+#else
+    const QString generator;
+#endif
+    if (generator.isEmpty() || !QFileInfo::exists(generator))
+        return QString();
+    // A unique partial name: two test binaries may make the file at once.
+    const QString partial = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const int rc = QProcess::execute(QStringLiteral("python3"),
+                                     {generator, QStringLiteral("--individuals"), QString::number(individuals),
+                                      QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("-o"), partial});
+    if (rc != 0 || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return QFileInfo(path).size() > 1000 ? path : QString();
+    }
+    return path;
 }
 
 } // namespace LindorelTest

@@ -136,28 +136,6 @@ TEST_F(Interruptions, CancelledLoad_KeepsThePreviousDocument)
 
 namespace {
 
-// A realistic 100,000-person file (families, sources, notes, long lines),
-// made once per machine by the shared generator and kept in the temporary
-// folder; empty when the generator cannot run here.
-QString Generated100kGedcom()
-{
-    const QString path = QDir::tempPath() + QStringLiteral("/lindorel_interruptions_100000_seed1.ged");
-    if (QFileInfo(path).size() > 1000000)
-        return path;
-    const QString generator = QStringLiteral("/work/shared/tools/gen_gedcom.py");
-    if (!QFileInfo::exists(generator))
-        return QString();
-    const QString partial = path + QStringLiteral(".part");
-    const int rc = QProcess::execute(QStringLiteral("python3"),
-                                     {generator, QStringLiteral("--individuals"), QStringLiteral("100000"),
-                                      QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("-o"), partial});
-    if (rc != 0 || !QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        return QString();
-    }
-    return path;
-}
-
 // Individual records ("0 @X@ INDI") in the bytes of a GEDCOM file.
 int CountIndividuals(const QByteArray &bytes)
 {
@@ -203,7 +181,7 @@ bool StartSaveHelper(QProcess &helper, const QStringList &arguments, QByteArray 
 // snapshot, or temporary files that nothing ever removes.
 TEST_F(Interruptions, KilledSaves_LeaveOldOrNewFileAndNoDebrisAfterRestart)
 {
-    const QString source = Generated100kGedcom();
+    const QString source = LindorelTest::GeneratedGedcom(100000);
     if (source.isEmpty())
         GTEST_SKIP() << "the GEDCOM generator is not available";
     const QString folder = CopyFixture(QStringLiteral("Smith"));

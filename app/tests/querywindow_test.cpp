@@ -51,28 +51,6 @@ CRecordNode *QwIndividual(int n)
     return static_cast<CRecordNode *>(node);
 }
 
-// The shared generator's 100,000-person file, made once per machine in the
-// temporary folder (the same file the interruption tests use); empty when the
-// generator cannot run here.
-QString QwGenerated100kGedcom()
-{
-    const QString path = QDir::tempPath() + QStringLiteral("/lindorel_interruptions_100000_seed1.ged");
-    if (QFileInfo(path).size() > 1000000)
-        return path;
-    const QString generator = QStringLiteral("/work/shared/tools/gen_gedcom.py");
-    if (!QFileInfo::exists(generator))
-        return QString();
-    const QString partial = path + QStringLiteral(".qw.part");
-    const int rc = QProcess::execute(QStringLiteral("python3"),
-                                     {generator, QStringLiteral("--individuals"), QStringLiteral("100000"),
-                                      QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("-o"), partial});
-    if (rc != 0 || !QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        return QFileInfo(path).size() > 1000000 ? path : QString();
-    }
-    return path;
-}
-
 class QueryWindowApp : public AppTest
 {
 protected:
@@ -192,7 +170,7 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
 
 TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCancelStopsIt)
 {
-    const QString source = QwGenerated100kGedcom();
+    const QString source = LindorelTest::GeneratedGedcom(100000);
     if (source.isEmpty())
         GTEST_SKIP() << "the GEDCOM generator is not available";
     const QString folder = CopyFixture(QStringLiteral("Smith"));
