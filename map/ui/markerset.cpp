@@ -892,15 +892,18 @@ public:
 
 // ---------------------------------------------------------------------------
 
-class CMarkerSet_Ind : public CMarkerSet
+// A marker set shown in one side list of its own kind: the list is made with
+// the set and goes with it.
+template <class List>
+class CMarkerSetWithList : public CMarkerSet
 {
 public:
-    explicit CMarkerSet_Ind(CMapListOwner *owner) : CMarkerSet(owner, Individuals) {}
-    ~CMarkerSet_Ind() override { delete m_list; }
+    CMarkerSetWithList(CMapListOwner *owner, int kind) : CMarkerSet(owner, kind) {}
+    ~CMarkerSetWithList() override { delete m_list; }
 
     bool Create(QWidget *parent, const QRect &rect) override
     {
-        m_list = new CMapList_Inds(this);
+        m_list = new List(this);
         if (!m_list->CreateList(parent, rect)) {
             delete m_list;
             m_list = nullptr;
@@ -910,14 +913,31 @@ public:
     }
     QWidget *ListWidget() const override { return m_list; }
 
+protected:
+    List *m_list = nullptr;
+};
+
+// The records of a kind that are not deleted, in file order.
+template <class Rec>
+QList<Rec *> MarkerSetLiveRecords(RecordKind kind)
+{
+    QList<Rec *> out;
+    if (CDataNode *root = CDataNode::GetRecordRoot(int(kind)))
+        for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+            if (auto *r = dynamic_cast<Rec *>(n); r && !r->IsDeleted())
+                out.append(r);
+    return out;
+}
+
+class CMarkerSet_Ind : public CMarkerSetWithList<CMapList_Inds>
+{
+public:
+    explicit CMarkerSet_Ind(CMapListOwner *owner) : CMarkerSetWithList(owner, Individuals) {}
+
     void FillAll() override
     {
         Clear();
-        QList<CIndRec *> people;
-        if (CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Individual)))
-            for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
-                if (auto *p = dynamic_cast<CIndRec *>(n); p && !p->IsDeleted())
-                    people.append(p);
+        QList<CIndRec *> people = MarkerSetLiveRecords<CIndRec>(RecordKind::Individual);
         std::stable_sort(people.begin(), people.end(), [](CIndRec *a, CIndRec *b) {
             return MapRecordText(a).compare(MapRecordText(b), Qt::CaseInsensitive) < 0;
         });
@@ -1106,36 +1126,17 @@ public:
             m_owner->OnMarkerArrayChanged(this);
         }
     }
-
-private:
-    CMapList_Inds *m_list = nullptr;
 };
 
-class CMarkerSet_Pla : public CMarkerSet
+class CMarkerSet_Pla : public CMarkerSetWithList<CMapList_Plas>
 {
 public:
-    explicit CMarkerSet_Pla(CMapListOwner *owner) : CMarkerSet(owner, Places) {}
-    ~CMarkerSet_Pla() override { delete m_list; }
+    explicit CMarkerSet_Pla(CMapListOwner *owner) : CMarkerSetWithList(owner, Places) {}
 
-    bool Create(QWidget *parent, const QRect &rect) override
-    {
-        m_list = new CMapList_Plas(this);
-        if (!m_list->CreateList(parent, rect)) {
-            delete m_list;
-            m_list = nullptr;
-            return false;
-        }
-        return true;
-    }
-    QWidget *ListWidget() const override { return m_list; }
     void FillAll() override
     {
         Clear();
-        QList<CPlaRec *> places;
-        if (CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Place)))
-            for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
-                if (auto *p = dynamic_cast<CPlaRec *>(n); p && !p->IsDeleted())
-                    places.append(p);
+        QList<CPlaRec *> places = MarkerSetLiveRecords<CPlaRec>(RecordKind::Place);
         std::stable_sort(places.begin(), places.end(), [](CPlaRec *a, CPlaRec *b) {
             return a->GetPlaceName().compare(b->GetPlaceName(), Qt::CaseInsensitive) < 0;
         });
@@ -1221,9 +1222,6 @@ public:
             records.append(reinterpret_cast<CRecordNode *>(row->data));
         return records;
     }
-
-private:
-    CMapList_Plas *m_list = nullptr;
 };
 
 bool MapActionApplies(int code, CPlaRec *p)
