@@ -25,9 +25,10 @@ protected:
     }
     void TearDown() override
     {
+        // The loader's worker stops before the records it may be reading go.
         m_viewer.reset();
-        m_items.clear();
         CThumbLoader::Shutdown();
+        m_items.clear();
     }
     void AddItems(int n)
     {

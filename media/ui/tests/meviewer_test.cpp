@@ -52,9 +52,10 @@ protected:
     }
     void TearDown() override
     {
+        // The loader's worker stops before the records it may be reading go.
         m_viewer.reset();
-        m_media.reset();
         CThumbLoader::Shutdown();
+        m_media.reset();
     }
     void Drag(QPoint from, QPoint to)
     {
