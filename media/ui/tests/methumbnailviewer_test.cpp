@@ -174,10 +174,15 @@ TEST_F(ThumbViewerTest, EmptyList_NoSelectionNoRange)
 TEST_F(ThumbViewerTest, Thumbnails_ArriveAndStopListening)
 {
     AddItems(4);
+    // Holding the loader lock keeps the worker from finishing a picture
+    // before the viewer has looked: showing the viewer already lays it out
+    // and starts the loader, and a fast worker would otherwise win the race.
+    CThumbLoader::Lock();
     SizeViewport(700, 400);
     m_viewer->Refresh(true);
     EXPECT_TRUE(m_viewer->IsListening());
     EXPECT_TRUE(m_viewer->Items()[0].pending);
+    CThumbLoader::Unlock();
     MediaUiDrainLoader();
     EXPECT_FALSE(m_viewer->IsListening());
     for (int i = 0; i < 4; ++i) {
