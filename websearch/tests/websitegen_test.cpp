@@ -9,6 +9,8 @@
 #include "model/records/extfact.h"
 #include "model/records/famrec.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -208,26 +210,49 @@ TEST_F(WebSiteTest, SampleProjectSiteValidates)
     if (!keep.isEmpty())
         EXPECT_TRUE(UtCopyFolder(site, keep, true));
 
-    // In a real browser, when one is installed: every page loads its script
-    // without an error and the picture viewer is wired.
+    // In a real browser, when one is installed: the home page, a contents
+    // page and a family page load their scripts without an error, the menu
+    // bar is in the document, and the rendered page is not blank.
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
+    if (chromium.isEmpty()) {
+        std::printf("note: chromium is not installed; the site was checked without a browser\n");
         return;
-    for (const char *page : {"index.html"}) {
-        if (!dir.exists(QString::fromLatin1(page)))
-            continue;
+    }
+    QString familyPage;
+    for (const QString &name : dir.entryList({QStringLiteral("fam*.html")}, QDir::Files, QDir::Name)) {
+        familyPage = name;
+        break;
+    }
+    ASSERT_FALSE(familyPage.isEmpty());
+    const QStringList common = {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                QStringLiteral("--disable-gpu"), QStringLiteral("--enable-logging=stderr"),
+                                QStringLiteral("--v=0"), QStringLiteral("--hide-scrollbars"),
+                                QStringLiteral("--user-data-dir=") + out.path() + QStringLiteral("/chromium")};
+    for (const QString &page : {QStringLiteral("index.html"), QStringLiteral("toc1.html"), familyPage}) {
+        const QString url = QUrl::fromLocalFile(dir.filePath(page)).toString();
         QProcess browser;
-        browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                                 QStringLiteral("--disable-gpu"), QStringLiteral("--enable-logging=stderr"),
-                                 QStringLiteral("--v=0"), QStringLiteral("--user-data-dir=") + out.path() + QStringLiteral("/chromium"),
-                                 QStringLiteral("--dump-dom"),
-                                 QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(page))).toString()});
-        ASSERT_TRUE(browser.waitForFinished(60000)) << page;
+        browser.start(chromium, common + QStringList{QStringLiteral("--dump-dom"), url});
+        ASSERT_TRUE(browser.waitForFinished(60000)) << page.toStdString();
         const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
         const QString log = QString::fromUtf8(browser.readAllStandardError());
-        EXPECT_TRUE(dom.contains(QStringLiteral("class=\"menubar\""))) << page;
-        EXPECT_FALSE(log.contains(QStringLiteral("Uncaught"))) << page << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("SyntaxError"))) << page << log.toStdString();
+        EXPECT_TRUE(dom.contains(QStringLiteral("class=\"menubar\""))) << page.toStdString();
+        for (const char *error : {"Uncaught", "SyntaxError", "ReferenceError", "TypeError"})
+            EXPECT_FALSE(log.contains(QLatin1String(error))) << page.toStdString() << log.toStdString();
+
+        const QString shot = out.path() + QStringLiteral("/shot-") + page + QStringLiteral(".png");
+        QProcess painter;
+        painter.start(chromium, common + QStringList{QStringLiteral("--window-size=1000,800"),
+                                                     QStringLiteral("--screenshot=") + shot, url});
+        ASSERT_TRUE(painter.waitForFinished(60000)) << page.toStdString();
+        const QImage image(shot);
+        ASSERT_FALSE(image.isNull()) << page.toStdString() << painter.readAllStandardError().toStdString();
+        // Not blank: the menu bar, the text and the pictures give the page
+        // many colours; an empty or failed page is one or two.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height() && colours.size() < 50; y += 7)
+            for (int x = 0; x < image.width() && colours.size() < 50; x += 7)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GE(colours.size(), 20) << page.toStdString();
     }
 }
 
