@@ -10,6 +10,9 @@
 #include "core/utpassword.h"
 #include "core/ui/messageservice.h"
 #include "richtext/richtext.h"
+#include "richtext/kwtwriters.h"
+#include "sources/citationtext.h"
+#include "language/engine/qklanguage.h"
 #include "model/records/noterec.h"
 #include "model/ui/modeldlgsink.h"
 #include "model/stream/ansel.h"
@@ -142,15 +145,35 @@ CAppFactTemplateDefaultsSink g_factTemplateDefaultsSink;
 
 // ---- sources ----
 
-// The generic source formats come from the preferences; there is no citation
-// formatter or language pack yet, so the rest answers as the model's default.
+// The generic source formats come from the preferences; source titles and
+// bibliography texts are formatted by the citation formatter, in the report's
+// language when one is given (the language context is a CQkLanguage).
 class CAppSourceCitationSink final : public CSourceCitationSink
 {
 public:
     QString GenericSourceFormat(int index) override { return CPrefs::GetGenericSourceFormat(index); }
-    QString FormatCitationText(const CSrcRec *, const QString &, int, void *) override { return QString(); }
-    QString TranslateMiscText(void *, const QString &text) override { return text; }
-    QString EscapeMarkup(const QString &text) override { return text; }
+    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *language) override
+    {
+        QString out;
+        if (!source || format.isEmpty())
+            return out;
+        // kind 0 is the record title (plain text); the others are markup.
+        ::FormatCitationText(nullptr, const_cast<CSrcRec *>(source), source->GetTemplate(), format, out, kind != 0,
+                             static_cast<CQkLanguage *>(language));
+        return out;
+    }
+    QString TranslateMiscText(void *language, const QString &text) override
+    {
+        QString copy = text;
+        if (language)
+            static_cast<CQkLanguage *>(language)->TranslateMiscText(copy, 0, false);
+        return copy;
+    }
+    QString EscapeMarkup(const QString &text) override
+    {
+        QString copy = text;
+        return KwtEncode(copy);
+    }
     const CRecordNode *AutoCitationSource() override { return nullptr; }
 };
 

@@ -564,3 +564,24 @@ TEST_F(Wiring, ProjectLanguageCode_FollowsTheHeadersLanguageField)
     ASSERT_TRUE(m_app->CloseProject(true, true));
     EXPECT_TRUE(GetLangHostSink().ProjectLanguageCode().isEmpty());
 }
+
+// Source bibliography texts come from the citation formatter with the generic
+// format when the source has no template: the sample's sources have titles,
+// so none may fall back to "(no text)".
+TEST_F(Wiring, SourceCitationSink_FormatsBibliographyFromGenericFormat)
+{
+    ASSERT_TRUE(StartApp());
+    int sources = 0;
+    for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling()) {
+        auto *source = dynamic_cast<CSrcRec *>(r);
+        if (!source || source->GetTemplate() || !source->FindChild(TypeId::TITL))
+            continue;
+        ++sources;
+        QString text;
+        EXPECT_TRUE(source->GetBibliographyText(text, nullptr));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(QStringLiteral("(no text)"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ERROR"))) << text.toStdString();
+    }
+    EXPECT_GT(sources, 0);
+}
