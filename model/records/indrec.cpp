@@ -498,20 +498,35 @@ bool CIndRec::IsParentOf(const CIndRec *other) const
 
 bool CIndRec::IsAncestorOf(const CIndRec *other, bool allParentFamilies, int generations) const
 {
-    if (!other || generations <= 0)
+    // Generation by generation, each person once: pedigree collapse and
+    // ancestry loops in a damaged file would make a plain recursion
+    // exponential (or endless), and the shortest path decides the depth.
+    if (!other)
         return false;
-    for (CFamRec *f = other->GetNextParentFamily(nullptr); f; f = other->GetNextParentFamily(f)) {
-        CIndRec *a = nullptr;
-        CIndRec *b = nullptr;
-        f->GetPartners(&a, &b);
-        for (CIndRec *p : {a, b}) {
-            if (!p)
-                continue;
-            if (p == this || IsAncestorOf(p, allParentFamilies, generations - 1))
-                return true;
+    QSet<const CIndRec *> seen{other};
+    QList<const CIndRec *> current{other}, next;
+    for (int depth = 0; depth < generations && !current.isEmpty(); ++depth) {
+        next.clear();
+        for (const CIndRec *person : std::as_const(current)) {
+            for (CFamRec *f = person->GetNextParentFamily(nullptr); f; f = person->GetNextParentFamily(f)) {
+                CIndRec *a = nullptr;
+                CIndRec *b = nullptr;
+                f->GetPartners(&a, &b);
+                for (const CIndRec *p : {a, b}) {
+                    if (!p)
+                        continue;
+                    if (p == this)
+                        return true;
+                    if (!seen.contains(p)) {
+                        seen.insert(p);
+                        next.append(p);
+                    }
+                }
+                if (!allParentFamilies)
+                    break;
+            }
         }
-        if (!allParentFamilies)
-            break;
+        current.swap(next);
     }
     return false;
 }

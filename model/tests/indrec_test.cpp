@@ -230,3 +230,35 @@ TEST_F(IndRecTest, ReadGedcom_LinksResolveAndAreRepaired)
     EXPECT_TRUE(ben->GetChildRelationship(fam, &letters));
     EXPECT_EQ(letters, QStringLiteral("a"));
 }
+
+// Catches an ancestor test that follows every path: forty generations where
+// each couple are siblings give 2^40 paths to the top but only 80 people, so
+// a walk that does not remember whom it has seen never ends. Also catches a
+// generation limit that counts wrongly.
+TEST_F(IndRecTest, IsAncestorOf_CollapsedPedigreeAndGenerationLimit)
+{
+    const int kGenerations = 40;
+    CIndRec *top = Person(QStringLiteral("Top /Line/"), kSexMale);
+    CFamRec *above = NewFamily();
+    Partner(above, top);
+    CIndRec *child = nullptr;
+    for (int g = 0; g < kGenerations; ++g) {
+        CIndRec *husband = Person(QStringLiteral("H%1 /Line/").arg(g), kSexMale);
+        CIndRec *wife = Person(QStringLiteral("W%1 /Line/").arg(g), kSexFemale);
+        Child(above, husband);
+        Child(above, wife);
+        above = NewFamily();
+        Partner(above, husband);
+        Partner(above, wife);
+    }
+    child = Person(QStringLiteral("Last /Line/"), kSexFemale);
+    Child(above, child);
+    CDataNode::BroadcastAndCommit();
+
+    EXPECT_TRUE(top->IsAncestorOf(child, true));
+    EXPECT_FALSE(child->IsAncestorOf(top, true));
+    // Top is the parent of generation 0, so kGenerations + 1 steps up from the child.
+    EXPECT_TRUE(top->IsAncestorOf(child, true, kGenerations + 1));
+    EXPECT_FALSE(top->IsAncestorOf(child, true, kGenerations));
+    EXPECT_FALSE(child->IsAncestorOf(child, true));
+}
