@@ -9,14 +9,15 @@
 #include "websearch/wdclient.h"
 #include "websearch/wdhostsink.h"
 
-#include <memory>
-
 namespace {
 
+// Lives as long as the process: a worker that a stop gave up waiting for may
+// still write its last log line after the client was taken down (the log
+// needs no application object).
 class AppRecordHintHost final : public CWdHostSink
 {
 public:
-    explicit AppRecordHintHost(CQkApp *app) : m_app(app) {}
+    CQkApp *m_app = nullptr;   // not owned; set while registered
 
     bool IsProjectOpen() override { return m_app->IsProjectOpen(); }
     QString GetCacheFolder() override
@@ -44,20 +45,19 @@ public:
     }
     void LogTimestamped(const QString &line) override { DiagLogTimestamped(line); }
     void LogQueueLine(const QString &line, const QString &logName) override { DiagLogQueueLine(line, logName); }
-
-private:
-    CQkApp *m_app;   // not owned
 };
 
-std::unique_ptr<AppRecordHintHost> g_appRecordHintHost;
+AppRecordHintHost g_appRecordHintHost;
+bool g_appRecordHintsRegistered = false;
 int g_appRecordHintResetHook = 0;   // the data-reset hook (0: none)
 
 } // namespace
 
 void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame)
 {
-    g_appRecordHintHost = std::make_unique<AppRecordHintHost>(app);
-    SetWdHostSink(g_appRecordHintHost.get());
+    g_appRecordHintHost.m_app = app;
+    g_appRecordHintsRegistered = true;
+    SetWdHostSink(&g_appRecordHintHost);
     WdInit(mainFrame);
     // Whenever the record tree drops its records (project closed, new
     // project, before a load) the workers stop: record ids change meaning.
@@ -67,8 +67,9 @@ void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame)
 
 void UnregisterAppRecordHints()
 {
-    if (!g_appRecordHintHost)
+    if (!g_appRecordHintsRegistered)
         return;
+    g_appRecordHintsRegistered = false;
     if (g_appRecordHintResetHook) {
         RemoveDataResetHook(g_appRecordHintResetHook);
         g_appRecordHintResetHook = 0;
@@ -76,5 +77,5 @@ void UnregisterAppRecordHints()
     WdStopWorker();
     WdShutdown();
     SetWdHostSink(nullptr);
-    g_appRecordHintHost.reset();
+    g_appRecordHintHost.m_app = nullptr;
 }

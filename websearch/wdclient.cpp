@@ -83,13 +83,11 @@ std::atomic<int> &WdStoppedCounter(int service)
 // Queues a call on the thread of the message target (the main window's).
 void WdPost(std::function<void()> call)
 {
-    QPointer<QObject> target;
-    {
-        QMutexLocker locker(&Wd().lock);
-        target = Wd().target;
-    }
-    if (target)
-        QMetaObject::invokeMethod(target.data(), std::move(call), Qt::QueuedConnection);
+    // Posted under the lock: WdShutdown clears the target under it before
+    // the target can go, so a late worker never posts to a deleted object.
+    QMutexLocker locker(&Wd().lock);
+    if (QObject *target = Wd().target.data())
+        QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
 }
 
 void WdPostResultsReady()
@@ -208,8 +206,14 @@ void WdWorkerThread(WdWorkerContext *ctx)
                     params.minConfidence = g.mhMinConfidence;
                     params.matchStatus = g.mhMatchStatus;
                 }
-                if (!ctx->running.load() || !g.pendingHead[service])
+                if (!ctx->running.load() || !g.pendingHead[service]) {
+                    // Unregistered in the same hold of the lock that found the
+                    // queue empty: a request queued just after then starts a
+                    // new worker instead of waiting for one that is ending.
+                    if (g.context[service] == ctx)
+                        g.context[service] = nullptr;
                     break;
+                }
                 request = g.pendingHead[service];
                 g.pendingHead[service] = request->next;
                 if (!g.pendingHead[service])

@@ -1,5 +1,7 @@
 #include "websearch/wdhostsink.h"
 
+#include <atomic>
+
 namespace {
 
 // No shell: no project, no user, nobody to tell.
@@ -18,16 +20,18 @@ public:
 };
 
 WdDefaultHostSink g_wdDefaultHost;
-CWdHostSink *g_wdHost = nullptr;   // not owned
+// Not owned; read by the workers for their log lines.
+std::atomic<CWdHostSink *> g_wdHost{nullptr};
 
 } // namespace
 
 void SetWdHostSink(CWdHostSink *sink)
 {
-    g_wdHost = sink;
+    g_wdHost.store(sink);
 }
 
 CWdHostSink &GetWdHostSink()
 {
-    return g_wdHost ? *g_wdHost : g_wdDefaultHost;
+    CWdHostSink *sink = g_wdHost.load();
+    return sink ? *sink : g_wdDefaultHost;
 }
