@@ -14,6 +14,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
+#include "websearch/wdclient.h"
 
 #include <QApplication>
 #include <QDir>
@@ -299,6 +300,8 @@ bool CQkApp::InstallUserCredentials(const QString &path)
     if (!write.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey)) ||
         !write.SetStringValue(QStringLiteral("UserId"), id))
         return false;
+    // The record-hint workers start again under the new user.
+    ::ApplyWebServiceSettings(-1, true);
     UtMessageBox(GetMainFrame(), QStringLiteral("User credentials successfully installed."));
     return true;
 }

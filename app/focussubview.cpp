@@ -3,6 +3,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "focus/ui/focuswnd.h"
+#include "focus/ui/rspagewnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 
@@ -67,6 +68,18 @@ void CSubViewRelship::OnUpdate(CQkView *sender, int hint, void *object)
     if (hint == 1 || hint == 3 || hint == 15)
         ShowRootWhenEmpty();
     UpdateFrameTitle();
+}
+
+void CSubViewRelship::OnRecordHintsUpdated()
+{
+    // The popup of the hint markers is not part of the program yet; the
+    // pages repaint their boxes with the new counts.
+    for (int i = 0; i < 4; ++i) {
+        if (CRsPageWnd *page = m_window->PageOfTab(i)) {
+            page->OnRecordHintsChanged();
+            page->update();
+        }
+    }
 }
 
 bool CSubViewRelship::OpenRequest(const CSubViewOpenRequest &request)

@@ -27,6 +27,9 @@ public:
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
 
+    // Record-hint entries' counts changed: every page repaints its person boxes.
+    void OnRecordHintsUpdated();
+
     // Registers the factory that makes Focus Windows (start-up), unless one is there.
     static void Register();
 

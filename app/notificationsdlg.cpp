@@ -2,6 +2,7 @@
 
 #include "app/apptexts.h"
 #include "core/ui/utshell.h"
+#include "websearch/wdclient.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -76,7 +77,11 @@ QString CNotificationsDlg::BuildText(int kind, const QString &id, int subCode, c
 
 void CNotificationsDlg::SetNotification(int kind, const QString &id, int subCode)
 {
-    const QString text = BuildText(kind, id, subCode);
+    // A stopped record-hint service may have said why; the text is shown once.
+    QString serviceStatus;
+    if ((kind == 3 || kind == 4) && subCode == 3)
+        WdTakeStatusText(kind == 3 ? 1 : 0, &serviceStatus, true);
+    const QString text = BuildText(kind, id, subCode, serviceStatus);
     if (text.isEmpty())
         return;
     m_kind = kind;

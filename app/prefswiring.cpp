@@ -7,6 +7,7 @@
 #include "app/qkdoc.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
+#include "websearch/wdclient.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ public:
     void PreferencesChanged() override { ApplyPreferencesToModel(); }
     void CheckPaintBuffer() override {}
     void RefreshInternetServices() override {}
-    void ApplyWebServiceSettings() override {}
+    void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override {}
     void UnloadLanguageEngine() override {}
     void SetMarriageLicenceTemplate(bool) override {}

@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "app/recordhintwiring.h"
 #include "app/migration.h"
 #include "app/spellcheck.h"
 #include "app/updatecheck.h"
@@ -54,6 +55,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
+#include "websearch/wdclient.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -324,6 +326,8 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     if (!d->frame->OnCreate())
         return false;
     DiagLogInit(d->frame.get());
+    // The record-hint client posts its results to the main frame.
+    RegisterAppRecordHints(this, d->frame.get());
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
 
     // 22. The empty document's first window.
@@ -482,6 +486,8 @@ int CQkApp::ExitInstance()
 {
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
     StopIdleProcessing();
+    // The web clients stop first and their workers are waited for.
+    UnregisterAppRecordHints();
     ReleaseSpellChecker(this);
     DiagLogShutdown();
     d->fileWatcher.reset();
@@ -574,6 +580,8 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
         sink->OnBroadcastUpdate(sender, hint, object);
         sink = next;
     }
+    if (WdIsFindmypastEnabled() || WdIsMyHeritageEnabled())
+        WdOnBroadcast(sender, hint, object, modified);
     if (g_redrawRequested)
         RedrawAllWindows(false);
     g_redrawRequested = false;

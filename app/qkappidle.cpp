@@ -12,6 +12,7 @@
 #include "model/facts/factset.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "websearch/wdclient.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -208,5 +209,5 @@ bool CQkApp::OnIdle(long count)
     // Window, Focus Window record hints) is part of the program yet.
     idleTrace(this, 14, "A5)");
     idleTrace(this, 12, "Exit (E8)");
-    return false;
+    return WdOnIdle();
 }

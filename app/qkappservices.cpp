@@ -12,6 +12,7 @@
 #include "core/utfile.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
+#include "websearch/wdclient.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -169,6 +170,8 @@ void CQkApp::InitServiceStatus()
     // (the user's product key "Service Status Address"); the decision is kept.
     Q_UNUSED(fetch);
     s.established = true;
+    // Whatever the outcome, MyHeritage lookups may be queued from now on.
+    WdSetServiceStatusKnown();
 }
 
 bool CQkApp::ApplyServiceStatusText(const QString &text)

@@ -1,0 +1,81 @@
+#include "app/recordhintwiring.h"
+
+#include "app/deffiles.h"
+#include "app/diaglog.h"
+#include "app/focussubview.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "model/tree/datatree.h"
+#include "websearch/wdclient.h"
+#include "websearch/wdhostsink.h"
+
+namespace {
+
+// Lives as long as the process: a worker that a stop gave up waiting for may
+// still write its last log line after the client was taken down (the log
+// needs no application object).
+class AppRecordHintHost final : public CWdHostSink
+{
+public:
+    CQkApp *m_app = nullptr;   // not owned; set while registered
+
+    bool IsProjectOpen() override { return m_app->IsProjectOpen(); }
+    QString GetCacheFolder() override
+    {
+        QString folder;
+        m_app->GetProjectFolder(ProjectFolder::Cache, folder, false);
+        return folder;
+    }
+    QString GetUserId() override { return ::GetUserId(); }
+    void Broadcast(int hint, void *object) override { m_app->Broadcast(nullptr, hint, object, false); }
+    void OnRecordHintsUpdated() override
+    {
+        for (CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Focus); view;
+             view = m_app->FindNextView(view, SubViewKind::Focus))
+            if (auto *focus = qobject_cast<CSubViewRelship *>(view->GetSubView()))
+                focus->OnRecordHintsUpdated();
+    }
+    void OnServiceStatusRecheck() override
+    {
+        m_app->InitServiceStatus();
+    }
+    void OnServiceStopped(int service, int reason) override
+    {
+        m_app->ShowNotifications(service == 1 ? 3 : 4, QString(), reason);
+    }
+    void LogTimestamped(const QString &line) override { DiagLogTimestamped(line); }
+    void LogQueueLine(const QString &line, const QString &logName) override { DiagLogQueueLine(line, logName); }
+};
+
+AppRecordHintHost g_appRecordHintHost;
+bool g_appRecordHintsRegistered = false;
+int g_appRecordHintResetHook = 0;   // the data-reset hook (0: none)
+
+} // namespace
+
+void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame)
+{
+    g_appRecordHintHost.m_app = app;
+    g_appRecordHintsRegistered = true;
+    SetWdHostSink(&g_appRecordHintHost);
+    WdInit(mainFrame);
+    // Whenever the record tree drops its records (project closed, new
+    // project, before a load) the workers stop: record ids change meaning.
+    if (!g_appRecordHintResetHook)
+        g_appRecordHintResetHook = AddDataResetHook([] { WdStopWorker(); });
+}
+
+void UnregisterAppRecordHints()
+{
+    if (!g_appRecordHintsRegistered)
+        return;
+    g_appRecordHintsRegistered = false;
+    if (g_appRecordHintResetHook) {
+        RemoveDataResetHook(g_appRecordHintResetHook);
+        g_appRecordHintResetHook = 0;
+    }
+    WdStopWorker();
+    WdShutdown();
+    SetWdHostSink(nullptr);
+    g_appRecordHintHost.m_app = nullptr;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// One HTTP exchange of a record-hint request, run on the worker thread that
+// executes the request. It blocks that thread only: the reply is awaited in a
+// local event loop of the worker, which also watches the client's stop, so
+// WdStopWorker interrupts an exchange in flight at once. Caches are bypassed
+// both ways (every answer comes from the server and none is kept).
+//
+// The services' addresses are settings: the string values "WD-FMP Server
+// Address" and "WD-MH Server Address" of the user's "Preferences\Sundry" key
+// (for example "https://hints.example.org/"). An empty value leaves the
+// service without a server: its requests fail. While the environment variable
+// LINDOREL_LOOPBACK_ONLY is set (the test programs set it), only hosts on this
+// machine are reached.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QUrl;
+struct WdWorkerContext;
+
+enum class WdHttpOutcome : int {
+    Completed = 0,      // the server answered (any status; see status)
+    NoConnection = 1,   // connection refused, host not found, TLS failure, transfer broken
+    TimedOut = 2,       // no progress for the time-out
+    Stopped = 3,        // the client is stopping (or the worker was told to stop)
+    NotAllowed = 4,     // invalid address, or a host the environment forbids
+};
+
+struct WdHttpReply
+{
+    int status = 0;                 // HTTP status code; 0 without an answer
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // The value of the first header of that name (compared without regard to case).
+    QByteArray Header(const QByteArray &name) const;
+};
+
+using WdHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+inline constexpr int kWdHttpTimeoutMs = 60000;
+
+// POSTs the body to the address with the headers and waits for the answer.
+WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const WdHttpHeaders &headers,
+                         const QByteArray &body, WdHttpReply *reply, int timeoutMs = kWdHttpTimeoutMs);
+
+// False for a host not on this machine while LINDOREL_LOOPBACK_ONLY is set.
+bool WdHostAllowed(const QUrl &url);
+
+// The server address setting of a service (0, 1); empty when not set.
+QString WdServiceAddress(int service);
+bool WdSetServiceAddress(int service, const QString &address);
