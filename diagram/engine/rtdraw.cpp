@@ -48,7 +48,7 @@ RtRect CRtTreeGroup::GetRect() const
         r.top = std::max(r.top, n->rect.top);
         r.bottom = std::min(r.bottom, n->rect.bottom);
     }
-    return any ? r : RtRect{};
+    return any ? orientation.ToDrawing(r) : RtRect{};
 }
 
 void CRtTreeGroup::MeasureAllBoxes()
@@ -70,8 +70,10 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
     p.setBrush(Qt::NoBrush);
     for (const CRtLine &l : CollectLines()) {
         QPolygon poly;
-        for (const QPoint &pt : l.points)
-            poly << QPoint(pt.x(), -pt.y());
+        for (const QPoint &pt : l.points) {
+            const QPoint d = orientation.ToDrawing(pt);
+            poly << QPoint(d.x(), -d.y());
+        }
         if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
             continue;
         p.setPen(l.dotted ? dotted : solid);
@@ -103,6 +105,7 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             int r = 0;
             if (!RtExpansionButton(*n, o, &c, &r))
                 continue;
+            c = orientation.ToDrawing(c);
             const QRect circle(c.x() - r, -c.y() - r, 2 * r, 2 * r);
             if (!clip.isEmpty() && !circle.intersects(clip))
                 continue;
@@ -149,6 +152,7 @@ int CRtTreeGroup::HitTest(CRtHitInfo &hit, QPoint pt)
     hit.position = -1;
     if (!mainTree || !mainTree->HasShownBox())
         return 0;
+    pt = orientation.ToLayout(pt);   // the point comes in the drawing frame
     for (const CRtNode *n : VisibleBoxes()) {
         if (!RtHitInsideBox(n->rect, pt, hit.boxTolerance))
             continue;

@@ -14,6 +14,7 @@
 // it runs on the user-interface thread.
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpicture.h"
 #include "diagram/options/treeopts.h"
 
 #include <QPoint>
@@ -45,6 +46,25 @@ struct RtRect
     {
         return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
     }
+};
+
+// A tree group's orientation: 0 top-down, 1 left-right, 2 right-left,
+// 3 bottom-up, and an origin.
+struct CRtOrientation
+{
+    int orientation = 0;
+    int originX = 0, originY = 0;
+
+    // Between the layout frame (top-down, y up) and the drawing frame, where
+    // text and pictures stand upright. Rectangles keep their roles (left is
+    // left, top is top) after the turn.
+    QPoint ToDrawing(QPoint p) const;
+    QPoint ToLayout(QPoint p) const;
+    RtRect ToDrawing(const RtRect &r) const;
+    RtRect ToLayout(const RtRect &r) const;
+    // Orientations 1 and 2 run the generations across: a box's drawn width
+    // is its layout height.
+    bool Turned() const { return orientation == 1 || orientation == 2; }
 };
 
 // Box kinds.
@@ -117,6 +137,7 @@ public:
     int width = 0, height = 0;   // measured frame size
     bool selected = false;
     std::unique_ptr<CRtBoxSettings> settings;   // owned; null without settings
+    std::unique_ptr<CRtPic> picture;            // owned; null without a picture or silhouette
 };
 
 // The parents of a child box (or of a tree's root row).
@@ -413,6 +434,10 @@ public:
     void MeasureAllBoxes();
 
     CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
+    // Set from the options' "Orientation" when the group is made; layout runs
+    // top-down and drawing, hit testing and the group's rectangle turn
+    // through it.
+    CRtOrientation orientation;
     const CRtNode *focusBox = nullptr;       // drawn with the focus frame; not owned, may be null
 
     std::unique_ptr<CRtTree> mainTree;
