@@ -73,7 +73,7 @@ protected:
     }
 
     // The group drawn at `scale` image pixels per diagram unit on grey.
-    QImage Render(CRtTreeGroup &g, double scale, QTransform *toImage)
+    QImage Render(CRtTreeGroup &g, double scale, QTransform *toImage, const QString &suffix = QString())
     {
         const RtRect b = g.GetRect();
         const int margin = 60;
@@ -88,7 +88,8 @@ protected:
         p.end();
         const QString dump = qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP");
         if (!dump.isEmpty())
-            img.save(dump + QStringLiteral("/%1.png").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            img.save(dump + QStringLiteral("/%1%2.png")
+                                .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()), suffix));
         return img;
     }
 
@@ -377,7 +378,7 @@ TEST_F(PictureFixture, OrientationsTurnTheDiagram)
         }
         // Drawn and hit where they are drawn.
         QTransform t;
-        const QImage img = Render(*g, 0.25, &t);
+        const QImage img = Render(*g, 0.25, &t, QString::number(o));
         for (const CRtNode *n : boxes) {
             SCOPED_TRACE(DiagramTest::Describe(n).toStdString());
             const QRect r = RtPainterRect(*n);
