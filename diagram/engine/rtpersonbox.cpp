@@ -552,6 +552,18 @@ void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, i
     }
 }
 
+const QImage &CRtPersonBoxes::DeviceCopy(const QImage &image, QSize size) const
+{
+    const auto key = std::make_pair(image.cacheKey(), std::make_pair(size.width(), size.height()));
+    auto it = m_deviceCopies.find(key);
+    if (it != m_deviceCopies.end())
+        return it->second;
+    if (m_deviceCopies.size() > 1024)
+        m_deviceCopies.clear();   // zoomed many times: start over
+    return m_deviceCopies.emplace(key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        .first->second;
+}
+
 const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
 {
     static const QImage none;
@@ -615,8 +627,18 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
             QSizeF s = image.size();
             s.scale(QSizeF(r.size()), Qt::KeepAspectRatio);
             const QRectF target(QPointF(r.left() + (r.width() - s.width()) / 2, r.top()), s);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(target, image);
+            const QRectF device = p.transform().mapRect(target);
+            const QSize deviceSize = device.size().toSize();
+            if (p.transform().type() <= QTransform::TxScale && !deviceSize.isEmpty()
+                && deviceSize.height() < image.height()) {
+                // Shrunk once per zoom and copied, not scaled again for
+                // every box that shows the same picture.
+                p.resetTransform();
+                p.drawImage(device.topLeft().toPoint(), DeviceCopy(image, deviceSize));
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(target, image);
+            }
         }
     } else if (QSvgRenderer *svg = Silhouette(pic->silhouette != 2)) {
         svg->render(&p, QRectF(r));

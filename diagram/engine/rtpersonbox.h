@@ -13,6 +13,7 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/options/boxfeatures.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -31,7 +32,6 @@ class QPainter;
 class QPainterPath;
 class QColor;
 class QSvgRenderer;
-class QImage;
 
 // One paragraph of a box's text.
 struct RtBoxTextPara
@@ -154,11 +154,14 @@ private:
     QSvgRenderer *Silhouette(bool male) const;
     // A copy of the picture's part at its drawn size in diagram units.
     const QImage &PictureImage(const CRtPic &pic) const;
+    // That copy at a size in device pixels (kept per size).
+    const QImage &DeviceCopy(const QImage &image, QSize size) const;
 
     CTextTemplate *m_scheme;   // not owned
     int m_dpi;
     mutable std::map<QString, Icon> m_icons;   // by full path
     mutable std::map<QString, QImage> m_pictures;   // scaled copies by file, frame and height
+    mutable std::map<std::pair<qint64, std::pair<int, int>>, QImage> m_deviceCopies;
     mutable std::shared_ptr<QSvgRenderer> m_silhouettes[2];   // male, female; loaded on first use
     mutable bool m_silhouettesTried = false;
 };
