@@ -37,6 +37,28 @@ bool RtExpansionButton(const CRtNode &n, const CTreeOpts &o, QPoint *centre, int
 
 } // namespace
 
+namespace {
+
+// A connector lies on a route when the boxes it joins carry it: both
+// partners of a couple line, the child and one parent of a child line.
+bool RtLineOnRoute(const CRtLine &l, int id)
+{
+    if (!l.from || !l.from->HasRoute(id))
+        return false;
+    return (l.to && l.to->HasRoute(id)) || (l.to2 && l.to2->HasRoute(id));
+}
+
+} // namespace
+
+std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
+{
+    std::vector<CRtLine> out;
+    for (CRtLine &l : CollectLines())
+        if (RtLineOnRoute(l, routeId))
+            out.push_back(std::move(l));
+    return out;
+}
+
 RtRect CRtTreeGroup::GetRect() const
 {
     RtRect r{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
@@ -94,8 +116,6 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             p.restore();
         }
     }
-    if (personBoxes && focusBox && focusBox->visible)
-        personBoxes->DrawFocusFrame(*focusBox, p);
     if (o.showExpansionButtons) {
         p.save();
         p.setPen(solid);
@@ -118,6 +138,30 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
         }
         p.restore();
     }
+    if (routes && !routes->empty()) {
+        const std::vector<CRtLine> lines = CollectLines();
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        for (const CRtRoute &route : *routes) {
+            p.setPen(CreateLinePen(route.kind == 1, route.kind == 1, route.width, QColor::fromRgba(route.colour), dpi,
+                                   false));
+            for (const CRtLine &l : lines) {
+                if (!RtLineOnRoute(l, route.id))
+                    continue;
+                QPolygon poly;
+                for (const QPoint &pt : l.points) {
+                    const QPoint d = orientation.ToDrawing(pt);
+                    poly << QPoint(d.x(), -d.y());
+                }
+                if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+                    continue;
+                p.drawPolyline(poly);
+            }
+        }
+        p.restore();
+    }
+    if (personBoxes && focusBox && focusBox->visible)
+        personBoxes->DrawFocusFrame(*focusBox, p);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "diagram/engine/rtpicture.h"
 #include "diagram/options/treeopts.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QtGlobal>
 
@@ -376,6 +377,15 @@ struct CRtLine
     const CRtNode *to2 = nullptr;    // the other partner, when the line ends on a couple line
 };
 
+// A relationship route the window highlights: the boxes on it carry its id.
+struct CRtRoute
+{
+    int id = 0;
+    QRgb colour = 0xff00c000;
+    int width = 8;   // quarter points
+    int kind = 0;    // 1: drawn with the window's dotted line rule
+};
+
 // Host services of the diagram window that the engine asks for.
 class CRtDiagramHost
 {
@@ -439,6 +449,12 @@ public:
     // through it.
     CRtOrientation orientation;
     const CRtNode *focusBox = nullptr;       // drawn with the focus frame; not owned, may be null
+    // The window's routes, highlighted over the connectors whose boxes all
+    // carry the route (a child line needs the child and one parent); not
+    // owned, may be null.
+    const std::vector<CRtRoute> *routes = nullptr;
+    // The connectors of one route, as CollectLines gives them.
+    std::vector<CRtLine> RouteLines(int routeId) const;
 
     std::unique_ptr<CRtTree> mainTree;
     int kind = kKindBoth;

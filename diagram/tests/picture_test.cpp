@@ -407,3 +407,38 @@ TEST_F(PictureFixture, OrientationsTurnTheDiagram)
         }
     }
 }
+
+// A route through the root, its father and his father is drawn over the
+// connectors between them in the route's colour; lines to boxes off the
+// route keep the line colour.
+TEST_F(PictureFixture, RouteHighlightFollowsItsBoxes)
+{
+    Load(DiagramTest::Pedigree(3));
+    m_options.pictureIndex = 0;
+    auto g = BuildPerson(kKindAncestors, 1, 3, 0);
+    g->personBoxes = m_boxes.get();
+    CRtNode *root = g->mainTree->rootBox;
+    CRtNodeAnc *father = g->mainTree->parents.father.get();
+    ASSERT_TRUE(root && father && father->parents.father);
+    for (CRtNode *n : {root, static_cast<CRtNode *>(father), static_cast<CRtNode *>(father->parents.father.get())})
+        ASSERT_TRUE(n->AddRoute(7));
+    const std::vector<CRtRoute> routes{CRtRoute{7, qRgb(0, 200, 0), 12, 0}};
+    g->routes = &routes;
+    const std::vector<CRtLine> on = g->RouteLines(7);
+    ASSERT_EQ(on.size(), 2u);   // root to its parents, father to his
+    QTransform t;
+    const QImage img = Render(*g, 0.5, &t);
+    auto midOfFirstSegment = [](const CRtLine &l) {
+        return QPoint((l.points[0].x() + l.points[1].x()) / 2, -(l.points[0].y() + l.points[1].y()) / 2);
+    };
+    for (const CRtLine &l : on)
+        EXPECT_EQ(img.pixel(t.map(midOfFirstSegment(l))), qRgb(0, 200, 0)) << DiagramTest::Describe(l.from).toStdString();
+    int off = 0;
+    for (const CRtLine &l : g->CollectLines()) {
+        if (l.from == root || l.from == father)
+            continue;
+        ++off;
+        EXPECT_NE(img.pixel(t.map(midOfFirstSegment(l))), qRgb(0, 200, 0)) << DiagramTest::Describe(l.from).toStdString();
+    }
+    EXPECT_GT(off, 0);
+}
