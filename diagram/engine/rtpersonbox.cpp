@@ -633,8 +633,10 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
                 && deviceSize.height() < image.height()) {
                 // Shrunk once per zoom and copied, not scaled again for
                 // every box that shows the same picture.
+                p.save();
                 p.resetTransform();
                 p.drawImage(device.topLeft().toPoint(), DeviceCopy(image, deviceSize));
+                p.restore();
             } else {
                 p.setRenderHint(QPainter::SmoothPixmapTransform, true);
                 p.drawImage(target, image);

@@ -267,6 +267,14 @@ TEST_F(PictureFixture, PictureIsDrawnInItsPlace)
             const int outX = layout == 0 ? r.right() - 20 : r.left() + 20;
             EXPECT_NE(img.pixel(t.map(QPoint(outX, inY))), kPictureRed);
         }
+        // The picture's frame is drawn on its edge (grey, the "Pic Frame" border).
+        if (layout == 1) {
+            const QPoint edge = t.map(QPoint(r.right() + 1 - w, inY));
+            bool grey = false;
+            for (int dx = -1; dx <= 1; ++dx)
+                grey = grey || img.pixel(edge + QPoint(dx, 0)) == QColor(Qt::darkGray).rgb();
+            EXPECT_TRUE(grey);
+        }
         // The parents' boxes show no red.
         const QRect f = RtPainterRect(*g->mainTree->parents.father);
         EXPECT_NE(img.pixel(t.map(f.center())), kPictureRed);
