@@ -73,13 +73,16 @@ int CRtNode::AbsGeneration() const
     return tree->baseGeneration + generation;
 }
 
-void CRtNode::Measure()
+void CRtNode::Measure(bool force)
 {
     // The measurer answers in the drawing frame, where the box stands
     // upright; the orientation turns size and extents into the layout frame.
     CRtBoxMeasurer &measurer = GetRtBoxMeasurer();
     const CRtOrientation &turn = tree->group->orientation;
     const QSize s = measurer.MeasureBox(*this, tree->group->Options());
+    const bool measured = width > 0 || height > 0;
+    if (measured && ((flags & kBoxFixedSize) || (!force && tree->group->Options().fixedLayout)))
+        return;
     width = turn.Turned() ? s.height() : s.width();
     height = turn.Turned() ? s.width() : s.height();
     rect.right = rect.left + width;

@@ -73,10 +73,10 @@ RtRect CRtTreeGroup::GetRect() const
     return any ? orientation.ToDrawing(r) : RtRect{};
 }
 
-void CRtTreeGroup::MeasureAllBoxes()
+void CRtTreeGroup::MeasureAllBoxes(bool force)
 {
     for (CRtTree *t : treeList)
-        t->ForEachBox([](CRtNode *n) { n->Measure(); });
+        t->ForEachBox([force](CRtNode *n) { n->Measure(force); });
 }
 
 bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)

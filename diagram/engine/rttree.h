@@ -73,7 +73,7 @@ enum RtBoxKind : int { kBoxPlain = 0, kBoxAncestor = 1, kBoxSpouse = 2, kBoxFami
 // Expansion states.
 enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
-enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxHiddenBox = 0x20 };
+enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxFixedSize = 0x8, kBoxHiddenBox = 0x20 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
     kSetOwnOffset = 0x01, kSetHoldsPositions = 0x02, kSetUserOrder = 0x04, kSetKeepNear = 0x08,
@@ -115,7 +115,10 @@ public:
 
     // Generation counted in the whole diagram (the tree's base added).
     int AbsGeneration() const;
-    void Measure();
+    // Size and extents from the box measurer. A box flagged kBoxFixedSize,
+    // or any box already measured while "Fixed Layout" is set (unless
+    // forced), keeps its size; its picture is still brought up to date.
+    void Measure(bool force = false);
     void ChangeFlags(quint32 bits, bool set) { flags = set ? (flags | bits) : (flags & ~bits); }
     // The same, only for a box whose record is in the map (a box without a
     // record is left alone).
@@ -440,8 +443,9 @@ public:
     // The group's place follows from its layout; moving it is a relayout.
     void Move(int, int) override {}
     // Every box of every tree measured again (after the scheme or the box
-    // sizes changed); the caller lays out again.
-    void MeasureAllBoxes();
+    // sizes changed); the caller lays out again. `force` resizes boxes
+    // under "Fixed Layout" too.
+    void MeasureAllBoxes(bool force = false);
 
     CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
     // Set from the options' "Orientation" when the group is made; layout runs

@@ -450,3 +450,33 @@ TEST_F(PictureFixture, RouteHighlightFollowsItsBoxes)
     }
     EXPECT_GT(off, 0);
 }
+
+// A box flagged fixed keeps its size when measured again, while its picture
+// still follows the options; "Fixed Layout" keeps every measured box unless
+// the measure is forced.
+TEST_F(PictureFixture, FixedBoxesKeepTheirSize)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, {}}});
+    m_options.pictureIndex = 0;
+    auto g = Build();
+    CRtNode *root = g->mainTree->rootBox;
+    CRtNode *father = g->mainTree->parents.father.get();
+    const int rootWidth = root->rect.Width();
+    root->ChangeFlags(kBoxFixedSize, true);
+    m_options.pictureIndex = 1;
+    m_options.dims[kDimMinBoxWidth] = 2000;
+    m_options.ScaleDimensions(300);
+    g->MeasureAllBoxes();
+    EXPECT_EQ(root->rect.Width(), rootWidth);
+    EXPECT_TRUE(root->picture);   // the picture was still chosen
+    EXPECT_EQ(father->rect.Width(), m_options.Dim(kDimMinBoxWidth));
+    m_options.fixedLayout = true;
+    m_options.dims[kDimMinBoxWidth] = 100;
+    m_options.ScaleDimensions(300);
+    g->MeasureAllBoxes();
+    EXPECT_EQ(father->rect.Width(), 600);   // 2000 thousandths, kept
+    g->MeasureAllBoxes(true);
+    EXPECT_LT(father->rect.Width(), 600);
+    EXPECT_EQ(father->rect.Width(), m_boxes->MeasureBox(*father, m_options).width());
+    EXPECT_EQ(root->rect.Width(), rootWidth);
+}
