@@ -480,3 +480,32 @@ TEST_F(PictureFixture, FixedBoxesKeepTheirSize)
     EXPECT_EQ(father->rect.Width(), m_boxes->MeasureBox(*father, m_options).width());
     EXPECT_EQ(root->rect.Width(), rootWidth);
 }
+
+// Within the text (layout 2) the picture stands at the scheme's {picture}
+// line, or below the last line when the scheme has none.
+TEST_F(PictureFixture, PictureWithinTextStandsAtItsMarker)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, {}}});
+    m_options.pictureLayout = 2;
+    auto firstRedRow = [this](const char *schemeText) {
+        QString error;
+        EXPECT_TRUE(m_scheme.Parse(QString::fromUtf8(schemeText), error, nullptr, nullptr, false, true))
+            << error.toStdString();
+        m_scheme.PrepareFonts(300);
+        auto g = Build();
+        const CRtNode *box = g->mainTree->rootBox;
+        EXPECT_TRUE(box->picture);
+        QTransform t;
+        const QImage img = Render(*g, 0.5, &t);
+        const QRect r = t.mapRect(RtPainterRect(*box));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (img.pixel(r.center().x(), y) == kPictureRed)
+                return y - r.top();
+        return -1;
+    };
+    const int atMarker = firstRedRow("First %INDI.NAME%\n{picture}\nSecond line\nThird line");
+    const int below = firstRedRow("First %INDI.NAME%\nSecond line\nThird line");
+    ASSERT_GT(atMarker, 0);
+    ASSERT_GT(below, 0);
+    EXPECT_LT(atMarker + 20, below);
+}
