@@ -6,12 +6,13 @@
 //                           boxes measured from the default text scheme, drawn
 //                           whole to a window-sized QImage at 100% zoom (96
 //                           pixels per inch; target: under 1 s)
+//   BM_DrawDiagramPictures/10000: the same with a picture in every box (each
+//                           person links one of eight 600 x 800 photos)
 //
-// The files are made with the shared generator when missing:
-//   python3 /work/shared/tools/gen_gedcom.py --individuals N --seed 1 -o FILE
-// (FILE is $LINDOREL_DGM_DIR/dgm_N.ged, by default in /tmp). Each run reports
-// the boxes and trees built and the memory the diagram holds (heap in use
-// after the build less before it).
+// The family files come from the shared generator beside the project (see
+// LindorelTest::GeneratedGedcom), made once per machine in the temporary
+// folder. Each run reports the boxes and trees built and the memory the
+// diagram holds (heap in use after the build less before it).
 
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rttree.h"
@@ -25,6 +26,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 
+#include "testing/testenv.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -32,7 +35,6 @@
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 #include <malloc.h>
@@ -61,11 +63,53 @@ long StatusKilobytes(const char *key)
 }
 
 int g_loaded = 0;
+bool g_loadedPictures = false;
+
+// The generated file with a picture link in every individual: one of eight
+// photos (600 x 800 pixels) made beside it.
+QString PictureVariant(const QString &path)
+{
+    const QString out = path + QStringLiteral(".pictures.ged");
+    if (QFileInfo::exists(out))
+        return out;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = in.readAll();
+    QByteArray media;
+    for (int k = 0; k < 8; ++k) {
+        QImage photo(600, 800, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(k * 45, 120, 200));
+        QPainter p(&photo);
+        p.setBrush(QColor::fromHsv(k * 45, 200, 120));
+        p.drawEllipse(QRect(150, 120, 300, 380));
+        p.end();
+        const QString file = path + QStringLiteral(".photo%1.jpg").arg(k);
+        if (!photo.save(file))
+            return QString();
+        media += "0 @M" + QByteArray::number(k + 1) + "@ OBJE\n1 FILE " + file.toUtf8() + "\n2 FORM jpg\n";
+    }
+    QByteArray result;
+    result.reserve(text.size() * 11 / 10);
+    int count = 0;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("0 TRLR"))
+            result += media;
+        result += line;
+        result += '\n';
+        if (line.startsWith("0 @I") && line.endsWith(" INDI"))
+            result += "1 OBJE @M" + QByteArray::number(++count % 8 + 1) + "@\n";
+    }
+    QFile f(out);
+    if (!f.open(QIODevice::WriteOnly) || f.write(result) != result.size())
+        return QString();
+    return out;
+}
 
 // Loads the file of n individuals (made first when missing) into the record tree.
-bool LoadPopulation(int n)
+bool LoadPopulation(int n, bool pictures = false)
 {
-    if (g_loaded == n)
+    if (g_loaded == n && g_loadedPictures == pictures)
         return true;
     static QuietSink sink;
     if (g_loaded)
@@ -73,22 +117,19 @@ bool LoadPopulation(int n)
     g_loaded = 0;
     if (!InitDataModel(&sink))
         return false;
-    const QString dir = qEnvironmentVariableIsEmpty("LINDOREL_DGM_DIR") ? QStringLiteral("/tmp")
-                                                                         : qEnvironmentVariable("LINDOREL_DGM_DIR");
-    const QString path = dir + QStringLiteral("/dgm_%1.ged").arg(n);
-    if (!QFileInfo::exists(path)) {
-        const int rc = QProcess::execute(QStringLiteral("python3"),
-                                         {QStringLiteral("/work/shared/tools/gen_gedcom.py"), QStringLiteral("--individuals"),
-                                          QString::number(n), QStringLiteral("--seed"), QStringLiteral("1"),
-                                          QStringLiteral("-o"), path});
-        if (rc != 0)
-            return false;
-    }
+    QString path = LindorelTest::GeneratedGedcom(n);
+    if (path.isEmpty())
+        return false;
+    if (pictures)
+        path = PictureVariant(path);
+    if (path.isEmpty())
+        return false;
     GedcomReadOptions options;
     GedcomReadResult result;
     if (ReadGedcomFile(path, options, &result) != 0)
         return false;
     g_loaded = n;
+    g_loadedPictures = pictures;
     return true;
 }
 
@@ -144,10 +185,10 @@ void BM_AllRelatives(benchmark::State &state)
 }
 BENCHMARK(BM_AllRelatives)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DrawDiagram(benchmark::State &state)
+void DrawDiagram(benchmark::State &state, bool pictures)
 {
     const int n = int(state.range(0));
-    if (!LoadPopulation(n)) {
+    if (!LoadPopulation(n, pictures)) {
         state.SkipWithError("the family file could not be made or read");
         return;
     }
@@ -160,6 +201,7 @@ void BM_DrawDiagram(benchmark::State &state)
     options.SetDefaults(0);
     options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
     options.ScaleDimensions(300);
+    options.pictureIndex = pictures ? 1 : 0;
     CTextTemplate scheme = CTextTemplate::DefaultScheme();
     CRtPersonBoxes boxes(&scheme, 300);
     SetRtBoxMeasurer(&boxes);
@@ -180,9 +222,24 @@ void BM_DrawDiagram(benchmark::State &state)
         group->Draw(p, QRect());
     }
     SetRtBoxMeasurer(nullptr);
+    int withPicture = 0;
+    for (const CRtNode *node : group->VisibleBoxes())
+        withPicture += node->picture != nullptr;
     state.counters["visible"] = double(group->VisibleBoxes().size());
+    state.counters["pictures"] = double(withPicture);
+}
+
+void BM_DrawDiagram(benchmark::State &state)
+{
+    DrawDiagram(state, false);
 }
 BENCHMARK(BM_DrawDiagram)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DrawDiagramPictures(benchmark::State &state)
+{
+    DrawDiagram(state, true);
+}
+BENCHMARK(BM_DrawDiagramPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

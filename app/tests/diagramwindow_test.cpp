@@ -108,6 +108,19 @@ TEST_F(AppTest, DiagramWindow_Pictures)
             sub->WritePdf(qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS") + QStringLiteral("/descendants.pdf"));
         }
     }
+    // The both-ways diagram turned left-right, right-left and bottom-up.
+    const int before = CRelTreeView::DefaultOptions().orientation;
+    for (int o = 1; o <= 3; ++o) {
+        CRelTreeView::DefaultOptions().orientation = o;
+        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 2, deepest, nullptr, true));
+        ASSERT_NE(sub, nullptr);
+        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+            frame->showMaximized();
+        SpinIdle();
+        sub->View()->CentreOnRoot(true);
+        DiagramShot(m_app.get(), QStringLiteral("both-orientation%1").arg(o));
+    }
+    CRelTreeView::DefaultOptions().orientation = before;
 }
 
 TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)

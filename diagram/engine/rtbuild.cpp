@@ -73,17 +73,27 @@ int CRtNode::AbsGeneration() const
     return tree->baseGeneration + generation;
 }
 
-void CRtNode::Measure()
+void CRtNode::Measure(bool force)
 {
+    // The measurer answers in the drawing frame, where the box stands
+    // upright; the orientation turns size and extents into the layout frame.
     CRtBoxMeasurer &measurer = GetRtBoxMeasurer();
+    const CRtOrientation &turn = tree->group->orientation;
     const QSize s = measurer.MeasureBox(*this, tree->group->Options());
-    width = s.width();
-    height = s.height();
+    const bool measured = width > 0 || height > 0;
+    if (measured && ((flags & kBoxFixedSize) || (!force && tree->group->Options().fixedLayout)))
+        return;
+    width = turn.Turned() ? s.height() : s.width();
+    height = turn.Turned() ? s.width() : s.height();
     rect.right = rect.left + width;
     rect.bottom = rect.top - height;
     // Icons wrap at the box's width, so the extents follow the new size.
-    extents = RtMargins{};
-    measurer.MeasureExtents(*this, tree->group->Options(), extents);
+    RtMargins drawn;
+    measurer.MeasureExtents(*this, tree->group->Options(), drawn);
+    const RtRect d{0, 0, s.width(), -s.height()};
+    const RtRect de{-drawn.left, drawn.top, s.width() + drawn.right, -s.height() - drawn.bottom};
+    const RtRect l = turn.ToLayout(d), le = turn.ToLayout(de);
+    extents = RtMargins{l.left - le.left, le.top - l.top, le.right - l.right, l.bottom - le.bottom};
 }
 
 void CRtNode::ChangeFlags(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records)
@@ -940,6 +950,7 @@ CRtTreeGroup::CRtTreeGroup(const CTreeOpts *options, CRtDiagramHost *host)
     : CRtLayer(kLayerTreeGroup), m_options(options), m_host(host)
 {
     kind = options->contents;
+    orientation.orientation = options->orientation >= 0 && options->orientation <= 3 ? options->orientation : 0;
     descendantAligned = options->alignment != 1;
     ancestorAligned = options->alignment != 1;
 }

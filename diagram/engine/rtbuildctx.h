@@ -7,22 +7,6 @@
 
 #include "diagram/engine/rttree.h"
 
-// A tree group's orientation: 0 top-down, 1 left-right, 2 right-left,
-// 3 bottom-up, and an origin.
-struct CRtOrientation
-{
-    int orientation = 0;
-    int originX = 0, originY = 0;
-
-    // Between the layout frame (top-down, y up) and the drawing frame, where
-    // text and pictures stand upright. Rectangles keep their roles (left is
-    // left, top is top) after the turn.
-    QPoint ToDrawing(QPoint p) const;
-    QPoint ToLayout(QPoint p) const;
-    RtRect ToDrawing(const RtRect &r) const;
-    RtRect ToLayout(const RtRect &r) const;
-};
-
 struct CRtBuildCtx
 {
     const CRtTreeGroup *group = nullptr;   // not owned

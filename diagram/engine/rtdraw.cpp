@@ -37,6 +37,28 @@ bool RtExpansionButton(const CRtNode &n, const CTreeOpts &o, QPoint *centre, int
 
 } // namespace
 
+namespace {
+
+// A connector lies on a route when the boxes it joins carry it: both
+// partners of a couple line, the child and one parent of a child line.
+bool RtLineOnRoute(const CRtLine &l, int id)
+{
+    if (!l.from || !l.from->HasRoute(id))
+        return false;
+    return (l.to && l.to->HasRoute(id)) || (l.to2 && l.to2->HasRoute(id));
+}
+
+} // namespace
+
+std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
+{
+    std::vector<CRtLine> out;
+    for (CRtLine &l : CollectLines())
+        if (RtLineOnRoute(l, routeId))
+            out.push_back(std::move(l));
+    return out;
+}
+
 RtRect CRtTreeGroup::GetRect() const
 {
     RtRect r{INT_MAX, INT_MIN, INT_MIN, INT_MAX};
@@ -48,13 +70,13 @@ RtRect CRtTreeGroup::GetRect() const
         r.top = std::max(r.top, n->rect.top);
         r.bottom = std::min(r.bottom, n->rect.bottom);
     }
-    return any ? r : RtRect{};
+    return any ? orientation.ToDrawing(r) : RtRect{};
 }
 
-void CRtTreeGroup::MeasureAllBoxes()
+void CRtTreeGroup::MeasureAllBoxes(bool force)
 {
     for (CRtTree *t : treeList)
-        t->ForEachBox([](CRtNode *n) { n->Measure(); });
+        t->ForEachBox([force](CRtNode *n) { n->Measure(force); });
 }
 
 bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
@@ -70,8 +92,10 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
     p.setBrush(Qt::NoBrush);
     for (const CRtLine &l : CollectLines()) {
         QPolygon poly;
-        for (const QPoint &pt : l.points)
-            poly << QPoint(pt.x(), -pt.y());
+        for (const QPoint &pt : l.points) {
+            const QPoint d = orientation.ToDrawing(pt);
+            poly << QPoint(d.x(), -d.y());
+        }
         if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
             continue;
         p.setPen(l.dotted ? dotted : solid);
@@ -92,8 +116,6 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             p.restore();
         }
     }
-    if (personBoxes && focusBox && focusBox->visible)
-        personBoxes->DrawFocusFrame(*focusBox, p);
     if (o.showExpansionButtons) {
         p.save();
         p.setPen(solid);
@@ -103,6 +125,7 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
             int r = 0;
             if (!RtExpansionButton(*n, o, &c, &r))
                 continue;
+            c = orientation.ToDrawing(c);
             const QRect circle(c.x() - r, -c.y() - r, 2 * r, 2 * r);
             if (!clip.isEmpty() && !circle.intersects(clip))
                 continue;
@@ -115,6 +138,30 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
         }
         p.restore();
     }
+    if (routes && !routes->empty()) {
+        const std::vector<CRtLine> lines = CollectLines();
+        p.save();
+        p.setBrush(Qt::NoBrush);
+        for (const CRtRoute &route : *routes) {
+            p.setPen(CreateLinePen(route.kind == 1, route.kind == 1, route.width, QColor::fromRgba(route.colour), dpi,
+                                   false));
+            for (const CRtLine &l : lines) {
+                if (!RtLineOnRoute(l, route.id))
+                    continue;
+                QPolygon poly;
+                for (const QPoint &pt : l.points) {
+                    const QPoint d = orientation.ToDrawing(pt);
+                    poly << QPoint(d.x(), -d.y());
+                }
+                if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+                    continue;
+                p.drawPolyline(poly);
+            }
+        }
+        p.restore();
+    }
+    if (personBoxes && focusBox && focusBox->visible)
+        personBoxes->DrawFocusFrame(*focusBox, p);
     return true;
 }
 
@@ -149,6 +196,7 @@ int CRtTreeGroup::HitTest(CRtHitInfo &hit, QPoint pt)
     hit.position = -1;
     if (!mainTree || !mainTree->HasShownBox())
         return 0;
+    pt = orientation.ToLayout(pt);   // the point comes in the drawing frame
     for (const CRtNode *n : VisibleBoxes()) {
         if (!RtHitInsideBox(n->rect, pt, hit.boxTolerance))
             continue;

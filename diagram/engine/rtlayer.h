@@ -10,13 +10,19 @@
 // with y growing downward (the layout point (x, y) is drawn at (x, -y)).
 // Angles are tenths of a degree clockwise from straight up.
 
+#include <QBrush>
+#include <QPen>
 #include <QPoint>
 #include <QRect>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
 
+class QDataStream;
 class QPainter;
+class CRtLayerList;
 struct CRtHitInfo;
 struct RtRect;
 
@@ -25,11 +31,19 @@ enum RtLayerKind : int {
     kLayerGroup = 6, kLayerPie = 7, kLayerRoundRect = 8, kLayerArrow = 9, kLayerPolygon = 10, kLayerTextPie = 11
 };
 
+// Hit codes of items: 4 body, 5 line segment, 6 closing segment, 7 resize
+// handle, 8 vertex, 13 rotation handle, 14 and 15 adjustment handles.
+enum RtLayerHit : int {
+    kLayerHitBody = 4, kLayerHitSegment = 5, kLayerHitClosing = 6, kLayerHitHandle = 7, kLayerHitVertex = 8,
+    kLayerHitRotate = 13, kLayerHitAdjust1 = 14, kLayerHitAdjust2 = 15
+};
+
 class CRtLayer
 {
 public:
     explicit CRtLayer(int kind) : m_kind(kind) {}
-    virtual ~CRtLayer() = default;
+    // Unselects first, so the owner's chain never holds a freed layer.
+    virtual ~CRtLayer();
     CRtLayer(const CRtLayer &) = delete;
     CRtLayer &operator=(const CRtLayer &) = delete;
 
@@ -43,6 +57,57 @@ public:
     // The item's rectangle in its own unrotated frame (y up).
     virtual RtRect GetRect() const = 0;
     virtual void Move(int dx, int dy) = 0;
+    // Scales the item about the anchor (anchorHandle: the opposite handle,
+    // -1 for the centre); nothing in the base.
+    virtual void Scale(QPoint anchor, double fx, double fy, int anchorHandle)
+    {
+        (void)anchor, (void)fx, (void)fy, (void)anchorHandle;
+    }
+
+    // Rotation by a change in tenths, kept in 0-3599; with snap, to the
+    // nearest multiple of 45 degrees.
+    void Rotate(int change, bool snap);
+    // Resizes by dragging handle h (0-7) of the rectangle the drag started
+    // with to `point`: about the centre or the opposite handle; keep-aspect
+    // scales both ways alike (corners by the larger factor, signs kept).
+    void ResizeByHandle(const RtRect &start, QPoint point, int handle, bool fromCentre, bool keepAspect);
+    // The factors ResizeByHandle passes to Scale, and the anchor it uses.
+    static void ResizeFactors(const RtRect &start, QPoint point, int handle, bool fromCentre, bool keepAspect,
+                              double *fx, double *fy, QPoint *anchor);
+
+    // Selection: a selected layer other than the tree group stands at the
+    // head of its list's chain of selected layers.
+    void SetSelected(bool on);
+    bool IsSelected() const { return selected; }
+
+    // The eight resize handles (rotated) and the rotation handle, drawn in
+    // device pixels when the item is selected; `screenDpi` sets their size.
+    void DrawSelectionHandles(QPainter &painter, int screenDpi = 96) const;
+    // Code 7 (handle; position and rotatedPosition set) or 13 (rotation
+    // handle) for a selected item within the hit record's line tolerance of
+    // a handle, else 0. The rotation handle stands the record's rotation
+    // handle offset above the top-middle handle.
+    int HitHandles(CRtHitInfo &hit, QPoint point) const;
+
+    // The base part of the item's file record: rotation (32 bits), lock
+    // aspect ratio and lock position (a byte each), little-endian. Reading
+    // follows the file's version (rotation and lock aspect from 7, lock
+    // position from 17) and throws -1 on a short read.
+    void WriteBaseRecord(QDataStream &out) const;
+    void ReadBaseRecord(QDataStream &in, int version);
+    // The clipboard form: rotation and lock aspect ratio as two 32-bit values.
+    void WriteBaseMemory(QByteArray &out) const;
+    // Reads at `pos` and advances it; false when too short.
+    bool ReadBaseMemory(const QByteArray &in, int &pos);
+
+    // An outline pen: style 0 solid, 1 dotted, 2 none; `width` in quarter
+    // points at `quality` units per inch; `display` for the screen (thin
+    // cosmetic pens), else print and export (at least a quarter point, own
+    // dash pattern).
+    static QPen LinePen(QColor colour, int width, int style, int quality, bool display);
+    static QBrush FillBrush(QColor colour, bool filled) { return filled ? QBrush(colour) : QBrush(Qt::NoBrush); }
+    // Handle h of a rectangle: 0 top middle, then clockwise to 7 top left.
+    static QPoint HandlePoint(const RtRect &r, int h);
 
     // The centre of GetRect (integer halves, as the file records keep them).
     QPoint GetCentre() const;
@@ -56,6 +121,7 @@ public:
     int rotation = 0;   // 0 to 3599
     bool lockAspect = false;
     bool lockPosition = false;
+    CRtLayerList *owner = nullptr;   // the list that holds it; not owned
 
 private:
     int m_kind;
@@ -73,6 +139,13 @@ public:
     int HitTest(CRtHitInfo &hit, QPoint point, CRtLayer **layer = nullptr) const;
     int Count() const { return int(m_layers.size()); }
     CRtLayer *At(int i) const { return m_layers[size_t(i)].get(); }
+
+    // Selected layers, the most recently selected first; not owned.
+    std::vector<CRtLayer *> selectedChain;
+    // Asked for when a selection is set (the window refreshes its panes).
+    std::function<void()> requestRefresh;
+
+    ~CRtLayerList();
 
 private:
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, bottom to top

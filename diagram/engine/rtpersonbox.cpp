@@ -1,6 +1,7 @@
 #include "diagram/engine/rtpersonbox.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtpicture.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -9,6 +10,7 @@
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/mediaobject.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -187,10 +189,28 @@ int RtHandleHalfSize(int screenDpi)
     return std::max(size, 6) / 2;
 }
 
+RtRect RtDrawingRect(const CRtNode &box)
+{
+    return box.tree && box.tree->group ? box.tree->group->orientation.ToDrawing(box.rect) : box.rect;
+}
+
 QRect RtPainterRect(const CRtNode &box)
 {
-    return QRect(box.rect.left, -box.rect.top, box.rect.Width(), box.rect.Height());
+    const RtRect d = RtDrawingRect(box);
+    return QRect(d.left, -d.top, d.Width(), d.Height());
 }
+
+namespace {
+
+// Icons hang below a top-aligned box; bottom-up diagrams turn that over, so
+// that they stay clear of the lines to the parents.
+bool PersonBoxIconsBelow(const CRtNode &box, const CRtBoxFeatures &f)
+{
+    const bool bottomUp = box.tree && box.tree->group && box.tree->group->orientation.orientation == 3;
+    return f.topAligned != bottomUp;
+}
+
+} // namespace
 
 CRtPersonBoxes::CRtPersonBoxes(CTextTemplate *scheme, int logicalDpi) : m_scheme(scheme), m_dpi(logicalDpi)
 {
@@ -291,54 +311,91 @@ std::vector<RtBoxTextPara> CRtPersonBoxes::BoxText(const CRtNode &box) const
             gap = 0;
             break;
         }
-        default: break;   // pictures and event lists are not drawn here
+        case kLinePicture: {
+            RtBoxTextPara marker;
+            marker.picture = true;
+            marker.font = font;
+            marker.gapBefore = gap;
+            gap = 0;
+            out.push_back(marker);
+            break;
+        }
+        default: break;   // event lists are not drawn here
         }
     }
     return out;
 }
 
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                                 const QColor *colour) const
+                                 const QColor *colour, RtTextWrap *wrap) const
 {
     int y = area.top();
     int widest = 0;
     const int maxWidth = std::max(1, area.width());
+    bool pictureDone = !wrap || wrap->room <= 0;
+    auto placePicture = [&] {
+        wrap->pictureTop = y - area.top();
+        y += wrap->room;
+        pictureDone = true;
+    };
     for (const RtBoxTextPara &p : paras) {
         y += p.gapBefore;
+        if (p.picture) {
+            if (!pictureDone)
+                placePicture();
+            continue;
+        }
         const QFont font = p.font ? p.font->font : QFont();
         QTextLayout layout(p.text, font);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(opt);
         layout.beginLayout();
-        std::vector<QTextLine> placed;
+        struct Placed
+        {
+            QTextLine line;
+            int x, width;   // the line's room within the area
+        };
+        std::vector<Placed> placed;
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(maxWidth);
+            // Lines that start beside a side picture are shortened by it.
+            int x = 0, width = maxWidth;
+            if (wrap && wrap->side && y - area.top() < wrap->height) {
+                width = std::max(1, maxWidth - wrap->width);
+                x = wrap->side == 1 ? wrap->width : 0;
+            }
+            l.setLineWidth(width);
             l.setPosition(QPointF(0, y - area.top()));
             y += int(std::ceil(l.height()));
-            widest = std::max(widest, int(std::ceil(l.naturalTextWidth())));
-            placed.push_back(l);
+            const int natural = int(std::ceil(l.naturalTextWidth()));
+            widest = std::max(widest, natural + (x != 0 || width != maxWidth ? wrap->width : 0));
+            placed.push_back(Placed{l, x, width});
         }
         layout.endLayout();
         if (painter) {
             painter->setFont(font);
             painter->setPen(colour ? *colour : p.font ? ColorRefToQColor(p.font->colour) : QColor(Qt::black));
-            for (const QTextLine &l : placed) {
-                const int w = int(std::ceil(l.naturalTextWidth()));
-                int x = area.left();
+            for (const Placed &pl : placed) {
+                const int w = int(std::ceil(pl.line.naturalTextWidth()));
+                int x = area.left() + pl.x;
                 if (p.align == 1)
-                    x += (area.width() - w) / 2;
+                    x += (pl.width - w) / 2;
                 else if (p.align == 2)
-                    x += area.width() - w;
-                l.draw(painter, QPointF(x, area.top()));
+                    x += pl.width - w;
+                pl.line.draw(painter, QPointF(x, area.top()));
             }
         }
     }
+    // Without a marker the picture goes below the last line.
+    if (!pictureDone)
+        placePicture();
     return QSize(widest, y - area.top());
 }
 
 QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
 {
+    // Measuring keeps the box's picture up to date (chosen, sized, loaded).
+    CRtNode &node = const_cast<CRtNode &>(box);
     CRtBoxFeatures f;
     RtResolveFeatures(box, o, f, screenTarget);
     const int ix = f.features.enabled[kFeatShape] ? f.features.indentX : 0;
@@ -346,16 +403,254 @@ QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
     const int ml = o.Dim(kDimTextMarginL), mr = o.Dim(kDimTextMarginR);
     const int mt = o.Dim(kDimTextMarginT), mb = o.Dim(kDimTextMarginB);
     const int maxBox = o.Dim(kDimMaxBoxWidth) > 0 ? o.Dim(kDimMaxBoxWidth) : INT_MAX / 4;
-    const int maxText = std::max(1, maxBox - 2 * ix - ml - mr);
+    const int maxText = std::max(1, maxBox - 2 * ix);           // text with its margins
+    const int maxContent = std::max(1, maxText - ml - mr);
+    const int layoutKind = o.pictureLayout;
     const std::vector<RtBoxTextPara> paras = BoxText(box);
-    QSize text;
-    if (paras.empty())
-        text = QSize(o.Dim(kDimStdBoxWidth) - 2 * ix - ml - mr, o.Dim(kDimStdBoxHeight) - 2 * iy - mt - mb);
-    else
-        text = LayoutText(paras, QRect(0, 0, maxText, INT_MAX / 4), nullptr);
-    const int w = std::max({std::min(text.width(), maxText) + ml + mr + 2 * ix, o.Dim(kDimMinBoxWidth), 1});
-    const int h = std::max({text.height() + mt + mb + 2 * iy, o.Dim(kDimMinBoxHeight), 1});
+    bool anyText = false;
+    for (const RtBoxTextPara &p : paras)
+        anyText = anyText || !p.picture;
+    int width = 0, height = 0;
+    if (!anyText) {
+        width = o.Dim(kDimStdBoxWidth) - 2 * ix;
+        height = o.Dim(kDimStdBoxHeight) - 2 * iy;
+    } else {
+        const QSize text = LayoutText(paras, QRect(0, 0, maxContent, INT_MAX / 4), nullptr);
+        width = std::min(text.width(), maxContent) + ml + mr;
+        height = text.height() + mt + mb;
+    }
+    if (layoutKind != 2)
+        height = std::max(height, o.Dim(kDimMinBoxHeight) - 2 * iy);
+    bool show = false;
+    switch (f.category) {
+    case 1: show = o.pictureAncestors != 0; break;
+    case 2: show = o.pictureDescendants != 0; break;
+    case 3: show = o.pictureSpouses != 0; break;
+    case 4: show = o.pictureDuplicates != 0; break;
+    case 5: show = o.pictureProxies != 0; break;
+    default: break;
+    }
+    SizePicture(node, o, width, height, show, f.record ? RtBoxSex(f.record) : 2);
+    if (!o.dimsExcPics)
+        width = std::min(width, maxText);
+    const CRtPic *pic = node.picture.get();
+    if (pic && o.picWrap && layoutKind != 2 && anyText && pic->TotalHeight(o) < height) {
+        // Text shorter beside the picture, full width below it.
+        RtTextWrap wrap;
+        wrap.side = layoutKind == 0 ? 1 : 2;
+        wrap.width = pic->TotalWidth(o);
+        wrap.height = std::max(0, pic->TotalHeight(o) - mt);
+        const int area = maxContent + (o.dimsExcPics ? wrap.width : 0);
+        const QSize text = LayoutText(paras, QRect(0, 0, area, INT_MAX / 4), nullptr, nullptr, &wrap);
+        width = std::max(std::min(text.width(), area), wrap.width) + ml + mr;
+        if (!o.dimsExcPics)
+            width = std::min(width, maxText);
+        height = text.height() + mt + mb;
+    }
+    const int w = std::max({width + 2 * ix, o.Dim(kDimMinBoxWidth), 1});
+    int h = std::max({height + 2 * iy, o.Dim(kDimMinBoxHeight), 1});
+    if (pic) {
+        // The picture stands inside the indents, like the text.
+        const int picture = pic->TotalHeight(o) + 2 * iy;
+        h = std::max(h, picture);
+        const int sliver = o.Dim(kDimPicMinSliver);
+        if (o.pictureMarginsMidOnly && layoutKind != 2 && h > picture && h - picture < sliver)
+            h = picture + sliver;
+    }
     return QSize(w, h);
+}
+
+QSvgRenderer *CRtPersonBoxes::Silhouette(bool male) const
+{
+    if (!m_silhouettesTried) {
+        m_silhouettesTried = true;
+        const QString folder = DiagramIconsFolder();
+        const char *names[2] = {"Male.svg", "Female.svg"};
+        for (int k = 0; k < 2; ++k) {
+            const QString path = folder + QStringLiteral("/Silhouettes/") + QLatin1String(names[k]);
+            if (folder.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            auto svg = std::make_shared<QSvgRenderer>(path);
+            if (svg->isValid())
+                m_silhouettes[k] = svg;
+        }
+    }
+    return m_silhouettes[male ? 0 : 1].get();
+}
+
+QSize CRtPersonBoxes::SilhouetteSize(bool male) const
+{
+    QSvgRenderer *svg = Silhouette(male);
+    return svg ? svg->defaultSize() : QSize(0, 0);
+}
+
+void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, int &height, bool show,
+                                 int sex) const
+{
+    int index = 0;
+    bool silhouette = false;
+    if (box.settings && box.settings->ownPicture) {
+        index = box.settings->picturePreference;
+        silhouette = box.settings->silhouetteIfNone;
+    } else if (show) {
+        index = o.pictureIndex;
+        silhouette = o.pictureSilhouette;
+    }
+    if (sex != 0 && sex != 1)
+        silhouette = false;   // unknown sex never gets a silhouette
+    Rect frame;
+    CMediaObject *media =
+        index > 0 ? RtFindPictureLink(box.GetRecord(), index - 1, o.pictureIncludeOle != 0, &frame) : nullptr;
+    if (!media && !silhouette) {
+        box.picture.reset();
+        return;
+    }
+    if (!box.picture)
+        box.picture = std::make_unique<CRtPic>();
+    CRtPic &pic = *box.picture;
+    if (pic.media != media || !(pic.frame == frame))
+        pic.SetMedia(media, frame);
+    const bool margins = RtPictureMarginsApply(o);
+    const int tb = margins ? RtPictureMargin(o, 0) + RtPictureMargin(o, 2) : 0;
+    int target = o.Dim(kDimMaxPicHeight) + tb;
+    if (o.useBoxHeight)
+        target = std::min(target, height);
+    target -= tb;
+    pic.targetHeight = target;
+    QSize size;
+    if (media) {
+        if (pic.state != kPicLoaded || media->NeedsReload())
+            pic.UpdateLoadState();
+        if (pic.state == kPicLoaded)
+            size = RtScalePictureSize(o, media, pic.pixels, &frame, target);
+        else if (frame.IsEmpty())
+            size = QSize(std::max(0, target), std::max(0, target));
+        else
+            size = RtScalePictureSize(o, nullptr, QSize(frame.right, frame.bottom), &frame, target);
+    } else {
+        pic.silhouette = sex == 1 ? 2 : 1;
+        const QSize s = SilhouetteSize(sex == 0);
+        if (target > 0 && !s.isEmpty())
+            size = QSize(std::max(1, RtMulDiv(s.width(), target, s.height())), target);
+    }
+    if (size.isEmpty()) {
+        box.picture.reset();
+        return;
+    }
+    if (!pic.freeSize && pic.height > 0) {
+        pic.width = RtMulDiv(pic.height, size.width(), size.height());
+    } else {
+        pic.width = size.width();
+        pic.height = size.height();
+    }
+    if (o.pictureLayout == 2) {
+        width = std::max(width, pic.width + RtPictureMargin(o, 1) + RtPictureMargin(o, 3));
+        height += pic.TotalHeight(o);
+    } else {
+        width += pic.TotalWidth(o);
+        height = std::max(height, pic.TotalHeight(o));
+    }
+}
+
+const QImage &CRtPersonBoxes::DeviceCopy(const QImage &image, QSize size) const
+{
+    const auto key = std::make_pair(image.cacheKey(), std::make_pair(size.width(), size.height()));
+    auto it = m_deviceCopies.find(key);
+    if (it != m_deviceCopies.end())
+        return it->second;
+    if (m_deviceCopies.size() > 1024)
+        m_deviceCopies.clear();   // zoomed many times: start over
+    return m_deviceCopies.emplace(key, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        .first->second;
+}
+
+const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
+{
+    static const QImage none;
+    if (!pic.media || pic.height <= 0)
+        return none;
+    const QString key = pic.media->GetFilePath() + QStringLiteral("|%1,%2,%3,%4|%5")
+                                                       .arg(pic.frame.left)
+                                                       .arg(pic.frame.top)
+                                                       .arg(pic.frame.right)
+                                                       .arg(pic.frame.bottom)
+                                                       .arg(pic.height);
+    auto it = m_pictures.find(key);
+    if (it != m_pictures.end())
+        return it->second;
+    QImage copy;
+    pic.media->AddLoadRef();
+    if (const QImage *image = pic.media->GetImage(); image && !image->isNull()) {
+        QImage part = *image;
+        if (!pic.frame.IsEmpty()) {
+            const Rect r = CMediaObject::ClampRect(pic.frame, image->width(), image->height());
+            part = r.IsEmpty() ? QImage() : image->copy(r.ToQRect());
+        }
+        // Kept at its size in diagram units: sharp on screen and in print,
+        // small enough for many boxes.
+        if (!part.isNull())
+            copy = part.height() > pic.height
+                       ? part.scaled(std::max(1, RtMulDiv(part.width(), pic.height, part.height())), pic.height,
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       : part;
+    }
+    pic.media->ReleaseLoad();
+    return m_pictures.emplace(key, copy).first->second;
+}
+
+void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainter &p, const QRect &area,
+                                 int pictureTop) const
+{
+    const CRtPic *pic = box.picture.get();
+    if (!pic || pic->width <= 0 || pic->height <= 0)
+        return;
+    const QRect a = area.adjusted(RtPictureMargin(o, 1), RtPictureMargin(o, 0), -RtPictureMargin(o, 3),
+                                  -RtPictureMargin(o, 2));
+    const int top = o.pictureLayout == 2 ? pictureTop + RtPictureMargin(o, 0) : a.top();
+    int left = a.left();
+    if (o.pictureLayout == 1)
+        left = a.left() + a.width() - pic->width;
+    else if (o.pictureLayout == 2)
+        left = a.left() + (a.width() - pic->width) / 2;
+    const QRect r(left, top, pic->width, pic->height);
+    p.save();
+    if (pic->media && pic->state == kPicMissing) {
+        // A file that cannot be read: a white box with a cross.
+        p.setPen(QPen(Qt::black, 0));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+        p.drawLine(r.topLeft(), r.bottomRight() + QPoint(1, 1));
+        p.drawLine(QPoint(r.left(), r.bottom() + 1), QPoint(r.right() + 1, r.top()));
+    } else if (pic->media) {
+        const QImage &image = PictureImage(*pic);
+        if (!image.isNull()) {
+            QSizeF s = image.size();
+            s.scale(QSizeF(r.size()), Qt::KeepAspectRatio);
+            const QRectF target(QPointF(r.left() + (r.width() - s.width()) / 2, r.top()), s);
+            const QRectF device = p.transform().mapRect(target);
+            const QSize deviceSize = device.size().toSize();
+            if (p.transform().type() <= QTransform::TxScale && !deviceSize.isEmpty()
+                && deviceSize.height() < image.height()) {
+                // Shrunk once per zoom and copied, not scaled again for
+                // every box that shows the same picture.
+                p.save();
+                p.resetTransform();
+                p.drawImage(device.topLeft().toPoint(), DeviceCopy(image, deviceSize));
+                p.restore();
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(target, image);
+            }
+        }
+    } else if (QSvgRenderer *svg = Silhouette(pic->silhouette != 2)) {
+        svg->render(&p, QRectF(r));
+    }
+    if (o.picFrame && !(pic->media && pic->state == kPicMissing)) {
+        p.setPen(QPen(blackAndWhite ? QColor(Qt::black) : QColor(Qt::darkGray), 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+    p.restore();
 }
 
 void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMargins &extents)
@@ -365,7 +660,7 @@ void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMa
     if (f.category == 5)
         return;   // proxies show no icons
     const int room = DrawIcons(box, o, f, nullptr);
-    if (f.topAligned)
+    if (PersonBoxIconsBelow(box, f))
         extents.bottom += room;
     else
         extents.top += room;
@@ -408,9 +703,10 @@ QSize CRtPersonBoxes::IconSize(const Icon &icon, const CTO_AccentSet &set, const
 
 int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeatures &f, QPainter *p) const
 {
-    const RtRect &R = box.rect;
+    const RtRect R = RtDrawingRect(box);
+    const bool below = PersonBoxIconsBelow(box, f);
     int x = R.left;
-    int y = f.topAligned ? R.bottom : R.top;
+    int y = below ? R.bottom : R.top;
     int rowHeight = 0;
     bool first = true;
     const int gapX = o.Dim(kDimIconGapX), gapY = o.Dim(kDimIconGapY);
@@ -424,11 +720,11 @@ int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeat
         if (size.isEmpty())
             return;
         if (first) {
-            y = f.topAligned ? y - gapY : y + gapY;
+            y = below ? y - gapY : y + gapY;
             first = false;
         }
         if (x > R.left && x + gapX + size.width() > R.right) {
-            y = f.topAligned ? y - (rowHeight + gapY) : y + rowHeight + gapY;
+            y = below ? y - (rowHeight + gapY) : y + rowHeight + gapY;
             x = R.left;
             rowHeight = size.height();
         } else {
@@ -438,7 +734,7 @@ int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeat
         }
         if (p) {
             // Painter frame: the icon's top edge is the layout y of its top.
-            const int top = f.topAligned ? y : y + size.height();
+            const int top = below ? y : y + size.height();
             const QRectF target(x, -top, size.width(), size.height());
             if (icon.svg) {
                 QSizeF s = icon.svg->defaultSize();
@@ -477,12 +773,13 @@ int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeat
     }
     if (first)
         return 0;
-    return f.topAligned ? R.bottom - y + rowHeight : y - R.top + rowHeight;
+    return below ? R.bottom - y + rowHeight : y - R.top + rowHeight;
 }
 
 void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p, const QRect &clip) const
 {
-    const RtRect ext = box.GetExtentRect();
+    const RtRect ext = box.tree && box.tree->group ? box.tree->group->orientation.ToDrawing(box.GetExtentRect())
+                                                   : box.GetExtentRect();
     const QRect extent(ext.left, -ext.top, ext.right - ext.left, ext.top - ext.bottom);
     if (!clip.isEmpty() && !box.selected && !extent.intersects(clip))
         return;
@@ -522,14 +819,30 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(outline);
-    // Text (and later pictures) clipped to the shape; shape 5 clips to the frame.
+    // Text and picture clipped to the shape; shape 5 clips to the frame.
     if (!outline.isEmpty())
         p.setClipPath(outline, Qt::IntersectClip);
     else
         p.setClipRect(r, Qt::IntersectClip);
-    const QRect area = r.adjusted(a.indentX + o.Dim(kDimTextMarginL), a.indentY + o.Dim(kDimTextMarginT),
-                                  -a.indentX - o.Dim(kDimTextMarginR), -a.indentY - o.Dim(kDimTextMarginB));
+    const QRect inner = r.adjusted(a.indentX, a.indentY, -a.indentX, -a.indentY);
+    QRect area = inner.adjusted(o.Dim(kDimTextMarginL), o.Dim(kDimTextMarginT), -o.Dim(kDimTextMarginR),
+                                -o.Dim(kDimTextMarginB));
     std::vector<RtBoxTextPara> paras = BoxText(box);
+    const CRtPic *pic = box.picture.get();
+    RtTextWrap wrap;
+    if (pic) {
+        if (o.pictureLayout == 2) {
+            wrap.room = pic->TotalHeight(o);
+        } else if (o.picWrap) {
+            wrap.side = o.pictureLayout == 0 ? 1 : 2;
+            wrap.width = pic->TotalWidth(o);
+            wrap.height = std::max(0, pic->TotalHeight(o) - o.Dim(kDimTextMarginT));
+        } else if (o.pictureLayout == 0) {
+            area.setLeft(area.left() + pic->TotalWidth(o));
+        } else {
+            area.setRight(area.right() - pic->TotalWidth(o));
+        }
+    }
     const QColor *textColour = nullptr;
     QColor featureText;
     if (blackAndWhite) {
@@ -539,7 +852,9 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         featureText = QColor::fromRgb(a.textColour);
         textColour = &featureText;
     }
-    LayoutText(paras, area, &p, textColour);
+    LayoutText(paras, area, &p, textColour, &wrap);
+    if (pic)
+        DrawPicture(box, o, p, inner, area.top() + wrap.pictureTop);
     p.setClipping(false);
     p.setPen(blackAndWhite && f.pen.style() != Qt::NoPen ? QPen(Qt::black, f.pen.widthF()) : f.pen);
     p.setBrush(Qt::NoBrush);

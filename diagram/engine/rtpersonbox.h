@@ -13,6 +13,7 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/options/boxfeatures.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -22,6 +23,8 @@
 
 class CDataNode;
 class CRtNode;
+struct CRtPic;
+struct RtRect;
 class CTextFont;
 class CTextTemplate;
 class CTreeOpts;
@@ -29,7 +32,6 @@ class QPainter;
 class QPainterPath;
 class QColor;
 class QSvgRenderer;
-class QImage;
 
 // One paragraph of a box's text.
 struct RtBoxTextPara
@@ -39,6 +41,20 @@ struct RtBoxTextPara
     int align = 0;                     // 0 left, 1 centred, 2 right, 3 justified
     int gapBefore = 0;                 // diagram units of a GAP line before it
     bool continues = false;            // continues the paragraph before it
+    bool picture = false;              // the scheme's picture marker: the picture stands here (layout 2)
+};
+
+// Room the text leaves for a box picture while it is laid out (area
+// coordinates, from the area's top): lines beside a side picture are
+// shortened by `width` on `side` (1 left, 2 right) while they start above
+// `height`; a picture within the text (layout 2) takes `room` at its marker,
+// or below the last line, and `pictureTop` receives where that room begins.
+struct RtTextWrap
+{
+    int side = 0;
+    int width = 0, height = 0;
+    int room = 0;
+    int pictureTop = 0;
 };
 
 // The category of a box (text-scheme entries, pictures, box-type rules):
@@ -86,7 +102,15 @@ public:
     // the area's width; with a painter it is drawn. Returns the size used
     // (widest line, total height). A colour overrides the fonts' colours.
     QSize LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
-                     const QColor *colour = nullptr) const;
+                     const QColor *colour = nullptr, RtTextWrap *wrap = nullptr) const;
+
+    // Chooses the box's picture (the n-th picture link of its record, or a
+    // silhouette) for the category's picture switch, sizes it and adds it
+    // to the text size (drawing frame, text margins included); the box's
+    // picture is made, changed or dropped.
+    void SizePicture(CRtNode &box, const CTreeOpts &options, int &width, int &height, bool show, int sex) const;
+    // Pixel size of the male or female silhouette (0 x 0 without one).
+    QSize SilhouetteSize(bool male) const;
 
     QSize MeasureBox(const CRtNode &box, const CTreeOpts &options) override;
     // Room for the icons below (or above) the box.
@@ -125,14 +149,27 @@ private:
     const Icon &LoadIcon(const CTO_AccentSet &set) const;
     QSize IconSize(const Icon &icon, const CTO_AccentSet &set, const CTreeOpts &options) const;
     void DrawHandles(const CRtNode &box, QPainter &painter) const;
+    void DrawPicture(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &area,
+                     int pictureTop) const;
+    QSvgRenderer *Silhouette(bool male) const;
+    // A copy of the picture's part at its drawn size in diagram units.
+    const QImage &PictureImage(const CRtPic &pic) const;
+    // That copy at a size in device pixels (kept per size).
+    const QImage &DeviceCopy(const QImage &image, QSize size) const;
 
     CTextTemplate *m_scheme;   // not owned
     int m_dpi;
     mutable std::map<QString, Icon> m_icons;   // by full path
+    mutable std::map<QString, QImage> m_pictures;   // scaled copies by file, frame and height
+    mutable std::map<std::pair<qint64, std::pair<int, int>>, QImage> m_deviceCopies;
+    mutable std::shared_ptr<QSvgRenderer> m_silhouettes[2];   // male, female; loaded on first use
+    mutable bool m_silhouettesTried = false;
 };
 
 // Half the size of a selection handle in device pixels (3 at 96 pixels per inch).
 int RtHandleHalfSize(int screenDpi = 96);
 
-// The layout rectangle of a box in the painter frame (y down).
+// The box in the drawing frame (turned by its group's orientation; y up).
+RtRect RtDrawingRect(const CRtNode &box);
+// The box in the painter frame (the drawing frame with y down).
 QRect RtPainterRect(const CRtNode &box);

@@ -14,8 +14,10 @@
 // it runs on the user-interface thread.
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpicture.h"
 #include "diagram/options/treeopts.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QtGlobal>
 
@@ -47,12 +49,31 @@ struct RtRect
     }
 };
 
+// A tree group's orientation: 0 top-down, 1 left-right, 2 right-left,
+// 3 bottom-up, and an origin.
+struct CRtOrientation
+{
+    int orientation = 0;
+    int originX = 0, originY = 0;
+
+    // Between the layout frame (top-down, y up) and the drawing frame, where
+    // text and pictures stand upright. Rectangles keep their roles (left is
+    // left, top is top) after the turn.
+    QPoint ToDrawing(QPoint p) const;
+    QPoint ToLayout(QPoint p) const;
+    RtRect ToDrawing(const RtRect &r) const;
+    RtRect ToLayout(const RtRect &r) const;
+    // Orientations 1 and 2 run the generations across: a box's drawn width
+    // is its layout height.
+    bool Turned() const { return orientation == 1 || orientation == 2; }
+};
+
 // Box kinds.
 enum RtBoxKind : int { kBoxPlain = 0, kBoxAncestor = 1, kBoxSpouse = 2, kBoxFamily = 3 };
 // Expansion states.
 enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
-enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxHiddenBox = 0x20 };
+enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxFixedSize = 0x8, kBoxHiddenBox = 0x20 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
     kSetOwnOffset = 0x01, kSetHoldsPositions = 0x02, kSetUserOrder = 0x04, kSetKeepNear = 0x08,
@@ -94,7 +115,10 @@ public:
 
     // Generation counted in the whole diagram (the tree's base added).
     int AbsGeneration() const;
-    void Measure();
+    // Size and extents from the box measurer. A box flagged kBoxFixedSize,
+    // or any box already measured while "Fixed Layout" is set (unless
+    // forced), keeps its size; its picture is still brought up to date.
+    void Measure(bool force = false);
     void ChangeFlags(quint32 bits, bool set) { flags = set ? (flags | bits) : (flags & ~bits); }
     // The same, only for a box whose record is in the map (a box without a
     // record is left alone).
@@ -117,6 +141,7 @@ public:
     int width = 0, height = 0;   // measured frame size
     bool selected = false;
     std::unique_ptr<CRtBoxSettings> settings;   // owned; null without settings
+    std::unique_ptr<CRtPic> picture;            // owned; null without a picture or silhouette
 };
 
 // The parents of a child box (or of a tree's root row).
@@ -355,6 +380,15 @@ struct CRtLine
     const CRtNode *to2 = nullptr;    // the other partner, when the line ends on a couple line
 };
 
+// A relationship route the window highlights: the boxes on it carry its id.
+struct CRtRoute
+{
+    int id = 0;
+    QRgb colour = 0xff00c000;
+    int width = 8;   // quarter points
+    int kind = 0;    // 1: drawn with the window's dotted line rule
+};
+
 // Host services of the diagram window that the engine asks for.
 class CRtDiagramHost
 {
@@ -409,11 +443,22 @@ public:
     // The group's place follows from its layout; moving it is a relayout.
     void Move(int, int) override {}
     // Every box of every tree measured again (after the scheme or the box
-    // sizes changed); the caller lays out again.
-    void MeasureAllBoxes();
+    // sizes changed); the caller lays out again. `force` resizes boxes
+    // under "Fixed Layout" too.
+    void MeasureAllBoxes(bool force = false);
 
     CRtPersonBoxes *personBoxes = nullptr;   // the window's; not owned, may be null
+    // Set from the options' "Orientation" when the group is made; layout runs
+    // top-down and drawing, hit testing and the group's rectangle turn
+    // through it.
+    CRtOrientation orientation;
     const CRtNode *focusBox = nullptr;       // drawn with the focus frame; not owned, may be null
+    // The window's routes, highlighted over the connectors whose boxes all
+    // carry the route (a child line needs the child and one parent); not
+    // owned, may be null.
+    const std::vector<CRtRoute> *routes = nullptr;
+    // The connectors of one route, as CollectLines gives them.
+    std::vector<CRtLine> RouteLines(int routeId) const;
 
     std::unique_ptr<CRtTree> mainTree;
     int kind = kKindBoth;

@@ -5,6 +5,8 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rttree.h"
 
 #include <QPageSize>
 #include <QScrollBar>
@@ -159,11 +161,17 @@ RtRect CRelTreeView::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom
         }
     }
     if (any && m_opts.showExpansionButtons && !ignoreButtonRoom) {
+        // Room below the youngest and above the oldest generation, on the
+        // sides the orientation turns them to.
         const int d = qMax(m_opts.Dim(kDimAlignedButton), m_opts.Dim(kDimUnalignedButton));
-        if (m_opts.contents != kKindAncestors)
-            e.bottom -= d;
-        if (m_opts.contents != kKindDescendants)
-            e.top += d;
+        const int below = m_opts.contents != kKindAncestors ? d : 0;
+        const int above = m_opts.contents != kKindDescendants ? d : 0;
+        switch (m_mainTree ? m_mainTree->orientation.orientation : 0) {
+        case 1: e.right += below; e.left -= above; break;
+        case 2: e.left -= below; e.right += above; break;
+        case 3: e.top += below; e.bottom -= above; break;
+        default: e.bottom -= below; e.top += above; break;
+        }
     }
     return e;
 }
@@ -449,7 +457,10 @@ void CRelTreeView::CentreOnRoot(bool exact)
         ScrollPointTo(midX, midY, c.width() / 2, c.height() / 2, true);
         return;
     }
-    // The root point: the middle of a root couple's gap, else the root box's centre.
+    // The root point: the middle of a root couple's gap, else the root box's
+    // centre (drawing frame).
+    const int o = m_mainTree->orientation.orientation;
+    const bool turned = m_mainTree->orientation.Turned();
     int rx = 0, ry = 0;
     std::vector<const CRtNode *> roots;
     for (const CRtNode *b : m_mainTree->VisibleBoxes())
@@ -458,13 +469,23 @@ void CRelTreeView::CentreOnRoot(bool exact)
     if (roots.empty() && m_mainTree->mainTree && m_mainTree->mainTree->rootBox)
         roots.push_back(m_mainTree->mainTree->rootBox);
     if (roots.size() >= 2) {
-        const CRtNode *a = roots[0]->rect.left < roots[1]->rect.left ? roots[0] : roots[1];
-        const CRtNode *b = a == roots[0] ? roots[1] : roots[0];
-        rx = (a->rect.right + b->rect.left) / 2;
-        ry = (a->rect.top + a->rect.bottom) / 2;
+        const RtRect r0 = RtDrawingRect(*roots[0]), r1 = RtDrawingRect(*roots[1]);
+        if (turned) {
+            // The couple stands one above the other.
+            const RtRect &a = r0.top > r1.top ? r0 : r1;
+            const RtRect &b = r0.top > r1.top ? r1 : r0;
+            rx = a.CentreX();
+            ry = (a.bottom + b.top) / 2;
+        } else {
+            const RtRect &a = r0.left < r1.left ? r0 : r1;
+            const RtRect &b = r0.left < r1.left ? r1 : r0;
+            rx = (a.right + b.left) / 2;
+            ry = (a.top + a.bottom) / 2;
+        }
     } else if (roots.size() == 1) {
-        rx = roots[0]->rect.CentreX();
-        ry = (roots[0]->rect.top + roots[0]->rect.bottom) / 2;
+        const RtRect r = RtDrawingRect(*roots[0]);
+        rx = r.CentreX();
+        ry = (r.top + r.bottom) / 2;
     }
     // Devices sizes of the extent; the client's half width in logical units.
     const QPointF eTopLeft = LogicalToClient(QPointF(e.left, e.top));
@@ -474,12 +495,16 @@ void CRelTreeView::CentreOnRoot(bool exact)
     const QPointF logTopLeft = ClientToLogical(QPointF(0, 0));
     const QPointF logBottomRight = ClientToLogical(QPointF(c.width(), c.height()));
     const double halfLogW = (logBottomRight.x() - logTopLeft.x()) / 2;
+    const double halfLogH = (logTopLeft.y() - logBottomRight.y()) / 2;
 
-    // Within the generation (x for the top-down layouts the engine draws).
     int lx = midX, cx = c.width() / 2;
+    int ly = midY, cy = c.height() / 2;
+    // Within the generation: across for top-down and bottom-up diagrams,
+    // up and down for the turned ones.
     if (exact) {
         lx = rx;
-    } else if (devW > c.width()) {
+        ly = ry;
+    } else if (!turned && devW > c.width()) {
         if (rx - e.left < halfLogW) {
             lx = e.left;
             cx = 0;
@@ -487,22 +512,43 @@ void CRelTreeView::CentreOnRoot(bool exact)
             lx = e.right;
             cx = c.width();
         }
-    }
-    // Along the generations, by the diagram kind.
-    int ly = midY, cy = c.height() / 2;
-    const int o = m_opts.orientation;
-    const int kind = m_opts.contents;
-    const bool fits = devH < c.height();
-    if (kind == kKindBoth || kind == kKindAllRelatives) {
-        ly = ry;
-    } else if ((kind == kKindAncestors && (o == 3 || o == 2)) || (kind == kKindDescendants && (o == 0 || o == 1))) {
-        if (!fits) {
+    } else if (turned && devH > c.height()) {
+        if (e.top - ry < halfLogH) {
             ly = e.top;
             cy = 0;
+        } else if (ry - e.bottom < halfLogH) {
+            ly = e.bottom;
+            cy = c.height();
         }
+    }
+    // Along the generations, by the diagram kind: the root's end of the
+    // diagram when it does not fit.
+    const int kind = m_opts.contents;
+    const bool fits = turned ? devW < c.width() : devH < c.height();
+    const bool rootFirst = (kind == kKindAncestors && (o == 3 || o == 2)) || (kind == kKindDescendants && (o == 0 || o == 1));
+    int along = turned ? rx : ry;
+    int client = turned ? c.width() / 2 : c.height() / 2;
+    if (kind == kKindBoth || kind == kKindAllRelatives) {
+        along = turned ? rx : ry;
     } else if (!fits) {
-        ly = e.bottom;
-        cy = c.height();
+        // The root's end: the top (left when turned) when the other
+        // generations run away from it downward (rightward).
+        if (turned) {
+            along = rootFirst ? e.left : e.right;
+            client = rootFirst ? 0 : c.width();
+        } else {
+            along = rootFirst ? e.top : e.bottom;
+            client = rootFirst ? 0 : c.height();
+        }
+    } else {
+        along = turned ? midX : midY;
+    }
+    if (turned) {
+        lx = along;
+        cx = client;
+    } else {
+        ly = along;
+        cy = client;
     }
     ScrollPointTo(lx, ly, cx, cy, true);
 }

@@ -37,6 +37,18 @@ enum RelTreeColourIndex : int {
     kColBoundary = 9, kColSelection = 10, kColOneColour = 11
 };
 
+// The painter-frame turn of a diagram's orientation: what the layout frame
+// draws at (x, -y) goes to the drawing frame's place for that point.
+QTransform RelTreeLayoutTurn(int orientation)
+{
+    switch (orientation) {
+    case 1: return QTransform(0, 1, 1, 0, 0, 0);
+    case 2: return QTransform(0, 1, -1, 0, 0, 0);
+    case 3: return QTransform(1, 0, 0, -1, 0, 0);
+    default: return QTransform();
+    }
+}
+
 // y-up logical rectangle to the painter frame.
 QRectF RelTreeToPainter(double left, double top, double right, double bottom)
 {
@@ -130,7 +142,7 @@ void CRelTreeView::DrawSelection(QPainter &painter)
     // multiple selection are outlined.
     for (const CRtNode *box : m_selBoxes)
         if (box->visible && !(m_boxes && box == m_selBoxes.front()))
-            painter.drawRect(PainterRect(box->rect));
+            painter.drawRect(RtPainterRect(*box));
     painter.restore();
 }
 
@@ -209,7 +221,7 @@ void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool scr
     }
 }
 
-void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &area, bool fill, bool lines,
+void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnArea, bool fill, bool lines,
                                          bool changesOnly)
 {
     Q_UNUSED(changesOnly);   // every row of the engine is one generation
@@ -228,6 +240,9 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &area, b
     }
     if (rows.empty())
         return;
+    // Bands are rows of the layout frame: drawn through the group's turn.
+    const QTransform turn = RelTreeLayoutTurn(m_mainTree->orientation.orientation);
+    const QRect area = turn.inverted().mapRect(drawnArea);
     // Colour parity anchored at the root's row: n rows from it to the last.
     int n = 0;
     bool counting = false;
@@ -278,6 +293,7 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &area, b
         }
     }
     painter.save();
+    painter.setWorldTransform(turn, true);
     QPen pen(RelTreeColour(m_opts, kColBoundary));
     pen.setCosmetic(true);
     pen.setWidth(0);
@@ -295,35 +311,44 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &area, b
     painter.restore();
 }
 
-void CRelTreeView::FillSplitBackground(QPainter &painter, const QRect &area, bool screen)
+void CRelTreeView::FillSplitBackground(QPainter &painter, const QRect &drawnArea, bool screen)
 {
     const CRtBand *root = m_mainTree ? m_mainTree->Band(0) : nullptr;
     const int split = root ? root->top - root->alignedExtent / 2 : 0;
     const double y = -double(split);
-    QColor anc = RelTreeColour(m_opts, kColAncBackground);
-    QColor desc = RelTreeColour(m_opts, kColDescBackground);
-    if (m_opts.orientation == 2 || m_opts.orientation == 3)
-        std::swap(anc, desc);
+    // The split runs across the layout frame: drawn through the group's turn,
+    // so the ancestors' colour stays on the ancestors' side.
+    const int orientation = m_mainTree ? m_mainTree->orientation.orientation : 0;
+    const QTransform turn = RelTreeLayoutTurn(orientation);
+    const QRect area = turn.inverted().mapRect(drawnArea);
+    const QColor anc = RelTreeColour(m_opts, kColAncBackground);
+    const QColor desc = RelTreeColour(m_opts, kColDescBackground);
     const QRectF a(area);
+    painter.save();
+    painter.setWorldTransform(turn, true);
     if (y > a.top())
         painter.fillRect(QRectF(a.left(), a.top(), a.width(), qMin(y, a.bottom()) - a.top()), anc);
     if (y < a.bottom())
         painter.fillRect(QRectF(a.left(), qMax(y, a.top()), a.width(), a.bottom() - qMax(y, a.top())), desc);
+    const QTransform t = painter.worldTransform();
+    painter.restore();
     // The groove along the split: a shadow line and a highlight line one
-    // device pixel below it.
+    // device pixel below it (beside it in a turned diagram).
     if (!screen || y < a.top() || y > a.bottom())
         return;
-    const QTransform t = painter.worldTransform();
     const QPointF p1 = t.map(QPointF(a.left(), y));
     const QPointF p2 = t.map(QPointF(a.right(), y));
+    const bool across = orientation != 1 && orientation != 2;
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const int dy = qRound(p1.y());
+    const QPointF step = across ? QPointF(0, 1) : QPointF(1, 0);
+    const QPointF q1 = across ? QPointF(p1.x(), qRound(p1.y())) : QPointF(qRound(p1.x()), p1.y());
+    const QPointF q2 = across ? QPointF(p2.x(), qRound(p1.y())) : QPointF(qRound(p1.x()), p2.y());
     painter.setPen(QApplication::palette().color(QPalette::Dark));
-    painter.drawLine(QPointF(p1.x(), dy), QPointF(p2.x(), dy));
+    painter.drawLine(q1, q2);
     painter.setPen(QApplication::palette().color(QPalette::Light));
-    painter.drawLine(QPointF(p1.x(), dy + 1), QPointF(p2.x(), dy + 1));
+    painter.drawLine(q1 + step, q2 + step);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
 #include "diagram/options/boxfeatures.h"
 #include "diagram/tests/diagram_fixture.h"
 
@@ -489,3 +490,53 @@ TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
 }
 
 } // namespace
+
+// Turned diagrams: the split background puts the ancestors' colour on the
+// side the ancestors stand (left, right or below the root), the root box is
+// drawn upright where the engine turned it, and a descendants diagram wider
+// than the window starts at the root's end.
+TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
+{
+    Load(DiagramTest::Pedigree(3));
+    const QColor anc = QColor::fromRgb(m_view->Options().colours[5].colour);
+    const QColor desc = QColor::fromRgb(m_view->Options().colours[6].colour);
+    struct Case
+    {
+        int orientation;
+        QPoint ancestorsPixel, descendantsPixel;   // corners, in tenths of the client area
+    } cases[] = {{0, {0, 0}, {0, 10}}, {1, {0, 0}, {10, 0}}, {2, {10, 0}, {0, 0}}, {3, {0, 10}, {0, 0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orientation);
+        CRelTreeView::DefaultOptions().orientation = c.orientation;   // a build starts from the defaults
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindBoth));
+        m_view->Options().background = 2;
+        m_view->Options().boundaries = 2;
+        ASSERT_EQ(m_view->MainTree()->orientation.orientation, c.orientation);
+        m_view->SetZoomPercent(10000, false);
+        m_view->CentreOnRoot(true);
+        const QImage img = m_view->viewport()->grab().toImage();
+        const QSize s = m_view->ClientSize();
+        auto at = [&](QPoint tenths) {
+            return QPoint(std::clamp(tenths.x() * s.width() / 10, 2, s.width() - 3),
+                          std::clamp(tenths.y() * s.height() / 10, 2, s.height() - 3));
+        };
+        EXPECT_EQ(img.pixelColor(at(c.ancestorsPixel)), anc);
+        EXPECT_EQ(img.pixelColor(at(c.descendantsPixel)), desc);
+        // The root box stands where the engine drew it, centred in the window.
+        const RtRect r = RtDrawingRect(*m_view->GetRootBox());
+        const QPointF centre = m_view->LogicalToClient(QPointF(r.CentreX(), r.bottom + r.Height() / 2));
+        EXPECT_NEAR(centre.x(), s.width() / 2, 2);
+        EXPECT_NEAR(centre.y(), s.height() / 2, 2);
+    }
+    // Descendants running to the right, wider than the window: the left edge
+    // (the root's end) at the window's left.
+    Load(DiagramTest::Descendants(5, 11));
+    CRelTreeView::DefaultOptions().orientation = 1;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetZoomPercent(40000, false);
+    m_view->CentreOnRoot(false);
+    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const int band = m_view->Options().Dim(kDimAlignedBand);
+    ASSERT_GT(m_view->LogicalToClient(QPointF(e.right, 0)).x(), m_view->ClientSize().width());
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(e.left - band, 0)).x(), 0, 1);
+}

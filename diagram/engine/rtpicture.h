@@ -1,0 +1,59 @@
+#pragma once
+
+// The picture of a person box: which media item of the box's record it shows
+// (the n-th picture link, with the frame the link cuts out of the picture),
+// or a silhouette when the record has none, and its size in diagram units.
+// Pictures are read through the record model (media records and embedded
+// media fields load their own files), so the engine needs nothing above it.
+// A picture's size is read when its box is measured; a file that cannot be
+// read leaves the picture in the missing state (drawn as a crossed box)
+// instead of failing the measure. Holds no load of the item: the person
+// boxes keep scaled copies for drawing.
+//
+// Owned by its box (CRtNode::picture). UI thread only.
+
+#include "core/geometry.h"
+
+#include <QSize>
+
+class CDataNode;
+class CMediaObject;
+class CTreeOpts;
+
+enum RtPicState : int { kPicNone = 0, kPicLoaded = 2, kPicMissing = 4 };
+
+struct CRtPic
+{
+    CMediaObject *media = nullptr;   // not owned: a media record or an embedded media field
+    Rect frame;                      // part of the picture the link shows, pixels; empty for all of it
+    int silhouette = 0;              // without media: 1 male, 2 female
+    int state = kPicNone;
+    int width = 0, height = 0;       // drawing frame, diagram units
+    int targetHeight = 0;
+    bool freeSize = true;            // the size follows the picture (0: only the width follows)
+    QSize pixels;                    // the item's pixel size when loaded
+
+    // Size with the picture margins, when they apply to the layout.
+    int TotalWidth(const CTreeOpts &o) const;
+    int TotalHeight(const CTreeOpts &o) const;
+    // Points the picture at another item (state 0, no silhouette).
+    void SetMedia(CMediaObject *item, const Rect &frameRect);
+    // Reads the item's size: state 2 when it is a readable picture, else 4.
+    void UpdateLoadState();
+};
+
+// Whether the picture margins count for the options' picture layout.
+bool RtPictureMarginsApply(const CTreeOpts &o);
+// Picture margins in diagram units, in the order top, left, bottom, right.
+int RtPictureMargin(const CTreeOpts &o, int side);
+
+// The record's `index`-th (0-based) media link that shows a picture (OLE
+// objects only with `includeOle`): its media item, and the frame its link
+// cuts out (empty when none). Null when the record has no such link.
+CMediaObject *RtFindPictureLink(const CDataNode *record, int index, bool includeOle, Rect *frame);
+
+// Pixels (cropped to a non-empty frame) to diagram units through the item's
+// resolution (300 per inch without an item or a resolution), unless
+// "Picture stretch-to-fit", then fitted to the target height: shrunk when
+// taller, enlarged only with stretch-to-fit. A target below 1 gives (0, 0).
+QSize RtScalePictureSize(const CTreeOpts &o, CMediaObject *item, QSize pixels, const Rect *frame, int target);
