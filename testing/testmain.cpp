@@ -39,6 +39,11 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (g_home->path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (g_home->path() + "/data").toUtf8());
 
+#ifdef LINDOREL_TEST_GUI
+    // Widget tests may host the embedded browser, which needs shared OpenGL
+    // contexts from before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
