@@ -41,8 +41,13 @@ int main(int argc, char **argv)
 
 #ifdef LINDOREL_TEST_GUI
     // Widget tests may host the embedded browser, which needs shared OpenGL
-    // contexts from before the application object exists.
+    // contexts from before the application object exists, and whose sandbox
+    // cannot run as root (CI) nor needs a GPU offscreen.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-logging");
 #endif
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
