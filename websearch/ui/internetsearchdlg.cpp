@@ -121,7 +121,7 @@ void CInternetSearchDlg::BuildControls()
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect, false, Rect(0, 0, 400, 200), this,
                    2247, this);
     m_list->setObjectName(QStringLiteral("2247"));
-    m_list->setMinimumSize(360, 160);
+    m_list->setMinimumSize(360, 220);
     m_list->Tree()->emptyText = QStringLiteral("No websites found");
     left->addWidget(m_list, 1);
 
