@@ -338,9 +338,7 @@ void CInternetSearchDlg::UpdateControls(int number)
     m_yearStartLabel->setEnabled(y1);
     m_yearEnd->setEnabled(y2);
     m_yearEndLabel->setEnabled(y2);
-    // The group stays enabled (a disabled group would grey its fields too);
-    // its title follows whether any field is used.
-    m_details->setProperty("inUse", given || surname || y1 || y2);
+    m_details->setEnabled(given || surname || y1 || y2);
     m_searchNow->setEnabled(given || surname);
     m_goToSite->setEnabled(!address.isEmpty());
     const int selected = SelectedCount();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +96,9 @@ TEST_F(InternetSearchDlgTest, TemplateDecidesWhichFieldsAndButtonsAreEnabled)
     EXPECT_FALSE(Child<QLineEdit>("2292")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>("2297")->isEnabled());
     EXPECT_EQ(Child<QPlainTextEdit>("2299")->toPlainText(), "Names");   // no description: the name
+    SelectByName("Plain");
+    EXPECT_FALSE(Child<QGroupBox>("2301")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>("2297")->isEnabled());
 }
 
 TEST_F(InternetSearchDlgTest, SearchNowFillsTheTemplateAndOpensTheWebSearchWindowOrTheDesktopBrowser)
