@@ -21,6 +21,7 @@
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "app/mapsubview.h"
+#include "app/websearchsubview.h"
 #include "app/prefswiring.h"
 #include "app/mediasubview.h"
 #include "app/recordssubview.h"
@@ -200,6 +201,7 @@ bool CQkApp::BuildModel()
     RegisterProjectTasks(this);
     CSubViewMap::Register();
     CSubViewMedia::Register();
+    CSubViewWebSearch::Register();
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
     CThumbLoader::Init(nullptr);

@@ -39,6 +39,16 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", (g_home->path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (g_home->path() + "/data").toUtf8());
 
+#ifdef LINDOREL_TEST_GUI
+    // Widget tests may host the embedded browser, which needs shared OpenGL
+    // contexts from before the application object exists, and whose sandbox
+    // cannot run as root (CI) nor needs a GPU offscreen.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --disable-logging");
+#endif
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

@@ -7,6 +7,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The embedded browser of the Web Search window shares OpenGL contexts
+    // with the windows; this must be set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())

@@ -1,0 +1,100 @@
+// The Web Search window as view kind 7 and the Search the Internet dialog as
+// the application's tool window, on the sample project: the menu commands open
+// them, an address for a record re-uses the open window when re-use is on, and
+// the dialog starts with the current individual.
+
+#include "app/tests/appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "app/websearchsubview.h"
+#include "model/records/indrec.h"
+#include "prefs/prefvalues.h"
+#include "websearch/ui/internetsearchdlg.h"
+#include "websearch/ui/websearchdlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebSearchWindowAppTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(m_pages.isValid());
+        // Nothing of the internet is opened: the start page is a local file.
+        QFile page(m_pages.filePath("start.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>Start</title></head><body>Start</body></html>");
+        page.close();
+        Prefs::webStartPage = QUrl::fromLocalFile(page.fileName()).toString();
+    }
+    void TearDown() override
+    {
+        Prefs::webStartPage.clear();
+        Prefs::workspaceReuse[SubViewKind::WebSearch] = false;
+        AppTest::TearDown();
+    }
+    QTemporaryDir m_pages;
+};
+
+TEST_F(WebSearchWindowAppTest, MenuCommandOpensKindSevenAndAddressesReuseIt)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(33767));
+    CQkView *view = m_app->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    auto *sub = dynamic_cast<CSubViewWebSearch *>(view->GetSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetViewKind(), SubViewKind::WebSearch);
+    EXPECT_EQ(sub->GetPlacementIndex(), 11);
+    EXPECT_TRUE(sub->CanLock());
+    QString title;
+    sub->GetLongTitle(title);
+    EXPECT_EQ(title, "Web Search Window");
+    EXPECT_EQ(sub->GetCurrentObject(nullptr, nullptr), nullptr);
+
+    // Re-use on: an address for a person goes to the open window.
+    Prefs::workspaceReuse[SubViewKind::WebSearch] = true;
+    CIndRec *person = m_app->GetCurrentIndividual();
+    if (!person)
+        person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(person, nullptr);
+    const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString() + "?p=1";
+    CSubView *reused = m_app->OpenWebSearchWindow(address, person);
+    EXPECT_EQ(reused, sub);
+    EXPECT_EQ(sub->RememberedRecord(), person);
+    if (!CQkWebView2::IsBrowserAvailable())
+        EXPECT_EQ(sub->Window()->AddressBox()->text(), address);
+}
+
+TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividual)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    auto *dlg = CInternetSearchDlg::Instance();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    // The shipped standard list was installed and merged.
+    EXPECT_GT(dlg->SiteList()->Tree()->ShownRowCount(), 5);
+    if (CIndRec *person = m_app->GetCurrentIndividual())
+        EXPECT_EQ(dlg->findChild<QLineEdit *>("1536")->text(), person->GetName(16));
+    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    EXPECT_EQ(CInternetSearchDlg::Instance(), dlg);
+    dlg->findChild<QPushButton *>("2")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CInternetSearchDlg::Instance(), nullptr);
+    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    EXPECT_NE(CInternetSearchDlg::Instance(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "app/websearchsubview.h"
+
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/prefswiring.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordnode.h"
+#include "websearch/ui/internetsearchdlg.h"
+#include "websearch/ui/websearchdlg.h"
+#include "websearch/ui/websearchuisink.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace {
+
+// The web-search windows reach the application through this.
+class CWebSearchAppUiSink : public CWebSearchUiSink
+{
+public:
+    QString UserSitesFolder() override { return folder(AppFolder::UserPreferences); }
+    QString StandardSitesFolder() override { return folder(28); }
+    QString BrowserDataFolder() override { return folder(29); }
+    QString ShippedStandardSiteList() override
+    {
+        const QString program = folder(AppFolder::Program);
+        return program.isEmpty() ? QString() : program + QStringLiteral("/Standard.qki");
+    }
+    void ShowInWebSearch(const QString &address) override
+    {
+        if (CQkApp *app = QkApp())
+            app->OpenWebSearchWindow(address, nullptr);
+    }
+    void SearchTheInternet() override
+    {
+        if (CQkApp *app = QkApp())
+            app->OpenToolWindow(ToolWindow::InternetSearch, true);
+    }
+    void ShowPreferencesPage(int page) override
+    {
+        CQkApp *app = QkApp();
+        if (app && app->GetMainFrame())
+            RunPreferencesDialog(app, app->GetMainFrame(), page);
+    }
+    QWidget *MainWindow() override
+    {
+        CQkApp *app = QkApp();
+        return app ? app->GetMainFrame() : nullptr;
+    }
+    QList<QAction *> MainAccelerators() override
+    {
+        CQkApp *app = QkApp();
+        CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+        return frame && frame->Commands() ? frame->Commands()->findChildren<QAction *>() : QList<QAction *>();
+    }
+
+private:
+    static QString folder(int id)
+    {
+        CQkApp *app = QkApp();
+        QString out;
+        if (app)
+            app->GetAppFolder(id, out, false);
+        return out;
+    }
+};
+
+CWebSearchAppUiSink g_webSearchAppUiSink;
+
+// While the Search the Internet dialog is shown it follows the current
+// individual of the main windows.
+class CInternetSearchFollower : public CQkOnIdleSink
+{
+public:
+    void OnIdleSink() override
+    {
+        CInternetSearchDlg *dlg = CInternetSearchDlg::Instance();
+        CQkApp *app = QkApp();
+        if (!dlg || !app || !dlg->isVisible())
+            return;
+        CIndRec *person = app->GetCurrentIndividual();
+        if (person == m_last)
+            return;
+        m_last = person;
+        if (person)
+            dlg->SetSearchPerson(person);
+    }
+    void Reset(CIndRec *person) { m_last = person; }
+
+private:
+    const void *m_last = nullptr;   // compared only, never followed
+};
+
+CInternetSearchFollower g_internetSearchFollower;
+
+} // namespace
+
+CSubViewWebSearch::CSubViewWebSearch(CQkView *parentView) : CSubView(parentView)
+{
+    SetFrameHelpId(201);
+    m_window = new CWebSearchDlg(QString(), this);
+    m_window->setGeometry(rect());
+    connect(m_window, &CWebSearchDlg::PageTitleChanged, this, [this] { UpdateFrameTitle(); });
+}
+
+CSubViewWebSearch::~CSubViewWebSearch() = default;
+
+void CSubViewWebSearch::Register()
+{
+    SetWebSearchUiSink(&g_webSearchAppUiSink);
+    CQkView::RegisterSubViewClass<CSubViewWebSearch>(SubViewKind::WebSearch);
+    CQkApp::RegisterToolWindowFactory(ToolWindow::InternetSearch, [](QWidget *owner) -> QWidget * {
+        CQkApp *app = QkApp();
+        CRecordNode *current = app ? app->GetCurrentRecord() : nullptr;
+        auto *person = dynamic_cast<CIndRec *>(current);
+        g_internetSearchFollower.Reset(person);
+        auto *dlg = new CInternetSearchDlg(owner, person);
+        dlg->setWindowFlag(Qt::Tool, false);
+        return dlg;
+    });
+    if (CQkApp *app = QkApp()) {
+        app->RemoveIdleSink(&g_internetSearchFollower);   // a second start-up in one process
+        app->AddIdleSink(&g_internetSearchFollower);
+    }
+}
+
+void CSubViewWebSearch::Navigate(const QString &address, CRecordNode *record)
+{
+    if (!address.isEmpty())
+        m_window->Navigate(address);
+    m_record = record;
+}
+
+void CSubViewWebSearch::GetShortTitle(QString &out) const
+{
+    out = CEmptySubView::KindTitle(SubViewKind::WebSearch);
+}
+
+void CSubViewWebSearch::GetLongTitle(QString &out) const
+{
+    out = m_window && !m_window->PageTitle().isEmpty() ? m_window->PageTitle()
+                                                       : CEmptySubView::KindTitle(SubViewKind::WebSearch);
+}
+
+int CSubViewWebSearch::GetPlacementIndex() const
+{
+    return CEmptySubView::PlacementIndexOf(SubViewKind::WebSearch, 0);
+}
+
+void *CSubViewWebSearch::GetCurrentObject(const char *, bool *askFocused)
+{
+    if (askFocused)
+        *askFocused = false;
+    return nullptr;
+}
+
+void CSubViewWebSearch::OnUpdate(CQkView *, int hint, void *)
+{
+    // A remembered record that the commit deleted is forgotten.
+    if (hint == 1 && m_record && m_record->IsDeleted())
+        m_record = nullptr;
+}
+
+bool CSubViewWebSearch::OpenRequest(const CSubViewOpenRequest &request)
+{
+    if (request.action != CSubViewOpenRequest::WebSearch)
+        return CSubView::OpenRequest(request);
+    Navigate(request.name, request.record);
+    return true;
+}
+
+void CSubViewWebSearch::resizeEvent(QResizeEvent *event)
+{
+    CSubView::resizeEvent(event);
+    if (m_window)
+        m_window->setGeometry(rect());
+}
