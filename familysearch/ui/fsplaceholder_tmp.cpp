@@ -1,0 +1,1 @@
+#include "familysearch/fsclient.h"
