@@ -63,6 +63,8 @@ public:
         Prefs::wdFsApiAddress = Base();
     }
 
+    // Forgets the answers queued for the path.
+    void Clear(const QString &path) { m_answers.remove(path); }
     void Queue(const QString &path, StubAnswer answer) { m_answers[path].append(std::move(answer)); }
     void Json(const QString &path, const QByteArray &body, int status = 200) { Queue(path, {status, body, {}}); }
     void Fixture(const QString &path, const QString &file, int status = 200) { Json(path, ReadFixture(file), status); }

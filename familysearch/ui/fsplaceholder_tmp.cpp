@@ -1,1 +1,0 @@
-#include "familysearch/fsclient.h"
