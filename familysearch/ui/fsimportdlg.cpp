@@ -220,6 +220,7 @@ CFsImportDlg::CFsImportDlg(QWidget *parent) : QDialog(parent)
     m_generations->setObjectName(QStringLiteral("1999"));
     m_generations->setEditable(true);
     m_generations->setInsertPolicy(QComboBox::NoInsert);
+    m_generations->setMinimumWidth(70);
     form->addWidget(m_generations, 2, 1, Qt::AlignLeft);
     form->setColumnStretch(1, 1);
     top->addLayout(form);
