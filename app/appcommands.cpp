@@ -22,6 +22,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
+#include "familysearch/ui/fsimportdlg.h"
 #include "import/ui/importdlg.h"
 #include "model/records/famrec.h"
 #include "model/ui/addfactdlg.h"
@@ -422,6 +423,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         else if (answer == CImportDlg::kOpenGedcom)
             frame->ExecuteCommand(57601);
     });
+    add(33956, whenDataOpen([frame] { FsImportFamilyTree(frame); }), dataOpen);
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));
     });

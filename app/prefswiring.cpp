@@ -5,6 +5,9 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
+#include "familysearch/fsclient.h"
+#include "familysearch/ui/fsimportdlg.h"
+#include "model/records/indrec.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
 #include "websearch/wdclient.h"
@@ -56,16 +59,33 @@ public:
     QList<CPrefsLangPack> LanguagePacks() override { return {}; }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
     bool RunTool(CPrefsTool, QWidget *, int, QString *, const QString &) override { return false; }
-    void TakeFamilySearchToken(const QString &token, const QString &) override { m_token = token; }
-    bool HasFamilySearchToken() override { return !m_token.isEmpty(); }
-    void FamilySearchSignOut() override { m_token.clear(); }
+    // The token is held by the FamilySearch client (memory only).
+    void TakeFamilySearchToken(const QString &token, const QString &) override { FsAdoptAccessToken(token); }
+    bool HasFamilySearchToken() override { return FsHasAccessToken(); }
+    void FamilySearchSignOut() override { FsSignOut(); }
 
 private:
     CQkApp *m_app;   // not owned
-    QString m_token;
+};
+
+// The FamilySearch import shows its result in the Focus Window and its help
+// through the application.
+class CQkAppFsUiSink final : public CFsUiDefaultSink
+{
+public:
+    explicit CQkAppFsUiSink(CQkApp *app) : m_app(app) {}
+    void ShowInFocusWindow(CIndRec *record) override
+    {
+        m_app->ShowInFocusWindow(record, 0, nullptr);
+    }
+    void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
+
+private:
+    CQkApp *m_app;   // not owned
 };
 
 std::unique_ptr<CQkAppPrefsUiSink> g_appPrefsUiSink;
+std::unique_ptr<CQkAppFsUiSink> g_appFsUiSink;
 
 } // namespace
 
@@ -73,9 +93,14 @@ void RegisterAppPrefsUi(CQkApp *app)
 {
     SetPrefsUiSink(nullptr);
     g_appPrefsUiSink.reset();
+    if (&GetFsUiSink() == g_appFsUiSink.get())
+        SetFsUiSink(nullptr);
+    g_appFsUiSink.reset();
     if (app) {
         g_appPrefsUiSink = std::make_unique<CQkAppPrefsUiSink>(app);
         SetPrefsUiSink(g_appPrefsUiSink.get());
+        g_appFsUiSink = std::make_unique<CQkAppFsUiSink>(app);
+        SetFsUiSink(g_appFsUiSink.get());
     }
 }
 

@@ -187,8 +187,9 @@ bool wdFsAutologinEnabled = false;
 QString wdFsUser;
 QString wdFsPasswordEnciphered;
 bool wdFsShowListPane = false;
-QString wdFsTokenAddress = QStringLiteral("https://ident.familysearch.org/cis-web/oauth2/v3/token");
-QString wdFsClientId;
+QString wdFsTokenAddress = QStringLiteral("https://identbeta.familysearch.org/cis-web/oauth2/v3/token");
+QString wdFsApiAddress = QStringLiteral("https://apibeta.familysearch.org");
+QString wdFsClientId = QStringLiteral("b71k388842WQZ5TNBY");
 
 int accentPopup = 0;
 bool isdUseExtBrowser = false;
@@ -634,8 +635,9 @@ std::vector<PrefDef> buildTable()
     t.add(n("WD-FS User"), &wdFsUser);
     t.add(n("WD-FS S07"), &wdFsPasswordEnciphered);
     t.add(n("WD-FS Show list pane"), &wdFsShowListPane, false);
-    t.add(n("WD-FS Token Address"), &wdFsTokenAddress, n("https://ident.familysearch.org/cis-web/oauth2/v3/token"));
-    t.add(n("WD-FS Client Id"), &wdFsClientId);
+    t.add(n("WD-FS Token Address"), &wdFsTokenAddress, n("https://identbeta.familysearch.org/cis-web/oauth2/v3/token"));
+    t.add(n("WD-FS API Address"), &wdFsApiAddress, n("https://apibeta.familysearch.org"));
+    t.add(n("WD-FS Client Id"), &wdFsClientId, n("b71k388842WQZ5TNBY"));
     t.group(PrefGroup::FamilySearchColumns);
     t.add(n("Accent Popup"), &accentPopup, 0);
     t.add(n("ISD-Use Ext Browser"), &isdUseExtBrowser, false);

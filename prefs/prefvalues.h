@@ -224,6 +224,7 @@ extern bool wdFsShowListPane;             // "WD-FS Show list pane"
 // client id there: settings rather than built-in, so tests and other
 // deployments can point them elsewhere.
 extern QString wdFsTokenAddress;          // "WD-FS Token Address"
+extern QString wdFsApiAddress;            // "WD-FS API Address" (scheme, host, port)
 extern QString wdFsClientId;              // "WD-FS Client Id"
 
 extern int accentPopup;                   // "Accent Popup"

@@ -9,7 +9,9 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/subview.h"
+#include "familysearch/fsclient.h"
 #include "model/records/indrec.h"
+#include "prefs/ui/prefsuisink.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
@@ -462,4 +464,24 @@ TEST_F(Commands, ImportGedcomFile_RunsTheCommandTheDialogAnswers)
     ran.clear();
     ASSERT_TRUE(Run(33256));
     EXPECT_TRUE(ran.empty());
+}
+
+// The FamilySearch import: the login dialog's token reaches the FamilySearch
+// client through the preferences' sink; the command, signed out and with the
+// sign-in refused, imports nothing.
+TEST_F(Commands, FamilySearchImport_SignInAndToken)
+{
+    StartSample();
+    ASSERT_TRUE(Enabled(33956));
+    FsSignOut();
+    const int before = CDataNode::GetRecordCount(0);
+    ASSERT_TRUE(Run(33956));
+    EXPECT_EQ(FsGetSignInState(), kFsSignInFailed);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), before);
+
+    GetPrefsUiSink().TakeFamilySearchToken(QStringLiteral("TOKEN-X"), QStringLiteral("ann"));
+    EXPECT_TRUE(FsHasAccessToken());
+    EXPECT_TRUE(GetPrefsUiSink().HasFamilySearchToken());
+    GetPrefsUiSink().FamilySearchSignOut();
+    EXPECT_FALSE(FsHasAccessToken());
 }

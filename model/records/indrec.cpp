@@ -965,3 +965,11 @@ void RegisterRecordDateProvider()
 {
     CDateNode::SetBirthDateProvider(&RecordBirthDate);
 }
+
+bool CIndRec::IsMatchedToFamilySearch() const
+{
+    // Fields are told apart by type id; an empty first field means "not
+    // matched" even when a later one holds an id.
+    const CDataNode *field = FindChild(RecTypeId::FamilySearchId, nullptr, false);
+    return field && !field->IsEmpty();
+}

@@ -266,6 +266,11 @@ public:
     void CheckAndFixOrder(bool commit, bool interactive);
 
     // ------------------------------------------------------------------
+    // FamilySearch: matched when the first FamilySearch Id field (3185) is
+    // present and not empty; later ones do not count.
+    bool IsMatchedToFamilySearch() const;
+
+    // ------------------------------------------------------------------
     // Plausibility of a fact date (the warning in text; counter steps through
     // the warnings, 0 for the first).
     bool CheckDatePlausibility(const CFactType *factType, int factTypeId, const CDateValue &date,
