@@ -12,6 +12,7 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +116,9 @@ void Load(benchmark::State &state, const Generator &make)
             break;
         }
         state.counters["status"] = result.status;
+        const NodePoolStats pool = GetNodePoolStats();
+        state.counters["nodes_MB"] = double(pool.liveBytes + pool.liveTextBytes) / (1 << 20);
+        state.counters["pool_MB"] = double(pool.reservedBytes) / (1 << 20);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
     ClearRecordTree();
