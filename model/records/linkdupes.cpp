@@ -61,12 +61,15 @@ namespace {
 struct KeyedFamilyLink
 {
     int role;
+    int id;   // the target's: sorts in the order of the records, unlike their addresses
     const CRecordNode *target;
     size_t order;   // among the record's family links
     bool operator<(const KeyedFamilyLink &o) const
     {
         if (role != o.role)
             return role < o.role;
+        if (id != o.id)
+            return id < o.id;
         if (target != o.target)
             return std::less<const CRecordNode *>()(target, o.target);
         return order < o.order;
@@ -83,7 +86,9 @@ bool IsMergeCandidate(CDataNode *n, CAssocNode **link)
 // and target before it (null for the first of each). Sorted rather than
 // hashed: the targets of a large family are nearly always in the order of
 // their records, so the sort finds them in order and a million links cost a
-// few passes over one array, not a million scattered hash probes.
+// few passes over one array, not a million scattered hash probes. (Record
+// numbers, not addresses, give that order: the node pool's later chunks may
+// lie below its earlier ones.)
 std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
 {
     std::vector<KeyedFamilyLink> keys;
@@ -92,7 +97,8 @@ std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
         CAssocNode *link = nullptr;
         if (!IsMergeCandidate(n, &link))
             continue;
-        keys.push_back({Role(link->GetTypeId()), link->GetLinkedRecord(), links.size()});
+        const CRecordNode *target = link->GetLinkedRecord();
+        keys.push_back({Role(link->GetTypeId()), target->GetRecordId(), target, links.size()});
         links.push_back(link);
     }
     if (!std::is_sorted(keys.begin(), keys.end()))

@@ -676,14 +676,25 @@ private:
     // the order the links were read in: a look-up first tries the entries just
     // after the last one found, so a million links cost a walk over one array
     // instead of a million scattered hash probes.
+    static int RecordIdOf(const CDataNode *node)
+    {
+        return node->IsRecord() ? static_cast<const CRecordNode *>(node)->GetRecordId() : 0;
+    }
+
     struct OwnerLinks
     {
+        // By the target's record number first: the order of the records,
+        // which their addresses need not follow (the node pool's later chunks
+        // may lie below its earlier ones).
         struct Entry
         {
+            int id;
             const CDataNode *target;
             LinkSide side;
             bool operator<(const Entry &o) const
             {
+                if (id != o.id)
+                    return id < o.id;
                 return target != o.target ? std::less<const CDataNode *>()(target, o.target) : side < o.side;
             }
             bool operator==(const Entry &o) const = default;
@@ -693,7 +704,7 @@ private:
 
         bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target, const QSet<FamilyLinkKey> &added)
         {
-            const Entry key{target, side};
+            const Entry key{RecordIdOf(target), target, side};
             const size_t n = sorted.size();
             const size_t near = std::min(n, finger + 4);
             auto at = std::lower_bound(sorted.begin() + std::ptrdiff_t(std::min(finger, n)),
@@ -716,7 +727,7 @@ private:
             if (side == LinkSide::None)
                 continue;
             if (const CRecordNode *target = n->GetLinkedRecord())
-                links.sorted.push_back({target, side});
+                links.sorted.push_back({RecordIdOf(target), target, side});
         }
         if (!std::is_sorted(links.sorted.begin(), links.sorted.end()))
             std::sort(links.sorted.begin(), links.sorted.end());
