@@ -21,6 +21,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <functional>
 
@@ -104,6 +107,14 @@ QByteArray LongValue(int n)
 void Load(benchmark::State &state, const Generator &make)
 {
     const QByteArray bytes = make(int(state.range(0)));
+#if defined(__GLIBC__)
+    // Every load starts as in a freshly started program: what the earlier
+    // cases (and the generator) freed goes back to the system first, so that
+    // a small case does not run on heap pages a larger one already faulted in
+    // while the next size pays for its own (that alone made the 100k cases
+    // look up to twice as fast as in a program of their own).
+    malloc_trim(0);
+#endif
     GedcomReadOptions options;
     options.writeReport = false;
     for (auto _ : state) {

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace GedioTest;
 
 namespace {
@@ -95,6 +97,34 @@ TEST_F(HostileLoad, OneSidedFamilyLinks_RepairedOnce)
                                                                  out.count(QStringLiteral("1 WIFE ")))
             << out.toStdString();
     }
+}
+
+// Catches the loop check's table by record number mixing up two people who
+// share a number, or losing one whose number lies far beyond the table.
+TEST_F(HostileLoad, AncestryLoops_SharedAndFarRecordNumbers)
+{
+    ReadBytes("0 HEAD\n"
+              "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n0 @I2@ INDI\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
+              "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+              "0 @I3@ INDI\n1 SEX M\n1 FAMS @F3@\n1 FAMC @F3@\n0 @F3@ FAM\n1 HUSB @I3@\n1 CHIL @I3@\n"
+              "0 @I4@ INDI\n1 SEX M\n1 FAMS @F4@\n0 @I5@ INDI\n1 FAMC @F4@\n0 @F4@ FAM\n1 HUSB @I4@\n1 CHIL @I5@\n"
+              "0 TRLR\n");
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    QList<CRecordNode *> people;
+    for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+        people << static_cast<CRecordNode *>(n);
+    ASSERT_EQ(people.size(), 5);
+    people[1]->SetRecordId(1);          // I2 shares I1's number
+    people[2]->SetRecordId(50000000);   // I3 far beyond the table
+    people[4]->SetRecordId(1);          // I5 too
+    const QList<AncestryLoop> loops = FindAncestryLoops(root);
+    ASSERT_EQ(loops.size(), 2);
+    QList<int> generations;
+    for (const AncestryLoop &loop : loops)
+        generations << loop.generations;
+    std::sort(generations.begin(), generations.end());
+    EXPECT_EQ(generations, (QList<int>{1, 2}));
 }
 
 // Catches the repairs of records with many family links (looked up through
