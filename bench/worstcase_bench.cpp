@@ -12,6 +12,7 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <functional>
 
@@ -103,6 +107,14 @@ QByteArray LongValue(int n)
 void Load(benchmark::State &state, const Generator &make)
 {
     const QByteArray bytes = make(int(state.range(0)));
+#if defined(__GLIBC__)
+    // Every load starts as in a freshly started program: what the earlier
+    // cases (and the generator) freed goes back to the system first, so that
+    // a small case does not run on heap pages a larger one already faulted in
+    // while the next size pays for its own (that alone made the 100k cases
+    // look up to twice as fast as in a program of their own).
+    malloc_trim(0);
+#endif
     GedcomReadOptions options;
     options.writeReport = false;
     for (auto _ : state) {
@@ -115,6 +127,9 @@ void Load(benchmark::State &state, const Generator &make)
             break;
         }
         state.counters["status"] = result.status;
+        const NodePoolStats pool = GetNodePoolStats();
+        state.counters["nodes_MB"] = double(pool.liveBytes + pool.liveTextBytes) / (1 << 20);
+        state.counters["pool_MB"] = double(pool.reservedBytes) / (1 << 20);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
     ClearRecordTree();

@@ -20,7 +20,7 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_model lindorel_core lindorel_schema_data
-qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui)
+qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Network)
 link() {   # link <target> <library>...
     target=$1; shift
     clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address -fno-omit-frame-pointer -g -O1 \

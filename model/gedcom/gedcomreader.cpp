@@ -34,6 +34,11 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -367,30 +372,113 @@ struct PendingLink
     bool own;               // the node is a CGedcomReaderLink
 };
 
-// The pending links in blocks of a few thousand: no copy of the whole list
-// as it grows, and one allocation per block.
+// One block of the reader's own tables (pending links, their texts). Blocks
+// of 2 MB are mapped with huge pages asked for: a file of a million links then
+// touches a few large pages instead of thousands of small ones, each a page
+// fault when first written and a TLB entry on every later pass.
+class ReaderBlock
+{
+public:
+    static constexpr size_t kMapped = size_t(2) << 20;
+
+    explicit ReaderBlock(size_t bytes) : m_bytes(bytes)
+    {
+#if defined(__linux__)
+        if (bytes >= kMapped) {
+            void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p != MAP_FAILED) {
+#if defined(MADV_HUGEPAGE)
+                ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+                m_data = p;
+                m_mapped = true;
+                return;
+            }
+        }
+#endif
+        m_data = ::operator new(bytes);
+    }
+    ~ReaderBlock()
+    {
+        if (!m_data)
+            return;
+#if defined(__linux__)
+        if (m_mapped) {
+            ::munmap(m_data, m_bytes);
+            return;
+        }
+#endif
+        ::operator delete(m_data);
+    }
+    ReaderBlock(ReaderBlock &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(other.m_bytes), m_mapped(other.m_mapped)
+    {
+    }
+    ReaderBlock &operator=(ReaderBlock &&other) noexcept
+    {
+        if (this != &other) {
+            this->~ReaderBlock();
+            m_data = std::exchange(other.m_data, nullptr);
+            m_bytes = other.m_bytes;
+            m_mapped = other.m_mapped;
+        }
+        return *this;
+    }
+    ReaderBlock(const ReaderBlock &) = delete;
+    ReaderBlock &operator=(const ReaderBlock &) = delete;
+
+    template <typename T>
+    T *As() const
+    {
+        return static_cast<T *>(m_data);
+    }
+
+private:
+    void *m_data = nullptr;
+    size_t m_bytes = 0;
+    bool m_mapped = false;
+};
+
+// The pending links in blocks: a small first block (most files have few
+// links), then blocks of 2 MB. No copy of the whole list as it grows.
 class LinkList
 {
 public:
     void push_back(const PendingLink &link)
     {
-        if (m_used == kBlock || m_blocks.empty()) {
-            m_blocks.emplace_back(new PendingLink[kBlock]);
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back(sizeof(PendingLink) * kFirst);
+            m_used = 0;
+        } else if (m_used == (m_blocks.size() == 1 ? kFirst : kBlock)) {
+            m_blocks.emplace_back(sizeof(PendingLink) * kBlock);
             m_used = 0;
         }
-        m_blocks.back()[m_used++] = link;
+        m_blocks.back().As<PendingLink>()[m_used++] = link;
     }
-    size_t size() const { return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * kBlock + m_used; }
-    const PendingLink &operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    size_t size() const
+    {
+        if (m_blocks.empty())
+            return 0;
+        return m_blocks.size() == 1 ? m_used : kFirst + (m_blocks.size() - 2) * kBlock + m_used;
+    }
+    const PendingLink &operator[](size_t i) const
+    {
+        if (i < kFirst)
+            return m_blocks[0].As<PendingLink>()[i];
+        i -= kFirst;
+        return m_blocks[1 + i / kBlock].As<PendingLink>()[i % kBlock];
+    }
 
 private:
-    static constexpr size_t kBlock = 4096;
-    std::vector<std::unique_ptr<PendingLink[]>> m_blocks;
+    static constexpr size_t kFirst = 4096;
+    static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(PendingLink);
+    std::vector<ReaderBlock> m_blocks;
     size_t m_used = 0;
 };
 
 // Texts kept until the links are resolved, in blocks that never move (a
-// growing string would copy everything read so far at each doubling).
+// growing string would copy everything read so far at each doubling): a
+// first block of 64 K characters, then blocks of 2 MB.
 class TextArena
 {
 public:
@@ -398,9 +486,9 @@ public:
     {
         const size_t n = size_t(text.size());
         if (m_left < n) {
-            const size_t block = std::max<size_t>(kBlock, n);
-            m_blocks.emplace_back(new char16_t[block]);
-            m_next = m_blocks.back().get();
+            const size_t block = std::max<size_t>(m_blocks.empty() ? kFirst : kBlock, n);
+            m_blocks.emplace_back(block * sizeof(char16_t));
+            m_next = m_blocks.back().As<char16_t>();
             m_left = block;
         }
         char16_t *out = m_next;
@@ -412,8 +500,9 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 64 * 1024;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    static constexpr size_t kFirst = 64 * 1024;
+    static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(char16_t);
+    std::vector<ReaderBlock> m_blocks;
     char16_t *m_next = nullptr;
     size_t m_left = 0;
 };

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -61,6 +62,59 @@ private:
 
 int s_passId = 0;
 
+// The walk's state of each person (0 unseen, 1 + depth while on the path, -1
+// done), kept in a table indexed by record number: the walk visits the people
+// in the order of the list, so the table is read nearly in order, where a hash
+// by address would miss the cache on every person of a large tree. A number
+// far beyond the people's count, or one that two records share, goes to a
+// hash.
+class WalkState
+{
+public:
+    explicit WalkState(const CDataNode *individualsRoot)
+    {
+        size_t count = 0;
+        int highest = 0;
+        for (const CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
+            ++count;
+            highest = std::max(highest, static_cast<const CRecordNode *>(n)->GetRecordId());
+        }
+        if (highest > 0 && size_t(highest) <= 4 * count + 65536)
+            m_slots.resize(size_t(highest) + 1);
+    }
+
+    int Value(const CRecordNode *person) const
+    {
+        const int id = person->GetRecordId();
+        if (id > 0 && size_t(id) < m_slots.size() && m_slots[size_t(id)].person == person)
+            return m_slots[size_t(id)].state;
+        return m_other.value(person, 0);
+    }
+
+    void Set(const CRecordNode *person, int state)
+    {
+        const int id = person->GetRecordId();
+        if (id > 0 && size_t(id) < m_slots.size()) {
+            Slot &slot = m_slots[size_t(id)];
+            if (!slot.person || slot.person == person) {
+                slot.person = person;
+                slot.state = state;
+                return;
+            }
+        }
+        m_other.insert(person, state);
+    }
+
+private:
+    struct Slot
+    {
+        const CRecordNode *person = nullptr;
+        int state = 0;
+    };
+    std::vector<Slot> m_slots;
+    QHash<const CRecordNode *, int> m_other;
+};
+
 } // namespace
 
 QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
@@ -71,7 +125,7 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
     // Depth-first over the parent links with an explicit stack. State 1: on
     // the path being walked; 2: done. A link back to a person on the path
     // closes a loop.
-    QHash<const CRecordNode *, int> state;   // person -> 1 + depth while on the path, -1 when done
+    WalkState state(individualsRoot);
     struct Frame
     {
         CRecordNode *person;
@@ -82,23 +136,23 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
     ParentFinder finder(individualsRoot);
     for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
         auto *start = static_cast<CRecordNode *>(n);
-        if (state.contains(start))
+        if (state.Value(start) != 0)
             continue;
-        state.insert(start, 1);
+        state.Set(start, 1);
         path.push_back({start, finder.ParentsOf(start)});
         while (!path.empty()) {
             Frame &top = path.back();
             if (top.next == top.parents.size()) {
-                state[top.person] = -1;
+                state.Set(top.person, -1);
                 path.pop_back();
                 continue;
             }
             CRecordNode *parent = top.parents[top.next++];
-            const int seen = state.value(parent, 0);
+            const int seen = state.Value(parent);
             if (seen > 0) {
                 loops.append({parent, int(path.size()) - (seen - 1)});
             } else if (seen == 0) {
-                state.insert(parent, int(path.size()) + 1);
+                state.Set(parent, int(path.size()) + 1);
                 path.push_back({parent, finder.ParentsOf(parent)});
             }
         }

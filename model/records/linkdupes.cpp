@@ -15,6 +15,9 @@
 #include <QHash>
 #include <QPair>
 
+#include <algorithm>
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -51,46 +54,99 @@ QString TagOf(const CDataNode *node)
 
 } // namespace
 
+namespace {
+
+// One family link of a record with many, for finding the links that repeat an
+// earlier one of the same role and target.
+struct KeyedFamilyLink
+{
+    int role;
+    int id;   // the target's: sorts in the order of the records, unlike their addresses
+    const CRecordNode *target;
+    size_t order;   // among the record's family links
+    bool operator<(const KeyedFamilyLink &o) const
+    {
+        if (role != o.role)
+            return role < o.role;
+        if (id != o.id)
+            return id < o.id;
+        if (target != o.target)
+            return std::less<const CRecordNode *>()(target, o.target);
+        return order < o.order;
+    }
+};
+
+bool IsMergeCandidate(CDataNode *n, CAssocNode **link)
+{
+    *link = IsMembershipType(n->GetTypeId()) ? dynamic_cast<CAssocNode *>(n) : nullptr;
+    return *link && (*link)->GetLinkedRecord() && IsFamilyLink(*link);
+}
+
+// For each family link of record in order, the first link of the same role
+// and target before it (null for the first of each). Sorted rather than
+// hashed: the targets of a large family are nearly always in the order of
+// their records, so the sort finds them in order and a million links cost a
+// few passes over one array, not a million scattered hash probes. (Record
+// numbers, not addresses, give that order: the node pool's later chunks may
+// lie below its earlier ones.)
+std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
+{
+    std::vector<KeyedFamilyLink> keys;
+    std::vector<CAssocNode *> links;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+        CAssocNode *link = nullptr;
+        if (!IsMergeCandidate(n, &link))
+            continue;
+        const CRecordNode *target = link->GetLinkedRecord();
+        keys.push_back({Role(link->GetTypeId()), target->GetRecordId(), target, links.size()});
+        links.push_back(link);
+    }
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
+    std::vector<CAssocNode *> earlier(links.size(), nullptr);
+    for (size_t i = 1, first = 0; i < keys.size(); ++i) {
+        if (keys[i].role == keys[first].role && keys[i].target == keys[first].target)
+            earlier[keys[i].order] = links[keys[first].order];
+        else
+            first = i;
+    }
+    return earlier;
+}
+
+} // namespace
+
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report)
 {
     int merged = 0;
     constexpr int kListed = 16;
-    QHash<QPair<int, const CRecordNode *>, CAssocNode *> firstOf;
+    std::vector<CAssocNode *> earlier;
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
-            // The first link of each role and target met so far in this record:
-            // one look-up per link, so a family with many children loads in
-            // linear time.
             // A record of few family links (nearly every one) is checked
-            // against a short list instead.
+            // against a short list of the first link of each role and target;
+            // one of many through its links sorted, so a family with many
+            // children loads in linear time.
             int links = 0;
             for (CDataNode *c = record->GetFirstChild(); c && links <= kListed; c = c->GetNextSibling())
                 if (IsMembershipType(c->GetTypeId()))
                     ++links;
-            const bool hashed = links > kListed;
-            if (hashed) {
-                firstOf.clear();
-                qsizetype all = 0;
-                for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
-                    ++all;
-                firstOf.reserve(all);
-            }
+            const bool sorted = links > kListed;
+            if (sorted)
+                earlier = EarlierLinksOf(record);
+            size_t order = 0;
             listed.clear();
             CDataNode *n = record->GetFirstChild();
             while (n) {
                 CDataNode *next = n->GetNextSibling();
-                auto *link = IsMembershipType(n->GetTypeId()) ? dynamic_cast<CAssocNode *>(n) : nullptr;
+                CAssocNode *link = nullptr;
                 CAssocNode *first = nullptr;
-                if (link && link->GetLinkedRecord() && IsFamilyLink(link)) {
-                    const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
-                    if (hashed) {
-                        const auto it = firstOf.constFind(key);
-                        if (it == firstOf.constEnd())
-                            firstOf.insert(key, link);
-                        else
-                            first = it.value();
+                if (IsMergeCandidate(n, &link)) {
+                    if (sorted) {
+                        first = order < earlier.size() ? earlier[order] : nullptr;
+                        ++order;
                     } else {
+                        const QPair<int, const CRecordNode *> key(Role(link->GetTypeId()), link->GetLinkedRecord());
                         for (const auto &[k, l] : listed)
                             if (k == key) {
                                 first = l;

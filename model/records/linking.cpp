@@ -21,6 +21,11 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 CRecordUiSink *s_sink = nullptr;   // not owned
@@ -640,10 +645,12 @@ public:
         }
     }
 
-    bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target) const
+    bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target)
     {
-        if (m_indexed.contains(owner))
-            return m_present.contains({owner, side, target});
+        if (!m_indexed.empty()) {
+            if (const auto it = m_indexed.find(owner); it != m_indexed.end())
+                return it->second.Has(owner, side, target, m_added);
+        }
         for (CDataNode *n = owner->GetFirstChild(); n; n = n->GetNextSibling())
             if (SideOf(n->GetTypeId()) == side && n->GetLinkedRecord() == target)
                 return true;
@@ -653,36 +660,82 @@ public:
     // A link was added to owner.
     void Added(const CDataNode *owner, LinkSide side, const CDataNode *target)
     {
-        if (m_indexed.contains(owner)) {
-            m_present.insert({owner, side, target});
+        if (m_indexed.count(owner)) {
+            m_added.insert({owner, side, target});
             return;
         }
         // A record that gains many links (a family whose children all name
         // it, while it names none) moves into the index.
-        if (++m_added[owner] > kScanLinks)
+        if (++m_addedCounts[owner] > kScanLinks)
             Index(owner);
     }
 
 private:
+    // The links of one record with many, sorted by target. The repair asks
+    // about the targets in the order of their records, which is nearly always
+    // the order the links were read in: a look-up first tries the entries just
+    // after the last one found, so a million links cost a walk over one array
+    // instead of a million scattered hash probes.
+    static int RecordIdOf(const CDataNode *node)
+    {
+        return node->IsRecord() ? static_cast<const CRecordNode *>(node)->GetRecordId() : 0;
+    }
+
+    struct OwnerLinks
+    {
+        // By the target's record number first: the order of the records,
+        // which their addresses need not follow (the node pool's later chunks
+        // may lie below its earlier ones).
+        struct Entry
+        {
+            int id;
+            const CDataNode *target;
+            LinkSide side;
+            bool operator<(const Entry &o) const
+            {
+                if (id != o.id)
+                    return id < o.id;
+                return target != o.target ? std::less<const CDataNode *>()(target, o.target) : side < o.side;
+            }
+            bool operator==(const Entry &o) const = default;
+        };
+        std::vector<Entry> sorted;
+        size_t finger = 0;
+
+        bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target, const QSet<FamilyLinkKey> &added)
+        {
+            const Entry key{RecordIdOf(target), target, side};
+            const size_t n = sorted.size();
+            const size_t near = std::min(n, finger + 4);
+            auto at = std::lower_bound(sorted.begin() + std::ptrdiff_t(std::min(finger, n)),
+                                       sorted.begin() + std::ptrdiff_t(near), key);
+            if (at == sorted.begin() + std::ptrdiff_t(near) || !(*at == key))
+                at = std::lower_bound(sorted.begin(), sorted.end(), key);
+            if (at != sorted.end() && *at == key) {
+                finger = size_t(at - sorted.begin()) + 1;
+                return true;
+            }
+            return !added.isEmpty() && added.contains({owner, side, target});
+        }
+    };
+
     void Index(const CDataNode *record)
     {
-        m_indexed.insert(record);
-        qsizetype fields = 0;
-        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
-            ++fields;
-        m_present.reserve(m_present.size() + fields);   // no rehash while a large record goes in
+        OwnerLinks &links = m_indexed[record];
         for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
             const LinkSide side = SideOf(n->GetTypeId());
             if (side == LinkSide::None)
                 continue;
             if (const CRecordNode *target = n->GetLinkedRecord())
-                m_present.insert({record, side, target});
+                links.sorted.push_back({RecordIdOf(target), target, side});
         }
+        if (!std::is_sorted(links.sorted.begin(), links.sorted.end()))
+            std::sort(links.sorted.begin(), links.sorted.end());
     }
 
-    QSet<const CDataNode *> m_indexed;
-    QSet<FamilyLinkKey> m_present;
-    QHash<const CDataNode *, int> m_added;
+    std::unordered_map<const CDataNode *, OwnerLinks> m_indexed;
+    QSet<FamilyLinkKey> m_added;   // links added to indexed records by the repair
+    QHash<const CDataNode *, int> m_addedCounts;
 };
 
 } // namespace

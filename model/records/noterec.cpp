@@ -99,11 +99,15 @@ void CNoteRec::CommitLoadedText()
         }
     }
     if (field) {
-        if (auto *multi = dynamic_cast<CEditMultiNode *>(field))
+        auto *multi = dynamic_cast<CEditMultiNode *>(field);
+        if (multi && m_loadBuffer.isEmpty())
+            multi->SwapText(m_loadHead);
+        else if (multi)
             multi->AssignText(m_loadBuffer);
         else
-            field->SetFromGedcomValue(m_loadBuffer);
+            field->SetFromGedcomValue(GetLoadBuffer());
     }
+    m_loadHead.Clear();
     m_loadBuffer.clear();
     m_loadBuffer.squeeze();
 }
@@ -126,12 +130,17 @@ bool CNoteRec::IsLongText() const
 
 bool CNoteRec::SetFromGedcomValue(const QString &value)
 {
-    m_loadBuffer = value.contains(QLatin1String("@@")) ? ValueNode::CollapseAts(value) : value;
+    m_loadBuffer.clear();
+    m_loadHead.SetCollapsingAts(value);
     return true;
 }
 
 bool CNoteRec::AppendContinuation(const QString &value, int kind)
 {
+    if (!m_loadHead.IsEmpty()) {
+        m_loadBuffer = m_loadHead.ToString();
+        m_loadHead.Clear();
+    }
     if (kind == 2)
         m_loadBuffer += QChar(10);
     m_loadBuffer += value.contains(QLatin1String("@@")) ? ValueNode::CollapseAts(value) : value;

@@ -45,7 +45,8 @@ public:
     // Moves the load buffer into the text field (created when missing) and
     // empties the buffer. No undo step and no change mark.
     void CommitLoadedText();
-    const QString &GetLoadBuffer() const { return m_loadBuffer; }
+    // The text read so far (empty once committed).
+    QString GetLoadBuffer() const { return m_loadBuffer.isEmpty() ? m_loadHead.ToString() : m_loadBuffer; }
 
     int GetDisplayText(QString &out, int mode = 0) const override;
     bool IsLongText() const override;
@@ -55,5 +56,9 @@ public:
     int GetMatchScore(const CRecordNode *other, void *context) const override;
 
 private:
-    QString m_loadBuffer;   // the text while the file is read
+    // The text while the file is read: the head line's value in a pooled
+    // compact text (a file of a million notes makes no heap string per note),
+    // moved into the buffer only when continuation lines follow.
+    CCompactText m_loadHead;
+    QString m_loadBuffer;
 };

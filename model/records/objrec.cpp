@@ -1084,13 +1084,23 @@ void SetKindFromStoredFormat(CMediaObject *item)
     item->SetKindFromFormat(word);
 }
 
+// The node after n in r's subtree, in tree order; null past its end. Tree
+// order leaves a record's fields only for the records after it, so only a
+// record needs the ancestry test (a walk over millions of fields then reads
+// no parent chains).
+static CDataNode *NextInRecord(const CDataNode *n, const CDataNode *r)
+{
+    CDataNode *next = n->NextInTree();
+    return next && next->IsRecord() && !next->IsDescendantOf(r) ? nullptr : next;
+}
+
 void SetItemKinds(CDataNode *const roots[12])
 {
     for (int kind = 0; roots && kind < 12; ++kind) {
         if (kind == int(RecordKind::Media))
             continue;
         for (CDataNode *r = roots[kind] ? roots[kind]->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
-            for (CDataNode *n = r->GetFirstChild(); n && n->IsDescendantOf(r); n = n->NextInTree()) {
+            for (CDataNode *n = r->GetFirstChild(); n; n = NextInRecord(n, r)) {
                 if (n->GetTypeId() != kTypeObjNode)
                     continue;
                 if (auto *item = dynamic_cast<CObjNode *>(n); item && item->GetKind() == CMediaObject::KindUnknown)
@@ -1161,7 +1171,7 @@ int DecodeAll(CDataNode *root, bool lowFirst)
     return highest;
 }
 
-void UpgradeAll(CDataNode *const roots[12], bool oldNotes)
+void UpgradeAll(CDataNode *const roots[12], bool oldNotes, bool linkNodes)
 {
     CDataNode *root = roots ? roots[int(RecordKind::Media)] : nullptr;
     for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
@@ -1173,12 +1183,10 @@ void UpgradeAll(CDataNode *const roots[12], bool oldNotes)
         if (oldNotes)
             rec->UpgradeOldNotes();
     }
-    for (int kind = 0; roots && kind < 12; ++kind) {
+    for (int kind = 0; roots && linkNodes && kind < 12; ++kind) {
         for (CDataNode *r = roots[kind] ? roots[kind]->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
             QList<CDataNode *> items;
-            for (CDataNode *n = r->GetFirstChild(); n; n = n->NextInTree()) {
-                if (!n->IsDescendantOf(r))
-                    break;
+            for (CDataNode *n = r->GetFirstChild(); n; n = NextInRecord(n, r)) {
                 if (n->GetTypeId() == kTypeObjNode && n->FindChild(TypeId::FILE))
                     items.append(n);
             }
@@ -1231,7 +1239,9 @@ void InstallMediaSourceLoadHooks()
         const GedcomReadResult *result = context.result;
         const bool lowFirst = result && MediaLoad::IsLowFirstSource(result->headerSource, result->headerVersion);
         const int highest = MediaLoad::DecodeAll(context.roots ? context.roots[int(RecordKind::Media)] : nullptr, lowFirst);
-        MediaLoad::SetItemKinds(context.roots);
+        // Only media link nodes get a kind: a file without any is not walked.
+        if (!result || result->embeddedMedia)
+            MediaLoad::SetItemKinds(context.roots);
         if (!context.secondTree)
             GetMediaLoadState().continuationCounter = highest;
     };
@@ -1243,7 +1253,7 @@ void InstallMediaSourceLoadHooks()
         if (!result || result->versionClass == 1)
             return;   // the current version needs no upgrade
         const int major = MediaLoad::ProgramMajorVersion(result->headerSource, result->headerVersion);
-        MediaLoad::UpgradeAll(context.roots, major > 0 && major <= 6);
+        MediaLoad::UpgradeAll(context.roots, major > 0 && major <= 6, result->embeddedMedia);
         if (result->versionClass == 2 && context.roots) {
             for (CDataNode *r = context.roots[3] ? context.roots[3]->GetFirstChild() : nullptr; r;
                  r = r->GetNextSibling()) {

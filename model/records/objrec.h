@@ -189,8 +189,9 @@ namespace MediaLoad {
 int DecodeAll(CDataNode *mediaRoot, bool lowFirst);
 // FORM/TITL at record level, format from extension; with oldNotes the notes of
 // the program's version 6 and earlier become frames. Then the media link nodes
-// with their own file in every record of the given roots.
-void UpgradeAll(CDataNode *const roots[12], bool oldNotes);
+// with their own file in every record of the given roots (left out when
+// linkNodes is false: the file had no media link node).
+void UpgradeAll(CDataNode *const roots[12], bool oldNotes, bool linkNodes = true);
 // "Checking for embedded media...": turns embedded data into media files.
 int ConvertAllBlobs(CDataNode *mediaRoot);
 // The kind of an item from its format word, else its stored extension.

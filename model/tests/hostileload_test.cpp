@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace GedioTest;
 
 namespace {
@@ -95,6 +97,79 @@ TEST_F(HostileLoad, OneSidedFamilyLinks_RepairedOnce)
                                                                  out.count(QStringLiteral("1 WIFE ")))
             << out.toStdString();
     }
+}
+
+// Catches the loop check's table by record number mixing up two people who
+// share a number, or losing one whose number lies far beyond the table.
+TEST_F(HostileLoad, AncestryLoops_SharedAndFarRecordNumbers)
+{
+    ReadBytes("0 HEAD\n"
+              "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n0 @I2@ INDI\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
+              "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+              "0 @I3@ INDI\n1 SEX M\n1 FAMS @F3@\n1 FAMC @F3@\n0 @F3@ FAM\n1 HUSB @I3@\n1 CHIL @I3@\n"
+              "0 @I4@ INDI\n1 SEX M\n1 FAMS @F4@\n0 @I5@ INDI\n1 FAMC @F4@\n0 @F4@ FAM\n1 HUSB @I4@\n1 CHIL @I5@\n"
+              "0 TRLR\n");
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    QList<CRecordNode *> people;
+    for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+        people << static_cast<CRecordNode *>(n);
+    ASSERT_EQ(people.size(), 5);
+    people[1]->SetRecordId(1);          // I2 shares I1's number
+    people[2]->SetRecordId(50000000);   // I3 far beyond the table
+    people[4]->SetRecordId(1);          // I5 too
+    const QList<AncestryLoop> loops = FindAncestryLoops(root);
+    ASSERT_EQ(loops.size(), 2);
+    QList<int> generations;
+    for (const AncestryLoop &loop : loops)
+        generations << loop.generations;
+    std::sort(generations.begin(), generations.end());
+    EXPECT_EQ(generations, (QList<int>{1, 2}));
+}
+
+// Catches the repairs of records with many family links (looked up through
+// their links sorted by target, not scanned) pairing a link with the wrong
+// one: children listed out of order and twice, children that lack FAMC, a
+// child the family does not list, and a person of many spouse families of
+// which some do not name him.
+TEST_F(HostileLoad, ManyFamilyLinks_RepairedAndMergedOnce)
+{
+    QByteArray records = "0 @F1@ FAM\n";
+    QList<int> listed;
+    for (int i = 1; i <= 20; ++i)
+        listed << i;
+    listed << 20 << 3;                   // listed twice
+    for (int i = 30; i >= 21; --i)       // out of order
+        listed << i;
+    for (int i : listed)
+        records += "1 CHIL @I" + QByteArray::number(i) + "@\n";
+    for (int i = 1; i <= 31; ++i) {
+        records += "0 @I" + QByteArray::number(i) + "@ INDI\n";
+        if (i != 5 && i != 22)           // these two lack FAMC
+            records += "1 FAMC @F1@\n";  // I31 is not listed by the family
+    }
+    records += "0 @I100@ INDI\n1 SEX M\n";
+    for (int f = 2; f <= 40; ++f)
+        records += "1 FAMS @F" + QByteArray::number(f) + "@\n";
+    for (int f = 2; f <= 41; ++f) {      // F41 names him, he does not name it
+        records += "0 @F" + QByteArray::number(f) + "@ FAM\n";
+        if (f % 7 != 0)                  // F7, F14, ... do not name him
+            records += "1 HUSB @I100@\n";
+    }
+    const GedcomReadResult result = ReadBytes("0 HEAD\n" + records + "0 TRLR\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(HostileReportText(result).count(QStringLiteral("was listed twice")), 2);
+    const QString out = Written();
+    for (int i = 1; i <= 31; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out.count(QStringLiteral("1 CHIL @I%1@\r\n").arg(i)), 1);
+    }
+    EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F1@\r\n")), 31);
+    for (int f = 2; f <= 41; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(out.count(QStringLiteral("1 FAMS @F%1@\r\n").arg(f)), 1);
+    }
+    EXPECT_EQ(out.count(QStringLiteral("1 HUSB @I100@\r\n")), 40);
 }
 
 // Catches ancestry loops loaded silently, a loop check that changes the

@@ -86,6 +86,9 @@ public:
     virtual void SetText(const QString &text);
     // Assigns only: no undo record, no change mark.
     void AssignText(const QString &text) { m_value.Set(text); }
+    // Takes text's value without a copy (text gets the old value); assigns
+    // only, as AssignText.
+    void SwapText(CCompactText &text) { m_value.Swap(text); }
     // The value of the first line beginning with the label (case-insensitive),
     // blanks after the label skipped; with removePrivate its private parts
     // removed. Empty optional for an empty label or value, or no such line.
