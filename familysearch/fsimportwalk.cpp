@@ -164,36 +164,31 @@ CIndRec *CFsImportWalk::ImportPerson(CIndRec *record, const QString &id, int rel
     return record;
 }
 
+void CFsImportWalk::ImportPartners(CFamRec *family, int relativeType, int generations)
+{
+    CIndRec *partners[2] = {nullptr, nullptr};
+    family->GetPartners(&partners[0], &partners[1]);
+    for (CIndRec *partner : partners) {
+        const QString id = FsIdOf(partner);
+        if (!id.isEmpty())
+            ImportPerson(partner, id, relativeType, generations);
+        if (Cancelled())
+            return;
+    }
+}
+
 void CFsImportWalk::ImportParentFamilies(CIndRec *record, int relativeType, int generations)
 {
     for (CFamRec *family = record->GetNextParentFamily(nullptr); family && !Cancelled();
-         family = record->GetNextParentFamily(family)) {
-        CIndRec *partners[2] = {nullptr, nullptr};
-        family->GetPartners(&partners[0], &partners[1]);
-        for (CIndRec *partner : partners) {
-            const QString id = FsIdOf(partner);
-            if (!id.isEmpty())
-                ImportPerson(partner, id, relativeType, generations);
-            if (Cancelled())
-                return;
-        }
-    }
+         family = record->GetNextParentFamily(family))
+        ImportPartners(family, relativeType, generations);
 }
 
 void CFsImportWalk::ImportSpouseFamilies(CIndRec *record, int relativeType, int generations)
 {
     for (CFamRec *family = record->GetNextSpouseFamily(nullptr); family && !Cancelled();
-         family = record->GetNextSpouseFamily(family)) {
-        CIndRec *partners[2] = {nullptr, nullptr};
-        family->GetPartners(&partners[0], &partners[1]);
-        for (CIndRec *partner : partners) {
-            const QString id = FsIdOf(partner);
-            if (!id.isEmpty())
-                ImportPerson(partner, id, relativeType, generations);
-            if (Cancelled())
-                return;
-        }
-    }
+         family = record->GetNextSpouseFamily(family))
+        ImportPartners(family, relativeType, generations);
 }
 
 void CFsImportWalk::ImportChildren(CIndRec *record, int relativeType, int generations)

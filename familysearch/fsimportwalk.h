@@ -70,6 +70,8 @@ public:
     void AddChildWithPartner(CIndRec *record, const QString &partnerId, const QString &childId,
                              const CJsonObject &reply);
     void AddCoupleFacts(CFamRec *family, const CJsonObject &relationship);
+    // Both partners of the family that have a FamilySearch Id (stops on cancel).
+    void ImportPartners(CFamRec *family, int relativeType, int generations);
     void ImportParentFamilies(CIndRec *record, int relativeType, int generations);
     void ImportSpouseFamilies(CIndRec *record, int relativeType, int generations);
     void ImportChildren(CIndRec *record, int relativeType, int generations);

@@ -48,6 +48,19 @@ bool RtLineOnRoute(const CRtLine &l, int id)
     return (l.to && l.to->HasRoute(id)) || (l.to2 && l.to2->HasRoute(id));
 }
 
+// The connector's points in the painter's frame (turned, y down); false when
+// a clip is given and the line lies wholly outside it (with a margin of one
+// inch for pen widths).
+bool RtLineToPainter(const CRtLine &l, const CRtOrientation &orientation, const QRect &clip, int dpi, QPolygon *poly)
+{
+    poly->clear();
+    for (const QPoint &pt : l.points) {
+        const QPoint d = orientation.ToDrawing(pt);
+        *poly << QPoint(d.x(), -d.y());
+    }
+    return clip.isEmpty() || poly->boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip);
+}
+
 } // namespace
 
 std::vector<CRtLine> CRtTreeGroup::RouteLines(int routeId) const
@@ -90,13 +103,9 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
         CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
     p.save();
     p.setBrush(Qt::NoBrush);
+    QPolygon poly;
     for (const CRtLine &l : CollectLines()) {
-        QPolygon poly;
-        for (const QPoint &pt : l.points) {
-            const QPoint d = orientation.ToDrawing(pt);
-            poly << QPoint(d.x(), -d.y());
-        }
-        if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+        if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
             continue;
         p.setPen(l.dotted ? dotted : solid);
         p.drawPolyline(poly);
@@ -149,11 +158,7 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
                 if (!RtLineOnRoute(l, route.id))
                     continue;
                 QPolygon poly;
-                for (const QPoint &pt : l.points) {
-                    const QPoint d = orientation.ToDrawing(pt);
-                    poly << QPoint(d.x(), -d.y());
-                }
-                if (!clip.isEmpty() && !poly.boundingRect().adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+                if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                     continue;
                 p.drawPolyline(poly);
             }

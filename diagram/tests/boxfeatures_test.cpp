@@ -7,7 +7,7 @@
 #include "diagram/options/boxfeatures.h"
 #include "diagram/textschemes/texttemplate.h"
 
-#include "diagram_fixture.h"
+#include "personbox_fixture.h"
 
 #include "model/schema/customtypes.h"
 
@@ -178,22 +178,9 @@ TEST(BoxFeatureRules, ShapesStayWithinTheBox)
 
 // ---------------------------------------------------------------- boxes of a diagram
 
-class BoxFeatureFixture : public DiagramFixture
+class BoxFeatureFixture : public PersonBoxFixture
 {
 protected:
-    void SetUp() override
-    {
-        DiagramFixture::SetUp();
-        SetDiagramIconsFolder(QStringLiteral(LINDOREL_ICONS_SOURCE));
-        m_scheme = CTextTemplate::DefaultScheme();
-        m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
-        SetRtBoxMeasurer(m_boxes.get());
-    }
-    void TearDown() override
-    {
-        SetRtBoxMeasurer(nullptr);
-        SetDiagramIconsFolder(QString());
-    }
 
     static const CRtNode *FindBox(const CRtTreeGroup &g, const CRecordNode *record, int kind)
     {
@@ -230,9 +217,6 @@ protected:
         ASSERT_NE(flags, nullptr);
         ASSERT_NE(flags->AddChild(type), nullptr);
     }
-
-    CTextTemplate m_scheme;
-    std::unique_ptr<CRtPersonBoxes> m_boxes;
 };
 
 // The standard preset: box types colour the fill, the sex set the text, the

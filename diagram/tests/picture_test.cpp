@@ -7,7 +7,7 @@
 #include "diagram/options/boxfeatures.h"
 #include "diagram/textschemes/texttemplate.h"
 
-#include "diagram_fixture.h"
+#include "personbox_fixture.h"
 
 using DiagramTest::DiagramFixture;
 using DiagramTest::Ged;
@@ -17,16 +17,12 @@ namespace {
 const QRgb kPictureRed = qRgb(230, 20, 20);
 const QRgb kGreyBackground = qRgb(200, 200, 200);
 
-class PictureFixture : public DiagramFixture
+class PictureFixture : public PersonBoxFixture
 {
 protected:
     void SetUp() override
     {
-        DiagramFixture::SetUp();
-        SetDiagramIconsFolder(QStringLiteral(LINDOREL_ICONS_SOURCE));
-        m_scheme = CTextTemplate::DefaultScheme();
-        m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
-        SetRtBoxMeasurer(m_boxes.get());
+        PersonBoxFixture::SetUp();
         // A 200 x 300 pixel picture at 300 pixels per inch, all red.
         QImage img(200, 300, QImage::Format_RGB32);
         img.fill(kPictureRed);
@@ -37,12 +33,6 @@ protected:
         m_options.pictureStretchToFit = 0;
         m_options.pictureSilhouette = false;
     }
-    void TearDown() override
-    {
-        SetRtBoxMeasurer(nullptr);
-        SetDiagramIconsFolder(QString());
-    }
-
     // Ged text with a media record M1 for `file`, linked from the people in
     // `links` (with the frame text after the link when given); people in
     // `noSex` lose their SEX line.
@@ -101,8 +91,6 @@ protected:
         return g;
     }
 
-    CTextTemplate m_scheme;
-    std::unique_ptr<CRtPersonBoxes> m_boxes;
     QString m_picture;
 };
 
