@@ -7,6 +7,7 @@
 #include "app/qkview.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
+#include "websearch/wdclient.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 #include "websearch/ui/websearchuisink.h"
@@ -127,11 +128,28 @@ void CSubViewWebSearch::Register()
     }
 }
 
+// The hint counts of the individual the window showed may have changed while
+// the user looked at the service's pages: ask for them again.
+static void WebSearchRefreshHints(CRecordNode *record)
+{
+    if (auto *individual = dynamic_cast<CIndRec *>(record); individual && !individual->IsDeleted())
+        WdQueueLookupSafe(individual, true);
+}
+
 void CSubViewWebSearch::Navigate(const QString &address, CRecordNode *record)
 {
     if (!address.isEmpty())
         m_window->Navigate(address);
+    if (m_record && m_record != record)
+        WebSearchRefreshHints(m_record);
     m_record = record;
+}
+
+void CSubViewWebSearch::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate && m_record)
+        WebSearchRefreshHints(m_record);
 }
 
 void CSubViewWebSearch::GetShortTitle(QString &out) const

@@ -33,6 +33,7 @@ public:
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     bool CanLock() const override { return true; }
     void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
 
     static void Register();

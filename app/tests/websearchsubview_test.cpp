@@ -10,7 +10,10 @@
 #include "app/qkview.h"
 #include "app/websearchsubview.h"
 #include "model/records/indrec.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "websearch/wdclient.h"
+#include "websearch/wdrequest.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 
@@ -21,6 +24,29 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the refreshing lookups asked for, and queues nothing.
+class WsRefreshCounter : public CWdRequestFactory
+{
+public:
+    class Request : public CWdFindmypastRequest
+    {
+    public:
+        explicit Request(WsRefreshCounter *owner) : m_owner(owner) {}
+        bool Prepare(CIndRec *individual) override
+        {
+            if (refresh)
+                m_owner->refreshed.push_back(individual);
+            return false;
+        }
+        int Execute(const WdExecuteParams &, QString *) override { return WdResult::Failed; }
+
+    private:
+        WsRefreshCounter *m_owner;
+    };
+    CWdRequest *CreateRequest() override { return new Request(this); }
+    std::vector<CIndRec *> refreshed;
+};
 
 class WebSearchWindowAppTest : public AppTest
 {
@@ -98,3 +124,36 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
 }
 
 } // namespace
+
+// Catches hint counts never asked for again after the user looked at a
+// person's pages: re-using the window for another person, and leaving the
+// window, each queue a refreshing lookup for the person it showed.
+TEST_F(WebSearchWindowAppTest, ReuseAndDeactivation_RefreshTheShownPersonsHints)
+{
+    ASSERT_TRUE(StartApp());
+    WsRefreshCounter counter;
+    WdSetRequestFactory(WdService::Findmypast, &counter);
+    const bool matching = Prefs::wdFmpMatching;
+    Prefs::wdFmpMatching = true;
+    CPrefs::SetFindmypastSearch(true);
+    Prefs::workspaceReuse[SubViewKind::WebSearch] = true;
+
+    std::vector<CIndRec *> people;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && people.size() < 2; r = r->GetNextSibling())
+        if (auto *ind = dynamic_cast<CIndRec *>(r))
+            people.push_back(ind);
+    ASSERT_EQ(people.size(), 2u);
+    const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString();
+    CSubView *sub = m_app->OpenWebSearchWindow(address, people[0]);
+    ASSERT_NE(sub, nullptr);
+    counter.refreshed.clear();
+    EXPECT_EQ(m_app->OpenWebSearchWindow(address + "?p=2", people[1]), sub);
+    EXPECT_EQ(counter.refreshed, std::vector<CIndRec *>{people[0]});
+
+    counter.refreshed.clear();
+    sub->OnActivate(false, nullptr, nullptr);
+    EXPECT_EQ(counter.refreshed, std::vector<CIndRec *>{people[1]});
+
+    WdSetRequestFactory(WdService::Findmypast, nullptr);
+    Prefs::wdFmpMatching = matching;
+}
