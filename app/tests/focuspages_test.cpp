@@ -9,6 +9,7 @@
 #include "app/qkview.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspageancs.h"
 #include "focus/ui/rspagefamily.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -88,4 +89,14 @@ TEST_F(AppTest, FocusPages_ShowTheRootsFamiliesAndFollowAClickOnAChild)
     EXPECT_EQ(page->FirstPanel()->Family(), families.first());
     EXPECT_EQ(page->FirstPanel()->GetSlotPerson(page->FirstPanel()->RootSlot()), child);
     FocusPagesShot(m_app.get(), QStringLiteral("focus-parents"));
+
+    // The ancestors page of the child: the couple are its parents.
+    wnd->SetRoot(child, 2, 0, false);
+    auto *ancestors = dynamic_cast<CRsPageAncs *>(wnd->GetCurrentPage());
+    ASSERT_NE(ancestors, nullptr);
+    ASSERT_GE(ancestors->GenerationsShown(), 2);
+    EXPECT_EQ(ancestors->Root()->record, child);
+    EXPECT_EQ(ancestors->Root()->father->record, h);
+    EXPECT_EQ(ancestors->Root()->mother->record, w);
+    FocusPagesShot(m_app.get(), QStringLiteral("focus-ancestors"));
 }

@@ -502,7 +502,8 @@ QRect CRsFamilyWnd::AddTextRect(int slot) const
     const QFontMetrics fm(FamFont(kFamFontLink, font()));
     const int gap = m_metrics->gap;
     const int avail = box.width() - 2 * gap;
-    const int tw = qMin(fm.horizontalAdvance(text), qMax(avail, 0));
+    // Two pixels spare: the advance is rounded and eliding must not cut the text.
+    const int tw = qMin(fm.horizontalAdvance(text) + 2, qMax(avail, 0));
     const int left = qMax(box.left() + gap, box.left() + gap + (avail - tw) / 2);
     const int top = box.top() + (box.height() - fm.height()) / 2;
     return QRect(left, top, tw, fm.height());

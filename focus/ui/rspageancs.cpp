@@ -379,7 +379,8 @@ QRect CRsPageAncs::GetAddLinkRect(const CRsAncBox *box) const
     const QFontMetrics fm(AncFont(m_hot == box ? kAncFontLinkHot : kAncFontLink, font()));
     const QString text = father ? QStringLiteral("Add Father") : QStringLiteral("Add Mother");
     const int left = box->rect.left() + 10;
-    const int right = qMin(left + fm.horizontalAdvance(text), box->rect.right() + 1 - 10);
+    // Two pixels spare: the advance is rounded and eliding must not cut the text.
+    const int right = qMin(left + fm.horizontalAdvance(text) + 2, box->rect.right() + 1 - 10);
     const int top = box->rect.top() + (box->rect.height() - fm.height()) / 2;
     return QRect(left, top, qMax(0, right - left), fm.height());
 }
@@ -440,7 +441,9 @@ void CRsPageAncs::PaintTree(QPainter &p, CRsAncBox *box, int depth)
 {
     PaintBox(p, box, depth);
     p.setPen(QPen(AncColour(kAncColLine, QColor(112, 144, 160)), 0));
-    if (CRsAncBox *child = box->child) {
+    // An empty place whose child is empty shows nothing, not even its line.
+    const bool shown = box->record || (box->child && box->child->record);
+    if (CRsAncBox *child = shown ? box->child : nullptr) {
         const int y = box->rect.top() + box->rect.height() / 2;
         const int x0 = box->rect.left() - m_connectorOffset;
         const int childCentre = child->rect.top() + child->rect.height() / 2;
