@@ -398,3 +398,56 @@ TEST_F(FamilyPageTest, PaintsBoxesAndTheSelection)
             ink = after.pixelColor(x, y) != fill;
     EXPECT_TRUE(ink);
 }
+
+// A press on an empty box selects it, a press on its add text does not; a
+// press on the focus person's framed box selects it and changes nothing
+// else; Home goes from the selected focus person to the title box.
+TEST_F(FamilyPageTest, PressesSelectBoxesButNotAddTextsAndHomeReachesTheTitleBox)
+{
+    Open(ThreeGenerations(), 1, 0);
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    QRect r5;
+    panel->GetSlotRect(5, &r5);
+    const QRect add = panel->AddTextRect(5);
+    ASSERT_TRUE(add.isValid());
+    ASSERT_TRUE(r5.contains(add));
+    Click(panel, QPoint(r5.left() + 3, r5.top() + 3));
+    EXPECT_EQ(panel->SelectedSlot(), 5);
+    EXPECT_EQ(m_wnd->GetCurrentObject(nullptr), nullptr);   // an empty place
+    Click(panel, add.center());
+    EXPECT_EQ(panel->SelectedSlot(), -1);
+    QRect r4;
+    panel->GetSlotRect(4, &r4);
+    Click(panel, r4.center());
+    EXPECT_EQ(panel->SelectedSlot(), 4);
+    EXPECT_EQ(m_wnd->FocusPerson(), Ind(1));
+    EXPECT_FALSE(m_wnd->IsTitleSelected());
+    Key(panel, Qt::Key_Home);
+    EXPECT_TRUE(m_wnd->IsTitleSelected());
+    EXPECT_EQ(panel->SelectedSlot(), -1);
+}
+
+// Record changes: a deleted child leaves its family's panel (which stays),
+// and the selection on its row goes.
+TEST_F(FamilyPageTest, ARefreshFollowsADeletedChild)
+{
+    Open(Couple(3), 1, 0);
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->ChildRowCount(), 3);
+    const int before = panel->GetTotalHeight();
+    panel->SelectSlot(8 + 2);
+    CIndRec *last = panel->GetSlotPerson(8 + 2);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->GetParent()->DeleteChild(last));
+    CDataNode::BroadcastAndCommit();
+    m_wnd->OnUpdate(1, nullptr);
+    EXPECT_EQ(Panel(), panel);
+    EXPECT_EQ(panel->ChildRowCount(), 2);
+    EXPECT_EQ(panel->SelectedSlot(), -1);
+    QRect row;
+    panel->GetSlotRect(8, &row);
+    EXPECT_EQ(before - panel->GetTotalHeight(), row.height() + 1);
+    EXPECT_EQ(panel->height(), panel->GetTotalHeight());
+}
