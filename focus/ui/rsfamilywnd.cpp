@@ -7,11 +7,14 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/dates/dtdate.h"
+#include "model/values/agevalue.h"
 #include "model/values/datenode.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 
+#include <QDate>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -33,7 +36,7 @@ enum : int { kFamColTabFill = 26, kFamColBoxText = 27, kFamColBoxFill = 28, kFam
 // Fact and field type ids.
 enum : int { kFamTypeBirth = 3019, kFamTypeBaptism = 3016, kFamTypeChristening = 3030, kFamTypeDeath = 3043,
              kFamTypeBurial = 3022, kFamTypeCremation = 3039, kFamTypeNote = 3085, kFamTypeDate = 3042,
-             kFamTypePlace = 3096, kFamTypeMarriage = 3075, kFamTypeDivorce = 3047 };
+             kFamTypePlace = 3096, kFamTypeAge = 3007, kFamTypeMarriage = 3075, kFamTypeDivorce = 3047 };
 
 constexpr int kFamNameForm = 21;   // the full name
 constexpr int kFamArrowSize = 15;
@@ -619,6 +622,133 @@ QString CRsFamilyWnd::StatusText(int *statusCell) const
     return text;
 }
 
+namespace {
+
+QString FamAgeToday(const CIndRec *person)
+{
+    const QDate today = QDate::currentDate();
+    return person->GetAgeAtDate(DTDate::make(today.day(), today.month(), today.year()));
+}
+
+QString FamDateText(const CDateNode *date)
+{
+    QString t;
+    if (date)
+        date->GetDisplayText(t, false, 8);
+    return t;
+}
+
+} // namespace
+
+QString CRsFamilyWnd::GrandparentDetail(const CIndRec *person) const
+{
+    QString text = person->GetLifeDatesText();
+    if (!Prefs::fwAgeInfo)
+        return text;
+    QString age;
+    if (person->IsLiving(false, true) != 0) {
+        age = FamAgeToday(person);
+        if (!age.isEmpty())
+            age = QStringLiteral(" (age: %1)").arg(age);
+    } else if (const CDataNode *death = person->FindChild(kFamTypeDeath)) {
+        if (death->FindChild(kFamTypeDate)) {
+            person->GetAgeText(age, death, 0, false, false, false, false);
+            if (!age.isEmpty())
+                age = QStringLiteral(" (aged %1)").arg(age);
+        }
+    }
+    if (text.size() + age.size() < 512)
+        text += age;
+    return text;
+}
+
+std::vector<std::pair<QString, QString>> CRsFamilyWnd::CoupleLines(const CIndRec *person) const
+{
+    std::vector<std::pair<QString, QString>> lines;
+    static const struct { int type; const char *label; } births[] = {
+        {kFamTypeBirth, "Born:"}, {kFamTypeBaptism, "Bapt'd:"}, {kFamTypeChristening, "Chr'd:"}};
+    for (const auto &b : births) {
+        const QString t = FactText(person, b.type, false);
+        if (!t.isEmpty()) {
+            lines.emplace_back(QString::fromLatin1(b.label), t);
+            break;
+        }
+    }
+    static const struct { int type; const char *label; } deaths[] = {
+        {kFamTypeDeath, "Died:"}, {kFamTypeBurial, "Buried:"}, {kFamTypeCremation, "Crem'd:"}};
+    for (const auto &d : deaths) {
+        const QString t = FactText(person, d.type, d.type == kFamTypeDeath && Prefs::fwAgeInfo);
+        if (!t.isEmpty()) {
+            lines.emplace_back(QString::fromLatin1(d.label), t);
+            return lines;
+        }
+    }
+    if (person->FindPreferredChild(kFamTypeDeath)) {
+        lines.emplace_back(QStringLiteral("Died:"), QString());
+    } else if (Prefs::fwAgeInfo && person->IsLiving(false, true) != 0) {
+        const QString age = FamAgeToday(person);
+        if (!age.isEmpty())
+            lines.emplace_back(QStringLiteral("Age:"), age);
+    }
+    return lines;
+}
+
+std::array<QString, 6> CRsFamilyWnd::ChildCells(int row) const
+{
+    std::array<QString, 6> texts;
+    const CIndRec *child = row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].record : nullptr;
+    if (!child)
+        return texts;
+    texts[1] = FamPersonName(child);
+    const int sex = child->GetSex();
+    texts[2] = sex == kSexMale ? QStringLiteral("M") : sex == kSexFemale ? QStringLiteral("F") : QStringLiteral("U");
+
+    QString birth = FamDateText(child->GetBirthDate());
+    bool stillborn = false;
+    if (const CDataNode *fact = child->FindPreferredChild(kFamTypeBirth))
+        if (const CDataNode *ageField = fact->FindChild(kFamTypeAge)) {
+            CAgeValue age;
+            stillborn = GetFieldAgeValue(*ageField, &age) && age.kind == CAgeValue::KindStillborn;
+        }
+    if (stillborn) {
+        birth = birth.isEmpty() ? QStringLiteral("(stillborn)") : birth + QStringLiteral(" (stillborn)");
+    } else if (!birth.isEmpty() && Prefs::fwAgeInfo && child->IsLiving(false, true) != 0) {
+        const QString age = FamAgeToday(child);
+        if (!age.isEmpty())
+            birth += QStringLiteral(" (age: %1)").arg(age);
+    }
+    if (birth.isEmpty()) {
+        if (const QString t = FamDateText(child->GetBaptismDate()); !t.isEmpty())
+            birth = QStringLiteral("(bap. ") + t + QLatin1Char(')');
+        else if (const QString c = FamDateText(child->GetChristeningDate()); !c.isEmpty())
+            birth = QStringLiteral("(chr. ") + c + QLatin1Char(')');
+    }
+    texts[3] = birth;
+
+    QString death = FamDateText(child->GetDeathDate());
+    if (!death.isEmpty() && Prefs::fwAgeInfo) {
+        if (const CDataNode *fact = child->FindPreferredChild(kFamTypeDeath)) {
+            QString age;
+            child->GetAgeText(age, fact, 0, false, false, false, false);
+            if (!age.isEmpty())
+                death += QStringLiteral(" (aged ") + age + QLatin1Char(')');
+        }
+    }
+    if (death.isEmpty()) {
+        if (const QString t = FamDateText(child->GetBurialDate()); !t.isEmpty())
+            death = QStringLiteral("(bur. ") + t + QLatin1Char(')');
+        else if (const QString c = FamDateText(child->GetCremationDate()); !c.isEmpty())
+            death = QStringLiteral("(crem. ") + c + QLatin1Char(')');
+    }
+    texts[4] = death;
+    if (Prefs::fwChildRelType && m_family) {
+        QString letters;
+        if (child->GetChildRelationship(m_family, &letters))
+            texts[5] = letters;
+    }
+    return texts;
+}
+
 // ---------------------------------------------------------------------------
 // Painting
 
@@ -728,7 +858,7 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
     p.setFont(small);
     if (!couple) {
         // One detail line: life dates, centred right of the focus button.
-        const QString dates = person->GetLifeDatesText();
+        const QString dates = GrandparentDetail(person);
         const QFontMetrics sm(small);
         const int left = qMax(area.left(), button.right() + 1);
         const int tw = sm.horizontalAdvance(dates);
@@ -746,29 +876,8 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
             FamDrawText(p, QRect(valueLeft, y, area.right() + 1 - valueLeft, m_detailHeight), value);
             y += m_detailHeight;
         };
-        // Birth line: the first of birth, baptism, christening that has a text.
-        static const struct { int type; const char *label; } births[] = {
-            {kFamTypeBirth, "Born:"}, {kFamTypeBaptism, "Bapt'd:"}, {kFamTypeChristening, "Chr'd:"}};
-        for (const auto &b : births) {
-            const QString t = FactText(person, b.type, false);
-            if (!t.isEmpty()) {
-                line(QString::fromLatin1(b.label), t);
-                break;
-            }
-        }
-        static const struct { int type; const char *label; } deaths[] = {
-            {kFamTypeDeath, "Died:"}, {kFamTypeBurial, "Buried:"}, {kFamTypeCremation, "Crem'd:"}};
-        bool deathLine = false;
-        for (const auto &d : deaths) {
-            const QString t = FactText(person, d.type, d.type == kFamTypeDeath && Prefs::fwAgeInfo);
-            if (!t.isEmpty()) {
-                line(QString::fromLatin1(d.label), t);
-                deathLine = true;
-                break;
-            }
-        }
-        if (!deathLine && person->FindPreferredChild(kFamTypeDeath))
-            line(QStringLiteral("Died:"), QString());
+        for (const auto &l : CoupleLines(person))
+            line(l.first, l.second);
         if (Prefs::fwNotes) {
             if (const CDataNode *note = person->FindChild(kFamTypeNote)) {
                 QString text;
@@ -868,56 +977,8 @@ void CRsFamilyWnd::PaintChildArea(QPainter &p)
         QRect row;
         GetSlotRect(slot, &row);
         const CIndRec *child = m_rows[size_t(i)].record;
-        QString texts[6];
-        if (child) {
-            texts[1] = FamPersonName(child);
-            const int sex = child->GetSex();
-            texts[2] = sex == kSexMale ? QStringLiteral("M") : sex == kSexFemale ? QStringLiteral("F") : QStringLiteral("U");
-            QString birth;
-            if (const CDateNode *d = child->GetBirthDate())
-                d->GetDisplayText(birth, false, 8);
-            if (birth.isEmpty()) {
-                if (const CDateNode *d = child->GetBaptismDate()) {
-                    QString t;
-                    d->GetDisplayText(t, false, 8);
-                    if (!t.isEmpty())
-                        birth = QStringLiteral("(bap. ") + t + QLatin1Char(')');
-                } else if (const CDateNode *c = child->GetChristeningDate()) {
-                    QString t;
-                    c->GetDisplayText(t, false, 8);
-                    if (!t.isEmpty())
-                        birth = QStringLiteral("(chr. ") + t + QLatin1Char(')');
-                }
-            }
-            texts[3] = birth;
-            QString death;
-            if (const CDateNode *d = child->GetDeathDate())
-                d->GetDisplayText(death, false, 8);
-            if (!death.isEmpty() && Prefs::fwAgeInfo) {
-                QString age;
-                child->GetAgeText(age, child->FindPreferredChild(kFamTypeDeath), 0, false, false, false, false);
-                if (!age.isEmpty())
-                    death += QStringLiteral(" (aged ") + age + QLatin1Char(')');
-            }
-            if (death.isEmpty()) {
-                QString t;
-                if (const CDateNode *b = child->GetBurialDate()) {
-                    b->GetDisplayText(t, false, 8);
-                    if (!t.isEmpty())
-                        death = QStringLiteral("(bur. ") + t + QLatin1Char(')');
-                } else if (const CDateNode *c = child->GetCremationDate()) {
-                    c->GetDisplayText(t, false, 8);
-                    if (!t.isEmpty())
-                        death = QStringLiteral("(crem. ") + t + QLatin1Char(')');
-                }
-            }
-            texts[4] = death;
-            if (Prefs::fwChildRelType && m_family) {
-                QString letters;
-                if (child->GetChildRelationship(m_family, &letters))
-                    texts[5] = letters;
-            }
-        }
+        const std::array<QString, 6> cellTexts = ChildCells(i);
+        const QString *texts = cellTexts.data();
         cells(row, m_selected == slot ? selFill : boxFill, texts);
         if (slot == m_rootSlot) {
             p.save();

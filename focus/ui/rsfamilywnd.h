@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class CFamRec;
@@ -72,6 +73,15 @@ public:
     int SelectedSlot() const { return m_selected; }
     bool CanStepParents(int side, bool later) const;
     CFamRec *ShownParentFamily(int side) const { return m_nav[size_t(side & 1)].family; }
+
+    // The texts the panel draws: a grandparent's detail line, a couple box's
+    // labelled lines (birth, death or age; the note is drawn apart), the
+    // cells of child row i (button, name, sex, birth, death, extra) and the
+    // status band's main text with its status cell (-1: none).
+    QString GrandparentDetail(const CIndRec *person) const;
+    std::vector<std::pair<QString, QString>> CoupleLines(const CIndRec *person) const;
+    std::array<QString, 6> ChildCells(int row) const;
+    QString StatusText(int *statusCell) const;
 
     // Parts of a slot, in client coordinates (empty when the slot has none).
     QRect FocusButtonRect(int slot) const;
@@ -145,7 +155,6 @@ private:
     void PaintChildArea(QPainter &p);
     void PaintArrows(QPainter &p);
     QString FactText(const CIndRec *person, int factTypeId, bool withAge) const;
-    QString StatusText(int *statusCell) const;
     void ChildColumns(int rowWidth, int *nameWidth, int *birthWidth, int *deathWidth, bool *extra) const;
 
     CRsPageFamily *m_page = nullptr;   // not owned

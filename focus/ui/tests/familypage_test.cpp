@@ -451,3 +451,67 @@ TEST_F(FamilyPageTest, ARefreshFollowsADeletedChild)
     EXPECT_EQ(before - panel->GetTotalHeight(), row.height() + 1);
     EXPECT_EQ(panel->height(), panel->GetTotalHeight());
 }
+
+// The texts of the boxes, the rows and the status band, on a family read
+// from GEDCOM text with facts.
+TEST_F(FamilyPageTest, BoxRowAndBandTextsFollowTheFacts)
+{
+    const QByteArray text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 DEAT\n1 FAMS @F1@\n"
+                            "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1850\n2 PLAC Leeds\n"
+                            "1 FAMS @F1@\n"
+                            "0 @I3@ INDI\n1 NAME Baby /Smith/\n1 SEX F\n1 BIRT\n2 AGE STILLBORN\n1 FAMC @F1@\n"
+                            "0 @I4@ INDI\n1 NAME Tom /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1880\n2 AGE STILLBORN\n"
+                            "1 FAMC @F1@\n"
+                            "0 @I5@ INDI\n1 NAME Ann /Smith/\n1 BAPM\n2 DATE 5 MAY 1882\n1 BURI\n2 DATE 7 JUN 1883\n"
+                            "1 FAMC @F1@\n"
+                            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n1 CHIL @I5@\n"
+                            "1 DIV\n2 DATE 1890\n0 TRLR\n";
+    GedcomReadOptions options;
+    options.reportFolder = m_reports.path();
+    GedcomReadResult result;
+    ReadGedcomBytes(text, QStringLiteral("facts.ged"), options, &result);
+    ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+    const bool ageInfo = Prefs::fwAgeInfo;
+    Prefs::fwAgeInfo = false;
+    m_wnd = std::make_unique<CFocusWnd>();
+    m_wnd->resize(900, 700);
+    m_wnd->show();
+    m_wnd->SetRoot(Ind(1), 0, 0, false);
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+
+    // A death fact with neither date nor place still gives "Died:".
+    const auto john = panel->CoupleLines(Ind(1));
+    ASSERT_EQ(john.size(), 1u);
+    EXPECT_EQ(john[0].first, QStringLiteral("Died:"));
+    EXPECT_EQ(john[0].second, QString());
+    const auto mary = panel->CoupleLines(Ind(2));
+    ASSERT_EQ(mary.size(), 1u);
+    EXPECT_EQ(mary[0].first, QStringLiteral("Born:"));
+    EXPECT_TRUE(mary[0].second.contains(QStringLiteral("1850"))) << mary[0].second.toStdString();
+    EXPECT_TRUE(mary[0].second.endsWith(QStringLiteral(" in Leeds"))) << mary[0].second.toStdString();
+
+    // Rows: stillborn without and with a date, baptism and burial in brackets.
+    ASSERT_EQ(panel->ChildRowCount(), 3);
+    const auto baby = panel->ChildCells(0);
+    EXPECT_EQ(baby[1], QStringLiteral("Baby SMITH"));   // the full name form capitalises surnames
+    EXPECT_EQ(baby[2], QStringLiteral("F"));
+    EXPECT_EQ(baby[3], QStringLiteral("(stillborn)"));
+    const auto tom = panel->ChildCells(1);
+    EXPECT_TRUE(tom[3].contains(QStringLiteral("1880"))) << tom[3].toStdString();
+    EXPECT_TRUE(tom[3].endsWith(QStringLiteral(" (stillborn)"))) << tom[3].toStdString();
+    const auto ann = panel->ChildCells(2);
+    EXPECT_EQ(ann[2], QStringLiteral("U"));
+    EXPECT_TRUE(ann[3].startsWith(QStringLiteral("(bap. ")) && ann[3].contains(QStringLiteral("1882")))
+        << ann[3].toStdString();
+    EXPECT_TRUE(ann[4].startsWith(QStringLiteral("(bur. ")) && ann[4].contains(QStringLiteral("1883")))
+        << ann[4].toStdString();
+
+    // A divorce makes the band read "Married", then the divorce.
+    int cell = -2;
+    const QString band = panel->StatusText(&cell);
+    EXPECT_TRUE(band.startsWith(QStringLiteral("Married; Divorced: "))) << band.toStdString();
+    EXPECT_TRUE(band.contains(QStringLiteral("1890")));
+    Prefs::fwAgeInfo = ageInfo;
+}
