@@ -515,3 +515,23 @@ TEST_F(FamilyPageTest, BoxRowAndBandTextsFollowTheFacts)
     EXPECT_TRUE(band.contains(QStringLiteral("1890")));
     Prefs::fwAgeInfo = ageInfo;
 }
+
+// Child rows mark the file's root individual and his ancestors; hint 15
+// (the root changed) recomputes the marks.
+TEST_F(FamilyPageTest, ChildRowsMarkTheFilesRootAndItsAncestors)
+{
+    Open(ThreeGenerations(), 4, 0);   // the couple 4 and 5, child 2
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSlotPerson(8), Ind(2));
+    ASSERT_TRUE(SetRootIndividual(Ind(1)));
+    m_wnd->OnUpdate(15, nullptr);
+    EXPECT_TRUE(panel->IsRelatedToRoot(0));   // 2 is the root's father
+    ASSERT_TRUE(SetRootIndividual(Ind(3)));
+    m_wnd->OnUpdate(15, nullptr);
+    EXPECT_FALSE(panel->IsRelatedToRoot(0));
+    ASSERT_TRUE(SetRootIndividual(Ind(2)));
+    m_wnd->OnUpdate(15, nullptr);
+    EXPECT_TRUE(panel->IsRelatedToRoot(0));
+    SetRootIndividual(nullptr);
+}
