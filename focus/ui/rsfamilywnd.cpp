@@ -1306,12 +1306,20 @@ void CRsFamilyWnd::MakeFocusPerson(CIndRec *person)
 
 bool CRsFamilyWnd::event(QEvent *event)
 {
-    // The panel takes every key, Tab included (the arrows move inside it).
+    // The keys that move and act inside the panel come here before any
+    // shortcut of the main window; others (F1, menu keys) stay shortcuts.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return true;
+        switch (key->key()) {
+        case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Space: case Qt::Key_Home:
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
         }
     }
     return QWidget::event(event);

@@ -535,3 +535,34 @@ TEST_F(FamilyPageTest, ChildRowsMarkTheFilesRootAndItsAncestors)
     EXPECT_TRUE(panel->IsRelatedToRoot(0));
     SetRootIndividual(nullptr);
 }
+
+// A double click on a selected row moves the focus or asks for the Property
+// Box, by "FW FocusOnDblClick" and inverted by Alt.
+TEST_F(FamilyPageTest, DoubleClickFocusesOrOpensThePropertyBox)
+{
+    const bool saved = Prefs::fwFocusOnDblClick;
+    struct Case
+    {
+        bool pref;
+        Qt::KeyboardModifiers mods;
+        bool focuses;
+    };
+    const Case cases[] = {{true, {}, true}, {true, Qt::AltModifier, false}, {false, {}, false},
+                          {false, Qt::AltModifier, true}};
+    for (const Case &c : cases) {
+        Prefs::fwFocusOnDblClick = c.pref;
+        Open(ThreeGenerations(), 2, 0);
+        int requests = 0;
+        QObject::connect(m_wnd.get(), &CFocusWnd::propertyBoxRequested, [&requests] { ++requests; });
+        CRsFamilyWnd *panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        QRect row;
+        panel->GetSlotRect(8, &row);
+        Click(panel, row.center());
+        QTest::mouseDClick(panel, Qt::LeftButton, c.mods, row.center());
+        EXPECT_EQ(m_wnd->FocusPerson(), c.focuses ? Ind(1) : Ind(2)) << c.pref << " " << int(c.mods);
+        EXPECT_EQ(requests, c.focuses ? 0 : 1);
+        m_wnd.reset();
+    }
+    Prefs::fwFocusOnDblClick = saved;
+}
