@@ -286,6 +286,9 @@ TEST_F(FamilyPageTest, SeveralSpouseFamiliesStackWithGapsAndFollowRecordChanges)
     }
     Open(g, man, 0, QSize(900, 1600));
     ASSERT_EQ(Page()->PanelCount(), 3);
+    // A picture for a person to look at, only when asked for.
+    if (const QString dir = qEnvironmentVariable("LINDOREL_FOCUS_SHOTS"); !dir.isEmpty())
+        m_wnd->grab().save(dir + QStringLiteral("/focus-three-families.png"));
     const QList<CFamRec *> families = Ind(man)->GetSpouseFamilies();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Panel(i)->Family(), families[i]);
