@@ -3,6 +3,8 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "focus/ui/focuswnd.h"
+#include "focus/ui/rspageancs.h"
+#include "focus/ui/rspagefamily.h"
 #include "focus/ui/rspagewnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -33,6 +35,15 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
 void CSubViewRelship::Register()
 {
     CQkView::RegisterSubViewClass<CSubViewRelship>(SubViewKind::Focus);
+    // Tabs 1 and 2 are the family pages, 3 the ancestors page; the
+    // descendants tab stays empty for now.
+    CFocusWnd::RegisterPageFactory([](int value) -> CRsPageWnd * {
+        if (value == 1 || value == 2)
+            return new CRsPageFamily(value == 1);
+        if (value == 3)
+            return new CRsPageAncs;
+        return nullptr;
+    });
 }
 
 void CSubViewRelship::ShowRootWhenEmpty()

@@ -122,7 +122,8 @@ void CFocusWnd::BuildTitleBox()
     const QFontMetrics hm(heading);
     const QFontMetrics tm(font());
     const int textWidth = qMax(hm.horizontalAdvance(m_titleName), tm.horizontalAdvance(m_titleDates));
-    const int width = qMin(m_maxTitleWidth, qMax(200, textWidth + 2 * m_hGap));
+    // Two pixels spare: advances are rounded and the name must not be elided.
+    const int width = qMin(m_maxTitleWidth, qMax(200, textWidth + 2 * m_hGap + 2));
     const int height = hm.height() + tm.height() + 2 * m_vPad + m_vPad / 2;
     m_titleRect = QRect(10, 10, width, height);
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+// CRsPageAncs: the Focus Window's "Ancestors" page, a pedigree of the focus
+// person over two to five generations ("FW Anc Gens"), fitted to the page:
+// shaded boxes joined by connector lines, the focus person at the left, each
+// generation a step further right, fathers above mothers. When the width is
+// short the last generation stands beside the one before it (compact
+// layout). Every ancestor box has a focus button; an empty place whose child
+// is known offers "Add Father" or "Add Mother". User-interface thread only.
+
+#include "focus/ui/rspagewnd.h"
+
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class CIndRec;
+
+// One place of the pedigree. The tree is perfect: every box above the last
+// generation shown has both parent boxes.
+struct CRsAncBox
+{
+    QRect rect;
+    bool selected = false;
+    CRsAncBox *child = nullptr;            // null for the focus person's box
+    std::unique_ptr<CRsAncBox> father;     // owned
+    std::unique_ptr<CRsAncBox> mother;     // owned
+    CIndRec *record = nullptr;             // not owned; null for an empty place
+};
+
+class CRsPageAncs : public CRsPageWnd
+{
+    Q_OBJECT
+public:
+    explicit CRsPageAncs(QWidget *parent = nullptr);
+    ~CRsPageAncs() override;
+
+    bool CreatePage(QWidget *parent, const QRect &rect, int id) override;
+    void Rebuild() override;
+    void ApplyFonts() override;
+    void *GetCurrentObject(const char *className) override;
+    void ClearSelection(bool alsoTitleBox) override;
+    void OnUpdate(int hint, void *object) override;
+    void EnterFromTabs(bool focus) override;
+    void SelectFocusPerson(bool focus) override;
+
+    CRsAncBox *Root() const { return m_root.get(); }
+    int GenerationsShown() const { return m_gensShown; }
+    bool IsCompact() const { return m_compact; }
+    int BoxHeight() const { return m_boxHeight; }
+    int BoxWidth() const { return m_boxWidth; }
+    CRsAncBox *HitTest(const QPoint &point) const;
+    CRsAncBox *GetSelectedBox() const;
+    void Select(CRsAncBox *box, bool alsoTitleBox);
+    // The boxes of a generation (1 = the focus person) from top to bottom.
+    std::vector<CRsAncBox *> Generation(int generation) const;
+    static QRect GetIconRect(const CRsAncBox *box);
+    QRect GetAddLinkRect(const CRsAncBox *box) const;
+    void Layout();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void Measure();
+    void ClickAt(const QPoint &point);
+    CRsAncBox *FindNear(CRsAncBox *box, bool below) const;
+    void PaintTree(class QPainter &p, CRsAncBox *box, int depth);
+    void PaintBox(class QPainter &p, CRsAncBox *box, int depth);
+
+    std::unique_ptr<CRsAncBox> m_root;   // owned
+    int m_textHeight = 12;
+    int m_boxHeight = 22;
+    int m_boxWidth = 0;
+    int m_minBoxWidth = 44, m_maxBoxWidth = 440;
+    int m_minRowGap = -1;
+    int m_step = 0, m_minStep = 22;
+    int m_fitWidth = 110;
+    int m_connectorOffset = 12;
+    int m_stubGap = 24;
+    int m_moreLinesWidth = 0;
+    int m_stubOffset = 0;
+    int m_gensWanted = 5;
+    int m_gensShown = -1;
+    bool m_compact = false;
+    CRsAncBox *m_hot = nullptr;   // not owned: a box of the tree
+    bool m_hasFocus = false;
+    bool m_buttonDown = false;
+};
