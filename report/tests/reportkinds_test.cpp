@@ -1,0 +1,252 @@
+// The standard report kinds generated for the sample project: the sections,
+// headings, names and facts they write, and the pages of their PDF.
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "query/qktemplate.h"
+#include "report/document/rptdrawcontext.h"
+#include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "report/kinds/rptkind.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString KindsPdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every section's heading and body, depth first, as one text.
+void KindsCollect(const CRptSection *s, QString &out)
+{
+    for (; s; s = s->NextSibling()) {
+        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
+        out += s->body.text;
+        KindsCollect(s->FirstChild(), out);
+    }
+}
+
+class ReportKindsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        RegisterQueryTemplateEvaluator();
+        RegisterStandardReportKinds();
+        QFile file(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        GedcomReadOptions options;
+        static QTemporaryDir reports;
+        options.reportFolder = reports.path();
+        GedcomReadResult result;
+        ASSERT_EQ(ReadGedcomBytes(file.readAll(), QStringLiteral("sample.ged"), options, &result), 0);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    static CIndRec *Person(int id) { return dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), id)); }
+    static CFamRec *Family(int id) { return dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), id)); }
+
+    static std::unique_ptr<CNewReport> Make(int type, const QString &name)
+    {
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(type, name, kRptStandard, 0, 0, error));
+        EXPECT_TRUE(report) << error.toStdString();
+        return report;
+    }
+
+    // Generates the report for one subject; the markup of all its sections.
+    static QString Generate(CNewReport &report, CRecordNode *subject, bool paginate = true)
+    {
+        report.SetSingleSubject(subject);
+        EXPECT_TRUE(report.Generate(nullptr, !paginate));
+        QString text;
+        if (report.EntryCount() > 0)
+            KindsCollect(report.Entry(0)->Sections(), text);
+        return text;
+    }
+
+    static QString Pdf(CNewReport &report)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        QString error;
+        EXPECT_TRUE(CRptDrawContext::WritePdf(report, path, &error)) << error.toStdString();
+        if (qEnvironmentVariableIsSet("LINDOREL_KEEP_PDF"))
+            QFile::copy(path, qEnvironmentVariable("LINDOREL_KEEP_PDF") + u'-' + report.GetReportName() + QStringLiteral(".pdf"));
+        return KindsPdfText(path);
+    }
+};
+
+}   // namespace
+
+TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    CIndRec *thomas = Person(1);
+    ASSERT_TRUE(thomas);
+    const QString text = Generate(*report, thomas);
+    SCOPED_TRACE(text.toStdString());
+    // Entry heading from "%INDI.NAME:ADORNED% (=LifeDates2())".
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas Ashworth"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1842"))) ;
+    // Main items: name and sex, and the parents row with "-" (state 2, no parents).
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Name:|Thomas")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|\\(unknown\\)")) || text.contains(QStringLiteral("<row>Father:|(unknown)")));
+    // Events: birth with date and place, an occupation with its value.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 Mar 1842|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Fustian cutter")));
+    // The burial's note is a sub-row.
+    EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">St Thomas a Becket churchyard")));
+    // One spouse family: "Marriage", the spouse and four children as record links.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mary Pryce")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
+    EXPECT_EQ(text.count(QStringLiteral("<row>|<rec=")), 3);   // children 2 to 4
+    // Notes: an own note and two shared notes, numbered.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 1\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 2 (shared)\nThe Ashworth family Bible")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 3 (shared)")));
+    EXPECT_GE(report->PageCount(), 1);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*report);
+    EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
+    for (const char *expected : {"Thomas Ashworth", "Individual Events and Attributes", "Birth", "12 Mar 1842",
+                                 "Heptonstall, Yorkshire, England", "Spouse:", "Mary Pryce", "Children:",
+                                 "William Ashworth", "Individual Note 1", "fustian mills"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, IndividualSummary_TwoFamiliesAreNumberedAndEmptyEventsShowNone)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    // Someone with more than one spouse family, if the sample has one.
+    CIndRec *twice = nullptr;
+    for (int id = 1; id <= 40 && !twice; ++id)
+        if (CIndRec *p = Person(id); p && p->GetSpouseFamilies().size() > 1)
+            twice = p;
+    if (twice) {
+        const QString text = Generate(*report, twice, false);
+        EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (1)\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (2)\n")));
+    }
+    // Show 1 for the events heading makes the section even without facts.
+    report->options.indEventsMode = 1;   // only listed facts: the list is empty
+    report->options.famEventsMode = 1;
+    report->options.headings[RptHdg::IndEvn].show = 1;
+    QString text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes\n\n\t(none)"))) << text.toStdString();
+    report->options.headings[RptHdg::IndEvn].show = 0;
+    text = Generate(*report, Person(1), false);
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Events and Attributes")));
+}
+
+TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
+{
+    auto report = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(report);
+    CFamRec *family = Family(1);
+    ASSERT_TRUE(family);
+    const QString text = Generate(*report, family);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 Apr 1866|Heptonstall, Yorkshire, England</row>")));
+    // Member sections: husband, wife, four children numbered from 1.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Husband: <rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Wife: <rec=")));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(text.contains(QStringLiteral("#1 Child %1: <rec=").arg(n))) << n;
+    // Partners' notes carry the role word; the children's their number.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas Ashworth (1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas Ashworth (2) - shared note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Wife: Mary Pryce")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*report);
+    EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
+    for (const char *expected : {"Husband:", "Thomas Ashworth", "Wife:", "Mary Pryce", "Marriage", "14 Apr 1866",
+                                 "Child 1: William Ashworth", "Child 4:"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
+{
+    // Ancestors of a child of family 2: the child, William and Ann, Thomas and Mary.
+    auto anc = Make(4, QStringLiteral("Ancestor Outline"));
+    ASSERT_TRUE(anc);
+    CIndRec *arthur = Person(10);
+    ASSERT_TRUE(arthur);
+    QString text = Generate(*anc, arthur);
+    EXPECT_TRUE(text.contains(QStringLiteral("<table=\"4.25em|auto\",\"secdata\",\"noborder\">"))) << text.toStdString();
+    // Ahnentafel numbers: 1 the subject, 2 and 3 the parents, 4 and 5 the father's parents.
+    for (int n : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(text.contains(QStringLiteral("<row>%1|").arg(n))) << n << text.toStdString();
+    anc->options.flags[RptFlag::Ahnentafel] = false;
+    text = Generate(*anc, arthur, false);
+    EXPECT_EQ(text.count(QStringLiteral("<row>2|")), 2);   // both parents are generation 2
+    anc->options.gens = 0;                                  // the subject only
+    text = Generate(*anc, arthur, false);
+    EXPECT_EQ(text.count(QStringLiteral("<row>")), 1);
+
+    auto desc = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(desc);
+    desc->options.numbering = 3;
+    text = Generate(*desc, Person(1));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QStringLiteral("1  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("=  <rec=")));        // the partner line
+    EXPECT_TRUE(text.contains(QStringLiteral("1.1  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.4  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.1.1  <b><rec=")));  // William's first child
+    EXPECT_TRUE(text.contains(QStringLiteral("son of")) || text.contains(QStringLiteral("Birth")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*desc);
+    EXPECT_EQ(pdf.count(u'\f'), desc->PageCount());
+    for (const char *expected : {"Thomas Ashworth", "Mary Pryce", "1.1", "William Ashworth", "1.1.1"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, ExcludedAndWithheldPeople)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    // A record without a subject writes nothing.
+    CNewRptEntry empty(CNewRptEntry::kSubject, nullptr);
+    EXPECT_FALSE(report->WriteEntry(empty));
+    // Withholding by a flag no one carries changes nothing.
+    report->options.hideDetails = true;
+    report->options.hideDetailsFlag = QStringLiteral("Living");
+    const QString text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("Individual Events and Attributes")));
+}
