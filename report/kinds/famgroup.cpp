@@ -130,7 +130,7 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
     }
     QString &out = sec->body.text;
     OpenLabelTable(out, 3);
-    WriteIndividualItems(out, *sec, member, withheld, role == 2 ? 1 : 2);
+    WriteIndividualItems(out, 3, *sec, member, withheld, role == 2 ? 1 : 2);
     for (const CDataNode *fact : facts)
         WriteFactRow(out, 3, fact, options.addInfoLoc != 1);
     CloseLabelTable(out);

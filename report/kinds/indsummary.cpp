@@ -33,7 +33,7 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
     if (options.flags[RptFlag::SectionMain]) {
         QString &out = root->body.text;
         OpenLabelTable(out, 2);
-        WriteIndividualItems(out, *root, subject, withheld, 0);
+        WriteIndividualItems(out, 2, *root, subject, withheld, 0);
         CloseLabelTable(out);
     }
     if (!withheld && options.flags[RptFlag::SectionIndEvents])

@@ -365,12 +365,11 @@ void CRptKindReport::WriteOutlineNotes(QString &out, const CIndRec *person, cons
     }
 }
 
-void CRptKindReport::WriteIndividualItems(QString &out, CRptSection &section, CIndRec *person, bool withheld,
-                                          int familyContext) const
+void CRptKindReport::WriteIndividualItems(QString &out, int columns, CRptSection &section, CIndRec *person,
+                                          bool withheld, int familyContext) const
 {
     // Items whose second flag byte is set stay out for a withheld person.
     static const bool kPrivateItem[15] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1};
-    const int columns = 2;
     auto fieldRow = [&](const QString &label, const CDataNode *field, int state, const QString &def) {
         QString value = RptNodeText(field);
         if (value.isEmpty() && state != 2)

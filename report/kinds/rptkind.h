@@ -105,7 +105,7 @@ public:
     void WriteOutlineNotes(QString &out, const CIndRec *person, const CFamRec *family) const;
 
     // ---- item table of an individual ----
-    void WriteIndividualItems(QString &out, CRptSection &section, CIndRec *person, bool withheld,
+    void WriteIndividualItems(QString &out, int columns, CRptSection &section, CIndRec *person, bool withheld,
                               int familyContext) const;
 
     // ---- notes ----

@@ -108,21 +108,21 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
     const QString text = Generate(*report, thomas);
     SCOPED_TRACE(text.toStdString());
     // Entry heading from "%INDI.NAME:ADORNED% (=LifeDates2())".
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas Ashworth"))) << text.left(80).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("1842"))) ;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH (1842-1911)\n")));
     // Main items: name and sex, and the parents row with "-" (state 2, no parents).
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Name:|Thomas")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|\\(unknown\\)")) || text.contains(QStringLiteral("<row>Father:|(unknown)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|(unknown)</row>")));
     // Events: birth with date and place, an occupation with its value.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 Mar 1842|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England</row>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Fustian cutter")));
     // The burial's note is a sub-row.
     EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">St Thomas a Becket churchyard")));
     // One spouse family: "Marriage", the spouse and four children as record links.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|<rec=")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Mary Pryce")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mary PRYCE")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
     EXPECT_EQ(text.count(QStringLiteral("<row>|<rec=")), 3);   // children 2 to 4
     // Notes: an own note and two shared notes, numbered.
@@ -135,9 +135,9 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = Pdf(*report);
     EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
-    for (const char *expected : {"Thomas Ashworth", "Individual Events and Attributes", "Birth", "12 Mar 1842",
-                                 "Heptonstall, Yorkshire, England", "Spouse:", "Mary Pryce", "Children:",
-                                 "William Ashworth", "Individual Note 1", "fustian mills"})
+    for (const char *expected : {"Thomas ASHWORTH", "Individual Events and Attributes", "Birth", "12 March 1842",
+                                 "Heptonstall, Yorkshire, England", "Spouse:", "Mary PRYCE", "Children:",
+                                 "William ASHWORTH", "Individual Note 1", "fustian mills"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
 }
 
@@ -178,23 +178,23 @@ TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 Apr 1866|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 April 1866|Heptonstall, Yorkshire, England</row>")));
     // Member sections: husband, wife, four children numbered from 1.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Husband: <rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Wife: <rec=")));
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(text.contains(QStringLiteral("#1 Child %1: <rec=").arg(n))) << n;
     // Partners' notes carry the role word; the children's their number.
-    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas Ashworth (1)")));
-    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas Ashworth (2) - shared note")));
-    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Wife: Mary Pryce")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas ASHWORTH (1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas ASHWORTH (2) - shared note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Wife: Mary PRYCE")));
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = Pdf(*report);
     EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
-    for (const char *expected : {"Husband:", "Thomas Ashworth", "Wife:", "Mary Pryce", "Marriage", "14 Apr 1866",
-                                 "Child 1: William Ashworth", "Child 4:"})
+    for (const char *expected : {"Husband:", "Thomas ASHWORTH", "Wife:", "Mary PRYCE", "Marriage", "14 April 1866",
+                                 "Child 1: William ASHWORTH", "Child 4:"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
 }
 
@@ -233,7 +233,7 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = Pdf(*desc);
     EXPECT_EQ(pdf.count(u'\f'), desc->PageCount());
-    for (const char *expected : {"Thomas Ashworth", "Mary Pryce", "1.1", "William Ashworth", "1.1.1"})
+    for (const char *expected : {"Thomas ASHWORTH", "Mary PRYCE", "1.1", "William ASHWORTH", "1.1.1"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
 }
 
