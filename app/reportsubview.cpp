@@ -4,6 +4,8 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "core/uttrace.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -110,6 +112,8 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
         return true;
     m_lastError.clear();
     CNewReport *report = OpenReport(request.name, request.page, m_lastError);
+    if (report && report->EntryCount() == 0)
+        SetCurrentSubject(*report);
     if (report && !report->Generate()) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("The report could not be generated.");
@@ -122,6 +126,24 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     m_outOfDate = false;
     UpdateFrameTitle();
     return true;
+}
+
+void CReportSubView::SetCurrentSubject(CNewReport &report)
+{
+    // Until the subject dialog exists, a report is about the current person
+    // (or the current family, for a family report).
+    CQkApp *app = QkApp();
+    if (!app)
+        return;
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    app->GetCurrentIndividualOrFamily(&person, &family);
+    if (report.recordKind == 1 && !family && person)
+        family = person->GetNextSpouseFamily();
+    CRecordNode *subject = report.recordKind == 1 ? static_cast<CRecordNode *>(family)
+                         : report.recordKind == 0 ? static_cast<CRecordNode *>(person) : nullptr;
+    if (subject)
+        report.SetSingleSubject(subject);
 }
 
 int CReportSubView::GetPrintPageCount() const

@@ -9,6 +9,8 @@
 #include "app/subview.h"
 #include "report/ui/rptwnd.h"
 
+class CNewReport;
+
 class CReportSubView : public CSubView, public CRptWndSink
 {
     Q_OBJECT
@@ -43,6 +45,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void SetCurrentSubject(CNewReport &report);
+
     CRptWnd *m_window = nullptr;   // child
     int m_subKind;
     int m_placementSlot = 0;       // 0 none, 1 or 2
