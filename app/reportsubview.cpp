@@ -128,6 +128,19 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     return true;
 }
 
+CRecordNode *CReportSubView::s_pendingSubject = nullptr;
+
+CRecordNode *CReportSubView::SubjectRecord() const
+{
+    const CNewReport *report = m_window->Report();
+    return report && report->EntryCount() > 0 ? report->Entry(0)->record : nullptr;
+}
+
+void CReportSubView::SetPendingSubject(CRecordNode *record)
+{
+    s_pendingSubject = record;
+}
+
 void CReportSubView::SetCurrentSubject(CNewReport &report)
 {
     // Until the subject dialog exists, a report is about the current person
@@ -138,6 +151,13 @@ void CReportSubView::SetCurrentSubject(CNewReport &report)
     CIndRec *person = nullptr;
     CFamRec *family = nullptr;
     app->GetCurrentIndividualOrFamily(&person, &family);
+    // The report's own view is already the active one when a command opens
+    // it: the command names the record that was current before.
+    if (!person && !family) {
+        person = dynamic_cast<CIndRec *>(s_pendingSubject);
+        family = dynamic_cast<CFamRec *>(s_pendingSubject);
+    }
+    s_pendingSubject = nullptr;
     if (report.recordKind == 1 && !family && person)
         family = person->GetNextSpouseFamily();
     CRecordNode *subject = report.recordKind == 1 ? static_cast<CRecordNode *>(family)

@@ -10,6 +10,7 @@
 #include "report/ui/rptwnd.h"
 
 class CNewReport;
+class CRecordNode;
 
 class CReportSubView : public CSubView, public CRptWndSink
 {
@@ -40,12 +41,19 @@ public:
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();
+    // The record the next report opened by a command is about (the current
+    // record before the report's window became the active one); not owned.
+    static void SetPendingSubject(CRecordNode *record);
+    // The record of the report's first entry (null without one).
+    CRecordNode *SubjectRecord() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void SetCurrentSubject(CNewReport &report);
+
+    static CRecordNode *s_pendingSubject;   // not owned; used once
 
     CRptWnd *m_window = nullptr;   // child
     int m_subKind;
