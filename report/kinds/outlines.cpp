@@ -20,9 +20,12 @@ QString OutlineTableCommand(int thousandths)
     return QStringLiteral("<table=\"%1em|auto\",\"secdata\",\"noborder\">").arg(width);
 }
 
+// The indent command on a line of its own.
 void OutlineIndent(QString &out, int depth)
 {
-    out += QStringLiteral("\n<body-indent=%1>\n").arg(depth);
+    if (!out.isEmpty() && !out.endsWith(u'\n'))
+        out += u'\n';
+    out += QStringLiteral("<body-indent=%1>\n").arg(depth);
 }
 
 }   // namespace

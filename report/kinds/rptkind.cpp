@@ -56,10 +56,9 @@ QString CRptKindReport::EntryTitle(const CNewRptEntry &entry) const
 
 void CRptKindReport::ResolvePrivacyFlags()
 {
-    if (m_flagsResolved)
-        return;
-    m_flagsResolved = true;
+    // Options may change between generations: resolved for every entry.
     m_excludeFlag = options.excludePrivate ? FindFlagType(QStringLiteral("Private"), false) : nullptr;
+    m_withholdFlag = nullptr;
     if (options.hideDetails) {
         const QString name = options.hideDetailsFlag.isEmpty() ? QStringLiteral("Living") : options.hideDetailsFlag;
         m_withholdFlag = FindFlagType(name, false);
@@ -379,8 +378,11 @@ void CRptKindReport::WriteIndividualItems(QString &out, int columns, CRptSection
         WriteMarkupRow(out, columns, Tr(label), KwtEncode(value));
     };
     auto personRow = [&](const QString &label, CIndRec *who) {
-        QString value;
-        AppendPersonLink(value, section, who);
+        QString value = QStringLiteral("-");
+        if (who) {
+            value.clear();
+            AppendPersonLink(value, section, who);
+        }
         WriteMarkupRow(out, columns, label, value);
     };
     for (const CBOOL3Item &item : options.itemLists[CRptSettings::kIndItems]) {

@@ -127,7 +127,6 @@ protected:
 private:
     const CTypeNode *m_excludeFlag = nullptr;
     const CTypeNode *m_withholdFlag = nullptr;
-    bool m_flagsResolved = false;
 };
 
 // Registers the individual summary (0), family group (1), descendant (3)

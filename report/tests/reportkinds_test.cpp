@@ -5,6 +5,8 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
@@ -110,9 +112,9 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
     // Entry heading from "%INDI.NAME:ADORNED% (=LifeDates2())".
     EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH"))) << text.left(80).toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH (1842-1911)\n")));
-    // Main items: name and sex, and the parents row with "-" (state 2, no parents).
+    // Main items: name and sex, and the parents rows with "-" (state 2, no parents).
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Name:|Thomas")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|(unknown)</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|-</row>")));
     // Events: birth with date and place, an occupation with its value.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England</row>")));
@@ -241,12 +243,60 @@ TEST_F(ReportKindsTest, ExcludedAndWithheldPeople)
 {
     auto report = Make(0, QStringLiteral("Individual Summary"));
     ASSERT_TRUE(report);
-    // A record without a subject writes nothing.
+    // An entry without a record writes nothing.
     CNewRptEntry empty(CNewRptEntry::kSubject, nullptr);
     EXPECT_FALSE(report->WriteEntry(empty));
-    // Withholding by a flag no one carries changes nothing.
+
+    // Mary (the wife of family 1) carries the "Private" flag for this test.
+    CTypeNode *priv = FindFlagType(QStringLiteral("Private"), false);
+    ASSERT_NE(priv, nullptr);
+    CIndRec *mary = Person(2);
+    ASSERT_NE(mary, nullptr);
+    ASSERT_EQ(mary->FindChild(TypeId::Flags), nullptr);
+    CDataNode *flags = mary->AddChildOfType(TypeId::Flags);
+    ASSERT_NE(flags, nullptr);
+    ASSERT_TRUE(flags->AddChild(priv));
+    CDataNode::BroadcastAndCommit();
+    struct Cleanup {
+        CIndRec *who;
+        ~Cleanup()
+        {
+            if (CDataNode *f = who->FindChild(TypeId::Flags))
+                who->DeleteChild(f);
+            CDataNode::BroadcastAndCommit();
+        }
+    } cleanup{mary};
+
+    // Excluded: Thomas's family keeps its section with "(unknown)" and no
+    // family facts; the family group has no wife row value and no wife section.
+    report->options.excludePrivate = true;
+    QString text = Generate(*report, Person(1), false);
+    const QString marriage = text.mid(text.indexOf(QStringLiteral("#1 Marriage\n")));
+    EXPECT_TRUE(marriage.contains(QStringLiteral("<row>Spouse:|(unknown)<|></row>"))) << marriage.toStdString();
+    EXPECT_FALSE(marriage.contains(QStringLiteral("<row>Marriage|")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PRYCE")));
+
+    auto family = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(family);
+    family->options.excludePrivate = true;
+    text = Generate(*family, Family(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|(unknown)<|></row>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("#1 Wife:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PRYCE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>Marriage|")));   // a hidden family shows no facts
+
+    // Withheld: Mary's own summary is headed by her plain title, without
+    // life dates, events or notes; her family's section still names the partner.
+    report->options.excludePrivate = false;
     report->options.hideDetails = true;
-    report->options.hideDetailsFlag = QStringLiteral("Living");
-    const QString text = Generate(*report, Person(1), false);
-    EXPECT_TRUE(text.contains(QStringLiteral("Individual Events and Attributes")));
+    report->options.hideDetailsFlag = QStringLiteral("Private");
+    text = Generate(*report, mary, false);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Mary PRYCE\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Events and Attributes")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|<rec=")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>Marriage|")));
+    // In Thomas's report she is named without dates.
+    text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Mary PRYCE\",text>"))) << text.toStdString();
 }
