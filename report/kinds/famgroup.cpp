@@ -93,6 +93,17 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
         if (!IsExcluded(children[i]))
             WriteMemberSection(*root, children[i], 2, i + 1);
     }
+    if (options.flags[RptFlag::SectionLds] && !hidden) {
+        QList<const CRecordNode *> records{family};
+        if (p1)
+            records.append(p1);
+        if (p2)
+            records.append(p2);
+        for (CIndRec *child : children)
+            if (!IsExcluded(child))
+                records.append(child);
+        WriteLdsSection(*root, records);
+    }
     if (options.flags[RptFlag::SectionIndNotes] || options.flags[RptFlag::SectionIndNotes2]
         || options.flags[RptFlag::SectionMarrNotes])
         WriteNoteSections(*root, family, p1, p2);

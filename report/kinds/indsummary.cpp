@@ -40,6 +40,12 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
         WriteEventsSection(*root, subject);
     if (options.flags[RptFlag::SectionSpouses])
         WriteFamilySections(*root, subject, withheld);
+    if (!withheld && options.flags[RptFlag::SectionLds]) {
+        QList<const CRecordNode *> records{subject};
+        for (CFamRec *family : subject->GetSpouseFamilies())
+            records.append(family);
+        WriteLdsSection(*root, records);
+    }
     if (!withheld && (options.flags[RptFlag::SectionIndNotes] || options.flags[RptFlag::SectionMarrNotes]))
         WriteNoteSections(*root, subject);
     if (!root->FirstChild() && root->body.text.isEmpty())

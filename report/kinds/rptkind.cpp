@@ -16,6 +16,9 @@
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kRptTypeIdPlace = 3096;
@@ -523,6 +526,50 @@ void CRptKindReport::AddNoteSections(CRptSection &section, const CDataNode *reco
         sub->record = section.record;
         sub->body.text = KwtEncode(text);
     }
+}
+
+QList<const CDataNode *> CRptKindReport::CollectOrdinances(const CRecordNode *record)
+{
+    static const int kOrdinanceIds[] = {3015, 3035, 3052, 3113, 3114};
+    QList<const CDataNode *> out;
+    if (!record)
+        return out;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (std::find(std::begin(kOrdinanceIds), std::end(kOrdinanceIds), c->GetTypeId()) == std::end(kOrdinanceIds))
+            continue;
+        if (c->GetFirstChild() || !c->GetTextShared().trimmed().isEmpty())
+            out.append(c);
+    }
+    return out;
+}
+
+void CRptKindReport::WriteLdsRow(QString &out, const CDataNode *ordinance) const
+{
+    const QString date = RptNodeText(ordinance->FindDate());
+    const QString temple = RptNodeText(ordinance->FindChild(3124));
+    const QString place = RptNodeText(ordinance->FindChild(kRptTypeIdPlace));
+    WriteRow(out, 4, false, ordinance->GetTypeLabel(), &date, &temple, place.isEmpty() ? nullptr : &place, true);
+}
+
+void CRptKindReport::WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const
+{
+    QList<const CDataNode *> ordinances;
+    for (const CRecordNode *record : records)
+        ordinances += CollectOrdinances(record);
+    const RptHeadingOpt &h = options.headings[RptHdg::LdsOrd];
+    if (ordinances.isEmpty() && h.show != 1)
+        return;
+    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : h.text, true, Language());
+    sub->record = section.record;
+    if (ordinances.isEmpty()) {
+        GiveEmptyText(*sub);
+        return;
+    }
+    QString &out = sub->body.text;
+    OpenLabelTable(out, 4);
+    for (const CDataNode *ordinance : ordinances)
+        WriteLdsRow(out, ordinance);
+    CloseLabelTable(out);
 }
 
 void CRptKindReport::GiveEmptyText(CRptSection &section) const

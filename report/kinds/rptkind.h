@@ -118,6 +118,16 @@ public:
     // notes or addresses; none when no fact has any.
     void WriteAdditionalInfoSection(CRptSection &section, const QList<CDataNode *> &facts) const;
 
+    // ---- LDS ordinances ----
+    // The record's ordinance fields (baptism, confirmation, endowment,
+    // sealing to parents, sealing to spouse) in field order, empty ones skipped.
+    static QList<const CDataNode *> CollectOrdinances(const CRecordNode *record);
+    // One row of a four-column table: label, date, temple, place.
+    void WriteLdsRow(QString &out, const CDataNode *ordinance) const;
+    // The LDS sub-section of section for the records in order (nothing
+    // without ordinances unless the heading's Show value is 1).
+    void WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const;
+
     // ---- empty sections ----
     void GiveEmptyText(CRptSection &section) const;
 

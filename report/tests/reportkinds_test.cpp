@@ -166,6 +166,11 @@ TEST_F(ReportKindsTest, IndividualSummary_TwoFamiliesAreNumberedAndEmptyEventsSh
     report->options.headings[RptHdg::IndEvn].show = 0;
     text = Generate(*report, Person(1), false);
     EXPECT_FALSE(text.contains(QStringLiteral("Individual Events and Attributes")));
+    // The sample holds no LDS ordinances: no section, unless Show is 1.
+    EXPECT_FALSE(text.contains(QStringLiteral("LDS Ordinances")));
+    report->options.headings[RptHdg::LdsOrd].show = 1;
+    text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 LDS Ordinances\n\n\t(none)"))) << text.toStdString();
 }
 
 TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
@@ -229,7 +234,24 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     EXPECT_TRUE(text.contains(QStringLiteral("1.1  <b><rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.4  <b><rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.1.1  <b><rec=")));  // William's first child
-    EXPECT_TRUE(text.contains(QStringLiteral("son of")) || text.contains(QStringLiteral("Birth")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Birth 12 March 1842, Heptonstall, Yorkshire, England.")));
+    // The other numbering schemes, for Thomas's fourth child and William's first.
+    const struct { int scheme; const char *fourthChild; const char *grandchild; } schemes[] = {
+        {1, "2.  <b><rec=", "3.  <b><rec="}, {2, "14  <b><rec=", "111  <b><rec="}, {4, "4  <b><rec=", "1  <b><rec="}};
+    for (const auto &c : schemes) {
+        SCOPED_TRACE(c.scheme);
+        desc->options.numbering = c.scheme;
+        const QString t = Generate(*desc, Person(1), false);
+        EXPECT_TRUE(t.contains(QLatin1String(c.fourthChild)));
+        EXPECT_TRUE(t.contains(QLatin1String(c.grandchild)));
+    }
+    desc->options.numbering = 3;
+    desc->options.gens = 1;   // the subject and partner only
+    text = Generate(*desc, Person(1), false);
+    EXPECT_FALSE(text.contains(QStringLiteral("1.1  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("=  <rec=")));
+    desc->options.gens = 5;
+    text = Generate(*desc, Person(1));
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
