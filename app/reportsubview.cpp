@@ -6,6 +6,7 @@
 #include "core/uttrace.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -158,6 +159,10 @@ void CReportSubView::SetCurrentSubject(CNewReport &report)
         family = dynamic_cast<CFamRec *>(s_pendingSubject);
     }
     s_pendingSubject = nullptr;
+    // Nothing current (a list or query window active): the first person.
+    if (!person && !family)
+        if (CDataNode *root = CDataNode::GetRecordRoot(0))
+            person = dynamic_cast<CIndRec *>(root->GetFirstChild());
     if (report.recordKind == 1 && !family && person)
         family = person->GetNextSpouseFamily();
     CRecordNode *subject = report.recordKind == 1 ? static_cast<CRecordNode *>(family)

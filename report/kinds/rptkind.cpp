@@ -57,6 +57,18 @@ QString CRptKindReport::EntryTitle(const CNewRptEntry &entry) const
     return RptNodeText(entry.record);
 }
 
+QString CRptKindReport::GetTitle() const
+{
+    if (!m_title.isEmpty())
+        return m_title;
+    if (EntryCount() > 0 && Entry(0)->record) {
+        const QString text = CTemplateString(DisplayName()).Expand(Entry(0)->record).trimmed();
+        if (!text.isEmpty() && !text.contains(u'%'))
+            return text;
+    }
+    return GetReportName();
+}
+
 void CRptKindReport::ResolvePrivacyFlags()
 {
     // Options may change between generations: resolved for every entry.

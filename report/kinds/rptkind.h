@@ -47,6 +47,9 @@ public:
     CRptKindReport(int typeIndex, const QString &name, int location, void *owner);
 
     QString EntryTitle(const CNewRptEntry &entry) const override;
+    // The report's title: its own when set, else the display-name template
+    // expanded for the first subject, else the report's name.
+    QString GetTitle() const override;
 
     // ---- privacy ----
     bool IsExcluded(const CRecordNode *record) const;
