@@ -6,6 +6,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
+#include "model/values/namenode.h"
 #include "model/relations/relatives.h"
 #include "model/facts/templatestring.h"
 #include "model/schema/customtypes.h"
@@ -318,11 +319,21 @@ void CRptKindReport::WriteOutlineFacts(QString &out, const CIndRec *person, cons
     if (options.textLayout == 1)
         out += u'\n';
     for (const CDataNode *fact : facts) {
-        const QString label = FactLabel(fact);
+        QString label = FactLabel(fact);
         const QString date = FactDate(fact);
         const QString place = FactPlaceText(fact);
         if (date.isEmpty() && place.isEmpty())
             continue;
+        // A marriage names the partner it was with.
+        if (fact->GetTypeId() == RecTypeId::Marr) {
+            const auto *fam = dynamic_cast<const CFamRec *>(fact->GetParent());
+            const CIndRec *partner = fam ? fam->GetOtherPartner(person) : nullptr;
+            if (partner && !IsExcluded(partner)) {
+                const QString name = RptNodeText(partner->GetPrimaryNameNode()).left(100);
+                if (!name.isEmpty())
+                    label += u' ' + name;
+            }
+        }
         QString text = label;
         if (!date.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + date;

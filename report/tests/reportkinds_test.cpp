@@ -235,6 +235,8 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     EXPECT_TRUE(text.contains(QStringLiteral("1.4  <b><rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.1.1  <b><rec=")));  // William's first child
     EXPECT_TRUE(text.contains(QStringLiteral("Birth 12 March 1842, Heptonstall, Yorkshire, England.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Marriage Mary PRYCE 14 April 1866, Heptonstall, Yorkshire, England.")))
+        << text.toStdString();
     // The other numbering schemes, for Thomas's fourth child and William's first.
     const struct { int scheme; const char *fourthChild; const char *grandchild; } schemes[] = {
         {1, "2.  <b><rec=", "3.  <b><rec="}, {2, "14  <b><rec=", "111  <b><rec="}, {4, "4  <b><rec=", "1  <b><rec="}};
