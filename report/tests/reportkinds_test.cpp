@@ -147,21 +147,31 @@ TEST_F(ReportKindsTest, IndividualSummary_TwoFamiliesAreNumberedAndEmptyEventsSh
 {
     auto report = Make(0, QStringLiteral("Individual Summary"));
     ASSERT_TRUE(report);
-    // Someone with more than one spouse family, if the sample has one.
-    CIndRec *twice = nullptr;
-    for (int id = 1; id <= 40 && !twice; ++id)
-        if (CIndRec *p = Person(id); p && p->GetSpouseFamilies().size() > 1)
-            twice = p;
-    if (twice) {
-        const QString text = Generate(*report, twice, false);
-        EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (1)\n"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (2)\n")));
-    }
+    // A second spouse family for Thomas, without a partner: both families are
+    // numbered, the second names its partner "(unknown)".
+    CIndRec *thomas = Person(1);
+    ASSERT_NE(thomas, nullptr);
+    CFamRec *second = thomas->CreateSpouseFamily(0, thomas->GetNextSpouseFamily(), true, true);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(thomas->GetSpouseFamilies().size(), 2);
+    QString text = Generate(*report, thomas, false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (1)\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (2)\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|(unknown)<|></row>")));
+    // The descendant outline gives the second family a partner line "(unknown)".
+    auto desc = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(desc);
+    const QString outline = Generate(*desc, thomas, false);
+    EXPECT_EQ(outline.count(QStringLiteral("=  (unknown)")), 1) << outline.toStdString();
+    thomas->UnlinkFromFamily(second, true);
+    CDataNode::BroadcastAndCommit();
+    ASSERT_EQ(thomas->GetSpouseFamilies().size(), 1);
+
     // Show 1 for the events heading makes the section even without facts.
     report->options.indEventsMode = 1;   // only listed facts: the list is empty
     report->options.famEventsMode = 1;
     report->options.headings[RptHdg::IndEvn].show = 1;
-    QString text = Generate(*report, Person(1), false);
+    text = Generate(*report, Person(1), false);
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes\n\n\t(none)"))) << text.toStdString();
     report->options.headings[RptHdg::IndEvn].show = 0;
     text = Generate(*report, Person(1), false);
