@@ -1,4 +1,5 @@
 #include "app/appcommands.h"
+#include "app/reportsubview.h"
 
 #include "app/aboutdlg.h"
 #include "app/prefswiring.h"
@@ -674,7 +675,13 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     const struct { int id; const char *name; } reports[] = {
         {33048, "Individual Summary"}, {33075, "Family Group Sheet"}, {33311, "Media Report"}};
     for (const auto &report : reports)
-        add(report.id, whenDataOpen([app, name = QString::fromLatin1(report.name)] { app->OpenReportWindow(name, 0); }),
+        add(report.id, whenDataOpen([app, name = QString::fromLatin1(report.name)] {
+                CRecordNode *subject = app->GetCurrentRecord();
+                if (auto *shown = dynamic_cast<CReportSubView *>(app->GetActiveSubView()); shown && !subject)
+                    subject = shown->SubjectRecord();
+                CReportSubView::SetPendingSubject(subject);
+                app->OpenReportWindow(name, 0);
+            }),
             dataOpen);
     // Standard diagrams: at once for the current person or couple with "Dgm
     // One Click Display"; asking for the root needs the root chooser.

@@ -33,6 +33,7 @@
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
 #include "query/qkexpr.h"
+#include "report/engine/reportfactory.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
@@ -289,6 +290,15 @@ private:
 
 std::unique_ptr<CAppUiSink> g_uiSink;
 
+// The report engine's folders: shipped and user definitions, books, plugins.
+class CAppRptFolderSink final : public CRptFolderSink
+{
+public:
+    QString AppFolder(int id) override { return g_servicesApp ? g_servicesApp->AppFolder(id, false) : QString(); }
+};
+
+CAppRptFolderSink g_rptFolderSink;
+
 // Notes exported as plain text lose their markup through the rich-text engine.
 class CAppNoteMarkupSink final : public CNoteMarkupSink
 {
@@ -402,6 +412,7 @@ void RegisterAppModelServices(CQkApp *app)
     SetMediaUiSink(&g_mediaUiSink);
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
+    SetRptFolderSink(&g_rptFolderSink);
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
     QString icons, program;
@@ -439,6 +450,8 @@ void UnregisterAppModelServices()
         SetMediaUiSink(nullptr);
     if (&GetMediaProjectSink() == &g_mediaProjectSink)
         SetMediaProjectSink(nullptr);
+    if (&GetRptFolderSink() == &g_rptFolderSink)
+        SetRptFolderSink(nullptr);
     g_servicesApp = nullptr;
 }
 

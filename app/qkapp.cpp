@@ -75,6 +75,7 @@
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
 #include "query/qktemplate.h"
+#include "report/kinds/rptkind.h"
 
 #include <algorithm>
 #include <clocale>
@@ -189,6 +190,8 @@ bool CQkApp::BuildModel()
     // references and =Function() expressions in fact sentences and titles).
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
     RegisterQueryTemplateEvaluator();
+    // The report kinds that the report factory creates from definitions.
+    RegisterStandardReportKinds();
     // Named lists: read from the header on load, written back by the header
     // writer, emptied with the tree; their changes reach every window.
     RegisterAppNamedLists(this);

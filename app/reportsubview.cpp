@@ -4,6 +4,9 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "core/uttrace.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -110,6 +113,8 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
         return true;
     m_lastError.clear();
     CNewReport *report = OpenReport(request.name, request.page, m_lastError);
+    if (report && report->EntryCount() == 0)
+        SetCurrentSubject(*report);
     if (report && !report->Generate()) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("The report could not be generated.");
@@ -122,6 +127,48 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     m_outOfDate = false;
     UpdateFrameTitle();
     return true;
+}
+
+CRecordNode *CReportSubView::s_pendingSubject = nullptr;
+
+CRecordNode *CReportSubView::SubjectRecord() const
+{
+    const CNewReport *report = m_window->Report();
+    return report && report->EntryCount() > 0 ? report->Entry(0)->record : nullptr;
+}
+
+void CReportSubView::SetPendingSubject(CRecordNode *record)
+{
+    s_pendingSubject = record;
+}
+
+void CReportSubView::SetCurrentSubject(CNewReport &report)
+{
+    // Until the subject dialog exists, a report is about the current person
+    // (or the current family, for a family report).
+    CQkApp *app = QkApp();
+    if (!app)
+        return;
+    CIndRec *person = nullptr;
+    CFamRec *family = nullptr;
+    app->GetCurrentIndividualOrFamily(&person, &family);
+    // The report's own view is already the active one when a command opens
+    // it: the command names the record that was current before.
+    if (!person && !family) {
+        person = dynamic_cast<CIndRec *>(s_pendingSubject);
+        family = dynamic_cast<CFamRec *>(s_pendingSubject);
+    }
+    s_pendingSubject = nullptr;
+    // Nothing current (a list or query window active): the first person.
+    if (!person && !family)
+        if (CDataNode *root = CDataNode::GetRecordRoot(0))
+            person = dynamic_cast<CIndRec *>(root->GetFirstChild());
+    if (report.recordKind == 1 && !family && person)
+        family = person->GetNextSpouseFamily();
+    CRecordNode *subject = report.recordKind == 1 ? static_cast<CRecordNode *>(family)
+                         : report.recordKind == 0 ? static_cast<CRecordNode *>(person) : nullptr;
+    if (subject)
+        report.SetSingleSubject(subject);
 }
 
 int CReportSubView::GetPrintPageCount() const

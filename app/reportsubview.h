@@ -9,6 +9,9 @@
 #include "app/subview.h"
 #include "report/ui/rptwnd.h"
 
+class CNewReport;
+class CRecordNode;
+
 class CReportSubView : public CSubView, public CRptWndSink
 {
     Q_OBJECT
@@ -38,11 +41,20 @@ public:
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();
+    // The record the next report opened by a command is about (the current
+    // record before the report's window became the active one); not owned.
+    static void SetPendingSubject(CRecordNode *record);
+    // The record of the report's first entry (null without one).
+    CRecordNode *SubjectRecord() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void SetCurrentSubject(CNewReport &report);
+
+    static CRecordNode *s_pendingSubject;   // not owned; used once
+
     CRptWnd *m_window = nullptr;   // child
     int m_subKind;
     int m_placementSlot = 0;       // 0 none, 1 or 2

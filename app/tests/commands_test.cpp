@@ -8,6 +8,9 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/reportsubview.h"
+#include "report/engine/newreport.h"
+#include "report/engine/rptsection.h"
 #include "app/subview.h"
 #include "familysearch/fsclient.h"
 #include "model/records/indrec.h"
@@ -484,4 +487,34 @@ TEST_F(Commands, FamilySearchImport_SignInAndToken)
     EXPECT_TRUE(GetPrefsUiSink().HasFamilySearchToken());
     GetPrefsUiSink().FamilySearchSignOut();
     EXPECT_FALSE(FsHasAccessToken());
+}
+
+// Catches the Publish menu's reports showing the placeholder instead of a
+// generated report about the current person or family.
+TEST_F(Commands, ReportCommands_GenerateAReportOfTheCurrentRecord)
+{
+    StartSample();
+    CIndRec *person = m_app->GetCurrentIndividual();
+    ASSERT_NE(person, nullptr);
+    QString name;
+    person->GetDisplayText(name, 0);
+    const struct { int id; const char *report; } cases[] = {{33048, "Individual Summary"}, {33075, "Family Group Sheet"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(Run(c.id));
+        CQkView *active = m_app->GetActiveView();
+        ASSERT_NE(active, nullptr);
+        auto *sub = dynamic_cast<CReportSubView *>(active->GetSubView());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->LastError().isEmpty()) << sub->LastError().toStdString();
+        CNewReport *report = sub->Window()->Report();
+        ASSERT_NE(report, nullptr);
+        EXPECT_GE(report->PageCount(), 1);
+        ASSERT_GE(report->EntryCount(), 1);
+        const CRptSection *root = report->Entry(0)->Sections();
+        ASSERT_NE(root, nullptr);
+        // The individual summary is headed by the person; the family group by the couple.
+        EXPECT_TRUE(root->heading.text.contains(person->GetName(21).section(u' ', 0, 0)))
+            << root->heading.text.toStdString() << " / " << name.toStdString();
+    }
 }

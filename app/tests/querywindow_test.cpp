@@ -239,7 +239,8 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
 TEST_F(QueryWindowApp, ReportWindow_ShowsItsPlaceholderAndZoomsByWheelSteps)
 {
     ASSERT_TRUE(StartApp());
-    CSubView *opened = m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0);
+    // The media report has no report kind here yet.
+    CSubView *opened = m_app->OpenReportWindow(QStringLiteral("Media Report"), 0);
     auto *sub = dynamic_cast<CReportSubView *>(opened);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Report));

@@ -437,7 +437,12 @@ void CRptWnd::DrawPage(QPainter &painter, int index)
 
 QString CRptWnd::DocumentTitle() const
 {
-    return m_report ? m_report->DisplayName() : QString();
+    if (!m_report)
+        return QString();
+    // The report's title (a kind makes it from its subject); its display
+    // name only when it has none.
+    const QString title = m_report->GetTitle();
+    return title.isEmpty() ? m_report->DisplayName() : title;
 }
 
 int CRptWnd::GetZoomPercent() const

@@ -1,0 +1,168 @@
+// The individual summary: one entry per individual with the main items, the
+// events, a section per spouse family and the notes.
+
+#include "report/kinds/rptkinds_p.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "report/engine/rptsection.h"
+#include "richtext/kwtwriters.h"
+
+CNewReportIndSum::CNewReportIndSum(int typeIndex, const QString &name, int location, void *owner)
+    : CRptKindReport(typeIndex, name, location, owner)
+{
+    recordKind = 0;
+}
+
+QString CNewReportIndSum::DisplayName() const
+{
+    const QString text = options.headings[RptHdg::RecInd].text;
+    return text.isEmpty() ? QStringLiteral("%INDI%") : text;
+}
+
+bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    ResolvePrivacyFlags();
+    const bool withheld = IsWithheld(subject);
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryHeading(*root, RptHdg::RecInd, subject);
+
+    if (options.flags[RptFlag::SectionMain]) {
+        QString &out = root->body.text;
+        OpenLabelTable(out, 2);
+        WriteIndividualItems(out, 2, *root, subject, withheld, 0);
+        CloseLabelTable(out);
+    }
+    if (!withheld && options.flags[RptFlag::SectionIndEvents])
+        WriteEventsSection(*root, subject);
+    if (options.flags[RptFlag::SectionSpouses])
+        WriteFamilySections(*root, subject, withheld);
+    if (!withheld && options.flags[RptFlag::SectionLds]) {
+        QList<const CRecordNode *> records{subject};
+        for (CFamRec *family : subject->GetSpouseFamilies())
+            records.append(family);
+        WriteLdsSection(*root, records);
+    }
+    if (!withheld && (options.flags[RptFlag::SectionIndNotes] || options.flags[RptFlag::SectionMarrNotes]))
+        WriteNoteSections(*root, subject);
+    if (!root->FirstChild() && root->body.text.isEmpty())
+        GiveEmptyText(*root);
+    return true;
+}
+
+void CNewReportIndSum::WriteEventsSection(CRptSection &root, CIndRec *subject)
+{
+    const QList<CDataNode *> facts = CollectPersonFacts(subject, true);
+    const RptHeadingOpt &h = options.headings[RptHdg::IndEvn];
+    if (facts.isEmpty() && h.show != 1)
+        return;
+    CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::IndEvn, subject), true, Language());
+    sec->record = subject;
+    if (facts.isEmpty()) {
+        GiveEmptyText(*sec);
+        return;
+    }
+    QString &out = sec->body.text;
+    const bool inRows = options.addInfoLoc != 1;
+    OpenLabelTable(out, 3);
+    for (const CDataNode *fact : facts)
+        WriteFactRow(out, 3, fact, inRows);
+    CloseLabelTable(out);
+    if (!inRows)
+        WriteAdditionalInfoSection(*sec, facts);
+}
+
+void CRptKindReport::WriteAdditionalInfoSection(CRptSection &section, const QList<CDataNode *> &facts) const
+{
+    if (!options.flags[RptFlag::IncFactNotes] && !options.flags[RptFlag::IncFactAddrs])
+        return;
+    QString body;
+    OpenLabelTable(body, 2);
+    bool any = false;
+    for (const CDataNode *fact : facts) {
+        const QString text = FactAdditionalText(fact);
+        if (text.isEmpty())
+            continue;
+        QString value = text;
+        WriteMarkupRow(body, 2, FactLabel(fact), KwtEncode(value));
+        any = true;
+    }
+    CloseLabelTable(body);
+    if (!any)
+        return;
+    CRptSection *sub = section.AddSubsection(HeadingText(RptHdg::Add, nullptr), true, Language());
+    sub->body.text = body;
+}
+
+void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, bool withheld)
+{
+    const QList<CFamRec *> families = subject->GetSpouseFamilies();
+    for (int i = 0; i < families.size(); ++i) {
+        CFamRec *family = families[i];
+        CIndRec *partner = subject->GetSpouseInFamily(family);
+        if (partner && IsExcluded(partner))
+            partner = nullptr;
+        const bool hidden = !partner ? IsExcluded(subject->GetSpouseInFamily(family)) : IsWithheld(partner);
+        const QString wording = families.size() > 1 ? Tr(QStringLiteral("Marriage (%1)")).arg(i + 1)
+                                                    : Tr(QStringLiteral("Marriage"));
+        CRptSection *sec = root.AddSubsection(HeadingText(RptHdg::Marr, family, wording), true, Language());
+        sec->record = family;
+        QString &out = sec->body.text;
+        OpenLabelTable(out, 3);
+        QString value;
+        AppendPersonLink(value, *sec, partner);
+        WriteMarkupRow(out, 3, Tr(QStringLiteral("Spouse:")), value);
+        bool first = true;
+        for (CIndRec *child : family->GetChildren()) {
+            if (IsExcluded(child))
+                continue;
+            value.clear();
+            AppendPersonLink(value, *sec, child);
+            WriteMarkupRow(out, 3, first ? Tr(QStringLiteral("Children:")) : QString(), value);
+            first = false;
+        }
+        if (const CDataNode *status = family->FindChild(RecTypeId::Status)) {
+            QString text;
+            status->GetDisplayText(text, 0);
+            if (!text.trimmed().isEmpty())
+                WriteMarkupRow(out, 3, Tr(QStringLiteral("Status:")), KwtEncode(text));
+        }
+        QList<CDataNode *> facts;
+        if (!withheld && !hidden) {
+            facts = CollectFamilyFacts(family);
+            for (const CDataNode *fact : facts)
+                WriteFactRow(out, 3, fact, options.addInfoLoc != 1);
+        }
+        CloseLabelTable(out);
+        if (options.addInfoLoc == 1)
+            WriteAdditionalInfoSection(*sec, facts);
+    }
+}
+
+void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
+{
+    if (options.flags[RptFlag::SectionIndNotes]) {
+        AddNoteSections(root, subject, RptHdg::IndNote, subject, [this](int n, int count, bool shared) {
+            if (count > 1)
+                return Tr(shared ? QStringLiteral("Individual Note %1 (shared)") : QStringLiteral("Individual Note %1")).arg(n);
+            return Tr(shared ? QStringLiteral("Individual Note (shared)") : QStringLiteral("Individual Note"));
+        });
+    }
+    if (options.flags[RptFlag::SectionMarrNotes]) {
+        for (CFamRec *family : subject->GetSpouseFamilies()) {
+            CIndRec *partner = subject->GetSpouseInFamily(family);
+            if (!partner || IsExcluded(partner))
+                continue;
+            QString title;
+            partner->GetDisplayText(title, 0);
+            AddNoteSections(root, family, RptHdg::MarrNote, family, [this, title](int n, int count, bool) {
+                if (count > 1)
+                    return Tr(QStringLiteral("Note on Marriage to %1 (%2)")).arg(title).arg(n);
+                return Tr(QStringLiteral("Note on Marriage to %1")).arg(title);
+            });
+        }
+    }
+}

@@ -1,0 +1,280 @@
+// Ancestor and descendant outlines: one indented block per person.
+
+#include "report/kinds/rptkinds_p.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "richtext/kwtwriters.h"
+
+namespace {
+
+// "<table="4.25em|auto","secdata","noborder">" for the numbering column width
+// in thousandths of an em.
+QString OutlineTableCommand(int thousandths)
+{
+    QString width = QString::number(thousandths / 1000.0, 'f', 3);
+    while (width.contains(u'.') && (width.endsWith(u'0') || width.endsWith(u'.')))
+        width.chop(1);
+    return QStringLiteral("<table=\"%1em|auto\",\"secdata\",\"noborder\">").arg(width);
+}
+
+// The indent command on a line of its own.
+void OutlineIndent(QString &out, int depth)
+{
+    if (!out.isEmpty() && !out.endsWith(u'\n'))
+        out += u'\n';
+    out += QStringLiteral("<body-indent=%1>\n").arg(depth);
+}
+
+}   // namespace
+
+// The name of a person in an outline: bold, with dates per "Dates with
+// Names" and the record id per "Record Ids"; parentage when asked.
+void CRptKindReport::WriteOutlineName(QString &out, CRptSection &section, CIndRec *person, bool bold,
+                                      bool withParentage) const
+{
+    if (options.idxEnabled)
+        AppendPersonIndexMark(out, person);
+    DisplayNameOptions o;
+    QString name = person->GetDisplayName(o);
+    QString tag;
+    FormatRecLinkTag(person, tag, section.body.links, name);
+    out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
+    QString tail;
+    if (options.flags[RptFlag::DatesWithNames] && !IsWithheld(person)) {
+        const QString dates = person->GetLifeDatesText();
+        if (!dates.isEmpty())
+            tail += QStringLiteral(" (") + dates + u')';
+    }
+    if (options.flags[RptFlag::RecordIds])
+        tail += QStringLiteral(" [%1]").arg(person->GetRecordId());
+    if (withParentage) {
+        CIndRec *father = nullptr, *mother = nullptr;
+        if (CFamRec *fam = person->GetNextParentFamily())
+            person->GetParentsInFamily(fam, &father, &mother);
+        if (father && IsExcluded(father))
+            father = nullptr;
+        if (mother && IsExcluded(mother))
+            mother = nullptr;
+        if (father || mother) {
+            const int sex = person->GetSex();
+            tail += QStringLiteral(", ") + Tr(sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ")
+                                                                                    : QStringLiteral("child of "));
+            if (father)
+                tail += PersonName(father);
+            if (father && mother)
+                tail += Tr(QStringLiteral(" and "));
+            if (mother)
+                tail += PersonName(mother);
+        }
+    }
+    out += KwtEncode(tail);
+    if (!out.isEmpty() && !out.endsWith(QStringLiteral(".")) )
+        out += u'.';
+}
+
+// ---------------------------------------------------------------- ancestors
+
+CNewReportAncs::CNewReportAncs(int typeIndex, const QString &name, int location, void *owner)
+    : CRptKindReport(typeIndex, name, location, owner)
+{
+    recordKind = 0;
+}
+
+QString CNewReportAncs::DisplayName() const
+{
+    return QStringLiteral("Ancestor Outline for %INDI.NAME:ADORNED% (=LifeDates2())");
+}
+
+bool CNewReportAncs::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    ResolvePrivacyFlags();
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryHeading(*root, RptHdg::RecInd, subject);
+    WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), 1, nullptr, nullptr);
+    return true;
+}
+
+void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
+                                qint64 number, CIndRec *partner, CFamRec *family)
+{
+    if (depth > 0) {
+        out += QStringLiteral("\n\n");
+        OutlineIndent(out, depth);
+    }
+    out += OutlineTableCommand(options.mainNumberingWidth);
+    if (options.idxEnabled)
+        AppendPersonIndexMark(out, person);
+    out += QStringLiteral("<row>%1|").arg(options.flags[RptFlag::Ahnentafel] ? number : qint64(depth + 1));
+    WriteOutlineName(out, section, person, true, false);
+    if (!IsWithheld(person)) {
+        CFamRec *only = partner ? person->FindSpouseFamilyWith(partner) : nullptr;
+        WriteOutlineFacts(out, person, only);
+        if (options.flags[RptFlag::SectionIndNotes])
+            WriteOutlineNotes(out, person, family);
+    }
+    CloseRowTable(out);
+    if (generations <= 1)
+        return;
+    for (CFamRec *fam = person->GetNextParentFamily(); fam; fam = person->GetNextParentFamily(fam)) {
+        CIndRec *father = nullptr, *mother = nullptr;
+        person->GetParentsInFamily(fam, &father, &mother);
+        if (father && IsExcluded(father))
+            father = nullptr;
+        if (mother && IsExcluded(mother))
+            mother = nullptr;
+        struct Parent { CIndRec *who; qint64 number; };
+        Parent order[2] = {{father, 2 * number}, {mother, 2 * number + 1}};
+        if (options.flags[RptFlag::FemalesFirst])
+            std::swap(order[0], order[1]);
+        CIndRec *written = nullptr;
+        for (const Parent &p : order) {
+            if (!p.who)
+                continue;
+            if (!written) {
+                const bool otherMissing = !order[0].who || !order[1].who;
+                WriteBlock(out, section, p.who, depth + 1, generations - 1, p.number, nullptr,
+                           otherMissing ? fam : nullptr);
+                written = p.who;
+            } else {
+                WriteBlock(out, section, p.who, depth + 1, generations - 1, p.number, written, fam);
+            }
+        }
+        if (!options.flags[RptFlag::AltParents])
+            break;
+    }
+}
+
+// -------------------------------------------------------------- descendants
+
+CNewReportDescs::CNewReportDescs(int typeIndex, const QString &name, int location, void *owner)
+    : CRptKindReport(typeIndex, name, location, owner)
+{
+    recordKind = 0;
+}
+
+QString CNewReportDescs::DisplayName() const
+{
+    return QStringLiteral("Descendant Outline for %INDI.NAME:ADORNED% (=LifeDates2())");
+}
+
+bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    ResolvePrivacyFlags();
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryHeading(*root, RptHdg::RecInd, subject);
+    const bool startsWithOne = options.numbering >= 2 && options.numbering <= 4;
+    QString number = startsWithOne ? QStringLiteral("1") : QString();
+    WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), number, startsWithOne ? 119 : 120);
+    return true;
+}
+
+void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
+                                 QString &number, int freeChars)
+{
+    if (depth > 0)
+        out += QStringLiteral("\n\n");
+    OutlineIndent(out, depth);
+    QString numberText;
+    if (options.numbering == 1)
+        numberText = QString::number(depth + 1) + u'.';
+    else if (options.numbering >= 2 && options.numbering <= 4)
+        numberText = number;
+    if (!numberText.isEmpty())
+        out += KwtEncode(numberText) + QStringLiteral("  ");
+    WriteOutlineName(out, section, person, true, depth == 0);
+    const bool withheld = IsWithheld(person);
+    if (!withheld) {
+        WriteOutlineFacts(out, person, nullptr);
+        if (options.flags[RptFlag::SectionIndNotes])
+            WriteOutlineNotes(out, person, nullptr);
+    }
+    const QList<CFamRec *> families = person->GetSpouseFamilies();
+    int c = 0;
+    for (CFamRec *fam : families) {
+        CIndRec *partner = person->GetSpouseInFamily(fam);
+        if (partner && IsExcluded(partner))
+            partner = nullptr;
+        if (partner || families.size() > 1) {
+            out += QStringLiteral("\n\n");
+            OutlineIndent(out, depth);
+            out += QStringLiteral("=  ");
+            if (partner) {
+                WriteOutlineName(out, section, partner, false, options.flags[RptFlag::SpouseParents]);
+                if (!withheld && options.flags[RptFlag::SpouseEvents])
+                    WriteOutlineFacts(out, partner, fam);
+                if (!IsWithheld(partner) && options.flags[RptFlag::SectionIndNotes])
+                    WriteOutlineNotes(out, partner, options.flags[RptFlag::SectionMarrNotes] ? fam : nullptr);
+            } else {
+                QString unknown = Tr(QStringLiteral("(unknown)"));
+                out += KwtEncode(unknown);
+            }
+        }
+        if (generations <= 1) {
+            c += int(fam->GetChildren().size());
+            continue;
+        }
+        for (CIndRec *child : fam->GetChildren()) {
+            const int position = c++;
+            if (IsExcluded(child))
+                continue;
+            const int base = int(number.size());
+            int written = 0;
+            if (freeChars >= 26) {
+                if (options.numbering == 2) {
+                    const QChar ch = position < 9 ? QChar(u'1' + position)
+                                   : position < 35 ? QChar(u'A' + position - 9)
+                                   : position < 61 ? QChar(u'a' + position - 35) : QChar(u'?');
+                    number += ch;
+                    written = 1;
+                } else if (options.numbering == 3) {
+                    const QString part = u'.' + QString::number(position + 1);
+                    number += part;
+                    written = int(part.size());
+                } else if (options.numbering == 4) {
+                    number = QString::number(position + 1);
+                }
+            }
+            WriteBlock(out, section, child, depth + 1, generations - 1, number, freeChars - written);
+            if (options.numbering != 4)
+                number.truncate(base);
+        }
+    }
+}
+
+// ------------------------------------------------------------- registration
+
+namespace {
+
+template <class Kind>
+class CStdKindCreator : public CReportKindCreator
+{
+public:
+    CNewReport *Create(int typeIndex, const QString &name, int location, int, int, const QString &, void *owner,
+                       QString &) override
+    {
+        return new Kind(typeIndex, name, location, owner);
+    }
+};
+
+}   // namespace
+
+void RegisterStandardReportKinds()
+{
+    static CStdKindCreator<CNewReportIndSum> indSum;
+    static CStdKindCreator<CNewReportFamGrp> famGrp;
+    static CStdKindCreator<CNewReportDescs> descs;
+    static CStdKindCreator<CNewReportAncs> ancs;
+    RegisterReportKind(0, &indSum);
+    RegisterReportKind(1, &famGrp);
+    RegisterReportKind(3, &descs);
+    RegisterReportKind(4, &ancs);
+}

@@ -1,0 +1,336 @@
+// The standard report kinds generated for the sample project: the sections,
+// headings, names and facts they write, and the pages of their PDF.
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "query/qktemplate.h"
+#include "report/document/rptdrawcontext.h"
+#include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptsection.h"
+#include "report/kinds/rptkind.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString KindsPdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every section's heading and body, depth first, as one text.
+void KindsCollect(const CRptSection *s, QString &out)
+{
+    for (; s; s = s->NextSibling()) {
+        out += QStringLiteral("\n#%1 %2\n").arg(s->level).arg(s->heading.text);
+        out += s->body.text;
+        KindsCollect(s->FirstChild(), out);
+    }
+}
+
+class ReportKindsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        ASSERT_TRUE(InitDataModel(nullptr));
+        RegisterQueryTemplateEvaluator();
+        RegisterStandardReportKinds();
+        QFile file(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        GedcomReadOptions options;
+        static QTemporaryDir reports;
+        options.reportFolder = reports.path();
+        GedcomReadResult result;
+        ASSERT_EQ(ReadGedcomBytes(file.readAll(), QStringLiteral("sample.ged"), options, &result), 0);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    static CIndRec *Person(int id) { return dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), id)); }
+    static CFamRec *Family(int id) { return dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), id)); }
+
+    static std::unique_ptr<CNewReport> Make(int type, const QString &name)
+    {
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(type, name, kRptStandard, 0, 0, error));
+        EXPECT_TRUE(report) << error.toStdString();
+        return report;
+    }
+
+    // Generates the report for one subject; the markup of all its sections.
+    static QString Generate(CNewReport &report, CRecordNode *subject, bool paginate = true)
+    {
+        report.SetSingleSubject(subject);
+        EXPECT_TRUE(report.Generate(nullptr, !paginate));
+        QString text;
+        if (report.EntryCount() > 0)
+            KindsCollect(report.Entry(0)->Sections(), text);
+        return text;
+    }
+
+    static QString Pdf(CNewReport &report)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        QString error;
+        EXPECT_TRUE(CRptDrawContext::WritePdf(report, path, &error)) << error.toStdString();
+        if (qEnvironmentVariableIsSet("LINDOREL_KEEP_PDF"))
+            QFile::copy(path, qEnvironmentVariable("LINDOREL_KEEP_PDF") + u'-' + report.GetReportName() + QStringLiteral(".pdf"));
+        return KindsPdfText(path);
+    }
+};
+
+}   // namespace
+
+TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    CIndRec *thomas = Person(1);
+    ASSERT_TRUE(thomas);
+    const QString text = Generate(*report, thomas);
+    SCOPED_TRACE(text.toStdString());
+    // Entry heading from "%INDI.NAME:ADORNED% (=LifeDates2())".
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH (1842-1911)\n")));
+    // Main items: name and sex, and the parents rows with "-" (state 2, no parents).
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Name:|Thomas")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|-</row>")));
+    // Events: birth with date and place, an occupation with its value.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Fustian cutter")));
+    // The burial's note is a sub-row.
+    EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">St Thomas a Becket churchyard")));
+    // One spouse family: "Marriage", the spouse and four children as record links.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mary PRYCE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
+    EXPECT_EQ(text.count(QStringLiteral("<row>|<rec=")), 3);   // children 2 to 4
+    // Notes: an own note and two shared notes, numbered.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 1\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 2 (shared)\nThe Ashworth family Bible")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Note 3 (shared)")));
+    EXPECT_GE(report->PageCount(), 1);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*report);
+    EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
+    for (const char *expected : {"Thomas ASHWORTH", "Individual Events and Attributes", "Birth", "12 March 1842",
+                                 "Heptonstall, Yorkshire, England", "Spouse:", "Mary PRYCE", "Children:",
+                                 "William ASHWORTH", "Individual Note 1", "fustian mills"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, IndividualSummary_TwoFamiliesAreNumberedAndEmptyEventsShowNone)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    // A second spouse family for Thomas, without a partner: both families are
+    // numbered, the second names its partner "(unknown)".
+    CIndRec *thomas = Person(1);
+    ASSERT_NE(thomas, nullptr);
+    CFamRec *second = thomas->CreateSpouseFamily(0, thomas->GetNextSpouseFamily(), true, true);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(thomas->GetSpouseFamilies().size(), 2);
+    QString text = Generate(*report, thomas, false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (1)\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Marriage (2)\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|(unknown)<|></row>")));
+    // The descendant outline gives the second family a partner line "(unknown)".
+    auto desc = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(desc);
+    const QString outline = Generate(*desc, thomas, false);
+    EXPECT_EQ(outline.count(QStringLiteral("=  (unknown)")), 1) << outline.toStdString();
+    thomas->UnlinkFromFamily(second, true);
+    CDataNode::BroadcastAndCommit();
+    ASSERT_EQ(thomas->GetSpouseFamilies().size(), 1);
+
+    // Show 1 for the events heading makes the section even without facts.
+    report->options.indEventsMode = 1;   // only listed facts: the list is empty
+    report->options.famEventsMode = 1;
+    report->options.headings[RptHdg::IndEvn].show = 1;
+    text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes\n\n\t(none)"))) << text.toStdString();
+    report->options.headings[RptHdg::IndEvn].show = 0;
+    text = Generate(*report, Person(1), false);
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Events and Attributes")));
+    // The sample holds no LDS ordinances: no section, unless Show is 1.
+    EXPECT_FALSE(text.contains(QStringLiteral("LDS Ordinances")));
+    report->options.headings[RptHdg::LdsOrd].show = 1;
+    text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 LDS Ordinances\n\n\t(none)"))) << text.toStdString();
+}
+
+TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
+{
+    auto report = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(report);
+    CFamRec *family = Family(1);
+    ASSERT_TRUE(family);
+    const QString text = Generate(*report, family);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 April 1866|Heptonstall, Yorkshire, England</row>")));
+    // Member sections: husband, wife, four children numbered from 1.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Husband: <rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Wife: <rec=")));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(text.contains(QStringLiteral("#1 Child %1: <rec=").arg(n))) << n;
+    // Partners' notes carry the role word; the children's their number.
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas ASHWORTH (1)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Husband: Thomas ASHWORTH (2) - shared note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("#1 Note on Wife: Mary PRYCE")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*report);
+    EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
+    for (const char *expected : {"Husband:", "Thomas ASHWORTH", "Wife:", "Mary PRYCE", "Marriage", "14 April 1866",
+                                 "Child 1: William ASHWORTH", "Child 4:"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
+{
+    // Ancestors of a child of family 2: the child, William and Ann, Thomas and Mary.
+    auto anc = Make(4, QStringLiteral("Ancestor Outline"));
+    ASSERT_TRUE(anc);
+    CIndRec *arthur = Person(10);
+    ASSERT_TRUE(arthur);
+    QString text = Generate(*anc, arthur);
+    EXPECT_TRUE(text.contains(QStringLiteral("<table=\"4.25em|auto\",\"secdata\",\"noborder\">"))) << text.toStdString();
+    // Ahnentafel numbers: 1 the subject, 2 and 3 the parents, 4 and 5 the father's parents.
+    for (int n : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(text.contains(QStringLiteral("<row>%1|").arg(n))) << n << text.toStdString();
+    anc->options.flags[RptFlag::Ahnentafel] = false;
+    text = Generate(*anc, arthur, false);
+    EXPECT_EQ(text.count(QStringLiteral("<row>2|")), 2);   // both parents are generation 2
+    anc->options.gens = 0;                                  // the subject only
+    text = Generate(*anc, arthur, false);
+    EXPECT_EQ(text.count(QStringLiteral("<row>")), 1);
+
+    auto desc = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(desc);
+    desc->options.numbering = 3;
+    text = Generate(*desc, Person(1));
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QStringLiteral("1  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("=  <rec=")));        // the partner line
+    EXPECT_TRUE(text.contains(QStringLiteral("1.1  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.4  <b><rec=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.1.1  <b><rec=")));  // William's first child
+    EXPECT_TRUE(text.contains(QStringLiteral("Birth 12 March 1842, Heptonstall, Yorkshire, England.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Marriage Mary PRYCE 14 April 1866, Heptonstall, Yorkshire, England.")))
+        << text.toStdString();
+    // The other numbering schemes, for Thomas's fourth child and William's first.
+    const struct { int scheme; const char *fourthChild; const char *grandchild; } schemes[] = {
+        {1, "2.  <b><rec=", "3.  <b><rec="}, {2, "14  <b><rec=", "111  <b><rec="}, {4, "4  <b><rec=", "1  <b><rec="}};
+    for (const auto &c : schemes) {
+        SCOPED_TRACE(c.scheme);
+        desc->options.numbering = c.scheme;
+        const QString t = Generate(*desc, Person(1), false);
+        EXPECT_TRUE(t.contains(QLatin1String(c.fourthChild)));
+        EXPECT_TRUE(t.contains(QLatin1String(c.grandchild)));
+    }
+    desc->options.numbering = 3;
+    desc->options.gens = 1;   // the subject and partner only
+    text = Generate(*desc, Person(1), false);
+    EXPECT_FALSE(text.contains(QStringLiteral("1.1  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("=  <rec=")));
+    desc->options.gens = 5;
+    text = Generate(*desc, Person(1));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = Pdf(*desc);
+    EXPECT_EQ(pdf.count(u'\f'), desc->PageCount());
+    for (const char *expected : {"Thomas ASHWORTH", "Mary PRYCE", "1.1", "William ASHWORTH", "1.1.1"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+TEST_F(ReportKindsTest, ExcludedAndWithheldPeople)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    // An entry without a record writes nothing.
+    CNewRptEntry empty(CNewRptEntry::kSubject, nullptr);
+    EXPECT_FALSE(report->WriteEntry(empty));
+
+    // Mary (the wife of family 1) carries the "Private" flag for this test.
+    CTypeNode *priv = FindFlagType(QStringLiteral("Private"), false);
+    ASSERT_NE(priv, nullptr);
+    CIndRec *mary = Person(2);
+    ASSERT_NE(mary, nullptr);
+    ASSERT_EQ(mary->FindChild(TypeId::Flags), nullptr);
+    CDataNode *flags = mary->AddChildOfType(TypeId::Flags);
+    ASSERT_NE(flags, nullptr);
+    ASSERT_TRUE(flags->AddChild(priv));
+    CDataNode::BroadcastAndCommit();
+    struct Cleanup {
+        CIndRec *who;
+        ~Cleanup()
+        {
+            if (CDataNode *f = who->FindChild(TypeId::Flags))
+                who->DeleteChild(f);
+            CDataNode::BroadcastAndCommit();
+        }
+    } cleanup{mary};
+
+    // Excluded: Thomas's family keeps its section with "(unknown)" and no
+    // family facts; the family group has no wife row value and no wife section.
+    report->options.excludePrivate = true;
+    QString text = Generate(*report, Person(1), false);
+    const QString marriage = text.mid(text.indexOf(QStringLiteral("#1 Marriage\n")));
+    EXPECT_TRUE(marriage.contains(QStringLiteral("<row>Spouse:|(unknown)<|></row>"))) << marriage.toStdString();
+    EXPECT_FALSE(marriage.contains(QStringLiteral("<row>Marriage|")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PRYCE")));
+
+    auto family = Make(1, QStringLiteral("Family Group Sheet"));
+    ASSERT_TRUE(family);
+    family->options.excludePrivate = true;
+    text = Generate(*family, Family(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|(unknown)<|></row>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("#1 Wife:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("PRYCE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>Marriage|")));   // a hidden family shows no facts
+
+    // Withheld: Mary's own summary is headed by her plain title, without
+    // life dates, events or notes; her family's section still names the partner.
+    report->options.excludePrivate = false;
+    report->options.hideDetails = true;
+    report->options.hideDetailsFlag = QStringLiteral("Private");
+    text = Generate(*report, mary, false);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Mary PRYCE\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Events and Attributes")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Individual Note")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Spouse:|<rec=")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<row>Marriage|")));
+    // In Thomas's report she is named without dates.
+    text = Generate(*report, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Mary PRYCE\",text>"))) << text.toStdString();
+}
