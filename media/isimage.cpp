@@ -445,40 +445,46 @@ qint64 CISImageEx::GetImageBytes(int width, int height, unsigned depth)
 // ---------------------------------------------------------------------------
 // Kinds
 
+namespace {
+
+// File kinds by extension (lower case, no dot). The wireless bitmap is known
+// only by its extension: a kind name of that spelling is not one of ours.
+struct IsImageKindName
+{
+    const char *name;
+    unsigned kind;
+    bool isKindName;
+};
+const IsImageKindName kIsImageKindNames[] = {
+    {"bmp", CISImageEx::kBmp, true},   {"wbmp", CISImageEx::kWbmp, false}, {"wbm", CISImageEx::kWbmp, false},
+    {"tga", CISImageEx::kTga, true},   {"jpeg", CISImageEx::kJpeg, true},  {"jpg", CISImageEx::kJpeg, true},
+    {"tif", CISImageEx::kTiff, true},  {"tiff", CISImageEx::kTiff, true},  {"pcx", CISImageEx::kPcx, true},
+    {"gif", CISImageEx::kGif, true},   {"png", CISImageEx::kPng, true},    {"wmf", CISImageEx::kWmf, true},
+    {"emf", CISImageEx::kEmf, true},   {"psd", CISImageEx::kPsd, true},
+};
+
+unsigned IsImageKindOf(const QString &name, bool kindNamesOnly)
+{
+    const QString n = name.toLower();
+    for (const IsImageKindName &k : kIsImageKindNames)
+        if ((k.isKindName || !kindNamesOnly) && n == QLatin1String(k.name))
+            return k.kind;
+    return CISImageEx::kNone;
+}
+
+} // namespace
+
 unsigned CISImageEx::KindFromExtension(const QString &filePath)
 {
     const qsizetype dot = filePath.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return kNone;
-    const QString ext = filePath.mid(dot).toLower();
-    if (ext == QLatin1String(".bmp")) return kBmp;
-    if (ext == QLatin1String(".wbmp") || ext == QLatin1String(".wbm")) return kWbmp;
-    if (ext == QLatin1String(".tga")) return kTga;
-    if (ext == QLatin1String(".jpeg") || ext == QLatin1String(".jpg")) return kJpeg;
-    if (ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) return kTiff;
-    if (ext == QLatin1String(".pcx")) return kPcx;
-    if (ext == QLatin1String(".gif")) return kGif;
-    if (ext == QLatin1String(".png")) return kPng;
-    if (ext == QLatin1String(".wmf")) return kWmf;
-    if (ext == QLatin1String(".emf")) return kEmf;
-    if (ext == QLatin1String(".psd")) return kPsd;
-    return kNone;
+    return IsImageKindOf(filePath.mid(dot + 1), false);
 }
 
 unsigned CISImageEx::KindFromName(const QString &name)
 {
-    const QString n = name.toLower();
-    if (n == QLatin1String("bmp")) return kBmp;
-    if (n == QLatin1String("jpeg") || n == QLatin1String("jpg")) return kJpeg;
-    if (n == QLatin1String("emf")) return kEmf;
-    if (n == QLatin1String("pcx")) return kPcx;
-    if (n == QLatin1String("tif") || n == QLatin1String("tiff")) return kTiff;
-    if (n == QLatin1String("png")) return kPng;
-    if (n == QLatin1String("wmf")) return kWmf;
-    if (n == QLatin1String("tga")) return kTga;
-    if (n == QLatin1String("psd")) return kPsd;
-    if (n == QLatin1String("gif")) return kGif;
-    return kNone;
+    return IsImageKindOf(name, true);
 }
 
 unsigned CISImageEx::KindFromContents(const QString &filePath)
