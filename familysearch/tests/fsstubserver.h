@@ -1,20 +1,19 @@
 #pragma once
 
-// A small HTTP/1.1 server on 127.0.0.1 that stands in for the FamilySearch
-// identity and API services in the tests: answers are queued per path (the
-// last one of a queue repeats), every request is recorded. It runs on the
-// test's thread: the client's local event loop serves it while a request waits.
+// Stands in for the FamilySearch identity and API services in the tests, on
+// the shared loopback server: answers are queued per path (the last one of a
+// queue repeats), every request is recorded. It runs on the test's thread: the
+// client's local event loop serves it while a request waits.
 
 #include "familysearch/fsrequest.h"
 #include "prefs/prefvalues.h"
+#include "testing/localhttpserver.h"
 #include "testing/testenv.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -42,19 +41,17 @@ inline QByteArray ReadFixture(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class StubServer : public QTcpServer
+class StubServer
 {
 public:
     StubServer()
     {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnData(socket); });
-        });
+        m_http.SetHandler([this](const LindorelTest::HttpRequest &r) { return Answer(r); });
     }
 
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    QString Base() const { return m_http.BaseUrl(); }
+    quint16 serverPort() const { return m_http.serverPort(); }
+    void close() { m_http.close(); }
 
     // Points the client's two service addresses at this server.
     void UseForClient()
@@ -94,52 +91,34 @@ public:
     int CountOf(const QString &path) const { return int(Paths().count(path)); }
 
 private:
-    void OnData(QTcpSocket *socket)
+    // Records the request and gives the next answer queued for its path (the
+    // last one repeats); a path without answers is not found.
+    LindorelTest::HttpResponse Answer(const LindorelTest::HttpRequest &r)
     {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
         StubRequest request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        const QUrl url(QString::fromLatin1(first.value(1)));
+        request.method = r.method;
+        const QUrl url(QString::fromLatin1(r.path));
         request.path = url.path();
         request.query = url.query(QUrl::FullyDecoded);
-        qsizetype length = 0;
-        for (int i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            request.headers[name] = line.mid(colon + 1).trimmed();
-            if (name == "content-length")
-                length = line.mid(colon + 1).trimmed().toLongLong();
-        }
-        if (buffer.size() < end + 4 + length)
-            return;
-        request.body = buffer.mid(end + 4, length);
-        m_buffers.remove(socket);
+        for (auto it = r.headers.begin(); it != r.headers.end(); ++it)
+            request.headers[it.key()] = it.value();
+        request.body = r.body;
         requests.append(request);
 
         StubAnswer answer{404, QByteArray("{}"), {}};
         QList<StubAnswer> &queue = m_answers[request.path];
         if (!queue.isEmpty())
             answer = queue.size() > 1 ? queue.takeFirst() : queue.first();
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
-        out += "Content-Type: application/json\r\nConnection: close\r\n";
-        for (const auto &h : answer.headers)
-            out += h.first + ": " + h.second + "\r\n";
-        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
-        socket->write(out);
-        socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        LindorelTest::HttpResponse response;
+        response.status = answer.status;
+        response.body = answer.body;
+        response.contentType = "application/json";
+        response.headers = answer.headers;
+        response.close = true;
+        return response;
     }
 
-    QHash<QTcpSocket *, QByteArray> m_buffers;
+    LindorelTest::LocalHttpServer m_http;
     QHash<QString, QList<StubAnswer>> m_answers;
 };
 

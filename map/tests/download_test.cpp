@@ -1,6 +1,6 @@
 #include "map/tiledownloader.h"
 #include "map/tileprovider.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 
 namespace MapDownloadTests {
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
-using MapTest::LocalHttpServer;
-using MapTest::WaitFor;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
+using LindorelTest::LocalHttpServer;
+using LindorelTest::WaitFor;
 
 QByteArray TilePng(QColor colour)
 {
@@ -196,10 +196,10 @@ TEST_F(MapDownloadTest, NoServerNoRequest)
 } // namespace
 
 namespace MapDownloadTests {
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
-using MapTest::LocalHttpServer;
-using MapTest::WaitFor;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
+using LindorelTest::LocalHttpServer;
+using LindorelTest::WaitFor;
 
 // The test programs allow servers on this machine only: a real tile server is
 // never asked.

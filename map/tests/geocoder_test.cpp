@@ -1,5 +1,5 @@
 #include "map/geocoder.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 #include "map/tests/map_fixture.h"
 
 #include "core/utmd5.h"
@@ -13,6 +13,7 @@
 
 namespace MapGeocoderTests {
 using namespace MapTest;
+using namespace LindorelTest;
 
 class MapGeocoderTest : public ::testing::Test
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Test support for the record-hint client: a small HTTP server on 127.0.0.1
-// that answers hint requests as the test tells it (per record id: an answer,
+// Test support for the record-hint client: a server on 127.0.0.1 that answers
+// hint requests as the test tells it (per record id: an answer,
 // a delay, a status code, malformed JSON, or no answer at all), request
 // classes for both service slots that speak to it, and a recording host.
 
@@ -13,15 +13,13 @@
 #include "websearch/wdrequest.h"
 
 #include "model/records/indrec.h"
+#include "testing/localhttpserver.h"
 
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,83 +43,42 @@ inline QByteArray CountsBody(int n, int a, int r, const QString &link)
         .toJson(QJsonDocument::Compact);
 }
 
-// The server runs on the test's (user-interface) thread: it can answer only
-// while that thread keeps its event loop going, so a worker that blocked the
-// thread would never get an answer.
+// The shared loopback server, answering per record id. It runs on the test's
+// (user-interface) thread: it can answer only while that thread keeps its
+// event loop going, so a worker that blocked the thread would never get an
+// answer.
 class HintServer : public QObject
 {
 public:
     HintServer()
     {
-        m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { Accept(); });
-    }
-    ~HintServer() override
-    {
-        for (const QPointer<QTcpSocket> &s : m_sockets)
-            if (s)
-                s->abort();
+        m_http.SetHandler([this](const LindorelTest::HttpRequest &r) {
+            const int id = r.path.mid(r.path.lastIndexOf('/') + 1).toInt();
+            m_received.append(id);
+            const Behaviour b = m_behaviour.value(id, m_default);
+            LindorelTest::HttpResponse response;
+            response.status = b.status;
+            response.body = b.body;
+            response.contentType = "application/json";
+            response.delayMs = b.delayMs;
+            response.never = b.never;
+            response.close = true;
+            return response;
+        });
     }
 
-    QString Address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+    QString Address() const { return m_http.BaseUrl() + QLatin1Char('/'); }
     void Set(int recordId, const Behaviour &b) { m_behaviour[recordId] = b; }
     void SetDefault(const Behaviour &b) { m_default = b; }
     // Record ids of the requests received, in order.
     const QList<int> &Received() const { return m_received; }
-    int Answered() const { return m_answered; }
+    int Answered() const { return m_http.answered; }
 
 private:
-    void Accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            m_sockets.append(socket);
-            auto *buffer = new QByteArray;
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-                delete buffer;
-                socket->deleteLater();
-            });
-            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                const int end = buffer->indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                int length = 0;
-                for (const QByteArray &line : buffer->left(end).split('\n'))
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toInt();
-                if (buffer->size() < end + 4 + length)
-                    return;
-                const QByteArray path = buffer->left(buffer->indexOf('\n')).split(' ').value(1);
-                buffer->clear();
-                const int id = path.mid(path.lastIndexOf('/') + 1).toInt();
-                m_received.append(id);
-                const Behaviour b = m_behaviour.value(id, m_default);
-                if (b.never)
-                    return;
-                auto answer = [this, socket = QPointer<QTcpSocket>(socket), b] {
-                    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-                        return;
-                    QByteArray reply = "HTTP/1.1 " + QByteArray::number(b.status) + " X\r\n"
-                                       "Content-Type: application/json\r\nConnection: close\r\n"
-                                       "Content-Length: " + QByteArray::number(b.body.size()) + "\r\n\r\n" + b.body;
-                    socket->write(reply);
-                    socket->disconnectFromHost();
-                    ++m_answered;
-                };
-                if (b.delayMs > 0)
-                    QTimer::singleShot(b.delayMs, this, answer);
-                else
-                    answer();
-            });
-        }
-    }
-
-    QTcpServer m_server;
+    LindorelTest::LocalHttpServer m_http;
     QHash<int, Behaviour> m_behaviour;
     Behaviour m_default;
     QList<int> m_received;
-    int m_answered = 0;
-    QList<QPointer<QTcpSocket>> m_sockets;
 };
 
 // Asks the server of the slot's address setting, as the real requests will:

@@ -3,7 +3,7 @@
 #include "map/ui/mapwindow.h"
 #include "map/ui/mapuisink.h"
 #include "map/ui/markersetdlg.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 #include "map/tests/map_fixture.h"
 
 #include "core/startup.h"
@@ -37,8 +37,9 @@
 
 namespace MapWindowTests {
 using namespace MapTest;
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
+using namespace LindorelTest;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
 
 QByteArray SampleProjectBytes()
 {
@@ -353,8 +354,9 @@ TEST_F(MapWindowTest, MarkerSetDialogChecksTheName)
 
 namespace MapWindowTests {
 using namespace MapTest;
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
+using namespace LindorelTest;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
 
 // For a person to look at the window (run with --gtest_also_run_disabled_tests
 // on a display): the sample project's individuals and places, shown a while.
@@ -384,8 +386,9 @@ TEST_F(MapWindowTest, DISABLED_LookAtTheWindow)
 
 namespace MapWindowTests {
 using namespace MapTest;
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
+using namespace LindorelTest;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
 
 TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
 {
@@ -427,8 +430,9 @@ TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
 
 namespace MapWindowTests {
 using namespace MapTest;
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
+using namespace LindorelTest;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
 
 // A place without coordinates waits for the geocoder; the answer gives it
 // coordinates and the broadcast brings its marker onto the map.
@@ -469,6 +473,7 @@ TEST_F(MapWindowTest, GeocodedPlacesAppearOnTheMap)
 
 namespace MapWindowTests {
 using namespace MapTest;
+using namespace LindorelTest;
 
 QMimeData *NodeListData(const QList<CDataNode *> &nodes)
 {
@@ -541,6 +546,7 @@ TEST_F(MapWindowTest, DroppingAPlaceOrAFactSetsItsCoordinates)
 
 namespace MapWindowTests {
 using namespace MapTest;
+using namespace LindorelTest;
 
 // Records what the map's windows ask to show in the Property Box.
 class RecordingMapUiSink : public CMapUiSink
@@ -873,6 +879,7 @@ TEST_F(MapSideListTest, WitnessedFactsAreListed)
 
 namespace MapWindowTests {
 using namespace MapTest;
+using namespace LindorelTest;
 
 class MapBalloonTest : public MapSideListTest
 {

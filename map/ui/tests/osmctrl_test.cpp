@@ -1,7 +1,7 @@
 #include "map/tiledownloader.h"
 #include "map/ui/mapicons.h"
 #include "map/ui/osmctrl.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 
 
 namespace MapCtrlTests {
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
-using MapTest::LocalHttpServer;
-using MapTest::WaitFor;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
+using LindorelTest::LocalHttpServer;
+using LindorelTest::WaitFor;
 
 void WriteColouredTile(const QString &path, QColor colour)
 {

@@ -1,7 +1,7 @@
 #include "websearch/ui/tests/wsfixture.h"
 
 #include "core/startup.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
@@ -16,9 +16,9 @@
 #include <QPushButton>
 
 namespace WsDialogTests {
-using MapTest::HttpRequest;
-using MapTest::HttpResponse;
-using MapTest::LocalHttpServer;
+using LindorelTest::HttpRequest;
+using LindorelTest::HttpResponse;
+using LindorelTest::LocalHttpServer;
 using WsTest::Site;
 
 class InternetSearchDlgTest : public WsTest::SitesFixture

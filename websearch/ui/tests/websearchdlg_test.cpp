@@ -1,7 +1,7 @@
 #include "websearch/ui/tests/wsfixture.h"
 
 #include "core/startup.h"
-#include "map/tests/localhttpserver.h"
+#include "testing/localhttpserver.h"
 #include "prefs/prefvalues.h"
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/websearchdlg.h"
@@ -13,7 +13,7 @@
 #include <QTest>
 
 namespace WsWindowTests {
-using MapTest::WaitFor;
+using LindorelTest::WaitFor;
 
 TEST(WebSearchHostAddress, RefusedTextBecomesASearchOrAWebAddress)
 {

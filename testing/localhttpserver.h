@@ -1,14 +1,18 @@
 #pragma once
 
-// A small HTTP/1.1 server on 127.0.0.1 for the map's tests: tile and
-// geocoding requests are answered by a handler, optionally after a delay or
-// never. It counts requests and the most it held open at once, so that tests
-// can see parallel downloads. Never reaches beyond the loopback interface.
+// A small HTTP/1.1 server on 127.0.0.1 for tests of network clients: every
+// request is answered by a handler, optionally after a delay or never, with
+// extra headers and the connection kept or closed. It records the requests,
+// counts the answers and the most requests it held open at once (so that tests
+// can see parallel downloads). It runs on the test's thread, so it answers only
+// while that thread turns its event loop. Never reaches beyond the loopback
+// interface.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-namespace MapTest {
+namespace LindorelTest {
 
 struct HttpRequest
 {
@@ -32,8 +36,10 @@ struct HttpResponse
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/octet-stream";
+    QList<QPair<QByteArray, QByteArray>> headers;   // sent after the content type
     int delayMs = 0;      // answer after this long
     bool never = false;   // keep the connection open without answering
+    bool close = false;   // "Connection: close", and close once written
 };
 
 class LocalHttpServer : public QTcpServer
@@ -41,15 +47,23 @@ class LocalHttpServer : public QTcpServer
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
-    explicit LocalHttpServer(Handler handler) : m_handler(std::move(handler))
+    explicit LocalHttpServer(Handler handler = Handler()) : m_handler(std::move(handler))
     {
         listen(QHostAddress::LocalHost, 0);
     }
+    ~LocalHttpServer() override
+    {
+        // Requests left unanswered end now, not when the client gives up.
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+    void SetHandler(Handler handler) { m_handler = std::move(handler); }
     QString BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 
     QList<HttpRequest> requests;
     int open = 0;   // requests received and not yet answered
     int peakOpen = 0;
+    int answered = 0;
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -96,14 +110,19 @@ private:
         QPointer<QTcpSocket> guard(socket);
         auto answer = [this, guard, response]() {
             --open;
-            if (!guard)
+            if (!guard || guard->state() != QAbstractSocket::ConnectedState)
                 return;
             QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
             out += "Content-Type: " + response.contentType + "\r\n";
+            for (const auto &h : response.headers)
+                out += h.first + ": " + h.second + "\r\n";
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-            out += "Connection: keep-alive\r\n\r\n";
+            out += response.close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
             out += response.body;
             guard->write(out);
+            if (response.close)
+                guard->disconnectFromHost();
+            ++answered;
         };
         if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, this, answer);
@@ -127,4 +146,4 @@ inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000
     return true;
 }
 
-} // namespace MapTest
+} // namespace LindorelTest
