@@ -12,6 +12,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,7 @@ inline bool StartMapModel()
 
 inline bool ReadMapGedcom(const QByteArray &bytes)
 {
-    GedcomReadOptions options;
-    static QTemporaryDir reports;
-    options.reportFolder = reports.path();
-    GedcomReadResult result;
-    return ReadGedcomBytes(bytes, QStringLiteral("places.ged"), options, &result) == 0;
+    return LindorelTest::ReadTestGedcom(bytes, QStringLiteral("places.ged")) == 0;
 }
 
 inline CPlaRec *Place(int id)

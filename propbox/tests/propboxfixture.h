@@ -21,6 +21,7 @@
 #include "model/tree/undolog.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
+#include "testing/gedcomtest.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,9 @@ protected:
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         ASSERT_TRUE(InitDataModel(&sink));
-        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        GedcomReadOptions options;
-        options.reportFolder = reports.path();
-        GedcomReadResult result;
-        ReadGedcomBytes(f.readAll(), QStringLiteral("family.ged"), options, &result);
+        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_FALSE(bytes.isEmpty());
+        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
         CUndoLog::SetMaxLevels(100);
         CUndoLog::Reset();
@@ -82,7 +80,6 @@ protected:
     int Hint1Count() const { return int(std::count(sink.hints.begin(), sink.hints.end(), 1)); }
 
     HintSink sink;
-    QTemporaryDir reports;
 };
 
 } // namespace PropBoxTest

@@ -28,6 +28,7 @@
 #include "model/tree/recordnode.h"
 
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,13 +63,9 @@ protected:
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         static FnQuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
-        QFile f(LindorelTest::dataDir() + QStringLiteral("/functions.ged"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        GedcomReadOptions options;
-        static QTemporaryDir reports;
-        options.reportFolder = reports.path();
-        GedcomReadResult result;
-        ReadGedcomBytes(f.readAll(), QStringLiteral("functions.ged"), options, &result);
+        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/functions.ged"));
+        ASSERT_FALSE(bytes.isEmpty());
+        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("functions.ged"));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 10);
     }
     static void TearDownTestSuite() { FreeDataModel(); }

@@ -19,6 +19,7 @@
 #include "model/records/indrec.h"
 
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +47,9 @@ protected:
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         static QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
-        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        GedcomReadOptions options;
-        static QTemporaryDir reports;
-        options.reportFolder = reports.path();
-        GedcomReadResult result;
-        ReadGedcomBytes(f.readAll(), QStringLiteral("family.ged"), options, &result);
+        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_FALSE(bytes.isEmpty());
+        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
     }
     static void TearDownTestSuite() { FreeDataModel(); }

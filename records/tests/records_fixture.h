@@ -17,6 +17,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,7 @@ inline void StopRecordsModel()
 // Reads GEDCOM text into the record tree (cleared first by the reader).
 inline bool ReadRecordsGedcom(const QByteArray &bytes)
 {
-    GedcomReadOptions options;
-    static QTemporaryDir reports;
-    options.reportFolder = reports.path();
-    GedcomReadResult result;
-    return ReadGedcomBytes(bytes, QStringLiteral("family.ged"), options, &result) == 0;
+    return LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged")) == 0;
 }
 
 inline QByteArray FamilyBytes()

@@ -16,6 +16,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptsection.h"
 #include "report/kinds/rptkind.h"
+#include "testing/gedcomtest.h"
 
 #include <QFile>
 #include <QProcess>
@@ -55,13 +56,9 @@ protected:
         ASSERT_TRUE(InitDataModel(nullptr));
         RegisterQueryTemplateEvaluator();
         RegisterStandardReportKinds();
-        QFile file(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        GedcomReadOptions options;
-        static QTemporaryDir reports;
-        options.reportFolder = reports.path();
-        GedcomReadResult result;
-        ASSERT_EQ(ReadGedcomBytes(file.readAll(), QStringLiteral("sample.ged"), options, &result), 0);
+        const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 

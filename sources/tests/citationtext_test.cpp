@@ -14,6 +14,7 @@
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <QFile>
 #include <QHash>
@@ -59,13 +60,9 @@ protected:
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         static CitationQuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
-        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        GedcomReadOptions options;
-        static QTemporaryDir reports;
-        options.reportFolder = reports.path();
-        GedcomReadResult result;
-        ReadGedcomBytes(f.readAll(), QStringLiteral("family.ged"), options, &result);
+        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_FALSE(bytes.isEmpty());
+        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
     }
     static void TearDownTestSuite() { FreeDataModel(); }
     void SetUp() override

@@ -14,6 +14,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "testing/testenv.h"
+#include "testing/gedcomtest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,7 @@ inline bool StartWebModel()
 
 inline bool ReadWebGedcom(const QByteArray &bytes)
 {
-    GedcomReadOptions options;
-    static QTemporaryDir reports;
-    options.reportFolder = reports.path();
-    GedcomReadResult result;
-    return ReadGedcomBytes(bytes, QStringLiteral("web.ged"), options, &result) == 0;
+    return LindorelTest::ReadTestGedcom(bytes, QStringLiteral("web.ged")) == 0;
 }
 
 inline QString SampleGedcomPath()
