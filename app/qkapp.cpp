@@ -571,6 +571,11 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
         }
         return;
     }
+    if (hint == kHintClearContents) {
+        // Records remembered for later belong to the tree that is going.
+        d->pendingPropertyBoxRecord = nullptr;
+        CReportSubView::SetPendingSubject(nullptr);
+    }
     if (hint == 1)
         UpdateRelCachesAfterCommit();
     if (hint == 24)

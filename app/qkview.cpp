@@ -8,6 +8,7 @@
 #include "app/qkdoc.h"
 #include "app/subview.h"
 #include "core/ui/messageservice.h"
+#include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 
 #include <QHash>
@@ -54,6 +55,16 @@ CQkView::~CQkView()
 
 void CQkView::DetachFromDocument()
 {
+    // A closed window lives on until the event loop deletes it, and hears no
+    // more of the document: it lets go of every record now, before the tree
+    // it points into can go (its timers and worker notices may still come).
+    if (m_document && m_subView) {
+        m_subView->OnUpdate(this, kHintClearContents, nullptr);
+        // Its button leaves the navigation bar with it, not when it is deleted.
+        if (CQkApp *app = QkApp())
+            if (CMainFrame *frame = app->GetMainFrame())
+                frame->UnregisterSubView(m_subView);
+    }
     if (m_document)
         m_document->RemoveView(this);
     m_document = nullptr;

@@ -6,6 +6,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/records/indrec.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "websearch/wdclient.h"
 #include "websearch/ui/internetsearchdlg.h"
@@ -177,8 +178,9 @@ void *CSubViewWebSearch::GetCurrentObject(const char *, bool *askFocused)
 
 void CSubViewWebSearch::OnUpdate(CQkView *, int hint, void *)
 {
-    // A remembered record that the commit deleted is forgotten.
-    if (hint == 1 && m_record && m_record->IsDeleted())
+    // A remembered record that the commit deleted is forgotten, and so is
+    // every record of a tree that goes.
+    if (hint == kHintClearContents || hint == kHintDataReloaded || (hint == 1 && m_record && m_record->IsDeleted()))
         m_record = nullptr;
 }
 

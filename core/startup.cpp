@@ -131,8 +131,14 @@ int CUtMessageScript::Answer(const QString &text, const QString &caption, int fl
     m_texts.append(text);
     m_captions.append(caption);
     m_flags.push_back(flags);
-    if (m_answers.empty())
+    if (m_answers.empty()) {
+        if (m_responder) {
+            const int answer = m_responder(text, caption, flags);
+            if (answer >= 0)
+                return answer;
+        }
         return UtDefaultMessageAnswer(flags);
+    }
     const int answer = m_answers.front();
     m_answers.erase(m_answers.begin());
     return answer;

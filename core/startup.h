@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -84,6 +85,12 @@ public:
     CUtMessageScript &operator=(const CUtMessageScript &) = delete;
 
     void Push(int answer) { m_answers.push_back(answer); }
+    // Answers every message the queue does not (called with the text, the
+    // caption and the flags); a negative answer falls back to the default.
+    void SetResponder(std::function<int(const QString &, const QString &, int)> responder)
+    {
+        m_responder = std::move(responder);
+    }
     // Texts and captions of the messages asked so far, in order.
     const QStringList &Texts() const { return m_texts; }
     const QStringList &Captions() const { return m_captions; }
@@ -96,6 +103,7 @@ public:
 
 private:
     std::vector<int> m_answers;
+    std::function<int(const QString &, const QString &, int)> m_responder;
     QStringList m_texts;
     QStringList m_captions;
     std::vector<int> m_flags;

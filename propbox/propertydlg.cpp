@@ -4,6 +4,7 @@
 #include "model/schema/typenode.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactl.h"
@@ -306,6 +307,19 @@ void CPropertyDlg::ShowNoRecord(bool multiple)
     }
 }
 
+void CPropertyDlg::DropRecord()
+{
+    if (!m_record && !m_citation && m_tabs->count() == 0)
+        return;
+    // Destroying the pages makes a focused field lose its focus: its commit
+    // must find nothing to write into.
+    PropDlgFlagGuard applying(m_applying);
+    m_commitEditor = nullptr;
+    ClearRecord();
+    UpdateTitle();
+    update();
+}
+
 void CPropertyDlg::ClearRecord()
 {
     m_record = nullptr;
@@ -521,6 +535,15 @@ void CPropertyDlg::OnUpdate(void *sender, int hint, void *object)
     // The box's own commit already shows the value it wrote.
     if (m_committing && hint == 1)
         return;
+    // The tree is about to be emptied (another file opens, a new one starts)
+    // or has just been: the box lets go of its record and every control's
+    // binding at once, without writing anything. An edit still open in a
+    // field was committed before the document was asked to close; nothing
+    // typed afterwards may reach a record of the next file.
+    if (hint == kHintClearContents || hint == kHintDataReloaded) {
+        DropRecord();
+        return;
+    }
     if (m_record && hint == 1 && m_record->IsDeleted()) {
         ShowNoRecord(false);
         return;

@@ -81,6 +81,9 @@ public:
     void RefreshAll();
     void UpdateTitle();
     void ClearRecord();
+    // Lets go of the record and every control at once, writing nothing: the
+    // tree the record belongs to is going away.
+    void DropRecord();
     CDataNode *GetRecord() const { return m_record; }
     CDataNode *GetCitation() const { return m_citation; }
     bool IsSyncPending() const { return m_syncPending; }

@@ -6,6 +6,8 @@
 #include "app/tests/appfixture.h"
 
 #include "app/broadcastsink.h"
+#include "app/gedcomio.h"
+#include "app/qkdoc.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -15,8 +17,11 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "propbox/datactledit.h"
+#include "propbox/datactlenum.h"
 #include "propbox/propertydlg.h"
 #include "records/reclistswnd.h"
+#include "ui/treegrid.h"
+#include "ui/treegridheaddlg.h"
 #include "ui/taggrid.h"
 #include "ui/treebox.h"
 
@@ -152,4 +157,82 @@ TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
     ASSERT_TRUE(IsPropertyBoxShown(box));
     EXPECT_EQ(box->GetRecord(), sub->Window()->RecordPane()->SelectedRecord());
     EXPECT_NE(box->GetRecord(), nullptr);
+}
+
+// A box that showed a person of one file writes nothing into the next file:
+// the user types in the Records Window's filter of file B while the box still
+// held a person of file A (with its Sex field active), then saves B. B must be
+// written exactly as it is written when no box was ever about.
+TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
+{
+    const QString other = Home() + QStringLiteral("/files/Penhale.ged");
+    AppTestWriteFile(other, "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                            "1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Rose /Penhale/\n1 SEX F\n1 FAMS @F1@\n"
+                            "0 @I2@ INDI\n1 NAME Jory /Penhale/\n1 SEX M\n1 FAMS @F1@\n"
+                            "0 @I3@ INDI\n1 NAME Tamsin /Penhale/\n1 SEX F\n1 FAMC @F1@\n"
+                            "0 @I4@ INDI\n1 NAME Kitto /Penhale/\n1 SEX M\n1 FAMC @F1@\n"
+                            "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 CHIL @I4@\n0 TRLR\n");
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString smith = m_app->ProjectFilePath();
+    auto written = [this](const QString &name) {
+        const QString out = Home() + QLatin1Char('/') + name;
+        QString error;
+        bool exception = false;
+        EXPECT_TRUE(m_app->GetGedcomIo().Write(out, m_app->GetDocPathName(), &error, &exception));
+        QFile file(out);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        // The header's date and time change from one write to the next.
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QByteArray &l) { return l.startsWith("1 DATE") || l.startsWith("2 TIME"); }),
+                    lines.end());
+        return lines;
+    };
+    // What B writes with no box about.
+    m_app->CloseToolWindow(ToolWindow::PropertyBox);
+    m_app->OpenDocumentFile(other);
+    ASSERT_EQ(m_app->GetDocPathName(), other);
+    const QList<QByteArray> expected = written(QStringLiteral("expected.ged"));
+
+    // File A with the box showing a person and its Sex field in use.
+    m_app->OpenDocumentFile(smith);
+    CQkView *view = m_app->OpenView(SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(IsPropertyBoxShown(box));
+    CDataNode *person = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    box->ShowRecord(person);
+    SpinIdle();
+    auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    QApplication::setActiveWindow(box->window());
+    sex->Combo()->setFocus();
+    SpinIdle();
+
+    // File B, then the filter.
+    m_app->OpenDocumentFile(other);
+    ASSERT_EQ(m_app->GetDocPathName(), other);
+    EXPECT_EQ(box->GetRecord(), nullptr);
+    view = m_app->OpenView(SubViewKind::Records, nullptr, true);
+    sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    ASSERT_TRUE(lists->SelectKindTab(0));
+    CTagGrid *grid = lists->Grid(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->FilterBar(), nullptr);
+    QLineEdit *filter = grid->FilterBar()->Field(0);
+    ASSERT_NE(filter, nullptr);
+    QApplication::setActiveWindow(filter->window());
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("Pen"));
+    SpinIdle();
+    filter->clear();
+    SpinIdle();
+
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
+    EXPECT_EQ(written(QStringLiteral("after.ged")), expected);
 }

@@ -25,6 +25,9 @@ class CTypeNode;
 // Update hints that the record tree sends through its sink.
 enum DataTreeHint : int {
     kHintDataChanged = 1,       // after every commit
+    kHintClearContents = 2,     // the whole tree is about to go (close, another file, merge)
+    kHintDataReloaded = 3,      // a new tree is in place (after a load or a merge)
+    kHintNamedListsChanged = 9, // the named lists changed (also after the tree was emptied)
     kHintRecordsChanged = 13,   // node clipboard changed: paste commands update
     kHintRootIndividual = 15,   // the file's root individual changed
 };

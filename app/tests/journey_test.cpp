@@ -1,0 +1,494 @@
+// A user's journey through the running program, driven through the main
+// window's commands as the menus and tool bars run them: the sample project,
+// a person made current, every kind of window opened, other files opened on
+// top of them, a project made and closed. After every step the tree of the
+// file that is open writes back exactly what the same file wrote when it was
+// opened with no window about (a window that outlived its document and wrote
+// into the next one shows up here), no file on disk has changed, and no
+// "Save changes?" question came when nothing was edited.
+//
+// The same steps are also run in random orders from fixed seeds; a seed that
+// once failed stays in the list. LINDOREL_JOURNEY_MINUTES=<n> keeps drawing
+// new seeds for that long (the sanitizer run uses it).
+
+#include "appfixture.h"
+
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/gedcomio.h"
+#include "app/mainframe.h"
+#include "app/mediasubview.h"
+#include "app/navigationwnd.h"
+#include "app/newprojectwizard.h"
+#include "app/propertyboxhost.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/recordssubview.h"
+#include "app/subview.h"
+#include "core/ui/messageservice.h"
+#include "media/thumbloader.h"
+#include "media/ui/mediawnd.h"
+#include "media/ui/melistpane.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "propbox/propertydlg.h"
+#include "records/reclistswnd.h"
+#include "ui/taggrid.h"
+#include "ui/treegrid.h"
+#include "ui/treegridheaddlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWizard>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+
+namespace {
+
+// Command ids the journey uses (as on the menus).
+constexpr int kCmdPropertyBox = 32802;
+constexpr int kCmdRecordsWindow = 32771;
+constexpr int kCmdFocusWindow = 33309;
+constexpr int kCmdBlankDiagram = 33778;
+constexpr int kCmdAncestorsChart = 32856;
+constexpr int kCmdMediaWindow = 32843;
+constexpr int kCmdQueryWindow = 32871;
+constexpr int kCmdMapWindow = 33722;
+constexpr int kCmdResearchNote = 27900;
+constexpr int kCmdCloseProject = 33324;
+constexpr int kCmdProjectWindow = 33342;
+constexpr int kCmdGoToRoot = 33317;
+constexpr int kCmdUndo = 33312;
+
+const char kTarrant[] =
+    "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Edwin /Tarrant/\n1 SEX M\n1 BIRT\n2 DATE 4 JUN 1862\n2 PLAC Bristol, England\n"
+    "1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Rose /Penhale/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Walter /Tarrant/\n1 SEX M\n1 FAMC @F1@\n1 OCCU Cooper\n"
+    "0 @I4@ INDI\n1 NAME Ivy /Tarrant/\n1 SEX F\n1 FAMC @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1887\n1 CHIL @I3@\n1 CHIL @I4@\n"
+    "0 @N1@ NOTE Letters kept in a tin box.\n"
+    "0 TRLR\n";
+
+const char kQuill[] =
+    "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Hannah /Quill/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+    "0 @I2@ INDI\n1 NAME Josiah /Marlow/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Amos /Fenn/\n1 SEX M\n1 FAMS @F2@\n"
+    "0 @I4@ INDI\n1 NAME Clara /Marlow/\n1 SEX F\n1 FAMC @F1@\n"
+    "0 @I5@ INDI\n1 NAME Silas /Fenn/\n1 SEX M\n1 FAMC @F2@\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I4@\n"
+    "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I1@\n1 CHIL @I5@\n"
+    "0 TRLR\n";
+
+QByteArray JourneyRead(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The written tree without the header's date, time and file name, which
+// change from one write to the next.
+QByteArray JourneyNormalised(const QByteArray &bytes)
+{
+    QList<QByteArray> kept;
+    bool inHead = false;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.startsWith("0 "))
+            inHead = line.startsWith("0 HEAD");
+        if (inHead && (line.startsWith("1 DATE") || line.startsWith("2 TIME") || line.startsWith("1 FILE")))
+            continue;
+        kept << line;
+    }
+    return kept.join('\n');
+}
+
+} // namespace
+
+class Journey : public AppTest
+{
+protected:
+    using Step = std::pair<const char *, std::function<void()>>;
+
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_dialogs = std::make_unique<CUtDialogScript>();
+        // Every question is answered as a careful user would; a question to
+        // save is answered No and remembered (none should come unasked).
+        Script().SetResponder([this](const QString &text, const QString &, int flags) {
+            if (text.contains(QLatin1String("Save changes")) || text.contains(QLatin1String("save changes"))) {
+                m_saveQuestions << text;
+                return int(kIdNo);
+            }
+            return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+        });
+        m_tarrant = Home() + QStringLiteral("/files/Tarrant.ged");
+        m_quill = Home() + QStringLiteral("/files/Quill.ged");
+        AppTestWriteFile(m_tarrant, kTarrant);
+        AppTestWriteFile(m_quill, kQuill);
+    }
+
+    void TearDown() override
+    {
+        m_dialogs.reset();
+        AppTest::TearDown();
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_sample = m_app->GetDocPathName();
+        ASSERT_FALSE(m_sample.isEmpty());
+        m_sampleProject = m_app->ProjectFilePath();
+        SpinIdle();
+        // What each file writes when nothing but its loading touched it.
+        RecordBaseline();
+        for (const QString &path : {m_tarrant, m_quill}) {
+            OpenFile(path);
+            RecordBaseline();
+        }
+        OpenFile(m_sampleProject);
+        m_onDisk.clear();
+        for (const QString &path : {m_sample, m_tarrant, m_quill})
+            m_onDisk[path] = JourneyRead(path);
+    }
+
+    bool Enabled(int id)
+    {
+        m_frame->Commands()->Update(id);
+        QAction *action = m_frame->Commands()->Action(id);
+        return action && action->isEnabled();
+    }
+
+    // Runs the command as its menu entry would: only when it is enabled.
+    bool Run(int id)
+    {
+        if (!Enabled(id))
+            return false;
+        const bool ran = m_frame->ExecuteCommand(id);
+        Settle();
+        return ran;
+    }
+
+    // What the event loop does between two user actions: idle passes, and
+    // closed windows deleted.
+    static void Settle()
+    {
+        SpinIdle(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SpinIdle(2);
+    }
+
+    int ViewsOfKind(int kind) const
+    {
+        int n = 0;
+        for (CQkView *v = m_app->FindNextView(nullptr, kind); v; v = m_app->FindNextView(v, kind))
+            ++n;
+        return n;
+    }
+
+    void OpenFile(const QString &path)
+    {
+        m_dialogs->Push(path);
+        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
+        Settle();
+        ASSERT_EQ(m_app->GetDocPathName(), path == m_sampleProject ? m_sample : path);
+    }
+
+    QByteArray WriteOpenTree()
+    {
+        const QString out = Home() + QStringLiteral("/written.ged");
+        QFile::remove(out);
+        QString error;
+        bool exception = false;
+        EXPECT_TRUE(m_app->GetGedcomIo().Write(out, m_app->GetDocPathName(), &error, &exception))
+            << error.toStdString();
+        return JourneyNormalised(JourneyRead(out));
+    }
+
+    void RecordBaseline() { m_baseline[m_app->GetDocPathName()] = WriteOpenTree(); }
+
+    // The invariants after a step that edits nothing.
+    void Check(const char *step)
+    {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(m_saveQuestions.isEmpty()) << m_saveQuestions.join(QLatin1Char('|')).toStdString();
+        m_saveQuestions.clear();
+        const QString open = m_app->GetDocPathName();
+        if (!open.isEmpty() && m_baseline.count(open)) {
+            EXPECT_FALSE(m_app->GetDocument()->IsModified());
+            EXPECT_EQ(WriteOpenTree(), m_baseline[open]);
+        }
+        for (const auto &[path, bytes] : m_onDisk)
+            EXPECT_EQ(JourneyRead(path), bytes) << path.toStdString();
+        // Every window belongs to the open document and says so.
+        EXPECT_EQ(m_app->IsDataOpen(), !open.isEmpty());
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (box && box->GetRecord()) {
+            bool inTree = false;
+            auto *record = box->GetRecord();
+            for (int kind = 0; kind < 12 && !inTree; ++kind) {
+                CDataNode *root = CDataNode::GetRecordRoot(kind);
+                for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r && !inTree; r = r->GetNextSibling())
+                    inTree = r == record;
+            }
+            EXPECT_TRUE(inTree) << "the Property Box shows a record that is not in the open tree";
+        }
+        // One Focus and at most one Records button on the navigation bar.
+        if (CNavigationWnd *bar = m_frame->GetNavigationBar()) {
+            int focus = 0, records = 0;
+            for (int i = 0; i < bar->ItemCount(); ++i) {
+                focus += bar->ItemAt(i).kind == CNavigationWnd::FocusItem;
+                records += bar->ItemAt(i).kind == CNavigationWnd::RecordsItem;
+            }
+            EXPECT_LE(focus, 1);
+            EXPECT_LE(records, 1);
+        }
+    }
+
+    CRecordsSubView *RecordsWindow()
+    {
+        for (CQkView *v = m_app->FindNextView(nullptr, SubViewKind::Records); v;
+             v = m_app->FindNextView(v, SubViewKind::Records))
+            if (auto *sub = dynamic_cast<CRecordsSubView *>(v->GetSubView()))
+                return sub;
+        return nullptr;
+    }
+
+    // The steps; each one does what its name says when the program is in a
+    // state where a user could, and nothing otherwise.
+    std::vector<Step> Steps()
+    {
+        return {
+            {"current person", [this] { Run(kCmdGoToRoot); }},
+            {"property box", [this] { Run(kCmdPropertyBox); }},
+            {"records window", [this] { Run(kCmdRecordsWindow); }},
+            {"focus window", [this] { Run(kCmdFocusWindow); }},
+            {"blank diagram", [this] { Run(kCmdBlankDiagram); }},
+            {"ancestors chart", [this] { Run(kCmdAncestorsChart); }},
+            {"media window with a picture", [this] { ShowPicture(); }},
+            {"query window", [this] { Run(kCmdQueryWindow); }},
+            {"map window", [this] { Run(kCmdMapWindow); }},
+            {"type in the records filter", [this] { TypeInFilter(); }},
+            {"edit in the property box, then undo", [this] { EditInBoxAndUndo(); }},
+            {"research note, then undo", [this] { AddResearchNoteAndUndo(); }},
+            {"open Tarrant.ged", [this] { OpenFile(m_tarrant); }},
+            {"open Quill.ged", [this] { OpenFile(m_quill); }},
+            {"open the sample project", [this] { OpenFile(m_sampleProject); }},
+            {"project window", [this] { LookAtProjectWindow(); }},
+            {"close", [this] { Run(kCmdCloseProject); }},
+        };
+    }
+
+    void ShowPicture()
+    {
+        if (!Run(kCmdMediaWindow))
+            return;
+        auto *sub = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
+        if (!sub || sub->Window()->ListPane()->RowCount() == 0)
+            return;
+        sub->Window()->ListPane()->SelectRow(0, true, true, true);
+        sub->Window()->OnCommand(MediaCmd::TogglePictureView);
+        QElapsedTimer t;
+        t.start();
+        while ((CThumbLoader::IsRunning() || CThumbLoader::QueueLength() > 0) && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        SpinIdle(10);
+    }
+
+    void TypeInFilter()
+    {
+        if (!Run(kCmdRecordsWindow))
+            return;
+        CRecordsSubView *sub = RecordsWindow();
+        if (!sub)
+            return;
+        CRecListsWnd *lists = sub->Window()->RecordPane();
+        if (!lists->SelectKindTab(0))
+            return;
+        CTagGrid *grid = lists->Grid(0);
+        if (!grid || !grid->FilterBar())
+            return;
+        QLineEdit *field = grid->FilterBar()->Field(0);
+        if (!field)
+            return;
+        QApplication::setActiveWindow(field->window());
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Ta"));
+        SpinIdle(10);
+        field->clear();
+        SpinIdle(10);
+    }
+
+    // An edit the user makes and takes back: the tree is as before.
+    void EditInBoxAndUndo()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !box->GetRecord())
+            return;
+        auto *ctl = box->findChild<QLineEdit *>();
+        if (!ctl || !ctl->isEnabled() || ctl->isReadOnly())
+            return;
+        QApplication::setActiveWindow(box->window());
+        ctl->setFocus();
+        QTest::keyClicks(ctl, QStringLiteral("x"));
+        QTest::keyClick(ctl, Qt::Key_Tab);
+        SpinIdle(10);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+    }
+
+    void AddResearchNoteAndUndo()
+    {
+        if (!m_app->IsDataOpen() || m_app->IsProjectModeWithoutProject())
+            return;
+        m_frame->ExecuteCommand(kCmdResearchNote);
+        SpinIdle(10);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+    }
+
+    void UndoEdit()
+    {
+        ASSERT_TRUE(Run(kCmdUndo));
+        // Undone to where it was loaded: the tree is the file's again.
+        m_app->GetDocument()->SetModifiedFlag(false);
+    }
+
+    // The window names what is open now, not what was open before.
+    void ExpectCurrentNamed(CProjectDlg *window)
+    {
+        const QString open = m_app->GetDocPathName();
+        auto *current = window->findChild<QLabel *>(QStringLiteral("2478"));
+        ASSERT_NE(current, nullptr);
+        if (open.isEmpty())
+            EXPECT_TRUE(current->text().endsWith(QLatin1String("None")) ||
+                        current->text().endsWith(QLatin1String("Untitled")))
+                << current->text().toStdString();
+        else
+            EXPECT_TRUE(current->text().contains(QFileInfo(open).completeBaseName())) << current->text().toStdString();
+    }
+
+    void LookAtProjectWindow()
+    {
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                ExpectCurrentNamed(window);
+            }
+            return int(QDialog::Rejected);
+        });
+        Run(kCmdProjectWindow);
+    }
+
+    void CreateProject()
+    {
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                ExpectCurrentNamed(window);
+                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+                return window->result();
+            }
+            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+                wizard->show();
+                static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport))->SetMode(0);
+                wizard->next();
+                if (auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage())) {
+                    root->PersonEdit()->setText(QStringLiteral("Lettice /Gwynne/"));
+                    root->SexCombo()->setCurrentIndex(1);
+                }
+                wizard->next();
+                if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
+                    loc->NameEdit()->setText(QStringLiteral("Gwynne"));
+                wizard->button(QWizard::FinishButton)->click();
+                return wizard->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        Run(kCmdProjectWindow);
+    }
+
+    CMainFrame *m_frame = nullptr;
+    std::unique_ptr<CUtDialogScript> m_dialogs;
+    QString m_sample, m_sampleProject, m_tarrant, m_quill;
+    std::map<QString, QByteArray> m_baseline, m_onDisk;
+    QStringList m_saveQuestions;
+};
+
+// The journey in the order a user would take it, ending with a new project
+// and closing it.
+TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
+{
+    Start();
+    std::map<std::string, std::function<void()>> step;
+    for (auto &[name, run] : Steps())
+        step[name] = run;
+    const char *order[] = {"current person", "property box", "media window with a picture", "records window",
+                           "focus window", "blank diagram", "ancestors chart", "query window", "map window",
+                           "open Tarrant.ged", "type in the records filter", "current person", "property box",
+                           "open Quill.ged", "project window", "type in the records filter", "research note, then undo",
+                           "open the sample project", "edit in the property box, then undo",
+                           "type in the records filter", "close"};
+    for (const char *name : order) {
+        step.at(name)();
+        Check(name);
+        if (std::string(name) == "map window") {
+            // Every kind of window is open on the sample project, and the
+            // box shows the current person.
+            for (int kind : {SubViewKind::Focus, SubViewKind::Records, SubViewKind::Diagram, SubViewKind::Media,
+                             SubViewKind::Query, SubViewKind::Map})
+                EXPECT_GE(ViewsOfKind(kind), 1) << "window kind " << kind;
+            CPropertyDlg *box = FindPropertyBox(m_app.get());
+            EXPECT_TRUE(box && IsPropertyBoxShown(box) && box->GetRecord());
+        }
+        if (HasFatalFailure() || HasFailure())
+            FAIL() << "after step: " << name;
+    }
+    CreateProject();
+    EXPECT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("Gwynne.ged")))
+        << m_app->GetDocPathName().toStdString() << " / " << Script().Texts().join(QLatin1Char('|')).toStdString();
+    Check("create a project");
+    Run(kCmdCloseProject);
+    Check("close the new project");
+}
+
+// The same steps in random orders, seeded.
+TEST_F(Journey, RandomOrders)
+{
+    Start();
+    const std::vector<Step> steps = Steps();
+    std::vector<unsigned> seeds = {1, 2, 3};
+    const int minutes = qEnvironmentVariableIntValue("LINDOREL_JOURNEY_MINUTES");
+    QElapsedTimer clock;
+    clock.start();
+    for (unsigned next = 100; minutes > 0 && seeds.size() < 10000; ++next)
+        seeds.push_back(next);
+    for (unsigned seed : seeds) {
+        if (minutes > 0 && seed >= 100 && clock.elapsed() > qint64(minutes) * 60000)
+            break;
+        std::mt19937 random(seed);
+        QStringList done;
+        for (int i = 0; i < 24; ++i) {
+            const Step &s = steps[random() % steps.size()];
+            done << QString::fromLatin1(s.first);
+            s.second();
+            Check(s.first);
+            if (HasFailure())
+                FAIL() << "seed " << seed << ": " << done.join(QStringLiteral(" > ")).toStdString();
+        }
+    }
+}
