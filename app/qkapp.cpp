@@ -1020,6 +1020,8 @@ void CQkApp::AfterLoadRefresh()
         // The file's root person in the Focus Window.
         ShowRootInFocusWindow(true);
     }
+    // A box that follows the selection shows the new file's current record.
+    SyncPropertyBox(this, GetCurrentRecord());
     d->frame->EnableMainMenus(true);
     if (Prefs::navPane)
         d->frame->ShowNavigationBar(true);

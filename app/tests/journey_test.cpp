@@ -206,6 +206,10 @@ protected:
         ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
         Settle();
         ASSERT_EQ(m_app->GetDocPathName(), path == m_sampleProject ? m_sample : path);
+        // An open box that follows the selection shows the new file's current record.
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (IsPropertyBoxShown(box) && box->IsSync())
+            EXPECT_EQ(box->GetRecord(), m_app->GetCurrentRecord());
     }
 
     QByteArray WriteOpenTree()

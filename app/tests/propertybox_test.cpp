@@ -215,7 +215,9 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     // File B, then the filter.
     m_app->OpenDocumentFile(other);
     ASSERT_EQ(m_app->GetDocPathName(), other);
-    EXPECT_EQ(box->GetRecord(), nullptr);
+    // The box let go of A's person; following the selection, it shows B's
+    // current person.
+    EXPECT_EQ(box->GetRecord(), m_app->GetCurrentRecord());
     view = m_app->OpenView(SubViewKind::Records, nullptr, true);
     sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);
