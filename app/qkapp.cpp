@@ -7,6 +7,7 @@
 #include "app/appservices.h"
 #include "app/apptexts.h"
 #include "app/commandline.h"
+#include "app/crashrecovery.h"
 #include "app/broadcastsink.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
@@ -335,8 +336,17 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     RegisterAppRecordHints(this, d->frame.get());
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
 
+    // After a run that ended without closing: its file is offered first; No
+    // keeps it from being opened as the last file (docs/projects.md).
+    const CrashRecovery::RecoveryAnswer recovery = CrashRecovery::OfferRecoveryAtStartup();
+    CrashRecovery::BeginSession();
+    if (recovery.accepted)
+        fileToOpen = recovery.file;
+    const bool skipLastFile = recovery.asked && !recovery.accepted &&
+                              CrashRecovery::SameDocument(Prefs::defaultFile, recovery.file);
+
     // 22. The empty document's first window.
-    const bool willOpen = !fileToOpen.isEmpty() || !Prefs::defaultFile.isEmpty();
+    const bool willOpen = !fileToOpen.isEmpty() || (!Prefs::defaultFile.isEmpty() && !skipLastFile);
     d->startingWithoutFile = !willOpen;
     OpenView(Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus);
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
@@ -381,7 +391,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         OpenDocumentFile(fileToOpen);
         if (!startupConfig.isEmpty() && QFileInfo::exists(startupConfig))
             ApplyStartupWindowSettings(startupConfig);
-    } else if (!Prefs::defaultFile.isEmpty()) {
+    } else if (!Prefs::defaultFile.isEmpty() && !skipLastFile) {
         QString file = Prefs::defaultFile.trimmed();
         if (file.size() >= 2 && file.startsWith(QLatin1Char('"')) && file.endsWith(QLatin1Char('"')))
             file = file.mid(1, file.size() - 2).trimmed();
@@ -535,6 +545,8 @@ int CQkApp::ExitInstance()
             TryRemoveFile(d->traceFolder + QLatin1Char('/') + d->traceFileName + QStringLiteral(".txt"));
     }
     d->traceFileName.clear();
+    // A clean exit: the next start asks nothing.
+    CrashRecovery::EndSession();
     UtShutdownMessageService();
     UtCoreShutdown();
     return 0;
@@ -778,6 +790,11 @@ void CQkApp::RecordFileTime(const QString &path)
 {
     d->fileTimePath = path;
     UtGetFileModifiedTime(&d->fileTime, path);
+    // The session marker names the open file and the time of its last safe state.
+    CrashRecovery::NoteSessionFile(path, d->projectMode ? ProjectFilePath() : QString(), d->fileTime,
+                                   d->loading      ? CrashRecovery::SafeState::Opened
+                                   : d->autoSaving ? CrashRecovery::SafeState::AutoSaved
+                                                   : CrashRecovery::SafeState::Saved);
     // Another program rewriting the open file is noticed at once (a save
     // replaces the file, so the watch is laid again each time).
     if (!d->fileWatcher && d->frame) {

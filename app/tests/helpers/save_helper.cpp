@@ -5,7 +5,10 @@
 // "ready" before the first save and "saved <n>" after each, so that a test
 // can kill it at chosen moments of a save. With --open-only it prints
 // "open <individuals>" after the start and ends (a fresh start of the
-// program, as after a crash).
+// program, as after a crash). With --autosave-edit it names the first
+// individual "Kept Edit /Recovered/", lets the idle auto-save save it and
+// prints "autosaved", then names it "Lost Edit /Recovered/" without saving,
+// prints "edited" and runs until it is killed.
 
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -13,6 +16,7 @@
 #include "model/tree/undolog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -42,6 +46,37 @@ int main(int argc, char *argv[])
     if (!name) {
         std::fprintf(stderr, "no name to change\n");
         return 4;
+    }
+    if (arguments.contains(QStringLiteral("--autosave-edit"))) {
+        {
+            CUndoStep step(101);
+            name->SetTextValue(QStringLiteral("Kept Edit /Recovered/"));
+        }
+        CDataNode::BroadcastAndCommit();
+        if (!app.GetDocument()->IsModified()) {
+            std::fprintf(stderr, "the edit did not mark the document modified\n");
+            return 6;
+        }
+        // What the auto-save timer does when it fires; the idle pass saves.
+        app.SetAutoSaveDue(true);
+        QElapsedTimer waited;
+        waited.start();
+        while (app.GetDocument()->IsModified() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (app.GetDocument()->IsModified()) {
+            std::fprintf(stderr, "the auto-save did not run\n");
+            return 7;
+        }
+        std::printf("autosaved\n");
+        std::fflush(stdout);
+        {
+            CUndoStep step(101);
+            name->SetTextValue(QStringLiteral("Lost Edit /Recovered/"));
+        }
+        CDataNode::BroadcastAndCommit();
+        std::printf("edited\n");
+        std::fflush(stdout);
+        return qtApp.exec();
     }
     std::printf("ready\n");
     std::fflush(stdout);
