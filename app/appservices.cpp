@@ -20,6 +20,7 @@
 #include "model/schema/customtypes.h"
 #include "model/records/extfact.h"
 #include "model/facts/factset.h"
+#include "model/gedcom/gedcomwriter.h"
 #include "model/facts/facttype.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
@@ -366,6 +367,9 @@ void ApplyPreferencesToModel()
     LifeDateSettings::stdHisAgeMarrMax = Prefs::stdHisAgeMarrMax;
     LifeDateSettings::estFutureDeathDates = Prefs::estFutureDeathDates;
     LifeDateSettings::autoAddSurnames = Prefs::autoAddSurnames;
+
+    // The record order of written GEDCOM files.
+    SetGedcomFamiliesFirst(Prefs::fileOutFamiliesFirst);
 
     // Relationships and the relatives' facts of the timeline.
     SetAllowRelsToSelf(Prefs::allowRelsToSelf);

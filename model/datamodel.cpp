@@ -6,6 +6,7 @@
 #include "model/facts/factbinding.h"
 #include "model/facts/factset.h"
 #include "model/records/ancestryloops.h"
+#include "model/records/famrec.h"
 #include "model/records/filenode.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomreaderlink.h"
@@ -62,6 +63,7 @@ void InstallRecordServices()
     InstallMediaSourceLoadHooks();
     // Ancestry loops in a file read are reported (the records stay as read).
     InstallAncestryLoopCheck();
+    InstallPartnerRoleReport();
 
     SetSpouseFamilySink(&g_spouseFamilies);
 
@@ -78,6 +80,7 @@ void RemoveRecordServices()
 {
     RemoveMediaSourceLoadHooks();
     RemoveAncestryLoopCheck();
+    RemovePartnerRoleReport();
     SetGedcomLinkSink(nullptr);
     SetRecordLinkSink(nullptr);
     CDateNode::SetBirthDateProvider(nullptr);

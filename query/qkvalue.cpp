@@ -30,6 +30,9 @@ QString DateGedcomText(const DTDate &date)
 {
     QString text;
     date.ToGedcom(text);
+    // The query language keeps its own French escape (files use "@#DFRENCH R@").
+    if (date.Calendar() == DTCalendar::French && text.startsWith(QLatin1String("@#DFRENCH R@")))
+        text.replace(0, 12, QLatin1String("@#DFRENCH@"));
     if (!text.startsWith(u'@'))
         text.prepend(QLatin1String(CalendarEscape(date)));
     return text;

@@ -675,6 +675,14 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
     for (const QString &t : have)
         if (t.startsWith(u'#'))
             numbers.append(t);
+    // A dual year may be read from the last digit of its second year
+    // ("1637/8") or from the whole year ("1637/1638").
+    for (const DTDate *d : {&value.GetFirstDate(), value.GetSecondDate()}) {
+        if (d && !d->empty && d->dual) {
+            numbers.append(QLatin1Char('#') + QString::number(d->year % 10));
+            numbers.append(QLatin1Char('#') + QString::number(d->year));
+        }
+    }
     bool qualified = false;
     for (const char *q : {"ABT", "EST", "CAL", "BEF", "AFT", "BET", "FROM", "TO"})
         qualified = qualified || have.contains(QLatin1String(q));
@@ -727,7 +735,7 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 } // namespace
 
-bool CDateValue::SetFromGedcomValue(QStringView text)
+void CDateValue::ReadGedcomText(QStringView text)
 {
     QString collapsed;
     if (text.contains(QLatin1String("@@"))) {
@@ -747,12 +755,12 @@ bool CDateValue::SetFromGedcomValue(QStringView text)
         for (QChar c : text)
             marks = marks || c == u'.' || c == u'/' || c == u'-';
         if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
-            return true;
+            return;
     } else {
         SetFromText(text);
     }
     if (GetKind() == KindPhrase || GetKind() == KindEmpty || ReadingKeepsText(text, *this))
-        return true;
+        return;
     // The lenient reading would lose or change part of the text: keep it whole.
     Clear();
     const QString phrase = ExtractPhrase(text);
@@ -760,5 +768,41 @@ bool CDateValue::SetFromGedcomValue(QStringView text)
         SetKind(KindPhrase, QualNone);
         SetPhraseText(phrase);
     }
+}
+
+bool CDateValue::FindImpossibleDay(QString *why) const
+{
+    if (!IsDated())
+        return false;
+    for (const DTDate *d : {&m_first, GetSecondDate()}) {
+        if (d && !d->empty && d->calendar != 0 && !d->IsPossibleDay(why))
+            return true;
+    }
+    return false;
+}
+
+bool CDateValue::SetFromGedcomValue(QStringView text)
+{
+    ReadGedcomText(text);
+    if (!FindImpossibleDay(nullptr))
+        return true;
+    // Read as a date it would be another day than the file says: kept as
+    // written, so that it is written back the same.
+    QString collapsed = text.toString();
+    collapsed.replace(QLatin1String("@@"), QLatin1String("@"));
+    Clear();
+    const QString phrase = ExtractPhrase(collapsed);
+    if (!phrase.isEmpty()) {
+        SetKind(KindPhrase, QualNone);
+        SetPhraseText(phrase);
+    }
     return true;
+}
+
+QString CDateValue::ImpossibleDayOfGedcomText(QStringView text)
+{
+    CDateValue value;
+    value.ReadGedcomText(text);
+    QString why;
+    return value.FindImpossibleDay(&why) ? why : QString();
 }

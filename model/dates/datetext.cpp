@@ -4,7 +4,9 @@ using namespace DateText;
 
 namespace {
 
-const char *const kEscapes[4] = {nullptr, "@#DJULIAN@", "@#DHEBREW@", "@#DFRENCH@"};
+// GEDCOM 5.5.1 spells the French escape "@#DFRENCH R@"; "@#DFRENCH@", which
+// our earlier files wrote, is read as well.
+const char *const kEscapes[4] = {nullptr, "@#DJULIAN@", "@#DHEBREW@", "@#DFRENCH R@"};
 const char *const kLongPrefix[4] = {"", "[Julian] ", "[Hebrew] ", "[French] "};
 const char *const kShortPrefix[4] = {"", "[J] ", "[H] ", "[F] "};
 const char *const kWeekdays[8] = {"", "Sunday", "Monday", "Tuesday", "Wednesday",
@@ -83,18 +85,18 @@ void DTDate::ToGedcom(QString &out) const
         out += QLatin1String(table->abbrevs[month]);
         out += QLatin1Char(' ');
     }
-    if (cal >= 1 && cal <= 3) {
-        out += QString::number(year);
-        return;
-    }
-    if (dual && year > 0) {
+    // Dual years and B.C. are GEDCOM forms of the Gregorian and Julian years
+    // (unknown calendars are written as Gregorian); Hebrew and French years
+    // have neither.
+    const bool yearMarks = cal != 2 && cal != 3;
+    if (yearMarks && dual && year > 0) {
         out += QString::number(year - 1);
         out += QLatin1Char('/');
         appendTwoDigits(out, year % 100);
     } else {
         out += QString::number(year);
     }
-    if (bc)
+    if (yearMarks && bc)
         out += QLatin1String(" B.C.");
 }
 
@@ -172,7 +174,7 @@ QString &DTDate::Format(QString &out, int style) const
     else
         out += QLatin1String(longNames ? kLongPrefix[cal] : kShortPrefix[cal]);
     const DTMonthTable *table = cal > 3 ? nullptr : DateTables::forCalendar(cal, !longNames);
-    const bool dualYear = dual && cal == 0 && year > 0;
+    const bool dualYear = dual && (cal == 0 || cal == 1) && year > 0;
 
     if (style == 2) {
         QString y;
@@ -282,7 +284,7 @@ bool DTDate::ParseGedcom(QStringView text)
             return false;
         const char *escape = nullptr;
         switch (upper(b[3].unicode())) {
-        case u'F': escape = "@#DFRENCH@"; cal = 3; break;
+        case u'F': escape = "@#DFRENCH R@"; cal = 3; break;
         case u'G': escape = "@#DGREGORIAN@"; cal = 0; break;
         case u'H': escape = "@#DHEBREW@"; cal = 2; break;
         case u'J': escape = "@#DJULIAN@"; cal = 1; break;
@@ -298,10 +300,9 @@ bool DTDate::ParseGedcom(QStringView text)
             return n;
         };
         qsizetype len = matches(escape);
-        // The GEDCOM standard spells the French escape "@#DFRENCH R@"; files
-        // from other programs use it, so it reads as well as our own form.
+        // Our earlier files wrote the French escape without the "R".
         if (!len && cal == 3)
-            len = matches("@#DFRENCH R@");
+            len = matches("@#DFRENCH@");
         if (!len)
             return false;
         b += len;
@@ -312,24 +313,30 @@ bool DTDate::ParseGedcom(QStringView text)
         --e;
     if (b == e)
         return false;
+    // B.C. and dual years belong to the Gregorian and Julian calendars.
+    const bool yearMarks = cal == 0 || cal == 1;
     bool isBc = false;
-    if (cal == 0)
+    if (yearMarks)
         isBc = stripBc(b, e, false);
     if (b == e || !isDigit(e[-1].unicode()))
         return false;
-    bool isDual = false;
+    // Dual years: "1708/09" as GEDCOM writes them, and the forms other
+    // programs write: "1708/9" and the whole second year "1708/1709". The
+    // digits after the slash must end the next year.
     int suffix = 0;
-    // Dual years: "1708/09" as GEDCOM writes them, and the one-digit "1708/9"
-    // other programs write (the digits after the slash end the next year).
     int suffixDigits = 0;
-    if (cal == 0 && e - b >= 3 && e[-3] == u'/' && isDigit(e[-2].unicode()))
-        suffixDigits = 2;
-    else if (cal == 0 && e - b >= 2 && e[-2] == u'/' && (e - b < 3 || isDigit(e[-3].unicode())))
-        suffixDigits = 1;
-    if (suffixDigits) {
-        suffix = suffixDigits == 2 ? digitValue(e[-2].unicode()) * 10 + digitValue(e[-1].unicode())
-                                   : digitValue(e[-1].unicode());
-        isDual = true;
+    if (yearMarks) {
+        const QChar *s = e;
+        while (s > b && e - s <= 4 && isDigit(s[-1].unicode()))
+            --s;
+        if (e - s >= 1 && e - s <= 4 && s > b && s[-1] == u'/' && (s - 1 == b || isDigit(s[-2].unicode()))) {
+            suffixDigits = int(e - s);
+            for (const QChar *q = s; q < e; ++q)
+                suffix = suffix * 10 + digitValue(q->unicode());
+        }
+    }
+    const bool isDual = suffixDigits > 0;
+    if (isDual) {
         e -= suffixDigits + 1;
         while (e > b && isBlank(e[-1].unicode()))
             --e;
@@ -342,7 +349,10 @@ bool DTDate::ParseGedcom(QStringView text)
         return false;
     if (isDual) {
         ++y;
-        if (y > 9999 || y % (suffixDigits == 2 ? 100 : 10) != suffix)
+        int modulus = 10;
+        for (int i = 1; i < suffixDigits; ++i)
+            modulus *= 10;
+        if (y > 9999 || y % modulus != suffix)
             return false;
     }
     int m = 0, d = 0;
@@ -502,11 +512,11 @@ bool DTDate::ParseUser(QStringView text)
     while (e > b && isBlank(e[-1].unicode()))
         --e;
     bool isBc = false;
-    if (cal == 0)
+    if (cal == 0 || cal == 1)
         isBc = stripBc(b, e, true);
     bool isDual = false;
     int suffix = 0;
-    if (cal == 0 && e - b >= 7 && e[-3] == u'/' && isDigit(e[-1].unicode())
+    if ((cal == 0 || cal == 1) && e - b >= 7 && e[-3] == u'/' && isDigit(e[-1].unicode())
         && isDigit(e[-2].unicode())) {
         int y4;
         const QChar *s = digitsBefore(b, e - 3, y4);

@@ -468,8 +468,19 @@ bool CDateValue::Validate(QString &message) const
             + m1;
     } else if (bad2) {
         message = QStringLiteral("The second date entered is not valid.  ") + m2;
+    } else if (RunsBackwards()) {
+        message = QStringLiteral("The second date entered is earlier than the first.");
+        return false;
     }
     return !bad1 && !bad2;
+}
+
+bool CDateValue::RunsBackwards() const
+{
+    const DTDate *second = GetSecondDate();
+    if (!second || second->empty || m_first.empty)
+        return false;
+    return second->Compare(m_first) < 0;
 }
 
 int CDateValue::GetYear() const

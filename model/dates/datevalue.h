@@ -129,7 +129,15 @@ public:
     bool SetFromText(QStringView text);
     bool ParseText(QStringView text, bool strict, int flags = 0);
     // A DATE line value of a GEDCOM file ("@@" read as "@"); always succeeds.
+    // A date whose day its calendar's month never has (30 ELL, 31 VEND) is
+    // kept as a phrase of the whole text, never as another date.
     bool SetFromGedcomValue(QStringView text);
+    // Why SetFromGedcomValue keeps a DATE text as a phrase although it reads
+    // as a date ("Elul has 29 days"); empty when it does not.
+    static QString ImpossibleDayOfGedcomText(QStringView text);
+    // True for a period or range whose second date is earlier than its first
+    // (FROM 18 TO 26 B.C.).
+    bool RunsBackwards() const;
     bool ParseCrossMonthRange(QStringView text);
 
     // ---- display (datedisplay.cpp) ----
@@ -153,6 +161,11 @@ public:
     static QString GetBlankText() { return QStringLiteral("____"); }
 
 protected:
+    // SetFromGedcomValue without the check of impossible days.
+    void ReadGedcomText(QStringView text);
+    // The first impossible day of a Julian, Hebrew or French date of the value
+    // (Gregorian dates are checked by Validate); false when there is none.
+    bool FindImpossibleDay(QString *why) const;
     void FreeExtra();
     void SetPhraseText(const QString &text);
     void SetSecond(const DTDate &date)

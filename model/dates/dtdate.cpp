@@ -103,6 +103,46 @@ bool DTDate::IsValid(QString *message) const
     return true;
 }
 
+bool DTDate::IsPossibleDay(QString *why) const
+{
+    if (empty || !day || !month)
+        return true;
+    auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const DTMonthTable *table = DateTables::forCalendar(calendar > 3 ? 0 : calendar);
+    if (month > table->count)
+        return fail(QStringLiteral("there is no month %1").arg(int(month)));
+    const QString name = QString::fromLatin1(table->names[month]);
+    int length = 31;
+    switch (calendar) {
+    case 2: {
+        // A Hebrew leap year (7 of every 19) has Adar I of 30 days and Adar Sheni.
+        const bool leap = (7 * int(year) + 1) % 19 < 7;
+        static const int kHebrew[14] = {0, 30, 30, 30, 29, 30, 29, 29, 30, 29, 30, 29, 30, 29};
+        if (month == 7 && !leap)
+            return fail(QStringLiteral("Adar Sheni exists only in leap years, and %1 is not one").arg(int(year)));
+        length = kHebrew[month] + (month == 6 && leap ? 1 : 0);
+        break;
+    }
+    case 3:
+        // Twelve months of 30 days, then five complementary days (six in the
+        // leap years III, VII, XI and XV).
+        length = month <= 12 ? 30 : (year == 3 || year == 7 || year == 11 || year == 15 ? 6 : 5);
+        break;
+    default: {
+        static const int kMonths[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        length = kMonths[month];
+        break;
+    }
+    }
+    if (day > length)
+        return fail(QStringLiteral("%1 has %2 days").arg(name).arg(length));
+    return true;
+}
+
 void DTDate::Normalise()
 {
     if (empty || bc || calendar != 0)

@@ -56,6 +56,12 @@ public:
 
     // ---- value rules and arithmetic ----
     bool IsValid(QString *message = nullptr) const;
+    // False for a day its calendar's month never has (30 Elul, Adar Sheni of a
+    // common Hebrew year, 31 Vendemiaire, 31 April); *why then names the rule.
+    // Unlike IsValid it checks every calendar, B.C. dates included, and
+    // leaves the Julian-Gregorian changeover alone. Used where file text
+    // must not become a different date.
+    bool IsPossibleDay(QString *why = nullptr) const;
     void Normalise();
     static bool IsLeapYear(int year);
     // Days in a month (1-12) of a year under the current reckoning.

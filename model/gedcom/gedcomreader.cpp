@@ -13,6 +13,8 @@
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
+#include "model/values/namenode.h"
 #include "model/values/valuenode.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -196,6 +198,8 @@ struct MakeInfo
     // The class is exactly CPlainTextNode (1) or CEditNode (2): the value goes
     // into the node straight from the line ("@@" collapsed, as both store it).
     int directText = 0;
+    // Values whose reading the load report may have to explain: 1 dates, 2 names.
+    int checked = 0;
 };
 
 struct TagEntry
@@ -548,6 +552,10 @@ private:
     void EmptyData();
     void CheckCancel();
     QString Shorten(QStringView text) const;
+    // Commits the gathered continuation lines, then reports what the last
+    // checked value (a date, a name) kept in a form of its own.
+    void CommitValues();
+    void CheckValue();
 
     const GedcomReadOptions &m_options;
     GedcomReadResult &m_result;
@@ -591,6 +599,9 @@ private:
     QSet<QString> m_wordSplits;
     QStringList m_unknownRecords;
     bool m_stop = false;
+    CDataNode *m_checkNode = nullptr;    // last date or name made, checked once its lines end
+    int m_checkKind = 0;
+    qint64 m_checkLine = 0;
 };
 
 QString Reader::Shorten(QStringView text) const
@@ -712,6 +723,7 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     mi.linkClass = probe->IsLinkType();
     const std::type_info &made = typeid(*probe);
     mi.directText = made == typeid(CPlainTextNode) ? 1 : made == typeid(CEditNode) ? 2 : 0;
+    mi.checked = made == typeid(CDateNode) ? 1 : made == typeid(CNameNode) ? 2 : 0;
 }
 
 CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer)
@@ -770,7 +782,48 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_lastPiece = value;
         m_lastPieceNode = node;
     }
+    if (mi.checked && node->GetFieldType() == type && !dynamic_cast<CPlainTextNode *>(node)) {
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = mi.checked;
+        m_checkLine = line.number;
+    }
     return node;
+}
+
+void Reader::CommitValues()
+{
+    CLoadBuffer::Commit();
+    CheckValue();
+}
+
+void Reader::CheckValue()
+{
+    CDataNode *node = m_checkNode;
+    if (!node)
+        return;
+    m_checkNode = nullptr;
+    const QString tag = node->GetFieldType() ? node->GetFieldType()->Tag() : QString();
+    if (m_checkKind == 1) {
+        const auto *date = static_cast<const CDateNode *>(node);
+        if (date->GetKind() == CDateValue::KindPhrase) {
+            const QString *phrase = date->GetPhrase();
+            const QString why = phrase ? CDateValue::ImpossibleDayOfGedcomText(*phrase) : QString();
+            if (!why.isEmpty())
+                m_report.Warn(m_checkLine, QStringLiteral("%1 %2 names a day its calendar does not have (%3): "
+                                                          "kept as written, as a date phrase")
+                                               .arg(tag, Shorten(*phrase), why));
+        } else if (date->RunsBackwards()) {
+            m_report.Warn(m_checkLine, QStringLiteral("%1 %2 runs backwards (its second date is earlier than "
+                                                      "its first): kept as read")
+                                           .arg(tag, Shorten(date->ToGedcom())));
+        }
+    } else if (m_checkKind == 2) {
+        const QString value = static_cast<const CNameNode *>(node)->GetValue();
+        if (CNameNode::HasUnsplitSlashes(value))
+            m_report.Note(m_checkLine, QStringLiteral("%1 %2 has more slashes than a surname needs: kept as written")
+                                           .arg(tag, Shorten(value)));
+    }
 }
 
 void Reader::Append(OpenNode &parent, CDataNode *node)
@@ -915,7 +968,7 @@ void Reader::FinishRecord()
 
 void Reader::HandleRecordLine(const GedcomLine &line)
 {
-    CLoadBuffer::Commit();
+    CommitValues();
     FinishRecord();
     if (m_stop)
         return;
@@ -1055,7 +1108,7 @@ void Reader::HandleFieldLine(const GedcomLine &line)
         HandleContinuation(line, level, conc);
         return;
     }
-    CLoadBuffer::Commit();
+    CommitValues();
     m_stack.resize(size_t(level));
     OpenNode &parent = m_stack.back();
 
@@ -1133,7 +1186,7 @@ void Reader::HandleContinuation(const GedcomLine &line, int level, bool conc)
     if (level >= 1 && size_t(level) < m_stack.size() && m_stack[size_t(level)].kind == OpenKind::Normal &&
         m_record && m_stack[size_t(level) - 1].node == m_record && !m_recordText &&
         m_stack[size_t(level)].node != m_record) {
-        CLoadBuffer::Commit();
+        CommitValues();
         if (!m_record->AppendContinuation(line.value.toString(), kind)) {
             m_stack.resize(size_t(level) + 1);
             OpenNode &field = m_stack.back();
@@ -1164,7 +1217,7 @@ void Reader::HandleContinuation(const GedcomLine &line, int level, bool conc)
         target = m_recordText;
     if (target == m_record) {
         // A record class that holds its own text takes the continuation.
-        CLoadBuffer::Commit();
+        CommitValues();
         if (!m_record->AppendContinuation(line.value.toString(), kind)) {
             m_report.Error(line.number,
                            QStringLiteral("A continuation of a record line is not read: %1").arg(Shorten(line.raw)));
@@ -1318,7 +1371,7 @@ void Reader::ReadLines()
         }
         HandleFieldLine(line);
     }
-    CLoadBuffer::Commit();
+    CommitValues();
     FinishRecord();
     m_result.lineCount = m_stream->lineNumber();
 }

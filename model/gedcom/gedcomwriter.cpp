@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -122,12 +123,26 @@ bool WritePlainNoteRecord(GedcomStream &s, const CRecordNode *record)
     return record->WriteChangeStamp(s, 1, stamp);
 }
 
+bool g_familiesFirst = false;
+
 bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 {
     CSchema *schema = GetDataTreeSchema();
     if (!schema)
         return false;
-    for (int row = 0; row < kRecordTableRows; ++row) {
+    // Record-type table order, but for individuals and families: individuals
+    // first unless the families are asked for first.
+    std::vector<int> rows;
+    const int indRow = CSchema::KindToRow(int(RecordKind::Individual));
+    const int famRow = CSchema::KindToRow(int(RecordKind::Family));
+    if (indRow >= 0 && famRow >= 0) {
+        rows.push_back(settings.familiesFirst ? famRow : indRow);
+        rows.push_back(settings.familiesFirst ? indRow : famRow);
+    }
+    for (int row = 0; row < kRecordTableRows; ++row)
+        if (row != indRow && row != famRow)
+            rows.push_back(row);
+    for (const int row : rows) {
         const int kind = CSchema::RowToKind(row);
         if (kind < 0 || kind == int(RecordKind::Header))
             continue;
@@ -157,6 +172,16 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 }
 
 } // namespace
+
+void SetGedcomFamiliesFirst(bool familiesFirst)
+{
+    g_familiesFirst = familiesFirst;
+}
+
+bool GedcomFamiliesFirst()
+{
+    return g_familiesFirst;
+}
 
 namespace {
 class CNoHeaderWrites final : public CGedcomHeaderWriteSink

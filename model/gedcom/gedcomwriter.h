@@ -5,8 +5,10 @@
 // The header's own fields are written by the writer (source "LINDOREL" with the
 // program's version and name, the date and time, the FILE line naming the real
 // path, GEDC and CHAR); the header record's other fields follow, then the named
-// lists (hook), the root individual ("1 _ROOT"), every record kind in record-type
-// table order, the records of unknown kinds the reader kept, and the trailer.
+// lists (hook), the root individual ("1 _ROOT"), the individuals, then the
+// families (families first with the "File Out Families First" preference), then
+// the other record kinds in record-type table order, the records of unknown
+// kinds the reader kept, and the trailer.
 // Each record writes itself (CDataNode::WriteGedcom).
 //
 // The file is written through GedcomStream's save file: the target is replaced
@@ -26,6 +28,11 @@ class CRecordNode;
 class CTypeNode;
 class GedcomStream;
 
+// The "File Out Families First" preference (off by default); the application
+// sets it at start-up and when it changes.
+void SetGedcomFamiliesFirst(bool familiesFirst);
+bool GedcomFamiliesFirst();
+
 // How one file is written (the save and the export share the writer).
 struct GedcomWriteSettings
 {
@@ -38,6 +45,10 @@ struct GedcomWriteSettings
     QDateTime now;
     // Roots to write instead of the record tree's (a second tree); null: the tree's.
     CDataNode *const *roots = nullptr;
+    // Family records before the individuals ("File Out Families First");
+    // by default individuals come first, so that a reader that resolves an
+    // ADOP fact's FAMC only when the family follows keeps the adoption.
+    bool familiesFirst = GedcomFamiliesFirst();
 };
 
 // What other subsystems write inside the header; the named lists register it.

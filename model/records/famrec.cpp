@@ -5,6 +5,11 @@
 #include "model/tree/datatree.h"
 #include "model/values/datenode.h"
 #include "model/values/enumnode.h"
+#include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/loadreport.h"
+#include "model/tree/recordkind.h"
+#include "model/stream/gedcomstream.h"
 #include "model/records/extfact.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
@@ -19,6 +24,7 @@
 #include <QHash>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,9 +90,99 @@ bool CFamRec::BindLinkTypes(const CTypeNode *familyType)
         && familyType->FindChildByTag(QStringLiteral("CHIL"));
 }
 
+namespace {
+
+// The partner links whose role the writer changes: a family is written with
+// at most one HUSB and one WIFE. The roles the links hold are kept (the load
+// keeps a file's roles where sexes would give two of one); when two of the
+// first two partner links hold the same role (a partner added or re-linked
+// in the program), the later one takes the free role.
+const CDataNode *PartnerWrittenInOtherRole(const CFamRec *family)
+{
+    const CDataNode *first = nullptr;
+    for (const CDataNode *n = family->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!IsPartnerLink(n) || n->IsDeleted())
+            continue;
+        if (!first) {
+            first = n;
+            continue;
+        }
+        return n->GetTypeId() == first->GetTypeId() ? n : nullptr;
+    }
+    return nullptr;
+}
+
+// A link line under another tag than its type's, with the link's fields.
+bool WriteLinkUnderTag(const CDataNode *link, GedcomStream &stream, int level, QStringView tag)
+{
+    const CRecordNode *target = link->GetLinkedRecord();
+    if (target && GetGedcomExportState().markedOnly && !target->HasFlag(kNodeMarked))
+        target = nullptr;
+    QChar letter;
+    int id = 0;
+    if (GedcomXrefParts(target, &letter, &id)) {
+        if (!stream.writePointerLine(level, tag, letter, id))
+            return false;
+    } else {
+        if (!link->GetFirstChild())
+            return true;
+        if (!stream.writeLine(level, {}, tag))
+            return false;
+    }
+    for (const CDataNode *n = link->GetFirstChild(); n; n = n->GetNextSibling())
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
 {
-    return WriteRecordGedcom(this, stream, level);
+    const CTypeNode *type = GetFieldType();
+    if (!type)
+        return true;
+    QString head = QString::number(level);
+    const QString xref = RecordXref(this);
+    if (!xref.isEmpty())
+        head += u' ' + xref;
+    head += u' ' + type->GetGedcomTag();
+    if (!stream.WriteLine(head))
+        return false;
+    const CDataNode *otherRole = PartnerWrittenInOtherRole(this);
+    const CDataNode *stamp = nullptr;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp
+            if (!stamp)
+                stamp = n;
+            continue;
+        }
+        if (n == otherRole) {
+            if (!WriteLinkUnderTag(n, stream, level + 1, n->GetTypeId() == RecTypeId::Husb ? u"WIFE" : u"HUSB"))
+                return false;
+            continue;
+        }
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+        if (!IsChildLink(n))
+            continue;
+        // The child's per-parent relationships, as the programs that write
+        // them read them (the child's FAMC link keeps GEDCOM's PEDI).
+        const CIndRec *child = LinkedInd(n);
+        if (!child || FindChildLink(child) != n ||
+            (GetGedcomExportState().markedOnly && !child->HasFlag(kNodeMarked)))
+            continue;
+        const ChildRelationshipForm form = ChildRelationshipFormOf(child->FindParentFamilyLink(this));
+        if (!form.viaFamily)
+            continue;
+        if (const char *word = RelationshipWordOf(form.father))
+            if (!stream.writeLine(level + 2, {}, u"_FREL", QString::fromLatin1(word)))
+                return false;
+        if (const char *word = RelationshipWordOf(form.mother))
+            if (!stream.writeLine(level + 2, {}, u"_MREL", QString::fromLatin1(word)))
+                return false;
+    }
+    return WriteChangeStamp(stream, level + 1, stamp);
 }
 
 void CFamRec::OnDeleteNotify(bool applies)
@@ -903,8 +999,7 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
         if (!child || (texts[0].trimmed().isEmpty() && texts[1].trimmed().isEmpty()))
             continue;
         CDataNode *famc = child->FindParentFamilyLink(this);
-        // A child whose pedigree is given already keeps the tags as they are.
-        if (!famc || famc->FindChild(RecTypeId::Pedi))
+        if (!famc)
             continue;
         const CTypeNode *pediType = famc->GetFieldType() ? famc->GetFieldType()->FindChildById(RecTypeId::Pedi) : nullptr;
         int values[2] = {-1, -1};
@@ -912,6 +1007,19 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
         for (int i = 0; i < 2; ++i)
             if (!texts[i].trimmed().isEmpty())
                 values[i] = PedigreeValueOfWord(texts[i], i, pediType, codeTable, &perParent[i]);
+        if (famc->FindChild(RecTypeId::Pedi)) {
+            // A child whose pedigree is given already: a tag that says what
+            // the pedigree says for its parent goes (this program writes
+            // both forms); any other stays as it is.
+            const ChildRelationshipForm given = ChildRelationshipFormOf(famc);
+            const int kinds[2] = {given.father, given.mother};
+            for (int i = 0; i < 2; ++i) {
+                const int said = PedigreeCommonValue(values[i]);
+                if (said >= 0 && said == kinds[i] && types[i] && link->DeleteFieldsOfType(types[i]) > 0)
+                    changed = true;
+            }
+            continue;
+        }
         // The pedigree fields, and which tags they say exactly (those go).
         QList<int> pedi;
         bool exact[2] = {false, false};
@@ -955,27 +1063,95 @@ bool CFamRec::ConvertChildRelationshipTags(int fatherTypeId, int motherTypeId, R
 
 bool CFamRec::FixPartnerRolesBySex()
 {
-    bool changed = false;
     const CTypeNode *husbType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Husb) : nullptr;
     const CTypeNode *wifeType = GetFieldType() ? GetFieldType()->FindChildById(RecTypeId::Wife) : nullptr;
+    struct Partner
+    {
+        CDataNode *link;
+        CIndRec *ind;
+        bool husband;   // the role the link holds
+        int sex;
+    };
+    std::vector<Partner> partners;
+    int husbands = 0;   // roles the known sexes ask for
+    int wives = 0;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         CIndRec *ind = LinkedInd(n);
+        if (!ind || (n->GetTypeId() != RecTypeId::Husb && n->GetTypeId() != RecTypeId::Wife))
+            continue;
+        const int sex = ind->GetSex();
+        partners.push_back({n, ind, n->GetTypeId() == RecTypeId::Husb, sex});
+        husbands += sex == kSexMale;
+        wives += sex == kSexFemale;
+    }
+    // Two partners of one sex keep the roles the file gave them: by sex the
+    // family would have two husbands (or two wives), and other programs drop
+    // one of them. Partners of unknown sex then take the sex of their link.
+    const bool bySex = husbands <= 1 && wives <= 1;
+    bool changed = false;
+    for (Partner &p : partners) {
+        bool husband = p.husband;
+        if (bySex) {
+            if (p.sex == kSexMale || p.sex == kSexFemale) {
+                husband = p.sex == kSexMale;
+            } else {
+                // Unknown sex: the link's role unless a known sex takes it.
+                if (husband ? husbands > 0 : wives > 0)
+                    husband = !husband;
+                (husband ? husbands : wives) += 1;
+            }
+        }
+        if (p.sex != kSexMale && p.sex != kSexFemale)
+            changed |= p.ind->SetSex(husband ? kSexMale : kSexFemale, false);
+        if (husband != p.husband && (husband ? husbType : wifeType))
+            changed |= p.link->ChangeFieldType(husband ? husbType : wifeType);
+    }
+    return changed;
+}
+
+bool CFamRec::HasPartnerInRoleOfOtherSex() const
+{
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        const CIndRec *ind = LinkedInd(n);
         if (!ind)
             continue;
         const int sex = ind->GetSex();
-        if (n->GetTypeId() == RecTypeId::Husb) {
-            if (sex == kSexFemale && wifeType)
-                changed |= n->ChangeFieldType(wifeType);
-            else if (sex == kSexUnknown)
-                changed |= ind->SetSex(kSexMale, false);
-        } else if (n->GetTypeId() == RecTypeId::Wife) {
-            if (sex == kSexMale && husbType)
-                changed |= n->ChangeFieldType(husbType);
-            else if (sex == kSexUnknown)
-                changed |= ind->SetSex(kSexFemale, false);
-        }
+        if ((n->GetTypeId() == RecTypeId::Husb && sex == kSexFemale) ||
+            (n->GetTypeId() == RecTypeId::Wife && sex == kSexMale))
+            return true;
     }
-    return changed;
+    return false;
+}
+
+namespace {
+int g_partnerRolePass = 0;
+} // namespace
+
+void InstallPartnerRoleReport()
+{
+    if (g_partnerRolePass)
+        return;
+    GedcomLoadPass pass;
+    pass.order = 90;   // after the family repairs
+    pass.run = [](GedcomLoadContext &context) {
+        if (!context.roots || !context.report || !context.roots[int(RecordKind::Family)])
+            return;
+        for (CDataNode *n = context.roots[int(RecordKind::Family)]->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *family = dynamic_cast<CFamRec *>(n);
+            if (family && family->HasPartnerInRoleOfOtherSex())
+                context.report->Note(0, QStringLiteral("Family %1: the partners keep the roles the file gives them "
+                                                       "(by sex it would have two husbands or two wives)")
+                                            .arg(RecordXref(family)));
+        }
+    };
+    g_partnerRolePass = AddGedcomLoadPass(pass);
+}
+
+void RemovePartnerRoleReport()
+{
+    if (g_partnerRolePass)
+        RemoveGedcomLoadPass(g_partnerRolePass);
+    g_partnerRolePass = 0;
 }
 
 // ---------------------------------------------------------------------------

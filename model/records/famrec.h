@@ -169,8 +169,12 @@ public:
     // "birth", "natural", "foster", "step" ...) as pedigree letters; 0 for none.
     static QChar DefaultRelationshipCode(const QString &text);
     // HUSB links to women become WIFE links and the other way round; partners
-    // of unknown sex get the sex of their link. True when something changed.
+    // of unknown sex get the sex of their link. Partners whose sexes would
+    // give the family two husbands (or two wives) keep the roles the file
+    // gave them. True when something changed.
     bool FixPartnerRolesBySex();
+    // A HUSB link to a woman or a WIFE link to a man (a role kept from a file).
+    bool HasPartnerInRoleOfOtherSex() const;
 
     // ------------------------------------------------------------------
     // Order
@@ -209,6 +213,11 @@ private:
 // one (unknown sexes settled first: opposite to the other's, else male for
 // the first and female for the second).
 CFamRec *GetOrCreateCoupleFamily(CIndRec *a, CIndRec *b);
+
+// Load pass: reports the families whose partners keep roles that disagree
+// with their sex (see FixPartnerRolesBySex).
+void InstallPartnerRoleReport();
+void RemovePartnerRoleReport();
 
 // The individual records' list root and the family records' list root.
 CDataNode *IndividualsRoot();

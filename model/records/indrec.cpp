@@ -878,6 +878,22 @@ void CIndRec::GetParentsBirthFlags(const CFamRec *family, bool *fatherIsBirth, b
     auto *famc = dynamic_cast<const CAssocFamcNode *>(FindParentFamilyLink(family));
     if (famc) {
         famc->GetBirthFlags(fatherIsBirth, motherIsBirth);
+        // An adoption fact naming the family makes the adopting parent no
+        // birth parent, whatever the pedigree says.
+        for (const CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->GetTypeId() != RecTypeId::Adop)
+                continue;
+            const CRecordNode *named = nullptr;
+            bool fb = true;
+            bool mb = true;
+            AdoptionBirthFlags(c, &named, &fb, &mb);
+            if (named != family)
+                continue;
+            if (fatherIsBirth)
+                *fatherIsBirth = *fatherIsBirth && fb;
+            if (motherIsBirth)
+                *motherIsBirth = *motherIsBirth && mb;
+        }
         return;
     }
     if (fatherIsBirth)

@@ -10,6 +10,7 @@
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 #include "model/records/indrec.h"
 #include "model/records/medialinknode.h"
 #include "model/records/objrec.h"
@@ -556,6 +557,152 @@ void CAssocFamcNode::GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) con
         *fatherIsBirth = father;
     if (motherIsBirth)
         *motherIsBirth = mother;
+}
+
+
+int PedigreeCommonValue(int value)
+{
+    switch (value) {
+    case kPediAdopted: case kPediAdoptedFather: case kPediAdoptedMother: return kPediAdopted;
+    case kPediBirth: case kPediBirthFather: case kPediBirthMother: return kPediBirth;
+    case kPediDeFacto: case kPediDeFactoFather: case kPediDeFactoMother: return kPediDeFacto;
+    case kPediFoster: case kPediFosterFather: case kPediFosterMother: return kPediFoster;
+    case kPediStep: case kPediStepFather: case kPediStepMother: return kPediStep;
+    case kPediIllegitimate: return kPediIllegitimate;
+    case kPediSealing: return kPediSealing;
+    default: return -1;
+    }
+}
+
+const char *RelationshipWordOf(int commonValue)
+{
+    switch (commonValue) {
+    case kPediAdopted: return "Adopted";
+    case kPediBirth: return "Natural";
+    case kPediDeFacto: return "De facto";
+    case kPediFoster: return "Foster";
+    case kPediStep: return "Step";
+    case kPediIllegitimate: return "Illegitimate";
+    case kPediSealing: return "Sealed";
+    default: return nullptr;
+    }
+}
+
+namespace {
+
+bool HasFieldTagged(const CDataNode *node, QLatin1String tag)
+{
+    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetFieldType() && c->GetFieldType()->Tag() == tag)
+            return true;
+    return false;
+}
+
+// The standard pedigree word of a common value GEDCOM itself has, else null.
+const char *StandardPedigreeWord(int commonValue)
+{
+    switch (commonValue) {
+    case kPediAdopted: return "adopted";
+    case kPediBirth: return "birth";
+    case kPediFoster: return "foster";
+    case kPediSealing: return "sealing";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void AdoptionBirthFlags(const CDataNode *adoption, const CRecordNode **family, bool *fatherBirth,
+                        bool *motherBirth)
+{
+    *family = nullptr;
+    *fatherBirth = *motherBirth = true;
+    for (const CDataNode *c = adoption->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() != TypeId::FAMC || !c->GetLinkedRecord())
+            continue;
+        *family = c->GetLinkedRecord();
+        // "ADOP HUSB", "ADOP WIFE", "ADOP BOTH"; without it, by both.
+        QString by;
+        for (const CDataNode *a = c->GetFirstChild(); a; a = a->GetNextSibling()) {
+            if (a->GetTypeId() != TypeId::ADOP)
+                continue;
+            if (auto *e = dynamic_cast<const CEnumNode *>(a))
+                by = e->GetStoredWord();
+            else
+                a->GetDisplayText(by);
+            by = by.trimmed().toUpper();
+        }
+        *fatherBirth = by == QLatin1String("WIFE");
+        *motherBirth = by == QLatin1String("HUSB");
+        return;
+    }
+}
+
+ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc)
+{
+    ChildRelationshipForm form;
+    if (!famc)
+        return form;
+    bool any = false;
+    bool onlyRelationships = true;
+    for (const CDataNode *n = famc->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() != RecTypeId::Pedi)
+            continue;
+        const auto *e = dynamic_cast<const CEnumNode *>(n);
+        const int v = e ? e->GetIndex() : -1;
+        const int common = PedigreeCommonValue(v);
+        if (common < 0) {
+            onlyRelationships = false;
+            continue;
+        }
+        any = true;
+        const bool forFather = v != kPediAdoptedMother && v != kPediBirthMother && v != kPediDeFactoMother &&
+                               v != kPediFosterMother && v != kPediStepMother;
+        const bool forMother = v != kPediAdoptedFather && v != kPediBirthFather && v != kPediDeFactoFather &&
+                               v != kPediFosterFather && v != kPediStepFather;
+        if (forFather && form.father < 0)
+            form.father = common;
+        if (forMother && form.mother < 0)
+            form.mother = common;
+    }
+    if (!any || !onlyRelationships)
+        return form;
+    auto *family = dynamic_cast<const CFamRec *>(famc->GetLinkedRecord());
+    auto *child = dynamic_cast<const CIndRec *>(famc->GetParent());
+    if (!family || !child)
+        return form;
+    if (GetGedcomExportState().markedOnly && (!family->HasFlag(kNodeMarked) || !child->HasFlag(kNodeMarked)))
+        return form;
+    const CDataNode *chil = family->FindChildLink(child);
+    form.viaFamily = chil && !HasFieldTagged(chil, QLatin1String("_FREL")) && !HasFieldTagged(chil, QLatin1String("_MREL"));
+    return form;
+}
+
+bool CAssocFamcNode::WriteGedcom(GedcomStream &stream, int level) const
+{
+    const ChildRelationshipForm form = FindChild(RecTypeId::Pedi) ? ChildRelationshipFormOf(this) : ChildRelationshipForm();
+    if (!form.viaFamily)
+        return CAssocNode::WriteGedcom(stream, level);
+    // The pointer line, then the fields; the relationships go with the
+    // family's CHIL link, and "PEDI" stays where both parents agree on one
+    // of GEDCOM's own values (at the place of the first pedigree field).
+    const CRecordNode *target = GetLinkedRecord();
+    QChar letter;
+    int id = 0;
+    if (!GedcomXrefParts(target, &letter, &id) || !stream.writePointerLine(level, GedcomTagView(GetFieldType()), letter, id))
+        return false;
+    const char *standard = form.father == form.mother ? StandardPedigreeWord(form.father) : nullptr;
+    for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() == RecTypeId::Pedi) {
+            if (standard && !stream.writeLine(level + 1, {}, u"PEDI", QString::fromLatin1(standard)))
+                return false;
+            standard = nullptr;
+            continue;
+        }
+        if (!n->WriteGedcom(stream, level + 1))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -109,7 +109,39 @@ public:
     // per-parent value clears the flag of the parent it names a non-birth
     // relation for.
     void GetBirthFlags(bool *fatherIsBirth, bool *motherIsBirth) const;
+    // A parent-family link directly under its individual whose pedigree holds
+    // only relationships writes them through the family's CHIL link
+    // (ChildRelationshipFormOf) and keeps "PEDI" here only where both parents
+    // agree on one of GEDCOM's four values; any other link as stored.
+    bool WriteGedcom(GedcomStream &stream, int level) const override;
 };
+
+// The family an adoption fact (ADOP) names through its FAMC, and which of its
+// parents adopted: "ADOP HUSB" makes the father no birth parent, "WIFE" the
+// mother, "BOTH" or nothing both. *family null when the fact names none.
+void AdoptionBirthFlags(const CDataNode *adoption, const CRecordNode **family, bool *fatherBirth,
+                        bool *motherBirth);
+
+// The relationship a child's parent-family link gives each parent, as the
+// common pedigree value (kPediBirth, kPediAdopted, kPediStep ...), -1 where no
+// value speaks of that parent. viaFamily: the family's CHIL link carries them
+// in the form the programs that write per-parent relationships read
+// ("_FREL"/"_MREL" under CHIL): the link stands directly under the child, its
+// pedigree holds relationships only, the family has the child's CHIL link and
+// that link has no "_FREL" or "_MREL" field of its own (kept from a file).
+struct ChildRelationshipForm
+{
+    int father = -1;
+    int mother = -1;
+    bool viaFamily = false;
+};
+ChildRelationshipForm ChildRelationshipFormOf(const CDataNode *famc);
+// The common value of a pedigree value (adopted_father -> adopted), the value
+// itself for a common one, -1 outside the relationship values 0-16.
+int PedigreeCommonValue(int value);
+// The word written under "_FREL"/"_MREL" for a common relationship value
+// ("Natural" for birth, "Step" ...); null for none.
+const char *RelationshipWordOf(int commonValue);
 
 // CHIL link of a family.
 class CAssocChilNode : public CAssocNode

@@ -12,6 +12,7 @@
 #include "model/records/filenode.h"
 #include "model/records/recordexportoptions.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/loadreport.h"
 #include "model/tree/undolog.h"
 #include "model/stream/gedcomstream.h"
 #include "model/records/linking.h"
@@ -1238,7 +1239,29 @@ void InstallMediaSourceLoadHooks()
     decode.run = [](GedcomLoadContext &context) {
         const GedcomReadResult *result = context.result;
         const bool lowFirst = result && MediaLoad::IsLowFirstSource(result->headerSource, result->headerVersion);
-        const int highest = MediaLoad::DecodeAll(context.roots ? context.roots[int(RecordKind::Media)] : nullptr, lowFirst);
+        CDataNode *mediaRoot = context.roots ? context.roots[int(RecordKind::Media)] : nullptr;
+        const int highest = MediaLoad::DecodeAll(mediaRoot, lowFirst);
+        // An embedded picture is never dropped: with a project's media folder
+        // at hand its bytes become a file there and the record links it;
+        // otherwise the record keeps its BLOB, which the writer writes back.
+        const bool toFolder = !context.secondTree && GetMediaProjectSink().ProjectMode();
+        for (CDataNode *r = mediaRoot ? mediaRoot->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+            auto *rec = dynamic_cast<CObjRec *>(r);
+            if (!rec || !rec->IsEmbedded())
+                continue;
+            const QString xref = RecordXref(rec);
+            if (toFolder && rec->ConvertBlobToMediaFile()) {
+                if (context.report)
+                    context.report->Note(0, QStringLiteral("Media %1: the embedded picture was saved in the media "
+                                                           "folder as %2 and linked")
+                                                .arg(xref, rec->GetStoredPath()));
+            } else if (context.report) {
+                context.report->Note(0, QStringLiteral("Media %1: the embedded picture is kept as embedded data "
+                                                       "(BLOB), %2")
+                                            .arg(xref, toFolder ? QStringLiteral("as it could not be saved in the media folder")
+                                                                : QStringLiteral("as there is no media folder to save it in")));
+            }
+        }
         // Only media link nodes get a kind: a file without any is not walked.
         if (!result || result->embeddedMedia)
             MediaLoad::SetItemKinds(context.roots);

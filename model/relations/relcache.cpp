@@ -490,9 +490,13 @@ void RelWalker::FromAncestor(int anc, qint64 num, int g, int child, int other, i
             const bool oneSidedF = cfb != cl.fatherBirth;
             const bool oneSidedM = cmb != cl.motherBirth;
             const bool halfByBirth = (shareF && !shareM && oneSidedM) || (shareM && !shareF && oneSidedF);
+            // Children of another family of the parent are half relations
+            // only when both families name their other parent: with one
+            // unknown, nobody can tell whether they share it.
+            const bool halfByFamily = !shared && other >= 0 && partner >= 0;
             MarkGuard guard(m_mark, cl.child);
             Push(4, cl.child, sf);
-            WalkDown(cl.child, g, 1, -1, true, !shared || halfByBirth, ss, nm);
+            WalkDown(cl.child, g, 1, -1, true, halfByFamily || halfByBirth, ss, nm);
             Pop();
         }
     }

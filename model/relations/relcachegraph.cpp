@@ -1,6 +1,7 @@
 #include "model/relations/relcachegraph.h"
 
 #include "model/tree/datanode.h"
+#include "model/records/linking.h"
 #include "model/values/enumnode.h"
 #include "model/tree/recordnode.h"
 #include "model/schema/schematypeids.h"
@@ -117,6 +118,7 @@ void CRelGraph::ReadPerson(int person)
     Person &p = persons[std::size_t(person)];
     p.famcBegin = qint32(parentLinks.size());
     std::vector<qint32> fams;
+    std::vector<ParentLink> adoptions;   // families an ADOP fact names, with its flags
     bool sexRead = false;
     p.sex = kUnknown;
     for (CDataNode *c = p.record->GetFirstChild(); c; c = c->GetNextSibling()) {
@@ -124,6 +126,15 @@ void CRelGraph::ReadPerson(int person)
         if (t == TypeId::SEX && !sexRead && !c->IsEmpty()) {
             p.sex = quint8(ReadSex(p.record));
             sexRead = true;
+            continue;
+        }
+        if (t == TypeId::ADOP) {
+            const CRecordNode *family = nullptr;
+            ParentLink a{-1, true, true};
+            AdoptionBirthFlags(c, &family, &a.fatherBirth, &a.motherBirth);
+            a.family = family ? FamilyIndexOf(family) : -1;
+            if (a.family >= 0)
+                adoptions.push_back(a);
             continue;
         }
         if (t != TypeId::FAMC && t != TypeId::FAMS)
@@ -145,6 +156,17 @@ void CRelGraph::ReadPerson(int person)
         parentLinks.push_back({f, fb, mb});
     }
     p.famcEnd = qint32(parentLinks.size());
+    // An adoption into one of the parent families: the adopting parent is
+    // no birth parent, whatever the pedigree says.
+    for (const ParentLink &a : adoptions) {
+        for (qint32 i = p.famcBegin; i < p.famcEnd; ++i) {
+            ParentLink &l = parentLinks[std::size_t(i)];
+            if (l.family == a.family) {
+                l.fatherBirth = l.fatherBirth && a.fatherBirth;
+                l.motherBirth = l.motherBirth && a.motherBirth;
+            }
+        }
+    }
     p.famsBegin = qint32(spouseFamilies.size());
     spouseFamilies.insert(spouseFamilies.end(), fams.begin(), fams.end());
     p.famsEnd = qint32(spouseFamilies.size());

@@ -90,6 +90,7 @@ public:
     // birth or illegitimate.
     static void PedigreeBirthFlags(int value1, int value2, bool *fatherBirth, bool *motherBirth);
 
+
     // The record tree as it is now (individuals and families in list order).
     static std::shared_ptr<CRelGraph> FromRecordTree();
     // The old graph with the changed records read again and new records added

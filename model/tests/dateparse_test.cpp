@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+#include <cstring>
+
 namespace {
 
 class ScopedParseDateSettings
@@ -326,4 +328,113 @@ TEST(DateParse, AnyTypedText_WritesGedcomThatReadsBackEqual)
         EXPECT_TRUE(read.IsEqual(typed)) << gedcom.toStdString() << " -> "
                                          << read.ToGedcom().toStdString();
     }
+}
+
+// Every calendar read from a file, written and read again gives the same date
+// value and the same text: a plain date, a range, a period, an approximation,
+// B.C. where GEDCOM has it (Gregorian, Julian) and dual years where it has
+// them (Gregorian, Julian). Catches the B.C. and dual branches that ran for the
+// default calendar only, and the French escape other programs do not know.
+TEST(DateParse, Calendars_ReadWriteReadKeepsValueAndText)
+{
+    struct Case
+    {
+        const char *read;      // as a file gives it
+        const char *written;   // GEDCOM's form
+        int kind;
+    };
+    const Case cases[] = {
+        // Gregorian
+        {"5 MAR 1900", "5 MAR 1900", CDateValue::KindSimple},
+        {"BET 1850 AND 1860", "BET 1850 AND 1860", CDateValue::KindRange},
+        {"FROM MAR 1900 TO 1910", "FROM MAR 1900 TO 1910", CDateValue::KindPeriod},
+        {"ABT 1620", "ABT 1620", CDateValue::KindApprox},
+        {"15 MAR 44 B.C.", "15 MAR 44 B.C.", CDateValue::KindSimple},
+        {"11 FEB 1637/1638", "11 FEB 1637/38", CDateValue::KindSimple},
+        {"EST 1699/00", "EST 1699/00", CDateValue::KindApprox},
+        // Julian
+        {"@#DJULIAN@ 1 MAR 1700", "@#DJULIAN@ 1 MAR 1700", CDateValue::KindSimple},
+        {"BEF @#DJULIAN@ 1700", "BEF @#DJULIAN@ 1700", CDateValue::KindRange},
+        {"FROM @#DJULIAN@ 1650 TO @#DJULIAN@ 1660", "FROM @#DJULIAN@ 1650 TO @#DJULIAN@ 1660", CDateValue::KindPeriod},
+        {"CAL @#DJULIAN@ 1540", "CAL @#DJULIAN@ 1540", CDateValue::KindApprox},
+        {"@#DJULIAN@ 15 MAR 44 B.C.", "@#DJULIAN@ 15 MAR 44 B.C.", CDateValue::KindSimple},
+        {"@#DJULIAN@ 11 FEB 1731/32", "@#DJULIAN@ 11 FEB 1731/32", CDateValue::KindSimple},
+        {"AFT @#DJULIAN@ 1731/2", "AFT @#DJULIAN@ 1731/32", CDateValue::KindRange},
+        // Hebrew
+        {"@#DHEBREW@ 3 TSH 5760", "@#DHEBREW@ 3 TSH 5760", CDateValue::KindSimple},
+        {"BET @#DHEBREW@ 5760 AND @#DHEBREW@ 5765", "BET @#DHEBREW@ 5760 AND @#DHEBREW@ 5765", CDateValue::KindRange},
+        {"TO @#DHEBREW@ ADS 5763", "TO @#DHEBREW@ ADS 5763", CDateValue::KindPeriod},
+        {"ABT @#DHEBREW@ ELL 5760", "ABT @#DHEBREW@ ELL 5760", CDateValue::KindApprox},
+        // French Republican (both escapes read, the standard's written)
+        {"@#DFRENCH R@ 11 FRIM 13", "@#DFRENCH R@ 11 FRIM 13", CDateValue::KindSimple},
+        {"@#DFRENCH@ 11 FRIM 13", "@#DFRENCH R@ 11 FRIM 13", CDateValue::KindSimple},
+        {"BET @#DFRENCH R@ VEND 2 AND @#DFRENCH R@ FRUC 2", "BET @#DFRENCH R@ VEND 2 AND @#DFRENCH R@ FRUC 2",
+         CDateValue::KindRange},
+        {"FROM @#DFRENCH R@ 1 GERM 3 TO @#DFRENCH R@ 6 COMP 3", "FROM @#DFRENCH R@ 1 GERM 3 TO @#DFRENCH R@ 6 COMP 3",
+         CDateValue::KindPeriod},
+        {"EST @#DFRENCH R@ 8", "EST @#DFRENCH R@ 8", CDateValue::KindApprox},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.read);
+        CDateValue first;
+        first.SetFromGedcomValue(QString::fromLatin1(c.read));
+        EXPECT_EQ(first.GetKind(), c.kind);
+        const QString written = first.ToGedcom();
+        EXPECT_EQ(written, QLatin1String(c.written));
+        CDateValue again;
+        again.SetFromGedcomValue(written);
+        EXPECT_TRUE(again.IsEqual(first));
+        EXPECT_EQ(again.ToGedcom(), written);
+        EXPECT_EQ(std::memcmp(&again.GetFirstDate(), &first.GetFirstDate(), sizeof(DTDate)), 0);
+    }
+}
+
+// Catches a day its calendar never has read as another date: kept as the
+// whole text (a phrase) with the reason; possible days of the same months stay
+// dates. Catches a backwards period passed as plausible.
+TEST(DateParse, ImpossibleDaysAndBackwardsPeriods)
+{
+    const struct
+    {
+        const char *text;
+        bool kept;   // kept as a phrase
+        const char *why;
+    } cases[] = {
+        {"@#DHEBREW@ 30 ELL 5760", true, "Elul has 29 days"},
+        {"@#DHEBREW@ 29 ELL 5760", false, ""},
+        {"@#DHEBREW@ 1 ADS 5761", true, "Adar Sheni exists only in leap years, and 5761 is not one"},
+        {"@#DHEBREW@ 1 ADS 5763", false, ""},
+        {"@#DHEBREW@ 30 ADR 5763", false, ""},   // Adar I of a leap year
+        {"@#DHEBREW@ 30 ADR 5761", true, "Adar has 29 days"},
+        {"@#DFRENCH R@ 31 VEND 3", true, "VENDEMIAIRE has 30 days"},
+        {"@#DFRENCH R@ 6 COMP 3", false, ""},
+        {"@#DFRENCH R@ 6 COMP 4", true, "JOUR-COMPLEMENTAIRS has 5 days"},
+        {"@#DJULIAN@ 31 APR 1700", true, "April has 30 days"},
+        {"BET @#DJULIAN@ 1700 AND @#DJULIAN@ 31 SEP 1701", true, "September has 30 days"},
+        {"31 APR 1900", false, ""},   // Gregorian: flagged by the validity check instead
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        CDateValue v;
+        v.SetFromGedcomValue(QString::fromLatin1(c.text));
+        EXPECT_EQ(v.GetKind() == CDateValue::KindPhrase, c.kept);
+        if (c.kept)
+            EXPECT_EQ(*v.GetPhrase(), QString::fromLatin1(c.text));
+        EXPECT_EQ(CDateValue::ImpossibleDayOfGedcomText(QString::fromLatin1(c.text)), QString::fromLatin1(c.why));
+    }
+    QString message;
+    for (const char *text : {"FROM 18 TO 26 B.C.", "FROM 1850 TO 1840", "BET 1 MAR 1900 AND 28 FEB 1900"}) {
+        SCOPED_TRACE(text);
+        CDateValue v;
+        v.SetFromGedcomValue(QString::fromLatin1(text));
+        EXPECT_TRUE(v.IsDated());
+        EXPECT_EQ(v.ToGedcom(), QLatin1String(text));
+        EXPECT_TRUE(v.RunsBackwards());
+        EXPECT_FALSE(v.Validate(message));
+        EXPECT_EQ(message, QStringLiteral("The second date entered is earlier than the first."));
+    }
+    CDateValue forwards;
+    forwards.SetFromGedcomValue(QStringLiteral("FROM 26 B.C. TO 18"));
+    EXPECT_FALSE(forwards.RunsBackwards());
+    EXPECT_TRUE(forwards.Validate(message));
 }

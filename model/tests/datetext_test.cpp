@@ -63,7 +63,9 @@ TEST(DateText, ToGedcom_WritesEveryCalendarAndEra)
         {D(12, 2, 1750, false, DTCalendar::Julian), "@#DJULIAN@ 12 FEB 1750"},
         {D(3, 13, 5760, false, DTCalendar::Hebrew), "@#DHEBREW@ 3 ELL 5760"},
         {D(0, 7, 5760, false, DTCalendar::Hebrew), "@#DHEBREW@ ADS 5760"},
-        {D(1, 13, 12, false, DTCalendar::French), "@#DFRENCH@ 1 COMP 12"},
+        {D(1, 13, 12, false, DTCalendar::French), "@#DFRENCH R@ 1 COMP 12"},   // the standard's escape
+        {D(15, 3, 44, true, DTCalendar::Julian), "@#DJULIAN@ 15 MAR 44 B.C."},
+        {dual(D(11, 2, 1732, false, DTCalendar::Julian)), "@#DJULIAN@ 11 FEB 1731/32"},
         {D(5, 3, 1900, false, DTCalendar(9)), "5 MAR 1900"},
         {DTDate(), ""},
     };
@@ -79,7 +81,8 @@ TEST(DateText, ParseGedcom_GoldenRoundTrips)
         "1799/00", "44 B.C.", "MAR 44 B.C.", "15 MAR 44 B.C.", "@#DJULIAN@ 1700",
         "@#DJULIAN@ FEB 1700", "@#DJULIAN@ 29 FEB 1700", "@#DHEBREW@ 5760",
         "@#DHEBREW@ TSH 5760", "@#DHEBREW@ 30 ELL 5760", "@#DHEBREW@ 1 ADS 5763",
-        "@#DFRENCH@ 12", "@#DFRENCH@ VEND 12", "@#DFRENCH@ 5 COMP 3",
+        "@#DFRENCH R@ 12", "@#DFRENCH R@ VEND 12", "@#DFRENCH R@ 5 COMP 3",
+        "@#DJULIAN@ 44 B.C.", "@#DJULIAN@ 15 MAR 44 B.C.", "@#DJULIAN@ 11 FEB 1731/32", "@#DJULIAN@ 1699/00",
     };
     for (const char *t : texts) {
         SCOPED_TRACE(t);
@@ -104,7 +107,15 @@ TEST(DateText, ParseGedcom_AcceptsAndRejects)
         {"1 1900", false, DTDate()},
         {"1750/52", false, DTDate()},        // suffix must be the next year
         {"@#DROMAN@ 1900", false, DTDate()},
-        {"@#DJULIAN@ 1700/01", false, DTDate()}, // dual years are Gregorian only
+        {"@#DJULIAN@ 1700/01", true, dual(D(0, 0, 1701, false, DTCalendar::Julian))},   // Julian dual years
+        {"@#DJULIAN@ 44 B.C.", true, D(0, 0, 44, true, DTCalendar::Julian)},
+        {"@#DHEBREW@ 5760/61", false, DTDate()},   // Hebrew and French years have no dual form
+        {"@#DFRENCH R@ 5 B.C.", false, DTDate()},   // ... and no B.C.
+        {"1637/1638", true, dual(D(0, 0, 1638))},   // the whole second year, as other programs write it
+        {"11 FEB 1637/8", true, dual(D(11, 2, 1638))},
+        {"1699/1700", true, dual(D(0, 0, 1700))},
+        {"1637/1639", false, DTDate()},
+        {"@#DFRENCH@ 3 VEND 11", true, D(3, 1, 11, false, DTCalendar::French)},   // our earlier files' spelling
         {"@#DHEBREW@ 5 JAN 5760", false, DTDate()},
         {"@#DFRENCH@ VEN 12", false, DTDate()},
         {"@#DFRENCH R@ 3 VEND 11", true, D(3, 1, 11, false, DTCalendar::French)},   // the standard's spelling

@@ -218,7 +218,8 @@ TEST_F(FamRecTest, AddNewPartner_AsksSexOnlyWhenBothSlotsAreFree)
     EXPECT_EQ(husband->GetSpouseFamilies(), QList<CFamRec *>({fam}));
 }
 
-// Catches partner roles left against the partners' sexes after a load.
+// Catches partner roles left against the partners' sexes after a load, and a
+// partner of unknown sex put into the role the other partner's sex takes.
 TEST_F(FamRecTest, FixPartnerRolesBySex_RolesFollowSex)
 {
     CIndRec *woman = Person("Wanda /W/", kSexFemale);
@@ -232,8 +233,32 @@ TEST_F(FamRecTest, FixPartnerRolesBySex_RolesFollowSex)
     wife->AssignTarget(unknown);
     EXPECT_TRUE(fam->FixPartnerRolesBySex());
     EXPECT_EQ(husb->GetTypeId(), RecTypeId::Wife);
-    EXPECT_EQ(unknown->GetSex(), kSexFemale);
+    EXPECT_EQ(wife->GetTypeId(), RecTypeId::Husb);   // the free role
+    EXPECT_EQ(unknown->GetSex(), kSexMale);
+    EXPECT_FALSE(fam->HasPartnerInRoleOfOtherSex());
     EXPECT_FALSE(fam->FixPartnerRolesBySex());
+}
+
+// Catches a family given two husbands (or two wives) by the repair: partners
+// of one sex keep the roles the file gave them, so the family is written with
+// one HUSB and one WIFE.
+TEST_F(FamRecTest, FixPartnerRolesBySex_SameSexKeepsTheFilesRoles)
+{
+    for (const int sex : {int(kSexMale), int(kSexFemale)}) {
+        SCOPED_TRACE(sex);
+        CIndRec *a = Person("Ansel /A/", sex);
+        CIndRec *b = Person("Bryn /B/", sex);
+        CFamRec *fam = NewFamily();
+        auto *husb = dynamic_cast<CAssocNode *>(fam->AddChildOfType(RecTypeId::Husb));
+        auto *wife = dynamic_cast<CAssocNode *>(fam->AddChildOfType(RecTypeId::Wife));
+        ASSERT_TRUE(husb && wife);
+        husb->AssignTarget(a);
+        wife->AssignTarget(b);
+        EXPECT_FALSE(fam->FixPartnerRolesBySex());
+        EXPECT_EQ(husb->GetTypeId(), RecTypeId::Husb);
+        EXPECT_EQ(wife->GetTypeId(), RecTypeId::Wife);
+        EXPECT_TRUE(fam->HasPartnerInRoleOfOtherSex());
+    }
 }
 
 // Catches relationship tags of other programs lost or put on the wrong parent.
@@ -318,6 +343,35 @@ TEST_F(FamRecTest, WriteGedcom_HeadLinesAndPointers)
     EXPECT_TRUE(text.contains(QStringLiteral("0 @I%1@ INDI\r\n").arg(f.daniel->GetRecordId())));
     EXPECT_TRUE(text.contains(QStringLiteral("1 FAMC %1\r\n").arg(fam)));
     EXPECT_FALSE(text.contains(QStringLiteral("@@")));
+}
+
+// Catches a family written with two HUSB (or two WIFE) lines, which other
+// programs read by dropping a partner: two partners linked in one role in the
+// program are written with the later one in the free role.
+TEST_F(FamRecTest, WriteGedcom_OneHusbandAndOneWife)
+{
+    for (const int sex : {int(kSexMale), int(kSexFemale)}) {
+        SCOPED_TRACE(sex);
+        CIndRec *a = Person("Alan /A/", sex);
+        CIndRec *b = Person("Bram /B/", sex);
+        CFamRec *fam = NewFamily();
+        Partner(fam, a);
+        Partner(fam, b);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            GedcomStream stream;
+            ASSERT_TRUE(stream.openWrite(&buffer, GedcomCharset::Utf8, false));
+            ASSERT_TRUE(fam->WriteGedcom(stream, 0));
+        }
+        const QString text = QString::fromUtf8(buffer.data());
+        const QString first = sex == kSexMale ? QStringLiteral("HUSB") : QStringLiteral("WIFE");
+        const QString other = sex == kSexMale ? QStringLiteral("WIFE") : QStringLiteral("HUSB");
+        EXPECT_TRUE(text.contains(QStringLiteral("1 %1 @I%2@\r\n").arg(first).arg(a->GetRecordId()))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1 %1 @I%2@\r\n").arg(other).arg(b->GetRecordId()))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("1 HUSB")), 1);
+        EXPECT_EQ(text.count(QStringLiteral("1 WIFE")), 1);
+    }
 }
 
 // Catches family facts listed out of date order or rejected ones kept.

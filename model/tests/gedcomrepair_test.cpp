@@ -13,6 +13,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
 #include "model/values/datenode.h"
+#include "model/values/enumnode.h"
 #include "model/values/namenode.h"
 
 #include "gedcomio_fixture.h"
@@ -77,6 +78,28 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         {"codepage437.ged", "IBMPC", {"1 NAME José /Müller/"}},
         {"macroman.ged", "MACINTOSH", {"1 NAME René /Façade/"}},
         {"slashed_names.ged", "", {"1 NAME Hugh (4th/5th Baron) /Oakes/"}},
+        // The standard's French escape is written; our earlier spelling is read.
+        {"french_escape.ged", "", {"2 DATE @#DFRENCH R@ 11 FRIM 13", "2 DATE @#DFRENCH R@ 3 VEND 11",
+                                   "2 DATE ABT @#DFRENCH R@ GERM 12"}, "@#DFRENCH@ 3 VEND"},
+        // B.C. and dual years of the Julian calendar stay dates.
+        {"julian_years.ged", "", {"2 DATE @#DJULIAN@ 15 MAR 44 B.C.", "2 DATE @#DJULIAN@ 11 FEB 1731/32",
+                                  "2 DATE BET @#DJULIAN@ 1699/00 AND @#DJULIAN@ 1701/02", "2 DATE @#DJULIAN@ 20 B.C."}},
+        // Four- and one-digit dual years are written in GEDCOM's two-digit form.
+        {"dual_years.ged", "", {"2 DATE 11 FEB 1637/38", "2 DATE 20 FEB 1637/38", "2 DATE 3 MAR 1699/00"}, "/DATE|"},
+        // Days a calendar does not have stay as written (a date phrase).
+        {"impossible_days.ged", "names a day its calendar does not have",
+         {"2 DATE (@@#DHEBREW@@ 30 ELL 5760)", "2 DATE (@@#DHEBREW@@ 1 ADS 5761)", "2 DATE (@@#DFRENCH R@@ 31 VEND 3)",
+          "2 DATE @#DHEBREW@ 29 ELL 5760"}, "DATE|@#D"},
+        {"backwards_period.ged", "runs backwards", {"2 DATE FROM 18 TO 26 B.C.", "2 DATE FROM 1850 TO 1840"}},
+        // Partners of one sex keep the file's roles: one HUSB and one WIFE.
+        {"partner_roles.ged", "keep the roles the file gives them", {"1 HUSB @I1@\r\n1 WIFE @I2@", "1 HUSB @I3@\r\n1 WIFE @I4@"}},
+        // Per-parent relationships go back under CHIL; PEDI where both agree.
+        {"per_parent_relationships.ged", "child relationship tags converted",
+         {"1 CHIL @I3@\r\n2 _FREL Step\r\n2 _MREL Natural", "1 CHIL @I4@\r\n2 _FREL Adopted\r\n2 _MREL Adopted",
+          "1 CHIL @I5@\r\n2 _FREL Natural\r\n2 _MREL Foster", "1 FAMC @F1@\r\n2 PEDI adopted"}},
+        {"unsplit_names.ged", "has more slashes than a surname needs",
+         {"1 NAME Chalpaidis /(Alpa\xc3\xaf" "de / Alpais)/ de Bruyeres", "1 NAME Odo/Ferrand/of/Brie",
+          "1 NAME William Jefferson /Blythe/ II"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -110,6 +133,108 @@ TEST_F(GedcomRepair, Fixtures_RoundTripWithEveryItemAndReportTheRepair)
         for (const char *line : c.written)
             EXPECT_TRUE(out.contains(QByteArray(line) + "\r\n")) << line << "\n" << out.toStdString();
     }
+}
+
+// An embedded picture of a GEDCOM 5.5 media record read without a media
+// folder stays embedded: the same bytes after a save and a second read, and
+// the load report says it was kept.
+TEST_F(GedcomRepair, EmbeddedPicture_KeptAsBlobAndReported)
+{
+    auto bytesOfFirstMedia = [] {
+        CDataNode *root = CDataNode::GetRecordRoot(7);
+        auto *obj = dynamic_cast<CObjRec *>(root ? root->GetFirstChild() : nullptr);
+        QFile data(obj ? obj->GetEmbeddedDataPath() : QString());
+        return data.open(QIODevice::ReadOnly) ? data.readAll() : QByteArray();
+    };
+    QByteArray expected;
+    for (int i = 0; i < 90; ++i)
+        expected += char(i);
+    Read(QStringLiteral("embedded_picture.ged"));
+    EXPECT_TRUE(m_report.contains(QStringLiteral("@O1@: the embedded picture is kept as embedded data (BLOB)")))
+        << m_report.toStdString();
+    EXPECT_EQ(bytesOfFirstMedia(), expected);
+    const QByteArray out = WriteTreeToBytes();
+    EXPECT_TRUE(out.contains("1 OBJE @O1@\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("2 TITL Carrow portrait\r\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("1 BLOB\r\n2 CONT ..20")) << out.toStdString();
+    GedcomReadOptions options;
+    options.writeReport = false;
+    GedcomReadResult result;
+    ReadGedcomBytes(out, QStringLiteral("again.ged"), options, &result);
+    EXPECT_EQ(bytesOfFirstMedia(), expected);
+}
+
+// Every oddity of a file is named in the load report, one entry per field.
+TEST_F(GedcomRepair, KeptOddities_OneReportEntryEach)
+{
+    const struct
+    {
+        const char *file;
+        const char *piece;
+        int count;
+    } cases[] = {
+        {"impossible_days.ged", "names a day its calendar does not have", 3},
+        {"backwards_period.ged", "runs backwards", 2},
+        {"partner_roles.ged", "keep the roles the file gives them", 2},
+        {"unsplit_names.ged", "has more slashes than a surname needs", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Read(QString::fromLatin1(c.file));
+        EXPECT_EQ(m_report.count(QString::fromLatin1(c.piece)), c.count) << m_report.toStdString();
+    }
+    // Read again from what was written: the same values, the same text.
+    for (const char *file : {"impossible_days.ged", "julian_years.ged", "dual_years.ged", "french_escape.ged",
+                             "per_parent_relationships.ged", "partner_roles.ged", "unsplit_names.ged"}) {
+        SCOPED_TRACE(file);
+        Read(QString::fromLatin1(file));
+        const QByteArray once = WriteTreeToBytes();
+        GedcomReadOptions options;
+        options.writeReport = false;
+        GedcomReadResult result;
+        ReadGedcomBytes(once, QStringLiteral("again.ged"), options, &result);
+        EXPECT_EQ(WriteTreeToBytes(), once);
+    }
+}
+
+// A step-child read from "_FREL Step" stays a step-child of the father (not a
+// birth child) through a save; the model keeps it as a pedigree value.
+TEST_F(GedcomRepair, PerParentRelationships_KeptAsPedigreeAndWrittenUnderChil)
+{
+    Read(QStringLiteral("per_parent_relationships.ged"));
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    auto pedigreeOf = [&](int id) {
+        QStringList words;
+        for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
+            if (static_cast<CRecordNode *>(r)->GetRecordId() != id)
+                continue;
+            CDataNode *famc = r->FindChildByTag(QStringLiteral("FAMC"));
+            for (CDataNode *p = famc ? famc->GetFirstChild() : nullptr; p; p = p->GetNextSibling())
+                if (auto *e = dynamic_cast<CEnumNode *>(p))
+                    words << e->GetStoredWord();
+        }
+        return words.join(u',').toStdString();
+    };
+    EXPECT_EQ(pedigreeOf(3), "step_father,birth_mother");
+    EXPECT_EQ(pedigreeOf(4), "adopted");
+    EXPECT_EQ(pedigreeOf(5), "birth_father,foster_mother");
+    const QByteArray out = WriteTreeToBytes();
+    EXPECT_FALSE(out.contains("_PEDI")) << out.toStdString();
+    EXPECT_FALSE(out.contains("2 PEDI birth")) << out.toStdString();
+}
+
+// Individuals are written before families (a FAMC inside an ADOP fact is then
+// resolved by readers that look forward); the preference puts families first.
+TEST_F(GedcomRepair, RecordOrder_IndividualsBeforeFamilies)
+{
+    Read(QStringLiteral("partner_roles.ged"));
+    QByteArray out = WriteTreeToBytes();
+    EXPECT_LT(out.indexOf("0 @I4@ INDI"), out.indexOf("0 @F1@ FAM"));
+    SetGedcomFamiliesFirst(true);
+    out = WriteTreeToBytes();
+    SetGedcomFamiliesFirst(false);
+    EXPECT_LT(out.indexOf("0 @F2@ FAM"), out.indexOf("0 @I1@ INDI"));
 }
 
 TEST_F(GedcomRepair, KeptRecords_PointToTheRenumberedRecord)

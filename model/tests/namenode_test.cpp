@@ -151,7 +151,9 @@ struct FormCase {
     const char *expected;
 };
 
-// Catches wrong name forms for an ordinary name with a suffix part.
+// Catches wrong name forms for an ordinary name with a suffix part: the text
+// after the surname follows the surname in every form and is never counted
+// among the given names ("SMITH Jr, John Paul", not "SMITH, John Paul Jr").
 TEST_F(NameNodeTest, Forms_GivenNamesSurnameAndSuffix)
 {
     CNameNode *name = Name(QStringLiteral("John Paul /Smith/ Jr"));
@@ -160,13 +162,13 @@ TEST_F(NameNodeTest, Forms_GivenNamesSurnameAndSuffix)
         {16, "SMITH"},
         {17, "John"},
         {18, "John"},
-        {19, "John Paul Jr"},
-        {20, "Paul Jr"},
+        {19, "John Paul"},
+        {20, "Paul"},
         {21, "John Paul SMITH Jr"},
         {0, "John Paul SMITH Jr"},
-        {22, "SMITH, John Paul  Jr"},
-        {23, "John SMITH"},
-        {24, "John SMITH"},
+        {22, "SMITH Jr, John Paul"},
+        {23, "John SMITH Jr"},
+        {24, "John SMITH Jr"},
         {27, "John Paul SMITH Jr"},
         {30, "John Paul /Smith/ Jr"},
         {31, "S530"},
@@ -195,10 +197,11 @@ TEST_F(NameNodeTest, Forms_UnusualShapes)
         const char *expected;
     };
     const Case cases[] = {
-        {"/Smith/ John Paul", 17, "John"},
-        {"/Smith/ John Paul", 18, "John"},
-        {"/Smith/ John Paul", 19, "John Paul"},
+        {"/Smith/ John Paul", 17, ""},           // text after the surname is its suffix part
+        {"/Smith/ John Paul", 18, ""},
+        {"/Smith/ John Paul", 19, ""},
         {"/Smith/ John Paul", 21, "SMITH John Paul"},
+        {"/Smith/ John Paul", 22, "SMITH John Paul"},
         {"John Paul /Smith/", 20, "Paul"},
         {"John Smith //", 16, ""},
         {"John Smith //", 19, "John Smith"},
@@ -361,4 +364,41 @@ TEST_F(NameNodeTest, DisplayTextAndStoredText)
     EXPECT_EQ(out, QStringLiteral("[unnamed person]"));
     EXPECT_TRUE(name->SupportsFormat(16) && name->SupportsFormat(31));
     EXPECT_FALSE(name->SupportsFormat(32));
+}
+
+// Catches a name with more slashes than a surname needs changed on reading
+// (slashes turned into blanks) and split at its second slash: read from a
+// file it is kept as written, its surname running from the first slash to
+// the last, and the text after it is its suffix part.
+TEST_F(NameNodeTest, UnsplitSlashes_KeptAsReadAndSplitAtTheOuterSlashes)
+{
+    auto read = Make<CNameNode>(kName);
+    const QString text = QStringLiteral("Chalpaidis /(Alpa\u00efde / Alpais)/ de Bruyeres");
+    read->SetFromGedcomValue(text);
+    EXPECT_EQ(read->GetValue(), text);
+    EXPECT_TRUE(CNameNode::HasUnsplitSlashes(text));
+    EXPECT_EQ(read->GetSurname(), QStringLiteral("(Alpa\u00efde / Alpais)"));
+    EXPECT_EQ(Form(read.get(), 19), QStringLiteral("Chalpaidis"));
+    EXPECT_EQ(Form(read.get(), 22), QStringLiteral("(ALPA\u00cfDE / ALPAIS) de Bruyeres, Chalpaidis"));
+    EXPECT_EQ(Written(read.get()), (QStringLiteral("1 NAME ") + text + QStringLiteral("\r\n")).toUtf8());
+    // A well-formed surname at the end keeps the earlier slashes as given-name text.
+    EXPECT_FALSE(CNameNode::HasUnsplitSlashes(QStringLiteral("Hugh (4th/5th Baron) /Oakes/")));
+    read->SetFromGedcomValue(QStringLiteral("Odo/Ferrand/of/Brie"));
+    EXPECT_EQ(read->GetValue(), QStringLiteral("Odo/Ferrand/of/Brie"));
+}
+
+// Catches a suffix part sorted among the given names: "Blythe, William
+// Jefferson II" sorts by surname, then given names, then suffix.
+TEST_F(NameNodeTest, SuffixPart_SortsAfterTheGivenNames)
+{
+    CNameNode *second = Name(QStringLiteral("William Jefferson /Blythe/ II"));
+    CNameNode *first = Name(QStringLiteral("William /Blythe/ III"));
+    CNameNode *third = Name(QStringLiteral("William Jefferson /Blythe/ IV"));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_LT(first->CompareText(second, 0), 0);    // "William" before "William Jefferson"
+    EXPECT_LT(second->CompareText(third, 0), 0);    // then the suffix
+    EXPECT_EQ(Form(second, 22), QStringLiteral("BLYTHE II, William Jefferson"));
+    EXPECT_EQ(Form(second, 23), QStringLiteral("William BLYTHE II"));
+    QString initials = second->GetInitialsName(121, QString(), true, false);
+    EXPECT_EQ(initials, QStringLiteral("W.J.BLYTHE II"));
 }

@@ -65,10 +65,16 @@ struct NameSplit
             close = text.indexOf(u'/', open + 1);
         // "Hugh (4th/5th Baron) /Oakes/": the surname is the well-formed one at
         // the end; slashes before it are part of the given names.
-        if (close >= 0 && text.indexOf(u'/', close + 1) >= 0 && EndsWithWellFormedSurname(text)) {
-            const qsizetype end = TrimRightBlanks(text).size();
-            close = text.lastIndexOf(u'/', end - 1);
-            open = text.lastIndexOf(u'/', close - 1);
+        if (close >= 0 && text.indexOf(u'/', close + 1) >= 0) {
+            if (EndsWithWellFormedSurname(text)) {
+                const qsizetype end = TrimRightBlanks(text).size();
+                close = text.lastIndexOf(u'/', end - 1);
+                open = text.lastIndexOf(u'/', close - 1);
+            } else {
+                // "Chalpaidis /(Alpaide / Alpais)/ de Bruyeres", kept as read:
+                // the slashes between the first and the last are the surname's.
+                close = text.lastIndexOf(u'/');
+            }
         }
         if (open < 0) {
             // The last word stands for the surname.
@@ -168,10 +174,16 @@ bool CNameNode::SetText(const QString &text)
 bool CNameNode::SetFromGedcomValue(const QString &value)
 {
     QString t = value;
-    // Only a name whose slashes before its surname are text keeps them as read.
-    if (UtIsNameUntidy(t) && !EndsWithWellFormedSurname(t))
+    // A name with more than two slashes is kept as read: tidying would turn
+    // slashes of its text into blanks, and the file would not come back.
+    if (UtIsNameUntidy(t) && t.count(u'/') <= 2)
         UtNormaliseNameSlashes(t, 0);
     return CEditNode::SetFromGedcomValue(t);
+}
+
+bool CNameNode::HasUnsplitSlashes(const QString &name)
+{
+    return name.count(u'/') > 2 && !EndsWithWellFormedSurname(name);
 }
 
 CDataCtl *CNameNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
@@ -326,11 +338,9 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return ValueNode::CutToBuffer(UpperCaseSurname(keepCase) ? s.toUpper() : s, size);
     }
     case kNameFirst: {
-        QString t = TrimLeftBlanks(value);
-        if (t.startsWith(u'/')) {
-            const qsizetype close = t.indexOf(u'/', 1);
-            t = close < 0 ? QString() : TrimLeftBlanks(t.mid(close + 1));
-        }
+        // The given names stand before the surname; what follows it is the
+        // name's suffix part.
+        QString t = TrimLeftBlanks(n.HasSlashes() ? n.Before() : value);
         qsizetype end = 0;
         while (end < t.size() && !IsBlank(t.at(end)) && t.at(end) != u'/')
             ++end;
@@ -340,11 +350,7 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return GetGivenName(size, false);
     case kNameGivenAll:
     case kNameMiddle: {
-        QString before = TrimBlanks(n.Before());
-        const QString after = TrimBlanks(n.After());
-        QString all = before;
-        if (!after.isEmpty())
-            all += (all.isEmpty() ? QString() : QStringLiteral(" ")) + after;
+        QString all = TrimBlanks(n.Before());
         if (code == kNameMiddle) {
             qsizetype i = 0;
             while (i < all.size() && !IsBlank(all.at(i)))
@@ -354,19 +360,29 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
         return ValueNode::CutToBuffer(all, size);
     }
     case kNameSurnameFirst: {
+        // "BLYTHE II, William Jefferson": the suffix part stays with the surname.
         const QString s = n.Surname();
         QString out = UpperCaseSurname(keepCase) ? s.toUpper() : s;
-        if (size - 1 - out.size() > 2)
-            out += QStringLiteral(", ");
-        out += n.Before();
-        out += n.After();
+        const QString suffix = TrimBlanks(n.After());
+        if (!suffix.isEmpty())
+            out += u' ' + suffix;
+        const QString given = TrimBlanks(n.Before());
+        if (!given.isEmpty()) {
+            if (size - 1 - out.size() > 2)
+                out += QStringLiteral(", ");
+            out += given;
+        }
         return ValueNode::CutToBuffer(TrimRightBlanks(out), size);
     }
     case kNamePreferred: {
         const QString given = GetGivenName(size, false);
         if (size - 1 - given.size() <= 2)
             return QString();
-        return ValueNode::CutToBuffer(given + u' ' + GetForm(kNameSurname, size, keepCase), size);
+        QString out = given + u' ' + GetForm(kNameSurname, size, keepCase);
+        const QString suffix = TrimBlanks(n.After());
+        if (!suffix.isEmpty() && n.HasSlashes())
+            out += u' ' + suffix;
+        return ValueNode::CutToBuffer(out, size);
     }
     case kNameAdorned:
     case kNamePrefixed:
@@ -425,15 +441,16 @@ int CNameNode::CompareText(const CDataNode *other, int flags) const
                 r = sa.size() < sb.size() ? -1 : 1;
             if (r != 0)
                 return r;
-            if (!TrimBlanks(a.After()).isEmpty() || !TrimBlanks(b.After()).isEmpty())
-                return ValueNode::CollateNoCase(GetForm(kNameGivenAll, kCompareBuffer),
-                                                o->GetForm(kNameGivenAll, kCompareBuffer));
+            // Then the given names, then the suffix part ("II" sorts after
+            // the given names, never among them).
             const QString ga = a.Before();
             const QString gb = b.Before();
             r = ValueNode::CollateNoCase(ga, gb);
             if (r == 0 && ga.size() != gb.size())
                 r = ga.size() < gb.size() ? -1 : 1;
-            return r;
+            if (r != 0)
+                return r;
+            return ValueNode::CollateNoCase(TrimBlanks(a.After()), TrimBlanks(b.After()));
         }
         const int r = ValueNode::CollateNoCase(GetForm(kNameSurname, kCompareBuffer),
                                                o->GetForm(kNameSurname, kCompareBuffer));
@@ -481,7 +498,13 @@ QList<CNameNode::Part> CNameNode::GetParts(bool keepCase) const
         surname.text = surname.text.toUpper();
     if (!surname.text.isEmpty())
         parts.append(surname);
-    addWords(n.After());
+    // The suffix part is shown whole after the surname, never as initials.
+    for (const QString &w : n.After().split(u' ', Qt::SkipEmptyParts)) {
+        Part p;
+        p.kind = Part::Suffix;
+        p.text = w;
+        parts.append(p);
+    }
 
     const QString used = UsedNameText();
     int usedAt = -1;
@@ -579,7 +602,7 @@ QString CNameNode::GetInitialsName(int size, const QString &fallback, bool dots,
         return GetFullText(size, keepCase, true);
     QList<Part> parts = GetParts(keepCase);
     for (Part &p : parts) {
-        if (p.kind != Part::Surname)
+        if (p.kind == Part::Given || p.kind == Part::Used)
             p.initial = true;
     }
     return ValueNode::CutToBuffer(JoinParts(parts, dots), size);

@@ -1,7 +1,9 @@
 #pragma once
 
 // CNameNode: a personal name (the NAME field of an individual), stored as one
-// text with the surname between two slashes, "given names /surname/ rest".
+// text with the surname between two slashes, "given names /surname/ suffix".
+// The text after the surname is the name's suffix part ("II", "de Bruyeres"):
+// every form shows it after the surname, none counts it among the given names.
 //
 // The node keeps the text tidy (UtNormaliseNameSlashes: typed names wrap their
 // last word in slashes, names read from files get an empty surname), and gives
@@ -65,8 +67,13 @@ public:
     // Sets the name as an edit (also when unchanged), then trims and tidies it
     // as a typed name. Always true.
     bool SetText(const QString &text) override;
-    // Names read from a file are tidied as file names (no surname guessed).
+    // Names read from a file are tidied as file names (no surname guessed);
+    // a name with more than two slashes is kept exactly as read.
     bool SetFromGedcomValue(const QString &value) override;
+    // True for a name with more slashes than "given /surname/ suffix" and no
+    // well-formed surname at its end: read from a file it is kept as written,
+    // its surname running from the first slash to the last.
+    static bool HasUnsplitSlashes(const QString &name);
 
     // --- editors ---
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
@@ -112,7 +119,7 @@ public:
 private:
     // A word of the name with its role, for fitting and initials.
     struct Part {
-        enum Kind { Given, Used, Surname } kind = Given;
+        enum Kind { Given, Used, Surname, Suffix } kind = Given;
         QString text;
         bool initial = false;
     };
