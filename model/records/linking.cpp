@@ -811,12 +811,13 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
     };
     CLoadReport *report = context ? context->report : nullptr;
     const bool secondTree = context && context->secondTree;
+    QHash<QPair<const CRecordNode *, int>, CDataNode *> lastAdded;
     int added = 0;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
             if (context && context->Cancelled())
                 return added;
-            for (CDataNode *n = record->GetFirstChild(), *next = nullptr; n; n = next) {
+            for (CDataNode *n = record->GetFirstChild(), *next = nullptr, *prev = nullptr; n; prev = n, n = next) {
                 next = n->GetNextSibling();
                 if (!IsFamilyLinkType(n->GetTypeId()))
                     continue;
@@ -833,10 +834,13 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
                     // is kept aside rather than making a third partner.
                     const QString owner = RecordXref(static_cast<CRecordNode *>(record));
                     const QString family = RecordXref(target);
-                    if (SetFamilyLinkAside(link, secondTree) && report)
-                        report->Warn(0, QStringLiteral("%1 FAMS %2: the family already has two partners; the link "
-                                                       "is kept as uncategorised data (_FAMS)")
-                                            .arg(owner, family));
+                    if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev)) {
+                        n = put;   // stands where the link stood
+                        if (report)
+                            report->Warn(0, QStringLiteral("%1 FAMS %2: the family already has two partners; the "
+                                                           "link is kept as uncategorised data (_FAMS)")
+                                                .arg(owner, family));
+                    }
                     continue;
                 }
                 int ownerSex = kSexUnknown;
@@ -845,9 +849,17 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
                 int backId = link->GetBackLinkTypeId(ownerSex);
                 if (!backId && link->GetTypeId() == RecTypeId::Fams)
                     backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
-                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, nullptr, false, false));
+                // A back-link goes right after the one last added of its type to
+                // the same record (where its sort rank would put it too): a
+                // family that gains 100,000 children must not be scanned for
+                // the place of each.
+                CDataNode *&last = lastAdded[{target, backId}];
+                if (last && last->GetParent() != target)
+                    last = nullptr;
+                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, last, false, false));
                 if (!backLink)
                     continue;
+                last = backLink;
                 backLink->AssignTarget(static_cast<CRecordNode *>(record));
                 present.Added(target, back, record);
                 if (back == LinkSide::FamilyToSpouse)

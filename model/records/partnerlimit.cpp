@@ -5,6 +5,7 @@
 #include "model/records/famrec.h"
 #include "model/records/linking.h"
 #include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 
 namespace {
@@ -35,7 +36,7 @@ QString FamilyLinkTag(const CDataNode *node)
 
 } // namespace
 
-CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree)
+CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev)
 {
     CDataNode *owner = link ? link->GetParent() : nullptr;
     const CTypeNode *ownerType = owner ? owner->GetFieldType() : nullptr;
@@ -60,7 +61,11 @@ CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree)
         aside->SetUnresolved(CGedcomReaderLink::XrefOf(target));
     }
     link->AssignTarget(nullptr);   // leaves the target's link count
-    link->Unlink();
+    // The caller's previous sibling spares a walk from the first child (a
+    // family of 100,000 partner lines sets aside nearly all of them).
+    if (!prev || prev->GetParent() != owner || prev->GetNextSibling() != link)
+        prev = link->GetPrevSibling();
+    CDataTree::UnlinkAfter(link, prev);
     delete link;
     return aside;
 }
@@ -82,14 +87,15 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
     else if (!wifePlace)
         wifePlace = FirstPartnerOfRole(family, RecTypeId::Husb, husbandPlace);
     int aside = 0;
-    for (CDataNode *n = family->GetFirstChild(); n;) {
+    for (CDataNode *n = family->GetFirstChild(), *prev = nullptr; n;) {
         CDataNode *next = n->GetNextSibling();
         const CRecordNode *target = IsHusbOrWifeType(n->GetTypeId()) ? n->GetLinkedRecord() : nullptr;
         if (target && target != husbandPlace && target != wifePlace) {
             const QString tag = FamilyLinkTag(n);
             const QString xref = RecordXref(target);
             auto *link = dynamic_cast<CAssocNode *>(n);
-            if (link && SetFamilyLinkAside(link, secondTree)) {
+            if (CDataNode *put = link ? SetFamilyLinkAside(link, secondTree, prev) : nullptr) {
+                n = put;   // stands where the link stood
                 ++aside;
                 if (report)
                     report->Warn(0, QStringLiteral("Family %1 already has two partners: %2 %3 is kept as "
@@ -97,6 +103,7 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
                                         .arg(RecordXref(family), tag, xref));
             }
         }
+        prev = n;
         n = next;
     }
     return aside;

@@ -31,4 +31,5 @@ int LimitFamilyPartners(CRecordNode *family, bool secondTree, CLoadReport *repor
 // (the reader's stand-in link; in a second tree by its cross-reference) and
 // holding the link's sub-fields; the link is freed. The new field, or null
 // (nothing changed) when the link names no record or the type cannot be made.
-CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree);
+// prev, when given, is the link's previous sibling (found otherwise).
+CDataNode *SetFamilyLinkAside(CAssocNode *link, bool secondTree, CDataNode *prev = nullptr);
