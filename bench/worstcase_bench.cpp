@@ -8,7 +8,8 @@
 //
 // Cases: continuation lines under one field, children of one family, spouse
 // families of one person, citations on one fact, notes on one record, one
-// very long value.
+// very long value, records sharing one id (each a spouse and a child of one
+// family), one family of many HUSB lines and many children.
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
@@ -95,6 +96,39 @@ QByteArray Notes(int n)
     return out + "0 TRLR\r\n";
 }
 
+// n INDI records sharing one id, each a spouse and a child of F1 (a hostile
+// file, or a careless merge of copies): the copies are renumbered, every
+// pointer goes to the first, and no copy may become a third partner of F1.
+QByteArray DuplicateIds(int n)
+{
+    QByteArray out = Head();
+    out.reserve(qsizetype(n) * 50);
+    out += "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I1@\r\n";
+    for (int i = 0; i < n; ++i)
+        out += i % 2 ? "0 @I1@ INDI\r\n1 SEX F\r\n1 FAMS @F1@\r\n1 FAMC @F1@\r\n"
+                     : "0 @I1@ INDI\r\n1 SEX M\r\n1 FAMS @F1@\r\n1 FAMC @F1@\r\n";
+    return out + "0 TRLR\r\n";
+}
+
+// One family with n/2 HUSB lines (distinct men, each naming it) and n/2
+// children: n individual records in all.
+QByteArray ManyPartners(int n)
+{
+    const int half = n / 2;
+    QByteArray out = Head();
+    out.reserve(qsizetype(n) * 60);
+    out += "0 @F1@ FAM\r\n";
+    for (int i = 1; i <= half; ++i)
+        out += "1 HUSB @P" + QByteArray::number(i) + "@\r\n";
+    for (int i = 1; i <= half; ++i)
+        out += "1 CHIL @C" + QByteArray::number(i) + "@\r\n";
+    for (int i = 1; i <= half; ++i) {
+        out += "0 @P" + QByteArray::number(i) + "@ INDI\r\n1 SEX M\r\n1 FAMS @F1@\r\n";
+        out += "0 @C" + QByteArray::number(i) + "@ INDI\r\n1 FAMC @F1@\r\n";
+    }
+    return out + "0 TRLR\r\n";
+}
+
 QByteArray LongValue(int n)
 {
     // One value of n * 10 characters on a single line.
@@ -146,6 +180,8 @@ BENCHMARK_CAPTURE(Load, Spouses, &Spouses)->Apply(Sizes);
 BENCHMARK_CAPTURE(Load, Citations, &Citations)->Apply(Sizes);
 BENCHMARK_CAPTURE(Load, Notes, &Notes)->Apply(Sizes);
 BENCHMARK_CAPTURE(Load, LongValue, &LongValue)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, DuplicateIds, &DuplicateIds)->Apply(Sizes);
+BENCHMARK_CAPTURE(Load, ManyPartners, &ManyPartners)->Apply(Sizes);
 
 } // namespace
 

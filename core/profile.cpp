@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -375,6 +376,22 @@ public:
         return any;
     }
 
+    // The (key, value) pairs of the first such section in file order, read in
+    // one pass (duplicate keys included; readers take the first).
+    std::vector<std::pair<QString, QString>> entries(const QString &section)
+    {
+        std::vector<std::pair<QString, QString>> out;
+        const Section *s = findSection(section);
+        if (!s)
+            return out;
+        for (int i = s->header + 1; i < s->end; ++i) {
+            LineInfo li = classify(lines[i].text);
+            if (li.kind == LineKind::Key)
+                out.emplace_back(std::move(li.name), stripQuotes(li.value));
+        }
+        return out;
+    }
+
     QStringList keyNames(const QString &section)
     {
         QStringList names;
@@ -704,6 +721,29 @@ int UtGetProfileInt(const UtAppProfile *app, const QString &iniFile, const QStri
     return int(parseProfileInt(*v));
 }
 
+int UtGetProfileCount(const UtAppProfile *app, const QString &iniFile, const QString &section,
+                      const QString &key, int defaultValue)
+{
+    const int count = UtGetProfileInt(app, iniFile, section, key, defaultValue);
+    if (count <= 0)
+        return count == defaultValue ? count : 0;
+    // Each counted item takes at least an entry of its own: a key, or a
+    // section of a file.
+    qint64 room = 0;
+    if (app) {
+        CRegKey k;
+        if (k.Open(RegHive::CurrentUser, appKeyPath(app, section), RegAccess::Read))
+            room = k.EnumValueNames().size() + k.EnumSubKeyNames().size();
+        CRegKey parent;
+        if (parent.Open(RegHive::CurrentUser, app->registryKey, RegAccess::Read))
+            room += parent.EnumSubKeyNames().size();
+    } else {
+        QMutexLocker lock(&cache().mutex);
+        room = qint64(docFor(iniFile)->lines.size());
+    }
+    return int(std::min<qint64>(count, room));
+}
+
 uint UtGetProfileUInt(const UtAppProfile *app, const QString &iniFile, const QString &section,
                       const QString &key, uint defaultValue)
 {
@@ -758,10 +798,29 @@ void UtGetProfileText(const UtAppProfile *app, const QString &iniFile, const QSt
 {
     out->clear();
     const QString textSection = textSectionName(section, key);
-    const int count = UtGetProfileInt(app, iniFile, textSection, QStringLiteral("Count"), 0);
+    const int count = UtGetProfileCount(app, iniFile, textSection, QStringLiteral("Count"), 0);
+    // The lines by number, read from the file's section in one pass (a key
+    // looked up per line would scan the section once per line).
+    QHash<int, QString> fileLines;
+    if (!app && count > 0) {
+        QMutexLocker lock(&cache().mutex);
+        for (const auto &[name, value] : docFor(iniFile)->entries(textSection)) {
+            if (!name.startsWith(QLatin1String("Line"), Qt::CaseInsensitive))
+                continue;
+            // "Line7" as the writer spells it (a key is found by its whole name).
+            bool ok = false;
+            const QStringView digits = QStringView(name).mid(4);
+            const int n = digits.toInt(&ok);
+            if (ok && n >= 1 && n <= count && digits == QString::number(n) && !fileLines.contains(n))
+                fileLines.insert(n, value.left(149));
+        }
+    }
     for (int i = 1; i <= count; ++i) {
-        const QString v = UtGetProfileStringBuf(app, iniFile, textSection,
-                                                QStringLiteral("Line%1").arg(i), QString(), 150);
+        if (!app && fileLines.isEmpty())
+            break;
+        const QString v = app ? UtGetProfileStringBuf(app, iniFile, textSection, QStringLiteral("Line%1").arg(i),
+                                                      QString(), 150)
+                              : fileLines.take(i);
         if (v.size() < 2 || v.at(1) != QLatin1Char(';'))
             continue;
         // The piece runs to the closing ";" (blanks after that are not part of it).

@@ -47,6 +47,14 @@ const UtAppProfile *UtTheAppProfile();
 // The integer value as GetPrivateProfileInt reads it: leading blanks, a sign,
 // decimal digits (or "0x" hexadecimal) up to the first other character; a
 // value without digits is 0; the default when the key is missing or empty.
+// A number of items read from a file (a "Count" key): as UtGetProfileInt,
+// but never more than the file can hold (every item takes at least an entry
+// of its own: a line of the file, a value or key of the application
+// profile), and 0 for a negative number; the default when the key is missing.
+// A loop or allocation driven by a count from a file uses this, so that a
+// two-line file saying "Count=2000000000" costs nothing.
+int UtGetProfileCount(const UtAppProfile *app, const QString &iniFile, const QString &section,
+                      const QString &key, int defaultValue);
 int UtGetProfileInt(const UtAppProfile *app, const QString &iniFile, const QString &section,
                     const QString &key, int defaultValue);
 uint UtGetProfileUInt(const UtAppProfile *app, const QString &iniFile, const QString &section,

@@ -279,6 +279,43 @@ TEST_F(Profile, TextSections_WriteLayoutAndRoundTrip)
     EXPECT_TRUE(out.isEmpty());
 }
 
+// Catches a count from a file driving a loop or an allocation unchecked: a
+// two-line file saying "Count=2000000000" hung the reader for over 50 s.
+// A count is held to what the file can hold; the lines there are read by
+// their numbers, in order, whatever their order in the file.
+TEST_F(Profile, Counts_HeldToWhatTheFileHolds)
+{
+    const QString f = path("huge.ini");
+    ASSERT_TRUE(QFile::copy(LindorelTest::dataDir() + "/profile/huge-text-count.ini", f));
+    UtFlushProfile(nullptr, f);
+    EXPECT_LE(UtGetProfileCount(nullptr, f, "Text-Note-Body", "Count", 0), 2);
+    QString out = "x";
+    UtGetProfileText(nullptr, f, "Note", "Body", &out, true);
+    EXPECT_TRUE(out.isEmpty());
+
+    const struct
+    {
+        const char *file;
+        int count;         // UtGetProfileCount, default 7
+        const char *text;  // UtGetProfileText with LF breaks
+    } cases[] = {
+        {"[Text-A-B]\r\nLine1=n;one;\r\nLine2=0;two;\r\nCount=2000000000\r\n", 4, "one\ntwo"},
+        {"[Text-A-B]\r\nLine3=0;three;\r\nLine1=n;one;\r\nCount=3\r\n", 3, "one\nthree"},
+        {"[Text-A-B]\r\nLine1=n;one;\r\nLine2=0;two;\r\nCount=1\r\n", 1, "one\n"},
+        {"[Text-A-B]\r\nLine1=n;one;\r\nCount=-5\r\n", 0, ""},
+        {"[Text-A-B]\r\nLine1=n;one;\r\nLine01=0;no;\r\nCount=2\r\n", 2, "one\n"},
+        {"[Text-A-B]\r\nLine1=n;one;\r\n", 2, ""},   // no count: the default, held to the file too; no text
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString g = path("case.ini");
+        put(g, c.file);
+        EXPECT_EQ(UtGetProfileCount(nullptr, g, "Text-A-B", "Count", 7), c.count);
+        UtGetProfileText(nullptr, g, "A", "B", &out, true);
+        EXPECT_EQ(out, QString::fromUtf8(c.text));
+    }
+}
+
 // Stored lines without the ";" form are skipped; blanks after the closing ";" are not text.
 TEST_F(Profile, TextSections_ReadToleratesBadLines)
 {

@@ -241,7 +241,7 @@ bool CFactSet::Load(const QString &groupIndexPath, const QString &filePath,
         m_problems << QStringLiteral("%1: missing or unreadable").arg(fi.fileName());
         return false;
     }
-    const int count = UtGetProfileInt(nullptr, filePath, kIndex, QStringLiteral("Count"), 0);
+    const int count = UtGetProfileCount(nullptr, filePath, kIndex, QStringLiteral("Count"), 0);
     const int ver1 = UtGetProfileInt(nullptr, filePath, kIndex, QStringLiteral("Ver1"), 0);
     const int ver2 = UtGetProfileInt(nullptr, filePath, kIndex, QStringLiteral("Ver2"), 0);
     if (ver1 > kFactSetVer1 || (ver1 == kFactSetVer1 && ver2 > kFactSetVer2)) {
@@ -312,7 +312,7 @@ void CFactSet::DeleteIndexItems()
     const QString file = GetFilePath();
     if (file.isEmpty())
         return;
-    const int count = UtGetProfileInt(nullptr, file, kIndex, QStringLiteral("Count"), 0);
+    const int count = UtGetProfileCount(nullptr, file, kIndex, QStringLiteral("Count"), 0);
     for (int i = 1; i <= count; ++i)
         UtDeleteProfileKey(nullptr, file, kIndex, QStringLiteral("Item%1").arg(i));
 }
@@ -323,7 +323,7 @@ bool CFactSet::WriteIndex()
     if (file.isEmpty())
         return false;
     // An index that already lists the fact types in order is left as it is.
-    const int count = UtGetProfileInt(nullptr, file, kIndex, QStringLiteral("Count"), -1);
+    const int count = UtGetProfileCount(nullptr, file, kIndex, QStringLiteral("Count"), -1);
     bool same = count == int(m_types.size());
     for (int i = 0; same && i < count; ++i) {
         same = UtGetProfileString(nullptr, file, kIndex, QStringLiteral("Item%1").arg(i + 1), QString())

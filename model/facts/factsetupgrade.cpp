@@ -26,7 +26,7 @@ IndexValues ReadIndex(const QString &file)
     IndexValues v;
     v.ver1 = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Ver1"), 0);
     v.ver2 = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Ver2"), 0);
-    v.count = UtGetProfileInt(nullptr, file, kUpgradeIndexSection, QStringLiteral("Count"), 0);
+    v.count = UtGetProfileCount(nullptr, file, kUpgradeIndexSection, QStringLiteral("Count"), 0);
     return v;
 }
 

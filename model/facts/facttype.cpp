@@ -293,7 +293,7 @@ void CFactType::LoadRoles(const QString &file, const QString &section)
 {
     FreeRoles();
     const QString roleSection = section + kRoleSuffix;
-    const int n = UtGetProfileInt(nullptr, file, roleSection, QStringLiteral("Roles"), 0);
+    const int n = UtGetProfileCount(nullptr, file, roleSection, QStringLiteral("Roles"), 0);
     for (int i = 1; i <= n; ++i) {
         const QString key = QStringLiteral("Role%1").arg(i);
         const QString name = UtGetProfileStringBuf(nullptr, file, roleSection, key, QString(), kValueBuffer);

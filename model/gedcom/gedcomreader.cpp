@@ -13,6 +13,7 @@
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
@@ -551,6 +552,9 @@ private:
     void TakeHeaderExtensions();
     void EmptyData();
     void CheckCancel();
+    // Asks the progress once every GedcomLoadContext::kPollEvery steps of a
+    // repair walk; throws CancelLoad when the user cancelled.
+    void PollCancel(size_t step);
     QString Shorten(QStringView text) const;
     // Commits the gathered continuation lines, then reports what the last
     // checked value (a date, a name) kept in a form of its own.
@@ -1414,6 +1418,7 @@ void Reader::ResolveLinks()
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     QSet<QString> reported;
     for (size_t i = 0, n = m_links.size(); i < n; ++i) {
+        PollCancel(i + 1);
         const PendingLink &l = m_links[i];
         // A key without a copy: the pool does not change while links resolve.
         const QStringView key(l.xref, l.xrefLength);
@@ -1576,13 +1581,24 @@ void Reader::TakeHeaderExtensions()
     }
 }
 
+void Reader::PollCancel(size_t step)
+{
+    if (m_progress && step % GedcomLoadContext::kPollEvery == 0 && m_progress->IsCancelled())
+        throw CancelLoad();
+}
+
 void Reader::RunRepairsAndPasses()
 {
     CGedcomLinkSink &linkSink = GetGedcomLinkSink();
     CGedcomRecordLoadSink &recordSink = GetGedcomRecordLoadSink();
+    size_t step = 0;
     if (CDataNode *fams = m_roots[kFamilyKind]) {
         for (CDataNode *n = fams->GetFirstChild(); n; n = n->GetNextSibling()) {
+            PollCancel(++step);
             auto *fam = static_cast<CRecordNode *>(n);
+            // A family of more than two partners keeps two before the
+            // repairs below look at its partners.
+            linkSink.LimitPartners(fam, m_target != nullptr, &m_report);
             if (linkSink.ConvertChildRelationshipTags(fam))
                 m_report.Note(0, QStringLiteral("Family @F%1@: child relationship tags converted").arg(fam->GetRecordId()));
             if (linkSink.FixPartnerRolesBySex(fam))
@@ -1592,6 +1608,7 @@ void Reader::RunRepairsAndPasses()
     // Note records keep their text in a load buffer until the whole record is read.
     if (m_roots[kNoteKind]) {
         for (CDataNode *n = m_roots[kNoteKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
+            PollCancel(++step);
             recordSink.CommitLoadedText(static_cast<CRecordNode *>(n));
         }
     }
@@ -1601,6 +1618,7 @@ void Reader::RunRepairsAndPasses()
         for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling())
             media.push_back(n);
         for (CDataNode *n : media) {
+            PollCancel(++step);
             if (n->IsDeleted() || n->GetParent() != m_roots[kMediaKind])
                 continue;
             recordSink.MergeChainedBlobs(static_cast<CRecordNode *>(n));
@@ -1625,7 +1643,7 @@ void Reader::RunRepairsAndPasses()
         if (m_progress && !p.pass.name.isEmpty())
             m_progress->SetProgressText(p.pass.name);
         p.pass.run(context);
-        if (m_progress && m_progress->IsCancelled())
+        if (context.cancelled || (m_progress && m_progress->IsCancelled()))
             throw CancelLoad();
     }
 }
@@ -1661,6 +1679,10 @@ int Reader::Run(GedcomStream &stream, const QString &path)
         ClearRecordTree();
         flags.headerVariant = false;
     }
+    // What the load and its repairs set (a partner's sex, a role, a merged
+    // link) is part of the file as loaded, listed in the load report: no
+    // undo step, nothing for the document to call modified.
+    const CUndoPause noUndo;
     m_result.charsetName = gedcomCharsetName(stream.charset());
     if (stream.charset() == GedcomCharset::Cp437 || stream.charset() == GedcomCharset::MacRoman)
         m_report.Note(0, QStringLiteral("Characters read in the file's character set %1 (%2)")
@@ -1876,6 +1898,17 @@ void SetGedcomFileLoadSink(CGedcomFileLoadSink *sink)
 CGedcomFileLoadSink &GetGedcomFileLoadSink()
 {
     return *g_gedcomFileLoadSink;
+}
+
+bool GedcomLoadContext::Cancelled()
+{
+    if (cancelled || !progress)
+        return cancelled;
+    if (--pollCountdown > 0)
+        return false;
+    pollCountdown = kPollEvery;
+    cancelled = progress->IsCancelled();
+    return cancelled;
 }
 
 int AddGedcomLoadPass(GedcomLoadPass pass)

@@ -123,6 +123,14 @@ struct GedcomLoadContext
     GedcomReadResult *result = nullptr;
     class CLoadReport *report = nullptr;
     IGedcomProgress *progress = nullptr;
+
+    // Polled by a pass inside its walk (cheap: the progress is asked once
+    // every kPollEvery calls): true once the user cancelled. The pass stops
+    // where it is; the reader then empties the tree (status 4).
+    bool Cancelled();
+    bool cancelled = false;
+    int pollCountdown = 0;
+    static constexpr int kPollEvery = 4096;
 };
 
 // Links and family repairs of the record classes; they register it at
@@ -139,6 +147,17 @@ public:
     // true when the family was changed.
     virtual bool ConvertChildRelationshipTags(CRecordNode *family) = 0;
     virtual bool FixPartnerRolesBySex(CRecordNode *family) = 0;
+    // A family keeps at most two partners (the husband's and the wife's
+    // place): further HUSB and WIFE lines become uncategorised data, each
+    // listed in the report. Runs before the other family repairs. The number
+    // of lines set aside; the default sets nothing aside.
+    virtual int LimitPartners(CRecordNode *family, bool secondTree, class CLoadReport *report)
+    {
+        (void)family;
+        (void)secondTree;
+        (void)report;
+        return 0;
+    }
 };
 void SetGedcomLinkSink(CGedcomLinkSink *sink);   // not owned; null resets to the default
 CGedcomLinkSink &GetGedcomLinkSink();             // never null

@@ -117,7 +117,7 @@ private:
 
 } // namespace
 
-QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
+QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadContext *context)
 {
     QList<AncestryLoop> loops;
     if (!individualsRoot)
@@ -141,6 +141,8 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot)
         state.Set(start, 1);
         path.push_back({start, finder.ParentsOf(start)});
         while (!path.empty()) {
+            if (context && context->Cancelled())
+                return loops;
             Frame &top = path.back();
             if (top.next == top.parents.size()) {
                 state.Set(top.person, -1);
@@ -169,7 +171,10 @@ void InstallAncestryLoopCheck()
     pass.run = [](GedcomLoadContext &context) {
         if (!context.roots || !context.report)
             return;
-        for (const AncestryLoop &loop : FindAncestryLoops(context.roots[0])) {
+        const QList<AncestryLoop> loops = FindAncestryLoops(context.roots[0], &context);
+        if (context.cancelled)
+            return;
+        for (const AncestryLoop &loop : loops) {
             QString name;
             loop.person->GetDisplayText(name, 0);
             QString who = RecordXref(loop.person);

@@ -19,7 +19,9 @@ struct AncestryLoop
     CRecordNode *person = nullptr;   // not owned
     int generations = 0;
 };
-QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot);
+// With a load context the walk stops (with the loops found so far) when the
+// load is cancelled.
+QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, struct GedcomLoadContext *context = nullptr);
 
 // The load pass that writes a warning per loop into the load report.
 void InstallAncestryLoopCheck();

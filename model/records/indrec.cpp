@@ -12,7 +12,12 @@
 #include "model/tree/undolog.h"
 #include "model/records/witnesslinknode.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -630,30 +635,124 @@ QList<CIndRec *> CIndRec::GetSiblings() const
     return out;
 }
 
+namespace {
+
+// The ancestor search of FindAncestorNumber. The ancestors of a person form a
+// graph, not a tree, wherever cousins married: the same person stands at many
+// numbers, and a walk over every path up to 30 generations costs 2^30 steps
+// where a few dozen people marry within the family. How often the target
+// lies above a person within g generations depends on nothing but (person, g),
+// so that count is worked out once per pair; the search then goes straight
+// down the one path that holds the occurrence it wants (father's side first,
+// as the numbering counts), skipping whole branches by their counts.
+class AncestorNumberSearch
+{
+public:
+    AncestorNumberSearch(const CIndRec *target, int cap) : m_target(target), m_cap(cap) {}
+
+    // Occurrences of the target in the person's ancestry (the person
+    // included) within g generations; at most the cap (more are not needed).
+    int Count(const CIndRec *person, int g)
+    {
+        const QPair<const CIndRec *, int> key(person, g);
+        if (const auto it = m_counts.constFind(key); it != m_counts.cend())
+            return *it;
+        int count = person == m_target ? 1 : 0;
+        if (g > 0) {
+            const Parents p = ParentsOf(person);
+            if (p.father)
+                count = std::min(m_cap, count + Count(p.father, g - 1));
+            if (p.mother && count < m_cap)
+                count = std::min(m_cap, count + Count(p.mother, g - 1));
+        }
+        m_counts.insert(key, count);
+        return count;
+    }
+
+    struct Parents
+    {
+        const CIndRec *father = nullptr;
+        const CIndRec *mother = nullptr;
+    };
+    // The partners of the first parent family, in their places.
+    Parents ParentsOf(const CIndRec *person)
+    {
+        if (const auto it = m_parents.constFind(person); it != m_parents.cend())
+            return *it;
+        Parents p;
+        if (CFamRec *f = person->GetNextParentFamily(nullptr)) {
+            CIndRec *a = nullptr;
+            CIndRec *b = nullptr;
+            f->GetPartners(&a, &b);
+            p = {a, b};
+        }
+        m_parents.insert(person, p);
+        return p;
+    }
+
+private:
+    const CIndRec *m_target;
+    int m_cap;
+    QHash<QPair<const CIndRec *, int>, int> m_counts;
+    QHash<const CIndRec *, Parents> m_parents;
+};
+
+} // namespace
+
 bool CIndRec::FindAncestorNumber(const CIndRec *target, qint64 *number, int *skipCount, qint64 startNumber,
                                  int generations) const
 {
     if (!skipCount || *skipCount < 0)
         return false;
-    if (this == target) {
-        if (*skipCount == 0) {
-            if (number)
-                *number = startNumber;
-            return true;
+    // Numbers double with each generation: none may pass 2^62.
+    int room = 62;
+    for (qint64 n = startNumber; n > 1 && room > 0; n >>= 1)
+        --room;
+    generations = std::min(generations, room);
+    int skip = *skipCount;
+    AncestorNumberSearch search(target, skip < INT_MAX ? skip + 1 : INT_MAX);
+    const CIndRec *person = this;
+    qint64 at = startNumber;
+    for (int g = generations;; --g) {
+        if (person == target) {
+            if (skip == 0) {
+                *skipCount = 0;
+                if (number)
+                    *number = at;
+                return true;
+            }
+            --skip;
         }
-        --*skipCount;
+        if (g <= 0)
+            break;
+        const AncestorNumberSearch::Parents p = search.ParentsOf(person);
+        const CIndRec *next = nullptr;
+        qint64 nextNumber = 0;
+        if (p.father) {
+            const int c = search.Count(p.father, g - 1);
+            if (skip < c) {
+                next = p.father;
+                nextNumber = at * 2;
+            } else {
+                skip -= c;
+            }
+        }
+        if (!next && p.mother) {
+            const int c = search.Count(p.mother, g - 1);
+            if (skip < c) {
+                next = p.mother;
+                nextNumber = at * 2 + 1;
+            } else {
+                skip -= c;
+            }
+        }
+        if (!next)
+            break;
+        person = next;
+        at = nextNumber;
     }
-    if (generations <= 0)
-        return false;
-    CFamRec *f = GetNextParentFamily(nullptr);
-    if (!f)
-        return false;
-    CIndRec *a = nullptr;
-    CIndRec *b = nullptr;
-    f->GetPartners(&a, &b);
-    if (a && a->FindAncestorNumber(target, number, skipCount, startNumber * 2, generations - 1))
-        return true;
-    return b && b->FindAncestorNumber(target, number, skipCount, startNumber * 2 + 1, generations - 1);
+    *skipCount = skip;
+    return false;
 }
 
 bool CIndRec::HasMarkedSameRolePartners(const CFamRec *family) const

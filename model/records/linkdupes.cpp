@@ -8,6 +8,7 @@
 
 #include "model/records/linking.h"
 
+#include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/loadreport.h"
 #include "model/records/famrec.h"
 #include "model/schema/typenode.h"
@@ -115,7 +116,8 @@ std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
 
 } // namespace
 
-int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report)
+int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, CLoadReport *report,
+                              GedcomLoadContext *context)
 {
     int merged = 0;
     constexpr int kListed = 16;
@@ -123,6 +125,8 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
     std::vector<std::pair<QPair<int, const CRecordNode *>, CAssocNode *>> listed;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
+            if (context && context->Cancelled())
+                return merged;
             // A record of few family links (nearly every one) is checked
             // against a short list of the first link of each role and target;
             // one of many through its links sorted, so a family with many

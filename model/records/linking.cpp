@@ -13,6 +13,8 @@
 #include "model/schema/schematypeids.h"
 #include "model/records/indrec.h"
 #include "model/records/medialinknode.h"
+#include "model/records/partnerlimit.h"
+#include "model/gedcom/loadreport.h"
 #include "model/records/objrec.h"
 #include "model/tree/nodefactory.h"
 #include "model/tree/recordkind.h"
@@ -70,6 +72,20 @@ void DeleteReciprocal(const CDataNode *link, CDataNode *reciprocal)
 int RoleOf(int typeId)
 {
     return typeId == RecTypeId::Wife ? int(RecTypeId::Husb) : typeId;
+}
+
+// The partner links of a family that name a record (an empty HUSB or WIFE
+// field holds no partner), not counting `except` nor deleted fields.
+int LinkedPartnerCount(const CRecordNode *family, const CDataNode *except)
+{
+    int count = 0;
+    for (CDataNode *n = family->GetFirstChild(); n; n = n->GetNextSibling()) {
+        const int id = n->GetTypeId();
+        if (n != except && (id == RecTypeId::Husb || id == RecTypeId::Wife) && !n->IsDeleted()
+            && n->GetLinkedRecord())
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -222,6 +238,25 @@ CDataNode *CAssocNode::GetReciprocalLink() const
     return first;
 }
 
+bool CAssocNode::WouldOverfillFamily(const CRecordNode *target) const
+{
+    if (!target || !IsFamilyLink(this))
+        return false;
+    switch (GetTypeId()) {
+    case RecTypeId::Fams:
+        // The back-link makes the owner a partner of the target family; the
+        // link's own reciprocal there (when re-pointed to the same family)
+        // is no new partner.
+        return m_target != target && LinkedPartnerCount(target, nullptr) >= kMaxFamilyPartners;
+    case RecTypeId::Husb:
+    case RecTypeId::Wife:
+        // Re-pointing a partner link keeps the count; filling an empty one adds.
+        return !m_target && LinkedPartnerCount(GetOwnerRecord(), this) >= kMaxFamilyPartners;
+    default:
+        return false;
+    }
+}
+
 bool CAssocNode::WouldDuplicate(const CRecordNode *target) const
 {
     if (!target || !IsFamilyLink(this))
@@ -250,6 +285,10 @@ void CAssocNode::LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOw
     CRecordNode *owner = GetOwnerRecord();
     if (!target || !owner)
         throw 0;
+    // Refusals that do not depend on the sexes about to be set come before
+    // any change.
+    if (WouldDuplicate(target) || WouldOverfillFamily(target))
+        throw 0;
     if (setTargetSex) {
         if (CIndRec *ind = AsIndRec(target))
             ind->SetSex(sex, false);
@@ -264,8 +303,6 @@ void CAssocNode::LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOw
     if (GetTypeId() == RecTypeId::Fams && ownerSex == kSexUnknown)
         throw 0;
     const int backId = GetBackLinkTypeId(ownerSex);
-    if (WouldDuplicate(target))
-        throw 0;
     SetTarget(target);
     if (backId == 0)
         return;   // a link without reciprocal
@@ -289,10 +326,24 @@ int CAssocNode::LinkToRecord(CRecordNode *target, bool markChanged, bool ask)
     const CTypeNode *want = GetFieldType() ? GetFieldType()->LinkTarget() : nullptr;
     if (want && target->GetTypeId() != want->TypeId())
         return 0;
-    // A second membership between the same two records in the same role is
-    // refused before anything changes.
-    if (WouldDuplicate(target))
+    // Everything that would refuse the link is checked before anything
+    // changes: a second membership between the same two records in the same
+    // role, a third partner in a family, a spouse-family link of a person
+    // whose sex gives no partner role (HUSB or WIFE), a target that cannot
+    // take the back-link.
+    if (WouldDuplicate(target) || WouldOverfillFamily(target))
         return 0;
+    if (IsFamilyLink(this)) {
+        int ownerSex = kSexUnknown;
+        if (const CIndRec *ind = dynamic_cast<const CIndRec *>(GetOwnerRecord()))
+            ownerSex = ind->GetSex();
+        const int backId = GetBackLinkTypeId(ownerSex);
+        if (GetTypeId() == RecTypeId::Fams && backId == 0)
+            return 0;
+        const CTypeNode *targetType = target->GetFieldType();
+        if (backId && (!targetType || !targetType->FindChildById(backId)))
+            return 0;
+    }
     CUndoStep step(CUndoLog::kAutoStep);
     if (m_target) {
         // The old back-link goes; its own deletion must not take this link.
@@ -302,6 +353,9 @@ int CAssocNode::LinkToRecord(CRecordNode *target, bool markChanged, bool ask)
     try {
         LinkBothWays(target, false, false, kSexUnknown);
     } catch (int) {
+        // Not reached after the checks above; a step of our own is rolled
+        // back so that no one-sided link stays.
+        step.cancel();
         return 0;
     }
     if (markChanged)
@@ -887,16 +941,31 @@ private:
 
 } // namespace
 
-int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
+int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, GedcomLoadContext *context)
 {
     // Every field naming a record counts, as it does for GetReciprocalLink (the
     // reader's stand-ins included).
     FamilyLinkIndex present;
     present.Build({individualsRoot, familiesRoot});
+    // The partners of the families that are asked to take one, counted once
+    // per family.
+    QHash<const CRecordNode *, int> partners;
+    auto partnersOf = [&partners](const CRecordNode *family) -> int & {
+        auto it = partners.find(family);
+        if (it == partners.end())
+            it = partners.insert(family, LinkedPartnerCount(family, nullptr));
+        return *it;
+    };
+    CLoadReport *report = context ? context->report : nullptr;
+    const bool secondTree = context && context->secondTree;
+    QHash<QPair<const CRecordNode *, int>, CDataNode *> lastAdded;
     int added = 0;
     for (CDataNode *root : {individualsRoot, familiesRoot}) {
         for (CDataNode *record = root ? root->GetFirstChild() : nullptr; record; record = record->GetNextSibling()) {
-            for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
+            if (context && context->Cancelled())
+                return added;
+            for (CDataNode *n = record->GetFirstChild(), *next = nullptr, *prev = nullptr; n; prev = n, n = next) {
+                next = n->GetNextSibling();
                 if (!IsFamilyLinkType(n->GetTypeId()))
                     continue;
                 auto *link = dynamic_cast<CAssocNode *>(n);
@@ -906,17 +975,42 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot)
                 const LinkSide back = BackSide(SideOf(link->GetTypeId()));
                 if (present.Has(target, back, record))
                     continue;
+                if (back == LinkSide::FamilyToSpouse && partnersOf(target) >= kMaxFamilyPartners) {
+                    // The family is full (a copy of a person whose id the
+                    // file repeats, a careless merge): the person's link
+                    // is kept aside rather than making a third partner.
+                    const QString owner = RecordXref(static_cast<CRecordNode *>(record));
+                    const QString family = RecordXref(target);
+                    if (CDataNode *put = SetFamilyLinkAside(link, secondTree, prev)) {
+                        n = put;   // stands where the link stood
+                        if (report)
+                            report->Warn(0, QStringLiteral("%1 FAMS %2: the family already has two partners; the "
+                                                           "link is kept as uncategorised data (_FAMS)")
+                                                .arg(owner, family));
+                    }
+                    continue;
+                }
                 int ownerSex = kSexUnknown;
                 if (auto *ind = dynamic_cast<CIndRec *>(record))
                     ownerSex = ind->GetSex();
                 int backId = link->GetBackLinkTypeId(ownerSex);
                 if (!backId && link->GetTypeId() == RecTypeId::Fams)
                     backId = RecTypeId::Husb;   // unknown sex: the reader's sex repair follows
-                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, nullptr, false, false));
+                // A back-link goes right after the one last added of its type to
+                // the same record (where its sort rank would put it too): a
+                // family that gains 100,000 children must not be scanned for
+                // the place of each.
+                CDataNode *&last = lastAdded[{target, backId}];
+                if (last && last->GetParent() != target)
+                    last = nullptr;
+                auto *backLink = dynamic_cast<CAssocNode *>(target->AddChildOfType(backId, false, last, false, false));
                 if (!backLink)
                     continue;
+                last = backLink;
                 backLink->AssignTarget(static_cast<CRecordNode *>(record));
                 present.Added(target, back, record);
+                if (back == LinkSide::FamilyToSpouse)
+                    ++partnersOf(target);
                 ++added;
             }
         }
@@ -960,6 +1054,10 @@ public:
         auto *family = dynamic_cast<CFamRec *>(record);
         return family && family->FixPartnerRolesBySex();
     }
+    int LimitPartners(CRecordNode *family, bool secondTree, CLoadReport *report) override
+    {
+        return LimitFamilyPartners(family, secondTree, report);
+    }
 };
 } // namespace
 
@@ -988,7 +1086,7 @@ void RegisterRecordNodeClasses()
         pass.order = -100;   // before the passes that walk families
         pass.run = [](GedcomLoadContext &context) {
             if (context.roots)
-                RepairFamilyBackLinks(context.roots[0], context.roots[1]);
+                RepairFamilyBackLinks(context.roots[0], context.roots[1], &context);
         };
         AddGedcomLoadPass(pass);
         // Links a file lists twice are merged before the back-links are made.
@@ -996,7 +1094,7 @@ void RegisterRecordNodeClasses()
         merge.order = -110;
         merge.run = [](GedcomLoadContext &context) {
             if (context.roots)
-                MergeDuplicateFamilyLinks(context.roots[0], context.roots[1], context.report);
+                MergeDuplicateFamilyLinks(context.roots[0], context.roots[1], context.report, &context);
         };
         AddGedcomLoadPass(merge);
     }

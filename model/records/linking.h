@@ -30,6 +30,11 @@
 
 class CFamRec;
 class CIndRec;
+struct GedcomLoadContext;
+
+// A family holds at most two partners: the husband's place and the wife's
+// (two HUSB or two WIFE links are the two places of a same-sex couple).
+constexpr int kMaxFamilyPartners = 2;
 
 class CAssocNode : public CDataNode
 {
@@ -67,16 +72,23 @@ public:
     // female). With setTargetSex / setOwnerSex the SEX of the target / owning
     // record is set to sex first (0 or 1). Throws the integer 0 when the owner
     // of a FAMS link has no known sex, the link would duplicate a membership
-    // (WouldDuplicate) or the back-link cannot be added.
+    // (WouldDuplicate) or give a family a third partner (WouldOverfillFamily),
+    // both checked before any change, or the back-link cannot be added.
     void LinkBothWays(CRecordNode *target, bool setTargetSex, bool setOwnerSex, int sex);
     // LinkBothWays without sex changes; drops an old target's back-link first.
-    // 1 when linked, 0 when refused (a record of the wrong kind, or the link
-    // would make the individual a member of the family twice in the same role:
-    // a second FAMC, CHIL, FAMS or partner link between the same two records).
+    // 1 when linked, 0 when refused with nothing changed (a record of the
+    // wrong kind; the link would make the individual a member of the family
+    // twice in the same role: a second FAMC, CHIL, FAMS or partner link
+    // between the same two records; a family would get a third partner; the
+    // owner of a FAMS link has no known sex).
     int LinkToRecord(CRecordNode *target, bool markChanged = true, bool ask = false);
     // Whether pointing this family link at target would give the two records a
     // second link of the same role (on either side).
     bool WouldDuplicate(const CRecordNode *target) const;
+    // Whether pointing this family link at target would give a family a third
+    // partner (a FAMS link into a family with two, an empty HUSB or WIFE link
+    // filled in a family with two others).
+    bool WouldOverfillFamily(const CRecordNode *target) const;
     // The counterpart field in the linked record (for family links), or null.
     CDataNode *GetReciprocalLink() const;
     // Type id of the back-link this link gets in its target (0 when none);
@@ -165,8 +177,9 @@ bool HasFamilyLink(const CRecordNode *owner, int typeId, const CRecordNode *targ
 // first: its sub-fields move over, unless the first holds an equal one, and it
 // goes. Without undo or change marks. Each merge is listed in the report when
 // one is given. The number of links merged.
+// With a load context the walk stops when the load is cancelled.
 int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoot,
-                              class CLoadReport *report);
+                              class CLoadReport *report, GedcomLoadContext *context = nullptr);
 
 // The cross-reference of a record ("@I12@"); empty without an id.
 QString RecordXref(const CRecordNode *record);
@@ -175,9 +188,13 @@ QString RecordXref(const CRecordNode *record);
 bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level);
 
 // Adds the missing reciprocal of every family link between the records under
-// the two list roots, without undo or change marks (after a load). The number
-// of links added.
-int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot);
+// the two list roots, without undo or change marks (after a load). A family
+// never gets a third partner: a FAMS link into a family that holds two
+// already becomes uncategorised data (SetFamilyLinkAside, "_FAMS"), listed in
+// the context's report. With a load context the walk stops when the load is
+// cancelled. The number of links added.
+int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot,
+                          GedcomLoadContext *context = nullptr);
 
 // Deletes, as edits in the open undo step, every link field elsewhere in the
 // tree that points at the record (link classes and the reader's stand-in

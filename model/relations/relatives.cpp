@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 CIndRec *g_lastLookup = nullptr;   // not owned
@@ -112,32 +114,15 @@ void ForgetLastIndRecLookup(bool all)
 qint64 FindAncestorNumberDirect(const CRecordNode *root, const CRecordNode *target, int skip, int generations)
 {
     const auto *start = dynamic_cast<const CIndRec *>(root);
-    if (!start || !target)
+    const auto *wanted = dynamic_cast<const CIndRec *>(target);
+    if (!start || !wanted)
         return 0;
-    // Depth-first over first parent families, father before mother.
-    struct Frame { const CIndRec *ind; qint64 number; int gen; };
-    std::vector<Frame> stack{{start, 1, 0}};
-    while (!stack.empty()) {
-        const Frame f = stack.back();
-        stack.pop_back();
-        if (f.ind == target) {
-            if (skip <= 0)
-                return f.number;
-            --skip;
-        }
-        if (f.gen >= generations || f.number >= (qint64(1) << 62))
-            continue;
-        CFamRec *fam = f.ind->GetNextParentFamily(nullptr);
-        if (!fam)
-            continue;
-        CIndRec *h = nullptr, *w = nullptr;
-        fam->GetPartners(&h, &w);
-        if (w)
-            stack.push_back({w, 2 * f.number + 1, f.gen + 1});
-        if (h)
-            stack.push_back({h, 2 * f.number, f.gen + 1});
-    }
-    return 0;
+    // First parent families, father before mother; each (person, generation)
+    // is counted once, so a family that marries within itself costs no more
+    // than its people times the generations.
+    qint64 number = 0;
+    skip = std::max(skip, 0);
+    return start->FindAncestorNumber(wanted, &number, &skip, 1, generations) ? number : 0;
 }
 
 bool IsRelativesBusy()

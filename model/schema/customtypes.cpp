@@ -469,7 +469,7 @@ int LoadCustomFlagTypes(CSchema *schema, const QString &pathIn)
     CTypeNode *flags = GetFlagsType(schema);
     if (path.isEmpty() || !flags)
         return 0;
-    const int count = UtGetProfileInt(nullptr, path, QStringLiteral(".index"), QStringLiteral("Count"), 0);
+    const int count = UtGetProfileCount(nullptr, path, QStringLiteral(".index"), QStringLiteral("Count"), 0);
     int added = 0;
     for (int n = 1; n <= count; ++n) {
         const QString section = QStringLiteral("Flag%1").arg(n);

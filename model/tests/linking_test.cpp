@@ -1,6 +1,7 @@
 #include "familyfixture.h"
 
 #include "model/records/lifedatesettings.h"
+#include "model/values/enumnode.h"
 #include "model/values/namenode.h"
 #include "model/tree/undolog.h"
 
@@ -53,6 +54,85 @@ protected:
 };
 
 } // namespace
+
+// Catches a re-pointed spouse-family link that drops its old back-link and
+// then fails (a one-sided link that the next save writes), or that gives a
+// family of two partners a third. Every refusal leaves the tree as it was.
+TEST_F(LinkingTest, LinkToRecord_RefusedBeforeAnythingChanges)
+{
+    CIndRec *robin = Person("Robin /Vale/", kSexMale);
+    CIndRec *wren = Person("Wren /Vale/", kSexFemale);
+    CIndRec *ash = Person("Ash /Dunmore/", kSexMale);
+    CIndRec *ivy = Person("Ivy /Dunmore/", kSexFemale);
+    CIndRec *moss = Person("Moss /Tarrant/", kSexMale);
+    CFamRec *vale = NewFamily();
+    Partner(vale, robin);
+    Partner(vale, wren);
+    CFamRec *dunmore = NewFamily();
+    Partner(dunmore, ash);
+    Partner(dunmore, ivy);
+    CFamRec *tarrant = NewFamily();
+    Partner(tarrant, moss);
+    CFamRec *empty = NewFamily();
+    CDataNode::BroadcastAndCommit();
+    // Robin's sex is no longer known (a file that said SEX U, a field
+    // emptied): his spouse-family link cannot name a role.
+    auto *robinSex = dynamic_cast<CEnumNode *>(robin->FindChild(RecTypeId::Sex));
+    ASSERT_NE(robinSex, nullptr);
+    robinSex->SetIndex(-1);
+    CDataNode::BroadcastAndCommit();
+    ASSERT_EQ(robin->GetSex(), kSexUnknown);
+    CUndoLog::Clear();
+    CUndoLog::Reset();
+    const QString before = Dump();
+    const int steps = CUndoLog::GetStepCount();
+
+    auto *robinFams = dynamic_cast<CAssocNode *>(robin->FindSpouseFamilyLink(vale));
+    auto *mossFams = dynamic_cast<CAssocNode *>(moss->FindSpouseFamilyLink(tarrant));
+    ASSERT_NE(robinFams, nullptr);
+    ASSERT_NE(mossFams, nullptr);
+    const struct
+    {
+        const char *what;
+        CAssocNode *link;
+        CRecordNode *target;
+    } cases[] = {
+        {"unknown sex", robinFams, empty},
+        {"unknown sex, full family", robinFams, dunmore},
+        {"full family", mossFams, dunmore},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.link->LinkToRecord(c.target), 0);
+        CDataNode::BroadcastAndCommit();
+        EXPECT_EQ(Inconsistency(), QString());
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+    }
+    EXPECT_EQ(dunmore->CountPartners(), 2);
+    EXPECT_EQ(vale->GetPartner1(), robin);
+
+    // An empty partner field of a full family is not filled either.
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        auto *extra = dynamic_cast<CAssocNode *>(dunmore->AddChildOfType(RecTypeId::Husb, false, nullptr, false, false));
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->LinkToRecord(moss), 0);
+        EXPECT_THROW(extra->LinkBothWays(moss, false, false, kSexMale), int);
+        dunmore->DeleteChild(extra);
+    }
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(dunmore->CountPartners(), 2);
+    EXPECT_EQ(moss->GetSpouseFamilies(), QList<CFamRec *>({tarrant}));
+    EXPECT_EQ(Inconsistency(), QString());
+
+    // A family with a free place still takes the partner.
+    EXPECT_EQ(mossFams->LinkToRecord(empty), 1);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(empty->GetPartner1(), moss);
+    EXPECT_EQ(tarrant->CountPartners(), 0);
+    EXPECT_EQ(Inconsistency(), QString());
+}
 
 // Catches a new spouse made without a family, of the wrong sex, or an undo
 // that leaves half of it behind.

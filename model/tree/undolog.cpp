@@ -575,6 +575,14 @@ bool CUndoLog::IsRecordingOn()
     return L().recording;
 }
 
+bool CUndoLog::SetRecordingOn(bool on)
+{
+    LogState &l = L();
+    const bool was = l.recording;
+    l.recording = on;
+    return was;
+}
+
 bool CUndoLog::IsStepOpen()
 {
     return L().open != nullptr;

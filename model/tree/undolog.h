@@ -81,6 +81,8 @@ public:
     // --- state ---
     static bool IsRecording();          // on, not broken, no undo or redo running
     static bool IsRecordingOn();        // the switch alone
+    // Sets the switch alone (CUndoPause); returns what it was.
+    static bool SetRecordingOn(bool on);
     static bool IsStepOpen();
     static bool IsReplaying();          // undo or redo running
     static bool HasPendingChanges();    // the open step holds changes not committed
@@ -135,4 +137,19 @@ public:
 
 private:
     bool m_began = false;
+};
+
+// Scope guard that holds recording off and gives the switch back as it found
+// it: a load and the repairs it makes are no edits, so nothing of them may
+// become an undo step (nor open one that a later commit would close).
+class CUndoPause
+{
+public:
+    CUndoPause() : m_was(CUndoLog::SetRecordingOn(false)) {}
+    ~CUndoPause() { CUndoLog::SetRecordingOn(m_was); }
+    CUndoPause(const CUndoPause &) = delete;
+    CUndoPause &operator=(const CUndoPause &) = delete;
+
+private:
+    bool m_was;
 };

@@ -625,7 +625,7 @@ void CFactTypePropLangVarDlg::LoadFactType(CFactType *ft)
     m_summary->setText(UtGetProfileString(nullptr, m_file, section, QStringLiteral("Event Tab"), QString()));
     m_rows.clear();
     const QString roleSection = section + QStringLiteral("-ROLE");
-    const int count = UtGetProfileInt(nullptr, m_file, roleSection, QStringLiteral("Roles"), 0);
+    const int count = UtGetProfileCount(nullptr, m_file, roleSection, QStringLiteral("Roles"), 0);
     for (int i = 1; i <= count && i <= 1000; ++i) {
         const QString key = QStringLiteral("Role%1").arg(i);
         CLangVarRoleRow row;

@@ -27,7 +27,7 @@ QString FlagSection(int number)
 
 int ReadCount(const QString &path)
 {
-    return UtGetProfileInt(nullptr, path, kIndexSection, kCountKey, 0);
+    return UtGetProfileCount(nullptr, path, kIndexSection, kCountKey, 0);
 }
 
 void WriteEntry(const QString &path, int number, const QString &name, const QString &tag)

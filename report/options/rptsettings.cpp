@@ -304,7 +304,7 @@ public:
         const QList<int> &defaults = kItemDefaults[list];
         const int rows = int(defaults.size());
         if (m_save) {
-            const int old = UtGetProfileInt(nullptr, m_file, section, QStringLiteral("Count"), 0);
+            const int old = UtGetProfileCount(nullptr, m_file, section, QStringLiteral("Count"), 0);
             for (int k = 1; k <= old; ++k)
                 UtDeleteProfileKey(nullptr, m_file, section, QStringLiteral("Item%1").arg(k));
             Check(UtWriteProfileInt(nullptr, m_file, section, QStringLiteral("Count"), int(items.size())));
@@ -326,7 +326,7 @@ public:
             return;
         }
         items.clear();
-        const int count = UtGetProfileInt(nullptr, m_file, section, QStringLiteral("Count"), 999);
+        const int count = UtGetProfileCount(nullptr, m_file, section, QStringLiteral("Count"), 999);
         if (count == 999) {
             for (int i = 0; i < rows; ++i)
                 items.append({QString(), QString(), i, defaults[i]});
@@ -379,7 +379,7 @@ public:
     void EventList(const QString &section, CRptOptsEventList &list)
     {
         if (m_save) {
-            const int old = UtGetProfileInt(nullptr, m_file, section, QStringLiteral("Count"), 0);
+            const int old = UtGetProfileCount(nullptr, m_file, section, QStringLiteral("Count"), 0);
             for (int k = 1; k <= old; ++k)
                 UtDeleteProfileKey(nullptr, m_file, section, QStringLiteral("Item%1").arg(k));
             Check(UtWriteProfileInt(nullptr, m_file, section, QStringLiteral("Count"), int(list.size())));
@@ -398,7 +398,7 @@ public:
             return;
         }
         list.clear();
-        const int count = UtGetProfileInt(nullptr, m_file, section, QStringLiteral("Count"), 0);
+        const int count = UtGetProfileCount(nullptr, m_file, section, QStringLiteral("Count"), 0);
         for (int k = 1; k <= count; ++k) {
             const QString entry = UtGetProfileStringBuf(nullptr, m_file, section, QStringLiteral("Item%1").arg(k),
                                                         QString(), 150);

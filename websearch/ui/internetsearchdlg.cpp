@@ -227,7 +227,7 @@ void CInternetSearchDlg::FillSiteList()
     bool rewritten = false;
     for (;;) {
         tree->DeleteAllItems();
-        const int count = UtGetProfileInt(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
+        const int count = UtGetProfileCount(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
         bool restart = false;
         for (int i = 1; i <= count && !restart; ++i) {
             const QString section = QStringLiteral("Item%1").arg(i);

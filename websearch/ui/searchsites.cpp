@@ -204,7 +204,7 @@ QList<WebSearchSite> LoadWebSearchSites(int *count)
 {
     QList<WebSearchSite> list;
     const QString &file = g_wsUserFile;
-    const int n = UtGetProfileInt(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
+    const int n = UtGetProfileCount(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
     for (int i = 1; i <= n; ++i) {
         const QString section = wsSection(i);
         if (UtGetProfileInt(nullptr, file, section, QStringLiteral("Ver"), 1) >= 2)
@@ -232,7 +232,7 @@ void MergeStandardSearchSites(QList<WebSearchSite> &list, int highest)
     for (WebSearchSite &site : list)
         site.seen = false;
     const QString &file = g_wsStandardFile;
-    const int n = UtGetProfileInt(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
+    const int n = UtGetProfileCount(nullptr, file, QStringLiteral("main"), QStringLiteral("Count"), 0);
     for (int i = 1; i <= n; ++i) {
         const QString section = wsSection(i);
         if (UtGetProfileInt(nullptr, file, section, QStringLiteral("Ver"), 1) > 1)
