@@ -4,6 +4,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/textfile.h"
+#include "core/utnetwait.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
 
@@ -109,6 +110,8 @@ QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
+    // The password goes only to the address's own origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
     form.addQueryItem(QStringLiteral("username"), user);
@@ -118,19 +121,14 @@ QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString
     // '+' is a space in a form body: encode it.
     body.replace('+', "%2B");
     QNetworkReply *reply = manager.post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    loop.exec();
+    body.fill(' ');
+    QByteArray answer;
+    const UtNetWait waited = UtWaitForReply(reply, {m_timeoutMs, 1024 * 1024}, &answer,
+                                            QStringLiteral("Signing in to FamilySearch..."));
     QString token;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    if (waited == UtNetWait::Finished && reply->error() == QNetworkReply::NoError) {
+        const QJsonDocument doc = QJsonDocument::fromJson(answer);
         token = doc.object().value(QStringLiteral("access_token")).toString();
-    } else {
-        reply->abort();
     }
     reply->deleteLater();
     return token;
