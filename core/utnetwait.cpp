@@ -125,6 +125,24 @@ UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteA
     return result;
 }
 
+void UtLimitReply(QNetworkReply *reply, const UtNetLimits &limits)
+{
+    if (!reply)
+        return;
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply]() {
+        if (!reply->isFinished())
+            reply->abort();
+    });
+    deadline->start(limits.deadlineMs);
+    const qint64 maxBytes = limits.maxBytes;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes]() {
+        if (reply->bytesAvailable() > maxBytes && !reply->isFinished())
+            reply->abort();
+    });
+}
+
 bool UtWaitMilliseconds(int milliseconds, const QString &waitText)
 {
     UtWaitLoop wait(waitText);

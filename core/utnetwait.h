@@ -62,5 +62,11 @@ void UtSetWaitWindowDelay(int milliseconds);
 UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
                          const QString &waitText = QString());
 
+// For replies handled by their signals (no waiting): aborts the reply when
+// its deadline passes or its unread body grows past the size limit (the
+// reply then finishes with OperationCanceledError). Call right after the
+// request is made; the watch goes with the reply.
+void UtLimitReply(QNetworkReply *reply, const UtNetLimits &limits);
+
 // Waits for the given time; false when Cancel ended it early.
 bool UtWaitMilliseconds(int milliseconds, const QString &waitText = QString());

@@ -121,3 +121,27 @@ TEST(UtNetWaitTest, CancelInWaitWindowEndsWaits)
 }
 
 } // namespace
+
+namespace {
+
+// Replies handled by their signals get the same limits: aborted at the
+// deadline or when the unread body passes the size limit.
+TEST(UtNetWaitTest, LimitReplyAbortsEndlessAndSlowReplies)
+{
+    for (const bool endless : {true, false}) {
+        SCOPED_TRACE(endless ? "endless" : "never");
+        LocalHttpServer server([endless](const HttpRequest &) {
+            HttpResponse r;
+            r.endless = endless;
+            r.never = !endless;
+            return r;
+        });
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.post(QNetworkRequest(QUrl(server.BaseUrl() + "/x")), QByteArray()));
+        UtLimitReply(reply.get(), {endless ? 60000 : 300, 200000});
+        EXPECT_TRUE(LindorelTest::WaitFor([&reply]() { return reply->isFinished(); }, 10000));
+        EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+    }
+}
+
+} // namespace
