@@ -93,6 +93,11 @@ CPrefsPageInternetFsDlg::CPrefsPageInternetFsDlg(QWidget *parent) : QDialog(pare
     resize(420, sizeHint().height());
 }
 
+const char kFsNoKeyringQuestion[] =
+    "No keyring is running on this desktop to keep your password safe.\n\n"
+    "Keep the password in a file of your settings folder that only you can read?  If you answer No, "
+    "it is remembered until Lindorel closes.";
+
 QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString &password, bool *requested)
 {
     *requested = false;
@@ -158,6 +163,14 @@ void CPrefsPageInternetFsDlg::accept()
         return;
     }
     const bool save = m_save->isChecked();
+    if (save && !Prefs::secretsInPrivateFile && !CPrefs::IsSecretKeyringAvailable()) {
+        // Without a keyring the password would have nowhere safe to go: it
+        // stays out of the settings, and goes to a private file only when the
+        // user agrees.
+        Prefs::secretsInPrivateFile =
+            UtMessageBox(this, QString::fromLatin1(kFsNoKeyringQuestion), QString(), kMbYesNo | kMbIconQuestion) ==
+            kIdYes;
+    }
     Prefs::wdFsUser = save ? user : QString();
     CPrefs::SetFamilySearchPassword(save ? password : QString());
     Prefs::wdFsSaveLoginDets = save;
