@@ -26,6 +26,8 @@ struct CFileDialogProgressDlg::Job
     CFileDialogProgressDlg *dialog = nullptr;   // null once the dialog let go
     QString url;
     QString destination;
+    qint64 maxBytes = 0;     // the body may not grow past this
+    int deadlineMs = 0;      // from the start to the last byte
     qint64 received = 0;
     bool completed = false;
     bool finished = false;
@@ -71,10 +73,14 @@ private:
     bool Transfer()
     {
         QString url, destination;
+        qint64 maxBytes = 0;
+        int deadlineMs = 0;
         {
             QMutexLocker locker(&m_job->lock);
             url = m_job->url;
             destination = m_job->destination;
+            maxBytes = m_job->maxBytes;
+            deadlineMs = m_job->deadlineMs;
         }
         QFile file(destination);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -89,11 +95,19 @@ private:
         QEventLoop loop;
         bool gone = false;
         bool writeFailed = false;
+        bool overLimit = false;   // too large, or the deadline passed
+        qint64 written = 0;
         auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
         QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
             if (status() >= 400)
                 return;
             const QByteArray chunk = reply->readAll();
+            written += chunk.size();
+            if (written > maxBytes) {
+                overLimit = true;
+                reply->abort();
+                return;
+            }
             if (file.write(chunk) != chunk.size()) {
                 writeFailed = true;
                 reply->abort();
@@ -119,10 +133,19 @@ private:
             }
         });
         poll.start(100);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            overLimit = true;
+            reply->abort();
+        });
+        deadline.start(deadlineMs);
         if (!reply->isFinished())
             loop.exec();
         poll.stop();
-        const bool good = !gone && !writeFailed && reply->error() == QNetworkReply::NoError && status() < 400;
+        deadline.stop();
+        const bool good = !gone && !writeFailed && !overLimit && reply->error() == QNetworkReply::NoError &&
+                          status() < 400 && written + reply->bytesAvailable() <= maxBytes;
         if (good && reply->bytesAvailable() > 0) {
             const QByteArray rest = reply->readAll();
             file.write(rest);
@@ -181,6 +204,9 @@ void CFileDialogProgressDlg::Start()
     m_job->dialog = this;
     m_job->url = url;
     m_job->destination = destination;
+    // A file of a known size may not grow past it; else the general limit.
+    m_job->maxBytes = expectedSize > 0 ? expectedSize : maxBytes;
+    m_job->deadlineMs = deadlineMs;
     auto *worker = new DownloadWorker(m_job, [this] { OnWorkerNews(); });
     // The worker object goes when its thread ends, whoever waited for it.
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -3,7 +3,9 @@
 // CFileDialogProgressDlg: downloads one file from an address to a local path
 // on a worker thread while a small modal dialog shows the progress, then
 // checks the file against an expected MD5 checksum when one is given. The
-// upgrade download of the update check is its user.
+// upgrade download of the update check is its user. A transfer that sends
+// more than the expected size (or the size limit) or outlasts its deadline
+// fails.
 //
 // The worker and the dialog share one job record (its own lock inside); the
 // worker posts to the dialog only while the dialog is attached, and keeps the
@@ -32,7 +34,11 @@ public:
     QString url;
     QString destination;
     QString expectedMd5;     // 32 hexadecimal digits, or empty for no check
-    qint64 expectedSize = 0;
+    qint64 expectedSize = 0; // when known, the body may not be larger
+    // Limits of the transfer: the body's size when no size is expected, and
+    // the time from the start to the last byte. Past either the download fails.
+    qint64 maxBytes = qint64(1) << 30;
+    int deadlineMs = 60 * 60 * 1000;
 
     // True after the dialog ended with Accepted: the file is complete (and
     // matches the checksum when one was given).

@@ -94,6 +94,10 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     readOptions.excludeCustomTags = options.foreignFile && Prefs::excludeNonStdTags;
 
     CQkApp *app = QkApp();
+    // The load report goes to the project's Log Files folder; without a
+    // project to the user's own (the reader's default).
+    if (app)
+        app->GetProjectFolder(10, readOptions.reportFolder, false);
     FrameProgress progress(app ? app->GetMainFrame() : nullptr);
     GedcomReadResult read;
     GedcomIoResult result;

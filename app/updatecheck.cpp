@@ -11,6 +11,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
+#include "core/utnetwait.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 
@@ -125,6 +126,9 @@ public:
 
 QString g_lastOfferText;
 int g_lastOfferMode = 0;
+int g_updTimeoutMs = 30000;
+// A reply is a few lines of "Key=value".
+constexpr qint64 kUpdMaxReplyBytes = 64 * 1024;
 
 // Runs the download dialog. Without a screen it is run without the modal
 // loop and closed once it has finished (a failed download would otherwise
@@ -218,6 +222,11 @@ bool ParseUpdateReply(const QString &text, UpdateServiceReply *out)
     return true;
 }
 
+void SetUpdateServiceTimeout(int milliseconds)
+{
+    g_updTimeoutMs = milliseconds > 0 ? milliseconds : 30000;
+}
+
 bool QueryUpdateService(UpdateServiceReply *out)
 {
     *out = UpdateServiceReply();
@@ -226,15 +235,15 @@ bool QueryUpdateService(UpdateServiceReply *out)
     QNetworkRequest request{QUrl(UpdateRequestAddress())};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(30000);
     QNetworkReply *reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The whole answer within the deadline, and no larger than a reply of
+    // the service can be; the window keeps answering meanwhile, with Cancel.
+    QByteArray body;
+    const UtNetWait waited = UtWaitForReply(reply, {g_updTimeoutMs, kUpdMaxReplyBytes}, &body,
+                                            QStringLiteral("Checking for updates..."));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    const bool good = reply->error() == QNetworkReply::NoError && status > 0 && status <= 399;
+    const bool good = waited == UtNetWait::Finished && reply->error() == QNetworkReply::NoError && status > 0 &&
+                      status <= 399;
     reply->deleteLater();
     if (!good || body.isEmpty())
         return false;

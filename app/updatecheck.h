@@ -47,8 +47,12 @@ QString UpdateRequestAddress();
 // Reads a reply; false when it has no well-formed "Ver=" (three numbers).
 // When the version is this program's, only the version is filled in.
 bool ParseUpdateReply(const QString &text, UpdateServiceReply *out);
-// Asks the service (blocking, with the wait cursor); false on any failure.
+// Asks the service (the window keeps answering, with a Cancel once the wait
+// lasts); false on any failure, when the whole answer has not come within the
+// deadline or is larger than 64 KB.
 bool QueryUpdateService(UpdateServiceReply *out);
+// The deadline of the service's answer (milliseconds, default 30000).
+void SetUpdateServiceTimeout(int milliseconds);
 
 // The check of the given kind; true when a newer version was offered or the
 // upgrade was started.

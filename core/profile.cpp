@@ -13,8 +13,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -497,23 +500,30 @@ bool saveDoc(const QString &path, IniDoc &doc)
         bytes = encodeFile(text, doc.encoding);
     }
 
-    const QString temp = target + QStringLiteral(".~qkini");
-    {
-        QFile out(temp);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        if (out.write(bytes) != bytes.size()) {
-            out.close();
-            QFile::remove(temp);
-            return false;
-        }
-        out.close();
-    }
-    if (exists)
-        ::chmod(QFile::encodeName(temp).constData(), st.st_mode & 07777);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temp);
+    // As the tree is saved: a temporary file beside the target, synced to
+    // disk, then renamed over it, so a crash leaves the old file or the new
+    // one whole. The file keeps its mode.
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
         return false;
+    if (exists && ::fchmod(out.handle(), st.st_mode & 07777) != 0) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    if (!out.commit())
+        return false;
+    // The rename itself reaches the disk with the folder's entry.
+    const int folder = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     doc.exists = true;
     doc.stamp = UtFileStamp(target, true);

@@ -184,10 +184,14 @@ CFsRequest *FsNewPersonRead(const QString &id)
     FsClientState &s = FsState();
     if (s.token.isEmpty())
         return nullptr;
+    const QString segment = FsPathSegment(id);
+    if (segment.isEmpty())
+        return nullptr;
     auto *request = new CFsRequest(CFsRequest::PersonRead);
+    // The token goes in the Authorization header only: an address ends up in
+    // server and proxy logs.
     request->SetAccessToken(s.token);
-    request->SetPathSuffix(QLatin1Char('/') + id.trimmed() + QStringLiteral("?access_token=") +
-                           CFsRequest::TokenPlaceholder() + QStringLiteral("&relatives=true"));
+    request->SetPathSuffix(QLatin1Char('/') + segment + QStringLiteral("?relatives=true"));
     return request;
 }
 

@@ -48,7 +48,8 @@ void FsSignOut();
 // "WD-FS Autologin Enabled" are set. False when the dialog must be shown.
 bool FsTryAutomaticSignIn(bool forcePrompt);
 
-// A PersonRead request for the id, not executed; null when signed out.
+// A PersonRead request for the id (one percent-encoded path segment), not
+// executed; null when signed out or when the id cannot be a segment.
 CFsRequest *FsNewPersonRead(const QString &id);
 // Executed PersonRead (waits after HTTP 429 answers are slept); null when
 // signed out or the id is empty. The caller checks Succeeded.

@@ -83,8 +83,8 @@ bool CFsImportWalk::RunWithRetryWait(CFsRequest *request)
                 if (m_progress->IsCancelled())
                     return false;
                 m_progress->WaitOneSecond();
-            } else {
-                GetFsWaitSink().SleepSeconds(1);
+            } else if (!GetFsWaitSink().SleepSeconds(1)) {
+                return false;
             }
         }
         if (Cancelled())

@@ -1,26 +1,28 @@
 #include "familysearch/fsrequest.h"
 
+#include "core/utnetwait.h"
 #include "familysearch/fsgedcomx.h"
 #include "prefs/prefvalues.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
 
+// Waits in the window's event loop, with the wait window's Cancel.
 class FsSleepingWait : public CFsWaitSink
 {
 public:
-    void SleepSeconds(int seconds) override
+    bool SleepSeconds(int seconds) override
     {
-        if (seconds > 0)
-            QThread::sleep(static_cast<unsigned long>(seconds));
+        if (seconds <= 0)
+            return true;
+        return UtWaitMilliseconds(seconds * 1000,
+                                  QStringLiteral("FamilySearch asked to wait %1 seconds before the next request.")
+                                      .arg(seconds));
     }
 };
 
@@ -31,6 +33,9 @@ int g_fsTimeoutMs = 60000;
 // Replies are read in pieces of this size; each piece counts up to its first
 // NUL byte.
 constexpr int kFsReadPiece = 2000;
+// The largest reply taken: a person with all relatives is a few hundred
+// kilobytes.
+constexpr qint64 kFsMaxReplyBytes = 16 * 1024 * 1024;
 
 bool FsIsLoopbackHost(const QString &host)
 {
@@ -100,10 +105,13 @@ QString FsGetApiHost()
     return QUrl(Prefs::wdFsApiAddress.trimmed()).host();
 }
 
-const QString &CFsRequest::TokenPlaceholder()
+QString FsPathSegment(const QString &id)
 {
-    static const QString placeholder = QStringLiteral("<&&_LINDOREL_ACCESS_TOKEN_&&>");
-    return placeholder;
+    const QString trimmed = id.trimmed();
+    // "." and ".." would move up the path whatever their encoding.
+    if (trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return QString();
+    return QString::fromLatin1(QUrl::toPercentEncoding(trimmed));
 }
 
 CFsRequest::CFsRequest(int kind) : m_kind(kind) {}
@@ -141,19 +149,14 @@ int CFsRequest::Attempt(bool *sent)
         break;
     case PersonRead:
     case GetCurrentUser: {
-        if (!m_pathSuffix.isEmpty()) {
-            // The token replaces the placeholder once; the suffix keeps it, so
-            // a later attempt finds no placeholder.
-            const qsizetype at = m_pathSuffix.indexOf(TokenPlaceholder());
-            if (at >= 0)
-                m_pathSuffix.replace(at, TokenPlaceholder().size(), m_accessToken);
-        }
         QString base = Prefs::wdFsApiAddress.trimmed();
         while (base.endsWith(QLatin1Char('/')))
             base.chop(1);
         const QString target = m_kind == PersonRead ? QStringLiteral("platform/tree/persons")
                                                     : QStringLiteral("platform/users/current");
-        url = QUrl(base + QLatin1Char('/') + target + m_pathSuffix, QUrl::TolerantMode);
+        // The suffix holds encoded segments and a query (FsNewPersonRead):
+        // nothing in it is decoded again.
+        url = QUrl(base + QLatin1Char('/') + target + m_pathSuffix, QUrl::StrictMode);
         break;
     }
     default:
@@ -165,6 +168,9 @@ int CFsRequest::Attempt(bool *sent)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // The token (and a password in a token request's body) goes only to the
+    // host it was meant for: a redirect elsewhere is not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
     QByteArray body;
     if (post) {
@@ -181,18 +187,13 @@ int CFsRequest::Attempt(bool *sent)
     QNetworkAccessManager manager;
     QNetworkReply *reply = post ? manager.post(request, body) : manager.get(request);
     body.fill(' ');
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(g_fsTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QByteArray raw;
+    const UtNetWait waited = UtWaitForReply(reply, {g_fsTimeoutMs, kFsMaxReplyBytes}, &raw,
+                                            QStringLiteral("Waiting for FamilySearch..."));
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!reply->isFinished() || !statusValue.isValid()) {
-        // No answer: no connection, name or TLS failure, or the time ran out.
-        reply->abort();
+    if (waited != UtNetWait::Finished || !statusValue.isValid()) {
+        // No answer: no connection, name or TLS failure, the time ran out,
+        // the reply passed the size limit or the user cancelled.
         delete reply;
         return 0;
     }
@@ -214,7 +215,7 @@ int CFsRequest::Attempt(bool *sent)
         return wait;
     }
 
-    const QByteArray text = FsJoinPieces(reply->readAll());
+    const QByteArray text = FsJoinPieces(raw);
     delete reply;
     m_reply.Clear();
     if (!text.isEmpty()) {
@@ -243,7 +244,8 @@ bool CFsRequest::Execute(int *retryAfterSeconds)
                 *retryAfterSeconds = wait;
                 return false;
             }
-            GetFsWaitSink().SleepSeconds(wait);
+            if (!GetFsWaitSink().SleepSeconds(wait))
+                return false;   // cancelled: the 429 answer stands
             continue;
         }
         if (m_kind == GetAccessToken && sent)

@@ -6,6 +6,12 @@
 // answer that names a wait (or reports the wait to the caller), reads the
 // JSON reply into a document and runs the kind's reply step.
 //
+// The access token travels only in the Authorization header, never in the
+// address, and only to the address's own origin: redirects to another
+// scheme, host or port are not followed. The wait for an answer keeps the
+// window answering (core/utnetwait.h) and ends at the request's deadline, at
+// the reply size limit (16 MB) or at the wait window's Cancel.
+//
 // The two services' addresses are settings: "WD-FS Token Address" (the
 // identity service's token address) and "WD-FS API Address" (scheme, host and
 // port of the API service). Plain http is used only for a host on this
@@ -25,15 +31,14 @@ public:
     // Request kinds (kept in the request; the numbers are the service's).
     enum Kind : int { GetAccessToken = 1, PersonRead = 2, GetCurrentUser = 35 };
 
-    // Stands in the path suffix for the access token until Execute sends it.
-    static const QString &TokenPlaceholder();
-
     explicit CFsRequest(int kind);
     virtual ~CFsRequest();
     CFsRequest(const CFsRequest &) = delete;
     CFsRequest &operator=(const CFsRequest &) = delete;
 
     void SetAccessToken(const QString &token) { m_accessToken = token; }
+    // Path segments (already percent-encoded, see FsPathSegment) and a query
+    // below the kind's target.
     void SetPathSuffix(const QString &suffix) { m_pathSuffix = suffix; }
     // The form text of a token request (it may hold a password: it is wiped
     // once sent and never written anywhere).
@@ -77,14 +82,21 @@ private:
 QString FsGetIdentityHost();
 QString FsGetApiHost();
 
+// An id made one percent-encoded path segment: every character but letters,
+// digits and "-._~" encoded, so that no id reaches another path or the query.
+// Empty for an empty id and for "." and "..".
+QString FsPathSegment(const QString &id);
+
 // How a request waits out an HTTP 429 answer when the caller does not take the
-// wait itself. The default sleeps on the calling thread; tests register one
-// that only records the wait.
+// wait itself. The default waits in the window's event loop with the wait
+// window's Cancel (core/utnetwait.h); tests register one that only records
+// the wait.
 class CFsWaitSink
 {
 public:
     virtual ~CFsWaitSink() = default;
-    virtual void SleepSeconds(int seconds) = 0;
+    // False when the wait was cancelled: the request then fails.
+    virtual bool SleepSeconds(int seconds) = 0;
 };
 // Not owned; null resets to the default.
 void SetFsWaitSink(CFsWaitSink *sink);

@@ -26,7 +26,7 @@ link() {   # link <target> <library>...
     clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address -fno-omit-frame-pointer -g -O1 \
         -I"$root" -DLINDOREL_FUZZ_DATA_DIR="\"$out/share/lindorel\"" \
         "$here/$target.cpp" "$@" \
-        $qt_flags -lz -lcrypto $(pkg-config --libs minizip) \
+        $qt_flags -lqt6keychain -lz -lcrypto $(pkg-config --libs minizip) \
         -o "$out/$target"
     echo "built $out/$target"
 }

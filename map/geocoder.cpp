@@ -2,6 +2,7 @@
 
 #include "map/tileprovider.h"
 #include "core/utmd5.h"
+#include "core/utnetwait.h"
 #include "core/utstring.h"
 #include "model/records/plarec.h"
 #include "model/tree/datatree.h"
@@ -24,6 +25,10 @@ namespace {
 
 // Program version sent to the service.
 constexpr int kGeoVer1 = 7, kGeoVer2 = 0, kGeoVer3 = 7;
+// The service's pace: the least time between the starts of two requests.
+constexpr int kGeoIntervalMs = 500;
+constexpr int kGeoDeadlineMs = 60000;
+constexpr qint64 kGeoMaxReplyBytes = 1024 * 1024;
 
 QJsonValue GeoMember(const QJsonObject &object, const QString &name)
 {
@@ -179,7 +184,14 @@ QNetworkReply *CGeoClient::Post(const QString &path)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(30000);
-    return m_network->post(request, QByteArray());
+    // Requests keep the service's pace from the first one on (the settings
+    // request included): one start per interval at most.
+    m_lastSend.start();
+    QNetworkReply *reply = m_network->post(request, QByteArray());
+    // An answer is a small JSON object: a server that holds the request or
+    // sends without end is cut off.
+    UtLimitReply(reply, {kGeoDeadlineMs, kGeoMaxReplyBytes});
+    return reply;
 }
 
 void CGeoClient::StartWorker()
@@ -256,8 +268,10 @@ void CGeoClient::SendNext()
     }
     GeoRequest *request = m_pending.takeFirst();
     const int k = ++m_sentThisRun;
-    // Long runs go easier on the service.
-    const int delay = k <= 500 ? 0 : k < 1000 ? 500 : k < 2000 ? 1000 : 1500;
+    // The service's pace, kept from the first request (the interval counts
+    // from the start of the one before); long runs go easier still.
+    const int interval = k < 1000 ? kGeoIntervalMs : k < 2000 ? 2 * kGeoIntervalMs : 3 * kGeoIntervalMs;
+    const int delay = m_lastSend.isValid() ? int(qBound(qint64(0), interval - m_lastSend.elapsed(), qint64(interval))) : 0;
     m_current = request;
     QTimer::singleShot(delay, this, [this, request, gen = m_generation]() {
         if (gen != m_generation || m_current != request)

@@ -9,7 +9,9 @@
 // docs/maps.md.
 //
 // Places are queued by the map window's side lists (GeoQueuePlace). Requests
-// go out one at a time, asynchronously on the UI thread's event loop (Qt's
+// go out one at a time, at most one every 500 ms from the first on (1000 ms
+// from the 1000th of a run, 1500 ms from the 2000th), each cut off after 60 s
+// or 1 MB, asynchronously on the UI thread's event loop (Qt's
 // network access manager never blocks it), after the once-per-run settings
 // request; each answer is put on the finished list and GeoOnResults applies
 // the finished list to the Place records inside one undo step per batch.
@@ -19,6 +21,7 @@
 // UI thread only.
 
 #include <QChar>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -102,6 +105,7 @@ private:
     QNetworkReply *m_reply = nullptr;
     bool m_running = false;
     int m_sentThisRun = 0;            // requests of the current worker run
+    QElapsedTimer m_lastSend;         // since the last request went out (any run)
     quint64 m_generation = 0;         // bumped by GeoClearQueue
 
     QString m_server, m_key;

@@ -1,6 +1,7 @@
 #include "map/tiledownloader.h"
 
 #include "map/tileprovider.h"
+#include "core/utnetwait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -123,6 +124,8 @@ bool CTileDownloader::StartOne(const COSMCtrlDownloadTileItem &item, bool refres
                              QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1());
     }
     QNetworkReply *reply = m_network->get(request);
+    // The transfer timeout ends a silent server; this ends one that trickles.
+    UtLimitReply(reply, {4 * m_timeoutMs, m_maxTileBytes});
     transfer->reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply]() { OnReadyRead(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnFinished(reply); });
@@ -152,7 +155,8 @@ void CTileDownloader::OnReadyRead(QNetworkReply *reply)
     // Streamed to the file as it arrives; never held whole in memory.
     while (reply->bytesAvailable() > 0) {
         const QByteArray chunk = reply->read(8096);
-        if (chunk.isEmpty() || t->file->write(chunk) != chunk.size()) {
+        t->written += chunk.size();
+        if (chunk.isEmpty() || t->written > m_maxTileBytes || t->file->write(chunk) != chunk.size()) {
             reply->abort();
             return;
         }

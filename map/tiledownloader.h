@@ -48,6 +48,8 @@ public:
     int MaxParallel() const { return m_maxParallel; }
     // Time-out of one transfer without progress, in milliseconds.
     void SetTimeout(int ms) { m_timeoutMs = ms; }
+    // The largest tile taken (bytes); a larger body fails the tile.
+    void SetMaxTileBytes(qint64 bytes) { m_maxTileBytes = bytes; }
 
     // Replaces the waiting tiles; tiles in flight are left out of the new
     // queue and finish. refresh marks the tiles as refreshes (see above).
@@ -80,6 +82,7 @@ private:
         bool refresh = false;
         QNetworkReply *reply = nullptr;
         std::unique_ptr<QFile> file;
+        qint64 written = 0;
     };
 
     void StartMore();
@@ -93,6 +96,7 @@ private:
     QString m_userAgent;
     int m_maxParallel = 2;
     int m_timeoutMs = 30000;
+    qint64 m_maxTileBytes = 4 * 1024 * 1024;
     int m_peak = 0;
     bool m_queueRefresh = false;
     QList<COSMCtrlDownloadTileItem> m_queue;

@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/utpassword.h"
+#include "core/utsecret.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -85,7 +86,18 @@ struct Store
     int testScreenCx = 0;
     int testScreenCy = 0;
     int testVirtualWidth = 0;
+    // The FamilySearch password as last read or set (the secret store is
+    // asked once per run); also the only copy when it is not stored.
+    QString fsPassword;
+    bool fsPasswordKnown = false;
 };
+
+// Name of the FamilySearch password in the secret store.
+const QString &fsPasswordSecretName()
+{
+    static const QString name = QStringLiteral("FamilySearch password");
+    return name;
+}
 
 Store &store()
 {
@@ -578,6 +590,8 @@ void CPrefs::ResetForTesting()
     s.saveEnabled = false;
     s.columnsReset = false;
     s.helpFlags.clear();
+    s.fsPassword.clear();
+    s.fsPasswordKnown = false;
     PrefsResetToDefaults();
     for (CPrefsWndLayout &layout : s.layouts)
         layout = CPrefsWndLayout();
@@ -711,16 +725,41 @@ void CPrefs::SetColourScheme(const QString &name)
 
 QString CPrefs::GetFamilySearchPassword()
 {
-    QString text = Prefs::wdFsPasswordEnciphered;
-    UtDecipherPassword(text);
-    return text;
+    Store &s = store();
+    if (s.fsPasswordKnown)
+        return s.fsPassword;
+    if (!Prefs::wdFsPasswordEnciphered.isEmpty()) {
+        // An enciphered password of an earlier version moves to the secret
+        // store (the user had asked to keep it) and leaves the settings file.
+        QString text = Prefs::wdFsPasswordEnciphered;
+        UtDecipherPassword(text);
+        Prefs::wdFsPasswordEnciphered.clear();
+        if (!text.isEmpty())
+            UtStoreSecret(fsPasswordSecretName(), text, true);
+        CRegKey key;
+        if (key.Open(RegHive::CurrentUser, preferencesPath())) {
+            key.DeleteValue(QStringLiteral("WD-FS S07"));
+            key.Flush();
+        }
+        s.fsPassword = text;
+    } else {
+        s.fsPassword = UtReadSecret(fsPasswordSecretName());
+    }
+    s.fsPasswordKnown = true;
+    return s.fsPassword;
 }
 
 void CPrefs::SetFamilySearchPassword(const QString &password)
 {
-    QString text = password;
-    UtEncipherPassword(text);
-    Prefs::wdFsPasswordEnciphered = text;
+    Store &s = store();
+    s.fsPassword = password;
+    s.fsPasswordKnown = true;
+    UtStoreSecret(fsPasswordSecretName(), password, Prefs::secretsInPrivateFile);
+}
+
+bool CPrefs::IsSecretKeyringAvailable()
+{
+    return UtSecretKeyringAvailable();
 }
 
 QStringList CPrefs::GetDefaultRecordCaptions()

@@ -109,10 +109,18 @@ public:
     static void GetRouteSettings(ColorRef *colour, int *thickness, int *type);
     static void SetRouteSettings(ColorRef colour, int thickness, int type);
     static void SetColourScheme(const QString &name);
-    // The FamilySearch password in clear (kept enciphered in memory and store).
+    // The FamilySearch password in clear. It lives in the secret store
+    // (core/utsecret.h: the desktop's keyring, or with "Secrets In Private
+    // File" a file only the user can read), never in the settings file; read
+    // once per run. A password enciphered into "WD-FS S07" by an earlier
+    // version moves to the secret store at the first read and that value is
+    // deleted from the settings file. Setting an empty password forgets it.
     static QString GetFamilySearchPassword();
     static QString GetFsPassword() { return GetFamilySearchPassword(); }
     static void SetFamilySearchPassword(const QString &password);
+    // True when a keyring runs; otherwise a remembered password needs the
+    // user's consent to the private file (Prefs::secretsInPrivateFile).
+    static bool IsSecretKeyringAvailable();
     // The twelve default Property Box caption templates, "PD Caption - Ind" first.
     static QStringList GetDefaultRecordCaptions();
     // Default sentence templates: the language pack's template when one is given

@@ -186,6 +186,7 @@ bool wdFsBypassLogin = true;
 bool wdFsAutologinEnabled = false;
 QString wdFsUser;
 QString wdFsPasswordEnciphered;
+bool secretsInPrivateFile = false;
 bool wdFsShowListPane = false;
 QString wdFsTokenAddress = QStringLiteral("https://identbeta.familysearch.org/cis-web/oauth2/v3/token");
 QString wdFsApiAddress = QStringLiteral("https://apibeta.familysearch.org");
@@ -633,7 +634,8 @@ std::vector<PrefDef> buildTable()
     t.add(n("WD-FS Bypass Login"), &wdFsBypassLogin, true);
     t.add(n("WD-FS Autologin Enabled"), &wdFsAutologinEnabled, false);
     t.add(n("WD-FS User"), &wdFsUser);
-    t.add(n("WD-FS S07"), &wdFsPasswordEnciphered);
+    t.add(n("WD-FS S07"), &wdFsPasswordEnciphered).flags = kPrefNoWrite;
+    t.add(n("Secrets In Private File"), &secretsInPrivateFile, false);
     t.add(n("WD-FS Show list pane"), &wdFsShowListPane, false);
     t.add(n("WD-FS Token Address"), &wdFsTokenAddress, n("https://identbeta.familysearch.org/cis-web/oauth2/v3/token"));
     t.add(n("WD-FS API Address"), &wdFsApiAddress, n("https://apibeta.familysearch.org"));

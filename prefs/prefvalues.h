@@ -216,9 +216,13 @@ extern bool wdFsSaveLoginDets;            // "WD-FS Save Login Dets"
 extern bool wdFsBypassLogin;              // "WD-FS Bypass Login"
 extern bool wdFsAutologinEnabled;         // "WD-FS Autologin Enabled"
 extern QString wdFsUser;                  // "WD-FS User"
-// "WD-FS S07": the FamilySearch password, enciphered. Use
-// CPrefs::GetFamilySearchPassword / SetFamilySearchPassword, never the plain text.
+// "WD-FS S07": a FamilySearch password enciphered by an earlier version; read
+// only, moved to the secret store by CPrefs::GetFamilySearchPassword. Use
+// CPrefs::GetFamilySearchPassword / SetFamilySearchPassword.
 extern QString wdFsPasswordEnciphered;
+// "Secrets In Private File": the user agreed that, with no keyring running,
+// remembered passwords go to a file only they can read.
+extern bool secretsInPrivateFile;
 extern bool wdFsShowListPane;             // "WD-FS Show list pane"
 // Where the FamilySearch login asks for its access token, and the program's
 // client id there: settings rather than built-in, so tests and other

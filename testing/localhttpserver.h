@@ -2,7 +2,8 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests of network clients: every
 // request is answered by a handler, optionally after a delay or never, with
-// extra headers and the connection kept or closed. It records the requests,
+// extra headers and the connection kept or closed, or with a body that never
+// ends. It records the requests,
 // counts the answers and the most requests it held open at once (so that tests
 // can see parallel downloads). It runs on the test's thread, so it answers only
 // while that thread turns its event loop. Never reaches beyond the loopback
@@ -40,6 +41,7 @@ struct HttpResponse
     int delayMs = 0;      // answer after this long
     bool never = false;   // keep the connection open without answering
     bool close = false;   // "Connection: close", and close once written
+    bool endless = false; // send the body over and over, without a length, until the client leaves
 };
 
 class LocalHttpServer : public QTcpServer
@@ -116,6 +118,19 @@ private:
             out += "Content-Type: " + response.contentType + "\r\n";
             for (const auto &h : response.headers)
                 out += h.first + ": " + h.second + "\r\n";
+            if (response.endless) {
+                // No length: the body lasts as long as the connection.
+                guard->write(out + "Connection: close\r\n\r\n");
+                const QByteArray piece = response.body.isEmpty() ? QByteArray(16384, 'x') : response.body;
+                auto *feed = new QTimer(guard);
+                QObject::connect(feed, &QTimer::timeout, guard, [guard, piece]() {
+                    if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesToWrite() < 4 * piece.size())
+                        guard->write(piece);
+                });
+                feed->start(2);
+                ++answered;
+                return;
+            }
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
             out += response.close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
             out += response.body;

@@ -26,6 +26,10 @@
 #include "ui/taggrid.h"
 #include "ui/treebox.h"
 #include "core/ui/messageservice.h"
+#include "app/tests/urlcatcher.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QComboBox>
 #include <QDir>
@@ -676,4 +680,53 @@ TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
     ASSERT_GE(list->RowCount(), 1);
     for (int i = 0; i < list->RowCount(); ++i)
         EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
+}
+
+// The fault: "Open in editor" and "Locate" handed the media path from the file
+// straight to the desktop opener, so a GEDCOM file could have a program or a
+// desktop launcher started. They go through the shell helpers, which refuse
+// both; a picture still opens and Locate shows its folder.
+TEST_F(MediaWindowTest, OpenInEditorAndLocate_NeverStartProgramsFromTheFile)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CObjRec *photo = MediaTitled(QStringLiteral("The Ashworth family, about 1890"));
+    ASSERT_NE(photo, nullptr);
+    const QString folder = Home() + QStringLiteral("/media-open");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto makeFile = [&folder](const QString &name, bool executable) {
+        QFile file(folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho hello\n");
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return file.fileName();
+    };
+    const QString tool = makeFile(QStringLiteral("tool.png"), true);
+    const QString launcher = makeFile(QStringLiteral("open.desktop"), false);
+    const QString picture = makeFile(QStringLiteral("plain.png"), false);
+
+    UrlCatcher opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    CUtMessageScript script;
+    const struct { QString path; int command; QString expected; } cases[] = {
+        {tool, MediaCmd::OpenInEditor, QString()},
+        {launcher, MediaCmd::OpenInEditor, QString()},
+        {picture, MediaCmd::OpenInEditor, QUrl::fromLocalFile(picture).toString()},
+        {picture, MediaCmd::LocateOnDisk, QUrl::fromLocalFile(folder).toString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        opened.urls.clear();
+        photo->SetFilePath(c.path);
+        ASSERT_EQ(photo->GetFilePath(), c.path);
+        ASSERT_TRUE(wnd->ListPane()->SelectMedia(photo));
+        wnd->ListPane()->OnSelChanged(wnd->ListPane()->Grid());
+        wnd->OnCommand(c.command);
+        EXPECT_EQ(opened.urls, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }

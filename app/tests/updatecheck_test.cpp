@@ -7,6 +7,7 @@
 #include "app/updatecheck.h"
 #include "core/ui/messageservice.h"
 #include "core/utmd5.h"
+#include "testing/localhttpserver.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -196,6 +198,38 @@ TEST_F(UpdateCheck, UserCheck_OffersByVersion)
     EXPECT_EQ(Script().Count(), asked);
 }
 
+// The fault: the service's answer had no overall deadline (a server that
+// trickled held the window with input blocked) and no size limit. A service
+// that never finishes, or sends without end, is cut off while the window's
+// timers go on firing.
+TEST_F(UpdateCheck, SlowOrEndlessServiceCutOffWhileWindowAnswers)
+{
+    SetUpdateServiceTimeout(500);
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "endless" : "never");
+        LindorelTest::LocalHttpServer bad([endless](const LindorelTest::HttpRequest &) {
+            LindorelTest::HttpResponse r;
+            r.endless = endless;
+            r.never = !endless;
+            r.body = "Ver=9.9.9\r\n";
+            return r;
+        });
+        SetUpdateServiceAddress(bad.BaseUrl() + QStringLiteral("/"));
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        UpdateServiceReply reply;
+        EXPECT_FALSE(QueryUpdateService(&reply));
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_GT(ticks, 3);
+        EXPECT_EQ(bad.requests.size(), 1);
+    }
+    SetUpdateServiceTimeout(0);
+}
+
 class DownloadDialog : public UpdateCheck
 {
 protected:
@@ -260,6 +294,39 @@ TEST_F(DownloadDialog, ChecksumAndFailures)
         EXPECT_FALSE(QFileInfo::exists(target));
         dialog.reject();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+}
+
+// The fault: the download was taken whatever its size. A server that sends
+// more than the expected size, or without end, fails the download, as does
+// one that outlasts the deadline.
+TEST_F(DownloadDialog, EndlessOrOverlongTransferFails)
+{
+    LindorelTest::LocalHttpServer endless([](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.endless = true;
+        return r;
+    });
+    server.Set(QStringLiteral("/stall.bin"), {200, payload, true});
+    const struct { QString url; qint64 size; qint64 maxBytes; int deadlineMs; } cases[] = {
+        {endless.BaseUrl() + QStringLiteral("/up.bin"), 200000, qint64(1) << 30, 60000},
+        {endless.BaseUrl() + QStringLiteral("/up.bin"), 0, 300000, 60000},
+        {server.Base() + QStringLiteral("up.bin"), payload.size() - 1, qint64(1) << 30, 60000},
+        {server.Base() + QStringLiteral("stall.bin"), payload.size(), qint64(1) << 30, 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        QFile::remove(target);
+        CFileDialogProgressDlg dialog;
+        dialog.url = c.url;
+        dialog.destination = target;
+        dialog.expectedSize = c.size;
+        dialog.maxBytes = c.maxBytes;
+        dialog.deadlineMs = c.deadlineMs;
+        Run(dialog);
+        EXPECT_EQ(dialog.StatusText(), QStringLiteral("Download failed"));
+        EXPECT_FALSE(dialog.Succeeded());
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
 

@@ -413,6 +413,29 @@ TEST_F(Profile, WriteFailures_ReportedAndNoFolderMade)
     EXPECT_FALSE(UtWriteProfileString(nullptr, QString(), "S", "k", "v"));
 }
 
+// The fault: the file was rewritten through a temporary file of a fixed name
+// (never synced), so a link left at that name had the write land in another
+// file. The save goes through a fresh temporary file beside the target,
+// synced and renamed: the other file stays as it was, the target keeps its
+// mode and nothing is left beside it.
+TEST_F(Profile, Save_FreshTemporaryFileKeepsModeAndLeavesNothing)
+{
+    const QString file = path("safe.ini");
+    put(file, "[S]\r\nk=old\r\n");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString victim = path("victim.txt");
+    put(victim, "keep me");
+    ASSERT_TRUE(QFile::link(victim, file + QStringLiteral(".~qkini")));
+    EXPECT_TRUE(UtWriteProfileString(nullptr, file, "S", "k", "new"));
+    UtFlushProfile(nullptr, file);
+    EXPECT_EQ(bytes(victim), QByteArray("keep me"));
+    EXPECT_EQ(get(file, "S", "k"), QString("new"));
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    QFile::remove(file + QStringLiteral(".~qkini"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("safe.ini"), QStringLiteral("victim.txt")}));
+}
+
 // A read-only file must not be replaced behind the user's back.
 TEST_F(Profile, WriteToReadOnlyFile_Fails)
 {

@@ -1,5 +1,7 @@
 #include "core/ui/messageservice.h"
 
+#include "core/ui/utwaitwindow.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -98,12 +100,14 @@ int UtMessageBox(QWidget *parent, const QString &text, const QString &caption, i
 void UtInitMessageService()
 {
     UtSetMessageSink(&g_service);
+    UtInitWaitWindow();
 }
 
 void UtShutdownMessageService()
 {
     if (UtGetMessageSink() == &g_service)
         UtSetMessageSink(nullptr);
+    UtShutdownWaitWindow();
 }
 
 namespace {

@@ -7,7 +7,8 @@
 // (offscreen, minimal) and without a script no modal box is opened, the text is
 // logged and the default button answers, so no test can hang on a box.
 // UtInitMessageService registers the service as the core's message sink, so
-// code below the user interface (UtCoreMessageBox) reaches the same boxes.
+// code below the user interface (UtCoreMessageBox) reaches the same boxes, and
+// the wait window of long network waits (core/ui/utwaitwindow.h).
 
 #include "core/startup.h"
 

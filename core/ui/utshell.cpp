@@ -172,7 +172,7 @@ void UtLocateFile(QWidget *owner, const QString &path)
     const QString p = UtToSlashes(path);
     const QFileInfo fi(p);
     if (fi.exists()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absolutePath()));
+        openUrlNoMessage(fi.absolutePath());
         return;
     }
     QString folder = p;
@@ -185,7 +185,7 @@ void UtLocateFile(QWidget *owner, const QString &path)
                     .arg(parent),
                 QString(), kMbYesNo | kMbIconQuestion);
             if (answer == kIdYes)
-                QDesktopServices::openUrl(QUrl::fromLocalFile(parent));
+                openUrlNoMessage(parent);
             return;
         }
         folder = parent;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <QTimer>
 
 #include <memory>
 
@@ -107,8 +109,9 @@ TEST_F(FsRequestTest, PasswordGrant_RefusedGivesFailedState)
     EXPECT_FALSE(FsHasAccessToken());
 }
 
-// PersonRead: the three header lines, the token in place of the placeholder
-// in the query, the id trimmed, and the summary added to the reply.
+// PersonRead: the three header lines, the token in the Authorization header
+// only (never in the address, where logs keep it), the id trimmed, and the
+// summary added to the reply.
 TEST_F(FsRequestTest, PersonRead_HeadersTokenAndSummary)
 {
     SignIn();
@@ -120,15 +123,132 @@ TEST_F(FsRequestTest, PersonRead_HeadersTokenAndSummary)
     const FsTest::StubRequest &sent = server.requests[0];
     EXPECT_EQ(sent.method, "GET");
     EXPECT_EQ(sent.path, kReqP1Path);
-    EXPECT_EQ(sent.query, QStringLiteral("access_token=TOKEN-1&relatives=true"));
+    EXPECT_EQ(sent.query, QStringLiteral("relatives=true"));
     EXPECT_EQ(sent.headers.value("accept"), "application/x-fs-v1+json");
     EXPECT_EQ(sent.headers.value("authorization"), "Bearer TOKEN-1");
     EXPECT_EQ(sent.headers.value("content-type"), "application/x-www-form-urlencoded");
     QString father;
     EXPECT_TRUE(request->Reply().GetStringAtPath(&father, u"~qk.father"));
     EXPECT_EQ(father, QStringLiteral("William Smith"));
-    // The suffix kept the token: a second run sends no placeholder.
-    EXPECT_FALSE(request->GetPathSuffix().contains(CFsRequest::TokenPlaceholder()));
+    EXPECT_FALSE(request->GetPathSuffix().contains(QStringLiteral("TOKEN-1")));
+}
+
+// The fault: an id went into the path as typed, so "../../../users/current?x="
+// reached /platform/users/current with the token. Each id is one encoded
+// segment below persons/; dot-only ids, which no encoding keeps in place, are
+// refused.
+TEST_F(FsRequestTest, PersonRead_IdStaysOnePathSegment)
+{
+    SignIn();
+    const struct { QString id; QByteArray rawPath; } cases[] = {
+        {QStringLiteral("../../../users/current?x="),
+         "/platform/tree/persons/..%2F..%2F..%2Fusers%2Fcurrent%3Fx%3D?relatives=true"},
+        {QStringLiteral("KW#1 2/3"), "/platform/tree/persons/KW%231%202%2F3?relatives=true"},
+        {QStringLiteral("%2e%2e"), "/platform/tree/persons/%252e%252e?relatives=true"},
+        {QStringLiteral("P\u00e9"), "/platform/tree/persons/P%C3%A9?relatives=true"},
+    };
+    LindorelTest::LocalHttpServer raw([](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.body = "{}";
+        r.close = true;
+        return r;
+    });
+    Prefs::wdFsApiAddress = raw.BaseUrl();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        raw.requests.clear();
+        std::unique_ptr<CFsRequest> request(FsReadPerson(c.id));
+        ASSERT_TRUE(request);
+        ASSERT_EQ(raw.requests.size(), 1);
+        EXPECT_EQ(raw.requests[0].path, c.rawPath);
+    }
+    for (const QString id : {QStringLiteral("."), QStringLiteral(" .. ")})
+        EXPECT_EQ(FsNewPersonRead(id), nullptr);
+    EXPECT_TRUE(raw.requests.size() == 1);
+}
+
+// The fault: the token was sent on to whatever host a redirect named. A
+// redirect to another port (another origin) is not followed, so the other
+// server never sees the token; a redirect within the origin still works.
+TEST_F(FsRequestTest, Redirect_ToAnotherOriginGetsNoToken)
+{
+    SignIn();
+    LindorelTest::LocalHttpServer elsewhere([](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.body = "{}";
+        r.close = true;
+        return r;
+    });
+    server.Queue(kReqP1Path, {302, QByteArray(), {{"Location", (elsewhere.BaseUrl() + kReqP1Path).toLatin1()}}});
+    std::unique_ptr<CFsRequest> request(FsReadPerson(QStringLiteral("P1")));
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->Succeeded());
+    LindorelTest::WaitFor([] { return false; }, 200);
+    for (const LindorelTest::HttpRequest &r : elsewhere.requests)
+        EXPECT_FALSE(r.headers.contains("authorization"));
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+
+    // Within the same origin the redirect is followed.
+    server.Clear(kReqP1Path);
+    server.Queue(kReqP1Path, {302, QByteArray(), {{"Location", (server.Base() + "/platform/tree/persons/P2").toLatin1()}}});
+    server.Persons({QStringLiteral("P2")});
+    request.reset(FsReadPerson(QStringLiteral("P1")));
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->Succeeded());
+    EXPECT_EQ(server.requests.last().path, QStringLiteral("/platform/tree/persons/P2"));
+    EXPECT_EQ(server.requests.last().headers.value("authorization"), "Bearer TOKEN-1");
+}
+
+// The faults: a reply was read whatever its size, and a server that never
+// finished held the request (and the window) until the timeout. Both end the
+// request as a failure that never completed.
+TEST_F(FsRequestTest, EndlessOrSlowReplyIsCutOff)
+{
+    SignIn();
+    FsSetRequestTimeout(400);
+    for (const bool endless : {true, false}) {
+        SCOPED_TRACE(endless ? "endless" : "slow");
+        LindorelTest::LocalHttpServer bad([endless](const LindorelTest::HttpRequest &) {
+            LindorelTest::HttpResponse r;
+            if (endless)
+                r.endless = true;
+            else
+                r.never = true;
+            return r;
+        });
+        Prefs::wdFsApiAddress = bad.BaseUrl();
+        if (endless)
+            FsSetRequestTimeout(60000);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<CFsRequest> request(FsReadPerson(QStringLiteral("P1")));
+        ASSERT_TRUE(request);
+        EXPECT_FALSE(request->IsCompleted());
+        EXPECT_EQ(request->GetStatus(), 0u);
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_GT(ticks, 3);   // the window kept answering
+        FsSetRequestTimeout(400);
+    }
+}
+
+// A Cancel in the wait window during a 429 wait ends the request without
+// sending it again.
+TEST_F(FsRequestTest, TooManyRequests_CancelledWaitFails)
+{
+    SignIn();
+    server.TooMany(kReqP1Path, "30");
+    server.Persons({QStringLiteral("P1")});
+    wait.cancel = true;
+    std::unique_ptr<CFsRequest> request(FsReadPerson(QStringLiteral("P1")));
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->Succeeded());
+    EXPECT_EQ(request->GetStatus(), 429u);
+    EXPECT_EQ(wait.waits, QList<int>{30});
+    EXPECT_EQ(server.CountOf(kReqP1Path), 1);
 }
 
 TEST_F(FsRequestTest, RequestsNeedTokenAndId)

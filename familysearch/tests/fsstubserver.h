@@ -127,7 +127,12 @@ class RecordingWait : public CFsWaitSink
 {
 public:
     QList<int> waits;
-    void SleepSeconds(int seconds) override { waits.append(seconds); }
+    bool SleepSeconds(int seconds) override
+    {
+        waits.append(seconds);
+        return !cancel;
+    }
+    bool cancel = false;   // answer as a Cancel pressed in the wait window
 };
 
 } // namespace FsTest

@@ -147,6 +147,28 @@ TEST_F(MapDownloadTest, SlowServerNeverBlocksTheEventLoop)
         EXPECT_FALSE(QFileInfo::exists(t.path));
 }
 
+// The fault: a tile was written to the cache whatever its size, so a server
+// that sent without end filled the disk. Each tile fails past the size limit
+// and leaves no file.
+TEST_F(MapDownloadTest, EndlessTileIsCutOffAtTheSizeLimit)
+{
+    LocalHttpServer server([](const HttpRequest &) {
+        HttpResponse r;
+        r.endless = true;
+        return r;
+    });
+    Start(server);
+    downloader.SetMaxTileBytes(300000);
+    downloader.SetQueue(Wanted());
+    ASSERT_TRUE(WaitFor([&]() { return finished.size() == 4; }, 10000));
+    for (const Finished &f : finished)
+        EXPECT_FALSE(f.ok);
+    for (const auto &t : Wanted()) {
+        EXPECT_FALSE(QFileInfo::exists(t.path));
+        EXPECT_FALSE(QFileInfo::exists(t.path + QStringLiteral(".part")));
+    }
+}
+
 TEST_F(MapDownloadTest, RefreshOfflineKeepsTheOldTiles)
 {
     const QByteArray png = TilePng(Qt::darkGreen);

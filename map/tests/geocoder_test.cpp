@@ -6,6 +6,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrlQuery>
 #include "model/schema/schematypeids.h"
@@ -114,6 +115,48 @@ TEST_F(MapGeocoderTest, GeocodingFillsThePlacesCoordinates)
     QString undoText;
     EXPECT_TRUE(CUndoLog::GetUndoText(&undoText));
     EXPECT_EQ(undoText, QStringLiteral("Set Latitude/Longitude for Place Record(s)")) << qPrintable(undoText);
+}
+
+// The fault: the first 500 requests of a run went out back to back. The
+// service's pace holds from the first request: at least 500 ms between the
+// starts of two requests, the settings request included.
+TEST_F(MapGeocoderTest, RequestsKeepTheServicesPaceFromTheFirst)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    LocalHttpServer server([&](const HttpRequest &r) {
+        arrivals.append(clock.elapsed());
+        return Answer(r, 0, nullptr);
+    });
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    ASSERT_TRUE(GeoQueuePlace(Place(1), false));
+    ASSERT_TRUE(GeoQueuePlace(Place(3), false));
+    ASSERT_TRUE(WaitFor([&]() { return !Place(1)->IsQueued() && !Place(3)->IsQueued(); }, 10000));
+    ASSERT_EQ(arrivals.size(), 3);
+    for (int i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 450) << i;
+}
+
+// The fault: an answer was read whatever its size. A service that sends
+// without end is cut off; the place is not geocoded and the run goes on.
+TEST_F(MapGeocoderTest, EndlessAnswerIsCutOff)
+{
+    LocalHttpServer server([&](const HttpRequest &r) {
+        HttpResponse answer = Answer(r, 0, nullptr);
+        if (!r.path.startsWith("/srv/gc_stat.php")) {
+            answer.endless = true;
+            answer.body = QByteArray(16384, ' ');
+        }
+        return answer;
+    });
+    CGeoClient::Instance().SetServerAddress(server.BaseUrl());
+    ASSERT_TRUE(GeoQueuePlace(Place(1), false));
+    // A failed request leaves the place waiting for this run, as an
+    // unreachable service does.
+    ASSERT_TRUE(WaitFor([&]() { return !CGeoClient::Instance().IsBusy(); }, 20000));
+    EXPECT_FALSE(Place(1)->HasLatLong());
+    EXPECT_EQ(server.requests.size(), 2);
 }
 
 TEST_F(MapGeocoderTest, CancellingDropsTheWorkAndWritesNothing)

@@ -1,5 +1,7 @@
 #include "media/ui/mediawnd.h"
 
+#include "core/ui/utshell.h"
+
 #include "core/ui/messageservice.h"
 #include "media/thumbloader.h"
 #include "media/ui/medisplaypane.h"
@@ -18,7 +20,6 @@
 #include "ui/taggrid.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -818,12 +819,16 @@ bool CMediaWnd::OnCommand(int id)
         CMediaObject *media = m_list->GetSelectedMedia(&index, true);
         if (!media)
             return true;
+        // The path comes from the file: it reaches the desktop only through
+        // the shell helpers, which never start programs or launchers.
         const QString path = media->GetFilePath();
         if (path.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
             || path.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
-            QDesktopServices::openUrl(QUrl(path));
+            UtOpenUrl(this, path);
+        else if (QFileInfo::exists(path) && id == MediaCmd::LocateOnDisk)
+            UtLocateFile(this, path);
         else if (QFileInfo::exists(path))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(id == MediaCmd::LocateOnDisk ? QFileInfo(path).absolutePath() : path));
+            UtOpenUrl(this, path);
         else
             media->FixMissingFile();
         return true;

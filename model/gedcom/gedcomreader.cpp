@@ -1777,8 +1777,7 @@ int Reader::Run(GedcomStream &stream, const QString &path)
     m_result.problemCount = m_report.Count();
     // A cancelled load leaves nothing behind, no report either.
     if (!m_report.IsEmpty() && !m_result.probeStopped && !m_result.cancelled && m_options.writeReport) {
-        const QString folder = m_options.reportFolder.isEmpty() ? QDir::tempPath() : m_options.reportFolder;
-        m_result.reportPath = m_report.WriteFile(path, folder);
+        m_result.reportPath = m_report.WriteFile(path, m_options.reportFolder);
     }
     if (!m_result.probeStopped && !m_result.headerFile.isEmpty() && !m_target) {
         if (m_result.versionClass <= 2 && GetGedcomFileLoadSink().CheckFileMoved(path))

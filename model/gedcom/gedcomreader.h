@@ -48,7 +48,7 @@ struct GedcomReadOptions
     // With foreignFile: leave out tags the schema does not know (the
     // uncategorised-data preference, passed in by the caller).
     bool excludeCustomTags = false;
-    // Folder of the load report; empty: the system's temporary folder.
+    // Folder of the load report; empty: the user's own (LoadReportUserFolder).
     QString reportFolder;
     // Write the report file (off for fuzzing and previews: the entries are still
     // counted in problemCount).

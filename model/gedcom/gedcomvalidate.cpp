@@ -1,5 +1,7 @@
 #include "model/gedcom/gedcomvalidate.h"
 
+#include "model/gedcom/loadreport.h"
+
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/values/datenode.h"
@@ -45,19 +47,14 @@ QString ReportName(const QString &title)
 
 QString WriteReport(const QString &folder, const QString &title, const QStringList &lines)
 {
-    const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
-    if (!QDir().mkpath(dir))
+    const QString dir = folder.isEmpty() ? LoadReportUserFolder() : folder;
+    if (dir.isEmpty() || !QDir().mkpath(dir))
         return QString();
     const QString path = QDir(dir).filePath(ReportName(title));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
     QString text = title + QStringLiteral("\r\n\r\n");
     for (const QString &l : lines)
         text += l + QStringLiteral("\r\n");
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    return file.commit() ? path : QString();
+    return LoadReportWritePrivate(path, "\xEF\xBB\xBF" + text.toUtf8()) ? path : QString();
 }
 
 QString DisplayTextOf(const CDataNode *node)

@@ -7,7 +7,8 @@
 // Each pass works through the tree's edit operations (undo step, change marks)
 // and commits at the end when it changed anything. Reports are UTF-8 text files
 // named "<yyyy-mm-dd hh.mm> <title>.txt" in the folder the caller gives (the
-// project's Log Files folder; the temporary folder when empty).
+// project's Log Files folder; when empty the user's own, LoadReportUserFolder),
+// readable by the user only.
 //
 // UI thread only.
 

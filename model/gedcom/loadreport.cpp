@@ -44,18 +44,44 @@ QString CLoadReport::ToText(const QString &gedcomPath) const
 
 QString CLoadReport::WriteFile(const QString &gedcomPath, const QString &folder) const
 {
-    if (!QDir().mkpath(folder))
+    const QString dir = folder.isEmpty() ? LoadReportUserFolder() : folder;
+    if (dir.isEmpty() || !QDir().mkpath(dir))
         return QString();
     const QString path =
-        QDir(folder).filePath(QFileInfo(gedcomPath).completeBaseName() + QStringLiteral(" Load Report.txt"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
+        QDir(dir).filePath(QFileInfo(gedcomPath).completeBaseName() + QStringLiteral(" Load Report.txt"));
     QString text = ToText(gedcomPath);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return QString();
-    return path;
+    return LoadReportWritePrivate(path, "\xEF\xBB\xBF" + text.toUtf8()) ? path : QString();
+}
+
+QString LoadReportUserFolder()
+{
+    QString base = qEnvironmentVariable("LINDOREL_HOME");
+    if (base.isEmpty()) {
+        base = qEnvironmentVariable("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        base += QStringLiteral("/Lindorel");
+    }
+    const QString folder = base + QStringLiteral("/Log Files");
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return QString();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder;
+}
+
+bool LoadReportWritePrivate(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Before a byte is written: the temporary file becomes the report.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }

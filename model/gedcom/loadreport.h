@@ -48,8 +48,9 @@ public:
     // ("Line 12: ..."), then a count of the entries left out.
     QString ToText(const QString &gedcomPath) const;
     // Writes the text as UTF-8 (with byte-order mark, CR LF line ends) into the
-    // folder (created when missing) under the name "<file base name> Load
-    // Report.txt"; the path written, or an empty text when it could not be.
+    // folder (created when missing; empty: LoadReportUserFolder()) under the
+    // name "<file base name> Load Report.txt", readable by the user only; the
+    // path written, or an empty text when it could not be.
     QString WriteFile(const QString &gedcomPath, const QString &folder) const;
 
 private:
@@ -58,3 +59,12 @@ private:
     qint64 m_bySeverity[3] = {0, 0, 0};
     std::vector<Entry> m_entries;
 };
+
+// Where reports of the GEDCOM code go when the caller names no folder: "Log
+// Files" in the user's own data folder (under LINDOREL_HOME when set, else
+// $XDG_DATA_HOME/Lindorel), never the shared temporary folder: reports hold
+// people's names. Created readable by the user only.
+QString LoadReportUserFolder();
+// Writes a report file's bytes through a temporary file beside it, readable
+// by the user only from the start; false when it could not.
+bool LoadReportWritePrivate(const QString &path, const QByteArray &bytes);

@@ -6,12 +6,16 @@
 
 #include "core/profile.h"
 #include "core/registry.h"
+#include "core/utpassword.h"
+#include "core/utsecret.h"
 #include "core/uttime.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <map>
@@ -609,22 +613,134 @@ TEST_F(PrefsStore, ProjectFlags_ProjectFile_ReadAndWritten)
     EXPECT_FALSE(CPrefs::GetMediaIssuesWarnings());
 }
 
-// Catches the password being kept or stored in clear.
-TEST_F(PrefsStore, FamilySearchPassword_StoredEnciphered_ReadBackClear)
+// A keyring that keeps its secrets in memory, in place of the desktop's.
+class FakeKeyring : public CUtSecretBackend
 {
-    CPrefs::Initialise();
-    CPrefs::SetFamilySearchPassword(QStringLiteral("s3cret pass"));
-    EXPECT_NE(Prefs::wdFsPasswordEnciphered, QStringLiteral("s3cret pass"));
-    EXPECT_FALSE(Prefs::wdFsPasswordEnciphered.isEmpty());
-    CPrefs::Save();
-    restartAndLoad();
-    EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("s3cret pass"));
-    QFile file(UtRegStoreFile(RegHive::CurrentUser));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_FALSE(bytes.contains("s3cret"));
-    EXPECT_FALSE(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2)
-                     .contains(QStringLiteral("s3cret")));
+public:
+    bool IsAvailable() override { return running; }
+    bool Read(const QString &name, QString *out) override
+    {
+        if (!secrets.contains(name))
+            return false;
+        *out = secrets.value(name);
+        return true;
+    }
+    bool Write(const QString &name, const QString &secret) override
+    {
+        secrets.insert(name, secret);
+        return true;
+    }
+    bool Remove(const QString &name) override
+    {
+        secrets.remove(name);
+        return true;
+    }
+    bool running = true;
+    QMap<QString, QString> secrets;
+};
+
+// Everything the user's settings hold on disk: the registry store and the
+// private secret file.
+QByteArray PrefsStoredBytes()
+{
+    QByteArray bytes;
+    for (const QString &path : {UtRegStoreFile(RegHive::CurrentUser), UtSecretFilePath()}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll() + '|';
+    }
+    return bytes;
+}
+
+bool PrefsMentions(const QByteArray &bytes, const QString &text)
+{
+    return bytes.contains(text.toUtf8()) ||
+           QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2).contains(text);
+}
+
+// The fault: the password was kept in the settings file, enciphered under a
+// key in the source, so anyone who could read the file could recover it.
+// With a keyring it goes there and nowhere else; without one it is not stored
+// unless the user agreed to the private file (mode 0600).
+TEST_F(PrefsStore, FamilySearchPassword_KeptOutOfTheSettingsFile)
+{
+    FakeKeyring keyring;
+    UtSetSecretBackend(&keyring);
+    const struct { const char *name; bool keyring; bool fileAllowed; bool survives; bool inFile; } cases[] = {
+        {"keyring", true, false, true, false},
+        {"no keyring, not agreed", false, false, false, false},
+        {"no keyring, agreed", false, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.running = c.keyring;
+        keyring.secrets.clear();
+        QFile::remove(UtSecretFilePath());
+        CPrefs::Initialise();
+        Prefs::secretsInPrivateFile = c.fileAllowed;
+        CPrefs::SetFamilySearchPassword(QStringLiteral("s3cret pass"));
+        EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("s3cret pass"));
+        CPrefs::Save();
+        EXPECT_TRUE(Prefs::wdFsPasswordEnciphered.isEmpty());
+        EXPECT_EQ(keyring.secrets.size(), c.keyring ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(UtSecretFilePath()), c.inFile);
+        if (c.inFile) {
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+            EXPECT_EQ(QFileInfo(UtSecretFilePath()).permissions() & others, QFileDevice::Permissions());
+        }
+        restartAndLoad();
+        const QByteArray stored = PrefsStoredBytes();
+        QFile settings(UtRegStoreFile(RegHive::CurrentUser));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(PrefsMentions(settings.readAll(), QStringLiteral("s3cret")));
+        EXPECT_EQ(PrefsMentions(stored, QStringLiteral("s3cret")), c.inFile);
+        EXPECT_EQ(CPrefs::GetFamilySearchPassword(), c.survives ? QStringLiteral("s3cret pass") : QString());
+        // Forgetting removes it from wherever it went.
+        CPrefs::SetFamilySearchPassword(QString());
+        EXPECT_TRUE(keyring.secrets.isEmpty());
+        EXPECT_FALSE(PrefsMentions(PrefsStoredBytes(), QStringLiteral("s3cret")));
+        CPrefs::ResetForTesting();
+    }
+    UtSetSecretBackend(nullptr);
+}
+
+// A password enciphered into "WD-FS S07" by an earlier version moves to the
+// secret store at the first read, and the value leaves the settings file.
+TEST_F(PrefsStore, FamilySearchPassword_OldEncipheredValueMigrated)
+{
+    FakeKeyring keyring;
+    UtSetSecretBackend(&keyring);
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "keyring" : "no keyring");
+        keyring.running = running;
+        keyring.secrets.clear();
+        QFile::remove(UtSecretFilePath());
+        QString old = QStringLiteral("old s3cret");
+        ASSERT_TRUE(UtEncipherPassword(old));
+        {
+            CRegKey key = userKey();
+            ASSERT_TRUE(key.SetStringValue(QStringLiteral("WD-FS S07"), old));
+        }
+        restartAndLoad();
+        EXPECT_TRUE(userKey().HasValue(QStringLiteral("WD-FS S07")));
+        EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("old s3cret"));
+        EXPECT_FALSE(userKey().HasValue(QStringLiteral("WD-FS S07")));
+        CPrefs::Save();
+        restartAndLoad();
+        QFile settings(UtRegStoreFile(RegHive::CurrentUser));
+        ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+        const QByteArray bytes = settings.readAll();
+        EXPECT_FALSE(bytes.contains("WD-FS S07")) << bytes.constData();
+        EXPECT_FALSE(PrefsMentions(bytes, old));
+        // The user had asked to keep it: it is still there after a restart.
+        EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("old s3cret"));
+        EXPECT_EQ(keyring.secrets.size(), running ? 1 : 0);
+        CPrefs::SetFamilySearchPassword(QString());
+        CPrefs::ResetForTesting();
+    }
+    UtSetSecretBackend(nullptr);
 }
 
 // Catches the country table matched loosely or used over a stored home.

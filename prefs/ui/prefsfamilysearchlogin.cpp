@@ -4,6 +4,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/textfile.h"
+#include "core/utnetwait.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
 
@@ -92,6 +93,11 @@ CPrefsPageInternetFsDlg::CPrefsPageInternetFsDlg(QWidget *parent) : QDialog(pare
     resize(420, sizeHint().height());
 }
 
+const char kFsNoKeyringQuestion[] =
+    "No keyring is running on this desktop to keep your password safe.\n\n"
+    "Keep the password in a file of your settings folder that only you can read?  If you answer No, "
+    "it is remembered until Lindorel closes.";
+
 QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString &password, bool *requested)
 {
     *requested = false;
@@ -109,6 +115,8 @@ QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
+    // The password goes only to the address's own origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
     form.addQueryItem(QStringLiteral("username"), user);
@@ -118,19 +126,14 @@ QString CPrefsPageInternetFsDlg::requestToken(const QString &user, const QString
     // '+' is a space in a form body: encode it.
     body.replace('+', "%2B");
     QNetworkReply *reply = manager.post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    loop.exec();
+    body.fill(' ');
+    QByteArray answer;
+    const UtNetWait waited = UtWaitForReply(reply, {m_timeoutMs, 1024 * 1024}, &answer,
+                                            QStringLiteral("Signing in to FamilySearch..."));
     QString token;
-    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) {
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    if (waited == UtNetWait::Finished && reply->error() == QNetworkReply::NoError) {
+        const QJsonDocument doc = QJsonDocument::fromJson(answer);
         token = doc.object().value(QStringLiteral("access_token")).toString();
-    } else {
-        reply->abort();
     }
     reply->deleteLater();
     return token;
@@ -160,6 +163,14 @@ void CPrefsPageInternetFsDlg::accept()
         return;
     }
     const bool save = m_save->isChecked();
+    if (save && !Prefs::secretsInPrivateFile && !CPrefs::IsSecretKeyringAvailable()) {
+        // Without a keyring the password would have nowhere safe to go: it
+        // stays out of the settings, and goes to a private file only when the
+        // user agrees.
+        Prefs::secretsInPrivateFile =
+            UtMessageBox(this, QString::fromLatin1(kFsNoKeyringQuestion), QString(), kMbYesNo | kMbIconQuestion) ==
+            kIdYes;
+    }
     Prefs::wdFsUser = save ? user : QString();
     CPrefs::SetFamilySearchPassword(save ? password : QString());
     Prefs::wdFsSaveLoginDets = save;

@@ -6,6 +6,7 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/utsecret.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "prefs/ui/prefsfamilysearchlogin.h"
 #include "ui/checklistbox.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,20 +313,44 @@ TEST_F(PrefsUiTest, FamilySearchLogin_AgainstALocalServer)
     EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QString());
     EXPECT_TRUE(Prefs::wdFsAutologinEnabled);
 
-    // Saved: the password is kept enciphered only.
-    sink.fsToken.clear();
-    {
+    // Saved with no keyring running (the tests' case): the user is asked
+    // first. No: the password lasts for the run and is written nowhere.
+    const auto saveLogin = [&]() {
+        sink.fsToken.clear();
         CPrefsPageInternetFsDlg dlg;
         dlg.findChild<QLineEdit *>(QStringLiteral("2979"))->setText(QStringLiteral("ann"));
         dlg.findChild<QLineEdit *>(QStringLiteral("1536"))->setText(QStringLiteral("s3cret"));
         dlg.findChild<QCheckBox *>(QStringLiteral("2983"))->setChecked(true);
         dlg.accept();
-    }
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    };
+    script.Push(kIdNo);
+    saveLogin();
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("No keyring is running")));
+    EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("s3cret"));
     CPrefs::Save();
     EXPECT_FALSE(TestFilesSnapshot().contains("s3cret"));
+    EXPECT_FALSE(QFileInfo::exists(UtSecretFilePath()));
+    RestartStore();
+    EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QString());
+
+    // Yes: kept in a file only the user can read, never in the settings; not
+    // asked again.
+    script.Push(kIdYes);
+    saveLogin();
+    EXPECT_EQ(script.Count(), 2);
+    CPrefs::Save();
+    EXPECT_FALSE(TestFilesSnapshot().contains("s3cret"));
+    ASSERT_TRUE(QFileInfo::exists(UtSecretFilePath()));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(UtSecretFilePath()).permissions() & others, QFileDevice::Permissions());
     RestartStore();
     EXPECT_EQ(Prefs::wdFsUser, QStringLiteral("ann"));
     EXPECT_EQ(CPrefs::GetFamilySearchPassword(), QStringLiteral("s3cret"));
+    saveLogin();
+    EXPECT_EQ(script.Count(), 2);
 }
 
 TEST_F(PrefsUiTest, FamilySearchLogin_FailuresKeepTheDialogOpen)
