@@ -27,7 +27,10 @@ QString FlagSection(int number)
 
 int ReadCount(const QString &path)
 {
-    return UtGetProfileCount(nullptr, path, kIndexSection, kCountKey, 0);
+    // A count the file cannot hold is damage: the list is ignored (a clamped
+    // count would make entries of sections that are not there).
+    const int written = UtGetProfileInt(nullptr, path, kIndexSection, kCountKey, 0);
+    return UtGetProfileCount(nullptr, path, kIndexSection, kCountKey, 0) == written ? written : 0;
 }
 
 void WriteEntry(const QString &path, int number, const QString &name, const QString &tag)
