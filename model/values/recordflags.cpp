@@ -27,7 +27,7 @@ QString FlagSection(int number)
 
 int ReadCount(const QString &path)
 {
-    return UtGetProfileCount(nullptr, path, kIndexSection, kCountKey, 0);
+    return UtGetProfileInt(nullptr, path, kIndexSection, kCountKey, 0);
 }
 
 void WriteEntry(const QString &path, int number, const QString &name, const QString &tag)
@@ -95,7 +95,9 @@ void LoadFlagList(QList<CQkFlagEntry> &list, CSchema *schema)
         return;
     try {
         const int count = ReadCount(path);
-        if (count <= 0 || count > kMaxFlagEntries)
+        // A count the file cannot hold is a damaged index: nothing is listed.
+        if (count <= 0 || count > kMaxFlagEntries
+            || UtGetProfileCount(nullptr, path, kIndexSection, kCountKey, 0) < count)
             return;
         list.resize(count);
         if (!GetFlagsType(schema))
