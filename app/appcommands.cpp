@@ -10,6 +10,7 @@
 #include "app/deffiles.h"
 #include "app/filelinks.h"
 #include "app/filestatsdlg.h"
+#include "app/gedcomexportcmd.h"
 #include "app/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -35,6 +36,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "report/engine/reportfactory.h"
 
 #include <QAction>
 #include <QDir>
@@ -81,7 +83,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33561, "&File|&Import/Export|&Import", "&Plugin...", "definition-file import"},
     {AppMenuRow::Command, 34032, "&File|&Import/Export|&Import", "A&utotext...", "the autotext manager"},
     {AppMenuRow::Command, 34046, "&File|&Import/Export|&Import", "&Language Pack...", "the language packs window"},
-    {AppMenuRow::Command, 33262, "&File|&Import/Export|&Export", "&GEDCOM File...", "the GEDCOM export options dialog"},
+    {AppMenuRow::Command, CommandId::ExportGedcom, "&File|&Import/Export|&Export", "&GEDCOM File...", nullptr},
     {AppMenuRow::Separator, 0, "&File|&Import/Export|&Export", "", nullptr},
     {AppMenuRow::Command, 33353, "&File|&Import/Export|&Export", "Lindorel &Chart File...", nullptr},
     {AppMenuRow::Command, 33265, "&File|&Import/Export|&Export", "&Diagram Type...", nullptr},
@@ -138,19 +140,19 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33722, "&View|More &Workspace Windows", "M&ap Window", nullptr},
     {AppMenuRow::Command, 33764, "&View|More &Workspace Windows", "&Web Search Window", nullptr},
     {AppMenuRow::Command, 33648, "&View|More &Workspace Windows", "&Book Window", "the book list window"},
-    {AppMenuRow::Command, 33678, "&View|&Charts", "&Ancestors...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33679, "&View|&Charts", "&Descendants...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33682, "&View|&Charts", "Ancestors && D&escendants...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33681, "&View|&Charts", "All &Relatives...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33975, "&View|&Charts", "All Relatives + &Indirect Relatives...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33227, "&View|&Charts", "E&veryone...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33973, "&View|&Charts", "&Waterfall...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33980, "&View|&Charts", "&Pedigree Chart...", "the pedigree chart dialog"},
-    {AppMenuRow::Command, 33536, "&View|&Charts", "&Fan Chart...", "the fan chart dialog"},
-    {AppMenuRow::Command, 33989, "&View|&Charts|D&NA Diagrams", "Shared &Y Chromosome...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33991, "&View|&Charts|D&NA Diagrams", "Shared &Mitochondrial DNA...", "the diagram root chooser"},
-    {AppMenuRow::Command, 33993, "&View|&Charts|D&NA Diagrams", "Overlapping &X Chromosome...", "the diagram root chooser"},
-    {AppMenuRow::Command, 34015, "&View|&Charts|D&NA Diagrams", "Shared &Autosomal DNA (Blood Relatives)...", "the diagram root chooser"},
+    {AppMenuRow::Command, CommandId::ChartAncestors, "&View|&Charts", "&Ancestors...", nullptr},
+    {AppMenuRow::Command, CommandId::ChartDescendants, "&View|&Charts", "&Descendants...", nullptr},
+    {AppMenuRow::Command, CommandId::ChartAncestorsAndDescendants, "&View|&Charts", "Ancestors && D&escendants...", nullptr},
+    {AppMenuRow::Command, CommandId::ChartAllRelatives, "&View|&Charts", "All &Relatives...", nullptr},
+    {AppMenuRow::Command, 33975, "&View|&Charts", "All Relatives + &Indirect Relatives...", "the builder of all-relatives-plus diagrams"},
+    {AppMenuRow::Command, 33227, "&View|&Charts", "E&veryone...", "the builder of Everyone diagrams"},
+    {AppMenuRow::Command, 33973, "&View|&Charts", "&Waterfall...", "the Waterfall diagram type"},
+    {AppMenuRow::Command, 33980, "&View|&Charts", "&Pedigree Chart...", "the pedigree chart builder and its dialog"},
+    {AppMenuRow::Command, 33536, "&View|&Charts", "&Fan Chart...", "the fan chart builder and its dialog"},
+    {AppMenuRow::Command, 33989, "&View|&Charts|D&NA Diagrams", "Shared &Y Chromosome...", "the builder of DNA diagrams"},
+    {AppMenuRow::Command, 33991, "&View|&Charts|D&NA Diagrams", "Shared &Mitochondrial DNA...", "the builder of DNA diagrams"},
+    {AppMenuRow::Command, 33993, "&View|&Charts|D&NA Diagrams", "Overlapping &X Chromosome...", "the builder of DNA diagrams"},
+    {AppMenuRow::Command, 34015, "&View|&Charts|D&NA Diagrams", "Shared &Autosomal DNA (Blood Relatives)...", "the builder of DNA diagrams"},
     {AppMenuRow::Separator, 0, "&View|&Charts", "", nullptr},
     {AppMenuRow::Command, 33549, "&View|&Charts", "&Blank Diagram", nullptr},
     {AppMenuRow::Separator, 0, "&View|&Charts", "", nullptr},
@@ -286,10 +288,10 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 33044, "", "Open Manual", nullptr},
     {AppMenuRow::Command, 33282, "", "Go To File Root", nullptr},
     {AppMenuRow::Command, 32921, "", "View Media", "the Media Window's lists"},
-    {AppMenuRow::Command, 32856, "", "Ancestors", nullptr},
-    {AppMenuRow::Command, 32857, "", "Descendants", nullptr},
-    {AppMenuRow::Command, 32774, "", "Ancestors and Descendants", nullptr},
-    {AppMenuRow::Command, 32900, "", "All Relatives", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramAncestors, "", "Ancestors", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramDescendants, "", "Descendants", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramAncestorsAndDescendants, "", "Ancestors and Descendants", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramAllRelatives, "", "All Relatives", nullptr},
     {AppMenuRow::Command, 32869, "", "New individual in a diagram", nullptr},
     {AppMenuRow::Command, 32870, "", "New couple in a diagram", nullptr},
     {AppMenuRow::Command, 34009, "", "Research note", nullptr},
@@ -302,6 +304,8 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, 34080, "&View|&Query", "All Custom Queries...", "the custom query list"},
     {AppMenuRow::Command, 34082, "&View|&Query", "New Custom Query...", "the new custom query dialog"},
     {AppMenuRow::Command, 33273, "", "Books", "the book list window"},
+    {AppMenuRow::Command, CommandId::DiagramSaveAsPdf, "", "Save as &PDF File...", nullptr},
+    {AppMenuRow::Command, CommandId::ReportSaveAsPdf, "", "Save Report as &PDF File...", nullptr},
 };
 
 // The maker's web pages that the help commands open.
@@ -425,6 +429,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
             frame->ExecuteCommand(57601);
     });
     add(33956, whenDataOpen([frame] { FsImportFamilyTree(frame); }), dataOpen);
+    add(CommandId::ExportGedcom, whenDataOpen([app, frame] { RunGedcomExport(frame, app); }), dataOpen);
     add(33675, [frame] {
         UtMessageBox(frame, QString::fromLatin1(AppText::kOtherFamilyTreeFile));
     });
@@ -672,31 +677,62 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
             ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
                         QStringLiteral("the website list window, which is not part of this version.");
     });
-    const struct { int id; const char *name; } reports[] = {
-        {33048, "Individual Summary"}, {33075, "Family Group Sheet"}, {33311, "Media Report"}};
+    // A report whose kind is not part of the program yet stays disabled (its
+    // window would only show the placeholder page).
+    const struct { int id; const char *name; } reports[] = {{CommandId::ReportIndividualSummary, "Individual Summary"},
+                                                            {CommandId::ReportFamilyGroupSheet, "Family Group Sheet"},
+                                                            {CommandId::ReportMedia, "Media Report"}};
     for (const auto &report : reports)
         add(report.id, whenDataOpen([app, name = QString::fromLatin1(report.name)] {
-                CRecordNode *subject = app->GetCurrentRecord();
-                if (auto *shown = dynamic_cast<CReportSubView *>(app->GetActiveSubView()); shown && !subject)
-                    subject = shown->SubjectRecord();
-                CReportSubView::SetPendingSubject(subject);
+                CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(app));
                 app->OpenReportWindow(name, 0);
             }),
-            dataOpen);
-    // Standard diagrams: at once for the current person or couple with "Dgm
-    // One Click Display"; asking for the root needs the root chooser.
-    const struct { int id, kind; } standard[] = {{32856, 0}, {32857, 1}, {32774, 2}, {32900, 3}};
-    for (const auto &diagram : standard)
-        add(diagram.id, whenDataOpen([app, kind = diagram.kind] { app->OpenStandardDiagram(kind); }),
-            [app](CCmdUI &ui) {
-                CIndRec *person = nullptr;
-                CFamRec *family = nullptr;
-                app->GetCurrentIndividualOrFamily(&person, &family);
-                ui.enabled = app->IsDataOpen() && Prefs::dgmOneClickDisplay && (person || family);
-                if (app->IsDataOpen() && !Prefs::dgmOneClickDisplay)
-                    ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
-                                QStringLiteral("the diagram root chooser (switch on \"Dgm One Click Display\").");
+            [app, name = QString::fromLatin1(report.name)](CCmdUI &ui) {
+                ui.enabled = app->IsDataOpen() && IsStdReportAvailable(name);
+                if (app->IsDataOpen() && !ui.enabled)
+                    ui.reason = QString::fromLatin1(AppUnavailablePrefix()) + QStringLiteral("the ") + name.toLower() +
+                                QStringLiteral(", which is not part of this version.");
             });
+    // Standard diagrams (tool bar) and the Charts menu's diagrams of the four
+    // built kinds. Until the diagram root chooser exists, both open the
+    // diagram at once on the current person or couple, else on the file root.
+    auto chartRoot = [app](CIndRec **person, CFamRec **family) {
+        app->GetCurrentIndividualOrFamily(person, family);
+        if (!*person && !*family)
+            *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        return *person || *family;
+    };
+    auto openChart = [app, chartRoot](int kind) {
+        CIndRec *person = nullptr;
+        CFamRec *family = nullptr;
+        if (chartRoot(&person, &family))
+            app->OpenDiagram(0, kind, person, family, false);
+    };
+    auto chartUpdate = [app, chartRoot](CCmdUI &ui) {
+        CIndRec *person = nullptr;
+        CFamRec *family = nullptr;
+        ui.enabled = app->IsDataOpen() && chartRoot(&person, &family);
+        if (app->IsDataOpen() && !ui.enabled)
+            ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
+    };
+    const struct { int id, kind; } charts[] = {
+        {CommandId::DiagramAncestors, 0}, {CommandId::DiagramDescendants, 1},
+        {CommandId::DiagramAncestorsAndDescendants, 2}, {CommandId::DiagramAllRelatives, 3},
+        {CommandId::ChartAncestors, 0}, {CommandId::ChartDescendants, 1},
+        {CommandId::ChartAncestorsAndDescendants, 2}, {CommandId::ChartAllRelatives, 3}};
+    for (const auto &chart : charts)
+        add(chart.id, whenDataOpen([openChart, kind = chart.kind] { openChart(kind); }), chartUpdate);
+
+    // Saving as a PDF file: the Diagram and Report Windows take these
+    // commands while they are active and have pages.
+    add(CommandId::DiagramSaveAsPdf, [] {}, [](CCmdUI &ui) {
+        ui.enabled = false;
+        ui.reason = QStringLiteral("Open a diagram in the Diagram Window first: this saves its pages as a PDF file.");
+    });
+    add(CommandId::ReportSaveAsPdf, [] {}, [](CCmdUI &ui) {
+        ui.enabled = false;
+        ui.reason = QStringLiteral("Open a report in the Report Window first: this saves its pages as a PDF file.");
+    });
 
     // ---- Add ----
     add(33188, whenDataOpen([app] { app->AddRecord(0); }), dataOpen);

@@ -456,6 +456,8 @@ void UnregisterAppModelServices()
         SetMediaProjectSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
+    // The catalog was read from this start's folders.
+    FreeReportCatalog();
     g_servicesApp = nullptr;
 }
 

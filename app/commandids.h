@@ -30,6 +30,25 @@ enum : int {
     WindowTileHorz = 57651,
     WindowTileVert = 57652,
     WindowCloseNonEssential = 33633,
+    // Export
+    ExportGedcom = 33262,
+    // Charts: the tool bar's standard diagrams and the Charts menu
+    DiagramAncestors = 32856,
+    DiagramDescendants = 32857,
+    DiagramAncestorsAndDescendants = 32774,
+    DiagramAllRelatives = 32900,
+    ChartAncestors = 33678,
+    ChartDescendants = 33679,
+    ChartAncestorsAndDescendants = 33682,
+    ChartAllRelatives = 33681,
+    BlankDiagram = 33549,
+    // Publish
+    ReportIndividualSummary = 33048,
+    ReportFamilyGroupSheet = 33075,
+    ReportMedia = 33311,
+    // Saving a window's pages as a PDF file (Diagram and Report Windows)
+    DiagramSaveAsPdf = 33345,
+    ReportSaveAsPdf = 33346,
     // View
     ViewNavigationBar = 33126,
     ViewRecordsWindow = 32771,

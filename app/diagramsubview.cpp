@@ -272,6 +272,11 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
+    case CommandId::DiagramSaveAsPdf:
+        // The pages of the page grid, on this window's paper (A4 without a printer).
+        if (CanSaveAsPdf())
+            SaveAsPdf();
+        return true;
     default: return false;
     }
     UpdateStatusPanes();
@@ -294,6 +299,7 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = hasLayer || m_view->PageBoundariesShown();
         return true;
     case kCmdCentreOnRoot:
+    case CommandId::DiagramSaveAsPdf:
         *enabled = hasLayer;
         return true;
     case kCmdPageBoundaries:
@@ -318,6 +324,11 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     default:
         return false;
     }
+}
+
+bool CSubViewRelTree::CanSaveAsPdf() const
+{
+    return m_view->CountLayers() > 0;
 }
 
 void CSubViewRelTree::resizeEvent(QResizeEvent *event)

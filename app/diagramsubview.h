@@ -35,6 +35,7 @@ public:
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
 
+    bool CanSaveAsPdf() const override;
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
 

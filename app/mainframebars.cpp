@@ -170,6 +170,25 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
         if (spec && action->icon().isNull())
             action->setIcon(stripIcon(QString::fromLatin1(spec->strip), cell));
         ++cell;
+        if (id == 2 && (command == 32856 || command == 32857 || command == 32774 || command == 32900)) {
+            // The key diagrams' buttons come and go with "Toolbar Inc Key
+            // Dgms", and Qt disables a hidden action: the buttons are
+            // proxies, so that the commands stay enabled for the Charts
+            // drop-down and the short-cuts while the buttons are hidden.
+            auto *proxy = new QAction(action->icon(), action->text(), bar);
+            proxy->setObjectName(action->objectName());
+            proxy->setData(command);
+            auto follow = [proxy, action] {
+                proxy->setEnabled(action->isEnabled());
+                proxy->setStatusTip(action->statusTip());
+                proxy->setToolTip(action->toolTip());
+            };
+            follow();
+            connect(action, &QAction::changed, proxy, follow);
+            connect(proxy, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
+            bar->addAction(proxy);
+            continue;
+        }
         bar->addAction(action);
         // Drop-down buttons open their menu.
         static const QList<int> dropDowns = {34043, 33340, 33970, 34042, 32871, 33722, 33764, 33772, 33775};

@@ -16,6 +16,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/reportsubview.h"
 #include "app/subview.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
@@ -28,6 +29,7 @@
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "report/engine/reportfactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +83,43 @@ QStringList listFiles(const QString &folder, const QString &extension)
 QString doubleAmp(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The catalog category of the standard reports' submenu that starts at
+// firstId; -1 for an id that starts none.
+int reportCategoryOfMenu(int firstId)
+{
+    switch (firstId) {
+    case 27001: return 5;   // miscellaneous
+    case 27101: return 3;   // record detail
+    case 27151: return 4;   // special data
+    case 27201: return 1;   // narrative
+    case 27231: return 2;   // outline
+    default: return -1;
+    }
+}
+
+// The first id of the standard reports' submenu that holds id.
+int reportMenuFirstId(int id)
+{
+    for (int first : {27231, 27201, 27151, 27101, 27001})
+        if (id >= first)
+            return first;
+    return -1;
+}
+
+// The standard reports of one catalog category, in the sorted order of the
+// standard folder (a report the catalog does not list is miscellaneous). The
+// shipped definitions are copied into the folder first.
+QStringList standardReportsOf(int category)
+{
+    QStringList files;
+    ListReportFiles(files, kRptStandard);
+    QStringList kept;
+    for (const QString &name : files)
+        if (GetReportCategory(name) == category)
+            kept << name;
+    return kept;
 }
 
 // The named lists of the open file: the header's list fields, in order.
@@ -406,11 +445,11 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     switch (menuId) {
     case 250: ids = {33049, 33053, 0, 33056}; break;
     case 242: ids = {33773, 32823, 32910, 32956, 0, 32788, 32789, 0, 32825, 32824, 33772, 0, 33364, 33176, 34006,
-                     0, 33480, 32911}; break;
+                     0, 33480, 32911, 0, CommandId::DiagramSaveAsPdf}; break;
     case 243: ids = {33775, 33758, 33325, 0, 33329, 33330, 0, 32788, 32789, 33129, 33331, 0, 33028, 32944, 0,
                      32943}; break;
     case 742:
-    case 743: ids = {57607, 57606, 0, 32811}; break;
+    case 743: ids = {57607, 57606, CommandId::ReportSaveAsPdf, 0, 32811}; break;
     case 876: ids = {32788, 32789, 0, 33798, 33796, 33954, 32824, 0, 33814, 0, 33830}; break;
     default: break;
     }
@@ -570,12 +609,14 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         return;
     }
     if (firstId >= kReports.first && firstId < kCustomReports.first) {
-        // Standard reports by category; a report missing from the catalog
-        // counts as miscellaneous (the catalog comes with the report engine).
+        // Standard reports of the submenu's catalog category.
         int count = 0;
-        if (firstId == 27001) {
-            const QStringList files = listFiles(m_app->AppFolder(20), QStringLiteral("qkr"));
-            for (int i = 0; i < files.size() && firstId + i < 27101; ++i, ++count)
+        const int category = reportCategoryOfMenu(firstId);
+        if (category >= 0) {
+            const QStringList files = standardReportsOf(category);
+            const int next = firstId == 27001 ? 27101 : firstId == 27101 ? 27151 : firstId == 27151 ? 27201
+                           : firstId == 27201 ? 27231 : 27251;
+            for (int i = 0; i < files.size() && firstId + i < next; ++i, ++count)
                 addItem(firstId + i, doubleAmp(files[i]));
         }
         if (count == 0)
@@ -683,10 +724,14 @@ bool CMainFrame::RunDynamicCommand(int id)
         return true;
     }
     if (in(kReports, id)) {
-        const QStringList files = listFiles(m_app->AppFolder(20), QStringLiteral("qkr"));
-        const int index = id - 27001;
-        if (id < 27101 && index < files.size())
+        // The same list as the submenu's: the (id - first)-th report of its category.
+        const int first = reportMenuFirstId(id);
+        const QStringList files = standardReportsOf(reportCategoryOfMenu(first));
+        const int index = id - first;
+        if (index < files.size()) {
+            CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(m_app));
             m_app->OpenReportWindow(files[index], 0);
+        }
         return true;
     }
     if (in(kPlugins, id)) {
@@ -871,6 +916,15 @@ void CMainFrame::OnFilePrint()
         CPrintChooseDlg dialog(this);
         if (AppExecDialog(&dialog) == QDialog::Accepted)
             ExecuteCommand(33665);
+        return;
+    }
+    // Without a printer a window that can keep its pages as a PDF file
+    // offers that instead.
+    if (!sub->HasPrinterSettings() && !sub->GetDefaultPrinter() && sub->CanSaveAsPdf()) {
+        if (UtMessageBox(this, QStringLiteral("No printer detected.  Cannot print.\r\n\r\nDo you wish to save it as a "
+                                              "PDF file instead?"),
+                         QString(), kMbYesNo) == kIdYes)
+            sub->SaveAsPdf();
         return;
     }
     if (!sub->CheckPrinter(false))

@@ -3,6 +3,8 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/commandids.h"
+#include "core/ui/messageservice.h"
 #include "core/uttrace.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -10,6 +12,7 @@
 #include "model/tree/recordnode.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "report/document/rptdrawcontext.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -142,33 +145,57 @@ void CReportSubView::SetPendingSubject(CRecordNode *record)
     s_pendingSubject = record;
 }
 
+CRecordNode *CReportSubView::SubjectForCommand(CQkApp *app)
+{
+    if (!app)
+        return nullptr;
+    CRecordNode *subject = app->GetCurrentRecord();
+    // A report window has no current record of its own: a report opened from
+    // it is about the same record as the report shown.
+    if (auto *shown = dynamic_cast<CReportSubView *>(app->GetActiveSubView()); shown && !subject)
+        subject = shown->SubjectRecord();
+    return subject;
+}
+
 void CReportSubView::SetCurrentSubject(CNewReport &report)
 {
-    // Until the subject dialog exists, a report is about the current person
-    // (or the current family, for a family report).
+    // Until the subject dialog exists, a report is about what the dialog
+    // would offer first: the record that was current when the command ran
+    // (the report's own window is the active one by now, so the command
+    // hands it over), else the current record of the window that is active.
     CQkApp *app = QkApp();
-    if (!app)
-        return;
-    CIndRec *person = nullptr;
-    CFamRec *family = nullptr;
-    app->GetCurrentIndividualOrFamily(&person, &family);
-    // The report's own view is already the active one when a command opens
-    // it: the command names the record that was current before.
-    if (!person && !family) {
-        person = dynamic_cast<CIndRec *>(s_pendingSubject);
-        family = dynamic_cast<CFamRec *>(s_pendingSubject);
-    }
+    CRecordNode *subject = s_pendingSubject;
     s_pendingSubject = nullptr;
-    // Nothing current (a list or query window active): the first person.
+    if (!subject && app)
+        subject = app->GetCurrentRecord();
+    auto *person = dynamic_cast<CIndRec *>(subject);
+    auto *family = dynamic_cast<CFamRec *>(subject);
+    // Nothing current (a list or query window active): the file root, else
+    // the first person.
+    if (!person && !family)
+        person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     if (!person && !family)
         if (CDataNode *root = CDataNode::GetRecordRoot(0))
             person = dynamic_cast<CIndRec *>(root->GetFirstChild());
-    if (report.recordKind == 1 && !family && person)
-        family = person->GetNextSpouseFamily();
-    CRecordNode *subject = report.recordKind == 1 ? static_cast<CRecordNode *>(family)
-                         : report.recordKind == 0 ? static_cast<CRecordNode *>(person) : nullptr;
-    if (subject)
-        report.SetSingleSubject(subject);
+    if (report.recordKind == 1) {
+        // A family report on a person: every family in which the person is a
+        // spouse, as the subject dialog lists them.
+        std::vector<CFamRec *> families;
+        if (family)
+            families.push_back(family);
+        else if (person)
+            for (CFamRec *f = person->GetNextSpouseFamily(); f; f = person->GetNextSpouseFamily(f))
+                families.push_back(f);
+        for (size_t i = 0; i < families.size(); ++i) {
+            if (i == 0)
+                report.SetSingleSubject(families[i]);
+            else
+                report.AppendEntry(new CNewRptEntry(CNewRptEntry::kSubject, families[i]));
+        }
+        return;
+    }
+    if (report.recordKind == 0 && person)
+        report.SetSingleSubject(person);
 }
 
 int CReportSubView::GetPrintPageCount() const
@@ -190,10 +217,65 @@ void CReportSubView::PrintPage(QPainter &painter, const QRect &pageRect, int pag
     painter.restore();
 }
 
+bool CReportSubView::CanSaveAsPdf() const
+{
+    return m_window->PageCount() > 0;
+}
+
+bool CReportSubView::RefreshIfOutOfDate()
+{
+    CNewReport *report = m_window->Report();
+    if (!report || !m_outOfDate)
+        return true;
+    if (UtMessageBox(this,
+                     QStringLiteral("Some of the data used by this report has changed.  If you continue, the report "
+                                    "will be refreshed to incorporate these changes.  Do you wish to proceed?"),
+                     QString(), kMbOkCancel) != kIdOk)
+        return false;
+    if (m_window->RebuildReport()) {
+        m_outOfDate = false;
+        UpdateFrameTitle();
+    }
+    return true;
+}
+
+bool CReportSubView::WritePdfFile(const QString &path)
+{
+    CNewReport *report = m_window->Report();
+    QString error;
+    if (!report || !CRptDrawContext::WritePdf(*report, path, &error)) {
+        UtWriteTrace(1, QStringLiteral("Report Window: PDF not written: %1").arg(error));
+        UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
+        return false;
+    }
+    return true;
+}
+
+bool CReportSubView::OnCommand(int commandId)
+{
+    if (commandId != CommandId::ReportSaveAsPdf)
+        return false;
+    if (CanSaveAsPdf() && RefreshIfOutOfDate())
+        SaveAsPdf();
+    return true;
+}
+
+bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    Q_UNUSED(checked);
+    if (commandId != CommandId::ReportSaveAsPdf)
+        return false;
+    *enabled = CanSaveAsPdf();
+    return true;
+}
+
 bool CReportSubView::OnReportCommand(int commandId)
 {
     CQkApp *app = QkApp();
     switch (commandId) {
+    case RptCmd::SavePdf:
+        OnCommand(CommandId::ReportSaveAsPdf);
+        return true;
     case RptCmd::Refresh:
         if (m_window->RebuildReport()) {
             m_outOfDate = false;

@@ -10,6 +10,7 @@
 #include "report/ui/rptwnd.h"
 
 class CNewReport;
+class CQkApp;
 class CRecordNode;
 
 class CReportSubView : public CSubView, public CRptWndSink
@@ -34,6 +35,11 @@ public:
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
+    bool CanSaveAsPdf() const override;
+    // The report's pages at their own page size (no printer needed).
+    bool WritePdfFile(const QString &path) override;
+    bool OnCommand(int commandId) override;
+    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
 
     // CRptWndSink
     bool OnReportCommand(int commandId) override;
@@ -44,6 +50,9 @@ public:
     // The record the next report opened by a command is about (the current
     // record before the report's window became the active one); not owned.
     static void SetPendingSubject(CRecordNode *record);
+    // The record a report opened by a command now is about: the current
+    // record, or the subject of the report shown in the active window.
+    static CRecordNode *SubjectForCommand(CQkApp *app);
     // The record of the report's first entry (null without one).
     CRecordNode *SubjectRecord() const;
 
@@ -52,6 +61,8 @@ protected:
 
 private:
     void SetCurrentSubject(CNewReport &report);
+    // Asks to refresh a report whose data changed; false when the user cancelled.
+    bool RefreshIfOutOfDate();
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
 

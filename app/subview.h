@@ -140,6 +140,14 @@ public:
     // message) when the file cannot be written.
     bool WritePdf(const QString &path);
     bool WasPrinted() const { return m_printed; }
+    // Windows whose pages can be kept as a PDF file (no printer needed):
+    // whether there is something to write now, and the writing itself
+    // (default: WritePdf).
+    virtual bool CanSaveAsPdf() const { return false; }
+    virtual bool WritePdfFile(const QString &path) { return WritePdf(path); }
+    // Asks for the PDF file (starting in the folder of diagram pictures and
+    // PDF files, named after the window) and writes it; true when written.
+    bool SaveAsPdf();
 
     // A command routed to this window first; true when handled.
     virtual bool OnCommand(int commandId) { return false; }

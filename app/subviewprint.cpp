@@ -7,7 +7,10 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
+#include "core/utpath.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -163,5 +166,32 @@ bool CSubView::WritePdf(const QString &path)
         UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
         return false;
     }
+    return true;
+}
+
+bool CSubView::SaveAsPdf()
+{
+    if (!CanSaveAsPdf())
+        return false;
+    CQkApp *app = QkApp();
+    QString folder;
+    if (app)
+        app->GetDialogFolder(3, folder);
+    QString name;
+    GetShortTitle(name);
+    if (!UtValidateFileName(name, nullptr, true))
+        UtMakeValidFileName(name);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("Untitled");
+    QString path;
+    if (!UtPromptSaveFileName(this, QStringLiteral("Save As PDF File"), QStringLiteral("pdf"),
+                              QStringLiteral("PDF Files (*.pdf)|*.pdf||"), &path,
+                              (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name +
+                                  QStringLiteral(".pdf")))
+        return false;
+    if (!WritePdfFile(path))
+        return false;
+    if (app)
+        app->SetDialogFolder(3, QFileInfo(path).absolutePath());
     return true;
 }

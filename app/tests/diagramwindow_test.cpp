@@ -5,6 +5,7 @@
 
 #include "app/tests/appfixture.h"
 
+#include "app/commandids.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
 #include "focus/ui/focuswnd.h"
@@ -64,14 +65,21 @@ void DiagramShot(CQkApp *app, const QString &name)
 }
 
 // Opens a diagram of the kind of the sample project's root person in the
-// started application; a fatal failure when the root, the diagram or its main
-// tree is missing.
+// started application as a user does: the root current in the Focus Window,
+// then the Charts menu's command of the kind. A fatal failure when the root,
+// the diagram or its main tree is missing.
 void OpenRootDiagram(CQkApp *app, int kind, CIndRec **root, CSubViewRelTree **sub)
 {
     *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(*root, nullptr);
-    *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, kind, *root, nullptr, false));
+    app->ShowInFocusWindow(*root, 0, nullptr);
+    const int commands[] = {CommandId::ChartAncestors, CommandId::ChartDescendants,
+                            CommandId::ChartAncestorsAndDescendants, CommandId::ChartAllRelatives};
+    ASSERT_TRUE(kind >= 0 && kind < 4);
+    ASSERT_TRUE(app->GetMainFrame()->ExecuteCommand(commands[kind]));
+    *sub = dynamic_cast<CSubViewRelTree *>(app->GetActiveSubView());
     ASSERT_NE(*sub, nullptr);
+    ASSERT_EQ((*sub)->View()->RootIndividual(), *root);
     ASSERT_NE((*sub)->View()->MainTree(), nullptr);
 }
 
@@ -126,11 +134,9 @@ TEST_F(AppTest, DiagramWindow_Pictures)
 TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
 {
     ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    CSubView *opened = m_app->OpenDiagram(0, 0, root, nullptr, false);
-    auto *sub = dynamic_cast<CSubViewRelTree *>(opened);
-    ASSERT_NE(sub, nullptr);
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
     EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Diagram));
     CRelTreeView *view = sub->View();
     if (CChildFrame *frame = sub->GetParentView()->GetFrame())

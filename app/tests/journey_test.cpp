@@ -15,6 +15,7 @@
 
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/diagramsubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
 #include "app/mediasubview.h"
@@ -26,9 +27,12 @@
 #include "app/recordssubview.h"
 #include "app/subview.h"
 #include "core/ui/messageservice.h"
+#include "diagram/ui/reltreeview.h"
 #include "media/thumbloader.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/melistpane.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
@@ -60,7 +64,7 @@ constexpr int kCmdPropertyBox = 32802;
 constexpr int kCmdRecordsWindow = 32771;
 constexpr int kCmdFocusWindow = 33309;
 constexpr int kCmdBlankDiagram = 33778;
-constexpr int kCmdAncestorsChart = 32856;
+constexpr int kCmdAncestorsChart = CommandId::DiagramAncestors;
 constexpr int kCmdMediaWindow = 32843;
 constexpr int kCmdQueryWindow = 32871;
 constexpr int kCmdMapWindow = 33722;
@@ -284,6 +288,9 @@ protected:
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"blank diagram", [this] { Run(kCmdBlankDiagram); }},
             {"ancestors chart", [this] { Run(kCmdAncestorsChart); }},
+            {"every chart kind", [this] { OpenEveryChart(); }},
+            {"report saved as PDF", [this] { SaveReportAsPdf(); }},
+            {"export GEDCOM and open the export", [this] { ExportAndOpen(); }},
             {"media window with a picture", [this] { ShowPicture(); }},
             {"query window", [this] { Run(kCmdQueryWindow); }},
             {"map window", [this] { Run(kCmdMapWindow); }},
@@ -296,6 +303,54 @@ protected:
             {"project window", [this] { LookAtProjectWindow(); }},
             {"close", [this] { Run(kCmdCloseProject); }},
         };
+    }
+
+    // The Charts menu's diagrams of the built kinds, on the current person:
+    // each opens a Diagram Window rooted on that person (or couple).
+    void OpenEveryChart()
+    {
+        for (int id : {CommandId::ChartAncestors, CommandId::ChartDescendants, CommandId::ChartAncestorsAndDescendants,
+                       CommandId::ChartAllRelatives}) {
+            CIndRec *person = nullptr;
+            CFamRec *family = nullptr;
+            m_app->GetCurrentIndividualOrFamily(&person, &family);
+            if (!Run(id))
+                continue;
+            auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+            ASSERT_NE(sub, nullptr) << id;
+            if (person)
+                EXPECT_EQ(sub->View()->RootIndividual(), person) << id;
+        }
+    }
+
+    // The Individual Summary of the current person, kept as a PDF file.
+    void SaveReportAsPdf()
+    {
+        if (!Run(CommandId::ReportIndividualSummary))
+            return;
+        auto *sub = dynamic_cast<CSubView *>(m_app->GetActiveSubView());
+        if (!sub || !Enabled(CommandId::ReportSaveAsPdf))
+            return;
+        const QString pdf = Home() + QStringLiteral("/pdf/report-%1.pdf").arg(++m_outputs);
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        m_dialogs->Push(pdf);
+        ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
+        EXPECT_TRUE(QFile::exists(pdf));
+    }
+
+    // File > Export > GEDCOM File..., then the export opened as another
+    // program's file would be.
+    void ExportAndOpen()
+    {
+        if (!Enabled(CommandId::ExportGedcom))
+            return;
+        const QString path = Home() + QStringLiteral("/exports/export-%1.ged").arg(++m_outputs);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_dialogs->Push(QStringLiteral("ok"));
+        m_dialogs->Push(path);
+        ASSERT_TRUE(Run(CommandId::ExportGedcom));
+        ASSERT_TRUE(QFile::exists(path));
+        OpenFile(path);
     }
 
     void ShowPicture()
@@ -431,6 +486,7 @@ protected:
     std::unique_ptr<CUtDialogScript> m_dialogs;
     QString m_sample, m_sampleProject, m_tarrant, m_quill;
     std::map<QString, QByteArray> m_baseline, m_onDisk;
+    int m_outputs = 0;
     QStringList m_saveQuestions;
 };
 
@@ -443,14 +499,22 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     for (auto &[name, run] : Steps())
         step[name] = run;
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
-                           "focus window", "blank diagram", "ancestors chart", "query window", "map window",
+                           "focus window", "blank diagram", "ancestors chart", "every chart kind",
+                           "report saved as PDF", "query window", "map window",
                            "open Tarrant.ged", "type in the records filter", "current person", "property box",
                            "open Quill.ged", "project window", "type in the records filter", "research note, then undo",
                            "open the sample project", "edit in the property box, then undo",
-                           "type in the records filter", "close"};
+                           "type in the records filter", "export GEDCOM and open the export",
+                           "current person", "every chart kind", "report saved as PDF", "close"};
     for (const char *name : order) {
+        const int outputs = m_outputs;
         step.at(name)();
         Check(name);
+        // The steps that write files did, in this order of the journey.
+        if (std::string(name) == "report saved as PDF" || std::string(name) == "export GEDCOM and open the export")
+            EXPECT_EQ(m_outputs, outputs + 1) << name;
+        if (std::string(name) == "export GEDCOM and open the export")
+            EXPECT_TRUE(m_app->GetDocPathName().contains(QStringLiteral("/exports/export-")));
         if (std::string(name) == "map window") {
             // Every kind of window is open on the sample project, and the
             // box shows the current person.

@@ -61,6 +61,17 @@ void RegisterReportKind(int typeIndex, CReportKindCreator *creator)
         g_kinds.remove(typeIndex);
 }
 
+bool IsStdReportAvailable(const QString &name)
+{
+    QString path;
+    GetStdReportFilePath(name, path);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    int subIndex = 0;
+    const int type = ReportTypeFromTag(ReadReportClass(name), &subIndex);
+    return type >= 0 && g_kinds.contains(type);
+}
+
 int ReportTypeFromTag(const QString &tag, int *subIndex)
 {
     if (subIndex)

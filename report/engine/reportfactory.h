@@ -35,6 +35,9 @@ public:
                                const QString &subjectText, void *owner, QString &error) = 0;
 };
 void RegisterReportKind(int typeIndex, CReportKindCreator *creator);   // not owned; null unregisters
+// Whether the program ships the standard report of that name and its kind
+// is registered (so that opening it can make a report).
+bool IsStdReportAvailable(const QString &name);
 
 enum ReportLocation { kRptStandard = 0, kRptCustom = 1, kRptPlugin = 2 };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -252,7 +253,24 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     for (const RptPaneButton &b : kRptPaneButtons) {
         auto *button = new QPushButton(QString::fromLatin1(b.text), this);
         button->setObjectName(QString::number(b.id));
-        connect(button, &QPushButton::clicked, this, [this, id = b.id] { m_owner->OnPaneCommand(id); });
+        if (b.id == RptCmd::SaveAs) {
+            // The save-as menu: the file kinds, of which PDF is written so far.
+            auto *menu = new QMenu(button);
+            QAction *pdf = menu->addAction(QStringLiteral("PDF File..."));
+            pdf->setObjectName(QString::number(RptCmd::SavePdf));
+            connect(pdf, &QAction::triggered, this, [this] { m_owner->OnPaneCommand(RptCmd::SavePdf); });
+            for (const char *kind : {"Web Page (HTML)...", "Word-Processor Document (RTF)...", "Text File..."}) {
+                QAction *other = menu->addAction(QString::fromLatin1(kind));
+                other->setEnabled(false);
+                other->setStatusTip(QStringLiteral("Not available yet: this needs the report's file writers, which "
+                                                   "are not part of this version."));
+                other->setToolTip(other->statusTip());
+            }
+            menu->setToolTipsVisible(true);
+            button->setMenu(menu);
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, id = b.id] { m_owner->OnPaneCommand(id); });
+        }
         layout->addWidget(button);
     }
     auto *recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
@@ -363,9 +381,12 @@ void CRptPaneDlg::UpdateButtons()
     Button(RptCmd::Print)->setEnabled(hasPages);
     Button(RptCmd::PrintSetup)->setEnabled(true);
     Button(RptCmd::Close)->setEnabled(true);
-    // The options sheet, record chooser, page copy and the file writers are
-    // not part of this window yet.
-    for (int id : {int(RptCmd::Options), int(RptCmd::Records), int(RptCmd::CopyPage), int(RptCmd::SaveAs)})
+    // Saving as a PDF file needs pages; the other file kinds are not part of
+    // this window yet (their menu items say so).
+    Button(RptCmd::SaveAs)->setEnabled(hasPages);
+    // The options sheet, record chooser and page copy are not part of this
+    // window yet.
+    for (int id : {int(RptCmd::Options), int(RptCmd::Records), int(RptCmd::CopyPage)})
         Button(id)->setEnabled(false);
 }
 

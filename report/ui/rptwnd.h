@@ -37,7 +37,8 @@ enum : int {
     GoToPage = 33352,
     Print = 57607,
     PrintSetup = 57606,
-    SaveAs = 33346,
+    SaveAs = 1552,     // the "Save Report As..." button: a menu of file kinds
+    SavePdf = 33346,   // its "PDF File..."
     Close = 57602,
 };
 } // namespace RptCmd

@@ -1,0 +1,380 @@
+// Getting the family out of the program through the main window's commands,
+// as a user does on the sample project with someone other than the file root
+// current: a diagram of each built kind on that person, a report on that
+// person kept as a PDF file without a printer, the Publish menu's report
+// categories, and a GEDCOM export that loads again.
+
+#include "appfixture.h"
+
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/diagramsubview.h"
+#include "app/mainframe.h"
+#include "app/qkdoc.h"
+#include "app/qkview.h"
+#include "app/reportsubview.h"
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "report/engine/newreport.h"
+#include "report/ui/rptwnd.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+// The text of a PDF file through pdftotext; empty when the tool is missing.
+QString DataOutPdfText(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool DataOutHasPdfText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// With LINDOREL_DATAOUT_SHOTS set to a folder: pictures there to look at.
+QString DataOutShots()
+{
+    return qEnvironmentVariable("LINDOREL_DATAOUT_SHOTS");
+}
+
+int DataOutRecordCount(int kind)
+{
+    int n = 0;
+    CDataNode *root = CDataNode::GetRecordRoot(kind);
+    for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+class DataOut : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_dialogs = std::make_unique<CUtDialogScript>();   // choosers answer Cancel unless told
+    }
+    void TearDown() override
+    {
+        m_dialogs.reset();
+        AppTest::TearDown();
+    }
+
+    // The sample project, with John Ashworth (a son of the file root, who has
+    // a family of his own) current in the Focus Window.
+    void StartOnJohn()
+    {
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !m_john; n = n->GetNextSibling())
+            if (auto *person = dynamic_cast<CIndRec *>(n); person && person->GetRecordId() == 5)
+                m_john = person;
+        ASSERT_NE(m_john, nullptr);
+        ASSERT_NE(m_john, CDataNode::GetRootIndividual());
+        ASSERT_NE(m_john->GetNextSpouseFamily(), nullptr);
+        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        SpinIdle(5);
+        ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+    }
+
+    bool Enabled(int id)
+    {
+        m_frame->Commands()->Update(id);
+        QAction *action = m_frame->Commands()->Action(id);
+        return action && action->isEnabled();
+    }
+    // As the menu runs it: only when enabled.
+    bool Run(int id) { return Enabled(id) && m_frame->ExecuteCommand(id); }
+
+    CMainFrame *m_frame = nullptr;
+    CIndRec *m_john = nullptr;
+    std::unique_ptr<CUtDialogScript> m_dialogs;
+};
+
+// Catches chart commands that stay disabled with a person current, open on
+// the file root instead of the current person, or build another kind.
+TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    const struct { int id, kind; } cases[] = {
+        {CommandId::ChartAncestors, 0},       {CommandId::ChartDescendants, 1},
+        {CommandId::ChartAncestorsAndDescendants, 2}, {CommandId::ChartAllRelatives, 3},
+        {CommandId::DiagramAncestors, 0},     {CommandId::DiagramDescendants, 1},
+        {CommandId::DiagramAncestorsAndDescendants, 2}, {CommandId::DiagramAllRelatives, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        // The person is current again in the Focus Window before each command.
+        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        ASSERT_TRUE(Enabled(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
+        ASSERT_TRUE(Run(c.id));
+        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->View()->RootIndividual(), m_john);
+        ASSERT_NE(sub->View()->MainTree(), nullptr);
+        EXPECT_EQ(sub->View()->MainTree()->kind, c.kind);
+        EXPECT_GT(sub->View()->MainTree()->BoxCount(), 1);
+    }
+    // Current in the Records Window works the same way.
+    m_app->ShowInRecordsWindow(m_john);
+    SpinIdle(5);
+    ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+    ASSERT_TRUE(Run(CommandId::ChartDescendants));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->RootIndividual(), m_john);
+}
+
+// Catches chart kinds whose builder is not part of the program looking
+// enabled, or disabled without saying why.
+TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    for (int id : {33975, 33227, 33973, 33980, 33536, 33357, 33989, 33991, 33993, 34015}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_TRUE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")))
+            << m_frame->Commands()->DisabledReason(id).toStdString();
+        EXPECT_FALSE(m_frame->ExecuteCommand(id));
+    }
+    // The Charts menu shows the built kinds enabled.
+    QMenu *charts = m_frame->FindMenuPath(QStringLiteral("View|Charts"));
+    ASSERT_NE(charts, nullptr);
+    m_frame->UpdateCommands();
+    for (QAction *action : charts->actions())
+        if (action->objectName().toInt() == CommandId::ChartAncestors)
+            EXPECT_TRUE(action->isEnabled());
+    if (!DataOutShots().isEmpty()) {
+        charts->adjustSize();
+        charts->grab().save(DataOutShots() + QStringLiteral("/charts-menu.png"));
+        ASSERT_TRUE(Run(CommandId::ChartAncestorsAndDescendants));
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        SpinIdle(20);
+        if (auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView())) {
+            sub->View()->ViewWholeDiagram();
+            SpinIdle(5);
+        }
+        m_frame->grab().save(DataOutShots() + QStringLiteral("/diagram.png"));
+    }
+}
+
+// Catches a report about the file root (or the first person) when another
+// person is current, a report that cannot be kept without a printer, and a
+// PDF that does not hold the report's text.
+TEST_F(DataOut, ReportOnTheCurrentPerson_SavedAsPdfWithoutAPrinter)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->Window()->Report(), nullptr) << sub->LastError().toStdString();
+    EXPECT_EQ(sub->SubjectRecord(), m_john);
+    EXPECT_TRUE(sub->Window()->Pane()->Button(RptCmd::SaveAs)->isEnabled());
+
+    const QString pdf = Home() + QStringLiteral("/out/John.pdf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    m_dialogs->Push(pdf);
+    ASSERT_TRUE(Enabled(CommandId::ReportSaveAsPdf));
+    ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
+    ASSERT_EQ(m_dialogs->Starts().size(), 1);
+    EXPECT_TRUE(m_dialogs->Starts().first().endsWith(QStringLiteral(".pdf"))) << m_dialogs->Starts().first().toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.close();
+    if (DataOutHasPdfText()) {
+        const QString text = DataOutPdfText(pdf);
+        // Under the page header the report's heading names John; his death
+        // place is in no report of his father's.
+        QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString &line : lines)
+            line = line.trimmed();
+        lines.removeAll(QString());
+        ASSERT_GE(lines.size(), 2) << text.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Individual Summary"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("John ASHWORTH"), Qt::CaseInsensitive)) << lines[1].toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Thiepval"))) << text.toStdString();
+    }
+    if (!DataOutShots().isEmpty()) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (!tool.isEmpty())
+            QProcess::execute(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     pdf, DataOutShots() + QStringLiteral("/report")});
+    }
+
+    // Print on a machine without a printer offers the PDF file instead.
+    if (sub->GetDefaultPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    const QString viaPrint = Home() + QStringLiteral("/out/via-print.pdf");
+    Script().Push(kIdYes);
+    m_dialogs->Push(viaPrint);
+    ASSERT_TRUE(Run(CommandId::FilePrint));
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("No printer detected.  Cannot print.")));
+    EXPECT_TRUE(QFile::exists(viaPrint));
+}
+
+// Catches a family report that takes only the first family, or the file
+// root's family, when a person is current.
+TEST_F(DataOut, FamilyReport_CoversTheCurrentPersonsFamilies)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    ASSERT_TRUE(Run(CommandId::ReportFamilyGroupSheet));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr) << sub->LastError().toStdString();
+    std::vector<CRecordNode *> expected;
+    for (CFamRec *f = m_john->GetNextSpouseFamily(); f; f = m_john->GetNextSpouseFamily(f))
+        expected.push_back(f);
+    std::vector<CRecordNode *> subjects;
+    for (int i = 0; i < report->EntryCount(); ++i)
+        if (report->Entry(i)->kind == CNewRptEntry::kSubject)
+            subjects.push_back(report->Entry(i)->record);
+    EXPECT_EQ(subjects, expected);
+}
+
+// Catches outline reports listed under Miscellaneous, an empty Outline
+// Reports submenu, and a report from a submenu about someone else than the
+// current person.
+TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    auto texts = [this](const QString &path, int firstId) {
+        QStringList out;
+        QMenu *menu = m_frame->FindMenuPath(path);
+        if (!menu)
+            return out;
+        m_frame->BuildDynamicMenu(menu, firstId);
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(texts(QStringLiteral("View|Publish|Outline Reports"), 27231),
+              (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
+    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Miscellaneous Reports"), 27001).isEmpty());
+    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Narrative Reports"), 27201).isEmpty());
+
+    ASSERT_TRUE(m_frame->RunDynamicCommand(27232));   // Descendant Outline
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->Window()->Report(), nullptr) << sub->LastError().toStdString();
+    EXPECT_EQ(sub->Window()->Report()->GetReportName(), QStringLiteral("Descendant Outline"));
+    EXPECT_EQ(sub->SubjectRecord(), m_john);
+    // Opened again from the report's own window: the same person.
+    ASSERT_TRUE(m_frame->RunDynamicCommand(27231));
+    sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->SubjectRecord(), m_john);
+    // Current in the Records Window: the same.
+    CIndRec *mary = dynamic_cast<CIndRec *>(m_john->GetNextParentFamily()
+                                                ? m_john->GetNextParentFamily()->GetPartner2() : nullptr);
+    ASSERT_NE(mary, nullptr);
+    m_app->ShowInRecordsWindow(mary);
+    SpinIdle(5);
+    ASSERT_EQ(m_app->GetCurrentIndividual(), mary);
+    ASSERT_TRUE(m_frame->RunDynamicCommand(27231));
+    sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->SubjectRecord(), mary);
+}
+
+// Catches a report command that looks enabled but can only show the
+// placeholder page.
+TEST_F(DataOut, MediaReport_DisabledWithATipUntilItsKindExists)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    EXPECT_FALSE(Enabled(CommandId::ReportMedia));
+    EXPECT_TRUE(m_frame->Commands()->DisabledReason(CommandId::ReportMedia).startsWith(QStringLiteral("Not available yet")));
+}
+
+// Catches a diagram that cannot be kept without a printer.
+TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    EXPECT_FALSE(Enabled(CommandId::DiagramSaveAsPdf));   // not in a Diagram Window
+    EXPECT_FALSE(m_frame->Commands()->DisabledReason(CommandId::DiagramSaveAsPdf).isEmpty());
+    ASSERT_TRUE(Run(CommandId::ChartAncestorsAndDescendants));
+    const QString pdf = Home() + QStringLiteral("/John diagram.pdf");
+    m_dialogs->Push(pdf);
+    ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (DataOutHasPdfText())
+        EXPECT_TRUE(DataOutPdfText(pdf).contains(QStringLiteral("John"))) << DataOutPdfText(pdf).toStdString();
+    // Cancelling the chooser writes nothing.
+    QFile::remove(pdf);
+    ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Catches an export that is disabled, writes nothing, cannot be read back,
+// or may overwrite the open file.
+TEST_F(DataOut, GedcomExport_WritesAFileThatLoads)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    const QString sample = m_app->GetDocPathName();
+    const QByteArray before = [&] {
+        QFile f(sample);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const int people = DataOutRecordCount(0), families = DataOutRecordCount(1), sources = DataOutRecordCount(3);
+    ASSERT_GT(people, 0);
+    // The open file itself is refused.
+    m_dialogs->Push(QStringLiteral("ok"));
+    m_dialogs->Push(sample);
+    ASSERT_TRUE(Run(CommandId::ExportGedcom));
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("This is the file that is open.")));
+    QFile same(sample);
+    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+    EXPECT_EQ(same.readAll(), before);
+    same.close();
+    // Cancel in the format dialog: no chooser.
+    m_dialogs->Push(QStringLiteral("cancel"));
+    const int starts = m_dialogs->Starts().size();
+    ASSERT_TRUE(Run(CommandId::ExportGedcom));
+    EXPECT_EQ(m_dialogs->Starts().size(), starts + 1);
+
+    const QString path = Home() + QStringLiteral("/export/Sample export.ged");
+    QDir().mkpath(Home() + QStringLiteral("/export"));
+    m_dialogs->Push(QStringLiteral("ok"));
+    m_dialogs->Push(path);
+    ASSERT_TRUE(Run(CommandId::ExportGedcom));
+    ASSERT_TRUE(QFile::exists(path));
+    // The export is another program's file: open it.
+    m_dialogs->Push(path);
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
+    SpinIdle(10);
+    ASSERT_EQ(m_app->GetDocPathName(), path);
+    EXPECT_EQ(DataOutRecordCount(0), people);
+    EXPECT_EQ(DataOutRecordCount(1), families);
+    EXPECT_EQ(DataOutRecordCount(3), sources);
+    bool johnThere = false;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+        QString name;
+        static_cast<CIndRec *>(n)->GetDisplayText(name, 0);
+        johnThere |= name.contains(QStringLiteral("John")) && name.contains(QStringLiteral("Ashworth"),
+                                                                              Qt::CaseInsensitive);
+    }
+    EXPECT_TRUE(johnThere);
+}
