@@ -21,7 +21,7 @@ class CColBox::CTbSink : public CTreeBoxAdviseSink
 {
 public:
     explicit CTbSink(CColBox *box) : m_box(box) {}
-    CColBoxSink *s() const { return m_box->m_sink; }
+    CColBoxSink *s() const { return m_box->Sink(); }
 
     bool OnLButtonDown(CTreeBox *, CTreeBoxItem *row, int f, int x, int y, int *part) override
     { return !s() || s()->LButtonDown(m_box, row, f, x, y, *part); }
@@ -75,8 +75,8 @@ public:
     explicit CHdrSink(CColBox *box) : m_box(box) {}
     void EndResize(CColumnHeader *header, int column) override
     {
-        if (m_box->m_sink)
-            m_box->m_sink->ColumnResized(m_box, header, column);
+        if (m_box->Sink())
+            m_box->Sink()->ColumnResized(m_box, header, column);
         if (m_box->m_tree->RowCount() == 0 && !m_box->m_tree->emptyText.isEmpty())
             m_box->m_tree->viewport()->update();
     }
@@ -88,8 +88,8 @@ public:
     void Click(CColumnHeader *, int column) override { m_box->OnHeaderClick(column); }
     void RightClick(CColumnHeader *header, int column) override
     {
-        if (m_box->m_sink)
-            m_box->m_sink->HeaderRightClick(m_box, header, column);
+        if (m_box->Sink())
+            m_box->Sink()->HeaderRightClick(m_box, header, column);
     }
 
 private:
@@ -148,12 +148,13 @@ bool CColBox::Create(quint32 treeFlags, bool clientEdge, const Rect &rect, QWidg
     m_tree->SetSpacing(spacing);
     setFocusProxy(m_tree);
     m_sink = sink;
+    m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
     m_delayTimer = new QTimer(this);
     m_delayTimer->setSingleShot(true);
     m_delayTimer->setInterval(kDelayedMs);
     connect(m_delayTimer, &QTimer::timeout, this, [this] {
-        if (m_sink)
-            m_sink->DelayedNotify(this);
+        if (Sink())
+            Sink()->DelayedNotify(this);
     });
     setGeometry(rect.ToQRect());
     show();
@@ -283,9 +284,9 @@ QString CColBox::GetCellText(CTreeBoxItem *row, int column) const
 {
     if (!row)
         return QString();
-    if ((m_tree->StyleFlags() & CTreeBox::kStyleSinkText) && m_sink) {
+    if ((m_tree->StyleFlags() & CTreeBox::kStyleSinkText) && Sink()) {
         QString out;
-        const QString r = m_sink->GetCellText(const_cast<CColBox *>(this), row, out, row->data, column, 0,
+        const QString r = Sink()->GetCellText(const_cast<CColBox *>(this), row, out, row->data, column, 0,
                                               nullptr, nullptr);
         return r.isNull() ? out : r;
     }
@@ -460,7 +461,7 @@ void CColBox::Relayout()
 
 void CColBox::OnHeaderClick(int column)
 {
-    if (m_sink && !m_sink->HeaderClick(this, column))
+    if (Sink() && !Sink()->HeaderClick(this, column))
         return;
     const bool descending =
         ((QGuiApplication::queryKeyboardModifiers() | m_header->LastReleaseModifiers()) & Qt::AltModifier) != 0;
@@ -474,8 +475,8 @@ void CColBox::OnHeaderResizing(CColumnHeader *header, CColHdgArray &headings, in
     if (phase == 0) {
         m_tree->SetStateBit(CTreeBox::kStateResizing, true);
         m_tree->LockSelChange(false);
-        if (m_sink)
-            m_sink->ColumnResizing(this, header, column);
+        if (Sink())
+            Sink()->ColumnResizing(this, header, column);
         return;
     }
     if (column < 0 || column >= int(headings.size()))
@@ -503,8 +504,8 @@ void CColBox::OnHeaderResizing(CColumnHeader *header, CColHdgArray &headings, in
         m_tree->UpdateScrollBars();
         m_tree->LockSelChange(true);
     }
-    if (m_sink)
-        m_sink->ColumnResizing(this, header, column);
+    if (Sink())
+        Sink()->ColumnResizing(this, header, column);
     if (m_tree->RowCount() == 0 && !m_tree->emptyText.isEmpty())
         m_tree->viewport()->update();
 }

@@ -12,6 +12,7 @@
 // n-th TAB. The box is a member of its owner; the sink must outlive it.
 
 #include "ui/columnheader.h"
+#include "ui/sinklife.h"
 #include "ui/treebox.h"
 
 #include <QWidget>
@@ -63,6 +64,12 @@ public:
     virtual void EraseBackground(CColBox *box, QPainter *painter) {}
     // false: the owner has set the cursor.
     virtual bool SetCursor(CColBox *box, QWidget *window, int hitTest, int message) { return true; }
+
+    // Tells the controls reporting here when this sink is gone (ui/sinklife.h).
+    const CSinkLife &Life() const { return m_life; }
+
+private:
+    CSinkLife m_life;
 };
 
 class CColBox : public QWidget
@@ -84,7 +91,8 @@ public:
     CTreeBox *Tree() const { return m_tree; }
     CColumnHeader *Header() const { return m_header; }
     CDlgToolBar *ToolBar() const { return m_toolBar; }
-    CColBoxSink *Sink() const { return m_sink; }
+    // Null once the sink is destroyed (its owner is being taken apart).
+    CColBoxSink *Sink() const { return m_sinkWatch.Alive() ? m_sink : nullptr; }
 
     // Headings separated by TAB; mode 0: values are right edges in pixels
     // (last may be -1), mode 1: in quarter characters. Empty text clears.
@@ -146,6 +154,7 @@ private:
     QString m_rightCaption;
     QTimer *m_delayTimer = nullptr;         // child
     CColBoxSink *m_sink = nullptr;          // not owned
+    CSinkLife::CWatch m_sinkWatch;          // of m_sink
     std::unique_ptr<CTbSink> m_tbSink;
     std::unique_ptr<CHdrSink> m_hdrSink;
     bool m_ownBorder = false;

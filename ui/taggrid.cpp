@@ -124,6 +124,7 @@ bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *
                       unsigned filterTemplate, bool themedFilterBar, quint32 options)
 {
     m_sink = sink;
+    m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
     m_framed = border;
     quint32 gridFlags = (options & ~quint32(kOptionClosePane | kOptionFlatBox)) | (moveButtons ? kGridHeaderButtons : 0);
     if (border)
@@ -286,8 +287,8 @@ CTreeBoxItem *CTagGrid::AddRecord(CDataNode *object, bool append, bool noDuplica
                                               reinterpret_cast<quintptr>(object), 0, false);
     if (row && select)
         SelectRow(row, false, true, true);
-    if (row && notify && m_sink)
-        m_sink->OnSelChanged(this);
+    if (row && notify && Sink())
+        Sink()->OnSelChanged(this);
     return row;
 }
 
@@ -560,11 +561,11 @@ bool CTagGrid::SelectRow(CTreeBoxItem *row, bool linkPart, bool select, bool exc
     m_selecting = 0;
     if (changed) {
         Box()->RedrawItem(row);
-        if (sameState && m_sink)
-            m_sink->OnSelChanged(this);
+        if (sameState && Sink())
+            Sink()->OnSelChanged(this);
     }
-    if (m_sink && (changed || notifyEverySelection) && !sameState)
-        m_sink->OnSelChanged(this);
+    if (Sink() && (changed || notifyEverySelection) && !sameState)
+        Sink()->OnSelChanged(this);
     return changed;
 }
 
@@ -777,7 +778,7 @@ bool CTagGrid::SetRecordType(const CTypeNode *recordType, const CPrefsColumnSet 
 
 int CTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
 {
-    if (m_sink && m_sink->GetFieldLabel(this, row, object, out))
+    if (Sink() && Sink()->GetFieldLabel(this, row, object, out))
         return 1;
     if (!object)
         return 0;
@@ -842,7 +843,7 @@ int CTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
 
 int CTagGrid::GetValueText(CTreeBoxItem *row, CDataNode *object, QString &out)
 {
-    if (m_sink && m_sink->GetValueText(this, row, object, out))
+    if (Sink() && Sink()->GetValueText(this, row, object, out))
         return 1;
     if (!object)
         return 0;
@@ -1183,8 +1184,8 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
             if (r->expandState == 1)
                 Box()->ExpandItem(r, false, 1);
         Box()->SetTopLevelOrder(rows);
-        if (m_sink)
-            m_sink->OnSorted(this, column, first.reverse);
+        if (Sink())
+            Sink()->OnSorted(this, column, first.reverse);
     }
     m_resolved = {};
     QApplication::restoreOverrideCursor();
@@ -1247,8 +1248,8 @@ void CTagGrid::Click(CColumnHeader *header, int column)
 
 void CTagGrid::EndResize(CColumnHeader *, int column)
 {
-    if (m_sink)
-        m_sink->OnColumnResized(this, column);
+    if (Sink())
+        Sink()->OnColumnResized(this, column);
 }
 
 // ---------------------------------------------------------------- filter bar
@@ -1315,7 +1316,7 @@ void CTagGrid::RefreshFilter()
             changed = true;
         }
     }
-    if (changed || (m_sink && m_sink->ForceRedrawAfterFilter())) {
+    if (changed || (Sink() && Sink()->ForceRedrawAfterFilter())) {
         Box()->ApplyHiddenRows();
         CTreeBoxItem *caret = Box()->Caret();
         if (caret && !caret->selected)
@@ -1364,51 +1365,51 @@ void CTagGrid::ClearFilterBar()
 
 void CTagGrid::FocusGrid()
 {
-    if (m_sink && m_sink->FocusGrid(this))
+    if (Sink() && Sink()->FocusGrid(this))
         return;
     CTreeGrid::FocusGrid();
 }
 
 bool CTagGrid::GetBackgroundColour(ColorRef *out)
 {
-    return m_sink && m_sink->GetBackgroundColour(this, out);
+    return Sink() && Sink()->GetBackgroundColour(this, out);
 }
 
 // ---------------------------------------------------------------- box notifications
 
 void CTagGrid::OnItemDeleting(CTreeBox *, CTreeBoxItem *row)
 {
-    if (m_sink)
-        m_sink->OnItemDeleting(this, row);
+    if (Sink())
+        Sink()->OnItemDeleting(this, row);
 }
 
 void CTagGrid::OnSelChanging(CTreeBox *)
 {
-    if (m_sink)
-        m_sink->OnSelChanging(this);
+    if (Sink())
+        Sink()->OnSelChanging(this);
 }
 
 void CTagGrid::OnSelChanged(CTreeBox *)
 {
-    if (m_sink && !m_selecting)
-        m_sink->OnSelChanged(this);
+    if (Sink() && !m_selecting)
+        Sink()->OnSelChanged(this);
 }
 
 void CTagGrid::OnSetFocus(CTreeBox *)
 {
-    if (m_sink)
-        m_sink->OnSetFocus(this);
+    if (Sink())
+        Sink()->OnSetFocus(this);
 }
 
 void CTagGrid::OnKillFocus(CTreeBox *)
 {
-    if (m_sink)
-        m_sink->OnKillFocus(this);
+    if (Sink())
+        Sink()->OnKillFocus(this);
 }
 
 bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part)
 {
-    if (m_sink && !m_sink->OnLButtonDown(this, box, row, keyFlags, x, y, part))
+    if (Sink() && !Sink()->OnLButtonDown(this, box, row, keyFlags, x, y, part))
         return false;
     if (!row || *part == CTreeBox::kPartButton)
         return true;
@@ -1420,15 +1421,15 @@ bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int
         else
             row->key &= ~kRowLinkPart;
         box->RedrawItem(row);
-        if (row == box->Caret() && row->selected && m_sink)
-            m_sink->OnSelChanged(this);
+        if (row == box->Caret() && row->selected && Sink())
+            Sink()->OnSelChanged(this);
     }
     return true;
 }
 
 bool CTagGrid::OnLButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part)
 {
-    return !m_sink || m_sink->OnLButtonUp(this, box, row, keyFlags, x, y, part);
+    return !Sink() || Sink()->OnLButtonUp(this, box, row, keyFlags, x, y, part);
 }
 
 bool CTagGrid::OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *)
@@ -1442,7 +1443,7 @@ bool CTagGrid::OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int
 
 bool CTagGrid::OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part)
 {
-    if (m_sink && !m_sink->OnDblClick(this, row, part))
+    if (Sink() && !Sink()->OnDblClick(this, row, part))
         return false;
     if (row && part == CTreeBox::kPartRightColumns && isLinkNode(nodeOf(row)) && row->level > 0) {
         ToggleLink(row);
@@ -1459,10 +1460,10 @@ bool CTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
 {
     if (!CTreeGrid::OnKeyDown(box, key, repeat, keyFlags))
         return false;
-    if (key == kVkTab && m_sink && m_sink->OnTab(this))
+    if (key == kVkTab && Sink() && Sink()->OnTab(this))
         return false;
     if (key == kVkDelete && mayDelete) {
-        if (!m_sink || m_sink->CanDelete(this))
+        if (!Sink() || Sink()->CanDelete(this))
             DeleteSelected();
         return false;
     }
@@ -1471,12 +1472,12 @@ bool CTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
 
 bool CTagGrid::OnMouseWheel(CTreeBox *, int keyFlags, int delta, int x, int y)
 {
-    return !m_sink || m_sink->OnMouseWheel(this, keyFlags, delta, x, y);
+    return !Sink() || Sink()->OnMouseWheel(this, keyFlags, delta, x, y);
 }
 
 bool CTagGrid::OnSetCursor(QWidget *window, int hitTest, int message)
 {
-    return !m_sink || m_sink->OnSetCursor(this, window, hitTest, message);
+    return !Sink() || Sink()->OnSetCursor(this, window, hitTest, message);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -1505,7 +1506,7 @@ bool CTagGrid::GetSelectionRect(CTreeBox *box, QPainter *, CTreeBoxItem *row, in
     }
     const int left = GetLabelLeft(row) - m_labelMargin;
     int right = left + m_labelMargin + fm.horizontalAdvance(LabelText(row)) + m_labelMargin;
-    if (!(m_sink && row->level == 0 && m_sink->GetLabelWidthRule(this, row, nodeOf(row))))
+    if (!(Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, nodeOf(row))))
         right = qMin(right, firstRight - 1);
     *out = Rect(left, y0, qMax(left + 4, right), y0 + box->RowHeight());
     return true;
@@ -1534,10 +1535,10 @@ bool CTagGrid::DrawRow(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxIt
     };
     Rect selRect;
     GetSelectionRect(box, p, row, 0, 0, &selRect);
-    if (sel && (!m_sink || box->Sink()->WantSelectionBox(box, row)))
+    if (sel && (!Sink() || box->Sink()->WantSelectionBox(box, row)))
         box_(selRect);
     // Label.
-    const bool wideLabel = m_sink && row->level == 0 && m_sink->GetLabelWidthRule(this, row, object);
+    const bool wideLabel = Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, object);
     const int labelLeft = GetLabelLeft(row);
     const int labelRight = wideLabel ? INT_MAX / 2 : firstColumnRight - 2;
     const QString label = LabelText(row);
@@ -1565,7 +1566,7 @@ bool CTagGrid::DrawRow(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxIt
                                        : Header()->EffectiveRight(i) - 1;
             if (!RecordColumn(i)) {
                 int r = 0;
-                if (m_sink && m_sink->DrawCell(this, p, i, row, object, last, Rect(left, y0, cellRight, y0 + h),
+                if (Sink() && Sink()->DrawCell(this, p, i, row, object, last, Rect(left, y0, cellRight, y0 + h),
                                                inset, textTop, &r))
                     right = qMax(right, r);
                 continue;

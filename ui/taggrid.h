@@ -59,7 +59,8 @@ public:
 
     int Mode() const { return m_mode; }
     CDataNode *CurrentNode() const { return m_node; }
-    CTagGridSink *Sink() const { return m_sink; }
+    // Null once the sink is destroyed (its owner is being taken apart).
+    CTagGridSink *Sink() const { return m_sinkWatch.Alive() ? m_sink : nullptr; }
 
     // ---- content ----
     void SetRecordList(CDataNode *node);
@@ -216,6 +217,7 @@ private:
     int m_labelTextGap = 4;
     int m_labelMargin = 3;
     CTagGridSink *m_sink = nullptr;  // not owned
+    CSinkLife::CWatch m_sinkWatch;   // of m_sink
     int m_selecting = 0;
     bool m_rowsCleared = false;
     bool m_framed = false;

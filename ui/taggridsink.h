@@ -5,6 +5,7 @@
 // operation has a default; a grid without a sink skips the calls.
 
 #include "core/geometry.h"
+#include "ui/sinklife.h"
 
 #include <QString>
 
@@ -66,4 +67,10 @@ public:
     virtual bool ForceRedrawAfterFilter() { return false; }
     virtual bool GetFieldLabel(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, QString &out) { return false; }
     virtual bool GetValueText(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, QString &out) { return false; }
+
+    // Tells the controls reporting here when this sink is gone (ui/sinklife.h).
+    const CSinkLife &Life() const { return m_life; }
+
+private:
+    CSinkLife m_life;
 };

@@ -63,6 +63,7 @@ bool CTreeBox::Create(quint32 style, const Rect &rect, QWidget *parent, int id,
     else
         m_mode = 3;
     m_sink = sink;
+    m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
     m_siblingsOnly = (style & kStyleSiblingsOnly) != 0;
     m_topLevelOnly = !m_siblingsOnly && (style & kStyleTopLevelOnly);
     m_multi = (style & (kStyleMultiSelect | kStyleTopLevelOnly | kStyleSiblingsOnly)) != 0;
@@ -347,12 +348,12 @@ CTreeBoxItem *CTreeBox::InsertItem(CTreeBoxItem *parent, int position, int expan
                 after = r;
         }
     } else {
-        const bool askSink = m_sink && !(m_style & kStyleTextSortOnly)
+        const bool askSink = Sink() && !(m_style & kStyleTextSortOnly)
                              && ((m_style & kStyleSinkText) || m_mode == 2);
         for (CTreeBoxItem *r = first; r; r = r->nextSibling) {
             bool before;
             if (askSink)
-                before = m_sink->CompareItems(this, r->data, r->key, data, key) > 0;
+                before = Sink()->CompareItems(this, r->data, r->key, data, key) > 0;
             else if (!text.isNull())
                 before = QString::compare(r->text, text, Qt::CaseInsensitive) >= 0;
             else
@@ -450,8 +451,8 @@ void CTreeBox::Unlink(CTreeBoxItem *row)
 
 void CTreeBox::FreeRow(CTreeBoxItem *row)
 {
-    if (m_sink)
-        m_sink->OnItemDeleting(this, row);
+    if (Sink())
+        Sink()->OnItemDeleting(this, row);
     if ((m_style & kStyleFreeData) && row->data)
         std::free(reinterpret_cast<void *>(row->data));
     if (row == m_caret || row == m_anchor) {
@@ -489,8 +490,8 @@ void CTreeBox::DeleteItem(CTreeBoxItem *row, bool clearParentState, bool childre
         return;
     CTreeBoxItem *oldCaret = m_caret;
     const bool caretSelected = m_caret && m_caret->selected;
-    if (caretSelected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (caretSelected && Sink())
+        Sink()->OnSelChanging(this);
     CTreeBoxItem *left = nullptr;
     if (childrenOnly) {
         while (row->firstChild)
@@ -511,15 +512,15 @@ void CTreeBox::DeleteItem(CTreeBoxItem *row, bool clearParentState, bool childre
         m_severalSelected = false;
     UpdateScrollBars();
     viewport()->update();
-    if (m_caret != oldCaret && caretSelected && m_sink)
-        m_sink->OnSelChanged(this);
+    if (m_caret != oldCaret && caretSelected && Sink())
+        Sink()->OnSelChanged(this);
 }
 
 void CTreeBox::DeleteAllItems(bool resetHorizontal)
 {
     m_captureHeld = false;
-    if (m_caret && m_caret->selected && m_sink && m_mode != 0)
-        m_sink->OnSelChanging(this);
+    if (m_caret && m_caret->selected && Sink() && m_mode != 0)
+        Sink()->OnSelChanging(this);
     std::vector<CTreeBoxItem *> tops;
     for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
         tops.push_back(r);
@@ -530,8 +531,8 @@ void CTreeBox::DeleteAllItems(bool resetHorizontal)
             kill(c);
             c = n;
         }
-        if (m_sink)
-            m_sink->OnItemDeleting(this, r);
+        if (Sink())
+            Sink()->OnItemDeleting(this, r);
         if ((m_style & kStyleFreeData) && r->data)
             std::free(reinterpret_cast<void *>(r->data));
         delete r;
@@ -622,7 +623,7 @@ void CTreeBox::ExpandOne(CTreeBoxItem *row, bool expand, int levels)
         return;
     if (expand) {
         m_stateBits |= kStateExpanding;
-        const bool ok = !m_sink || m_sink->OnItemExpanding(this, row, true);
+        const bool ok = !Sink() || Sink()->OnItemExpanding(this, row, true);
         m_stateBits &= ~kStateExpanding;
         if (!ok)
             return;
@@ -637,7 +638,7 @@ void CTreeBox::ExpandOne(CTreeBoxItem *row, bool expand, int levels)
         }
     } else if (row->expandState == 1) {
         m_stateBits |= kStateExpanding;
-        const bool ok = !m_sink || m_sink->OnItemExpanding(this, row, false);
+        const bool ok = !Sink() || Sink()->OnItemExpanding(this, row, false);
         m_stateBits &= ~kStateExpanding;
         if (!ok)
             return;
@@ -654,8 +655,8 @@ void CTreeBox::ExpandOne(CTreeBoxItem *row, bool expand, int levels)
 
 void CTreeBox::ExpandItem(CTreeBoxItem *row, bool expand, int levels)
 {
-    if (m_caret && m_caret->selected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (m_caret && m_caret->selected && Sink())
+        Sink()->OnSelChanging(this);
     if (m_mode == 0 || !row)
         return;
     // Collapsing deselects the hidden rows: note the caret's state first.
@@ -667,15 +668,15 @@ void CTreeBox::ExpandItem(CTreeBoxItem *row, bool expand, int levels)
         m_caret->selected = 0;
         m_caret = m_anchor = row;
         row->selected = wasSelected;
-        if (m_sink && row->selected)
-            m_sink->OnSelChanged(this);
+        if (Sink() && row->selected)
+            Sink()->OnSelChanged(this);
     }
     if (m_vpos >= int(Shown().size()))
         m_vpos = qMax(0, int(Shown().size()) - 1);
     UpdateScrollBars();
     viewport()->update();
-    if (m_sink)
-        m_sink->OnItemExpanded(this, row, expand);
+    if (Sink())
+        Sink()->OnItemExpanded(this, row, expand);
 }
 
 void CTreeBox::ShowItem(CTreeBoxItem *row)
@@ -839,20 +840,20 @@ QString CTreeBox::GetItemText(CTreeBoxItem *row, int column) const
     if (!row)
         return QString();
     const int columns = m_header ? m_header->GetColumnCount() : 0;
-    const bool sinkText = m_sink && (m_style & kStyleSinkText);
+    const bool sinkText = Sink() && (m_style & kStyleSinkText);
     if (column != 0 && column >= columns && column != -1)
         return QString();
     if (m_mode == 1 || columns == 0 || column < 0) {
         if (sinkText) {
             QString out;
-            const QString r = m_sink->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, -1, 0, nullptr, nullptr);
+            const QString r = Sink()->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, -1, 0, nullptr, nullptr);
             return r.isNull() ? out : r;
         }
         return row->text;
     }
     if (sinkText) {
         QString out;
-        const QString r = m_sink->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, column, 0, nullptr, nullptr);
+        const QString r = Sink()->GetItemText(const_cast<CTreeBox *>(this), row, out, row->data, column, 0, nullptr, nullptr);
         return r.isNull() ? out : r;
     }
     return ColumnOfText(row->text, column);
@@ -862,8 +863,8 @@ QString CTreeBox::GetItemText(CTreeBoxItem *row, int column) const
 
 bool CTreeBox::DeselectAll(CTreeBoxItem *keep, bool resetAnchor, bool notify)
 {
-    if (m_caret && m_caret->selected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (m_caret && m_caret->selected && Sink())
+        Sink()->OnSelChanging(this);
     if (resetAnchor)
         m_anchor = m_caret;
     bool changed = false;
@@ -880,15 +881,15 @@ bool CTreeBox::DeselectAll(CTreeBoxItem *keep, bool resetAnchor, bool notify)
     m_severalSelected = false;
     if (changed)
         viewport()->update();
-    if (changed && notify && m_sink)
-        m_sink->OnSelChanged(this);
+    if (changed && notify && Sink())
+        Sink()->OnSelChanged(this);
     return changed;
 }
 
 int CTreeBox::SelectItem(CTreeBoxItem *row, bool select, bool clearOthers)
 {
-    if (m_caret && m_caret->selected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (m_caret && m_caret->selected && Sink())
+        Sink()->OnSelChanging(this);
     bool changed = false;
     if (m_multi) {
         if (clearOthers)
@@ -921,8 +922,8 @@ int CTreeBox::SelectItem(CTreeBoxItem *row, bool select, bool clearOthers)
     if (m_caret && m_caret->selected)
         EnsureVisible(m_caret);
     viewport()->update();
-    if (changed && m_sink)
-        m_sink->OnSelChanged(this);
+    if (changed && Sink())
+        Sink()->OnSelChanged(this);
     return 1;
 }
 
@@ -930,8 +931,8 @@ void CTreeBox::SetItemSelected(CTreeBoxItem *row, bool select, bool clearOthers)
 {
     if (!row)
         return;
-    if (m_caret && m_caret->selected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (m_caret && m_caret->selected && Sink())
+        Sink()->OnSelChanging(this);
     if (clearOthers)
         DeselectAll(row, true, false);
     if (select && !clearOthers) {
@@ -948,10 +949,10 @@ void CTreeBox::SetItemSelected(CTreeBoxItem *row, bool select, bool clearOthers)
         if (select)
             m_severalSelected = true;
         viewport()->update();
-        if (m_sink)
-            m_sink->OnSelChanged(this);
-    } else if (clearOthers && m_sink) {
-        m_sink->OnSelChanged(this);
+        if (Sink())
+            Sink()->OnSelChanged(this);
+    } else if (clearOthers && Sink()) {
+        Sink()->OnSelChanged(this);
     }
 }
 
@@ -961,8 +962,8 @@ void CTreeBox::SetCaretItem(CTreeBoxItem *row, bool select)
         return;
     if (m_caret && m_caret->selected) {
         m_severalSelected = true;
-        if (m_sink)
-            m_sink->OnSelChanging(this);
+        if (Sink())
+            Sink()->OnSelChanging(this);
     }
     if (select) {
         if (m_topLevelOnly || m_siblingsOnly) {
@@ -975,16 +976,16 @@ void CTreeBox::SetCaretItem(CTreeBoxItem *row, bool select)
     m_caret = row;
     EnsureVisible(row);
     viewport()->update();
-    if (m_sink)
-        m_sink->OnSelChanged(this);
+    if (Sink())
+        Sink()->OnSelChanged(this);
 }
 
 void CTreeBox::ExtendSelectionTo(CTreeBoxItem *row, bool clearOutside)
 {
     if (!m_caret || !row || !m_anchor)
         return;
-    if (m_caret->selected && m_sink)
-        m_sink->OnSelChanging(this);
+    if (m_caret->selected && Sink())
+        Sink()->OnSelChanging(this);
     const auto &shown = Shown();
     const int a = m_anchor->displayIndex;
     const int b = row->displayIndex;
@@ -1007,8 +1008,8 @@ void CTreeBox::ExtendSelectionTo(CTreeBoxItem *row, bool clearOutside)
     m_caret = row;
     EnsureVisible(row);
     viewport()->update();
-    if (m_sink)
-        m_sink->OnSelChanged(this);
+    if (Sink())
+        Sink()->OnSelChanged(this);
 }
 
 CTreeBoxItem *CTreeBox::GetNextSelectedItem(CTreeBoxItem *after) const
@@ -1026,7 +1027,7 @@ CTreeBoxItem *CTreeBox::GetNextSelectedItem(CTreeBoxItem *after) const
 
 bool CTreeBox::ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) const
 {
-    const bool sinkText = m_sink && (m_style & kStyleSinkText);
+    const bool sinkText = Sink() && (m_style & kStyleSinkText);
     const QString ta = sinkText ? GetItemText(a, column) : ColumnOfText(a->text, column);
     const QString tb = sinkText ? GetItemText(b, column) : ColumnOfText(b->text, column);
     if (ta.isEmpty())
@@ -1078,15 +1079,15 @@ void CTreeBox::SortItems()
     std::vector<CTreeBoxItem *> rows;
     for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
         rows.push_back(r);
-    if (!m_sink) {
+    if (!Sink()) {
         shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) { return ColumnTextGreater(a, b, 0); });
     } else if (sortTopRowsByRowComparison) {
         std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
-            return m_sink->CompareRows(this, a, b) < 0;
+            return Sink()->CompareRows(this, a, b) < 0;
         });
     } else {
         std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
-            return m_sink->CompareItems(this, a->data, a->key, b->data, b->key) < 0;
+            return Sink()->CompareItems(this, a->data, a->key, b->data, b->key) < 0;
         });
     }
     ApplySortedTopLevel(rows);
@@ -1107,7 +1108,7 @@ void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
         // Caseless collation of the cells, stored cells cut to 79 characters.
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const bool sinkText = m_sink && (m_style & kStyleSinkText);
+        const bool sinkText = Sink() && (m_style & kStyleSinkText);
         std::vector<std::pair<QCollatorSortKey, CTreeBoxItem *>> keyed;
         keyed.reserve(rows.size());
         for (CTreeBoxItem *r : rows) {
@@ -1121,9 +1122,9 @@ void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
         });
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = keyed[i].second;
-    } else if (m_sink) {
+    } else if (Sink()) {
         shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) {
-            return m_sink->CompareItems(this, a->data, a->key, b->data, b->key) > 0;
+            return Sink()->CompareItems(this, a->data, a->key, b->data, b->key) > 0;
         });
     } else {
         shellSort(rows, [this, column](CTreeBoxItem *a, CTreeBoxItem *b) {
@@ -1241,15 +1242,15 @@ void CTreeBox::SetTopRow(int index)
 
 void CTreeBox::NotifyScroll(bool vertical, int newPos, int delta, bool final)
 {
-    if (!m_sink || m_inScrollNotify)
+    if (!Sink() || m_inScrollNotify)
         return;
     m_inScrollNotify = true;
     const Rect client(0, 0, viewport()->width(), viewport()->height());
     if (vertical)
-        m_sink->OnVScroll(this, newPos, delta, client, final);
+        Sink()->OnVScroll(this, newPos, delta, client, final);
     else {
         LockSelChange(false);
-        m_sink->OnHScroll(this, newPos, delta, client, final);
+        Sink()->OnHScroll(this, newPos, delta, client, final);
         LockSelChange(true);
     }
     m_inScrollNotify = false;
@@ -1333,7 +1334,7 @@ Rect CTreeBox::SelectionRect(CTreeBoxItem *row) const
 {
     const int y0 = (row->displayIndex - m_vpos) * m_H;
     Rect r;
-    if (m_sink && m_sink->GetSelectionRect(const_cast<CTreeBox *>(this), nullptr, row, TextStart(row),
+    if (Sink() && Sink()->GetSelectionRect(const_cast<CTreeBox *>(this), nullptr, row, TextStart(row),
                                            y0 + m_H / 2 - m_O, &r))
         return r;
     if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
@@ -1442,7 +1443,7 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
     if (m_mode == 1)
         DrawTreeLines(&p, row, c);
     const bool sel = row->selected && !m_disabledLook;
-    if (row->selected && (!m_sink || m_sink->WantSelectionBox(this, row))) {
+    if (row->selected && (!Sink() || Sink()->WantSelectionBox(this, row))) {
         const Rect r = SelectionRect(row);
         const bool focus = m_hasFocus;
         p.setPen(toColour(c.c[focus ? 3 : 5]));
@@ -1453,8 +1454,8 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
     const int imageLeft = ImageCentreX(row) - m_imageW / 2;
     if (m_style & kStyleCheckBoxes)
         DrawImage(&p, row->checkValue, imageLeft - m_C - m_builtInPx, ym - m_builtInPx / 2);
-    if (row->image && m_sink && (m_style & kStyleSinkImages)) {
-        m_sink->DrawItemImage(this, &p, row, imageLeft, ym - m_Hi / 2);
+    if (row->image && Sink() && (m_style & kStyleSinkImages)) {
+        Sink()->DrawItemImage(this, &p, row, imageLeft, ym - m_Hi / 2);
     } else if (row->image) {
         const quint32 value = (row->selected && !m_disabledLook) ? row->selectedImage : row->image;
         if (value)
@@ -1463,7 +1464,7 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
     const QColor normal = m_disabledLook ? palette().color(QPalette::Disabled, QPalette::Text) : toColour(c.c[6]);
     const QColor selText = m_disabledLook ? normal : toColour(c.c[m_hasFocus ? 7 : 8]);
     const int textTop = ym - m_O;
-    const bool sinkDraws = m_sink && (m_style & kStyleSinkDrawsText);
+    const bool sinkDraws = Sink() && (m_style & kStyleSinkDrawsText);
     int rightMost = 0;
     const int columns = m_header ? m_header->GetColumnCount() : 0;
     if (m_mode == 3 && columns > 0) {
@@ -1477,7 +1478,7 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
             if (sinkDraws) {
                 int right = 0;
                 const Rect cell(x, textTop, cellRight, textTop + m_textH);
-                m_sink->DrawItemText(this, row, i, sel, &p, x, textTop, &cell, t, &right);
+                Sink()->DrawItemText(this, row, i, sel, &p, x, textTop, &cell, t, &right);
                 rightMost = qMax(rightMost, right);
             } else if (cellRight - 1 > x) {
                 const CColHdg *h = m_header->GetColumn(i);
@@ -1515,7 +1516,7 @@ void CTreeBox::DrawRowMode13(QPainter &p, CTreeBoxItem *row, const CTreeBoxColor
         p.setPen(sel ? selText : normal);
         if (sinkDraws) {
             int right = 0;
-            m_sink->DrawItemText(this, row, -1, sel, &p, xt, textTop, nullptr, t, &right);
+            Sink()->DrawItemText(this, row, -1, sel, &p, xt, textTop, nullptr, t, &right);
             rightMost = qMax(right, xt + fm.horizontalAdvance(t));
         } else {
             p.drawText(QPoint(xt, textTop + fm.ascent()), t);
@@ -1540,8 +1541,8 @@ void CTreeBox::paintEvent(QPaintEvent *event)
         const int edge = m_header->EffectiveRight(m_selColumn - 1) - HorizontalPosition();
         p.fillRect(QRect(0, 0, edge, viewport()->height()).intersected(event->rect()), toColour(c.c[11]));
     }
-    if (m_sink)
-        m_sink->OnEraseBackground(this, &p);
+    if (Sink())
+        Sink()->OnEraseBackground(this, &p);
     if (!isEnabled())
         return;
     p.setFont(font());
@@ -1568,13 +1569,13 @@ void CTreeBox::paintEvent(QPaintEvent *event)
         CTreeBoxItem *row = shown[i];
         const int y0 = (i - m_vpos) * m_H;
         if (m_mode == 2) {
-            if (!m_sink)
+            if (!Sink())
                 break;
             int right = 0;
             const int firstRight = (m_header && m_header->GetColumnCount()) ? m_header->EffectiveRight(0) : 0;
             const Rect clip(event->rect().left() + hpos, event->rect().top(), event->rect().right() + 1 + hpos,
                             event->rect().bottom() + 1);
-            const bool go = m_sink->DrawRow(this, &p, row, previous, last, c, clip, firstRight, &right, m_hasFocus);
+            const bool go = Sink()->DrawRow(this, &p, row, previous, last, c, clip, firstRight, &right, m_hasFocus);
             row->paintMark = 0;
             if (right > m_widest) {
                 m_widest = right;
@@ -1630,7 +1631,7 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
     CTreeBoxItem *row = HitTest(pt.x(), pt.y(), &part);
     const int flags = KeyFlags(event->modifiers()) | (event->button() == Qt::LeftButton ? 1 : 2);
     if (event->button() == Qt::RightButton) {
-        if (m_sink && !m_sink->OnRButtonDown(this, row, flags, pt.x(), pt.y(), &part))
+        if (Sink() && !Sink()->OnRButtonDown(this, row, flags, pt.x(), pt.y(), &part))
             return;
         if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
             if (row && !row->selected)
@@ -1645,7 +1646,7 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_sink && !m_sink->OnLButtonDown(this, row, flags, pt.x(), pt.y(), &part))
+    if (Sink() && !Sink()->OnLButtonDown(this, row, flags, pt.x(), pt.y(), &part))
         return;
     if ((m_style & kStyleFullRowSelect) && m_mode == 3) {
         SelectItem(row, true, true);
@@ -1673,8 +1674,8 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
     case kPartGap:
     case kPartText:
         ClickSelect(row, event->modifiers());
-        if (part == kPartText && m_sink)
-            m_sink->OnTextPressed(this);
+        if (part == kPartText && Sink())
+            Sink()->OnTextPressed(this);
         break;
     case kPartFirstColumn:
     case kPartRightColumns:
@@ -1692,8 +1693,8 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
                 DeselectAll(nullptr, true, false);
                 m_anchor = m_caret;
             }
-            if (m_sink)
-                m_sink->OnSelChanged(this);
+            if (Sink())
+                Sink()->OnSelChanged(this);
         }
         break;
     }
@@ -1730,8 +1731,8 @@ void CTreeBox::ClickSelect(CTreeBoxItem *row, Qt::KeyboardModifiers mods)
         EnsureVisible(row);
     }
     viewport()->update();
-    if (m_sink)
-        m_sink->OnSelChanged(this);
+    if (Sink())
+        Sink()->OnSelChanged(this);
 }
 
 void CTreeBox::mouseReleaseEvent(QMouseEvent *event)
@@ -1745,11 +1746,11 @@ void CTreeBox::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_captureHeld = false;
         m_captureSelects = false;
-        if (m_sink)
-            m_sink->OnLButtonUp(this, row, flags, pt.x(), pt.y(), part);
+        if (Sink())
+            Sink()->OnLButtonUp(this, row, flags, pt.x(), pt.y(), part);
     } else if (event->button() == Qt::RightButton) {
-        if (m_sink)
-            m_sink->OnRButtonUp(this, row, flags, pt.x(), pt.y(), &part);
+        if (Sink())
+            Sink()->OnRButtonUp(this, row, flags, pt.x(), pt.y(), &part);
     }
 }
 
@@ -1762,7 +1763,7 @@ void CTreeBox::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint pt = event->position().toPoint();
     int part = kPartElsewhere;
     CTreeBoxItem *row = HitTest(pt.x(), pt.y(), &part);
-    if (m_sink && !m_sink->OnLButtonDblClk(this, row, part))
+    if (Sink() && !Sink()->OnLButtonDblClk(this, row, part))
         return;
     if (row && (part == kPartImage || part == kPartGap || part == kPartText)
         && !((m_style & kStyleNoRootLines) && row->level == 0)) {
@@ -1778,7 +1779,7 @@ void CTreeBox::mouseMoveEvent(QMouseEvent *event)
     const QPoint pt = event->position().toPoint();
     // The cursor question of the client area (hit-test code 1, mouse move 0x200):
     // an owner that answers false has set the cursor itself.
-    if (m_sink && !m_captureHeld && m_sink->OnSetCursor(viewport(), 1, 0x200))
+    if (Sink() && !m_captureHeld && Sink()->OnSetCursor(viewport(), 1, 0x200))
         viewport()->unsetCursor();
     if (m_captureHeld && m_captureSelects) {
         int part;
@@ -1790,15 +1791,15 @@ void CTreeBox::mouseMoveEvent(QMouseEvent *event)
             SelectItem(nullptr, true, true);
         }
     }
-    if (m_sink)
-        m_sink->OnMouseMove(this, KeyFlags(event->modifiers()), pt.x(), pt.y());
+    if (Sink())
+        Sink()->OnMouseMove(this, KeyFlags(event->modifiers()), pt.x(), pt.y());
 }
 
 void CTreeBox::wheelEvent(QWheelEvent *event)
 {
     const QPoint pt = event->position().toPoint();
     const int delta = event->angleDelta().y();
-    if (m_sink && !m_sink->OnMouseWheel(this, KeyFlags(event->modifiers()), delta, pt.x(), pt.y())) {
+    if (Sink() && !Sink()->OnMouseWheel(this, KeyFlags(event->modifiers()), delta, pt.x(), pt.y())) {
         event->accept();
         return;
     }
@@ -1816,7 +1817,7 @@ void CTreeBox::keyPressEvent(QKeyEvent *event)
 {
     const int vk = UtVirtualKeyFromQt(event->key());
     const int flags = KeyFlags(event->modifiers());
-    if (m_sink && !m_sink->OnKeyDown(this, vk, event->isAutoRepeat() ? 2 : 1, flags))
+    if (Sink() && !Sink()->OnKeyDown(this, vk, event->isAutoRepeat() ? 2 : 1, flags))
         return;
     const auto &shown = Shown();
     if (shown.empty()) {
@@ -1839,8 +1840,8 @@ void CTreeBox::keyPressEvent(QKeyEvent *event)
         return;
     case kVkSpace:
         if (m_multi && ctrl) {
-            if (m_caret->selected && m_sink)
-                m_sink->OnSelChanging(this);
+            if (m_caret->selected && Sink())
+                Sink()->OnSelChanging(this);
             if ((m_topLevelOnly || m_siblingsOnly) && m_caret->level > 0)
                 return;
             m_caret->selected = !m_caret->selected;
@@ -1929,8 +1930,8 @@ void CTreeBox::focusInEvent(QFocusEvent *event)
     if (!m_hasFocus && !(m_stateBits & kStateSelLocked))
         viewport()->update();
     m_hasFocus = true;
-    if (m_sink)
-        m_sink->OnSetFocus(this);
+    if (Sink())
+        Sink()->OnSetFocus(this);
 }
 
 void CTreeBox::focusOutEvent(QFocusEvent *event)
@@ -1939,8 +1940,8 @@ void CTreeBox::focusOutEvent(QFocusEvent *event)
     if (m_hasFocus && !(m_stateBits & kStateSelLocked))
         viewport()->update();
     m_hasFocus = false;
-    if (m_sink)
-        m_sink->OnKillFocus(this);
+    if (Sink())
+        Sink()->OnKillFocus(this);
 }
 
 void CTreeBox::changeEvent(QEvent *event)

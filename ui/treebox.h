@@ -17,6 +17,7 @@
 // to its row in constant time. User-interface thread only.
 
 #include "core/geometry.h"
+#include "ui/sinklife.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -105,6 +106,12 @@ public:
     virtual void OnKillFocus(CTreeBox *box) {}
     virtual bool WantSelectionBox(CTreeBox *box, CTreeBoxItem *row) { return true; }
     virtual void OnEraseBackground(CTreeBox *box, QPainter *painter) {}
+
+    // Tells the controls reporting here when this sink is gone (ui/sinklife.h).
+    const CSinkLife &Life() const { return m_life; }
+
+private:
+    CSinkLife m_life;
 };
 
 class CTreeBox : public QAbstractScrollArea
@@ -157,7 +164,8 @@ public:
     int Mode() const { return m_mode; }
     quint32 StyleFlags() const { return m_style; }
     CColumnHeader *Header() const { return m_header; }
-    CTreeBoxAdviseSink *Sink() const { return m_sink; }
+    // Null once the sink is destroyed (its owner is being taken apart).
+    CTreeBoxAdviseSink *Sink() const { return m_sinkWatch.Alive() ? m_sink : nullptr; }
 
     // ---- settings ----
     // 19 spacing overrides (-1 keeps the computed value).
@@ -358,6 +366,7 @@ private:
     int m_mode = 0;
     quint32 m_style = 0;
     CTreeBoxAdviseSink *m_sink = nullptr;  // not owned
+    CSinkLife::CWatch m_sinkWatch;         // of m_sink
     CColumnHeader *m_header = nullptr;     // not owned
     CTreeBoxItem *m_head = nullptr;        // owned forest
     mutable std::vector<CTreeBoxItem *> m_shown; // display order cache, not owning

@@ -64,17 +64,23 @@ TEST(FileLinkTree, SharesRowsAndRemapsFolders)
     EXPECT_FALSE(tree.MoveRows({old}, sub, &message));
     EXPECT_EQ(message, QStringLiteral("Invalid action.  You cannot remap a folder to a destination inside itself."));
 
-    // Files re-mapped themselves; the emptied Photos folder goes.
+    // Files re-mapped themselves; the emptied Photos folder goes, and with it
+    // the drive it emptied (rows of neither may be read afterwards).
+    ASSERT_EQ(drive->children.size(), 1u);
     CFileLinkRow *photos = drive->children.back().get();
     ASSERT_EQ(photos->text, QStringLiteral("Photos"));
+    const QString driveText = drive->text;
     std::vector<CFileLinkRow *> files;
     for (const auto &c : photos->children)
         files.push_back(c.get());
     ASSERT_TRUE(tree.MoveRows(files, target, &message));
     EXPECT_TRUE(storedPaths(tree).contains(QStringLiteral("D:\\New\\a.jpg")));
     EXPECT_TRUE(storedPaths(tree).contains(QStringLiteral("D:\\New\\b.jpg")));
-    for (const auto &c : drive->children)
-        EXPECT_NE(c->text, QStringLiteral("Photos"));
+    QStringList topTexts;
+    for (const auto &t : tree.TopRows())
+        topTexts << t->text;
+    EXPECT_FALSE(topTexts.contains(driveText)) << topTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tree.TopRows().size(), 2u);   // the relative root and D:
 }
 
 // Catches a missing folder's files shown as present and the broken-only view

@@ -417,6 +417,37 @@ TEST_F(TagGridTest, Mouse_SingleCtrlAndShiftSelection)
     EXPECT_GT(sink.selChanged, 0);
 }
 
+// A window that is the grid's sink and holds it as a child: its sink part is
+// gone when its QWidget part hides the grid (the rows lose the focus) and
+// deletes it. Catches the grid calling into the dead owner (the sanitizer run
+// reports an invalid object type).
+TEST_F(TagGridTest, OwnerDeletedWhileTheRowsHaveTheFocus)
+{
+    struct Owner : QWidget, CTagGridSink
+    {
+        int notices = 0;
+        CTagGrid *ownGrid = nullptr;
+        void OnSelChanging(CTagGrid *) override { ++notices; }
+        void OnSelChanged(CTagGrid *) override { ++notices; }
+        void OnKillFocus(CTagGrid *) override { ++notices; }
+        void OnItemDeleting(CTagGrid *, CTreeBoxItem *) override { ++notices; }
+    };
+    auto *owner = new Owner;
+    owner->resize(400, 300);
+    owner->ownGrid = new CTagGrid;
+    ASSERT_TRUE(owner->ownGrid->Create(false, 0, Rect(0, 0, 400, 300), owner, 600, false, 0, 0, owner, true,
+                                       false, 0, false, 0));
+    ASSERT_TRUE(owner->ownGrid->SetRecord(Individuals(), true, false, false));
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner));
+    owner->activateWindow();
+    owner->ownGrid->Box()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(owner->ownGrid->Sink(), owner);
+    delete owner;
+    QApplication::processEvents();
+}
+
 TEST_F(TagGridTest, FilterBar_NarrowsAndClears)
 {
     Make(345);
