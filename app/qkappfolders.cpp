@@ -392,8 +392,8 @@ void CQkApp::MakeProjectRelativePath(QString &path, int kind) const
     const QString normalised = UtToSlashes(path);
     if (!startsWithCaseless(normalised, folder))
         return;
-    // Stored paths keep the Windows separator after the short name.
-    path = shortName(kind) + QLatin1Char('\\') + path.mid(folder.size());
+    // Stored paths use "/" (Windows takes it too); readers accept either.
+    path = shortName(kind) + QLatin1Char('/') + path.mid(folder.size());
 }
 
 void CQkApp::MakeProjectAbsolutePath(QString &path, int kind) const

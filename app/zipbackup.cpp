@@ -104,8 +104,8 @@ int zipAddFileToBackup(QWidget *parent, CUtZipWriter &zip, const QString &filePa
 {
     if (!filePath.startsWith(baseFolder, Qt::CaseInsensitive) || filePath.size() <= baseFolder.size())
         return BackupResult::Error;
-    QString entry = filePath.mid(baseFolder.size());
-    entry.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    // Entry names use "/", the Zip separator (the writer turns any "\" too).
+    const QString entry = filePath.mid(baseFolder.size());
     for (;;) {
         QFile probe(filePath);
         if (probe.open(QIODevice::ReadOnly))

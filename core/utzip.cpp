@@ -163,7 +163,8 @@ bool CUtZipWriter::Begin(const QString &entryName, const QDateTime &modified, in
         return Fail(QStringLiteral("An archive entry needs a name."));
     const zip_fileinfo info = MakeFileInfo(modified);
     const int method = level == 0 ? 0 : Z_DEFLATED;
-    if (UtZipOpenNewFileInZip(m_zip, entryName, &info, nullptr, 0, nullptr, 0, QString(), method,
+    // The Zip separator is "/": other readers take "\" as part of a file name.
+    if (UtZipOpenNewFileInZip(m_zip, NormalisedName(entryName), &info, nullptr, 0, nullptr, 0, QString(), method,
                               level, zip64) != ZIP_OK)
         return Fail(QStringLiteral("Unable to add \"%1\" to the archive.").arg(entryName));
     return true;

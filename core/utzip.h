@@ -53,7 +53,7 @@ public:
     bool Open(const QString &path, bool append = false);
     bool IsOpen() const { return m_zip != nullptr; }
     // Adds an entry holding the bytes (deflated at the level, 0 = stored); the time
-    // defaults to now.
+    // defaults to now. Entry names are written with "/" ("a\b" becomes "a/b").
     bool AddBytes(const QString &entryName, const QByteArray &data, int level = -1,
                   const QDateTime &modified = QDateTime());
     // Adds an entry holding the file's bytes, read in blocks, with its modification time.

@@ -532,9 +532,12 @@ void CPropertyDlg::RememberFocusPath()
 
 void CPropertyDlg::OnUpdate(void *sender, int hint, void *object)
 {
-    // The box's own commit already shows the value it wrote.
-    if (m_committing && hint == 1)
+    // The box's own commit already shows the value it wrote; only the
+    // caption may have to follow it (a renamed person).
+    if (m_committing && hint == 1) {
+        UpdateTitle();
         return;
+    }
     // The tree is about to be emptied (another file opens, a new one starts)
     // or has just been: the box lets go of its record and every control's
     // binding at once, without writing anything. An edit still open in a

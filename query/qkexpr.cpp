@@ -1,5 +1,6 @@
 #include "query/qkexpr.h"
 #include "query/querytext_p.h"
+#include "query/qkfn_p.h"
 
 #include "model/dates/datedisplay.h"
 #include "model/records/filenode.h"
@@ -1297,6 +1298,10 @@ int CQkExpr::CompareRecords(const CQkEvalContext &a, const CQkEvalContext &b, in
     auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (m_result) {
     case kQkResText: {
+        if (m_id == 5 || m_id == 6) {   // LifeDates(), LifeDates2(): by the dates they show
+            if (const int r = QkFn::QkCompareLifeDates(*this, a, b))
+                return r;
+        }
         const QString ta = EvaluateText(a, bufferSize), tb = EvaluateText(b, bufferSize);
         if (ta.isEmpty() || tb.isEmpty())
             return sign(!ta.isEmpty(), !tb.isEmpty());

@@ -7,6 +7,7 @@
 #include "model/dates/dtdate.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
+#include "model/values/datenode.h"
 #include "model/tree/recordnode.h"
 
 #include <QDate>
@@ -83,7 +84,40 @@ void QkLifeDates(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o, bool e
         o.text = QStringLiteral(" - ");
 }
 
+// The dated fact fields the life dates show: birth, baptism or christening;
+// death, burial or cremation (the first that is dated).
+const CDateNode *QkLifeDateNode(const CIndRec *ind, bool death)
+{
+    CDateNode *const nodes[3] = {death ? ind->GetDeathDate() : ind->GetBirthDate(),
+                                 death ? ind->GetBurialDate() : ind->GetBaptismDate(),
+                                 death ? ind->GetCremationDate() : ind->GetChristeningDate()};
+    for (const CDateNode *node : nodes)
+        if (node && node->IsDated() && !node->GetFirstDate().empty)
+            return node;
+    return nullptr;
+}
+
 } // namespace
+
+int QkCompareLifeDates(const CQkExpr &n, const CQkEvalContext &a, const CQkEvalContext &b)
+{
+    const CIndRec *ia = IndArg(n, 0, a);
+    const CIndRec *ib = IndArg(n, 0, b);
+    if (!ia || !ib)
+        return (ia ? 1 : 0) - (ib ? 1 : 0);
+    for (const bool death : {false, true}) {
+        const CDateNode *da = QkLifeDateNode(ia, death);
+        const CDateNode *db = QkLifeDateNode(ib, death);
+        if (!da || !db) {
+            if (da || db)
+                return da ? 1 : -1;
+            continue;
+        }
+        if (const int r = da->CompareText(db, 0))
+            return r < 0 ? -1 : 1;
+    }
+    return 0;
+}
 
 void Today(const CQkExpr &n, const CQkEvalContext &, CQkResult &o)
 {

@@ -6,6 +6,7 @@
 #include "query/qkfilter.h"
 
 #include "model/facts/facttype.h"
+#include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
@@ -205,7 +206,9 @@ void LinksTo(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     auto *rec = static_cast<CRecordNode *>(Arg(n, 0).GetRecord(c));
     if (!rec)
         return;
-    int count = rec->GetLinkCount();
+    // The record's own count covers the link classes; links the reader made
+    // (a note's "1 NOTE @N1@" pointers, a source's citations) count apart.
+    int count = rec->GetLinkCount() + CGedcomReaderLink::CountLinksTo(rec->GetRecordKind(), rec->GetRecordId());
     // The header's automatic source citation is no use of the source.
     if (count > 0 && rec->GetRecordKind() == int(RecordKind::Source))
         if (const CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Header)))

@@ -74,6 +74,8 @@ CRecListsWnd::CRecListsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(pa
         grid->Create(true, 0, Rect(0, 0, 200, 200), this, kFirstGridId + kind, false, 0, 0, this, true, false,
                      filter, false, 0);
         grid->setObjectName(QString::number(kFirstGridId + kind));
+        // The columns use the window's width rather than cutting texts off.
+        grid->fitColumns = true;
         grid->setVisible(kind == 0);
         if (kind == int(RecordKind::Header))
             grid->mayDelete = false;

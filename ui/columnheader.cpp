@@ -458,8 +458,10 @@ void CColumnHeader::mouseReleaseEvent(QMouseEvent *event)
             m_state = kIdle;
             m_active = -1;
             if (m_sink) {
+                m_userResizing = true;
                 m_sink->Resizing(this, m_headings, column, x, m_scroll, m_wWidth + m_halfChar, 2);
                 m_sink->EndResize(this, column);
+                m_userResizing = false;
             }
             setCursor(Qt::ArrowCursor);
         }

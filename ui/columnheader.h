@@ -122,6 +122,8 @@ public:
     CColumnHeaderAdviseSink *Sink() const { return m_sink; }
     // Keyboard modifiers of the last button release (the sort direction of a click).
     Qt::KeyboardModifiers LastReleaseModifiers() const { return m_releaseMods; }
+    // True while the sink hears of a width the user dragged (not one set in code).
+    bool IsUserResizing() const { return m_userResizing; }
 
     // The conversions between pixel edges and quarter characters.
     static int PixelsToUnits(int pixels, int averageCharWidth);
@@ -162,4 +164,5 @@ private:
     bool m_schemeLook = false;
     bool m_created = false;
     Qt::KeyboardModifiers m_releaseMods;
+    bool m_userResizing = false;
 };

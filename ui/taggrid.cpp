@@ -255,6 +255,8 @@ void CTagGrid::Rebuild()
             Box()->ApplyHiddenRows();
         if (CTreeBoxItem *first = Box()->FirstShownItem())
             Box()->SelectItem(first, true, true);
+        m_fitWanted.clear();
+        FitColumnsToContent();
     } else if (m_mode == 1) {
         ShowNode(m_node);
     }
@@ -613,6 +615,64 @@ void CTagGrid::ResetColumns()
         }
     }
     Header()->update();
+}
+
+void CTagGrid::resizeEvent(QResizeEvent *event)
+{
+    CTreeGrid::resizeEvent(event);
+    FitColumnsToContent();
+}
+
+void CTagGrid::FitColumnsToContent()
+{
+    if (!fitColumns || m_columnsSizedByUser || m_mode != 2)
+        return;
+    CTreeBox *box = Box();
+    const int columns = Header()->GetColumnCount();
+    const int room = box->viewport()->width();
+    if (columns < 2 || room <= 0)
+        return;
+    if (int(m_fitWanted.size()) != columns) {
+        // Measured once per fill: the headings and the first rows' texts.
+        const QFontMetrics fm(box->font());
+        const QFontMetrics hm(Header()->font());
+        const int inset = Header()->AverageCharWidth();
+        m_fitWanted.assign(size_t(columns), 0);
+        for (int i = 0; i < columns; ++i)
+            if (const CColHdg *h = Header()->GetColumn(i))
+                m_fitWanted[size_t(i)] = hm.horizontalAdvance(h->text) + 3 * inset;   // room for the sort mark
+        int rows = 0;
+        for (CTreeBoxItem *r = box->HeadItem(); r && rows < 200; r = r->nextSibling, ++rows) {
+            int &label = m_fitWanted[0];
+            label = qMax(label, GetLabelLeft(r) + fm.horizontalAdvance(LabelText(r)) + 2 * m_labelMargin);
+            for (int i = 1; i < columns; ++i)
+                if (RecordColumn(i))
+                    m_fitWanted[size_t(i)] =
+                        qMax(m_fitWanted[size_t(i)], fm.horizontalAdvance(CellText(r, i)) + 2 * inset);
+        }
+    }
+    // The columns before the last grow, in order, into what the last one
+    // does not need; none shrinks.
+    int used = m_fitWanted.back();
+    for (int i = 0; i < columns - 1; ++i)
+        used += Header()->GetColumnWidth(i, true);
+    int spare = room - used;
+    const int cap = qMax(100, room / 2);
+    bool changed = false;
+    for (int i = 0; i < columns - 1 && spare > 0; ++i) {
+        const int width = Header()->GetColumnWidth(i, true);
+        const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
+        if (grow > 0) {
+            Header()->SetColumnWidth(i, width + grow, false);
+            spare -= grow;
+            changed = true;
+        }
+    }
+    if (changed) {
+        Header()->update();
+        box->UpdateScrollBars();
+        box->viewport()->update();
+    }
 }
 
 void CTagGrid::CapFirstColumn()
@@ -1246,8 +1306,10 @@ void CTagGrid::Click(CColumnHeader *header, int column)
     Sort(column, alt, 0, true);
 }
 
-void CTagGrid::EndResize(CColumnHeader *, int column)
+void CTagGrid::EndResize(CColumnHeader *header, int column)
 {
+    if (header && header->IsUserResizing())
+        m_columnsSizedByUser = true;
     if (Sink())
         Sink()->OnColumnResized(this, column);
 }
@@ -1262,7 +1324,7 @@ bool CTagGrid::RowPassesFilter(CDataNode *record) const
     const unsigned t = bar->TemplateId();
     const bool names = t == 345 || t == 346 || t == 777 || t == 778;
     for (int i = 0; i < 4; ++i) {
-        const QString want = bar->FieldText(i).trimmed();
+        const QString want = bar->FieldText(i).simplified();
         if (want.isEmpty())
             continue;
         if (names && i < 2) {
@@ -1284,8 +1346,11 @@ bool CTagGrid::RowPassesFilter(CDataNode *record) const
                     const auto *name = dynamic_cast<const CNameNode *>(n);
                     if (!name)
                         continue;
-                    const QString part = i == 0 ? name->GetSurname() : name->GetGivenName();
-                    hit = part.startsWith(want, Qt::CaseInsensitive);
+                    // Given names: the used name or the first given name, or all
+                    // the given names ("Lewis Anderson" finds "Lewis Anderson /Gray/").
+                    hit = i == 0 ? name->GetSurname().simplified().startsWith(want, Qt::CaseInsensitive)
+                                 : name->GetGivenName().simplified().startsWith(want, Qt::CaseInsensitive)
+                                       || name->GetGivenPart().simplified().startsWith(want, Qt::CaseInsensitive);
                 }
             if (!hit)
                 return false;

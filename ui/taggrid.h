@@ -104,6 +104,12 @@ public:
     int ColumnId(int column) const;
     bool keepColumns = false;
     const CTypeNode *columnRecordType = nullptr;   // not owned
+    // With fitColumns, the columns of a record list grow into the room the
+    // grid has, as far as their headings and texts need (measured on the
+    // first rows when the list is filled), until the user sizes a column.
+    // The last column stretches and keeps what it needs too.
+    bool fitColumns = false;
+    void FitColumnsToContent();
 
     // ---- objects and rows ----
     CDataNode *RowObject(const CTreeBoxItem *row) const;
@@ -198,6 +204,10 @@ public:
     void EndResize(CColumnHeader *header, int column) override;
     void ColumnRemoved(CColumnHeader *header, CColHdg *heading) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+public:
     // Label geometry of a row (content coordinates): where its label text starts.
     int GetLabelLeft(const CTreeBoxItem *row) const;
 
@@ -216,6 +226,8 @@ private:
     int m_labelGap = 1;
     int m_labelTextGap = 4;
     int m_labelMargin = 3;
+    std::vector<int> m_fitWanted;    // widths the columns' texts want (FitColumnsToContent)
+    bool m_columnsSizedByUser = false;
     CTagGridSink *m_sink = nullptr;  // not owned
     CSinkLife::CWatch m_sinkWatch;   // of m_sink
     int m_selecting = 0;

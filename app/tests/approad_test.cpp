@@ -403,9 +403,13 @@ TEST_F(AppRoad, ProjectRelativePaths_RoundTrip)
     const QString data = m_app->ProjectFolderPath(ProjectFolder::Data);
     QString path = data + QStringLiteral("/Media/Photo x.JPG");
     m_app->MakeProjectRelativePath(path, ProjectFolder::Media);
-    EXPECT_EQ(path, QStringLiteral("Media\\Photo x.JPG"));
+    EXPECT_EQ(path, QStringLiteral("Media/Photo x.JPG"));
     m_app->MakeProjectAbsolutePath(path, ProjectFolder::Media);
     EXPECT_EQ(path, data + QStringLiteral("/Media/Photo x.JPG"));
+    // Project files written on Windows name it with "\".
+    QString windows = QStringLiteral("Media\\Photo x.JPG");
+    m_app->MakeProjectAbsolutePath(windows, ProjectFolder::Media);
+    EXPECT_EQ(windows, data + QStringLiteral("/Media/Photo x.JPG"));
     QString other = QStringLiteral("/elsewhere/a.jpg");
     m_app->MakeProjectRelativePath(other, ProjectFolder::Media);
     EXPECT_EQ(other, QStringLiteral("/elsewhere/a.jpg"));

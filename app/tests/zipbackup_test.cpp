@@ -7,6 +7,7 @@
 #include "app/qkdoc.h"
 #include "app/zipbackup.h"
 #include "core/ui/messageservice.h"
+#include "core/utminizip.h"
 #include "core/utzip.h"
 
 #include <QDirIterator>
@@ -51,6 +52,24 @@ QByteArray ZipNoise(int size, int seed)
         out[i] = char(x);
     }
     return out;
+}
+
+// An archive as the Windows program wrote it: entry names kept exactly as
+// given ("\" separators included).
+bool ZipWriteRaw(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    zipFile z = UtZipOpen(path, APPEND_STATUS_CREATE);
+    if (!z)
+        return false;
+    zip_fileinfo info {};
+    info.tmz_date.tm_year = 2020;
+    info.tmz_date.tm_mday = 1;
+    bool ok = true;
+    for (const auto &[name, data] : entries)
+        ok = ok && UtZipOpenNewFileInZip(z, name, &info, nullptr, 0, nullptr, 0, QString(), Z_DEFLATED, 6, false) == ZIP_OK
+             && zipWriteInFileInZip(z, data.constData(), unsigned(data.size())) == ZIP_OK
+             && zipCloseFileInZip(z) == ZIP_OK;
+    return zipClose(z, nullptr) == ZIP_OK && ok;
 }
 
 } // namespace
@@ -99,10 +118,15 @@ TEST_F(ZipBackup, FullBackupDeleteRestore_GivesBackEveryFileByteForByte)
     QMap<QString, QByteArray> before = ZipTree(folder);
     const QString zip = Backup(true, QStringLiteral("full.zip"));
     const QStringList entries = ZipEntries(zip);
-    EXPECT_TRUE(entries.contains(QStringLiteral("Smith\\Smith.qk_proj")));
-    EXPECT_TRUE(entries.contains(QStringLiteral("Smith\\Smith.qk_data\\Media\\ThumbCache.dat")));
-    EXPECT_FALSE(entries.contains(QStringLiteral("Smith\\Smith.qk_data\\Cache\\ThumbCache.dat")));
-    EXPECT_TRUE(entries.contains(QStringLiteral("Smith\\Public\\readme é.txt")));
+    // Entry names use the Zip separator "/" (a "\" makes Linux unzip write
+    // a file named "Smith\Smith.qk_proj").
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Smith.qk_proj")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Smith.qk_data/Media/photo.jpg")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Smith.qk_data/Media/ThumbCache.dat")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("Smith/Smith.qk_data/Cache/ThumbCache.dat")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Public/readme é.txt")));
+    for (const QString &e : entries)
+        EXPECT_FALSE(e.contains(QLatin1Char('\\'))) << e.toStdString();
     EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.zip")});
 
     // The project goes; the restore brings it back under its own name.
@@ -139,10 +163,10 @@ TEST_F(ZipBackup, FullBackupDeleteRestore_GivesBackEveryFileByteForByte)
 TEST_F(ZipBackup, MediumBackup_ProjectFileAndDataFolderOnly)
 {
     const QStringList entries = ZipEntries(Backup(false, QStringLiteral("medium.ZIP")));
-    EXPECT_TRUE(entries.contains(QStringLiteral("Smith\\Smith.qk_proj")));
-    EXPECT_TRUE(entries.contains(QStringLiteral("Smith\\Smith.qk_data\\Smith.ged")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Smith.qk_proj")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("Smith/Smith.qk_data/Smith.ged")));
     for (const QString &e : entries)
-        EXPECT_TRUE(e == QStringLiteral("Smith\\Smith.qk_proj") || e.startsWith(QStringLiteral("Smith\\Smith.qk_data\\")))
+        EXPECT_TRUE(e == QStringLiteral("Smith/Smith.qk_proj") || e.startsWith(QStringLiteral("Smith/Smith.qk_data/")))
             << e.toStdString();
     // "medium.ZIP" got no second extension.
     EXPECT_TRUE(QFileInfo::exists(backups + QStringLiteral("/medium.ZIP")));
@@ -198,11 +222,10 @@ TEST_F(ZipBackup, IdentifyBackupZip_Table)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = backups + QLatin1Char('/') + QString::fromLatin1(c.file);
-        CUtZipWriter writer;
-        ASSERT_TRUE(writer.Open(path));
+        QList<std::pair<QString, QByteArray>> entries;
         for (const QString &e : c.entries)
-            ASSERT_TRUE(writer.AddBytes(e, "0 HEAD\r\n0 TRLR\r\n"));
-        ASSERT_TRUE(writer.Close());
+            entries.append({e, QByteArray("0 HEAD\r\n0 TRLR\r\n")});
+        ASSERT_TRUE(ZipWriteRaw(path, entries));
         QString entry;
         EXPECT_EQ(IdentifyBackupZip(path, &entry), c.kind);
         if (c.kind == 1)
@@ -216,13 +239,10 @@ TEST_F(ZipBackup, IdentifyBackupZip_Table)
 TEST_F(ZipBackup, ProjectRestore_SkipsEntriesOutsideTheProject)
 {
     const QString path = backups + QStringLiteral("/evil.zip");
-    CUtZipWriter writer;
-    ASSERT_TRUE(writer.Open(path));
-    ASSERT_TRUE(writer.AddBytes(QStringLiteral("T\\T.qk_proj"), "[Gen]\r\n"));
-    ASSERT_TRUE(writer.AddBytes(QStringLiteral("T\\T.qk_data\\T.ged"), "0 HEAD\r\n0 TRLR\r\n"));
-    ASSERT_TRUE(writer.AddBytes(QStringLiteral("T\\..\\..\\escaped.txt"), "outside"));
-    ASSERT_TRUE(writer.AddBytes(QStringLiteral("Other\\file.txt"), "elsewhere"));
-    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(ZipWriteRaw(path, {{QStringLiteral("T\\T.qk_proj"), "[Gen]\r\n"},
+                                   {QStringLiteral("T\\T.qk_data\\T.ged"), "0 HEAD\r\n0 TRLR\r\n"},
+                                   {QStringLiteral("T\\..\\..\\escaped.txt"), "outside"},
+                                   {QStringLiteral("Other\\file.txt"), "elsewhere"}}));
     {
         CUtDialogScript dialogs{QStringLiteral("ok")};
         RestoreBackupFile(nullptr, m_app.get(), path);

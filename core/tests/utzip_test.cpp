@@ -103,23 +103,46 @@ TEST(UtZip, Read_UnflaggedAnsiName_Decodes1252)
     EXPECT_EQ(reader.Entries()[0].name, QString::fromUtf8("Fran\xC3\xA7oise \xE2\x82\xAC.txt"));
 }
 
-// Extraction writes the tree under the folder, backslash names included.
+// Entry names are written with "/" whatever the caller used: Linux unzip takes
+// "\" as part of a file name.
+TEST(UtZip, Write_BackslashNamesWrittenWithSlash)
+{
+    const QString path = ZipTempPath(QStringLiteral("slashes.zip"));
+    CUtZipWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    ASSERT_TRUE(writer.AddBytes(QStringLiteral("Smith\\Smith.qk_data\\Media\\photo.jpg"), "P"));
+    ASSERT_TRUE(writer.AddBytes(QStringLiteral("a/b.txt"), "B"));
+    ASSERT_TRUE(writer.Close());
+    CUtZipReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_EQ(reader.Entries().size(), 2);
+    EXPECT_EQ(reader.Entries()[0].name, QStringLiteral("Smith/Smith.qk_data/Media/photo.jpg"));
+    EXPECT_EQ(reader.Entries()[1].name, QStringLiteral("a/b.txt"));
+}
+
+// Extraction writes the tree under the folder; archives made on Windows with
+// "\" in their names extract into the same folders.
 TEST(UtZip, ExtractAll_WritesTree)
 {
     const QString path = ZipTempPath(QStringLiteral("tree.zip"));
     CUtZipWriter writer;
     ASSERT_TRUE(writer.Open(path));
     ASSERT_TRUE(writer.AddBytes(QStringLiteral("a/b.txt"), "B"));
-    ASSERT_TRUE(writer.AddBytes(QStringLiteral("Media\\c.txt"), "C"));
     ASSERT_TRUE(writer.AddBytes(QStringLiteral("./d.txt"), "D"));
     ASSERT_TRUE(writer.Close());
+    const QString windows = ZipTempPath(QStringLiteral("windows.zip"));
+    ASSERT_TRUE(WriteRawNameArchive(windows, QByteArray("Media\\sub\\c.txt"), QByteArray("C")));
     const QString out = ZipTempPath(QStringLiteral("tree"));
-    CUtZipReader reader;
-    ASSERT_TRUE(reader.Open(path));
     QStringList written;
-    ASSERT_TRUE(reader.ExtractAll(out, &written)) << reader.ErrorString().toStdString();
+    for (const QString &archive : {path, windows}) {
+        CUtZipReader reader;
+        ASSERT_TRUE(reader.Open(archive));
+        QStringList some;
+        ASSERT_TRUE(reader.ExtractAll(out, &some)) << reader.ErrorString().toStdString();
+        written += some;
+    }
     EXPECT_EQ(written.size(), 3);
-    for (const auto &[rel, content] : {std::pair{"a/b.txt", "B"}, {"Media/c.txt", "C"}, {"d.txt", "D"}}) {
+    for (const auto &[rel, content] : {std::pair{"a/b.txt", "B"}, {"Media/sub/c.txt", "C"}, {"d.txt", "D"}}) {
         QFile f(out + QLatin1Char('/') + QLatin1String(rel));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel;
         EXPECT_EQ(f.readAll(), QByteArray(content));

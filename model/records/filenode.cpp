@@ -1,6 +1,7 @@
 #include "model/records/filenode.h"
 
 #include "core/json.h"
+#include "core/utpath.h"
 #include "core/utstring.h"
 #include "model/values/valueeditor.h"
 #include "model/tree/datatree.h"
@@ -149,12 +150,11 @@ bool CFileNode::WriteGedcom(GedcomStream &stream, int level) const
     const bool relative = !path.isEmpty() && path.at(0) != u'\\' && path.at(0) != u'/'
         && !(path.size() > 1 && path.at(1) == u':');
     if (ex.pathSetting == 1 && relative) {
-        // The project's data folder in the stored (backslash) form.
-        QString folder = GetMediaProjectSink().ProjectDataFolder();
-        folder.replace(u'/', u'\\');
-        if (!folder.endsWith(u'\\'))
-            folder += u'\\';
-        value = folder + path;
+        // The project's data folder and the path, both with "/".
+        QString folder = UtToSlashes(GetMediaProjectSink().ProjectDataFolder());
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        value = folder + UtToSlashes(path);
     }
     if (!stream.writeLine(level, {}, tag, value))
         return false;

@@ -1013,7 +1013,7 @@ bool CMediaObject::FixMissingFile()
     if (project.ProjectMode() && !folder.isEmpty()) {
         const QString media = QDir::cleanPath(folder + QStringLiteral("/Media"));
         if (UtIsPathWithin(path, media))
-            stored = QStringLiteral("Media\\") + UtToBackslashes(QDir(media).relativeFilePath(path));
+            stored = QStringLiteral("Media/") + QDir(media).relativeFilePath(path);
     }
     CDataNode *file = m_owner->FindChild(TypeId::FILE);
     if (!file)

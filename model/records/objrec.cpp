@@ -733,8 +733,8 @@ bool CObjRec::ConvertBlobToMediaFile()
     }
     if (!copied)
         return false;
-    // Stored form, shared with other systems: "Media\" and the file name.
-    const QString stored = QStringLiteral("Media\\") + QFileInfo(target).fileName();
+    // Stored form, shared with other systems: "Media/" and the file name.
+    const QString stored = QStringLiteral("Media/") + QFileInfo(target).fileName();
     DeleteFieldsOfType(TypeId::BLOB);
     file = FindChild(TypeId::FILE);
     if (!file)
@@ -788,7 +788,7 @@ bool CObjRec::CopyFileIntoProject(bool copy, const QString &mediaFolder, const Q
     if (!UtCopyFileUnique(full, &target))
         return false;
     const QString rel = QDir(ToFileSystemPath(mediaFolder)).relativeFilePath(target);
-    SetFilePath(QStringLiteral("Media\\") + UtToBackslashes(rel));
+    SetFilePath(QStringLiteral("Media/") + rel);
     return true;
 }
 

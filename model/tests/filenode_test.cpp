@@ -118,8 +118,8 @@ TEST_F(MediaSourceTest, FileNode_ExportPathSetting_Table)
         const char *stored;
         bool prefixed;
     } cases[] = {{"Media\\photo.jpg", true}, {"\\srv\\a.jpg", false}, {"/srv/a.jpg", false}, {"C:\\a.jpg", false}};
-    QString folder = m_project;
-    folder.replace(u'/', u'\\');
+    // Written with "/" (the stored "\" too): Windows takes it, Linux needs it.
+    const QString folder = m_project;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         CObjRec *rec = NewMedia(QString::fromUtf8(c.stored));
@@ -128,7 +128,7 @@ TEST_F(MediaSourceTest, FileNode_ExportPathSetting_Table)
         o.conversionsActive = true;
         o.pathSetting = 1;
         RecordExportScope scope(o);
-        const QString expected = c.prefixed ? folder + u'\\' + QString::fromUtf8(c.stored) : QString::fromUtf8(c.stored);
+        const QString expected = c.prefixed ? folder + QStringLiteral("/Media/photo.jpg") : QString::fromUtf8(c.stored);
         EXPECT_EQ(Write(rec).at(1), QStringLiteral("1 FILE ") + expected);
     }
     CObjRec *rec = NewMedia(QStringLiteral("a.jpg"));

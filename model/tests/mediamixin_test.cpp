@@ -346,7 +346,7 @@ TEST_F(MediaSourceTest, MediaObject_FixMissingFile)
 
     ui.found = m_project + QStringLiteral("/Media/found/Lost.PNG");
     EXPECT_TRUE(rec->FixMissingFile());
-    EXPECT_EQ(rec->GetStoredPath(), QStringLiteral("Media\\found\\Lost.PNG"));
+    EXPECT_EQ(rec->GetStoredPath(), QStringLiteral("Media/found/Lost.PNG"));
     EXPECT_EQ(rec->GetFormatText(), QStringLiteral("png"));
 
     ui.choice = CMediaUiSink::SearchManually;

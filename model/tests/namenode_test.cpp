@@ -5,6 +5,8 @@
 
 #include "core/utstring.h"
 
+#include <map>
+
 using namespace ValuesTest;
 
 namespace {
@@ -144,6 +146,128 @@ TEST_F(NameNodeTest, EditorSave_TidiesAndRequestsRedisplay)
 
     name->LoadEditor(control, false, false);
     EXPECT_EQ(editor->text, QStringLiteral("Mary /Jones/"));
+}
+
+struct PartsCase {
+    const char *before;
+    const char *parts;   // sub-fields "TAG value" separated by "|"
+    const char *after;
+    const char *expected;   // the sub-fields after the edit
+};
+
+// A name edit and its part sub-fields: parts that repeated their span
+// follow it, parts that agreed in part go when they no longer agree, parts
+// of their own stay; prefixes go when they no longer lead.
+const PartsCase kPartsCases[] = {
+    {"Thomas /Ashworth/", "GIVN Thomas|SURN Ashworth", "Thomas James /Ashworth/", "GIVN Thomas James|SURN Ashworth"},
+    {"Thomas /Ashworth/", "GIVN Thomas|SURN Ashworth", "Tom /Ashford/", "GIVN Tom|SURN Ashford"},
+    {"Mary Ann /Lee/", "GIVN Mary, Ann", "Mary Ann Jane /Lee/", "GIVN Mary Ann Jane"},
+    {"Mary Ann /Lee/", "GIVN Mary", "Mary Jane /Lee/", "GIVN Mary"},       // part of it, still agrees
+    {"Mary Ann /Lee/", "GIVN Ann", "Mary Jane /Lee/", ""},                 // part of it, no longer
+    {"Mary /Lee/", "GIVN Polly", "Mary Jane /Lee/", "GIVN Polly"},          // never agreed: the user's own
+    {"John /Smith/ Jr.", "NSFX Jr.", "John /Smith/", ""},
+    {"John /Smith/", "NSFX Jr.", "John Henry /Smith/", "NSFX Jr."},        // kept in the sub-field only
+    {"Dr. John /Smith/", "NPFX Dr.|GIVN John", "Dr. John Henry /Smith/", "NPFX Dr.|GIVN John Henry"},
+    {"Dr. John /Smith/", "NPFX Dr.|GIVN John", "John /Smith/", "GIVN John"},
+    {"Jan /van Dijk/", "SPFX van|SURN Dijk", "Jan /van Dyke/", "SPFX van|SURN Dyke"},
+    {"Jan /van Dijk/", "SPFX van|SURN Dijk", "Jan /Dijkstra/", "SURN Dijkstra"},
+    {"Anna /Lee/", "GIVN Anna|SURN Lee", "Anna //", "GIVN Anna"},
+};
+
+// Catches a name edit that leaves its parts behind ("2 GIVN Thomas" under
+// "Thomas James /Ashworth/"), or that takes more than one undo step.
+TEST_F(NameNodeTest, Edit_PartsFollowTheName_OneUndoStep)
+{
+    CUndoLog::SetMaxLevels(50);
+    const std::map<QString, int> tags = {{"GIVN", kGivn}, {"SURN", kSurn}, {"NPFX", kNpfx},
+                                         {"NSFX", kNsfx}, {"SPFX", kSpfx}};
+    auto partsOf = [&](const CNameNode *name) {
+        QStringList out;
+        for (CDataNode *c = name->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->IsDeleted())
+                continue;
+            for (const auto &[tag, id] : tags)
+                if (id == c->GetTypeId())
+                    out << tag + u' ' + static_cast<CEditNode *>(c)->GetValue();
+        }
+        return out.join(u'|');
+    };
+    for (const PartsCase &c : kPartsCases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after + " with " + c.parts);
+        auto *name = Name(QString::fromUtf8(c.before));
+        ASSERT_NE(name, nullptr);
+        for (const QString &part : QString::fromUtf8(c.parts).split(u'|', Qt::SkipEmptyParts)) {
+            const QString tag = part.section(u' ', 0, 0);
+            auto *child = dynamic_cast<CEditNode *>(name->AddChildOfType(tags.at(tag)));
+            ASSERT_NE(child, nullptr) << tag.toStdString();
+            child->AssignValue(part.section(u' ', 1));
+        }
+        const QString parts = partsOf(name);
+        CDataNode::BroadcastAndCommit();
+        const int steps = CUndoLog::GetStepCount();
+
+        name->SetText(QString::fromUtf8(c.after));
+        CDataNode::BroadcastAndCommit();
+        EXPECT_EQ(name->GetValue(), QString::fromUtf8(c.after));
+        EXPECT_EQ(partsOf(name), QString::fromUtf8(c.expected));
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+        // One undo gives back the name and every part.
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(name->GetValue(), QString::fromUtf8(c.before));
+        EXPECT_EQ(partsOf(name), parts);
+    }
+}
+
+// The editor's save (the Property Box's road) makes the parts follow in the
+// same step; reading a file changes no part.
+TEST_F(NameNodeTest, EditorSaveFollowsParts_FileValueDoesNot)
+{
+    CUndoLog::SetMaxLevels(50);
+    auto *name = Name(QStringLiteral("Thomas /Ashworth/"));
+    auto *givn = dynamic_cast<CEditNode *>(name->AddChildOfType(kGivn));
+    ASSERT_NE(givn, nullptr);
+    givn->AssignValue(QStringLiteral("Thomas"));
+    CDataNode::BroadcastAndCommit();
+    const int steps = CUndoLog::GetStepCount();
+
+    ui.nextKind = CValueEditor::KindName;
+    CDataCtl *control = name->CreateEditor(Rect(), nullptr, 1, nullptr, nullptr);
+    ASSERT_NE(control, nullptr);
+    ui.editors.back()->text = QStringLiteral("Thomas James Ashworth");
+    EXPECT_TRUE(name->LoadEditor(control, true, true));
+    EXPECT_EQ(name->GetValue(), QStringLiteral("Thomas James /Ashworth/"));
+    EXPECT_EQ(givn->GetValue(), QStringLiteral("Thomas James"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(name->GetValue(), QStringLiteral("Thomas /Ashworth/"));
+    EXPECT_EQ(givn->GetValue(), QStringLiteral("Thomas"));
+
+    name->SetFromGedcomValue(QStringLiteral("Tom /Ashworth/"));
+    EXPECT_EQ(givn->GetValue(), QStringLiteral("Thomas"));
+}
+
+// The full forms do not repeat a prefix or suffix the name already holds.
+TEST_F(NameNodeTest, AdornedFull_PrefixAndSuffixOnce)
+{
+    const struct {
+        const char *stored, *prefix, *suffix;
+        int code;
+        const char *expected;
+    } cases[] = {
+        {"Lt. Joseph /Allen/ jr.", "Lt.", "jr.", kNameAdornedFull, "Lt. Joseph ALLEN jr."},
+        {"Joseph /Allen/", "Lt.", "jr.", kNameAdornedFull, "Lt. Joseph ALLEN jr."},
+        {"Joseph Henry /Allen/", "", "", kNameAdornedFull, "Joseph Henry ALLEN"},
+        {"Lt. Joseph /Allen/ jr.", "Lt.", "jr.", kNamePrefixedFull, "Lt. Joseph ALLEN jr."},
+        {"Joseph /Allen/ jr.", "", "jr.", kNameSuffixedFull, "Joseph ALLEN jr."},
+        {"Ltd Joseph /Allen/", "Lt.", "", kNameAdornedFull, "Lt. Ltd Joseph ALLEN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const CNameNode *name = Name(QString::fromUtf8(c.stored), QString::fromUtf8(c.prefix),
+                                     QString::fromUtf8(c.suffix));
+        EXPECT_EQ(Form(name, c.code), QString::fromUtf8(c.expected));
+    }
 }
 
 struct FormCase {

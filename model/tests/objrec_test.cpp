@@ -245,7 +245,7 @@ TEST_F(MediaSourceTest, ObjRec_ConvertBlobToMediaFile)
     EXPECT_EQ(base, QStringLiteral("item-"));
     EXPECT_EQ(ext, QStringLiteral(".dat"));
     EXPECT_FALSE(rec->IsEmbedded());
-    EXPECT_EQ(rec->GetStoredPath(), QStringLiteral("Media\\item-1.dat"));
+    EXPECT_EQ(rec->GetStoredPath(), QStringLiteral("Media/item-1.dat"));
     EXPECT_FALSE(QFile::exists(data));
     EXPECT_EQ(UtLoadFileToMemory(rec->GetFilePath()), bytes);
 }
@@ -274,8 +274,8 @@ TEST_F(MediaSourceTest, ObjRec_CopyFileIntoProject)
     const QString media = m_project + QStringLiteral("/Media");
     ASSERT_TRUE(inside->CopyFileIntoProject(true, media, source));
     ASSERT_TRUE(outside->CopyFileIntoProject(true, media, source));
-    EXPECT_EQ(inside->GetStoredPath(), QStringLiteral("Media\\sub\\a.jpg"));
-    EXPECT_EQ(outside->GetStoredPath(), QStringLiteral("Media\\b.jpg"));
+    EXPECT_EQ(inside->GetStoredPath(), QStringLiteral("Media/sub/a.jpg"));
+    EXPECT_EQ(outside->GetStoredPath(), QStringLiteral("Media/b.jpg"));
     EXPECT_EQ(UtLoadFileToMemory(media + QStringLiteral("/sub/a.jpg")), QByteArray("A"));
     EXPECT_EQ(UtLoadFileToMemory(inside->GetFilePath()), QByteArray("A"));
 }

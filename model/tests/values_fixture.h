@@ -48,6 +48,9 @@ enum : int {
     kNpfx = 3086,
     kNsfx = 3087,
     kUsed = 3140,
+    kGivn = 3063,
+    kSurn = 3123,
+    kSpfx = 3117,
     kNameNote = 3085,
     kRefn = 3102,         // CEditNode, always written (custom-tag bit is not settable: attribute bit)
     kNumText = 3190,      // CEditNode with the numeric-text mark
@@ -105,6 +108,9 @@ inline QByteArray FixtureSchema()
         .Def(2, "NPFX", kNpfx, "Edit", "Name Prefix")
         .Def(2, "NSFX", kNsfx, "Edit", "Name Suffix")
         .Def(2, "_USED", kUsed, "Edit", "Given Name Used")
+        .Def(2, "GIVN", kGivn, "Edit", "Given Names")
+        .Def(2, "SPFX", kSpfx, "Edit", "Surname Prefix")
+        .Def(2, "SURN", kSurn, "Edit", "Surname")
         .Def(1, "SEX", kSex, "Sex", "Sex", {}, 1, "|M=Male|F=Female|U=Unknown|<noval>=(none)")
         .Def(1, "TITL", kTitle, "Edit", "Title", {}, -1)
         .Def(2, "TITL", kTitle, "Edit", "Title", {}, -1)

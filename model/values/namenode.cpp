@@ -109,6 +109,67 @@ struct NameSplit
     qsizetype lastWordEnd = 0;
 };
 
+// The name-part sub-fields that repeat a span of the name's value.
+constexpr int kGivenPartTypeId = 3063;           // GIVN
+constexpr int kSurnamePartTypeId = 3123;         // SURN
+constexpr int kSurnamePrefixPartTypeId = 3117;   // SPFX
+
+// A name part's words for comparing (parts may list their pieces with commas).
+QString NamePartWords(const QString &text)
+{
+    QString t = text;
+    t.replace(u',', u' ');
+    return t.simplified();
+}
+
+// Whether the words of lead open the words of text.
+bool NamePartLeads(const QString &text, const QString &lead)
+{
+    if (lead.isEmpty() || !text.startsWith(lead, Qt::CaseInsensitive))
+        return false;
+    return text.size() == lead.size() || text.at(lead.size()) == u' ';
+}
+
+// Whether every word of part is a word of span.
+bool NamePartWithin(const QString &part, const QString &span)
+{
+    if (part.isEmpty())
+        return false;
+    const QStringList words = span.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &w : part.split(u' ', Qt::SkipEmptyParts)) {
+        if (!words.contains(w, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+// The spans of a name value that the part sub-fields repeat: the given names
+// (before the surname, less a leading name prefix), the surname (less a
+// leading surname prefix) and the suffix (after the surname).
+struct NamePartSpans
+{
+    QString given, surname, suffix;
+};
+
+NamePartSpans NamePartSpansOf(const QString &value, const QString &prefix, const QString &surnamePrefix)
+{
+    const NameSplit n(value);
+    NamePartSpans s{NamePartWords(n.Before()), NamePartWords(n.Surname()), NamePartWords(n.After())};
+    if (NamePartLeads(s.given, prefix))
+        s.given = s.given.mid(prefix.size()).trimmed();
+    if (NamePartLeads(s.surname, surnamePrefix))
+        s.surname = s.surname.mid(surnamePrefix.size()).trimmed();
+    return s;
+}
+
+QString NamePartText(const CDataNode *part)
+{
+    QString text;
+    if (part)
+        part->GetDisplayText(text, 0);
+    return NamePartWords(text);
+}
+
 int SoundexDigit(QChar c)
 {
     static const char kDigits[] = "01230120022455012623010202";
@@ -161,13 +222,69 @@ void CNameNode::ResolveUsedType(const CTypeNode *individualType)
 bool CNameNode::SetText(const QString &text)
 {
     CValueEdit bracket;
+    const QString old = GetValue();
     CUndoLog::RecordNodeEdit(this);
     MarkChanged();
     QString t = text.trimmed();
     if (UtIsNameUntidy(t))
         UtNormaliseNameSlashes(t, 1);
     m_value.Set(t);
+    FollowNameParts(old);
     return true;
+}
+
+void CNameNode::FollowNameParts(const QString &oldValue)
+{
+    const QString value = GetValue();
+    if (value == oldValue)
+        return;
+    CDataNode *prefixPart = FindChild(kPrefixTypeId);
+    CDataNode *surnamePrefixPart = FindChild(kSurnamePrefixPartTypeId);
+    QString prefix = NamePartText(prefixPart);
+    QString surnamePrefix = NamePartText(surnamePrefixPart);
+    const NamePartSpans before = NamePartSpansOf(oldValue, prefix, surnamePrefix);
+
+    // A prefix that led its span in the old name and leads it no more goes; a
+    // prefix kept only in its sub-field is left alone.
+    const NameSplit newSplit(value);
+    const NameSplit oldSplit(oldValue);
+    if (prefixPart && NamePartLeads(NamePartWords(oldSplit.Before()), prefix)
+        && !NamePartLeads(NamePartWords(newSplit.Before()), prefix)) {
+        DeleteChild(prefixPart);
+        prefix.clear();
+    }
+    if (surnamePrefixPart && NamePartLeads(NamePartWords(oldSplit.Surname()), surnamePrefix)
+        && !NamePartLeads(NamePartWords(newSplit.Surname()), surnamePrefix)) {
+        DeleteChild(surnamePrefixPart);
+        surnamePrefix.clear();
+    }
+    const NamePartSpans after = NamePartSpansOf(value, prefix, surnamePrefix);
+
+    // A part that repeated its span follows it (and goes when the span is now
+    // empty); one that agreed with the old span in part goes when it no longer
+    // agrees; one that never agreed is data of its own and stays.
+    const auto follow = [this](int typeId, const QString &oldSpan, const QString &newSpan) {
+        QList<CDataNode *> parts;
+        for (CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->GetTypeId() == typeId && !c->IsDeleted())
+                parts.append(c);
+        for (CDataNode *part : parts) {
+            const QString words = NamePartText(part);
+            if (words.isEmpty() || words.compare(newSpan, Qt::CaseInsensitive) == 0)
+                continue;
+            if (words.compare(oldSpan, Qt::CaseInsensitive) == 0) {
+                if (newSpan.isEmpty())
+                    DeleteChild(part);
+                else
+                    part->SetTextValue(newSpan);
+            } else if (NamePartWithin(words, oldSpan) && !NamePartWithin(words, newSpan)) {
+                DeleteChild(part);
+            }
+        }
+    };
+    follow(kGivenPartTypeId, before.given, after.given);
+    follow(kSurnamePartTypeId, before.surname, after.surname);
+    follow(kSuffixTypeId, before.suffix, after.suffix);
 }
 
 
@@ -211,8 +328,15 @@ bool CNameNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
         text = text.trimmed();
         if (!text.isEmpty() && UtIsNameUntidy(text))
             UtNormaliseNameSlashes(text, 1);
-        if (text != GetValue())
-            SaveFromEditor(editor, text, commit, true);
+        if (text != GetValue()) {
+            // The name and the parts that follow it are one undo step.
+            CValueEdit bracket;
+            const QString old = GetValue();
+            CUndoLog::RecordNodeEdit(this);
+            m_value.Set(text);
+            FollowNameParts(old);
+            CValueEdit::FinishEditorSave(this, editor, commit, true);
+        }
         if (editor->TakeRedisplayRequest() && surnameSlashes != 0)
             GetIdleCommandSink().SetPendingIdleCommand(14);
         editor->ClearModified();
@@ -405,11 +529,17 @@ QString CNameNode::GetForm(int code, int size, bool keepCase) const
 QString CNameNode::Adorn(int code, int size, bool keepCase) const
 {
     QString out;
-    const QString prefix = SubFieldText(kPrefixTypeId);
+    const bool preferred = code == kNameAdorned || code == kNamePrefixed || code == kNameSuffixed;
+    // The full forms show the name's own text: a prefix or suffix that the
+    // value already holds (GEDCOM's "Lt. Joseph /Allen/ jr." with NPFX "Lt."
+    // and NSFX "jr.") is not added a second time.
+    const QString full = preferred ? QString() : NamePartWords(GetFullText(kFormLimit, true, false));
+    QString prefix = SubFieldText(kPrefixTypeId);
+    if (!preferred && NamePartLeads(full, NamePartWords(prefix)))
+        prefix.clear();
     if (code != kNameSuffixed && code != kNameSuffixedFull && !prefix.isEmpty()
         && prefix.size() + 1 <= size - 1)
         out = prefix + u' ';
-    const bool preferred = code == kNameAdorned || code == kNamePrefixed || code == kNameSuffixed;
     const int room = size - int(out.size());
     QString middle = preferred ? GetForm(kNamePreferred, room, keepCase) : GetFullText(room, keepCase, true);
     if (middle.isEmpty())
@@ -418,7 +548,10 @@ QString CNameNode::Adorn(int code, int size, bool keepCase) const
     if (code == kNameAdorned || code == kNameSuffixed || code == kNameAdornedFull
         || code == kNameSuffixedFull) {
         const QString suffix = SubFieldText(kSuffixTypeId);
-        if (!suffix.isEmpty() && out.size() + 1 + suffix.size() <= size - 1)
+        const QString words = NamePartWords(suffix);
+        const bool held = !preferred && !words.isEmpty() && full.size() > words.size()
+            && full.endsWith(words, Qt::CaseInsensitive) && full.at(full.size() - words.size() - 1) == u' ';
+        if (!held && !suffix.isEmpty() && out.size() + 1 + suffix.size() <= size - 1)
             out += u' ' + suffix;
     }
     return ValueNode::CutToBuffer(out, size);

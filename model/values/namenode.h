@@ -65,8 +65,16 @@ public:
 
     // --- value ---
     // Sets the name as an edit (also when unchanged), then trims and tidies it
-    // as a typed name. Always true.
+    // as a typed name; the part sub-fields follow (FollowNameParts). Always true.
     bool SetText(const QString &text) override;
+    // After an edit of the value from oldValue, in the same undo step: a part
+    // sub-field (GIVN, SURN, NSFX) that repeated its span of the old name
+    // takes the new span, or goes when that span is now empty; a part that
+    // agreed with the old span only in part (some of its words) goes when its
+    // words are no longer all in the new span; a part that never agreed is
+    // left alone. A name or surname prefix (NPFX, SPFX) that led its span
+    // goes when it leads it no more. Reading from a file changes no part.
+    void FollowNameParts(const QString &oldValue);
     // Names read from a file are tidied as file names (no surname guessed);
     // a name with more than two slashes is kept exactly as read.
     bool SetFromGedcomValue(const QString &value) override;

@@ -13,7 +13,9 @@
 
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
+#include "model/values/valuenode.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -138,6 +140,31 @@ TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
 }
 
+// Catches a caption that kept the old name after a rename in the box, and a
+// name edit that left its given-names part behind or took two undo steps.
+TEST_F(PropertyBoxTest, Rename_CaptionAndNamePartsFollow)
+{
+    CDataNode *name = Ind(1)->FindChild(TypeId::NAME);
+    ASSERT_NE(name, nullptr);
+    auto *givn = dynamic_cast<CEditNode *>(name->AddChildOfType(TypeId::GIVN, false, nullptr, false, false));
+    ASSERT_NE(givn, nullptr);
+    givn->AssignValue(QStringLiteral("John"));
+    box->ShowRecord(Ind(1), true);
+    ASSERT_TRUE(box->windowTitle().contains(QStringLiteral("John"))) << box->windowTitle().toStdString();
+    const int steps = CUndoLog::GetStepCount();
+
+    Type("INDI.NAME", QStringLiteral("John Henry Smith"), Qt::Key_Tab);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John Henry /Smith/"));
+    EXPECT_EQ(givn->GetValue(), QStringLiteral("John Henry"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_TRUE(box->windowTitle().contains(QStringLiteral("John Henry"))) << box->windowTitle().toStdString();
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
+    EXPECT_EQ(givn->GetValue(), QStringLiteral("John"));
+    EXPECT_FALSE(box->windowTitle().contains(QStringLiteral("Henry"))) << box->windowTitle().toStdString();
+}
+
 // A field that does not exist is made by the first commit, not by typing;
 // Escape throws the typing away and leaving then changes nothing.
 TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
@@ -232,6 +259,39 @@ TEST_F(PropertyBoxTest, EnumPick_CommitsAndUndoes)
     EXPECT_EQ(Hint1Count(), 1);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+}
+
+// Catches a drop-down that needed two clicks: the first click opened the
+// list, and the field's leaving (to its own list) reloaded the combo box and
+// closed it again.
+TEST_F(PropertyBoxTest, EnumDropDown_OneClickOpensThenPicks)
+{
+    box->ShowRecord(Ind(1), true);
+    auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    Field("INDI.NAME")->setFocus();
+    QTest::mouseClick(sex->Combo(), Qt::LeftButton);
+    // The list takes a release only after the double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QAbstractItemView *list = sex->Combo()->view();
+    ASSERT_TRUE(list->isVisible());
+    // What the window system and the idle sync do while the list is open: the
+    // field hears that the focus went to its own list, and the box reloads.
+    QFocusEvent toList(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(sex->Combo(), &toList);
+    box->RefreshAll();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(sex->Combo()->count(), 3);
+    EXPECT_EQ(Hint1Count(), 0);
+    const QRect female = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, female.center());
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Female"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 1);
 }
 
 // Item bookkeeping: display texts searched without regard to case, removal

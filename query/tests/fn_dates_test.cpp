@@ -3,7 +3,13 @@
 
 #include "functions_fixture.h"
 
+#include "model/records/indrec.h"
+#include "model/values/datenode.h"
+
 #include <QDate>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -127,6 +133,39 @@ TEST_F(FnDatesTest, TodayAndLastUpdated)
     EXPECT_EQ(t.status, 0);
     EXPECT_DOUBLE_EQ(t.value, QDate(1899, 12, 30).daysTo(QDate(2020, 5, 17)) + (13 * 60 + 45) / 1440.0);
     EXPECT_EQ(Eval(QStringLiteral("=Year(LastUpdated(%INDI%))"), 3), QStringLiteral("2020"));
+}
+
+} // namespace
+
+namespace {
+
+// Catches a LifeDates() column sorted by its text: "c. 1845" and "aft 1869"
+// went to the top of a descending sort, above 1915.
+TEST_F(FnDatesTest, LifeDatesCompareByTheirDates)
+{
+    CDateNode *mary = Ind(2)->GetBirthDate();
+    CDateNode *william = Ind(3)->GetBirthDate();
+    ASSERT_TRUE(mary && william);
+    const QString maryWas = mary->ToGedcom(), williamWas = william->ToGedcom();
+    mary->SetFromGedcomValue(QStringLiteral("ABT 1845"));
+    william->SetFromGedcomValue(QStringLiteral("AFT 1869"));
+    CQkExpr expr;
+    ASSERT_TRUE(expr.Compile(QStringLiteral("=LifeDates(%INDI%)")));
+    auto compare = [&](int a, int b) {
+        return expr.CompareRecords(CQkEvalContext{Ind(a), 0, nullptr, nullptr},
+                                   CQkEvalContext{Ind(b), 0, nullptr, nullptr});
+    };
+    EXPECT_EQ(compare(2, 6), -1);   // c. 1845 before 1 June 1849
+    EXPECT_EQ(compare(3, 5), -1);   // after 1869 before 1915
+    EXPECT_EQ(compare(3, 1), 1);    // after 1869 after 1850
+    EXPECT_EQ(compare(4, 1), -1);   // no dates first
+    EXPECT_EQ(compare(1, 1), 0);
+    // A descending sort of the column.
+    std::vector<int> ids = {2, 1, 5, 3, 6};
+    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return compare(a, b) > 0; });
+    EXPECT_EQ(ids, (std::vector<int>{5, 3, 1, 6, 2}));
+    mary->SetFromGedcomValue(maryWas);
+    william->SetFromGedcomValue(williamWas);
 }
 
 } // namespace

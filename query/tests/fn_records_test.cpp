@@ -83,6 +83,7 @@ TEST_F(FnRecordsTest, Counts)
         {"=MediaCount(%INDI%)", 2, "0"},
         {"=LinksTo(Record(1,\"F\"))", 1, "5"},        // two spouse links, three child links
         {"=LinksTo(%INDI%)", 5, "1"},
+        {"=LinksTo(Record(1,\"N\"))", 1, "1"},      // a note's link read from the file
         {"=LinksFrom(%INDI%,Record(1,\"S\"))", 6, "2"},
         {"=LinksFrom(%INDI%,Record(1,\"S\"))", 1, "1"},
         {"=LinksFrom(%INDI%,Record(1,\"S\"),EXT)", 1, "2"},   // plus the marriage's citation
@@ -98,12 +99,13 @@ TEST_F(FnRecordsTest, LinksToASourceLeaveOutTheAutomaticCitation)
 {
     auto *source = FindRecordById(int(RecordKind::Source), 1);
     ASSERT_NE(source, nullptr);
+    // The file's four citations of the source count; the header's automatic
+    // citation, read with them, does not.
+    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("4"));
     const int before = source->GetLinkCount();
-    source->AddLinkCount(3 - before);   // three links, one of them the header's citation
-    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("2"));
-    source->AddLinkCount(-3);
-    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("0"));
-    source->AddLinkCount(before);
+    source->AddLinkCount(3 - before);   // three links made since
+    EXPECT_EQ(Eval(QStringLiteral("=LinksTo(Record(1,\"S\"))")), QStringLiteral("7"));
+    source->AddLinkCount(before - 3);
 }
 
 TEST_F(FnRecordsTest, MediaKeywords)

@@ -8,6 +8,7 @@
 // rows and their following, selection with real mouse events, the filter bar
 // narrowing and clearing, and a screenshot of a small grid.
 
+#include "ui/columnheader.h"
 #include "ui/taggrid.h"
 #include "ui/recordwindowoptions.h"
 #include "ui/tests/uitestsupport.h"
@@ -20,9 +21,11 @@
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
 
 #include <gtest/gtest.h>
@@ -463,6 +466,75 @@ TEST_F(TagGridTest, FilterBar_NarrowsAndClears)
     QTest::keyClicks(bar->Field(4), QStringLiteral("5"));
     EXPECT_EQ(IdOf(grid->Box()->Caret()), 5);
     EXPECT_TRUE(grid->Box()->Caret()->selected);
+}
+
+// Catches the given-names field matching the first given name only: "William
+// Lewis" found nobody named "William Lewis /Smith/".
+TEST_F(TagGridTest, FilterBar_SeveralGivenNames)
+{
+    auto *name = dynamic_cast<CEditNode *>(Ind(3)->FindChild(TypeId::NAME));
+    ASSERT_NE(name, nullptr);
+    const QString was = name->GetValue();
+    name->AssignValue(QStringLiteral("William Lewis /Smith/"));
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("william  lewis"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("William Lewis Henry"));
+    EXPECT_EQ(shownIds(), QList<int>());
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("Wi"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    name->AssignValue(was);
+}
+
+// Catches columns that cut their texts off while the grid had room to spare:
+// with fitColumns they grow into it (not past it), and stop following once
+// the user sizes a column.
+TEST_F(TagGridTest, FitColumns_GrowIntoTheRoomUntilTheUserSizesOne)
+{
+    Make();
+    grid->fitColumns = true;
+    grid->SetRecord(Individuals(), false, false, false);
+    addBirthColumns();
+    grid->SetColumnWidth(0, 40);
+    grid->Header()->SetColumnWidth(1, 30, false);
+    grid->keepColumns = true;
+    grid->Rebuild();
+    CTreeBox *box = grid->Box();
+    const QFontMetrics fm(box->font());
+    for (CTreeBoxItem *r = box->HeadItem(); r; r = r->nextSibling) {
+        EXPECT_GE(grid->GetColumnWidth(0), grid->GetLabelLeft(r) + fm.horizontalAdvance(grid->LabelText(r)))
+            << grid->LabelText(r).toStdString();
+        EXPECT_GE(grid->Header()->GetColumnWidth(1, true), fm.horizontalAdvance(grid->CellText(r, 1)))
+            << grid->CellText(r, 1).toStdString();
+    }
+    EXPECT_LE(grid->GetColumnWidth(0) + grid->Header()->GetColumnWidth(1, true), box->viewport()->width());
+
+    // A narrow grid: nothing grows past the room.
+    grid->Header()->SetColumnWidth(1, 30, false);
+    grid->SetColumnWidth(0, 40);
+    parent.resize(120, 360);
+    grid->resize(120, 360);
+    QApplication::processEvents();
+    EXPECT_LE(grid->GetColumnWidth(0) + grid->Header()->GetColumnWidth(1, true), 120);
+
+    // Once the user has dragged a column's edge, a wider window leaves the
+    // widths alone.
+    CColumnHeader *header = grid->Header();
+    const int edge = header->EffectiveRight(0) - header->ScrollOffset();
+    const int y = header->height() / 2;
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(edge - 1, y));
+    QTest::mouseMove(header, QPoint(edge + 10, y));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(edge + 10, y));
+    const int label = grid->GetColumnWidth(0);
+    parent.resize(640, 360);
+    grid->resize(640, 360);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColumnWidth(0), label);
+    grid->keepColumns = false;
 }
 
 // A small grid rendered to a PNG: not blank, and each row's label is drawn
