@@ -8,6 +8,7 @@
 #include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/deffiles.h"
+#include "app/logfiles.h"
 #include "app/filelinks.h"
 #include "app/filestatsdlg.h"
 #include "app/gedcomexportcmd.h"
@@ -824,6 +825,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
 
     // ---- Window ----
     add(32811, [app] { app->OnWindowRefresh(); });
+    add(33359, [app, frame] { ShowLogFilesWindow(frame, LogFilesFolder(app)); });
 
     // ---- Help ----
     add(34090, [app] { app->ShowHelpTopic(QStringLiteral("introductiontosourcedrivendataentry.html")); });

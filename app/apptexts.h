@@ -71,14 +71,14 @@ inline constexpr const char kNoTrailer[] = "File not terminated correctly (no tr
 inline constexpr const char kReadErrorPartly[] =
     "An error occurred while reading the file.  Some parts of the file may not have been loaded.";
 inline constexpr const char kRunValidate[] =
-    "You can do further checks on this file by using the Validate command on the File menu.  "
+    "You can do further checks on this file by using the Validate command on the Tools menu.  "
     "Would you like to run these checks now (recommended)?";
 inline constexpr const char kNoErrorsValidate[] =
     "No errors were found.\n\nYou can do further checks on this file by using the Validate "
-    "command on the File menu.  Would you like to run these checks now?";
+    "command on the Tools menu.  Would you like to run these checks now?";
 inline constexpr const char kMediaIssues[] =
     "Some issues with media-handling were detected.  These issues can be identified and resolved "
-    "by using the Validate command on the File menu.  Would you like to run Validate now "
+    "by using the Validate command on the Tools menu.  Would you like to run Validate now "
     "(recommended)?";
 inline constexpr const char kUnableToOpen[] = "Unable to open file %s.";
 inline constexpr const char kProjectFailed[] = "The project failed to open. ";

@@ -13,6 +13,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "plugins/host/pluginfiles.h"
 #include "prefs/prefvalues.h"
 #include "websearch/wdclient.h"
 
@@ -255,8 +256,19 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
             if (!installedAs.isEmpty() && installedAs != stem)
                 message += QStringLiteral(" as ") + installedAs;
         } else {
-            if (kind == 8)
+            if (kind == 8) {
+                // With no plugin manager to put it there, an installed plugin
+                // goes on the Tools menu at once (the list is what the menu
+                // and the next start read).
+                PluginListEntry *entry = FindPluginListEntry(stem);
+                if (!entry)
+                    entry = AddPluginListEntry(stem);
+                if (entry) {
+                    entry->toolsMenu = true;
+                    SavePluginList();
+                }
                 PostInstanceBroadcast(2);
+            }
             message = QStringLiteral("\"%1\" has been successfully installed as a %2").arg(stem, word);
             if (!installedAs.isEmpty())
                 message += QStringLiteral(", as \"%1\"").arg(installedAs);

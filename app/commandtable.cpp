@@ -78,6 +78,8 @@ void CCommandTable::Update(int id)
     if (m_updateRouter && m_updateRouter(id, &enabled, &checked)) {
         ui.enabled = enabled;
         ui.checked = checked;
+        if (!enabled && m_reasonRouter)
+            ui.reason = m_reasonRouter(id);
     } else if (it->update) {
         it->update(ui);
     } else {

@@ -60,6 +60,8 @@ public:
     {
         m_updateRouter = std::move(router);
     }
+    // The tip of a command the update router disabled (empty: none).
+    void SetReasonRouter(std::function<QString(int id)> router) { m_reasonRouter = std::move(router); }
 
 private:
     struct Entry
@@ -73,4 +75,5 @@ private:
     QHash<int, Entry> m_entries;
     std::function<bool(int)> m_router;
     std::function<bool(int, bool *, bool *)> m_updateRouter;
+    std::function<QString(int)> m_reasonRouter;
 };

@@ -112,6 +112,10 @@ bool CMainFrame::OnCreate()
         CQkView *view = GetActiveView();
         return view && view->GetSubView() && view->GetSubView()->OnUpdateCommand(id, enabled, checked);
     });
+    m_commands->SetReasonRouter([this](int id) {
+        CQkView *view = GetActiveView();
+        return view && view->GetSubView() ? view->GetSubView()->UnavailableReason(id) : QString();
+    });
     CreateCommands();
     CreateMenus();
     CreateToolBars();

@@ -73,6 +73,21 @@ void CSubViewMap::OnUpdate(CQkView *, int hint, void *)
     m_window->OnUpdate(hint);
 }
 
+bool CSubViewMap::OnCommand(int commandId)
+{
+    return m_window->OnCommand(commandId);
+}
+
+bool CSubViewMap::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    return m_window->OnUpdateCommand(commandId, enabled, checked);
+}
+
+QString CSubViewMap::UnavailableReason(int commandId) const
+{
+    return CMapDlg::UnavailableReason(commandId);
+}
+
 bool CSubViewMap::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);

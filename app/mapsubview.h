@@ -24,6 +24,9 @@ public:
     // MapMarkers requests: kind 0 all places, 1 the place record, 2 all
     // individuals, 3 the individual, 4 just the window.
     bool OpenRequest(const CSubViewOpenRequest &request) override;
+    bool OnCommand(int commandId) override;
+    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    QString UnavailableReason(int commandId) const override;
 
     // Registers the factory that makes Map Windows (start-up), unless one is
     // there, and starts the geocoding client.

@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "app/appwaitcursor_p.h"
 #include "app/gedcomio.h"
+#include "app/logfiles.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -116,7 +117,8 @@ void CQkDoc::ShowLoadReport(const QString &reportPath, bool duplicateIds)
     QWidget *owner = m_app ? m_app->GetMainFrame() : nullptr;
     if (!duplicateIds && ask(QString::fromLatin1(AppText::kViewReport), kMbYesNo) != kIdYes)
         return;
-    UtShellExecute(owner, QStringLiteral("open"), reportPath, QString(), QString(), 1, nullptr);
+    // Shown in the program's own viewer: a desktop opener may not exist.
+    ShowTextFileViewer(owner, reportPath);
 }
 
 // ---------------------------------------------------------------------------
@@ -174,8 +176,6 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     options.versionProbe = true;
     options.forImport = request != nullptr;
     int pass = 1;
-    bool changedData = false;
-    bool toldUser = false;
     bool duplicatesRepeated = false;
     bool loaded = false;
     bool quietFailure = false;
@@ -215,7 +215,6 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                     break;
                 }
             } else if (result.versionClass == 4) {
-                changedData = true;
                 options.foreignFile = true;
                 // Both settings can keep data out: other programs' extensions
                 // stored as uncategorised or excluded ("LS Gedcom Exts" 1, 2)
@@ -237,7 +236,6 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                 // The file as the older version left it, before the upgrade
                 // changes it (only a project's file: others have no Snapshots).
                 TakeProjectSnapshot(path, SnapshotReason::PreUpgrade);
-                changedData = true;
             } else {
                 loaded = true;
                 break;
@@ -276,37 +274,43 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         }
         if (!message.isEmpty()) {
             tell(message);
-            toldUser = true;
         }
         if (request) {
             request->loadReportPath = result.reportPath;
             if (app)
                 app->Broadcast(nullptr, 3, nullptr, false);
         } else {
+            // The notice comes once for each version of the file: loading the
+            // same unchanged file again says nothing (its report is kept).
+            const bool noticed = !suppress && LoadNoticeShownFor(path);
             bool validate = false;
+            bool noticeShown = false;
             if (!result.reportPath.isEmpty()) {
-                if (!suppress) {
-                    ShowLoadReport(result.reportPath, result.duplicateIds);
+                if (!suppress && !noticed) {
+                    const QString kept = KeepReportInLogFiles(
+                        result.reportPath, LogFilesFolder(app),
+                        QStringLiteral("Load report for %1.txt").arg(QFileInfo(path).fileName()));
+                    ShowLoadReport(kept, result.duplicateIds);
                     validate = ask(QString::fromLatin1(AppText::kRunValidate), kMbYesNo | kMbIconQuestion) ==
                                kIdYes;
-                    toldUser = true;
+                    noticeShown = true;
+                } else {
+                    UtDeleteFile(result.reportPath);
                 }
             } else if (options.foreignFile) {
-                if (!suppress) {
+                if (!suppress && !noticed) {
                     validate = ask(QString::fromLatin1(AppText::kNoErrorsValidate),
                                    kMbYesNo | kMbIconQuestion) == kIdYes;
-                    toldUser = true;
+                    noticeShown = true;
                 }
-            } else if (result.mediaIssues && projectMode && !suppress) {
+            } else if (result.mediaIssues && projectMode && !suppress && !noticed) {
                 validate = ask(QString::fromLatin1(AppText::kMediaIssues), kMbYesNo) == kIdYes;
+                noticeShown = true;
             }
-            if (validate && app) {
-                // Validation belongs to the record tree; until it exists the
-                // windows are only refreshed around the request.
-                app->Broadcast(nullptr, 2, nullptr, false);
-                app->Broadcast(nullptr, 3, nullptr, false);
-                app->AfterLoadRefresh();
-            }
+            if (noticeShown)
+                RememberLoadNotice(path);
+            if (validate && app)
+                RunValidationAndShow(app, app->GetMainFrame());
         }
         if (app)
             app->RedrawAllWindows(false);
@@ -339,8 +343,6 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
 
     CUndoLog::SetMaxLevels(Prefs::maxUndoLevels);
     CUndoLog::Reset();
-    if (loaded && (changedData || toldUser) && !request)
-        SetModifiedFlag(true);
     if (!loaded && app && !(app->IsProjectMode() && m_path.isEmpty()))
         app->CloseProject(false, true);
     return loaded;
@@ -415,6 +417,9 @@ bool CQkDoc::OnSaveDocument(const QString &path)
     UtSyncFolder(QFileInfo(path).absolutePath());
     if (retries > 0 && !asked)
         m_saveDelayed = true;
+    // The load notice was given for what this program holds; its own save
+    // does not bring it back.
+    CarryLoadNotice(path);
     return true;
 }
 

@@ -153,6 +153,9 @@ public:
     virtual bool OnCommand(int commandId) { return false; }
     // Enabled state of a command this window handles; false when it does not.
     virtual bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) { return false; }
+    // The tip of a command this window disables because its feature is not
+    // built yet; empty otherwise.
+    virtual QString UnavailableReason(int commandId) const { return QString(); }
 
     // Rebuilds the frame's title from the short title.
     void UpdateFrameTitle();

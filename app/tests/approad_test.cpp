@@ -225,8 +225,8 @@ TEST_F(AppRoad, FileOpen_StandaloneGedcom_ShowsCounts)
     EXPECT_EQ(m_app->GetMainFrame()->PaneText(59395), QStringLiteral("Families: 1"));
     EXPECT_TRUE(m_app->GetMainFrame()->windowTitle().startsWith(
         QStringLiteral("standalone - Standalone GEDCOM File (LIMITED FUNCTIONALITY)")));
-    // Another program's file is read twice and counts as changed data.
-    EXPECT_TRUE(doc->IsModified());
+    // Another program's file is read twice; opening it alone changes nothing.
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(Script().Texts().contains(QString::fromLatin1(AppText::kNoErrorsValidate)));
     // The foreign ids are kept as this program writes them, with the links.
     CDataNode *family = CDataNode::GetRecordRoot(1)->GetFirstChild();
@@ -450,7 +450,8 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 } // namespace
 
 // Catches the version question skipped, or its Cancel leaving half-loaded data;
-// an earlier version's file is upgraded and counts as changed.
+// an earlier version's file is upgraded in memory, and opening it alone
+// changes nothing.
 TEST_F(AppRoad, LoadByVersion_AsksAndFollowsTheAnswer)
 {
     StartWithSmith();
@@ -464,7 +465,7 @@ TEST_F(AppRoad, LoadByVersion_AsksAndFollowsTheAnswer)
         {"8.0", kIdCancel, AppText::kLaterVersion, false, false},
         {"8.0", kIdOk, AppText::kLaterVersion, true, false},
         {"6.0", kIdCancel, AppText::kEarlierVersion, false, false},
-        {"6.0", kIdOk, AppText::kEarlierVersion, true, true},
+        {"6.0", kIdOk, AppText::kEarlierVersion, true, false},
     };
     int n = 0;
     for (const auto &c : cases) {

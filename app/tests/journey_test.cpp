@@ -47,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWizard>
@@ -73,6 +74,8 @@ constexpr int kCmdCloseProject = 33324;
 constexpr int kCmdProjectWindow = 33342;
 constexpr int kCmdGoToRoot = 33317;
 constexpr int kCmdUndo = 33312;
+constexpr int kCmdImportPlugin = 33561;
+constexpr int kCmdLogFiles = 33359;
 
 const char kTarrant[] =
     "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
@@ -136,9 +139,19 @@ protected:
                 m_saveQuestions << text;
                 return int(kIdNo);
             }
+            if (text.startsWith(QLatin1String("Please exercise caution when installing")))
+                return int(kIdOk);   // the plugin is the user's own
             return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
         });
         m_tarrant = Home() + QStringLiteral("/files/Tarrant.ged");
+        // A plugin that reads the tree and writes one line per run outside it.
+        m_pluginOut = Home() + QStringLiteral("/files/people-counted.txt");
+        m_pluginSource = Home() + QStringLiteral("/downloads/Count People.qk_lua");
+        AppTestWriteFile(m_pluginSource,
+                         "local n = 0\nlocal p = qkNewItemPtr()\np:MoveToFirstRecord('INDI')\n"
+                         "while p:IsNotNull() do n = n + 1 p:MoveNext() end\n"
+                         "local f = io.open('" + m_pluginOut.toUtf8() + "', 'a')\n"
+                         "f:write(n, '\\n')\nf:close()\n");
         m_quill = Home() + QStringLiteral("/files/Quill.ged");
         AppTestWriteFile(m_tarrant, kTarrant);
         AppTestWriteFile(m_quill, kQuill);
@@ -301,6 +314,8 @@ protected:
             {"open Quill.ged", [this] { OpenFile(m_quill); }},
             {"open the sample project", [this] { OpenFile(m_sampleProject); }},
             {"project window", [this] { LookAtProjectWindow(); }},
+            {"install a plugin, run it from the Tools menu", [this] { InstallAndRunPlugin(); }},
+            {"log files window", [this] { LookAtLogFiles(); }},
             {"close", [this] { Run(kCmdCloseProject); }},
         };
     }
@@ -442,6 +457,51 @@ protected:
             EXPECT_TRUE(current->text().contains(QFileInfo(open).completeBaseName())) << current->text().toStdString();
     }
 
+    // The plugin's item on the Tools menu, as opening the menu builds it.
+    QAction *ToolsPluginItem()
+    {
+        QMenu *tools = m_frame->FindMenuPath(QStringLiteral("Tools"));
+        if (!tools)
+            return nullptr;
+        emit tools->aboutToShow();
+        for (QAction *a : tools->actions())
+            if (a->text() == QLatin1String("Count People") && a->data().toInt() >= 25500 &&
+                a->data().toInt() <= 25550)
+                return a;
+        return nullptr;
+    }
+
+    void InstallAndRunPlugin()
+    {
+        if (!m_app->IsDataOpen() || m_app->IsProjectModeWithoutProject())
+            return;
+        QAction *item = ToolsPluginItem();
+        if (!item) {
+            m_dialogs->Push(m_pluginSource);
+            if (!Run(kCmdImportPlugin))
+                return;
+            item = ToolsPluginItem();
+            ASSERT_NE(item, nullptr) << "an installed plugin is not on the Tools menu";
+        }
+        ASSERT_TRUE(item->isEnabled());
+        const QByteArray before = JourneyRead(m_pluginOut);
+        ASSERT_TRUE(m_frame->ExecuteCommand(item->data().toInt()));
+        Settle();
+        const QByteArray after = JourneyRead(m_pluginOut);
+        ASSERT_TRUE(after.startsWith(before));
+        EXPECT_EQ(after.mid(before.size()).trimmed().toInt(), CDataNode::GetRecordCount(0));
+    }
+
+    void LookAtLogFiles()
+    {
+        if (!Run(kCmdLogFiles))
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("logFilesWindow") && w->isVisible())
+                w->close();
+        Settle();
+    }
+
     void LookAtProjectWindow()
     {
         CProjectModalDriver user([&](QDialog &dialog) {
@@ -484,7 +544,7 @@ protected:
 
     CMainFrame *m_frame = nullptr;
     std::unique_ptr<CUtDialogScript> m_dialogs;
-    QString m_sample, m_sampleProject, m_tarrant, m_quill;
+    QString m_sample, m_sampleProject, m_tarrant, m_quill, m_pluginSource, m_pluginOut;
     std::map<QString, QByteArray> m_baseline, m_onDisk;
     int m_outputs = 0;
     QStringList m_saveQuestions;
@@ -502,7 +562,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
                            "focus window", "blank diagram", "ancestors chart", "every chart kind",
                            "report saved as PDF", "query window", "map window",
                            "open Tarrant.ged", "type in the records filter", "current person", "property box",
-                           "open Quill.ged", "project window", "type in the records filter", "research note, then undo",
+                           "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
+                           "log files window", "type in the records filter", "research note, then undo",
                            "open the sample project", "edit in the property box, then undo",
                            "type in the records filter", "export GEDCOM and open the export",
                            "current person", "every chart kind", "report saved as PDF", "close"};

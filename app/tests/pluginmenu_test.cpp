@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 
+#include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
@@ -11,6 +12,7 @@
 #include "plugins/host/pluginhost.h"
 
 #include "core/startup.h"
+#include "core/ui/messageservice.h"
 
 #include <QAction>
 #include <QDir>
@@ -115,4 +117,67 @@ TEST_F(PluginMenu, StopWindowEndsAnEndlessPlugin)
     EXPECT_EQ(messages.Count(), 0);   // stopped by the user, nothing changed
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == QLatin1String("PluginRunWindow") && w->isVisible());
+}
+
+// File › Import › Plugin… puts the plugin on the Tools menu at once and after
+// a restart, and the menu item runs it. Tools › Plugins… (the manager) is not
+// built: it stays disabled and its tip says so.
+TEST_F(PluginMenu, ImportedPluginIsOnTheToolsMenuAndRuns)
+{
+    ASSERT_TRUE(StartApp());
+    const QString source = Home() + QStringLiteral("/downloads/Tag Everyone (2).qk_lua");
+    AppTestWriteFile(source, "local p = qkNewItemPtr()\np:MoveToFirstRecord('INDI')\n"
+                             "while p:IsNotNull() do qkSetValueAsText(qkCreateItem('NOTE2', p), 'tagged') "
+                             "p:MoveNext() end\n");
+    auto toolsItem = [this](const QString &text) -> QAction * {
+        CMainFrame *frame = m_app->GetMainFrame();
+        QMenu *tools = frame->FindMenuPath(QStringLiteral("Tools"));
+        if (!tools)
+            return nullptr;
+        emit tools->aboutToShow();   // as opening the menu does
+        for (QAction *a : tools->actions())
+            if (a->text() == text && a->data().toInt() >= 25500 && a->data().toInt() <= 25550)
+                return a;
+        return nullptr;
+    };
+    {
+        CUtDialogScript chooser{source};
+        CUtMessageScript messages;
+        messages.SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33561));
+        ASSERT_FALSE(messages.Texts().isEmpty());
+        EXPECT_TRUE(messages.Texts().last().contains(QLatin1String("successfully installed")))
+            << messages.Texts().join(u'|').toStdString();
+    }
+    QAction *item = toolsItem(QStringLiteral("Tag Everyone"));
+    ASSERT_NE(item, nullptr) << "not on the Tools menu after installing";
+    EXPECT_TRUE(item->isEnabled());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after installing" : "after a restart");
+        if (round == 1) {
+            StopApp();
+            ASSERT_TRUE(StartApp());
+            item = toolsItem(QStringLiteral("Tag Everyone"));
+            ASSERT_NE(item, nullptr) << "not on the Tools menu after a restart";
+        }
+        const int people = CDataNode::GetRecordCount(0);
+        ASSERT_GT(people, 0);
+        const int before = PluginMenuNoteCount();
+        CUtMessageScript messages;
+        // The menu item runs as its command id, the way the menu bar runs it.
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(item->data().toInt()));
+        EXPECT_EQ(messages.Count(), 0) << messages.Texts().join(u'|').toStdString();
+        EXPECT_EQ(PluginMenuNoteCount(), before + people);
+        ASSERT_TRUE(CUndoLog::Undo());
+    }
+
+    // The manager window is not built: disabled, with a tip saying so.
+    CCommandTable *table = m_app->GetMainFrame()->Commands();
+    table->Update(33372);
+    QAction *manager = table->Action(33372);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->isEnabled());
+    EXPECT_TRUE(manager->statusTip().startsWith(QLatin1String("Not available yet"))) << manager->statusTip().toStdString();
+    FreePluginList();
 }

@@ -695,9 +695,18 @@ CMapDlg::CMapDlg(QWidget *parent) : QWidget(parent)
     });
     m_geoNote->setOpenExternalLinks(true);
 
+    // Tiles that cannot be fetched: said above the map, with the server's host.
+    m_tileNote = new QLabel(this);
+    m_tileNote->setObjectName(QStringLiteral("tileNote"));
+    m_tileNote->setWordWrap(true);
+    m_tileNote->setPalette(notePal);
+    m_tileNote->hide();
+    connect(m_map, &COSMCtrl::tileLoadingChanged, this, &CMapDlg::UpdateTileNote);
+
     m_balloon = new CMapBalloon(this);
     resize(900, 600);
     Relayout();
+    UpdateTileNote();
     if (Prefs::mapHrZoom >= 0 && Prefs::mapHrZoom <= 18)
         m_map->SetCenterAndZoom(MapPosition(Prefs::mapHrLong, Prefs::mapHrLat), Prefs::mapHrZoom, false);
     else
@@ -748,6 +757,61 @@ void CMapDlg::ShowWorld()
 {
     CloseBalloon();
     m_map->SetCenterAndZoom(MapPosition(0, 30), m_map->width() >= 600 ? 1.0 : 0.0, false);
+}
+
+// The Map menu and map tool bar. The commands that need no tiles work with
+// or without a tile server.
+bool CMapDlg::OnCommand(int id)
+{
+    const bool animate = Prefs::mapZoomAnimation;
+    switch (id) {
+    case kMapCmdZoomIn:
+    case kMapCmdZoomOut: {
+        const double step = id == kMapCmdZoomIn ? 1.0 : -1.0;
+        const double zoom = qBound(MapProj::kMinZoom, std::round(m_map->Zoom()) + step, MapProj::kMaxZoom);
+        m_map->SetZoom(zoom, animate);
+        return true;
+    }
+    case kMapCmdViewAllMarkers:
+        FitMarkers();
+        return true;
+    case kMapCmdViewWorld:
+        ShowWorld();
+        return true;
+    case kMapCmdMarkerDragging:
+        m_map->ToggleMarkerDragging();
+        return true;
+    default: return false;
+    }
+}
+
+bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
+{
+    *checked = false;
+    switch (id) {
+    case kMapCmdZoomIn: *enabled = m_map->Zoom() < MapProj::kMaxZoom - 0.01; return true;
+    case kMapCmdZoomOut: *enabled = m_map->Zoom() > MapProj::kMinZoom + 0.01; return true;
+    case kMapCmdViewAllMarkers: *enabled = m_map->Markers().Count() > 0; return true;
+    case kMapCmdViewWorld: *enabled = true; return true;
+    case kMapCmdMarkerDragging:
+        *enabled = true;
+        *checked = m_map->Markers().NewMarkersDraggable();
+        return true;
+    case kMapCmdHomeRegion:
+    case kMapCmdSelectArea:
+    case kMapCmdTimeSlider: *enabled = false; return true;
+    default: return false;
+    }
+}
+
+QString CMapDlg::UnavailableReason(int id)
+{
+    switch (id) {
+    case kMapCmdHomeRegion: return QStringLiteral("Not available yet: this needs the map's home region.");
+    case kMapCmdSelectArea: return QStringLiteral("Not available yet: this needs the map's select-area tool.");
+    case kMapCmdTimeSlider: return QStringLiteral("Not available yet: this needs the map's time slider.");
+    default: return QString();
+    }
 }
 
 void CMapDlg::FitMarkers()
@@ -1153,6 +1217,22 @@ void CMapDlg::OnSetTasks()
     }
 }
 
+void CMapDlg::UpdateTileNote()
+{
+    const QString host = m_map->TileFailureHost();
+    QString note;
+    if (m_map->TilesFailing())
+        note = (host.isEmpty() ? QStringLiteral("Map tiles cannot be loaded: this map style has no tile server.")
+                               : QStringLiteral("Map tiles cannot be loaded from %1 (no connection to the tile "
+                                                "server).").arg(host)) +
+               QStringLiteral("  Tiles loaded before still show; the markers, lists and zoom work without them.");
+    if (note == m_tileNote->text())
+        return;
+    m_tileNote->setText(note);
+    m_tileNote->setVisible(!note.isEmpty());
+    Relayout();
+}
+
 void CMapDlg::Relayout()
 {
     const int w = width(), h = height();
@@ -1191,7 +1271,12 @@ void CMapDlg::Relayout()
     m_location->setGeometry(mapRight - editW, 8, editW, 26);
     m_locationLabel->setGeometry(mapRight - editW - 66, 12, 62, 18);
     m_locationLabel->setVisible(editW > 40);
-    m_map->setGeometry(mapLeft, 40, mapRight - mapLeft, qMax(10, h - kMapMargin - 40));
+    int mapTop = 40;
+    if (m_tileNote && !m_tileNote->text().isEmpty()) {
+        m_tileNote->setGeometry(mapLeft, mapTop, mapRight - mapLeft, 32);
+        mapTop += 36;
+    }
+    m_map->setGeometry(mapLeft, mapTop, mapRight - mapLeft, qMax(10, h - kMapMargin - mapTop));
 }
 
 void CMapDlg::resizeEvent(QResizeEvent *event)

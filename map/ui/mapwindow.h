@@ -133,6 +133,18 @@ private:
     QMenu *m_menu = nullptr;         // child
 };
 
+// Command ids of the Map menu and the map tool bar.
+enum MapCommandId {
+    kMapCmdZoomIn = 32788,
+    kMapCmdZoomOut = 32789,
+    kMapCmdHomeRegion = 33798,
+    kMapCmdViewAllMarkers = 33796,
+    kMapCmdViewWorld = 33954,
+    kMapCmdSelectArea = 32824,
+    kMapCmdTimeSlider = 33814,
+    kMapCmdMarkerDragging = 33830,
+};
+
 class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler
 {
     Q_OBJECT
@@ -178,6 +190,12 @@ public:
     void ShowWorld();
     void FitMarkers();
 
+    // The Map menu's and map tool bar's commands (kMapCmd...): true when the
+    // id is one of them. UnavailableReason: the tip of one that is not built.
+    bool OnCommand(int id);
+    bool OnUpdateCommand(int id, bool *enabled, bool *checked);
+    static QString UnavailableReason(int id);
+
     // ---- CMapListOwner ----
     void OnMarkerArrayChanged(CMarkerSet *set) override;
     void SelectMarker(CMarkerRec *element) override;
@@ -193,6 +211,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void UpdateTileNote();
     void Relayout();
     void NewSetFor(const QString &name, int kind, int preferredImage, bool fill);
     void FinishSet();
@@ -205,6 +224,7 @@ private:
     CMarkerSet *m_current = nullptr;
     std::unique_ptr<COSMCtrlConfiguredProvider> m_providers[6];
     CQkMapCtrl *m_map = nullptr;
+    QLabel *m_tileNote = nullptr;
     CMapBalloon *m_balloon = nullptr;
     QComboBox *m_combo = nullptr;
     QPushButton *m_tasks = nullptr;

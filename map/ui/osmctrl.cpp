@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QSlider>
 #include <QToolTip>
+#include <QUrl>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -76,7 +77,7 @@ COSMCtrl::COSMCtrl(QWidget *parent) : QWidget(parent)
 
 COSMCtrl::~COSMCtrl()
 {
-    m_downloader->Stop();
+    StopDownloads();
 }
 
 // ---------------------------------------------------------------------------
@@ -243,7 +244,7 @@ void COSMCtrl::SetTileProvider(const IOSMCtrlTileProvider *provider)
         m_memory.Clear();
         update();
     }
-    m_downloader->Stop();
+    StopDownloads();
     RestartDownloads();
 }
 
@@ -265,7 +266,7 @@ void COSMCtrl::SetDownloadTiles(bool on)
     m_downloadsOn = on;
     if (changed)
         update();
-    m_downloader->Stop();
+    StopDownloads();
     if (on)
         RestartDownloads();
 }
@@ -287,7 +288,7 @@ void COSMCtrl::RefreshTiles()
 {
     m_memory.Clear();
     if (m_downloadsOn && !m_cacheFolder.isEmpty()) {
-        m_downloader->Stop();
+        StopDownloads();
         const auto visible = VisibleTiles(m_cacheFolder, m_centre, m_zoom, QRectF(rect()), TileExtension());
         CTileDownloader::BackUpTiles(visible);
         m_downloader->SetQueue(BuildWantedTileList(m_cacheFolder, m_centre, m_zoom, QRectF(rect()), m_margin,
@@ -301,18 +302,39 @@ void COSMCtrl::ReloadTiles()
 {
     m_memory.Clear();
     if (m_downloadsOn && !m_cacheFolder.isEmpty()) {
-        m_downloader->Stop();
+        StopDownloads();
         RestartDownloads();
     }
     update();
 }
 
+void COSMCtrl::StopDownloads()
+{
+    // The transfers cut off here end as failures: they say nothing of the server.
+    m_stoppingDownloads = true;
+    m_downloader->Stop();
+    m_stoppingDownloads = false;
+}
+
 void COSMCtrl::OnTileFinished(int level, int x, int y, bool ok, QRectF tileRect)
 {
-    // A tile of another level may still stand in for a missing one.
-    Q_UNUSED(x);
-    Q_UNUSED(y);
     Q_UNUSED(tileRect);
+    if (m_stoppingDownloads)
+        return;
+    // The last tile decides: a failure says tiles cannot be had from the
+    // server now, the next tile that arrives says they can again.
+    QString host;
+    if (!ok && m_provider) {
+        const QUrl url = m_provider->GetTileUrl(level, x, y);
+        host = url.isValid() ? url.host() : QString();
+    }
+    const bool failing = !ok;
+    if (failing != m_tilesFailing || host != m_tileFailureHost) {
+        m_tilesFailing = failing;
+        m_tileFailureHost = host;
+        emit tileLoadingChanged();
+    }
+    // A tile of another level may still stand in for a missing one.
     if (ok && std::abs(level - int(std::floor(m_zoom))) <= 1)
         update();
 }

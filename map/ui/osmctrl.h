@@ -133,9 +133,15 @@ public:
     QString GetAttributionText(QString *plain = nullptr) const;
     // Memory cache size (decoded tiles).
     int MemoryCacheCount() const { return m_memory.Count(); }
+    // True after a tile could not be downloaded, until the next one arrives;
+    // the host it was asked of (empty: the map style has no tile server).
+    bool TilesFailing() const { return m_tilesFailing; }
+    QString TileFailureHost() const { return m_tileFailureHost; }
 
 signals:
     void viewChanged();
+    // TilesFailing() or TileFailureHost() changed.
+    void tileLoadingChanged();
 
 protected:
     // ---- steps a subclass may change ----
@@ -194,6 +200,7 @@ private:
     void UpdateSlider();
     void PlaceOverlays();
     void OnTileFinished(int level, int x, int y, bool ok, QRectF rect);
+    void StopDownloads();
     void OnSliderMoved(int action);
     void ScrollByPixels(int dx, int dy);
 
@@ -234,6 +241,9 @@ private:
     double m_animZoomFrom = 0, m_animZoomTo = 0;
     MapPosition m_animFrom, m_animTo;
     CTileDownloader *m_downloader = nullptr;    // child
+    bool m_stoppingDownloads = false;
+    bool m_tilesFailing = false;
+    QString m_tileFailureHost;
     CTileMemoryCache m_memory;
     QSlider *m_slider = nullptr;                // child
     QLabel *m_attribution = nullptr;            // child

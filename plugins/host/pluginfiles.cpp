@@ -366,6 +366,9 @@ void SavePluginList()
     if (file.isEmpty())
         return;
     try {
+        // The General folder may not exist yet (a first install): without it
+        // nothing would be written and the list would be gone at the next start.
+        QDir().mkpath(QFileInfo(file).absolutePath());
         UtEnsureUnicodeIniFile(file);
         const int oldCount = UtGetProfileInt(nullptr, file, kPluginListHeader, QStringLiteral("Count"), 0);
         for (int n = 1; n <= oldCount; ++n)

@@ -1,0 +1,240 @@
+#include "app/logfiles.h"
+
+#include "app/qkapp.h"
+#include "core/registry.h"
+#include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "model/gedcom/gedcomvalidate.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char kLoadNoticeKey[] = "\\Load Notices";
+
+QString logFileStamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QString::asprintf("%d-%02d-%02d %02d.%02d ", now.date().year(), now.date().month(), now.date().day(),
+                             now.time().hour(), now.time().minute());
+}
+
+// The value name of a file in the notice key, and the digest of its contents.
+QString noticeName(const QString &path)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex());
+}
+
+QString contentDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QPointer<QDialog> g_logFilesWindow;
+
+void fillLogFileList(QListWidget *list, const QString &folder)
+{
+    list->clear();
+    const QFileInfoList files =
+        folder.isEmpty() ? QFileInfoList() : QDir(folder).entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo &info : files) {
+        auto *item = new QListWidgetItem(info.fileName(), list);
+        item->setData(Qt::UserRole, info.absoluteFilePath());
+    }
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+} // namespace
+
+QString LogFilesFolder(const CQkApp *app)
+{
+    if (!app)
+        return QString();
+    if (app->IsProjectMode() && app->IsProjectOpen()) {
+        const QString project = app->ProjectFolderPath(10);
+        if (!project.isEmpty())
+            return project;
+    }
+    return app->AppFolder(68);
+}
+
+QString KeepReportInLogFiles(const QString &report, const QString &folder, const QString &title)
+{
+    if (report.isEmpty() || folder.isEmpty() || !QFileInfo(report).isFile())
+        return report;
+    if (QDir::cleanPath(QFileInfo(report).absolutePath()) == QDir::cleanPath(folder))
+        return report;
+    if (!UtCreateFolderPath(folder))
+        return report;
+    QString target = folder + QLatin1Char('/') + logFileStamp() + title;
+    if (QFileInfo::exists(target) && !UtMakeUniqueFileName(&target, false))
+        return report;
+    if (!UtCopyFile(report, target, false))
+        return report;
+    UtDeleteFile(report);
+    return target;
+}
+
+QDialog *ShowTextFileViewer(QWidget *parent, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        UtMessageBox(parent, QStringLiteral("Unable to open file %1.").arg(path));
+        return nullptr;
+    }
+    // Reports are UTF-8 (with or without a byte-order mark); anything else is
+    // shown as Latin-1 rather than not at all.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    auto *dialog = new QDialog(parent, Qt::Window);
+    dialog->setObjectName(QStringLiteral("textFileViewer"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QFileInfo(path).fileName());
+    dialog->setProperty("path", QFileInfo(path).absoluteFilePath());
+    auto *layout = new QVBoxLayout(dialog);
+    auto *view = new QPlainTextEdit(dialog);
+    view->setObjectName(QStringLiteral("text"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setPlainText(text);
+    layout->addWidget(view);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(760, 520);
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}
+
+QDialog *ShowLogFilesWindow(QWidget *parent, const QString &folder)
+{
+    if (g_logFilesWindow && g_logFilesWindow->property("folder").toString() == folder) {
+        if (auto *list = g_logFilesWindow->findChild<QListWidget *>(QStringLiteral("files")))
+            fillLogFileList(list, folder);
+        g_logFilesWindow->show();
+        g_logFilesWindow->raise();
+        return g_logFilesWindow;
+    }
+    if (g_logFilesWindow)
+        g_logFilesWindow->close();
+
+    auto *dialog = new QDialog(parent, Qt::Window);
+    g_logFilesWindow = dialog;
+    dialog->setObjectName(QStringLiteral("logFilesWindow"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Log Files"));
+    dialog->setProperty("folder", folder);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *where = new QLabel(dialog);
+    where->setObjectName(QStringLiteral("folder"));
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where->setText(QStringLiteral("Reports kept in %1:").arg(QDir::toNativeSeparators(folder)));
+    where->setWordWrap(true);
+    layout->addWidget(where);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("files"));
+    fillLogFileList(list, folder);
+    layout->addWidget(list);
+    auto *empty = new QLabel(QStringLiteral("There are no log files yet."), dialog);
+    empty->setObjectName(QStringLiteral("empty"));
+    empty->setVisible(list->count() == 0);
+    layout->addWidget(empty);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QPushButton *view = buttons->addButton(QStringLiteral("&View"), QDialogButtonBox::ActionRole);
+    view->setObjectName(QStringLiteral("view"));
+    view->setEnabled(list->count() > 0);
+    layout->addWidget(buttons);
+
+    auto open = [dialog, list] {
+        if (QListWidgetItem *item = list->currentItem())
+            ShowTextFileViewer(dialog, item->data(Qt::UserRole).toString());
+    };
+    QObject::connect(view, &QPushButton::clicked, dialog, open);
+    QObject::connect(list, &QListWidget::itemActivated, dialog, open);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    dialog->resize(520, 360);
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}
+
+bool LoadNoticeShownFor(const QString &path)
+{
+    CRegKey key;
+    if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QString::fromLatin1(kLoadNoticeKey),
+                  RegAccess::Read))
+        return false;
+    QString stored;
+    if (!key.QueryStringValue(noticeName(path), &stored) || stored.isEmpty())
+        return false;
+    return stored == contentDigest(path);
+}
+
+void RememberLoadNotice(const QString &path)
+{
+    const QString digest = contentDigest(path);
+    if (digest.isEmpty())
+        return;
+    CRegKey key;
+    if (key.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QString::fromLatin1(kLoadNoticeKey)))
+        key.SetStringValue(noticeName(path), digest);
+}
+
+void CarryLoadNotice(const QString &path)
+{
+    CRegKey key;
+    if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QString::fromLatin1(kLoadNoticeKey),
+                  RegAccess::Read))
+        return;
+    QString stored;
+    if (!key.QueryStringValue(noticeName(path), &stored) || stored.isEmpty())
+        return;
+    key.Close();
+    RememberLoadNotice(path);
+}
+
+int RunValidationAndShow(CQkApp *app, QWidget *parent)
+{
+    QString report;
+    const int problems = ValidateData(0, 0, false, &report, LogFilesFolder(app));
+    if (problems > 0 && !report.isEmpty())
+        ShowTextFileViewer(parent, report);
+    else if (problems > 0)
+        UtMessageBox(parent, QStringLiteral("%1 problem(s) were found, but the report could not be written.")
+                                 .arg(problems));
+    else
+        UtMessageBox(parent, QStringLiteral("Validation found no errors."));
+    return problems;
+}

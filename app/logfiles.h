@@ -1,0 +1,43 @@
+#pragma once
+
+// Reports shown inside the program: the load and validation reports, and the
+// "Log Files" folder they are kept in (the open project's; the application's
+// own when no project is open). A read-only text viewer shows one report; the
+// Log Files window (Window > Log Files...) lists the folder and opens its
+// files in the same viewer. Both are modeless and close with their owner.
+//
+// UI thread only.
+
+#include <QString>
+
+class CQkApp;
+class QDialog;
+class QWidget;
+
+// The folder reports go to: the project's "Log Files" when a project is open,
+// else the application's "Log Files" folder. Empty when neither is known.
+QString LogFilesFolder(const CQkApp *app);
+
+// Moves a report (from the temporary folder) into the Log Files folder under
+// "<yyyy-mm-dd hh.mm> <title>.txt"; the new path, or the old one when it
+// cannot be moved.
+QString KeepReportInLogFiles(const QString &report, const QString &folder, const QString &title);
+
+// Opens the read-only viewer on a text file (UTF-8); null when the file cannot
+// be read (a message says so).
+QDialog *ShowTextFileViewer(QWidget *parent, const QString &path);
+
+// Opens the Log Files window on the folder (one window; shown again if open).
+QDialog *ShowLogFilesWindow(QWidget *parent, const QString &folder);
+
+// The load notice (report, validation question) comes once per version of a
+// file: true when it was shown for this file with exactly these contents.
+bool LoadNoticeShownFor(const QString &path);
+void RememberLoadNotice(const QString &path);
+// After this program wrote the file: when a notice was shown for it, the new
+// contents count as noticed too.
+void CarryLoadNotice(const QString &path);
+
+// Runs the validation of the open tree, keeps its report in the Log Files
+// folder and shows it, or says that nothing was found. The number of problems.
+int RunValidationAndShow(CQkApp *app, QWidget *parent);

@@ -1,0 +1,162 @@
+// What a user sees after loading another program's file: the load report in
+// the program's own viewer, kept in Log Files and listed by Window > Log
+// Files; the validation run when asked; the notice once per version of the
+// file; and no "Save changes?" for a file only opened.
+
+#include "appfixture.h"
+
+#include "app/apptexts.h"
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/logfiles.h"
+#include "app/mainframe.h"
+#include "app/qkdoc.h"
+#include "core/ui/messageservice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Another program's file: a record kind this program does not know (a load
+// note) and a birth date that cannot be (a validation problem).
+const char kVennFile[] =
+    "0 HEAD\n1 SOUR OTHERPROG\n1 CHAR UTF-8\n"
+    "0 @P1@ INDI\n1 NAME Orla /Venn/\n1 SEX F\n1 BIRT\n2 DATE 31 FEB 1850\n1 FAMS @F1@\n"
+    "0 @P2@ INDI\n1 NAME Piers /Venn/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @P1@\n1 WIFE @P2@\n"
+    "0 @Z1@ _ZZQ\n1 NOTE kept as it is\n"
+    "0 TRLR\n";
+
+QList<QDialog *> VisibleTopLevels(const QString &name)
+{
+    QList<QDialog *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            if (auto *dialog = qobject_cast<QDialog *>(w))
+                found << dialog;
+    return found;
+}
+
+void CloseAll(const QString &name)
+{
+    for (QDialog *d : VisibleTopLevels(name))
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString ViewerText(QDialog *viewer)
+{
+    auto *text = viewer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
+    return text ? text->toPlainText() : QString();
+}
+
+} // namespace
+
+class LoadNotice : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // Yes to viewing the report and to running the checks.
+        Script().SetResponder([this](const QString &text, const QString &, int flags) {
+            if (text.contains(QLatin1String("Save changes")) || text.contains(QLatin1String("save changes")))
+                m_saveQuestions << text;
+            if (text == QLatin1String(AppText::kViewReport) || text == QLatin1String(AppText::kRunValidate) ||
+                text == QLatin1String(AppText::kNoErrorsValidate))
+                return int(kIdYes);
+            return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+        });
+    }
+
+    void Open(const QString &path)
+    {
+        CUtDialogScript chooser{path};
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FileOpen));
+        SpinIdle(5);
+        ASSERT_EQ(m_app->GetDocPathName(), path);
+    }
+
+    int Asked(const char *text, int from)
+    {
+        return int(Script().Texts().mid(from).count(QString::fromLatin1(text)));
+    }
+
+    QStringList m_saveQuestions;
+};
+
+TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
+{
+    ASSERT_TRUE(StartApp());
+    const QString venn = Home() + QStringLiteral("/files/Venn.ged");
+    AppTestWriteFile(venn, kVennFile);
+
+    int from = Script().Count();
+    Open(venn);
+    EXPECT_EQ(Asked(AppText::kViewReport, from), 1);
+    EXPECT_EQ(Asked(AppText::kRunValidate, from), 1);
+    // The load report in the program's own viewer, kept in Log Files.
+    QDialog *loadViewer = nullptr, *validationViewer = nullptr;
+    for (QDialog *viewer : VisibleTopLevels(QStringLiteral("textFileViewer"))) {
+        if (ViewerText(viewer).contains(QLatin1String("_ZZQ")))
+            loadViewer = viewer;
+        if (ViewerText(viewer).contains(QLatin1String("Validation Report")))
+            validationViewer = viewer;
+    }
+    ASSERT_NE(loadViewer, nullptr) << "the load report is not shown";
+    const QString folder = LogFilesFolder(m_app.get());
+    ASSERT_FALSE(folder.isEmpty());
+    const QString kept = loadViewer->property("path").toString();
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    // The checks ran: the validation report names the impossible date.
+    ASSERT_NE(validationViewer, nullptr) << Script().Texts().mid(from).join(u'|').toStdString();
+    EXPECT_TRUE(ViewerText(validationViewer).contains(QLatin1String("31 February 1850")))
+        << ViewerText(validationViewer).toStdString();
+    // Messages name the menu the command is on.
+    for (const QString &text : Script().Texts())
+        EXPECT_FALSE(text.contains(QLatin1String("Validate command on the File menu"))) << text.toStdString();
+    // Opening alone changed nothing.
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
+    CloseAll(QStringLiteral("textFileViewer"));
+
+    // Window > Log Files lists the report and opens it in the same viewer.
+    CCommandTable *table = m_app->GetMainFrame()->Commands();
+    table->Update(33359);
+    ASSERT_TRUE(table->Action(33359)->isEnabled());
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33359));
+    const QList<QDialog *> lists = VisibleTopLevels(QStringLiteral("logFilesWindow"));
+    ASSERT_EQ(lists.size(), 1);
+    auto *files = lists[0]->findChild<QListWidget *>(QStringLiteral("files"));
+    ASSERT_NE(files, nullptr);
+    const QList<QListWidgetItem *> rows = files->findItems(QFileInfo(kept).fileName(), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    files->setCurrentItem(rows[0]);
+    lists[0]->findChild<QPushButton *>(QStringLiteral("view"))->click();
+    const QList<QDialog *> viewers = VisibleTopLevels(QStringLiteral("textFileViewer"));
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_TRUE(ViewerText(viewers[0]).contains(QLatin1String("_ZZQ")));
+    CloseAll(QStringLiteral("textFileViewer"));
+    CloseAll(QStringLiteral("logFilesWindow"));
+
+    // The same file again: no notice. Changed: the notice again.
+    struct Case { const char *what; bool change; int notices; };
+    for (const Case &c : {Case{"unchanged", false, 0}, Case{"changed", true, 1}}) {
+        SCOPED_TRACE(c.what);
+        m_app->NewEmptyDocument(true);
+        if (c.change)
+            AppTestWriteFile(venn, QByteArray(kVennFile).replace("Orla", "Orlaith"));
+        from = Script().Count();
+        Open(venn);
+        EXPECT_EQ(Asked(AppText::kViewReport, from), c.notices);
+        EXPECT_EQ(Asked(AppText::kRunValidate, from), c.notices);
+        EXPECT_FALSE(m_app->GetDocument()->IsModified());
+        CloseAll(QStringLiteral("textFileViewer"));
+    }
+    m_app->NewEmptyDocument(false);
+    EXPECT_TRUE(m_saveQuestions.isEmpty()) << m_saveQuestions.join(u'|').toStdString();
+}
