@@ -2,6 +2,7 @@
 #include "app/reportsubview.h"
 
 #include "app/aboutdlg.h"
+#include "app/addrelatives.h"
 #include "app/prefswiring.h"
 #include "app/apptexts.h"
 #include "app/childframe.h"
@@ -574,23 +575,8 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         dataOpen);
     add(33282, whenDataOpen([app] { app->ShowInRecordsWindow(GetStoredRootIndividual()); }),
         [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && GetStoredRootIndividual(); });
-    auto unlink = [app](bool spouse) {
-        CIndRec *person = app->GetCurrentIndividual();
-        if (!person)
-            return;
-        const bool recording = CUndoLog::IsRecording();
-        if (recording)
-            CUndoLog::BeginStep(spouse ? 516 : 515);
-        if (spouse)
-            person->UnlinkFromSpouseFamily();
-        else
-            person->UnlinkFromParentFamily();
-        CDataNode::BroadcastAndCommit();
-        if (recording)
-            CUndoLog::EndStep();
-    };
-    add(33060, [unlink] { unlink(false); }, [app](CCmdUI &ui) { ui.enabled = app->GetCurrentIndividual(); });
-    add(33061, [unlink] { unlink(true); }, [app](CCmdUI &ui) { ui.enabled = app->GetCurrentIndividual(); });
+    // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
+    RegisterRelativeCommands(frame, app, t);
 
     // ---- View ----
     add(33309, whenDataOpen([app] {

@@ -33,6 +33,7 @@
 #include "model/records/objrec.h"
 #include "model/relations/relcache.h"
 #include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
 #include "model/records/srcrec.h"
 #include "model/schema/typenode.h"
 #include "model/values/valuenode.h"
