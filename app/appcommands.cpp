@@ -11,6 +11,7 @@
 #include "app/deffiles.h"
 #include "app/filelinks.h"
 #include "app/filestatsdlg.h"
+#include "app/helpavailability.h"
 #include "app/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -776,12 +777,20 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     add(32811, [app] { app->OnWindowRefresh(); });
 
     // ---- Help ----
-    add(34090, [app] { app->ShowHelpTopic(QStringLiteral("introductiontosourcedrivendataentry.html")); });
+    // The help pages and the maker's pages about the program belong to the
+    // help: disabled, with the reason, until it is installed.
+    auto helpReady = [app](CCmdUI &ui) {
+        ui.enabled = AppHelpInstalled(app);
+        if (!ui.enabled)
+            ui.reason = AppHelpUnavailableText();
+    };
+    add(34090, [app] { app->ShowHelpTopic(QStringLiteral("introductiontosourcedrivendataentry.html")); }, helpReady);
     const struct { int id; const char *path; } pages[] = {
         {33144, "tour"},      {33878, "quick-start-guide"}, {33919, "support/videos"}, {34098, "notice-board"},
         {33045, ""},          {33269, "support"},           {33270, "user-groups"},    {33271, "faq"}};
     for (const auto &page : pages)
-        add(page.id, [frame, path = QString::fromLatin1(page.path)] { UtOpenUrl(frame, makerPage(path)); });
+        add(page.id, [frame, path = QString::fromLatin1(page.path)] { UtOpenUrl(frame, makerPage(path)); },
+            helpReady);
     auto openDocument = [app, frame](const QString &file, const QString &failure) {
         QString folder;
         app->GetInstallationFolder(folder);
@@ -796,12 +805,12 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
                      QStringLiteral("Unable to open the Quick Start Guide.  Do you have a PDF reader installed?  Free "
                                     "PDF readers are available for download from the Internet.  Your desktop's "
                                     "software centre offers several."));
-    });
+    }, helpReady);
     add(33044, [openDocument] {
         openDocument(QStringLiteral("Getting the Most From Lindorel 5.pdf"),
                      QStringLiteral("Unable to open the Manual.  Do you have a PDF reader installed?  Your "
                                     "desktop's software centre offers several."));
-    });
+    }, helpReady);
     add(57664, [frame] { RunAboutBox(frame); });
     // ---- Preferences (at the General, Internet Data Matches and Records Window pages) ----
     add(32960, [app, frame] { RunPreferencesDialog(app, frame, 0); });

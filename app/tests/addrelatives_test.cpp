@@ -22,7 +22,12 @@
 #include "model/tree/undolog.h"
 #include "model/values/namenode.h"
 
+#include "focus/ui/rspagewnd.h"
+#include "prefs/prefs.h"
+
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -233,4 +238,123 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ExpectOneUndoStep(walter, steps, people, 1, 1);
 
     ExpectSavedLinks(walter, father, wife, children.first());
+}
+
+// Catches Unlink From › Spouse doing nothing: with one spouse family it asks
+// and unlinks in one undo step; with several (a choice needs the family
+// picker) it is disabled and says why; with none it says there is no spouse.
+TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *walter = NewLoneMan();
+    ASSERT_NE(walter, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    CCommandTable *table = frame->Commands();
+
+    const int asked = Script().Count();
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("does not have a spouse to unlink from")));
+
+    ASSERT_TRUE(frame->ExecuteCommand(33321));   // a wife, in a new family
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    const int steps = CUndoLog::GetStepCount();
+    Script().Push(kIdCancel);
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    EXPECT_EQ(walter->GetSpouseFamilies().size(), 1) << "Cancel keeps the link";
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Unlink ")));
+    Script().Push(kIdOk);
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    EXPECT_TRUE(walter->GetSpouseFamilies().isEmpty());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(walter->GetSpouseFamilies().size(), 1);
+
+    // A second family: choosing needs the family picker.
+    ASSERT_TRUE(frame->ExecuteCommand(33321));
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
+    table->UpdateAll();
+    EXPECT_FALSE(table->Action(33061)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(33061).startsWith(QStringLiteral("Not available yet")));
+}
+
+// Catches the record picker answering "cancelled" without a word: linking an
+// existing person says the picker is not available; the sex question is
+// asked for real.
+TEST_F(AddRelatives, RecordSink_PickerSaysNotAvailableAndTheSexIsAsked)
+{
+    ASSERT_TRUE(StartApp());
+    CRecordUiSink *sink = GetRecordUiSink();
+    ASSERT_NE(sink, nullptr);
+    const int asked = Script().Count();
+    EXPECT_EQ(sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), 0, nullptr, nullptr),
+              nullptr);
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Not available yet: this needs the record picker")));
+    bool cancelled = false;
+    EXPECT_EQ(sink->ChooseFamily(4, {}, nullptr, nullptr, nullptr, &cancelled), nullptr);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Script().Count(), asked + 2);
+
+    CUtDialogScript answers{QStringLiteral("1"), QString()};
+    EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), 1);
+    EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), -1) << "Cancel";
+    EXPECT_EQ(answers.Starts(), (QStringList{QStringLiteral("Choose Sex"), QStringLiteral("Choose Sex")}));
+
+    // A spouse for a person of unknown sex: his sex is asked, then the wife made.
+    auto *person = dynamic_cast<CIndRec *>(m_app->AddRecord(0));
+    ASSERT_NE(person, nullptr);
+    CUtDialogScript male{QStringLiteral("0")};
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33321));
+    EXPECT_EQ(person->GetSex(), kSexMale);
+    ASSERT_EQ(person->GetSpouseFamilies().size(), 1);
+    EXPECT_EQ(person->GetSpouseInFamily(person->GetSpouseFamilies().first())->GetSex(), kSexFemale);
+}
+
+// Catches a Descendants tab that is merely blank: the page says it is not
+// available yet.
+TEST_F(AddRelatives, DescendantsTab_SaysItIsNotAvailableYet)
+{
+    ASSERT_TRUE(StartApp());
+    CFocusWnd *wnd = FocusWindow();
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetRoot(CDataNode::GetRootIndividual(), 3, 0, false);
+    CRsPageWnd *page = wnd->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("notAvailableText").toString(),
+              QStringLiteral("The Descendants page is not available yet."));
+}
+
+// Catches empty message boxes: every beginners' help message the program
+// shows (the Media Window's frame links among them) has its text.
+TEST_F(AddRelatives, BeginnersHelp_EveryMessageHasItsText)
+{
+    ASSERT_TRUE(StartApp());
+    const struct { int number, text; } messages[] = {{10, 96}, {12, 125}, {7, 168}, {8, 67}, {14, 211}, {18, 456}};
+    for (const auto &message : messages) {
+        SCOPED_TRACE(message.text);
+        const int before = Script().Count();
+        CPrefs::ShowBeginnersHelp(message.number, message.text);
+        ASSERT_EQ(Script().Count(), before + 1);
+        EXPECT_GT(Script().Texts().last().size(), 20);
+    }
+}
+
+// Catches Help buttons that do nothing: while help is not installed a Help
+// button is disabled and its tip says why.
+TEST_F(AddRelatives, HelpButtons_DisabledWithTheirTip)
+{
+    ASSERT_TRUE(StartApp());
+    QDialog dialog(m_app->GetMainFrame());
+    auto *help = new QPushButton(QStringLiteral("&Help"), &dialog);
+    auto *other = new QPushButton(QStringLiteral("OK"), &dialog);
+    dialog.show();
+    SpinIdle(3);
+    EXPECT_FALSE(help->isEnabled());
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Not available yet: this needs the help pages")));
+    EXPECT_TRUE(other->isEnabled());
+    help->setEnabled(true);   // a dialog's own update does not bring it back
+    EXPECT_FALSE(help->isEnabled());
 }
