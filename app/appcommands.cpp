@@ -2,6 +2,7 @@
 #include "app/reportsubview.h"
 
 #include "app/aboutdlg.h"
+#include "app/addrelatives.h"
 #include "app/prefswiring.h"
 #include "app/apptexts.h"
 #include "app/childframe.h"
@@ -12,6 +13,7 @@
 #include "app/filelinks.h"
 #include "app/filestatsdlg.h"
 #include "app/gedcomexportcmd.h"
+#include "app/helpavailability.h"
 #include "app/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -580,23 +582,8 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         dataOpen);
     add(33282, whenDataOpen([app] { app->ShowInRecordsWindow(GetStoredRootIndividual()); }),
         [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && GetStoredRootIndividual(); });
-    auto unlink = [app](bool spouse) {
-        CIndRec *person = app->GetCurrentIndividual();
-        if (!person)
-            return;
-        const bool recording = CUndoLog::IsRecording();
-        if (recording)
-            CUndoLog::BeginStep(spouse ? 516 : 515);
-        if (spouse)
-            person->UnlinkFromSpouseFamily();
-        else
-            person->UnlinkFromParentFamily();
-        CDataNode::BroadcastAndCommit();
-        if (recording)
-            CUndoLog::EndStep();
-    };
-    add(33060, [unlink] { unlink(false); }, [app](CCmdUI &ui) { ui.enabled = app->GetCurrentIndividual(); });
-    add(33061, [unlink] { unlink(true); }, [app](CCmdUI &ui) { ui.enabled = app->GetCurrentIndividual(); });
+    // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
+    RegisterRelativeCommands(frame, app, t);
 
     // ---- View ----
     add(33309, whenDataOpen([app] {
@@ -828,12 +815,20 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     add(33359, [app, frame] { ShowLogFilesWindow(frame, LogFilesFolder(app)); });
 
     // ---- Help ----
-    add(34090, [app] { app->ShowHelpTopic(QStringLiteral("introductiontosourcedrivendataentry.html")); });
+    // The help pages and the maker's pages about the program belong to the
+    // help: disabled, with the reason, until it is installed.
+    auto helpReady = [app](CCmdUI &ui) {
+        ui.enabled = AppHelpInstalled(app);
+        if (!ui.enabled)
+            ui.reason = AppHelpUnavailableText();
+    };
+    add(34090, [app] { app->ShowHelpTopic(QStringLiteral("introductiontosourcedrivendataentry.html")); }, helpReady);
     const struct { int id; const char *path; } pages[] = {
         {33144, "tour"},      {33878, "quick-start-guide"}, {33919, "support/videos"}, {34098, "notice-board"},
         {33045, ""},          {33269, "support"},           {33270, "user-groups"},    {33271, "faq"}};
     for (const auto &page : pages)
-        add(page.id, [frame, path = QString::fromLatin1(page.path)] { UtOpenUrl(frame, makerPage(path)); });
+        add(page.id, [frame, path = QString::fromLatin1(page.path)] { UtOpenUrl(frame, makerPage(path)); },
+            helpReady);
     auto openDocument = [app, frame](const QString &file, const QString &failure) {
         QString folder;
         app->GetInstallationFolder(folder);
@@ -848,12 +843,12 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
                      QStringLiteral("Unable to open the Quick Start Guide.  Do you have a PDF reader installed?  Free "
                                     "PDF readers are available for download from the Internet.  Your desktop's "
                                     "software centre offers several."));
-    });
+    }, helpReady);
     add(33044, [openDocument] {
         openDocument(QStringLiteral("Getting the Most From Lindorel 5.pdf"),
                      QStringLiteral("Unable to open the Manual.  Do you have a PDF reader installed?  Your "
                                     "desktop's software centre offers several."));
-    });
+    }, helpReady);
     add(57664, [frame] { RunAboutBox(frame); });
     // ---- Preferences (at the General, Internet Data Matches and Records Window pages) ----
     add(32960, [app, frame] { RunPreferencesDialog(app, frame, 0); });

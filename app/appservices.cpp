@@ -1,5 +1,8 @@
 #include "app/appservices.h"
 
+#include "app/addrelatives.h"
+#include "app/appcommands.h"
+
 #include "app/apppluginservices.h"
 
 #include "app/mainframe.h"
@@ -182,29 +185,54 @@ public:
 CAppSourceCitationSink g_sourceCitationSink;
 
 // How the record classes ask the user. Messages go through the message
-// service; the sex, individual and family pickers are dialogs that do not
-// exist yet, so they answer "cancelled" (the operation is then not done).
+// service and the sex through the choose-sex question. The record and family
+// pickers do not exist yet: they say so and answer "cancelled" (the operation
+// is then not done), so that no request ends without a word.
 class CAppRecordUiSink : public CRecordUiSink
 {
 public:
-    int AskSex(const QString &) override { return -1; }
-    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override { return nullptr; }
+    int AskSex(const QString &caption) override { return AskSexDialog(Owner(), caption); }
+    CIndRec *PickIndividual(const QString &title, int, const CIndRec *, const CFamRec *) override
+    {
+        SayPickerMissing(title);
+        return nullptr;
+    }
     CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
     {
+        SayPickerMissing(QStringLiteral("Specify Family"));
         if (cancelled)
             *cancelled = true;
         return nullptr;
     }
-    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    CFamRec *PickFamily(const QString &prompt, const QList<CFamRec *> &) override
+    {
+        SayPickerMissing(prompt);
+        return nullptr;
+    }
+    static QString PickerMissingText()
+    {
+        return QString::fromLatin1(AppUnavailablePrefix())
+               + QStringLiteral("the record picker, which is not part of this version.");
+    }
     bool ShowMessage(const QString &text, bool okCancel) override
     {
-        CQkApp *app = App();
-        QWidget *owner = app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
+        QWidget *owner = Owner();
         if (!okCancel) {
             UtMessageBox(owner, text, QString(), kMbOk);
             return true;
         }
         return UtMessageBox(owner, text, QString(), kMbOkCancel) == kIdOk;
+    }
+
+private:
+    static QWidget *Owner()
+    {
+        CQkApp *app = App();
+        return app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
+    }
+    static void SayPickerMissing(const QString &title)
+    {
+        UtMessageBox(Owner(), PickerMissingText(), title, kMbOk | kMbIconInformation);
     }
 };
 

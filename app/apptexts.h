@@ -39,6 +39,17 @@ inline constexpr const char kCloseMainWindow[] =
     "Closing this window will close the current %1.  Do you wish to proceed?";   // string 82
 inline constexpr const char kOnlyInProject[] =
     "This feature is only available within the context of a Lindorel project.";
+// Beginners' help shown when a frame link is started in the Media Window.
+inline constexpr const char kFrameLinkHelp[] =
+    "Click-and-drag on the picture to draw a stretchy box round the face (or other feature) you wish to link to.";
+// Beginners' help shown when a frame is drawn for a link that has none.
+inline constexpr const char kFrameOnlyHelp[] =
+    "Click-and-drag on the picture to draw a stretchy box round the face (or other feature) you wish to associate "
+    "with the selected link.";
+// Beginners' help shown when the Records Window is closed from the Navigation Bar.
+inline constexpr const char kRecordsIconStays[] =
+    "For convenience, the icon for the Records Window will remain in the Navigation Bar, even when the window is "
+    "closed.  This is a configurable option in Preferences, to provide easy access to the Records Window.";
 inline constexpr const char kStandaloneNotice[] =
     "The file you have selected is a 'standalone' GEDCOM file (not part of a Lindorel project).  "
     "You can view and edit standalone GEDCOM files in Lindorel, but with limited functionality.  "

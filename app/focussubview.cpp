@@ -28,6 +28,11 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
         if (CQkApp *app = QkApp())
             app->ShowPropertyBox();
     });
+    connect(m_window, &CFocusWnd::relativeAdded, this, [this](CRecordNode *record) {
+        UpdateFrameTitle();
+        if (CQkApp *app = QkApp())
+            app->ShowRecordInPropertyBoxEx(record, 1);
+    });
     ShowRootWhenEmpty();
     SetFrameHelpId(30);
 }
@@ -101,7 +106,11 @@ bool CSubViewRelship::OpenRequest(const CSubViewOpenRequest &request)
         return false;
     if (auto *person = dynamic_cast<CIndRec *>(request.record)) {
         const int tab = request.page >= 0 && request.page < 4 ? request.page : -1;
-        m_window->SetRoot(person, tab, 1, false);
+        // A record passed along (a relative just added) is selected on the page.
+        if (request.family)
+            m_window->SetRoot(person, tab, 3, true, request.family);
+        else
+            m_window->SetRoot(person, tab, 1, false);
     }
     UpdateFrameTitle();
     return true;

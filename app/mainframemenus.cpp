@@ -12,6 +12,7 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
+#include "app/helpavailability.h"
 #include "app/navigationwnd.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -254,9 +255,11 @@ void CMainFrame::CreateCommands()
             const QString path = helpPage(page);
             ui.enabled = !path.isEmpty() && QFileInfo::exists(path);
             if (!ui.enabled)
-                ui.reason = QStringLiteral("The help pages are not installed.");
+                ui.reason = AppHelpUnavailableText();
         };
     };
+    // The dialogs' Help buttons follow the same rule.
+    new CHelpButtonGuard(m_app, this);
     const QString welcome = QStringLiteral("welcometolindorel.html");
     const QString started = QStringLiteral("getting_started.htm");
     t->Add(CommandId::HelpFinder, tr("Lindorel &Help"), openHelp(welcome), helpInstalled(welcome));

@@ -43,6 +43,9 @@ public:
     {
         switch (id) {
         case 67: return QString::fromLatin1(AppText::kSaveDelayed);
+        case 96: return QString::fromLatin1(AppText::kFrameLinkHelp);
+        case 125: return QString::fromLatin1(AppText::kFrameOnlyHelp);
+        case 168: return QString::fromLatin1(AppText::kRecordsIconStays);
         case 211: return QString::fromLatin1(AppText::kNameSlashesAdded);
         case 348: return QString::fromLatin1(AppText::kProblemOccurred);
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);

@@ -639,6 +639,8 @@ void CPrefs::ShowBeginnersHelp(int messageNumber, int textId, int captionId, con
     if (textId == 0 || !IsBeginnersHelpOn(messageNumber) || !s.services)
         return;
     const QString text = s.services->LoadResourceString(textId);
+    if (text.isEmpty())
+        return;   // a message without its text would be an empty box
     QString caption;
     if (captionId != 0)
         caption = s.services->LoadResourceString(captionId);

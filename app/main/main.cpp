@@ -2,6 +2,7 @@
 // runs the program until its main frame closes.
 
 #include "app/qkapp.h"
+#include "websearch/ui/browserhost.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     // The embedded browser of the Web Search window shares OpenGL contexts
     // with the windows; this must be set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Run as root, the browser's sandbox would refuse to start.
+    CQkWebView2::PrepareSandbox();
     QApplication qtApp(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())

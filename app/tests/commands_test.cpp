@@ -236,20 +236,23 @@ TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
     }
 }
 
-// Catches help commands opening other addresses or nothing.
-TEST_F(Commands, HelpPages_OpenTheMakersPages)
+// Catches help commands that look enabled but lead nowhere: while the help
+// is not installed, the Help menu's pages and documents are disabled and say
+// that help is not available yet, and running them opens nothing.
+TEST_F(Commands, HelpCommands_DisabledWithTheirReasonUntilHelpExists)
 {
     StartSample();
-    for (int id : {33144, 33878, 33919, 34098, 33045, 33269, 33270})
-        ASSERT_TRUE(Run(id)) << id;
-    ASSERT_EQ(m_urls.urls.size(), 7);
-    EXPECT_TRUE(m_urls.urls[0].endsWith(QStringLiteral("/tour")));
-    EXPECT_TRUE(m_urls.urls[2].endsWith(QStringLiteral("/support/videos")));
-    for (const QString &url : m_urls.urls)
-        EXPECT_TRUE(url.startsWith(QStringLiteral("https://"))) << url.toStdString();
-    // A help document that is not installed says so.
-    ASSERT_TRUE(Run(33871));
-    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Unable to open the Quick Start Guide.")));
+    for (int id : {57667, 33305, 33307, 34090, 33144, 33878, 33871, 33919, 34098, 33045, 33269, 33270, 33044}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_TRUE(Table()->DisabledReason(id).startsWith(QStringLiteral("Not available yet: this needs the help pages")))
+            << Table()->DisabledReason(id).toStdString();
+        EXPECT_FALSE(Run(id));
+    }
+    EXPECT_TRUE(m_urls.urls.isEmpty());
+    // Updates and About stay.
+    EXPECT_TRUE(Enabled(33287));
+    EXPECT_TRUE(Enabled(57664));
 }
 
 // Catches a mode menu that is not inserted before Internet, stays after a

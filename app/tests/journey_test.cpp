@@ -76,6 +76,7 @@ constexpr int kCmdGoToRoot = 33317;
 constexpr int kCmdUndo = 33312;
 constexpr int kCmdImportPlugin = 33561;
 constexpr int kCmdLogFiles = 33359;
+constexpr int kCmdAddSpouse = 33321;
 
 const char kTarrant[] =
     "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
@@ -436,6 +437,32 @@ protected:
             UndoEdit();
     }
 
+    // Add › Spouse on the current person makes one new person linked to him;
+    // one undo takes both away.
+    void AddSpouseAndUndo()
+    {
+        CIndRec *person = m_app->IsDataOpen() ? m_app->GetCurrentIndividual() : nullptr;
+        if (!person || !Enabled(kCmdAddSpouse))
+            return;
+        auto countIndividuals = [] {
+            int n = 0;
+            CDataNode *root = CDataNode::GetRecordRoot(0);
+            for (CDataNode *node = root ? root->GetFirstChild() : nullptr; node; node = node->GetNextSibling())
+                ++n;
+            return n;
+        };
+        const int people = countIndividuals();
+        const int families = int(person->GetSpouseFamilies().size());
+        ASSERT_TRUE(Run(kCmdAddSpouse));
+        if (countIndividuals() == people)
+            return;   // a question was declined (a person of unknown sex)
+        EXPECT_EQ(countIndividuals(), people + 1);
+        EXPECT_GE(int(person->GetSpouseFamilies().size()), families);
+        UndoEdit();
+        EXPECT_EQ(countIndividuals(), people);
+        EXPECT_EQ(int(person->GetSpouseFamilies().size()), families);
+    }
+
     void UndoEdit()
     {
         ASSERT_TRUE(Run(kCmdUndo));
@@ -558,15 +585,18 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     std::map<std::string, std::function<void()>> step;
     for (auto &[name, run] : Steps())
         step[name] = run;
+    // Not among the random steps yet: it would change the seeded orders.
+    step["add a spouse, then undo"] = [this] { AddSpouseAndUndo(); };
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
                            "focus window", "blank diagram", "ancestors chart", "every chart kind",
                            "report saved as PDF", "query window", "map window",
                            "open Tarrant.ged", "type in the records filter", "current person", "property box",
                            "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
                            "log files window", "type in the records filter", "research note, then undo",
-                           "open the sample project", "edit in the property box, then undo",
-                           "type in the records filter", "export GEDCOM and open the export",
-                           "current person", "every chart kind", "report saved as PDF", "close"};
+                           "open the sample project", "edit in the property box, then undo", "current person",
+                           "add a spouse, then undo", "type in the records filter",
+                           "export GEDCOM and open the export", "current person", "every chart kind",
+                           "report saved as PDF", "close"};
     for (const char *name : order) {
         const int outputs = m_outputs;
         step.at(name)();

@@ -41,18 +41,29 @@ ColorRef FocusColourRef(const QColor &c)
     return Rgb(c.red(), c.green(), c.blue());
 }
 
-// A page that is not part of the program yet: the page area, empty.
+// A page that is not part of the program yet: the page area with a line
+// saying so, so that the tab is not mistaken for an empty family.
 class CRsPageEmpty : public CRsPageWnd
 {
 public:
-    using CRsPageWnd::CRsPageWnd;
+    explicit CRsPageEmpty(const QString &caption)
+        : m_text(QStringLiteral("The %1 page is not available yet.").arg(caption))
+    {
+        setObjectName(QStringLiteral("notAvailablePage"));
+        setProperty("notAvailableText", m_text);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(96, 96, 96));
+        p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_text);
     }
+
+private:
+    QString m_text;
 };
 
 const char *const kFocusTabCaptions[4] = {"Spouses & Children", "Parents & Siblings", "Ancestors", "Descendants"};
@@ -204,7 +215,7 @@ CRsPageWnd *CFocusWnd::CreatePage(int value)
         return nullptr;
     CRsPageWnd *page = FocusPageFactory() ? FocusPageFactory()(value) : nullptr;
     if (!page)
-        page = new CRsPageEmpty;
+        page = new CRsPageEmpty(QString::fromLatin1(kFocusTabCaptions[value - 1]));
     page->SetOwner(this);
     QRect pageRect;
     m_tabs->GetPageRect(&pageRect);

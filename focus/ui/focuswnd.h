@@ -92,6 +92,8 @@ signals:
     // The title box was double-clicked: the Property Box opens on the
     // focus person.
     void propertyBoxRequested();
+    // A page added a new relative (now selected): the Property Box shows it.
+    void relativeAdded(CRecordNode *record);
 
 protected:
     bool event(QEvent *event) override;

@@ -2,10 +2,13 @@
 
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagefamily.h"
+#include "focus/ui/rspagewnd.h"
 
 #include "core/ui/utdraw.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
+#include "model/tree/undolog.h"
 #include "model/tree/datanode.h"
 #include "model/dates/dtdate.h"
 #include "model/values/agevalue.h"
@@ -1276,6 +1279,8 @@ void CRsFamilyWnd::mouseReleaseEvent(QMouseEvent *event)
     CIndRec *person = GetSlotPerson(slot);
     if (person && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
         MakeFocusPerson(person);
+    else if (!GetSlotRecord(slot, false) && AddTextRect(slot).contains(point))
+        AddRelativeForSlot(slot);
 }
 
 void CRsFamilyWnd::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1291,6 +1296,79 @@ void CRsFamilyWnd::mouseDoubleClickEvent(QMouseEvent *event)
     } else if (owner) {
         emit owner->propertyBoxRequested();
     }
+}
+
+CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
+{
+    QString text;
+    if (!GetAddText(slot, &text) || (slot > kSlotPartner2 && slot != kSlotAddRow))
+        return nullptr;
+    CIndRec *focus = FocusPerson();
+    const QRect textRect = AddTextRect(slot);
+    if (textRect.isEmpty()
+        || RsAskCreateOrLink(this, mapToGlobal(QPoint(textRect.left(), textRect.bottom()))) != kRsAddCreate)
+        return nullptr;
+    const bool spouseMode = IsSpouseMode();
+    CIndRec *added = nullptr;
+    CFamRec *family = nullptr;
+    int select = slot;
+    try {
+        bool newFamily = false;
+        bool cancelled = false;
+        if (slot <= kSlotPartner2) {
+            // Grandparent slots add a parent to the partner below them, in
+            // the parent family that side shows; the couple slots add to the
+            // focus person in this panel's family.
+            const bool grandparent = slot < kSlotPartner1;
+            const int side = (slot == kSlotFather1 || slot == kSlotMother1) ? 0 : 1;
+            CIndRec *person = grandparent ? m_boxes[size_t(kSlotPartner1 + side)].record : focus;
+            family = grandparent ? m_nav[size_t(side)].family : m_family;
+            const bool spouse = !grandparent && spouseMode;
+            const int sex = slot % 2 == 0 ? kSexMale : kSexFemale;
+            if (!person)
+                return nullptr;
+            // The surname inherited below belongs to the same undo step.
+            CUndoStep step(spouse ? 501 : 499, 1);
+            if (spouse) {
+                added = person->AddSpouse(&family, false, &newFamily, &cancelled);
+                if (added && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames && family)
+                    if (CIndRec *first = family->GetNextChild(nullptr))
+                        added->InheritSurname(first);
+            } else {
+                added = person->AddParent(&family, sex, false, &newFamily, &cancelled);
+                if (added && sex == kSexMale && LifeDateSettings::autoAddSurnames)
+                    added->InheritSurname(person);
+            }
+            if (added)
+                CDataNode::BroadcastAndCommit();
+        } else if (focus) {
+            family = m_family;
+            if (spouseMode) {
+                added = focus->AddChild(&family, kSexUnknown, false, &newFamily, &cancelled);
+            } else {
+                CUndoStep step(520, 1);
+                if (family)
+                    added = family->AddChildNewOrExisting(kSexUnknown, false, QString(), &cancelled);
+                else
+                    added = focus->AddSibling(&family, kSexUnknown, false, &cancelled);
+                if (added)
+                    CDataNode::BroadcastAndCommit();
+            }
+        }
+    } catch (...) {
+    }
+    if (!added)
+        return nullptr;
+    if (slot >= kSlotPartner1 && !m_family && family)
+        SetFamily(family);
+    OnUpdate(1, nullptr);
+    if (slot == kSlotAddRow)
+        select = kSlotFirstChild + ChildRowCount() - 1;
+    if (select != m_selected)
+        SelectSlot(select);
+    if (CFocusWnd *owner = m_page ? m_page->Owner() : nullptr)
+        emit owner->relativeAdded(added);
+    return added;
 }
 
 void CRsFamilyWnd::MakeFocusPerson(CIndRec *person)
@@ -1393,6 +1471,8 @@ void CRsFamilyWnd::keyPressEvent(QKeyEvent *event)
         CIndRec *person = GetSlotPerson(m_selected);
         if (person && person != FocusPerson() && m_selected != kSlotStatus)
             MakeFocusPerson(person);
+        else if (m_selected >= 0 && !GetSlotRecord(m_selected, false))
+            AddRelativeForSlot(m_selected);
         event->accept();
         return;
     }

@@ -101,6 +101,11 @@ public:
     CRecordNode *GetSelectedRecord(const char *className) const;
     // Shows the side's next (later) or previous parent family.
     void StepParentFamily(int side, bool later);
+    // The action of an empty slot's add text (grandparents, partners or
+    // parents, the add row's child or sibling): asks Create or Link, adds a
+    // new individual in one undo step, selects it and tells the Focus Window.
+    // The new individual, or null when nothing was added.
+    CIndRec *AddRelativeForSlot(int slot);
 
     CRsFamilyWnd *Next() const { return m_next; }
     void SetNext(CRsFamilyWnd *next) { m_next = next; }

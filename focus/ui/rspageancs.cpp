@@ -4,6 +4,9 @@
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
@@ -588,6 +591,42 @@ void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
     CRsAncBox *box = HitTest(point);
     if (box && box->record && box != m_root.get() && GetIconRect(box).contains(point) && Owner())
         Owner()->SetRoot(box->record, -1, 2, true);
+    else if (box && !box->record && box->child && box->child->record && GetAddLinkRect(box).contains(point))
+        AddParentForBox(box);
+}
+
+CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
+{
+    if (!box || box->record || !box->child || !box->child->record)
+        return nullptr;
+    CIndRec *child = box->child->record;
+    const bool father = box->child->father.get() == box;
+    const QRect link = GetAddLinkRect(box);
+    if (RsAskCreateOrLink(this, mapToGlobal(QPoint(link.left(), link.bottom()))) != kRsAddCreate)
+        return nullptr;
+    CIndRec *added = nullptr;
+    try {
+        CFamRec *family = child->GetNextParentFamily(nullptr);
+        bool newFamily = false;
+        bool cancelled = false;
+        CUndoStep step(499, 1);   // the inherited surname goes with the new parent
+        added = child->AddParent(&family, father ? kSexMale : kSexFemale, false, &newFamily, &cancelled);
+        if (added && father && LifeDateSettings::autoAddSurnames)
+            added->InheritSurname(child);
+        if (added)
+            CDataNode::BroadcastAndCommit();
+    } catch (...) {
+    }
+    if (!added)
+        return nullptr;
+    OnUpdate(1, nullptr);
+    for (int generation = 1; generation <= m_gensShown; ++generation)
+        for (CRsAncBox *candidate : Generation(generation))
+            if (candidate->record == added)
+                Select(candidate, false);
+    if (CFocusWnd *owner = Owner())
+        emit owner->relativeAdded(added);
+    return added;
 }
 
 void CRsPageAncs::mouseDoubleClickEvent(QMouseEvent *event)
@@ -642,6 +681,8 @@ void CRsPageAncs::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         if (s && s->record && Owner())
             Owner()->SetRoot(s->record, -1, 2, true);
+        else if (s && !s->record)
+            AddParentForBox(s);
         break;
     case Qt::Key_Home:
         if (s && s == m_root.get() && Owner())

@@ -58,6 +58,10 @@ public:
     static QRect GetIconRect(const CRsAncBox *box);
     QRect GetAddLinkRect(const CRsAncBox *box) const;
     void Layout();
+    // The action of an empty place's "Add Father" / "Add Mother": asks Create
+    // or Link and adds a new parent to the place's child (in his first parent
+    // family) in one undo step, then selects him. Null when nothing was added.
+    CIndRec *AddParentForBox(CRsAncBox *box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -43,7 +43,8 @@ public:
     void LoadUserColours() override { events.push_back("LoadColours"); }
     void SaveUserColours() override { events.push_back("SaveColours"); }
     void ApplyColourScheme(const QString &name) override { events.push_back("Scheme " + name.toStdString()); }
-    QString LoadResourceString(int id) override { return QStringLiteral("res%1").arg(id); }
+    // Id 999 stands for a string the program does not have.
+    QString LoadResourceString(int id) override { return id == 999 ? QString() : QStringLiteral("res%1").arg(id); }
     bool ShowOptionalInfo(int number, const QString &text, const QString &caption) override
     {
         shown.push_back({number, text + u'|' + caption});
@@ -474,6 +475,8 @@ TEST_F(PrefsStore, ShowBeginnersHelp_TurnedOff_SavedAtOnce)
     CPrefs::Initialise();
 
     CPrefs::ShowBeginnersHelp(7, 0); // no text: nothing shown
+    EXPECT_TRUE(services.shown.empty());
+    CPrefs::ShowBeginnersHelp(10, 999); // a missing string: no empty box
     EXPECT_TRUE(services.shown.empty());
     CPrefs::ShowBeginnersHelp(7, 168);
     ASSERT_EQ(services.shown.size(), 1u);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #ifdef LINDOREL_HAS_WEBENGINE
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -28,6 +30,7 @@ QWebEngineProfile *hostProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        CQkWebView2::PrepareSandbox();
         profile = new QWebEngineProfile(QStringLiteral("Lindorel"), QCoreApplication::instance());
         const QString folder = GetWebSearchUiSink().BrowserDataFolder();
         if (!folder.isEmpty()) {
@@ -306,4 +309,17 @@ void CQkWebView2::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawLine(0, 0, width() - 1, 0);
+}
+
+bool CQkWebView2::PrepareSandbox()
+{
+    return PrepareSandbox(::geteuid() == 0);
+}
+
+bool CQkWebView2::PrepareSandbox(bool runningAsRoot)
+{
+    if (!runningAsRoot || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
 }

@@ -41,6 +41,13 @@ public:
 
     // True when the program was built with the embedded browser.
     static bool IsBrowserAvailable();
+    // The browser engine's sandbox refuses to start for the root user and
+    // takes the whole program down with it: run as root, the sandbox is
+    // switched off (QTWEBENGINE_DISABLE_SANDBOX) unless the user set that
+    // variable himself. Must run before the engine starts (main() calls it
+    // before the Qt application exists). True when it switched it off.
+    static bool PrepareSandbox();
+    static bool PrepareSandbox(bool runningAsRoot);
 
     // Not owned; set before CreateBrowser; may be null.
     void SetSink(CQkWebView2Sink *sink) { m_sink = sink; }

@@ -1,0 +1,43 @@
+#pragma once
+
+// Adding relatives from the Add menu (Add › Parent, Spouse, Child) and
+// unlinking from the Edit menu (Unlink From › Parents, Spouse), plus the
+// choose-sex question the record operations ask through the record sink.
+//
+// Only new relatives are made here: linking an existing person needs the
+// record picker, which the program does not have yet, so the "Create or
+// Link?" choice is not asked and every road creates a new record.
+
+#include <QString>
+
+class CCommandTable;
+class CFamRec;
+class CIndRec;
+class CMainFrame;
+class CQkApp;
+class QWidget;
+
+// Relative kinds of the Add roads.
+enum class AddRelativeKind { Parent, Spouse, Child };
+
+// Runs the road for the individual: the family questions, the new relative
+// in one undo step, then the Focus Window on the individual with the new
+// relative selected and the Property Box on the new relative. The new
+// relative, or null when nothing was added.
+CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelativeKind kind);
+
+// Unlinks the individual from his one parent or spouse family after asking;
+// with no such family says so. False when nothing was unlinked. Several
+// families need the family picker: the command is disabled then
+// (UnlinkUnavailableReason).
+bool UnlinkAsked(QWidget *owner, CIndRec *person, bool spouse);
+// Empty when Unlink From can run for the individual, else why not.
+QString UnlinkUnavailableReason(const CIndRec *person, bool spouse);
+
+// The choose-sex question: 0 male, 1 female, -1 cancelled. Tests answer
+// through the dialog script (start "Choose Sex", answer "0" or "1").
+int AskSexDialog(QWidget *owner, const QString &caption);
+
+// Registers Add › Child, Parent, Spouse and Edit › Unlink From › Parents,
+// Spouse.
+void RegisterRelativeCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table);

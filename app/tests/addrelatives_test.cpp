@@ -1,0 +1,360 @@
+// Adding relatives in the running program on the sample project: the Focus
+// Window's add texts and the Add menu each add a new father, wife and child
+// to a person in one undo step, the saved file holds the links, and the
+// commands that need the record picker say so instead of doing nothing.
+
+#include "app/tests/appfixture.h"
+#include "app/commandids.h"
+#include "app/commandtable.h"
+#include "app/focussubview.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "core/ui/messageservice.h"
+#include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspageancs.h"
+#include "focus/ui/rspagefamily.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/linking.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "model/values/namenode.h"
+
+#include "focus/ui/rspagewnd.h"
+#include "prefs/prefs.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+int CountIndividuals()
+{
+    int count = 0;
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        ++count;
+    return count;
+}
+
+QString FileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The lines of the record with the cross-reference, up to the next record.
+QString RecordText(const QString &file, const QString &xref)
+{
+    const int start = file.indexOf(QStringLiteral("0 %1 ").arg(xref));
+    if (start < 0)
+        return QString();
+    const int end = file.indexOf(QStringLiteral("\n0 "), start);
+    return file.mid(start, end < 0 ? -1 : end - start + 1);
+}
+
+class AddRelatives : public AppTest
+{
+protected:
+    // A man of the sample file without any family, shown in the Focus Window.
+    CIndRec *NewLoneMan()
+    {
+        auto *person = dynamic_cast<CIndRec *>(m_app->AddRecord(0));
+        if (!person)
+            return nullptr;
+        CUndoLog::BeginStep(488, 2);
+        auto *name = dynamic_cast<CNameNode *>(person->AddChildOfType(RecTypeId::Name));
+        if (name)
+            name->SetText(QStringLiteral("Walter /Brennick/"));
+        person->SetSex(kSexMale, false);
+        CDataNode::BroadcastAndCommit();
+        CUndoLog::EndStep();
+        return person;
+    }
+
+    CFocusWnd *FocusWindow()
+    {
+        CQkView *view = nullptr;
+        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        if (!sub)
+            return nullptr;
+        if (QWidget *frame = sub->window())
+            frame->resize(1200, 800);
+        return sub->Window();
+    }
+
+    // Clicks the add text of the slot in the first panel of the tab's page.
+    CIndRec *ClickAddText(CFocusWnd *wnd, CIndRec *person, int tab, int slot)
+    {
+        wnd->SetRoot(person, tab, 0, false);
+        auto *page = dynamic_cast<CRsPageFamily *>(wnd->GetCurrentPage());
+        if (!page || !page->FirstPanel())
+            return nullptr;
+        CRsFamilyWnd *panel = page->FirstPanel();
+        const QRect text = panel->AddTextRect(slot);
+        if (text.isEmpty())
+            return nullptr;
+        CUtDialogScript createOrLink{QStringLiteral("103")};
+        const int before = CountIndividuals();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, text.center());
+        SpinIdle(5);
+        if (CountIndividuals() != before + 1)
+            return nullptr;
+        return dynamic_cast<CIndRec *>(static_cast<CRecordNode *>(wnd->GetCurrentObject("CIndRec")));
+    }
+
+    // Undoes the last step and checks that the relative went with it, then
+    // redoes it.
+    void ExpectOneUndoStep(CIndRec *person, int steps, int individuals, int parents, int spouses)
+    {
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1) << "one undo step";
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(CountIndividuals(), individuals);
+        EXPECT_EQ(person->GetParentFamilies().size(), parents);
+        EXPECT_EQ(person->GetSpouseFamilies().size(), spouses);
+        ASSERT_TRUE(CUndoLog::Redo());
+        EXPECT_EQ(CountIndividuals(), individuals + 1);
+    }
+
+    void ExpectSavedLinks(CIndRec *person, CIndRec *father, CIndRec *wife, CIndRec *child)
+    {
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FileSave));
+        const QString text = FileText(m_app->GetDocPathName());
+        ASSERT_FALSE(text.isEmpty()) << m_app->GetDocPathName().toStdString();
+        const CFamRec *parents = person->GetParentFamilies().value(0);
+        const CFamRec *couple = person->GetSpouseFamilies().value(0);
+        ASSERT_TRUE(parents && couple);
+        const QString p = RecordXref(person), f = RecordXref(father), w = RecordXref(wife), c = RecordXref(child);
+        const QString pf = RecordXref(parents), cf = RecordXref(couple);
+        const QString parentsRecord = RecordText(text, pf), coupleRecord = RecordText(text, cf);
+        for (const QString &line : {QStringLiteral("1 HUSB %1\n").arg(f), QStringLiteral("1 CHIL %1\n").arg(p)})
+            EXPECT_TRUE(parentsRecord.contains(line)) << line.toStdString() << parentsRecord.toStdString();
+        for (const QString &line : {QStringLiteral("1 HUSB %1\n").arg(p), QStringLiteral("1 WIFE %1\n").arg(w),
+                                    QStringLiteral("1 CHIL %1\n").arg(c)})
+            EXPECT_TRUE(coupleRecord.contains(line)) << line.toStdString() << coupleRecord.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1 FAMC %1\n").arg(pf)));
+        EXPECT_TRUE(text.contains(QStringLiteral("1 FAMS %1\n").arg(cf)));
+    }
+};
+
+} // namespace
+
+TEST_F(AddRelatives, FocusWindowAddTextsAddAFatherAWifeAndAChild)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *walter = NewLoneMan();
+    ASSERT_NE(walter, nullptr);
+    CFocusWnd *wnd = FocusWindow();
+    ASSERT_NE(wnd, nullptr);
+
+    // Parents & Siblings: "Add Father".
+    int steps = CUndoLog::GetStepCount();
+    int people = CountIndividuals();
+    CIndRec *father = ClickAddText(wnd, walter, 1, CRsFamilyWnd::kSlotPartner1);
+    ASSERT_NE(father, nullptr) << "the Add Father text adds a father";
+    EXPECT_NE(father, walter);
+    EXPECT_EQ(father->GetSex(), kSexMale);
+    EXPECT_EQ(father->CopyName(200).trimmed().compare(QStringLiteral("Brennick"), Qt::CaseInsensitive), 0)
+        << "a new father takes the surname";
+    ASSERT_EQ(walter->GetParentFamilies().size(), 1);
+    EXPECT_EQ(walter->GetParentFamilies().first()->GetPartner1(), father);
+    ExpectOneUndoStep(walter, steps, people, 0, 0);
+
+    // Spouses & Children: "Add Wife/Partner", then "Add Child" in the new family.
+    steps = CUndoLog::GetStepCount();
+    people = CountIndividuals();
+    CIndRec *wife = ClickAddText(wnd, walter, 0, CRsFamilyWnd::kSlotPartner2);
+    ASSERT_NE(wife, nullptr);
+    EXPECT_EQ(wife->GetSex(), kSexFemale);
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
+    EXPECT_EQ(walter->GetSpouseInFamily(walter->GetSpouseFamilies().first()), wife);
+    ExpectOneUndoStep(walter, steps, people, 1, 0);
+
+    steps = CUndoLog::GetStepCount();
+    people = CountIndividuals();
+    CIndRec *child = ClickAddText(wnd, walter, 0, CRsFamilyWnd::kSlotAddRow);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(walter->GetSpouseFamilies().first()->GetChildren(), QList<CIndRec *>{child});
+    EXPECT_TRUE(child->CopyName(200).contains(QStringLiteral("Brennick"), Qt::CaseInsensitive));
+    ExpectOneUndoStep(walter, steps, people, 1, 1);
+
+    ExpectSavedLinks(walter, father, wife, child);
+}
+
+TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *walter = NewLoneMan();
+    ASSERT_NE(walter, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_EQ(m_app->GetCurrentIndividual(), walter) << "a new person is current in the Focus Window";
+    for (int id : {33320, 33321, 33322}) {
+        frame->Commands()->UpdateAll();
+        EXPECT_TRUE(frame->Commands()->Action(id)->isEnabled()) << id;
+    }
+
+    // Add › Parent, with nobody's parents yet: no question; the sex is asked.
+    int steps = CUndoLog::GetStepCount();
+    int people = CountIndividuals();
+    {
+        CUtDialogScript sex{QStringLiteral("0")};
+        ASSERT_TRUE(frame->ExecuteCommand(33320));
+    }
+    ASSERT_EQ(walter->GetParentFamilies().size(), 1);
+    CIndRec *father = walter->GetParentFamilies().first()->GetPartner1();
+    ASSERT_NE(father, nullptr);
+    EXPECT_EQ(father->GetSex(), kSexMale);
+    ExpectOneUndoStep(walter, steps, people, 0, 0);
+
+    // Add › Spouse: a new family with a wife.
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
+    steps = CUndoLog::GetStepCount();
+    people = CountIndividuals();
+    ASSERT_TRUE(frame->ExecuteCommand(33321));
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
+    CIndRec *wife = walter->GetSpouseInFamily(walter->GetSpouseFamilies().first());
+    ASSERT_NE(wife, nullptr);
+    ExpectOneUndoStep(walter, steps, people, 1, 0);
+
+    // Add › Child: the family is chosen (the first line: Walter and his wife).
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    steps = CUndoLog::GetStepCount();
+    people = CountIndividuals();
+    {
+        CUtDialogScript family{QStringLiteral("0")};
+        ASSERT_TRUE(frame->ExecuteCommand(33322));
+        EXPECT_EQ(family.Starts(), QStringList{QStringLiteral("Add Child")});
+    }
+    const QList<CIndRec *> children = walter->GetSpouseFamilies().first()->GetChildren();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(m_app->GetCurrentIndividual(), children.first()) << "the Focus Window selects the new child";
+    ExpectOneUndoStep(walter, steps, people, 1, 1);
+
+    ExpectSavedLinks(walter, father, wife, children.first());
+}
+
+// Catches Unlink From › Spouse doing nothing: with one spouse family it asks
+// and unlinks in one undo step; with several (a choice needs the family
+// picker) it is disabled and says why; with none it says there is no spouse.
+TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *walter = NewLoneMan();
+    ASSERT_NE(walter, nullptr);
+    CMainFrame *frame = m_app->GetMainFrame();
+    CCommandTable *table = frame->Commands();
+
+    const int asked = Script().Count();
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("does not have a spouse to unlink from")));
+
+    ASSERT_TRUE(frame->ExecuteCommand(33321));   // a wife, in a new family
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    const int steps = CUndoLog::GetStepCount();
+    Script().Push(kIdCancel);
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    EXPECT_EQ(walter->GetSpouseFamilies().size(), 1) << "Cancel keeps the link";
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Unlink ")));
+    Script().Push(kIdOk);
+    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    EXPECT_TRUE(walter->GetSpouseFamilies().isEmpty());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(walter->GetSpouseFamilies().size(), 1);
+
+    // A second family: choosing needs the family picker.
+    ASSERT_TRUE(frame->ExecuteCommand(33321));
+    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
+    table->UpdateAll();
+    EXPECT_FALSE(table->Action(33061)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(33061).startsWith(QStringLiteral("Not available yet")));
+}
+
+// Catches the record picker answering "cancelled" without a word: linking an
+// existing person says the picker is not available; the sex question is
+// asked for real.
+TEST_F(AddRelatives, RecordSink_PickerSaysNotAvailableAndTheSexIsAsked)
+{
+    ASSERT_TRUE(StartApp());
+    CRecordUiSink *sink = GetRecordUiSink();
+    ASSERT_NE(sink, nullptr);
+    const int asked = Script().Count();
+    EXPECT_EQ(sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), 0, nullptr, nullptr),
+              nullptr);
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Not available yet: this needs the record picker")));
+    bool cancelled = false;
+    EXPECT_EQ(sink->ChooseFamily(4, {}, nullptr, nullptr, nullptr, &cancelled), nullptr);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Script().Count(), asked + 2);
+
+    CUtDialogScript answers{QStringLiteral("1"), QString()};
+    EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), 1);
+    EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), -1) << "Cancel";
+    EXPECT_EQ(answers.Starts(), (QStringList{QStringLiteral("Choose Sex"), QStringLiteral("Choose Sex")}));
+
+    // A spouse for a person of unknown sex: his sex is asked, then the wife made.
+    auto *person = dynamic_cast<CIndRec *>(m_app->AddRecord(0));
+    ASSERT_NE(person, nullptr);
+    CUtDialogScript male{QStringLiteral("0")};
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33321));
+    EXPECT_EQ(person->GetSex(), kSexMale);
+    ASSERT_EQ(person->GetSpouseFamilies().size(), 1);
+    EXPECT_EQ(person->GetSpouseInFamily(person->GetSpouseFamilies().first())->GetSex(), kSexFemale);
+}
+
+// Catches a Descendants tab that is merely blank: the page says it is not
+// available yet.
+TEST_F(AddRelatives, DescendantsTab_SaysItIsNotAvailableYet)
+{
+    ASSERT_TRUE(StartApp());
+    CFocusWnd *wnd = FocusWindow();
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetRoot(CDataNode::GetRootIndividual(), 3, 0, false);
+    CRsPageWnd *page = wnd->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("notAvailableText").toString(),
+              QStringLiteral("The Descendants page is not available yet."));
+}
+
+// Catches empty message boxes: every beginners' help message the program
+// shows (the Media Window's frame links among them) has its text.
+TEST_F(AddRelatives, BeginnersHelp_EveryMessageHasItsText)
+{
+    ASSERT_TRUE(StartApp());
+    const struct { int number, text; } messages[] = {{10, 96}, {12, 125}, {7, 168}, {8, 67}, {14, 211}, {18, 456}};
+    for (const auto &message : messages) {
+        SCOPED_TRACE(message.text);
+        const int before = Script().Count();
+        CPrefs::ShowBeginnersHelp(message.number, message.text);
+        ASSERT_EQ(Script().Count(), before + 1);
+        EXPECT_GT(Script().Texts().last().size(), 20);
+    }
+}
+
+// Catches Help buttons that do nothing: while help is not installed a Help
+// button is disabled and its tip says why.
+TEST_F(AddRelatives, HelpButtons_DisabledWithTheirTip)
+{
+    ASSERT_TRUE(StartApp());
+    QDialog dialog(m_app->GetMainFrame());
+    auto *help = new QPushButton(QStringLiteral("&Help"), &dialog);
+    auto *other = new QPushButton(QStringLiteral("OK"), &dialog);
+    dialog.show();
+    SpinIdle(3);
+    EXPECT_FALSE(help->isEnabled());
+    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Not available yet: this needs the help pages")));
+    EXPECT_TRUE(other->isEnabled());
+    help->setEnabled(true);   // a dialog's own update does not bring it back
+    EXPECT_FALSE(help->isEnabled());
+}
