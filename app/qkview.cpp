@@ -59,6 +59,7 @@ void CQkView::DetachFromDocument()
     // more of the document: it lets go of every record now, before the tree
     // it points into can go (its timers and worker notices may still come).
     if (m_document && m_subView) {
+        m_subView->ForgetGoneRecords(kHintClearContents);
         m_subView->OnUpdate(this, kHintClearContents, nullptr);
         // Its button leaves the navigation bar with it, not when it is deleted.
         if (CQkApp *app = QkApp())
@@ -139,8 +140,10 @@ bool CQkView::CreateSubView(const SubViewRequest &request)
 
 void CQkView::OnUpdate(CQkView *sender, int hint, void *object)
 {
-    if (m_subView)
+    if (m_subView) {
+        m_subView->ForgetGoneRecords(hint);
         m_subView->OnUpdate(sender, hint, object);
+    }
 }
 
 void CQkView::OnActivateView(bool activate, CQkView *activated, CQkView *deactivated)

@@ -7,6 +7,7 @@
 #include "app/qkview.h"
 
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
@@ -226,4 +227,23 @@ bool CEmptySubView::OpenRequest(const CSubViewOpenRequest &request)
     }
     m_detail->setText(text);
     return true;
+}
+
+void CSubView::ForgetGoneRecords(int hint)
+{
+    if (!m_lastRequest)
+        return;
+    if (hint == kHintClearContents || hint == kHintDataReloaded) {
+        m_lastRequest.reset();
+        return;
+    }
+    if (hint != kHintDataChanged)
+        return;
+    // Deleted records are still readable during the commit's broadcast.
+    auto gone = [](const CRecordNode *r) { return r && r->IsDeleted(); };
+    bool any = gone(m_lastRequest->record) || gone(m_lastRequest->family);
+    for (const CRecordNode *r : m_lastRequest->records)
+        any = any || gone(r);
+    if (any)
+        m_lastRequest.reset();
 }

@@ -113,6 +113,10 @@ public:
     // An opener's request (see CSubViewOpenRequest); true when taken.
     virtual bool OpenRequest(const CSubViewOpenRequest &request);
     const CSubViewOpenRequest *LastRequest() const { return m_lastRequest.get(); }
+    // The last request names records: it is forgotten when the tree goes
+    // (hints 2 and 3) or when a commit deleted one of them (hint 1). The view
+    // calls it before the window hears the hint.
+    void ForgetGoneRecords(int hint);
 
     // ---- printing ----
     // Each window prints on a printer of its own: the settings (printer,

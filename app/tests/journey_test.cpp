@@ -631,6 +631,9 @@ TEST_F(Journey, RandomOrders)
 {
     Start();
     const std::vector<Step> steps = Steps();
+    // Seed 2 crashed once: Add > Research Note, Undo, then the Records
+    // Window made active again reached the deleted note through its last
+    // open request.
     std::vector<unsigned> seeds = {1, 2, 3};
     const int minutes = qEnvironmentVariableIntValue("LINDOREL_JOURNEY_MINUTES");
     QElapsedTimer clock;
@@ -645,6 +648,8 @@ TEST_F(Journey, RandomOrders)
         for (int i = 0; i < 24; ++i) {
             const Step &s = steps[random() % steps.size()];
             done << QString::fromLatin1(s.first);
+            if (qEnvironmentVariableIsSet("LINDOREL_JOURNEY_TRACE"))
+                fprintf(stderr, "journey %u: %s\n", seed, s.first);
             s.second();
             Check(s.first);
             if (HasFailure())
