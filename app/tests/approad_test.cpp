@@ -558,8 +558,9 @@ TEST_F(AppRoad, ProjectWithoutTrailer_WarnsWithSnapshotAdvice)
                              QString::fromLatin1(AppText::kConsiderBackups);
     EXPECT_TRUE(Script().Texts().contains(expected)) << Script().Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CDataNode::GetRecordCount(0), 3);
-    // The user was told something: the data counts as changed.
-    EXPECT_TRUE(m_app->GetDocument()->IsModified());
+    // Opening alone changes nothing: no save question offers to write the
+    // part that loaded over the file.
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
 }
 
 // Catches the project's own settings written outside a project or read back wrong.

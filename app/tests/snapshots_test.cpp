@@ -334,7 +334,8 @@ TEST_F(Snapshots, OlderVersionsProject_PreUpgradeSnapshotOnLoad)
     const QString taken = snapshots + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                           QStringLiteral("MPre-upgrade.qkss");
     EXPECT_EQ(TestFiles::ReadBytes(taken), bytes);
-    EXPECT_TRUE(m_app->GetDocument()->IsModified());
+    // Upgraded in memory; opening alone changes nothing.
+    EXPECT_FALSE(m_app->GetDocument()->IsModified());
     StopApp();
 
     // The current version: no snapshot.
