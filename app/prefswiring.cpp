@@ -5,6 +5,8 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
+#include "app/projectdlgs.h"
+#include "app/spellcheck.h"
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "model/records/indrec.h"
@@ -12,9 +14,37 @@
 #include "prefs/ui/prefsuisink.h"
 #include "websearch/wdclient.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 #include <memory>
 
 namespace {
+
+// A plain-text editor dialog (one word or code a line); true when OK was
+// pressed, with the edited text.
+bool prefsEditText(QWidget *parent, const QString &caption, QString *text)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("EditText"));
+    dlg.setWindowTitle(caption);
+    auto *edit = new QPlainTextEdit(&dlg);
+    edit->setObjectName(QStringLiteral("text"));
+    edit->setPlainText(*text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dlg.resize(420, 360);
+    if (RunProjectModal(dlg) != QDialog::Accepted)
+        return false;
+    *text = edit->toPlainText();
+    return true;
+}
 
 // What the application can do today for the pages; the rest (language packs,
 // named lists, dialogs of other windows) answers as nothing is there.
@@ -33,7 +63,7 @@ public:
     void CheckPaintBuffer() override {}
     void RefreshInternetServices() override {}
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
-    void ReloadSpellChecker() override {}
+    void ReloadSpellChecker() override { InitSpellChecker(m_app); }
     void UnloadLanguageEngine() override {}
     void SetMarriageLicenceTemplate(bool) override {}
     void ShowNoteSubfields(bool) override {}
@@ -58,7 +88,12 @@ public:
     void CreateNamedList(const QString &) override {}
     QList<CPrefsLangPack> LanguagePacks() override { return {}; }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
-    bool RunTool(CPrefsTool, QWidget *, int, QString *, const QString &) override { return false; }
+    // The text editor (the custom dictionary's words, TMG replacement codes);
+    // the other tools belong to windows that do not offer them yet.
+    bool RunTool(CPrefsTool tool, QWidget *parent, int, QString *text, const QString &caption) override
+    {
+        return tool == CPrefsTool::EditText && text && prefsEditText(parent, caption, text);
+    }
     // The token is held by the FamilySearch client (memory only).
     void TakeFamilySearchToken(const QString &token, const QString &) override { FsAdoptAccessToken(token); }
     bool HasFamilySearchToken() override { return FsHasAccessToken(); }

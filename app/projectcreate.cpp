@@ -18,6 +18,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/values/valuenode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 
@@ -65,6 +66,16 @@ struct CreateProgressScope
     ~CreateProgressScope() { End(); }
 };
 
+// Sets a NAME field to a name the user typed: without slashes the last word is
+// the surname ("Anna Müller" becomes "Anna /Müller/"); typed slashes are kept.
+void setTypedName(CDataNode *field, const QString &name)
+{
+    if (auto *edit = dynamic_cast<CEditNode *>(field))
+        edit->SetText(name);
+    else if (field)
+        field->SetTextValue(name);
+}
+
 // A new individual with a NAME field and, for male (0) or female (1), a SEX field.
 CIndRec *createPersonNamed(const QString &name)
 {
@@ -74,8 +85,7 @@ CIndRec *createPersonNamed(const QString &name)
     auto *person = dynamic_cast<CIndRec *>(root->AddChild());
     if (!person)
         return nullptr;
-    if (CDataNode *field = person->AddChildOfType(3078))
-        field->SetTextValue(name);
+    setTypedName(person->AddChildOfType(3078), name);
     return person;
 }
 
@@ -118,14 +128,14 @@ bool moveReportToLogFiles(const QString &report, const QString &logFolder, const
 
 // The media files an imported file links to, brought into the new project:
 // with copy, every linked file that exists (relative paths resolved against
-// the imported file's folder) is copied into the data folder's "Media" and
-// the link becomes "Media/<name>"; without, relative links that resolve
+// the imported file's folder; either separator) is copied into the data
+// folder's "Media" and the link becomes "Media/<name>"; without, relative links that resolve
 // there become absolute so they keep working from the project. Returns the
 // number of links changed; counts files not found and not copied.
 int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &importFile, int *notFound,
                           int *notCopied)
 {
-    const QString importFolder = UtGetFolderOfPath(QDir::fromNativeSeparators(importFile), false);
+    const QString importFolder = UtGetFolderOfPath(UtToSlashes(importFile), false);
     const QString media = dataFolder + QStringLiteral("/Media");
     int changed = 0;
     QHash<QString, QString> copies;   // source file -> its link in the project
@@ -133,7 +143,8 @@ int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &i
     for (CDataNode *link : CFileLinkTree::CollectFileLinks()) {
         QString stored;
         link->GetDisplayText(stored, 0);
-        const QString path = QDir::fromNativeSeparators(stored.trimmed());
+        // Links written on Windows ("Pictures\photo.jpg") name the same files.
+        const QString path = UtToSlashes(stored.trimmed());
         if (path.isEmpty())
             continue;
         const QString resolved = UtIsRelativePath(path) ? importFolder + QLatin1Char('/') + path : path;
@@ -287,8 +298,7 @@ bool CreateNewProject(CQkApp *app, const NewProjectSettings &in, QWidget *owner)
                         CFamRec *family = nullptr;
                         bool newFamily = false, cancelled = false;
                         if (CIndRec *parent = person->AddParent(&family, role, false, &newFamily, &cancelled))
-                            if (CDataNode *field = parent->AddChildOfType(3078))
-                                field->SetTextValue(parents[role]);
+                            setTypedName(parent->AddChildOfType(3078), parents[role]);
                     }
                 }
             }

@@ -120,7 +120,10 @@ void CSubViewWebSearch::Register()
         auto *person = dynamic_cast<CIndRec *>(current);
         g_internetSearchFollower.Reset(person);
         auto *dlg = new CInternetSearchDlg(owner, person);
-        dlg->setWindowFlag(Qt::Tool, false);
+        // A window of its own beside the main window (not a tool window).
+        // Clearing the Tool bits alone would clear the Dialog bits with them
+        // and make it a child widget painted over the main window's page.
+        dlg->setWindowFlags((dlg->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         return dlg;
     });
     if (CQkApp *app = QkApp()) {

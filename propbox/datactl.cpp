@@ -192,6 +192,9 @@ bool CDataCtl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         if (watched == this && edit && edit != this)
             return false;
+        // The control's own drop-down list taking the focus is no leaving.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+            return false;
         HandleFocusOut();
         return false;
     default:

@@ -51,11 +51,23 @@ void CDataCtlEnum::SyncCombo()
     if (!m_combo)
         return;
     m_syncing = true;
-    m_combo->clear();
-    for (int i = 0; i < GetItemCount(); ++i)
-        m_combo->addItem(GetDisplayText(i));
-    m_combo->setPlaceholderText(m_cur == kCustomText ? m_customText : QString());
-    m_combo->setCurrentIndex(m_cur >= 0 ? m_cur : -1);
+    // The items are rebuilt only when they differ: a reload while the list is
+    // open (the field's own commit, the box's refresh) must not empty the
+    // list under the user's mouse, which closes it and takes a second click.
+    bool same = m_combo->count() == GetItemCount();
+    for (int i = 0; same && i < GetItemCount(); ++i)
+        same = m_combo->itemText(i) == GetDisplayText(i);
+    if (!same) {
+        m_combo->clear();
+        for (int i = 0; i < GetItemCount(); ++i)
+            m_combo->addItem(GetDisplayText(i));
+    }
+    const QString placeholder = m_cur == kCustomText ? m_customText : QString();
+    if (m_combo->placeholderText() != placeholder)
+        m_combo->setPlaceholderText(placeholder);
+    const int index = m_cur >= 0 ? m_cur : -1;
+    if (m_combo->currentIndex() != index)
+        m_combo->setCurrentIndex(index);
     m_syncing = false;
 }
 

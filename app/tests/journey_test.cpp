@@ -27,6 +27,7 @@
 #include "app/recordssubview.h"
 #include "app/subview.h"
 #include "core/ui/messageservice.h"
+#include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
 #include "media/thumbloader.h"
 #include "media/ui/mediawnd.h"
@@ -541,7 +542,11 @@ protected:
         Run(kCmdProjectWindow);
     }
 
-    void CreateProject()
+    // "New Project..." in the Project Window: an empty project with its
+    // first person typed as a user would, or, with a GEDCOM file, a project
+    // made from it ("Copy any linked multimedia files" left on).
+    void CreateProject(const QString &person = QStringLiteral("Lettice /Gwynne/"),
+                       const QString &name = QStringLiteral("Gwynne"), const QString &gedcom = QString())
     {
         CProjectModalDriver user([&](QDialog &dialog) {
             if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
@@ -552,15 +557,21 @@ protected:
             }
             if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
                 wizard->show();
-                static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport))->SetMode(0);
-                wizard->next();
-                if (auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage())) {
-                    root->PersonEdit()->setText(QStringLiteral("Lettice /Gwynne/"));
-                    root->SexCombo()->setCurrentIndex(1);
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                if (gedcom.isEmpty()) {
+                    import->SetMode(0);
+                } else {
+                    wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+                    import->PathEdit()->setText(gedcom);
                 }
                 wizard->next();
+                if (auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage())) {
+                    root->PersonEdit()->setText(person);
+                    root->SexCombo()->setCurrentIndex(1);
+                    wizard->next();
+                }
                 if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
-                    loc->NameEdit()->setText(QStringLiteral("Gwynne"));
+                    loc->NameEdit()->setText(name);
                 wizard->button(QWizard::FinishButton)->click();
                 return wizard->result();
             }
@@ -624,6 +635,81 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     Check("create a project");
     Run(kCmdCloseProject);
     Check("close the new project");
+}
+
+// New projects through the wizard and a backup through the File menu: a
+// first person typed "Anna Müller" keeps her surname; a project made from a
+// GEDCOM file with "Copy any linked multimedia files" on links the copies,
+// not the originals; the full backup's Zip names every entry with "/" (a
+// "\" makes Linux unzip write files named "Media\photo.jpg").
+TEST_F(Journey, NewProjects_TypedNameCopiedMediaAndBackupEntries)
+{
+    Start();
+    CreateProject(QStringLiteral("Anna Müller"), QStringLiteral("Mueller"));
+    const QString mueller = m_app->GetDocPathName();
+    ASSERT_TRUE(mueller.endsWith(QStringLiteral("Mueller.ged"))) << mueller.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(JourneyRead(mueller)).contains(QStringLiteral("\n1 NAME Anna /Müller/")))
+        << JourneyRead(mueller).toStdString();
+    Run(kCmdCloseProject);
+
+    // A file of another program linking a picture beside it (relative) and one
+    // elsewhere (absolute).
+    const QString elsewhere = Home() + QStringLiteral("/elsewhere/portrait.png");
+    AppTestWriteFile(Home() + QStringLiteral("/import/pictures/photo.jpg"), QByteArray("JPEG bytes"));
+    AppTestWriteFile(Home() + QStringLiteral("/import/older/photo.jpg"), QByteArray("older JPEG"));
+    AppTestWriteFile(Home() + QStringLiteral("/import/pictures/grave.jpg"), QByteArray("grave JPEG"));
+    AppTestWriteFile(elsewhere, QByteArray("PNG bytes"));
+    const QString gedcom = Home() + QStringLiteral("/import/Penhale.ged");
+    AppTestWriteFile(gedcom, QStringLiteral("0 HEAD\n1 SOUR OTHERPROG\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                                            "0 @I1@ INDI\n1 NAME Rose /Penhale/\n1 OBJE @O1@\n1 OBJE @O2@\n"
+                                            "1 OBJE @O3@\n1 OBJE\n2 FILE pictures\\grave.jpg\n3 FORM jpg\n"
+                                            "0 @O1@ OBJE\n1 FILE pictures/photo.jpg\n2 FORM jpg\n"
+                                            "0 @O2@ OBJE\n1 FILE %1\n2 FORM png\n"
+                                            "0 @O3@ OBJE\n1 FILE older/photo.jpg\n2 FORM jpg\n0 TRLR\n")
+                                 .arg(elsewhere)
+                                 .toUtf8());
+    CreateProject(QString(), QStringLiteral("Penhale"), gedcom);
+    const QString penhale = m_app->GetDocPathName();
+    ASSERT_TRUE(penhale.endsWith(QStringLiteral("Penhale.ged"))) << penhale.toStdString();
+    const QString data = QFileInfo(penhale).absolutePath();
+    EXPECT_EQ(JourneyRead(data + QStringLiteral("/Media/photo.jpg")), QByteArray("JPEG bytes"));
+    EXPECT_EQ(JourneyRead(data + QStringLiteral("/Media/portrait.png")), QByteArray("PNG bytes"));
+    QStringList links;
+    for (CDataNode *m = CDataNode::GetRecordRoot(7)->GetFirstChild(); m; m = m->GetNextSibling()) {
+        QString link;
+        if (CDataNode *file = m->FindChild(3060))
+            file->GetDisplayText(link, 0);
+        links << link;
+    }
+    links.sort();
+    EXPECT_EQ(links.size(), 4) << links.join(u' ').toStdString();
+    for (const QString &link : links) {
+        EXPECT_TRUE(link.startsWith(QStringLiteral("Media/"))) << link.toStdString();
+        EXPECT_TRUE(QFileInfo(data + u'/' + link).isFile()) << link.toStdString();
+    }
+    EXPECT_TRUE(links.contains(QStringLiteral("Media/photo.jpg")));
+    EXPECT_TRUE(links.contains(QStringLiteral("Media/portrait.png")));
+    EXPECT_TRUE(links.contains(QStringLiteral("Media/grave.jpg")));
+    const QString written = QString::fromUtf8(JourneyRead(penhale));
+    EXPECT_TRUE(written.contains(QStringLiteral("1 FILE Media/photo.jpg"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(elsewhere)) << written.toStdString();
+
+    // File > Backup/Restore > Full Backup.
+    const QString zip = Home() + QStringLiteral("/backups/Penhale.zip");
+    QDir().mkpath(QFileInfo(zip).absolutePath());
+    m_dialogs->Push(zip);
+    ASSERT_TRUE(Run(33550));
+    EXPECT_EQ(Script().Texts().last(), QStringLiteral("Backup completed."));
+    CUtZipReader reader;
+    ASSERT_TRUE(reader.Open(zip));
+    QStringList entries;
+    for (const CUtZipEntry &e : reader.Entries())
+        entries << e.name;
+    EXPECT_TRUE(entries.contains(QStringLiteral("Penhale/Penhale.qk_data/Media/photo.jpg"))) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Penhale/Penhale.qk_proj")));
+    for (const QString &e : entries)
+        EXPECT_FALSE(e.contains(QLatin1Char('\\'))) << e.toStdString();
+    Run(kCmdCloseProject);
 }
 
 // The same steps in random orders, seeded.

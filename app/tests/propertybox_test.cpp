@@ -25,7 +25,9 @@
 #include "ui/taggrid.h"
 #include "ui/treebox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QToolBar>
@@ -134,6 +136,50 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     floatButton->trigger();
     EXPECT_EQ(box->IsDocked(), docked);
     EXPECT_EQ(box->GetRecord(), second);
+}
+
+// Catches a drop-down in the box that needed two clicks: one click on the
+// Sex field (coming from the Records Window) opens its list, and a click on
+// an entry picks it, as one undo step.
+TEST_F(PropertyBoxInApp, SexDropDown_OneClickOpensTheList)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CQkView *view = m_app->OpenView(SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    ASSERT_TRUE(lists->SelectKindTab(0));
+    CTagGrid *grid = lists->Grid(0);
+    CTreeBoxItem *row = grid->Box()->GetItemAtRow(0);
+    ASSERT_NE(row, nullptr);
+    QApplication::setActiveWindow(grid->window());
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                             grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2));
+    SpinIdle();
+    CRecordNode *person = lists->SelectedRecord();
+    ASSERT_EQ(box->GetRecord(), person);
+    auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    const QString before = FieldText(person, TypeId::SEX);
+    const int steps = CUndoLog::GetStepCount();
+
+    QTest::mouseClick(sex->Combo(), Qt::LeftButton);
+    SpinIdle();
+    // The list takes a release only after the double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    SpinIdle();
+    QAbstractItemView *list = sex->Combo()->view();
+    ASSERT_TRUE(list->isVisible()) << "the first click did not leave the list open";
+    const int pick = sex->Combo()->currentIndex() == 1 ? 0 : 1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(pick, 0)).center());
+    SpinIdle();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_NE(FieldText(person, TypeId::SEX), before);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
 }
 
 // A closed box is not opened by a selection: the selection only follows into

@@ -3,9 +3,15 @@
 
 #include "appfixture.h"
 
+#include "app/projectdlgs.h"
 #include "app/spellcheck.h"
+#include "core/textfile.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 class SpellCheck : public AppTest
 {
@@ -112,4 +118,43 @@ TEST_F(SpellCheck, UserWords_AddedStoredAndReadBack)
     QDir().mkpath(SpellUserDictionaryPath(m_app.get()));   // a folder in the way
     EXPECT_FALSE(AddSpellingWord(m_app.get(), QStringLiteral("Quoggle")));
     EXPECT_FALSE(checker->Spell(QStringLiteral("Quoggle")));
+}
+
+// Catches the Preferences' custom dictionary "Edit..." that did nothing: it
+// opens the user's word list in an editor, saves what was typed, and the
+// checker knows the new words at once.
+TEST_F(SpellCheck, PreferencesEditCustomWords_SavedAndLearnt)
+{
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.aff"), "SET UTF-8\n");
+    AppTestWriteFile(common + QStringLiteral("/en_GB-large.dic"), "2\nhouse\ngarden\n");
+    Prefs::language = 0;
+    ASSERT_NE(GetSpellChecker(m_app.get()), nullptr);
+    ASSERT_TRUE(AddSpellingWord(m_app.get(), QStringLiteral("Brindlemoth")));
+    QString shown, caption;
+    CProjectModalDriver user([&](QDialog &dialog) {
+        auto *edit = dialog.findChild<QPlainTextEdit *>(QStringLiteral("text"));
+        if (!edit)
+            return int(QDialog::Rejected);
+        shown = edit->toPlainText();
+        caption = dialog.windowTitle();
+        edit->setPlainText(shown + QStringLiteral("Quillwort\nFennick\n"));
+        return int(QDialog::Accepted);
+    });
+    {
+        CPrefsDlg dlg(7, nullptr, false);
+        auto *edit = dlg.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("1713"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isEnabled());
+        edit->click();
+    }
+    EXPECT_EQ(caption, QStringLiteral("Custom"));
+    EXPECT_EQ(shown.trimmed(), QStringLiteral("Brindlemoth"));
+    QString saved;
+    ASSERT_TRUE(UtLoadTextFile(SpellUserDictionaryPath(m_app.get()), &saved, 1));
+    saved.remove(QLatin1Char('\r'));
+    EXPECT_EQ(saved.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Brindlemoth"), QStringLiteral("Quillwort"), QStringLiteral("Fennick")}));
+    CSpellChecker *checker = GetSpellChecker(m_app.get());
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->Spell(QStringLiteral("Fennick")));
 }

@@ -110,6 +110,14 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
     auto *dlg = CInternetSearchDlg::Instance();
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(dlg->isVisible());
+    // A window of its own, not a child drawn over the main window's page.
+    EXPECT_TRUE(dlg->isWindow());
+    EXPECT_EQ(dlg->windowType(), Qt::Dialog);
+    const QString shots = qEnvironmentVariable("LINDOREL_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        frame->grab().save(shots + QStringLiteral("/search-internet-frame.png"));
+        dlg->grab().save(shots + QStringLiteral("/search-internet-dialog.png"));
+    }
     // The shipped standard list was installed and merged.
     EXPECT_GT(dlg->SiteList()->Tree()->ShownRowCount(), 5);
     if (CIndRec *person = m_app->GetCurrentIndividual())

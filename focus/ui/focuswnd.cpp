@@ -122,9 +122,8 @@ void CFocusWnd::BuildTitleBox()
     m_titleName.clear();
     m_titleDates.clear();
     if (m_focus) {
-        m_titleName = m_focus->GetPreferredName(512);
-        if (m_titleName.isEmpty())
-            m_titleName = QStringLiteral("[unnamed person]");
+        // The whole name: every given name, not only the first.
+        m_focus->GetDisplayText(m_titleName, 0);
         m_titleDates = m_focus->GetLifeDatesText();
     }
     QFont heading = font();

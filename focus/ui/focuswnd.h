@@ -39,6 +39,8 @@ public:
     CIndRec *FocusPerson() const { return m_focus; }
     bool IsTitleSelected() const { return m_titleSelected; }
     QRect TitleRect() const { return m_titleRect; }
+    // The name the title box shows (every given name).
+    QString TitleName() const { return m_titleName; }
     CUTabCtl *Tabs() const { return m_tabs; }
     const CFocusHistory &History() const { return m_history; }
     int CurrentTab() const;

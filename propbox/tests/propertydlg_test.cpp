@@ -279,10 +279,15 @@ TEST_F(PropertyBoxTest, EnumDropDown_OneClickOpensThenPicks)
     ASSERT_TRUE(list->isVisible());
     // What the window system and the idle sync do while the list is open: the
     // field hears that the focus went to its own list, and the box reloads.
+    // Neither may empty the open list (that closes it on a desktop).
+    int emptied = 0;
+    QObject::connect(sex->Combo()->model(), &QAbstractItemModel::rowsRemoved, [&emptied] { ++emptied; });
+    QObject::connect(sex->Combo()->model(), &QAbstractItemModel::modelReset, [&emptied] { ++emptied; });
     QFocusEvent toList(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(sex->Combo(), &toList);
     box->RefreshAll();
     QApplication::processEvents();
+    EXPECT_EQ(emptied, 0);
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(sex->Combo()->count(), 3);
     EXPECT_EQ(Hint1Count(), 0);

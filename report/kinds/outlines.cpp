@@ -85,7 +85,7 @@ CNewReportAncs::CNewReportAncs(int typeIndex, const QString &name, int location,
 
 QString CNewReportAncs::DisplayName() const
 {
-    return QStringLiteral("Ancestor Outline for %INDI.NAME:ADORNED% (=LifeDates2())");
+    return QStringLiteral("Ancestor Outline for %INDI.NAME:ADORNED_FULL% (=LifeDates2())");
 }
 
 bool CNewReportAncs::WriteEntry(CNewRptEntry &entry)
@@ -160,7 +160,7 @@ CNewReportDescs::CNewReportDescs(int typeIndex, const QString &name, int locatio
 
 QString CNewReportDescs::DisplayName() const
 {
-    return QStringLiteral("Descendant Outline for %INDI.NAME:ADORNED% (=LifeDates2())");
+    return QStringLiteral("Descendant Outline for %INDI.NAME:ADORNED_FULL% (=LifeDates2())");
 }
 
 bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)

@@ -41,7 +41,7 @@ const char *const kItemSections[5] = {"Report Opts - Ind Items", "Report Opts - 
 
 struct HeadingRow { const char *code; int show; const char *text; };
 const HeadingRow kHeadings[kRptHeadingCount] = {
-    {"Rec", 0, "{default}"}, {"RecInd", 0, "%INDI.NAME:ADORNED% (=LifeDates2())"}, {"RecFam", 0, "{default}"},
+    {"Rec", 0, "{default}"}, {"RecInd", 0, "%INDI.NAME:ADORNED_FULL% (=LifeDates2())"}, {"RecFam", 0, "{default}"},
     {"RecSrc", 0, "%SOUR%"}, {"RecObj", 0, "%OBJE%"}, {"ListNam", 0, "{default}"}, {"SrcAll", 1, "Sources"},
     {"Index", 0, "Index"}, {"FamMemb", 0, "{default}"}, {"IndEvn", 1, "Individual Events and Attributes"},
     {"LdsOrd", 0, "LDS Ordinances"}, {"Marr", 0, "{default}"}, {"IndNote", 0, "{default}"},

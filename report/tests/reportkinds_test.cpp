@@ -9,6 +9,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
+#include "model/values/valuenode.h"
 #include "model/tree/recordkind.h"
 #include "query/qktemplate.h"
 #include "report/document/rptdrawcontext.h"
@@ -106,7 +107,7 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
     ASSERT_TRUE(thomas);
     const QString text = Generate(*report, thomas);
     SCOPED_TRACE(text.toStdString());
-    // Entry heading from "%INDI.NAME:ADORNED% (=LifeDates2())".
+    // Entry heading from "%INDI.NAME:ADORNED_FULL% (=LifeDates2())".
     EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH"))) << text.left(80).toStdString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas ASHWORTH (1842-1911)\n")));
     // Main items: name and sex, and the parents rows with "-" (state 2, no parents).
@@ -138,6 +139,22 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
                                  "Heptonstall, Yorkshire, England", "Spouse:", "Mary PRYCE", "Children:",
                                  "William ASHWORTH", "Individual Note 1", "fustian mills"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+// Catches a heading that showed the first given name only.
+TEST_F(ReportKindsTest, IndividualSummary_HeadingShowsEveryGivenName)
+{
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    CIndRec *thomas = Person(1);
+    ASSERT_TRUE(thomas);
+    auto *name = dynamic_cast<CEditNode *>(thomas->FindChild(TypeId::NAME));
+    ASSERT_NE(name, nullptr);
+    const QString was = name->GetValue();
+    name->AssignValue(QStringLiteral("Thomas James /Ashworth/"));
+    const QString text = Generate(*report, thomas);
+    name->AssignValue(was);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\n#0 Thomas James ASHWORTH (1842-1911)\n"))) << text.left(80).toStdString();
 }
 
 TEST_F(ReportKindsTest, IndividualSummary_TwoFamiliesAreNumberedAndEmptyEventsShowNone)

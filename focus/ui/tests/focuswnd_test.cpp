@@ -6,6 +6,8 @@
 
 #include "diagram/tests/diagram_fixture.h"
 
+#include "model/schema/schematypeids.h"
+#include "model/values/valuenode.h"
 #include "ui/uiappsink.h"
 
 #include <QDir>
@@ -143,4 +145,16 @@ TEST_F(FocusWndTest, DeletedFocusPersonFallsBackToTheRoot)
     m_wnd->OnUpdate(2, nullptr);
     EXPECT_EQ(m_wnd->FocusPerson(), nullptr);
     EXPECT_EQ(m_wnd->History().Count(), 0);
+}
+
+// Catches a title box that showed the first given name only.
+TEST_F(FocusWndTest, TitleBoxShowsEveryGivenName)
+{
+    auto *name = dynamic_cast<CEditNode *>(Ind(1)->FindChild(TypeId::NAME));
+    ASSERT_NE(name, nullptr);
+    name->AssignValue(QStringLiteral("Edward John Lewis /Marsh/"));
+    m_wnd->SetRoot(Ind(1), 0, 1, false);
+    EXPECT_EQ(m_wnd->TitleName(), QStringLiteral("Edward John Lewis MARSH"));
+    const QFontMetrics fm(m_wnd->font());
+    EXPECT_GE(m_wnd->TitleRect().width(), fm.horizontalAdvance(m_wnd->TitleName()));
 }
