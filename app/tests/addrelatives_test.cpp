@@ -325,6 +325,15 @@ TEST_F(AddRelatives, DescendantsTab_SaysItIsNotAvailableYet)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->property("notAvailableText").toString(),
               QStringLiteral("The Descendants page is not available yet."));
+    // A picture for a person to look at, with LINDOREL_FOCUS_SHOTS set to a folder.
+    const QString shots = qEnvironmentVariable("LINDOREL_FOCUS_SHOTS");
+    if (!shots.isEmpty()) {
+        CMainFrame *frame = m_app->GetMainFrame();
+        frame->resize(1300, 850);
+        frame->show();
+        SpinIdle(20);
+        frame->grab().save(shots + QStringLiteral("/focus-descendants.png"));
+    }
 }
 
 // Catches empty message boxes: every beginners' help message the program
