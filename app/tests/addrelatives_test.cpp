@@ -325,6 +325,15 @@ TEST_F(AddRelatives, DescendantsTab_SaysItIsNotAvailableYet)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->property("notAvailableText").toString(),
               QStringLiteral("The Descendants page is not available yet."));
+    // A picture for a person to look at, with LINDOREL_FOCUS_SHOTS set to a folder.
+    const QString shots = qEnvironmentVariable("LINDOREL_FOCUS_SHOTS");
+    if (!shots.isEmpty()) {
+        CMainFrame *frame = m_app->GetMainFrame();
+        frame->resize(1300, 850);
+        frame->show();
+        SpinIdle(20);
+        frame->grab().save(shots + QStringLiteral("/focus-descendants.png"));
+    }
 }
 
 // Catches empty message boxes: every beginners' help message the program
@@ -357,4 +366,34 @@ TEST_F(AddRelatives, HelpButtons_DisabledWithTheirTip)
     EXPECT_TRUE(other->isEnabled());
     help->setEnabled(true);   // a dialog's own update does not bring it back
     EXPECT_FALSE(help->isEnabled());
+}
+
+// Catches the Ancestors page's "Add Mother" doing nothing: a new mother in
+// one undo step, selected on the page.
+TEST_F(AddRelatives, AncestorsPage_AddMotherMakesANewMother)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *walter = NewLoneMan();
+    ASSERT_NE(walter, nullptr);
+    CFocusWnd *wnd = FocusWindow();
+    ASSERT_NE(wnd, nullptr);
+    wnd->SetRoot(walter, 2, 0, false);
+    auto *page = dynamic_cast<CRsPageAncs *>(wnd->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    CRsAncBox *place = page->Root()->mother.get();
+    ASSERT_NE(place, nullptr);
+    const QRect link = page->GetAddLinkRect(place);
+    ASSERT_FALSE(link.isEmpty());
+    const int steps = CUndoLog::GetStepCount();
+    const int people = CountIndividuals();
+    {
+        CUtDialogScript createOrLink{QStringLiteral("103")};
+        QTest::mouseClick(page, Qt::LeftButton, {}, link.center());
+    }
+    ASSERT_EQ(walter->GetParentFamilies().size(), 1);
+    CIndRec *mother = walter->GetParentFamilies().first()->GetPartner2();
+    ASSERT_NE(mother, nullptr);
+    EXPECT_EQ(mother->GetSex(), kSexFemale);
+    EXPECT_EQ(page->GetSelectedBox() ? page->GetSelectedBox()->record : nullptr, mother);
+    ExpectOneUndoStep(walter, steps, people, 0, 0);
 }
