@@ -139,16 +139,11 @@ bool WriteLinkUnderTag(const CDataNode *link, GedcomStream &stream, int level, Q
 
 bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
 {
-    const CTypeNode *type = GetFieldType();
-    if (!type)
-        return true;
-    QString head = QString::number(level);
-    const QString xref = RecordXref(this);
-    if (!xref.isEmpty())
-        head += u' ' + xref;
-    head += u' ' + type->GetGedcomTag();
-    if (!stream.WriteLine(head))
+    bool typed = false;
+    if (!WriteRecordHead(this, stream, level, &typed))
         return false;
+    if (!typed)
+        return true;
     const CDataNode *otherRole = PartnerWrittenInOtherRole(this);
     const CDataNode *stamp = nullptr;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {

@@ -517,9 +517,10 @@ QString RecordXref(const CRecordNode *record)
         + QStringLiteral("@");
 }
 
-bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level)
+bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level, bool *typed)
 {
     const CTypeNode *type = record->GetFieldType();
+    *typed = type != nullptr;
     if (!type)
         return true;
     QString head = QString::number(level);
@@ -527,8 +528,16 @@ bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int leve
     if (!xref.isEmpty())
         head += u' ' + xref;
     head += u' ' + type->GetGedcomTag();
-    if (!stream.WriteLine(head))
+    return stream.WriteLine(head);
+}
+
+bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level)
+{
+    bool typed = false;
+    if (!WriteRecordHead(record, stream, level, &typed))
         return false;
+    if (!typed)
+        return true;
     const CDataNode *stamp = nullptr;
     for (const CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
         if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp

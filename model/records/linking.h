@@ -186,6 +186,9 @@ QString RecordXref(const CRecordNode *record);
 // Writes a record of the record classes: the head line "0 @I12@ INDI" without
 // value, the fields, then the change-stamp block.
 bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level);
+// The record's first line ("0 @X1@ TAG"); *typed false (and nothing written)
+// for a record without a field type. False when the stream failed.
+bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level, bool *typed);
 
 // Adds the missing reciprocal of every family link between the records under
 // the two list roots, without undo or change marks (after a load). A family
