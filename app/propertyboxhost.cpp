@@ -40,7 +40,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_box && m_dock) {
+        // While the box is destroyed, its QWidget part still sends events
+        // (a layout or child leaving, a floating box hiding); it is no longer a
+        // CPropertyDlg then, and qobject_cast, which asks the object itself,
+        // says so. Comparing with m_box would cast it to one.
+        if (qobject_cast<CPropertyDlg *>(watched) && watched == m_box.data() && m_dock) {
             switch (event->type()) {
             // "To parent": sent even while the dock itself is hidden.
             case QEvent::ShowToParent:
@@ -50,8 +54,10 @@ protected:
                 if (!m_sized && m_dock->isVisibleTo(m_dock->parentWidget())) {
                     // The first time it docks, the box gets its floating width.
                     m_sized = true;
-                    if (auto *frame = qobject_cast<QMainWindow *>(m_dock->parentWidget()))
-                        frame->resizeDocks({m_dock.data()}, {375}, Qt::Horizontal);
+                    auto *frame = qobject_cast<QMainWindow *>(m_dock->parentWidget());
+                    auto *dock = qobject_cast<QDockWidget *>(m_dock.data());
+                    if (frame && dock)
+                        frame->resizeDocks({dock}, {375}, Qt::Horizontal);
                 }
                 break;
             default:
@@ -63,7 +69,9 @@ protected:
 
 private:
     QPointer<CPropertyDlg> m_box;  // the parent
-    QPointer<QDockWidget> m_dock;  // the main frame's child
+    // The main frame's QDockWidget, held as a QWidget: the dock deletes the box
+    // (and this link) from its QWidget part, when it is no longer a dock.
+    QPointer<QWidget> m_dock;
     bool m_sized = false;
 };
 

@@ -1,18 +1,92 @@
 #!/usr/bin/env bash
 # Builds every test in build-asan/ with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer (Debug: Qt's own index checks stay on) and runs the whole suite.
+# and LeakSanitizer (Debug: Qt's own index checks stay on) and runs the whole suite,
+# then the GEDCOM reader and writer (gedcom_bench) on every GEDCOM fixture.
 #   scripts/sanitize.sh [ctest arguments...]
+# LINDOREL_JOBS limits the build's and the run's parallelism (default: every core).
+#
+# A sanitizer report aborts its test program, which hides the program's later
+# tests: every program that fails is run again one test per process, so the
+# summary names every failing test, not only the first. The exit status is
+# non-zero when anything failed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 lindorel_install_packages
 ASAN_DIR="$ROOT/build-asan"
+JOBS="${LINDOREL_JOBS:-$(nproc)}"
 if [[ ! -f "$ASAN_DIR/build.ninja" ]]; then
     cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINDOREL_SANITIZE=ON
 fi
-cmake --build "$ASAN_DIR" --parallel "$(nproc)"
+cmake --build "$ASAN_DIR" --parallel "$JOBS"
 cd "$ASAN_DIR"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$ROOT/testing/lsan.supp"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=()
+
+# 1. Every test program, whole (one CTest entry each).
+ctest_status=0
+ctest --output-on-failure --parallel "$JOBS" "$@" || ctest_status=$?
+
+# 2. The programs that failed, one test per process.
+if ((ctest_status != 0)); then
+    failed_list="Testing/Temporary/LastTestsFailed.log"
+    failed_entries=()
+    [[ -f "$failed_list" ]] && mapfile -t failed_entries < <(sed -n 's/^[0-9]*://p' "$failed_list")
+    if ((${#failed_entries[@]} == 0)); then
+        failures+=("ctest (status $ctest_status, no failed entry listed)")
+    fi
+    for entry in "${failed_entries[@]}"; do
+        binary="$(find "$ASAN_DIR" -name "lindorel_${entry}_tests" -type f -executable | head -n 1)"
+        if [[ -z "$binary" ]]; then
+            failures+=("$entry (program not found)")
+            continue
+        fi
+        failures+=("$entry")
+        echo "== $entry failed: its tests one per process"
+        suite=""
+        while IFS= read -r line; do
+            if [[ "$line" =~ ^([^[:space:]#][^[:space:]]*)\. ]]; then
+                suite="${BASH_REMATCH[1]}"
+                continue
+            fi
+            name="$(sed 's/^[[:space:]]*//; s/[[:space:]].*//' <<<"$line")"
+            [[ -z "$name" || -z "$suite" ]] && continue
+            log="$WORK/$(tr / _ <<<"$entry.$suite.$name").log"
+            if ! "$binary" --gtest_filter="$suite.$name" >"$log" 2>&1; then
+                failures+=("$entry: $suite.$name")
+                echo "---- $entry: $suite.$name"
+                tail -n 60 "$log"
+            fi
+        done < <("$binary" --gtest_list_tests)
+    done
+fi
+
+# 3. The reader and writer on every GEDCOM fixture (a clean read or a refusal
+#    are both fine; a sanitizer report or a crash is not).
+if [[ -x bench/gedcom_bench && $# -eq 0 ]]; then
+    export LINDOREL_HOME="$WORK/home"
+    mkdir -p "$LINDOREL_HOME"
+    while IFS= read -r -d '' ged; do
+        status=0
+        bench/gedcom_bench "$ged" -o "$WORK/out.ged" >"$WORK/bench.log" 2>&1 || status=$?
+        if ((status >= 128)); then
+            failures+=("gedcom_bench ${ged#"$ROOT"/}")
+            echo "---- gedcom_bench ${ged#"$ROOT"/}"
+            tail -n 60 "$WORK/bench.log"
+        fi
+    done < <(find "$ROOT" -path "$ASAN_DIR" -prune -o -path "$ROOT/build" -prune -o \
+        -path '*/tests/data/*' -name '*.ged' -print0 | sort -z)
+fi
+
+echo
+if ((${#failures[@]})); then
+    echo "Sanitizer run: ${#failures[@]} failure(s):"
+    printf '  %s\n' "${failures[@]}"
+    exit 1
+fi
+echo "Sanitizer run: clean."

@@ -27,6 +27,15 @@
 #include <memory>
 #include <ostream>
 
+// How many times longer a wait may take in this build than in the release
+// build: the sanitizer build (Debug, every memory access checked) runs several
+// times slower. A test that bounds a delay multiplies its bound by this.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kAppTestSlowBuildFactor = 10;
+#else
+constexpr int kAppTestSlowBuildFactor = 1;
+#endif
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {

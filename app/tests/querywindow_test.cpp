@@ -228,9 +228,10 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
     if (sinceCancel.isValid())
         cancelToEnd = sinceCancel.elapsed();
     ASSERT_TRUE(clicked);
-    // The run ended within 100 ms of the click (the box after it is answered at once).
+    // The run ended within 100 ms of the click (the box after it is answered at
+    // once); longer in the sanitizer build.
     EXPECT_GE(cancelToEnd, 0);
-    EXPECT_LT(cancelToEnd, 100);
+    EXPECT_LT(cancelToEnd, 100 * kAppTestSlowBuildFactor);
     RecordProperty("cancel_to_end_ms", int(cancelToEnd));
     ASSERT_GT(int(Script().Texts().size()), boxesBefore);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Query cancelled"));

@@ -35,8 +35,7 @@ void CSAPrefsStatic::SetText(const QString &text)
 
 void CSAPrefsStatic::resizeEvent(QResizeEvent *event)
 {
-    delete m_background;
-    m_background = nullptr;
+    m_background = QPixmap();
     QWidget::resizeEvent(event);
 }
 
@@ -45,11 +44,11 @@ void CSAPrefsStatic::paintEvent(QPaintEvent *)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    if (!m_background) {
+    if (m_background.isNull()) {
         // Each channel falls off with the square of the distance from the right
         // edge: face - face * d^2 / w^2, black at the left edge.
-        m_background = new QPixmap(size());
-        QPainter bp(m_background);
+        m_background = QPixmap(size());
+        QPainter bp(&m_background);
         const QColor face = palette().color(QPalette::Button);
         const int band = w < 256 ? 1 : qMax(1, w / 128);
         const double ww = double(w) * double(w);
@@ -70,7 +69,7 @@ void CSAPrefsStatic::paintEvent(QPaintEvent *)
             bp.drawText(r, Qt::AlignRight | Qt::AlignVCenter, m_constant);
         }
     }
-    p.drawPixmap(0, 0, *m_background);
+    p.drawPixmap(0, 0, m_background);
     QFont f = font();
     if (!m_face.isEmpty()) {
         f = QFont(m_face);

@@ -13,6 +13,7 @@
 // UI thread only.
 
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 
 #include <vector>
@@ -46,7 +47,7 @@ private:
     int m_weight = 400;
     int m_height = 12;
     QString m_constant;
-    QPixmap *m_background = nullptr;   // owned; built at the first paint of a size
+    QPixmap m_background;   // built at the first paint of a size
 };
 
 class CPrefsDlg : public QDialog

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -239,3 +241,22 @@ TEST_F(PrefsUiTest, Startup_DeletedDefaultFileIsDropped)
 INSTANTIATE_TEST_SUITE_P(EveryPage, PrefsDialogPages, ::testing::ValuesIn(kPageNumbers));
 
 } // namespace
+
+// The caption bar builds its background picture per size. Catches the picture
+// leaked when the bar goes (the sanitizer run's leak check).
+TEST(PrefsCaptionBar, BackgroundRebuiltPerSizeAndFreed)
+{
+    auto bar = std::make_unique<CSAPrefsStatic>();
+    bar->SetText(QStringLiteral("Display"));
+    bar->SetConstantText(QStringLiteral("Preferences"));
+    bar->resize(300, 24);
+    const QImage first = bar->grab().toImage();
+    bar->resize(200, 24);
+    const QImage second = bar->grab().toImage();
+    EXPECT_EQ(second.size(), QSize(200, 24));
+    // Black at the left edge, the button face at the right, in either size.
+    EXPECT_EQ(first.pixelColor(0, 2), QColor(Qt::black));
+    EXPECT_EQ(second.pixelColor(0, 2), QColor(Qt::black));
+    EXPECT_NE(second.pixelColor(195, 2), QColor(Qt::black));
+    bar.reset();
+}

@@ -1,0 +1,2 @@
+// This program loads Qt WebEngine: its sanitizer settings.
+#include "testing/webenginesanitizer.h"
