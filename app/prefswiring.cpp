@@ -12,12 +12,10 @@
 #include "model/records/indrec.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
+#include "ui/plaintextdlg.h"
 #include "websearch/wdclient.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -27,22 +25,11 @@ namespace {
 // pressed, with the edited text.
 bool prefsEditText(QWidget *parent, const QString &caption, QString *text)
 {
-    QDialog dlg(parent);
+    CPlainTextDlg dlg(parent, caption, *text, false, QSize(420, 360));
     dlg.setObjectName(QStringLiteral("EditText"));
-    dlg.setWindowTitle(caption);
-    auto *edit = new QPlainTextEdit(&dlg);
-    edit->setObjectName(QStringLiteral("text"));
-    edit->setPlainText(*text);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    dlg.resize(420, 360);
     if (RunProjectModal(dlg) != QDialog::Accepted)
         return false;
-    *text = edit->toPlainText();
+    *text = dlg.Text();
     return true;
 }
 

@@ -2,16 +2,15 @@
 
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
+#include "ui/plaintextdlg.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -24,22 +23,10 @@ bool RunEditMultiTextDialog(QWidget *parent, const QString &title, QString &text
 {
     if (g_textDialogHook)
         return g_textDialogHook(title, text, readOnly);
-    QDialog dlg(parent);
-    dlg.setWindowTitle(title);
-    auto *edit = new QPlainTextEdit(&dlg);
-    edit->setObjectName(QStringLiteral("text"));
-    edit->setPlainText(text);
-    edit->setReadOnly(readOnly);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dlg);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    dlg.resize(480, 320);
+    CPlainTextDlg dlg(parent, title, text, readOnly, QSize(480, 320));
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    text = edit->toPlainText();
+    text = dlg.Text();
     return true;
 }
 
