@@ -721,6 +721,13 @@ TEST_F(Journey, RandomOrders)
     // Window made active again reached the deleted note through its last
     // open request.
     std::vector<unsigned> seeds = {1, 2, 3};
+    // LINDOREL_JOURNEY_SEEDS="110 111" replays chosen seeds (a failure's report names its seed).
+    const QStringList chosen = qEnvironmentVariable("LINDOREL_JOURNEY_SEEDS").split(u' ', Qt::SkipEmptyParts);
+    if (!chosen.isEmpty()) {
+        seeds.clear();
+        for (const QString &seed : chosen)
+            seeds.push_back(seed.toUInt());
+    }
     const int minutes = qEnvironmentVariableIntValue("LINDOREL_JOURNEY_MINUTES");
     QElapsedTimer clock;
     clock.start();
