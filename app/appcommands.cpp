@@ -529,11 +529,15 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         const auto [can, text] = undoText(false);
         ui.enabled = can;
         ui.text = text;
+        if (!can)
+            ui.reason = QStringLiteral("Nothing to undo.");
     });
     add(33313, [app] { app->CommitAllEdits(true); CUndoLog::Redo(); }, [undoText](CCmdUI &ui) {
         const auto [can, text] = undoText(true);
         ui.enabled = can;
         ui.text = text;
+        if (!can)
+            ui.reason = QStringLiteral("Nothing to redo: undo a change first.");
     });
     auto confirmed = [app, frame](bool redo) {
         QString description;

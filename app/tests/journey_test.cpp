@@ -198,6 +198,9 @@ protected:
     {
         if (!Enabled(id))
             return false;
+        // Choosing from the main window's menu or tool bar makes it the active
+        // window again (after a dialog or the floating Property Box had it).
+        QApplication::setActiveWindow(m_frame);
         const bool ran = m_frame->ExecuteCommand(id);
         Settle();
         return ran;
@@ -334,7 +337,9 @@ protected:
             if (!Run(id))
                 continue;
             auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
-            ASSERT_NE(sub, nullptr) << id;
+            ASSERT_NE(sub, nullptr) << id << " person " << (person ? person->GetRecordId() : -1)
+                                    << " family " << (family ? family->GetRecordId() : -1)
+                                    << " messages " << Script().Texts().join(u'|').toStdString();
             if (person)
                 EXPECT_EQ(sub->View()->RootIndividual(), person) << id;
         }
