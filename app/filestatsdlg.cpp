@@ -5,7 +5,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/plaintextdlg.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QDialog>
 

@@ -29,7 +29,7 @@
 #include "app/appnamedlists.h"
 #include "app/querysubview.h"
 #include "app/reportsubview.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -57,7 +57,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QApplication>
 #include <QCoreApplication>

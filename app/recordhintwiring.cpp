@@ -6,8 +6,8 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/datatree.h"
-#include "websearch/wdclient.h"
-#include "websearch/wdhostsink.h"
+#include "hints/wdclient.h"
+#include "hints/wdhostsink.h"
 
 namespace {
 

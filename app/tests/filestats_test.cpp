@@ -5,7 +5,7 @@
 #include "app/filestatsdlg.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -37,8 +37,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
-#include "records/reclistswnd.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 

@@ -9,7 +9,7 @@
 // Rows are top-level media rows: a media record (CObjRec) or a media object
 // held inside a record (CObjNode). Parent-owned; UI thread only.
 
-#include "ui/taggridsink.h"
+#include "recordlists/ui/taggridsink.h"
 
 #include <QStringList>
 #include <QWidget>
