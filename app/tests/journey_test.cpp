@@ -205,6 +205,12 @@ protected:
         Settle();
         return ran;
     }
+    // A menu choice that always runs (the command's own state is not asked).
+    bool Choose(int id)
+    {
+        QApplication::setActiveWindow(m_frame);
+        return m_frame->ExecuteCommand(id);
+    }
 
     // What the event loop does between two user actions: idle passes, and
     // closed windows deleted.
@@ -226,7 +232,7 @@ protected:
     void OpenFile(const QString &path)
     {
         m_dialogs->Push(path);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
+        ASSERT_TRUE(Choose(CommandId::FileOpen));
         Settle();
         ASSERT_EQ(m_app->GetDocPathName(), path == m_sampleProject ? m_sample : path);
         // An open box that follows the selection shows the new file's current record.
@@ -437,7 +443,7 @@ protected:
     {
         if (!m_app->IsDataOpen() || m_app->IsProjectModeWithoutProject())
             return;
-        m_frame->ExecuteCommand(kCmdResearchNote);
+        Choose(kCmdResearchNote);
         SpinIdle(10);
         if (m_app->GetDocument()->IsModified())
             UndoEdit();
@@ -518,7 +524,7 @@ protected:
         }
         ASSERT_TRUE(item->isEnabled());
         const QByteArray before = JourneyRead(m_pluginOut);
-        ASSERT_TRUE(m_frame->ExecuteCommand(item->data().toInt()));
+        ASSERT_TRUE(Choose(item->data().toInt()));
         Settle();
         const QByteArray after = JourneyRead(m_pluginOut);
         ASSERT_TRUE(after.startsWith(before));
