@@ -1,6 +1,6 @@
 #include "app/recordhintwiring.h"
 
-#include "app/deffiles.h"
+#include "projects/ui/deffiles.h"
 #include "app/diaglog.h"
 #include "app/focussubview.h"
 #include "app/qkapp.h"

@@ -2,7 +2,7 @@
 
 #include "appfixture.h"
 
-#include "app/filestatsdlg.h"
+#include "recordlists/ui/filestatsdlg.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
 #include "recordlists/namedlist.h"

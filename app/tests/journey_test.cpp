@@ -20,7 +20,7 @@
 #include "app/mainframe.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
-#include "app/newprojectwizard.h"
+#include "projects/ui/newprojectwizard.h"
 #include "app/propertyboxhost.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
