@@ -6,7 +6,7 @@
 #include "app/prefswiring.h"
 #include "app/apptexts.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/deffiles.h"
 #include "app/logfiles.h"

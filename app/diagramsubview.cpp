@@ -1,6 +1,6 @@
 #include "app/diagramsubview.h"
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

@@ -2,7 +2,7 @@
 #include "records/namedlist.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/navigationwnd.h"
 #include "ui/coolmenu.h"

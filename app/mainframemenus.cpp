@@ -10,7 +10,7 @@
 #include "app/aboutdlg.h"
 #include "app/appcommands.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/helpavailability.h"
 #include "app/navigationwnd.h"

@@ -10,7 +10,7 @@
 #include "app/crashrecovery.h"
 #include "app/broadcastsink.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"

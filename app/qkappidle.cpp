@@ -1,7 +1,7 @@
 // Idle processing of the application object: background upkeep spread over
 // the idle calls that follow each burst of events, in stages by idle count.
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/idledriver.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"

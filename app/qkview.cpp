@@ -2,7 +2,7 @@
 
 #include "app/apptexts.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"

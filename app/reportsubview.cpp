@@ -3,7 +3,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
 #include "model/records/famrec.h"

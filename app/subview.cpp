@@ -1,7 +1,7 @@
 #include "app/subview.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"

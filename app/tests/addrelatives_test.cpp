@@ -4,7 +4,7 @@
 // commands that need the record picker say so instead of doing nothing.
 
 #include "app/tests/appfixture.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/focussubview.h"
 #include "app/mainframe.h"

@@ -3,7 +3,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/appcommands.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"

@@ -5,7 +5,7 @@
 
 #include "app/tests/appfixture.h"
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
 #include "focus/ui/focuswnd.h"

@@ -13,7 +13,7 @@
 
 #include "appfixture.h"
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/gedcomio.h"

@@ -1,7 +1,7 @@
 #include "appfixture.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 
