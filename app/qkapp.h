@@ -15,6 +15,7 @@
 // application object in-process. Everything runs on the user-interface thread.
 
 #include "model/tree/datatree.h"
+#include "ui/commandregistry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -89,28 +90,7 @@ public:
     virtual void OnIdleSink() = 0;
 };
 
-// The long-lived modeless windows the application keeps (created on first
-// use, brought forward when asked again, closed with the project).
-namespace ToolWindow {
-enum : int {
-    PropertyBox = 0,
-    CitationWindow,
-    NoteWindow,
-    Find,
-    HowRelated,
-    Notifications,
-    PluginManager,
-    MediaViewer,
-    BookList,
-    WebsiteList,
-    BookEditor,
-    LanguagePacks,
-    RecordHintLookup,
-    MapBalloon,
-    InternetSearch,
-    Count,
-};
-} // namespace ToolWindow
+// The tool-window ids (ToolWindow::) are the registry's (ui/commandregistry.h).
 
 inline constexpr char kSampleProjectName[] = "Lindorel Sample Project";
 inline constexpr char kProjectFileExtension[] = ".qk_proj";
