@@ -97,3 +97,17 @@ void CAppCommandRegistry::OpenWorkspaceWindow(int kind)
     default: break;
     }
 }
+
+void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const
+{
+    *person = nullptr;
+    *family = nullptr;
+    if (m_app)
+        m_app->GetCurrentIndividualOrFamily(person, family);
+}
+
+void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family)
+{
+    if (m_app)
+        m_app->OpenDiagram(0, diagramKind, person, family, false);
+}

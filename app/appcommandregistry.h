@@ -44,6 +44,8 @@ public:
     bool IsDataOpen() const override;
     CRecordNode *CurrentRecord() const override;
     void OpenWorkspaceWindow(int kind) override;
+    void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
+    void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
 
     CMainFrame *Frame() const { return m_frame; }
     CQkApp *App() const { return m_app; }
@@ -63,3 +65,6 @@ private:
 // The features' window libraries, each adding its commands and tool windows,
 // in their fixed order (app/appfeatures.cpp).
 void RegisterFeatureUis(CAppCommandRegistry &registry);
+// The workspace windows' kinds: each kind's window class registered with
+// CQkView::RegisterSubViewFactory, in the same order (app/appfeatures.cpp).
+void RegisterWindowKinds();

@@ -460,8 +460,8 @@ void registerEditCommands(CAppCommandRegistry &registry)
     RegisterRelativeCommands(registry);
 }
 
-// View: windows on the current record, record lists, special records,
-// publishing and the charts of the built diagram kinds.
+// View: windows on the current record, record lists, special records and
+// publishing.
 void registerViewCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();
@@ -569,41 +569,6 @@ void registerViewCommands(CAppCommandRegistry &registry)
                     ui.reason = QString::fromLatin1(AppUnavailablePrefix()) + QStringLiteral("the ") + name.toLower() +
                                 QStringLiteral(", which is not part of this version.");
             });
-    // Standard diagrams (tool bar) and the Charts menu's diagrams of the four
-    // built kinds. Until the diagram root chooser exists, both open the
-    // diagram at once on the current person or couple, else on the file root.
-    auto chartRoot = [app](CIndRec **person, CFamRec **family) {
-        app->GetCurrentIndividualOrFamily(person, family);
-        if (!*person && !*family)
-            *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-        return *person || *family;
-    };
-    auto openChart = [app, chartRoot](int kind) {
-        CIndRec *person = nullptr;
-        CFamRec *family = nullptr;
-        if (chartRoot(&person, &family))
-            app->OpenDiagram(0, kind, person, family, false);
-    };
-    auto chartUpdate = [app, chartRoot](CCmdUI &ui) {
-        CIndRec *person = nullptr;
-        CFamRec *family = nullptr;
-        ui.enabled = app->IsDataOpen() && chartRoot(&person, &family);
-        if (app->IsDataOpen() && !ui.enabled)
-            ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
-    };
-    const struct
-    {
-        int id, kind;
-    } charts[] = {{CommandId::DiagramAncestors, 0},
-                  {CommandId::DiagramDescendants, 1},
-                  {CommandId::DiagramAncestorsAndDescendants, 2},
-                  {CommandId::DiagramAllRelatives, 3},
-                  {CommandId::ChartAncestors, 0},
-                  {CommandId::ChartDescendants, 1},
-                  {CommandId::ChartAncestorsAndDescendants, 2},
-                  {CommandId::ChartAllRelatives, 3}};
-    for (const auto &chart : charts)
-        add(chart.id, whenDataOpen([openChart, kind = chart.kind] { openChart(kind); }), chartUpdate);
 }
 
 // Add: new records, alone or into a diagram.

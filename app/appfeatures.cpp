@@ -1,8 +1,18 @@
-// The features' window libraries in their fixed order: each adds its own
-// commands and tool windows to the main frame's registry. A new feature adds
-// its Register<Feature>Ui here, and nowhere else in the shell.
+// The features in their fixed order: the workspace windows' kinds, and the
+// window libraries' Register<Feature>Ui, each adding its own commands and tool
+// windows to the main frame's registry. A new feature adds its lines here, and
+// nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "app/mapsubview.h"
+#include "app/mediasubview.h"
+#include "app/querysubview.h"
+#include "app/recordssubview.h"
+#include "app/reportsubview.h"
+#include "app/websearchsubview.h"
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
@@ -29,4 +39,18 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         registry.SetOwner(QString::fromLatin1(feature.owner));
         feature.add(registry);
     }
+}
+
+void RegisterWindowKinds()
+{
+    // The sub-view classes adapt each feature's window to the frame's views;
+    // they live in app/ while their base class does.
+    CRecordsSubView::Register();
+    CQuerySubView::Register();
+    CReportSubView::Register();
+    CSubViewRelTree::Register();
+    CSubViewRelship::Register();
+    CSubViewMap::Register();
+    CSubViewMedia::Register();
+    CSubViewWebSearch::Register();
 }

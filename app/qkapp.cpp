@@ -4,6 +4,7 @@
 #include "app/spellcheck.h"
 #include "app/updatecheck.h"
 
+#include "app/appcommandregistry.h"
 #include "app/appnamedlists.h"
 #include "app/appservices.h"
 #include "app/apptexts.h"
@@ -196,16 +197,9 @@ bool CQkApp::BuildModel()
     // Named lists: read from the header on load, written back by the header
     // writer, emptied with the tree; their changes reach every window.
     RegisterAppNamedLists(this);
-    CRecordsSubView::Register();
-    CQuerySubView::Register();
-    CReportSubView::Register();
-    CSubViewRelTree::Register();
-    CSubViewRelship::Register();
+    RegisterWindowKinds();
     RegisterPropertyBox();
     RegisterProjectTasks(this);
-    CSubViewMap::Register();
-    CSubViewMedia::Register();
-    CSubViewWebSearch::Register();
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
     CThumbLoader::Init(nullptr);

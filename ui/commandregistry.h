@@ -21,6 +21,8 @@
 
 #include <functional>
 
+class CFamRec;
+class CIndRec;
 class CRecordNode;
 class QWidget;
 
@@ -104,9 +106,14 @@ public:
     virtual bool IsDataOpen() const = 0;
     // The record the active window has selected, or null.
     virtual CRecordNode *CurrentRecord() const = 0;
+    // The person or couple the active window has selected (either may be null).
+    virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
     // Opens (or brings forward) the workspace window of a kind with nothing
     // particular in it (WorkspaceWindow::).
     virtual void OpenWorkspaceWindow(int kind) = 0;
+    // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
+    // 3 all relatives) on a person or a couple.
+    virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
 
     // An update handler for commands that need an open file.
     UpdateHandler WhenDataOpen() const

@@ -103,6 +103,8 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::ToolsFactTypes, "model"},
         {CommandId::ViewDiagramWindow, "diagram"},
         {CommandId::BlankDiagram, "diagram"},
+        {CommandId::DiagramAncestors, "diagram"},
+        {CommandId::ChartAllRelatives, "diagram"},
         {CommandId::DiagramSaveAsPdf, "diagram"},
         {CommandId::ViewMediaWindow, "media"},
         {CommandId::ViewQueryWindow, "query"},
