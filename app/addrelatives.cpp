@@ -1,5 +1,6 @@
 #include "app/addrelatives.h"
 
+#include "app/appcommandregistry.h"
 #include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
@@ -10,6 +11,7 @@
 #include "model/records/lifedatesettings.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QDialog>
@@ -261,19 +263,17 @@ bool UnlinkAsked(QWidget *owner, CIndRec *person, bool spouse)
     return person->UnlinkFromFamily(family, spouse, true);
 }
 
-void RegisterRelativeCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table)
+void RegisterRelativeCommands(CAppCommandRegistry &registry)
 {
-    auto textOf = [table](int id) {
-        QAction *action = table->Action(id);
-        return action ? action->text() : QString();
-    };
+    CMainFrame *frame = registry.Frame();
+    CQkApp *app = registry.App();
     const struct { int id; AddRelativeKind kind; const char *missing; } adds[] = {
-        {33320, AddRelativeKind::Parent, "You must first select the person you wish to add a parent to"},
-        {33321, AddRelativeKind::Spouse, "You must first select the person you wish to add a spouse to"},
-        {33322, AddRelativeKind::Child, "You must first select the person you wish to add a child to"}};
+        {CommandId::AddParent, AddRelativeKind::Parent, "You must first select the person you wish to add a parent to"},
+        {CommandId::AddSpouse, AddRelativeKind::Spouse, "You must first select the person you wish to add a spouse to"},
+        {CommandId::AddChild, AddRelativeKind::Child, "You must first select the person you wish to add a child to"}};
     for (const auto &add : adds)
-        table->Add(
-            add.id, textOf(add.id),
+        registry.AddCommand(
+            add.id,
             [app, frame, kind = add.kind, missing = QString::fromLatin1(add.missing)] {
                 if (!app->IsDataOpen())
                     return;
@@ -286,8 +286,8 @@ void RegisterRelativeCommands(CMainFrame *frame, CQkApp *app, CCommandTable *tab
             },
             [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->GetCurrentIndividual(); });
     for (const bool spouse : {false, true})
-        table->Add(
-            spouse ? 33061 : 33060, textOf(spouse ? 33061 : 33060),
+        registry.AddCommand(
+            spouse ? CommandId::EditUnlinkFromSpouse : CommandId::EditUnlinkFromParents,
             [app, frame, spouse] {
                 CIndRec *person = app->GetCurrentIndividual();
                 if (!person || !UnlinkUnavailableReason(person, spouse).isEmpty())

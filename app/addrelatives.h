@@ -10,7 +10,7 @@
 
 #include <QString>
 
-class CCommandTable;
+class CAppCommandRegistry;
 class CFamRec;
 class CIndRec;
 class CMainFrame;
@@ -40,4 +40,4 @@ int AskSexDialog(QWidget *owner, const QString &caption);
 
 // Registers Add › Child, Parent, Spouse and Edit › Unlink From › Parents,
 // Spouse.
-void RegisterRelativeCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table);
+void RegisterRelativeCommands(CAppCommandRegistry &registry);

@@ -1,9 +1,12 @@
 #pragma once
 
 // The main menu as data: every application command with its place in the
-// menus, and the handlers of the application's commands (File, Edit, View,
-// Add, Tools, Internet, Window and Help). The main frame builds its menu bar
-// from the rows in order and registers the handlers in its command table.
+// menus, and the registration of the commands' handlers: the shell's own, one
+// function per menu (File, Edit, View, Add, Tools, Internet, Window, Help and
+// the tool-bar buttons), the project commands (app/projectcommands.cpp) and
+// then every feature's (app/appfeatures.cpp) through the frame's
+// CAppCommandRegistry. The main frame builds its menu bar from the rows in
+// order.
 //
 // A command whose window or dialog is not part of the program yet is
 // registered disabled, its update handler giving the reason (row.reason),
@@ -12,7 +15,6 @@
 #include <vector>
 
 class CCommandTable;
-class CImportDlg;
 class CMainFrame;
 class CQkApp;
 
@@ -30,8 +32,9 @@ struct AppMenuRow
 // the commands that sit on tool bars or short-cuts only (empty path).
 const std::vector<AppMenuRow> &AppMenuRows();
 
-// Registers the handlers of every row's command (and the tool-bar and
-// short-cut commands) in the table.
+// Makes the table's registry (CAppCommandRegistry::Of) and registers the
+// handlers of every row's command (and the tool-bar and short-cut commands)
+// through it. Without an application only the rows' disabled entries are made.
 void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *table);
 
 // The text shown for an unavailable command's reason.
@@ -44,8 +47,3 @@ const char *AppUnavailablePrefix();
 // when the user cancelled.
 bool ConvertOldPackageSettings(CQkApp *app, const QString &packagesFolder, const QString &oldFileName,
                                const QString &displayName);
-
-// Runs the Import menu's "Import GEDCOM file" dialog: CImportDlg::kMergeCompare,
-// CImportDlg::kOpenGedcom or QDialog::Rejected. An active CUtDialogScript
-// answers it with "6", "7" or anything else for Cancel.
-int RunImportGedcomDialog(CImportDlg &dialog);

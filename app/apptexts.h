@@ -14,11 +14,6 @@ inline constexpr const char kNameSlashesAdded[] =
     "example \"/Smith/\".";
 // The maker's web site (help pages, notifications); pages are named after it.
 using ::kMakerWebSite;
-// string 260: File > Import > Other Family Tree File.
-inline constexpr const char kOtherFamilyTreeFile[] =
-    "To bring in a family tree from another program, save it from that program as a GEDCOM file "
-    "(most family tree programs offer this as \"Export\" or \"Save As GEDCOM\"), then use File > "
-    "Import/Export > Import > GEDCOM File... here.";
 inline constexpr const char kProblemOccurred[] =
     "A problem occurred.  Task may not have completed correctly.";            // string 348
 inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";

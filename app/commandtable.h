@@ -3,7 +3,10 @@
 // CCommandTable: the main frame's commands by number. Each command id maps to
 // one QAction (objectName = the id) that menus and tool bars share, a handler
 // and an update handler that sets the enabled and checked state before a menu
-// opens. Ids are the program's fixed command numbers (app/commandids.h).
+// opens. Ids are the program's fixed command numbers (ui/commandids.h).
+// CCmdUI is the registry's (ui/commandregistry.h).
+
+#include "ui/commandregistry.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,19 +16,6 @@
 
 class QAction;
 class QKeySequence;
-
-// The state an update handler fills in (the framework's CCmdUI).
-struct CCmdUI
-{
-    int id = 0;
-    bool enabled = true;
-    bool checked = false;
-    bool checkable = false;
-    QString text;   // empty: keep the current text
-    // Why the command is disabled when its window or dialog is not part of
-    // the program yet; shown as the item's status and tool tip.
-    QString reason;
-};
 
 class CCommandTable : public QObject
 {

@@ -1,6 +1,5 @@
 #include "app/diagramsubview.h"
 
-#include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -9,6 +8,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "ui/commandids.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -28,10 +28,18 @@ bool g_diagramSlotTaken[2] = {false, false};
 
 // Command ids of the Diagram Window.
 enum : int {
-    kCmdZoomIn = 32788, kCmdZoomOut = 32789, kCmdZoom100 = 33111, kCmdViewWhole = 32825,
-    kCmdCentreOnRoot = 32784, kCmdPageBoundaries = 32910, kCmdRefresh = 32811,
-    kCmdNoSpouseInfo = 32790, kCmdOneBoxPerMarriage = 32783, kCmdSpouseOwnBox = 32808,
-    kCmdResetScaling = 33308, kCmdExpansionButtons = 32823,
+    kCmdZoomIn = CommandId::ZoomIn,
+    kCmdZoomOut = CommandId::ZoomOut,
+    kCmdZoom100 = CommandId::DiagramZoom100,
+    kCmdViewWhole = CommandId::DiagramViewWhole,
+    kCmdCentreOnRoot = CommandId::DiagramCentreOnRoot,
+    kCmdPageBoundaries = CommandId::DiagramPageBoundaries,
+    kCmdRefresh = CommandId::WindowRefresh,
+    kCmdNoSpouseInfo = CommandId::DiagramNoSpouseInfo,
+    kCmdOneBoxPerMarriage = CommandId::DiagramOneBoxPerMarriage,
+    kCmdSpouseOwnBox = CommandId::DiagramSpouseOwnBox,
+    kCmdResetScaling = CommandId::DiagramResetScaling,
+    kCmdExpansionButtons = CommandId::DiagramExpansionButtons,
 };
 
 } // namespace

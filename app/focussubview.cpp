@@ -8,13 +8,19 @@
 #include "focus/ui/rspagewnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "ui/commandids.h"
 
 #include <QResizeEvent>
 
 namespace {
 
-enum : int { kFocusCmdDelete = 32801, kFocusCmdMoveUp = 32833, kFocusCmdMoveDown = 32834,
-             kFocusCmdBack = 33318, kFocusCmdForward = 33319 };
+enum : int {
+    kFocusCmdDelete = CommandId::EditDelete,
+    kFocusCmdMoveUp = CommandId::MoveUp,
+    kFocusCmdMoveDown = CommandId::MoveDown,
+    kFocusCmdBack = CommandId::ViewBack,
+    kFocusCmdForward = CommandId::ViewForward
+};
 
 } // namespace
 

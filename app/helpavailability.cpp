@@ -2,6 +2,7 @@
 
 #include "app/appcommands.h"
 #include "app/qkapp.h"
+#include "ui/commandids.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +41,7 @@ bool CHelpButtonGuard::IsHelpButton(const QObject *object)
     if (!button)
         return false;
     const QString name = button->objectName();
-    if (name == QLatin1String("57670") || name == QLatin1String("Help"))
+    if (name == QString::number(CommandId::Help) || name == QLatin1String("Help"))
         return true;
     QString text = button->text();
     text.remove(QLatin1Char('&'));

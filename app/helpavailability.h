@@ -14,7 +14,7 @@ bool AppHelpInstalled(const CQkApp *app);
 QString AppHelpUnavailableText();
 
 // Watches every push button the program shows: a Help button (object name
-// "Help" or the help command's id 57670, or the text "Help") is kept
+// "Help" or the help command's id (CommandId::Help), or the text "Help") is kept
 // disabled with the tip while help is not installed. Lives as long as its
 // parent.
 class CHelpButtonGuard : public QObject

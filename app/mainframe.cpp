@@ -2,10 +2,8 @@
 #include "recordlists/namedlist.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/navigationwnd.h"
-#include "ui/coolmenu.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -17,6 +15,8 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
+#include "ui/coolmenu.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -162,7 +162,7 @@ bool CMainFrame::CreateStatusBars()
             break;
         case StatusBarId::Report:
             addPane(bar, PaneId::SubMessage, true);
-            for (int pane : {int(PaneId::ProjectLanguage), 33663, int(PaneId::AutoCitation)})
+            for (int pane : {int(PaneId::ProjectLanguage), int(PaneId::Zoom), int(PaneId::AutoCitation)})
                 addPane(bar, pane, false);
             break;
         case StatusBarId::Progress: {

@@ -12,6 +12,7 @@
 #include "app/qkview.h"
 #include "app/subview.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
 #include "ui/coolmenu.h"
 #include "ui/uiimages.h"
 
@@ -38,33 +39,102 @@ struct BarSpec
 const QList<BarSpec> &barSpecs()
 {
     static const QList<BarSpec> specs = {
-        {520, "Spare", {57603, 33317, 33309, 32780, 32921, 33126, 33342}, "", "toolbar-520.svg", nullptr},
-        {518, "Standard", {57603, 33317, 33309, 34043, 33340}, "Save\tHome\tFocus\tSource\tMedia",
-         "toolbar-518.svg", nullptr},
-        {2, "Main",
-         {32856, 32857, 32774, 32900, 0, 33970, 34042, 32871, 33722, 33764, 33927, 0, 32802, 32982, 0, 32833, 32834, 0,
-          33839},
+        {520,
+         "Spare",
+         {CommandId::FileSave, CommandId::GoToFileRoot, CommandId::ViewInFocusWindow, CommandId::EditGoToRecord,
+          CommandId::ViewMedia, CommandId::ViewNavigationBar, CommandId::FileProjectWindow},
+         "",
+         "toolbar-520.svg",
+         nullptr},
+        {518,
+         "Standard",
+         {CommandId::FileSave, CommandId::GoToFileRoot, CommandId::ViewInFocusWindow, CommandId::SourceDropDown,
+          CommandId::MediaDropDown},
+         "Save\tHome\tFocus\tSource\tMedia",
+         "toolbar-518.svg",
+         nullptr},
+        {2,
+         "Main",
+         {CommandId::DiagramAncestors, CommandId::DiagramDescendants, CommandId::DiagramAncestorsAndDescendants,
+          CommandId::DiagramAllRelatives, 0, CommandId::ChartsDropDown, CommandId::PublishDropDown,
+          CommandId::ViewQueryWindow, CommandId::ViewMapWindow, CommandId::ViewWebSearchWindow,
+          CommandId::InternetMatchFamilySearch, 0, CommandId::ViewProperties, CommandId::EditFind, 0, CommandId::MoveUp,
+          CommandId::MoveDown, 0, CommandId::ToolsAutoCitations},
          "Ancs\tDescs\tBoth\tRels\tCharts\tPublish\tQuery\tMap\tWeb\tFamily Search\tProperty\tFind\tUp\tDown\tAuto",
-         "toolbar-2.svg", nullptr},
-        {291, "Lists", {33049, 0, 33053}, "Lists\tAdd", "toolbar-291.svg", "the Records Window"},
-        {157, "Diagram",
-         {33773, 32823, 32910, 32956, 0, 32788, 32789, 0, 32825, 32824, 33772, 0, 33364, 33176, 34006, 0, 33480},
-         "Spouse\tButton\tPage\tAvoid\tIn\tOut\tFit\tArea\tOpts\tConnect\tMove\tSelect\tShapes", "toolbar-157.svg",
+         "toolbar-2.svg",
+         nullptr},
+        {291,
+         "Lists",
+         {CommandId::ListsNamedListsPane, 0, CommandId::ListsAddToNamedList},
+         "Lists\tAdd",
+         "toolbar-291.svg",
+         "the Records Window"},
+        {157,
+         "Diagram",
+         {CommandId::DiagramSpouseDisplay, CommandId::DiagramExpansionButtons, CommandId::DiagramPageBoundaries,
+          CommandId::DiagramAvoidPageBoundaries, 0, CommandId::ZoomIn, CommandId::ZoomOut, 0,
+          CommandId::DiagramViewWhole, CommandId::SelectArea, CommandId::DiagramZoomSlider, 0,
+          CommandId::DiagramConnectionMapper, CommandId::DiagramMoving, CommandId::DiagramDragSelect, 0,
+          CommandId::DiagramDrawingBar},
+         "Spouse\tButton\tPage\tAvoid\tIn\tOut\tFit\tArea\tOpts\tConnect\tMove\tSelect\tShapes",
+         "toolbar-157.svg",
          "the Diagram Window"},
-        {694, "Diagram Drawing",
-         {33232, 33233, 33248, 33249, 0, 33545, 0, 33231, 33254, 0, 33253, 33455, 33442, 33485, 0, 33251, 33483, 0,
-          33457, 33453, 33538, 0, 33491},
+        {694,
+         "Diagram Drawing",
+         {CommandId::DrawAncestorTree,
+          CommandId::DrawDescendantTree,
+          CommandId::DrawAncestorDescendantTree,
+          CommandId::DrawAllRelativesTree,
+          0,
+          CommandId::DrawFanChart,
+          0,
+          CommandId::DrawTextBox,
+          CommandId::DrawImage,
+          0,
+          CommandId::DrawRectangle,
+          CommandId::DrawRoundedRectangle,
+          CommandId::DrawEllipse,
+          CommandId::DrawPolygon,
+          0,
+          CommandId::DrawLine,
+          CommandId::DrawMultiSegmentLine,
+          0,
+          CommandId::DrawArrow,
+          CommandId::DrawPieShape,
+          CommandId::DrawPieShapeWithText,
+          0,
+          CommandId::DrawFreehand},
          "Ancs\tDescs\tBoth\tRels\tFan\tText\tImage\tRect\tRound\tEllipse\tPoly\tLine\tMulti\tArrow\tPie\tText "
          "Pie\tFree",
-         "toolbar-694.svg", "the Diagram Window"},
-        {229, "Media",
-         {33775, 33758, 33325, 0, 33329, 33330, 0, 32788, 32789, 33128, 33129, 33331, 0, 33028, 32944},
-         "Layout\tLink\tView\tPrevious\tNext\tIn\tOut\tAutosize\tActual\tGrabber\tPlay", "toolbar-229.svg",
+         "toolbar-694.svg",
+         "the Diagram Window"},
+        {229,
+         "Media",
+         {CommandId::MediaPaneLayout, CommandId::MediaEnableLinkTool, CommandId::MediaTogglePictureView, 0,
+          CommandId::MediaSelectPrevious, CommandId::MediaSelectNext, 0, CommandId::ZoomIn, CommandId::ZoomOut,
+          CommandId::MediaZoomBox, CommandId::MediaAutosize, CommandId::MediaFullSize, 0, CommandId::MediaGrabber,
+          CommandId::MediaOpenInEditor},
+         "Layout\tLink\tView\tPrevious\tNext\tIn\tOut\tAutosize\tActual\tGrabber\tPlay",
+         "toolbar-229.svg",
          "the Media Window"},
-        {725, "Map", {32788, 32789, 0, 33798, 33796, 33954, 32824, 0, 33814, 0, 33830},
-         "In\tOut\tHome\tMarks\tWorld\tArea\tTime\tDrag", "toolbar-725.svg", "the Map Window"},
+        {725,
+         "Map",
+         {CommandId::ZoomIn, CommandId::ZoomOut, 0, CommandId::MapHomeRegion, CommandId::MapViewAllMarkers,
+          CommandId::MapViewWorld, CommandId::SelectArea, 0, CommandId::MapTimeSlider, 0, CommandId::MapMarkerDragging},
+         "In\tOut\tHome\tMarks\tWorld\tArea\tTime\tDrag",
+         "toolbar-725.svg",
+         "the Map Window"},
     };
     return specs;
+}
+
+// The main bar's four key diagrams and the separator after them come and go
+// with "Toolbar Inc Key Dgms".
+bool keyDiagramButton(int id)
+{
+    return id == CommandId::DiagramAncestors || id == CommandId::DiagramDescendants ||
+           id == CommandId::DiagramAncestorsAndDescendants || id == CommandId::DiagramAllRelatives ||
+           id == CommandId::MainBarKeyDiagramsSeparator;
 }
 
 const BarSpec *specOf(int id)
@@ -121,7 +191,11 @@ QToolButton *CMainFrame::GetToolBarButton(int commandId) const
 
 QRect CMainFrame::GetToolBarButtonRect(int commandId) const
 {
-    static const QList<int> dropDowns = {32871, 33722, 33764, 33970, 34042, 33340, 34043, 33772, 33773, 33775};
+    static const QList<int> dropDowns = {CommandId::ViewQueryWindow,      CommandId::ViewMapWindow,
+                                         CommandId::ViewWebSearchWindow,  CommandId::ChartsDropDown,
+                                         CommandId::PublishDropDown,      CommandId::MediaDropDown,
+                                         CommandId::SourceDropDown,       CommandId::DiagramZoomSlider,
+                                         CommandId::DiagramSpouseDisplay, CommandId::MediaPaneLayout};
     if (!dropDowns.contains(commandId))
         return QRect();
     QToolButton *button = GetToolBarButton(commandId);
@@ -144,13 +218,13 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
         if (command == 0) {
             QAction *separator = bar->addSeparator();
             if (id == 2 && cell == 4)
-                separator->setObjectName(QStringLiteral("34076"));
+                separator->setObjectName(QString::number(CommandId::MainBarKeyDiagramsSeparator));
             continue;
         }
-        if (command == 33128) {
+        if (command == CommandId::MediaZoomBox) {
             // The media bar's zoom combo.
             m_zoomCombo = new QComboBox(bar);
-            m_zoomCombo->setObjectName(QStringLiteral("33128"));
+            m_zoomCombo->setObjectName(QString::number(CommandId::MediaZoomBox));
             m_zoomCombo->setEditable(true);
             m_zoomCombo->addItems({QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"),
                                    QStringLiteral("75%"), QStringLiteral("50%"), QStringLiteral("25%"),
@@ -185,7 +259,7 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
         if (spec && action->icon().isNull())
             action->setIcon(stripIcon(QString::fromLatin1(spec->strip), cell));
         ++cell;
-        if (id == 2 && (command == 32856 || command == 32857 || command == 32774 || command == 32900)) {
+        if (id == 2 && keyDiagramButton(command)) {
             // The key diagrams' buttons come and go with "Toolbar Inc Key
             // Dgms", and Qt disables a hidden action: the buttons are
             // proxies, so that the commands stay enabled for the Charts
@@ -206,10 +280,14 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
         }
         bar->addAction(action);
         // Drop-down buttons open their menu.
-        static const QList<int> dropDowns = {34043, 33340, 33970, 34042, 32871, 33722, 33764, 33772, 33775};
+        static const QList<int> dropDowns = {
+            CommandId::SourceDropDown,      CommandId::MediaDropDown,     CommandId::ChartsDropDown,
+            CommandId::PublishDropDown,     CommandId::ViewQueryWindow,   CommandId::ViewMapWindow,
+            CommandId::ViewWebSearchWindow, CommandId::DiagramZoomSlider, CommandId::MediaPaneLayout};
         if (dropDowns.contains(command)) {
             if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action))) {
-                const bool whole = command != 32871 && command != 33722 && command != 33764;
+                const bool whole = command != CommandId::ViewQueryWindow && command != CommandId::ViewMapWindow &&
+                                   command != CommandId::ViewWebSearchWindow;
                 button->setPopupMode(whole ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
                 auto *menu = new QMenu(button);
                 button->setMenu(menu);
@@ -277,11 +355,10 @@ void CMainFrame::CreateToolBars()
     if (QToolBar *main = GetToolBar(2)) {
         main->insertSeparator(nullptr);
         for (QAction *action : main->actions()) {
-            const QString name = action->objectName();
-            if (name == QLatin1String("33927"))
+            const int id = action->objectName().toInt();
+            if (id == CommandId::InternetMatchFamilySearch)
                 action->setVisible(false);
-            if (name == QLatin1String("32856") || name == QLatin1String("32857") || name == QLatin1String("32774") ||
-                name == QLatin1String("32900") || name == QLatin1String("34076"))
+            if (keyDiagramButton(id))
                 action->setVisible(Prefs::toolbarIncKeyDgms);
         }
     }
@@ -303,18 +380,29 @@ void CMainFrame::SetupMenuImages()
         CQkToolBarImageStrip strip;
         strip.normalFile = QString::fromLatin1(spec.strip);
         for (int id : spec.buttons)
-            if (id != 0 && id != 33128)
+            if (id != 0 && id != CommandId::MediaZoomBox)
                 strip.commandIds.append(id);
         m_menuManager->AddStrip(strip);
     }
     // Menu-only pictures.
     const struct { const char *file; QList<int> ids; } menuStrips[] = {
-        {"menu-file.svg", {33342, 33146, 57607, 57609, 57606}},
-        {"menu-edit.svg", {33312, 33313, 57634, 57637, 32801, 33216}},
+        {"menu-file.svg",
+         {CommandId::FileProjectWindow, CommandId::FileStatistics, CommandId::FilePrint, CommandId::FilePrintPreview,
+          CommandId::FilePrintSetup}},
+        {"menu-edit.svg",
+         {CommandId::EditUndoStep, CommandId::EditRedoStep, CommandId::EditCopy, CommandId::EditPaste,
+          CommandId::EditDelete, CommandId::EditRecordFlags}},
         {"menu-view.svg",
-         {33318, 33319, 32780, 32771, 33778, 32843, 33781, 33764, 33126, 33350, 33536, 33975, 33227, 33980, 33973}},
-        {"menu-tools.svg", {33357, 33023, 34027, 34020, 33164, 33918, 33008, 33372}},
-        {"menu-help.svg", {57667}},
+         {CommandId::ViewBack, CommandId::ViewForward, CommandId::EditGoToRecord, CommandId::ViewRecordsWindow,
+          CommandId::ViewDiagramWindow, CommandId::ViewMediaWindow, CommandId::ViewReportsWindow,
+          CommandId::ViewWebSearchWindow, CommandId::ViewNavigationBar, CommandId::ChartSavedCharts,
+          CommandId::ChartFan, CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartPedigree,
+          CommandId::ChartWaterfall}},
+        {"menu-tools.svg",
+         {CommandId::ToolsHowRelated, CommandId::ToolsFileLinks, CommandId::ToolsManageAutotext,
+          CommandId::LanguageVariant, CommandId::ToolsFactTypes, CommandId::ToolsSourceTemplateDefinitions,
+          CommandId::ToolsMenuSparePicture, CommandId::ToolsPlugins}},
+        {"menu-help.svg", {CommandId::HelpFinder}},
     };
     for (const auto &m : menuStrips) {
         CQkToolBarImageStrip strip;
@@ -322,7 +410,8 @@ void CMainFrame::SetupMenuImages()
         strip.commandIds = m.ids;
         m_menuManager->AddStrip(strip);
     }
-    m_menuManager->SetCommandAliases({{33678, 32856, QString()}, {33679, 32857, QString()}});
+    m_menuManager->SetCommandAliases({{CommandId::ChartAncestors, CommandId::DiagramAncestors, QString()},
+                                      {CommandId::ChartDescendants, CommandId::DiagramDescendants, QString()}});
     m_menuManager->Refresh();
     m_menuManager->Install(this);
 }
@@ -371,7 +460,7 @@ void CMainFrame::RebuildToolBars()
     if (QToolBar *main = GetToolBar(2))
         for (QAction *action : main->actions()) {
             const int id = action->objectName().toInt();
-            if (id == 32856 || id == 32857 || id == 32774 || id == 32900 || id == 34076)
+            if (keyDiagramButton(id))
                 action->setVisible(Prefs::toolbarIncKeyDgms);
         }
     ArrangeToolBarsForView(-1);

@@ -8,9 +8,9 @@
 #include "plugins/host/pluginfiles.h"
 
 #include "app/aboutdlg.h"
+#include "app/appcommandregistry.h"
 #include "app/appcommands.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/helpavailability.h"
 #include "app/navigationwnd.h"
@@ -31,6 +31,7 @@
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
 #include "report/engine/reportfactory.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,14 +57,14 @@ QString stripAmp(QString text)
 // The ranges of commands whose meaning is an index into a list built from
 // files, named lists, queries or plugins.
 struct Range { int first, last; };
-constexpr Range kStandardDiagrams{26001, 26050};
-constexpr Range kCustomDiagrams{26051, 26500};
-constexpr Range kQueries{26501, 27000};
-constexpr Range kReports{27001, 27750};
-constexpr Range kCustomReports{27251, 27750};
-constexpr Range kNamedLists{27751, 27790};
-constexpr Range kResearchNotes{27801, 27900};
-constexpr Range kPlugins{25500, 25550};
+constexpr Range kStandardDiagrams{CommandId::MoreDiagramsFirst, CommandId::MoreDiagramsLast};
+constexpr Range kCustomDiagrams{CommandId::CustomDiagramsFirst, CommandId::CustomDiagramsLast};
+constexpr Range kQueries{CommandId::QueriesFirst, CommandId::QueriesLast};
+constexpr Range kReports{CommandId::ReportsFirst, CommandId::ReportsLast};
+constexpr Range kCustomReports{CommandId::CustomReportsFirst, CommandId::ReportsLast};
+constexpr Range kNamedLists{CommandId::NamedListsFirst, CommandId::NamedListsLast};
+constexpr Range kResearchNotes{CommandId::ResearchNotesFirst, CommandId::ResearchNotesEmpty};
+constexpr Range kPlugins{CommandId::PluginsFirst, CommandId::PluginsLast};
 
 bool in(const Range &r, int id) { return id >= r.first && id <= r.last; }
 
@@ -91,11 +92,11 @@ QString doubleAmp(QString text)
 int reportCategoryOfMenu(int firstId)
 {
     switch (firstId) {
-    case 27001: return 5;   // miscellaneous
-    case 27101: return 3;   // record detail
-    case 27151: return 4;   // special data
-    case 27201: return 1;   // narrative
-    case 27231: return 2;   // outline
+    case CommandId::ReportsMiscellaneousFirst: return 5;   // miscellaneous
+    case CommandId::ReportsRecordDetailFirst: return 3;    // record detail
+    case CommandId::ReportsSpecialDataFirst: return 4;     // special data
+    case CommandId::ReportsNarrativeFirst: return 1;       // narrative
+    case CommandId::ReportsOutlineFirst: return 2;         // outline
     default: return -1;
     }
 }
@@ -103,7 +104,9 @@ int reportCategoryOfMenu(int firstId)
 // The first id of the standard reports' submenu that holds id.
 int reportMenuFirstId(int id)
 {
-    for (int first : {27231, 27201, 27151, 27101, 27001})
+    for (int first :
+         {CommandId::ReportsOutlineFirst, CommandId::ReportsNarrativeFirst, CommandId::ReportsSpecialDataFirst,
+          CommandId::ReportsRecordDetailFirst, CommandId::ReportsMiscellaneousFirst})
         if (id >= first)
             return first;
     return -1;
@@ -165,79 +168,91 @@ void CMainFrame::CreateCommands()
 {
     CCommandTable *t = m_commands;
     RegisterAppCommands(this, m_app, t);
+    // The frame's own commands: recent files, bars, window arrangement, help.
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(t);
+    registry->SetOwner(QStringLiteral("Frame"));
 
     // Recent files.
     for (int i = 0; i < 9; ++i) {
-        t->Add(CommandId::FileMru1 + i, QString(),
-               [this, i] {
-                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
-                   if (i < files.size())
-                       m_app->OpenDocumentFile(files[i]);
-               },
-               [this, i](CCmdUI &ui) {
-                   const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
-                   ui.enabled = i < files.size();
-                   ui.text = ui.enabled ? QStringLiteral("&%1 %2").arg(i + 1).arg(files[i])
-                                        : QStringLiteral("Recent File");
-               });
+        registry->AddCommand(
+            CommandId::FileMru1 + i,
+            [this, i] {
+                const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
+                if (i < files.size())
+                    m_app->OpenDocumentFile(files[i]);
+            },
+            [this, i](CCmdUI &ui) {
+                const QStringList files = m_app ? m_app->GetRecentFiles() : QStringList();
+                ui.enabled = i < files.size();
+                ui.text =
+                    ui.enabled ? QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]) : QStringLiteral("Recent File");
+            });
         t->Action(CommandId::FileMru1 + i)->setVisible(false);
     }
-    t->Add(CommandId::ViewNavigationBar, tr("&Navigation Bar"),
-           [this] {
-               if (m_app && m_app->IsDataOpen())
-                   ShowNavigationBar(!IsNavigationBarShown());
-           },
-           [this](CCmdUI &ui) {
-               ui.enabled = m_app && m_app->IsDataOpen();
-               ui.checkable = true;
-               ui.checked = IsNavigationBarShown();
-           });
-    t->Add(57650, tr("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
-    t->Add(57651, tr("Tile &Horizontally"), [this] { m_mdi->tileSubWindows(); });
-    t->Add(57652, tr("Tile &Vertically"), [this] { m_mdi->tileSubWindows(); });
-    t->Add(57649, tr("&Arrange Icons"), [this] {
+    registry->AddCommand(
+        CommandId::ViewNavigationBar,
+        [this] {
+            if (m_app && m_app->IsDataOpen())
+                ShowNavigationBar(!IsNavigationBarShown());
+        },
+        [this](CCmdUI &ui) {
+            ui.enabled = m_app && m_app->IsDataOpen();
+            ui.checkable = true;
+            ui.checked = IsNavigationBarShown();
+        });
+    registry->AddCommand(CommandId::WindowCascade, [this] { m_mdi->cascadeSubWindows(); });
+    registry->AddCommand(CommandId::WindowTileHorz, [this] { m_mdi->tileSubWindows(); });
+    registry->AddCommand(CommandId::WindowTileVert, [this] { m_mdi->tileSubWindows(); });
+    registry->AddCommand(CommandId::WindowArrange, [this] {
         for (QMdiSubWindow *w : m_mdi->subWindowList())
             if (w->isMinimized())
                 w->showMinimized();
     });
-    t->Add(CommandId::WindowCloseNonEssential, tr("Close &All Non-essential Windows"),
-           [this] {
-               if (m_navigation)
-                   m_navigation->CloseNonEssentialWindows();
-           },
-           [this](CCmdUI &ui) { ui.enabled = m_navigation && m_navigation->CanCloseNonEssentialWindows(); });
-    t->Add(CommandId::ViewLockWindow, tr("&Lock Window (prevent reuse)"),
-           [this] {
-               if (CQkView *view = GetActiveView())
-                   view->OnLockWindow();
-           },
-           [this](CCmdUI &ui) {
-               CQkView *view = GetActiveView();
-               const bool canLock = view && view->GetSubView() && view->GetSubView()->CanLock();
-               ui.checkable = true;
-               ui.enabled = canLock;
-               ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
-               if (!canLock)
-                   ui.reason = QStringLiteral("Works on a Diagram, Media, Query, Report or Web Search Window: "
-                                              "a locked window is not reused for the next one opened.");
-           });
-    t->Add(CommandId::Placeholder, QString(), {}, [](CCmdUI &ui) { ui.enabled = false; });
-    t->Add(33004, tr("Reset &Toolbars"), [this] { ArrangeToolBarsForView(-1); });
-    const struct { int id, bar; } toggles[] = {{32911, 157}, {32943, 229}, {33056, 291}};
+    registry->AddCommand(
+        CommandId::WindowCloseNonEssential,
+        [this] {
+            if (m_navigation)
+                m_navigation->CloseNonEssentialWindows();
+        },
+        [this](CCmdUI &ui) { ui.enabled = m_navigation && m_navigation->CanCloseNonEssentialWindows(); });
+    registry->AddCommand(
+        CommandId::ViewLockWindow,
+        [this] {
+            if (CQkView *view = GetActiveView())
+                view->OnLockWindow();
+        },
+        [this](CCmdUI &ui) {
+            CQkView *view = GetActiveView();
+            const bool canLock = view && view->GetSubView() && view->GetSubView()->CanLock();
+            ui.checkable = true;
+            ui.enabled = canLock;
+            ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
+            if (!canLock)
+                ui.reason = QStringLiteral("Works on a Diagram, Media, Query, Report or Web Search Window: "
+                                           "a locked window is not reused for the next one opened.");
+        });
+    registry->AddCommand(CommandId::Placeholder, {}, [](CCmdUI &ui) { ui.enabled = false; });
+    registry->AddCommand(CommandId::ViewResetToolbars, [this] { ArrangeToolBarsForView(-1); });
+    const struct
+    {
+        int id, bar;
+    } toggles[] = {
+        {CommandId::ViewDiagramToolbar, 157}, {CommandId::ViewMediaToolbar, 229}, {CommandId::ViewListsToolbar, 291}};
     for (const auto &toggle : toggles)
-        t->Add(toggle.id, QString(),
-               [this, bar = toggle.bar] {
-                   if (QToolBar *b = GetToolBar(bar))
-                       b->setVisible(!b->isVisible());
-               },
-               [this, bar = toggle.bar](CCmdUI &ui) {
-                   ui.checkable = true;
-                   QToolBar *b = GetToolBar(bar);
-                   ui.checked = b && b->isVisible();
-               });
-    t->Action(32911)->setText(tr("Diagram &Toolbar"));
-    t->Action(32943)->setText(tr("Media &Toolbar"));
-    t->Action(33056)->setText(tr("Lists &Toolbar"));
+        registry->AddCommand(
+            toggle.id,
+            [this, bar = toggle.bar] {
+                if (QToolBar *b = GetToolBar(bar))
+                    b->setVisible(!b->isVisible());
+            },
+            [this, bar = toggle.bar](CCmdUI &ui) {
+                ui.checkable = true;
+                QToolBar *b = GetToolBar(bar);
+                ui.checked = b && b->isVisible();
+            });
+    t->Action(CommandId::ViewDiagramToolbar)->setText(tr("Diagram &Toolbar"));
+    t->Action(CommandId::ViewMediaToolbar)->setText(tr("Media &Toolbar"));
+    t->Action(CommandId::ViewListsToolbar)->setText(tr("Lists &Toolbar"));
 
     // Help pages of the installed help.
     auto helpPage = [this](const QString &page) {
@@ -265,30 +280,36 @@ void CMainFrame::CreateCommands()
     new CHelpButtonGuard(m_app, this);
     const QString welcome = QStringLiteral("welcometolindorel.html");
     const QString started = QStringLiteral("getting_started.htm");
-    t->Add(CommandId::HelpFinder, tr("Lindorel &Help"), openHelp(welcome), helpInstalled(welcome));
-    t->Add(CommandId::HelpGettingStarted, tr("&Getting Started"), openHelp(started), helpInstalled(started));
-    t->Add(CommandId::HelpSearch, tr("&Search Help..."), openHelp(welcome), helpInstalled(welcome));
+    registry->AddCommand(CommandId::HelpFinder, openHelp(welcome), helpInstalled(welcome));
+    registry->AddCommand(CommandId::HelpGettingStarted, openHelp(started), helpInstalled(started));
+    registry->AddCommand(CommandId::HelpSearch, openHelp(welcome), helpInstalled(welcome));
 
     // Short-cuts of the frame (the menu texts show those of the Edit menu's
     // own undo and redo, which act without asking).
-    const struct { int id; QKeySequence keys; } shortcuts[] = {
-        {33448, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {33450, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        {33567, QKeySequence(Qt::Key_Escape)},       {57601, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {57603, QKeySequence(Qt::CTRL | Qt::Key_S)}, {57607, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {32982, QKeySequence(Qt::CTRL | Qt::Key_F)}, {33230, QKeySequence(Qt::CTRL | Qt::Key_H)},
-        {33357, QKeySequence(Qt::CTRL | Qt::Key_R)}, {32780, QKeySequence(Qt::CTRL | Qt::Key_G)},
-        {33317, QKeySequence(Qt::ALT | Qt::Key_Home)}, {32802, QKeySequence(Qt::ALT | Qt::Key_Return)},
-        {33143, QKeySequence(Qt::Key_F9)}};
+    const struct { int id; QKeySequence keys; } shortcuts[] = {{CommandId::EditUndoConfirmed, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                     {CommandId::EditRedoConfirmed, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                     {CommandId::HideTip, QKeySequence(Qt::Key_Escape)},
+                     {CommandId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                     {CommandId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                     {CommandId::FilePrint, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                     {CommandId::EditFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
+                     {CommandId::EditFindInDiagram, QKeySequence(Qt::CTRL | Qt::Key_H)},
+                     {CommandId::ToolsHowRelated, QKeySequence(Qt::CTRL | Qt::Key_R)},
+                     {CommandId::EditGoToRecord, QKeySequence(Qt::CTRL | Qt::Key_G)},
+                     {CommandId::GoToFileRoot, QKeySequence(Qt::ALT | Qt::Key_Home)},
+                     {CommandId::ViewProperties, QKeySequence(Qt::ALT | Qt::Key_Return)},
+                     {CommandId::EditReorderEventsByDate, QKeySequence(Qt::Key_F9)}};
     for (const auto &shortcut : shortcuts) {
         if (QAction *action = t->Action(shortcut.id)) {
             action->setShortcut(shortcut.keys);
             action->setShortcutContext(Qt::ApplicationShortcut);
-            if (shortcut.id == 33448 || shortcut.id == 33450 || shortcut.id == 33567)
+            if (shortcut.id == CommandId::EditUndoConfirmed || shortcut.id == CommandId::EditRedoConfirmed ||
+                shortcut.id == CommandId::HideTip)
                 addAction(action);   // not in a menu
         }
     }
     // The Edit menu's undo and redo show the keys but do not own them.
-    for (int id : {33312, 33313})
+    for (int id : {CommandId::EditUndoStep, CommandId::EditRedoStep})
         if (QAction *action = t->Action(id))
             action->setShortcutVisibleInContextMenu(true);
 }
@@ -325,7 +346,8 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         // The Import submenu never offers the FamilySearch tree; the Internet
         // menu never offers matching.
         for (QAction *action : menu->actions())
-            if (action->objectName() == QLatin1String("33956") || action->objectName() == QLatin1String("33927"))
+            if (action->data().toInt() == CommandId::ImportFamilySearchTree ||
+                action->data().toInt() == CommandId::InternetMatchFamilySearch)
                 action->setVisible(false);
         if (menu->objectName() == QLatin1String("&Tools"))
             BuildDynamicMenu(menu, kPlugins.first);
@@ -360,8 +382,8 @@ void CMainFrame::CreateMenus()
             }
             QMenu *menu = MenuForPath(path + QLatin1Char('|') + QString::fromUtf8(row.text));
             menu->setProperty("firstId", row.id);
-            if (row.id == 32871)
-                menu->addAction(m_commands->Action(32871));
+            if (row.id == CommandId::ViewQueryWindow)
+                menu->addAction(m_commands->Action(CommandId::ViewQueryWindow));
             else
                 menu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
             break;
@@ -371,7 +393,7 @@ void CMainFrame::CreateMenus()
             if (!action)
                 continue;
             QMenu *menu = MenuForPath(path);
-            if (row.id == 34080 || row.id == 34082)
+            if (row.id == CommandId::QueryAllCustom || row.id == CommandId::QueryNewCustom)
                 continue;   // added by the query menu builder
             menu->addAction(action);
             const QString text = QString::fromUtf8(row.text);
@@ -386,7 +408,8 @@ void CMainFrame::CreateMenus()
     if (QMenu *view = m_menusByPath.value(QStringLiteral("&View"))) {
         QMenu *bars = view->addMenu(tr("&Toolbars"));
         bars->setObjectName(QStringLiteral("&View|&Toolbars"));
-        for (int id : {32911, 32943, 33056, 33004})
+        for (int id : {CommandId::ViewDiagramToolbar, CommandId::ViewMediaToolbar, CommandId::ViewListsToolbar,
+                       CommandId::ViewResetToolbars})
             bars->addAction(m_commands->Action(id));
         connect(bars, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     }
@@ -449,14 +472,67 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     // The window kind's own commands, from its tool bar.
     QList<int> ids;
     switch (menuId) {
-    case 250: ids = {33049, 33053, 0, 33056}; break;
-    case 242: ids = {33773, 32823, 32910, 32956, 0, 32788, 32789, 0, 32825, 32824, 33772, 0, 33364, 33176, 34006,
-                     0, 33480, 32911, 0, CommandId::DiagramSaveAsPdf}; break;
-    case 243: ids = {33775, 33758, 33325, 0, 33329, 33330, 0, 32788, 32789, 33129, 33331, 0, 33028, 32944, 0,
-                     32943}; break;
+    case 250:
+        ids = {CommandId::ListsNamedListsPane, CommandId::ListsAddToNamedList, 0, CommandId::ViewListsToolbar};
+        break;
+    case 242:
+        ids = {CommandId::DiagramSpouseDisplay,
+               CommandId::DiagramExpansionButtons,
+               CommandId::DiagramPageBoundaries,
+               CommandId::DiagramAvoidPageBoundaries,
+               0,
+               CommandId::ZoomIn,
+               CommandId::ZoomOut,
+               0,
+               CommandId::DiagramViewWhole,
+               CommandId::SelectArea,
+               CommandId::DiagramZoomSlider,
+               0,
+               CommandId::DiagramConnectionMapper,
+               CommandId::DiagramMoving,
+               CommandId::DiagramDragSelect,
+               0,
+               CommandId::DiagramDrawingBar,
+               CommandId::ViewDiagramToolbar,
+               0,
+               CommandId::DiagramSaveAsPdf};
+        break;
+    case 243:
+        ids = {CommandId::MediaPaneLayout,
+               CommandId::MediaEnableLinkTool,
+               CommandId::MediaTogglePictureView,
+               0,
+               CommandId::MediaSelectPrevious,
+               CommandId::MediaSelectNext,
+               0,
+               CommandId::ZoomIn,
+               CommandId::ZoomOut,
+               CommandId::MediaAutosize,
+               CommandId::MediaFullSize,
+               0,
+               CommandId::MediaGrabber,
+               CommandId::MediaOpenInEditor,
+               0,
+               CommandId::ViewMediaToolbar};
+        break;
     case 742:
-    case 743: ids = {57607, 57606, CommandId::ReportSaveAsPdf, 0, 32811}; break;
-    case 876: ids = {32788, 32789, 0, 33798, 33796, 33954, 32824, 0, 33814, 0, 33830}; break;
+    case 743:
+        ids = {CommandId::FilePrint, CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
+               CommandId::WindowRefresh};
+        break;
+    case 876:
+        ids = {CommandId::ZoomIn,
+               CommandId::ZoomOut,
+               0,
+               CommandId::MapHomeRegion,
+               CommandId::MapViewAllMarkers,
+               CommandId::MapViewWorld,
+               CommandId::SelectArea,
+               0,
+               CommandId::MapTimeSlider,
+               0,
+               CommandId::MapMarkerDragging};
+        break;
     default: break;
     }
     for (int id : ids) {
@@ -591,14 +667,14 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         if (custom) {
             menu->addSeparator();
             QAction *del = menu->addAction(QStringLiteral("Delete Custom Diagram..."));
-            del->setData(33138);
+            del->setData(CommandId::DeleteCustomDiagram);
             del->setEnabled(false);
-            del->setStatusTip(m_commands->DisabledReason(33138));
+            del->setStatusTip(m_commands->DisabledReason(CommandId::DeleteCustomDiagram));
         }
         return;
     }
-    if (firstId == 32871) {
-        menu->addAction(m_commands->Action(32871));
+    if (firstId == CommandId::ViewQueryWindow) {
+        menu->addAction(m_commands->Action(CommandId::ViewQueryWindow));
         menu->addSeparator();
         const QList<QueryEntry> entries = queryEntries();
         bool custom = false;
@@ -610,8 +686,8 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
             addItem(kQueries.first + i, doubleAmp(entries[i].name));
         }
         menu->addSeparator();
-        menu->addAction(m_commands->Action(34080));
-        menu->addAction(m_commands->Action(34082));
+        menu->addAction(m_commands->Action(CommandId::QueryAllCustom));
+        menu->addAction(m_commands->Action(CommandId::QueryNewCustom));
         return;
     }
     if (firstId >= kReports.first && firstId < kCustomReports.first) {
@@ -620,8 +696,12 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         const int category = reportCategoryOfMenu(firstId);
         if (category >= 0) {
             const QStringList files = standardReportsOf(category);
-            const int next = firstId == 27001 ? 27101 : firstId == 27101 ? 27151 : firstId == 27151 ? 27201
-                           : firstId == 27201 ? 27231 : 27251;
+            // The submenu ends where the next one starts.
+            int next = CommandId::CustomReportsFirst;
+            for (int first : {CommandId::ReportsOutlineFirst, CommandId::ReportsNarrativeFirst,
+                              CommandId::ReportsSpecialDataFirst, CommandId::ReportsRecordDetailFirst})
+                if (first > firstId)
+                    next = first;
             for (int i = 0; i < files.size() && firstId + i < next; ++i, ++count)
                 addItem(firstId + i, doubleAmp(files[i]));
         }
@@ -637,16 +717,16 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
             addEmpty(firstId);
         menu->addSeparator();
         QAction *del = menu->addAction(QStringLiteral("Delete Custom Report..."));
-        del->setData(33139);
+        del->setData(CommandId::DeleteCustomReport);
         del->setEnabled(false);
-        del->setStatusTip(m_commands->DisabledReason(33139));
+        del->setStatusTip(m_commands->DisabledReason(CommandId::DeleteCustomReport));
         return;
     }
     if (firstId == kNamedLists.first) {
         const QStringList names = namedListNames();
         for (int i = 0; i < names.size(); ++i) {
             if (i == 39) {
-                addItem(27790, QStringLiteral("<all named lists...>"));
+                addItem(CommandId::NamedListsAll, QStringLiteral("<all named lists...>"));
                 break;
             }
             addItem(kNamedLists.first + i, doubleAmp(names[i]));
@@ -658,14 +738,14 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
     if (firstId == kResearchNotes.first) {
         int next = kResearchNotes.first;
         int counter = 0;
-        const bool any = UtAddFolderFilesToMenu(menu, &next, 27899, m_app->AppFolder(45), QStringLiteral("kwt"),
-                                                &counter, -1, nullptr);
+        const bool any = UtAddFolderFilesToMenu(menu, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(45),
+                                                QStringLiteral("kwt"), &counter, -1, nullptr);
         for (QAction *action : menu->actions())
             if (!action->menu())
                 action->setEnabled(!greyed);
         if (any)
             menu->addSeparator();
-        addItem(27900, QStringLiteral("<Empty Research Note>"));
+        addItem(CommandId::ResearchNotesEmpty, QStringLiteral("<Empty Research Note>"));
         return;
     }
 }
@@ -687,10 +767,10 @@ bool CMainFrame::RunDynamicCommand(int id)
     }
     if (in(kResearchNotes, id)) {
         QString path;
-        if (id != 27900) {
+        if (id != CommandId::ResearchNotesEmpty) {
             int next = kResearchNotes.first, counter = 0;
-            if (!UtAddFolderFilesToMenu(nullptr, &next, 27899, m_app->AppFolder(45), QStringLiteral("kwt"), &counter,
-                                        id - kResearchNotes.first, &path))
+            if (!UtAddFolderFilesToMenu(nullptr, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(45),
+                                        QStringLiteral("kwt"), &counter, id - kResearchNotes.first, &path))
                 return true;
         }
         if (CRecordNode *note = m_app->AddResearchNote(path))
@@ -710,7 +790,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         CSubViewOpenRequest request;
         request.action = CSubViewOpenRequest::ShowList;
         request.page = -1;
-        if (id != 27790) {
+        if (id != CommandId::NamedListsAll) {
             const QStringList names = namedListNames();
             const int index = id - kNamedLists.first;
             if (index >= names.size())
@@ -785,16 +865,17 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
     UpdateCommands();
     const bool noProject = m_app->IsProjectModeWithoutProject();
     switch (buttonId) {
-    case 34043:
-        addCommand(34025, QStringLiteral("Create Source from Template / Prepare Citation..."));
-        addCommand(32849, QStringLiteral("Create Generic Source Record / Prepare Citation"));
+    case CommandId::SourceDropDown:
+        addCommand(CommandId::AddSourceFromTemplate,
+                   QStringLiteral("Create Source from Template / Prepare Citation..."));
+        addCommand(CommandId::AddGenericSource, QStringLiteral("Create Generic Source Record / Prepare Citation"));
         menu->addSeparator();
-        addCommand(34038, QStringLiteral("Prepare Citation to Existing Source..."));
-        addCommand(34040, QStringLiteral("View Prepared Citation..."));
+        addCommand(CommandId::AddCitationToExistingSource, QStringLiteral("Prepare Citation to Existing Source..."));
+        addCommand(CommandId::ViewPreparedCitation, QStringLiteral("View Prepared Citation..."));
         menu->addSeparator();
-        addCommand(34090, QStringLiteral("Learn about Source-Driven Data Entry..."));
+        addCommand(CommandId::HelpLearnToGetStarted, QStringLiteral("Learn about Source-Driven Data Entry..."));
         break;
-    case 33340: {
+    case CommandId::MediaDropDown: {
         CRecordNode *record = m_app->GetCurrentRecord();
         auto *all = menu->addAction(QStringLiteral("View All Media"));
         connect(all, &QAction::triggered, this, [this] { m_app->ShowInMediaWindow(nullptr); });
@@ -813,35 +894,37 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
                              QStringLiteral("the media link-types dialog, which is not part of this version."));
         break;
     }
-    case 33970: {
+    case CommandId::ChartsDropDown: {
         if (!Prefs::toolbarIncKeyDgms) {
-            addCommand(32856, QStringLiteral("Ancestors..."));
-            addCommand(32857, QStringLiteral("Descendants..."));
-            addCommand(32774, QStringLiteral("Ancestors && Descendants..."));
-            addCommand(32900, QStringLiteral("All Relatives..."));
+            addCommand(CommandId::DiagramAncestors, QStringLiteral("Ancestors..."));
+            addCommand(CommandId::DiagramDescendants, QStringLiteral("Descendants..."));
+            addCommand(CommandId::DiagramAncestorsAndDescendants, QStringLiteral("Ancestors && Descendants..."));
+            addCommand(CommandId::DiagramAllRelatives, QStringLiteral("All Relatives..."));
             menu->addSeparator();
         }
-        addCommand(33975, QStringLiteral("All Relatives + Indirect Relatives Diagram..."));
-        addCommand(33227, QStringLiteral("Everyone Diagram..."));
+        addCommand(CommandId::ChartAllRelativesIndirect,
+                   QStringLiteral("All Relatives + Indirect Relatives Diagram..."));
+        addCommand(CommandId::ChartEveryone, QStringLiteral("Everyone Diagram..."));
         menu->addSeparator();
-        addCommand(33980, QStringLiteral("Pedigree Chart..."));
-        addCommand(33536, QStringLiteral("Fan Chart..."));
-        addCommand(33973, QStringLiteral("Waterfall..."));
-        addCommand(33357, QStringLiteral("How Related..."));
+        addCommand(CommandId::ChartPedigree, QStringLiteral("Pedigree Chart..."));
+        addCommand(CommandId::ChartFan, QStringLiteral("Fan Chart..."));
+        addCommand(CommandId::ChartWaterfall, QStringLiteral("Waterfall..."));
+        addCommand(CommandId::ToolsHowRelated, QStringLiteral("How Related..."));
         menu->addSeparator();
         QMenu *dna = menu->addMenu(QStringLiteral("DNA Diagrams"));
-        for (int id : {33989, 33991, 33993, 34015})
+        for (int id : {CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
+                       CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna})
             dna->addAction(m_commands->Action(id));
         menu->addSeparator();
-        addCommand(33549, QStringLiteral("Blank Diagram"));
+        addCommand(CommandId::BlankDiagram, QStringLiteral("Blank Diagram"));
         menu->addSeparator();
         BuildDynamicMenu(menu->addMenu(QStringLiteral("More Diagrams")), kStandardDiagrams.first);
         BuildDynamicMenu(menu->addMenu(QStringLiteral("Custom Diagrams")), kCustomDiagrams.first);
         menu->addSeparator();
-        addCommand(33350, QStringLiteral("Saved Charts..."));
+        addCommand(CommandId::ChartSavedCharts, QStringLiteral("Saved Charts..."));
         break;
     }
-    case 34042: {
+    case CommandId::PublishDropDown: {
         // A copy of View > Publish; its submenus are filled when opened.
         if (QMenu *publish = FindMenuPath(QStringLiteral("View|Publish"))) {
             for (QAction *action : publish->actions()) {
@@ -859,10 +942,8 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         }
         break;
     }
-    case 32871:
-        BuildDynamicMenu(menu, 32871);
-        break;
-    case 33722: {
+    case CommandId::ViewQueryWindow: BuildDynamicMenu(menu, CommandId::ViewQueryWindow); break;
+    case CommandId::ViewMapWindow: {
         auto addMap = [this, menu](const QString &text, int mode, bool enabled = true) {
             QAction *action = menu->addAction(text);
             action->setEnabled(enabled);
@@ -890,15 +971,15 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         addMap(QStringLiteral("View Map Window"), 4);
         break;
     }
-    case 33764:
-        addCommand(33764, QStringLiteral("Web Search Window"));
+    case CommandId::ViewWebSearchWindow:
+        addCommand(CommandId::ViewWebSearchWindow, QStringLiteral("Web Search Window"));
         menu->addSeparator();
-        addCommand(33272, QStringLiteral("Search the Internet"));
+        addCommand(CommandId::InternetSearch, QStringLiteral("Search the Internet"));
         break;
     default:
         return false;
     }
-    if (noProject && buttonId != 33764)
+    if (noProject && buttonId != CommandId::ViewWebSearchWindow)
         for (QAction *action : menu->actions())
             if (!m_commands->Ids().contains(action->objectName().toInt()))
                 action->setEnabled(false);
@@ -921,7 +1002,7 @@ void CMainFrame::OnFilePrint()
         // These windows do not print themselves.
         CPrintChooseDlg dialog(this);
         if (AppExecDialog(&dialog) == QDialog::Accepted)
-            ExecuteCommand(33665);
+            ExecuteCommand(CommandId::PublishingToolsFinder);
         return;
     }
     // Without a printer a window that can keep its pages as a PDF file

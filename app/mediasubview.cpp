@@ -2,12 +2,13 @@
 
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "media/ui/mediawnd.h"
 #include "media/ui/medisplaypane.h"
 #include "media/ui/melistpane.h"
-#include "media/ui/mediawnd.h"
 #include "model/tree/recordnode.h"
 
 #include "app/mainframe.h"
+#include "ui/commandids.h"
 
 #include <QComboBox>
 #include <QResizeEvent>
@@ -132,12 +133,12 @@ QString CSubViewMedia::UnavailableReason(int commandId) const
 
 namespace {
 
-// The main frame's zoom box (control 33128 of its media bar), or null.
+// The main frame's zoom box (on its media bar), or null.
 QComboBox *MediaZoomBox()
 {
     CQkApp *app = QkApp();
     CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    return frame ? frame->findChild<QComboBox *>(QStringLiteral("33128")) : nullptr;
+    return frame ? frame->findChild<QComboBox *>(QString::number(CommandId::MediaZoomBox)) : nullptr;
 }
 
 } // namespace

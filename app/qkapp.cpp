@@ -4,16 +4,21 @@
 #include "spelling/spellcheck.h"
 #include "updates/ui/updatecheck.h"
 
+#include "app/appcommandregistry.h"
+#include "app/appnamedlists.h"
 #include "app/appservices.h"
 #include "app/apptexts.h"
-#include "app/commandline.h"
-#include "app/crashrecovery.h"
 #include "app/broadcastsink.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "app/commandline.h"
+#include "app/crashrecovery.h"
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
 #include "app/mainframe.h"
+#include "app/mapsubview.h"
+#include "app/mediasubview.h"
 #include "app/modelgedcomio.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
@@ -35,7 +40,11 @@
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/querysubview.h"
+#include "app/recordssubview.h"
+#include "app/reportsubview.h"
 #include "app/subview.h"
+#include "app/websearchsubview.h"
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -43,21 +52,27 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
-#include "model/stream/ansel.h"
-#include "model/datamodel.h"
-#include "model/tree/datanode.h"
 #include "media/thumbloader.h"
-#include "model/tree/datatree.h"
+#include "model/datamodel.h"
 #include "model/facts/factset.h"
-#include "model/tree/recordnode.h"
 #include "model/relations/relcache.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/stream/ansel.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "hints/wdclient.h"
+#include "propbox/datactlfactory.h"
+#include "propbox/propertydlg.h"
+#include "recordlists/namedlist.h"
+#include "ui/colours.h"
+#include "ui/commandids.h"
+#include "ui/occmanager.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -71,8 +86,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
-#include "app/idledriver.h"
 #include "app/diaglog.h"
+#include "app/idledriver.h"
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
 #include "query/qktemplate.h"
@@ -196,16 +211,9 @@ bool CQkApp::BuildModel()
     // Named lists: read from the header on load, written back by the header
     // writer, emptied with the tree; their changes reach every window.
     RegisterAppNamedLists(this);
-    CRecordsSubView::Register();
-    CQuerySubView::Register();
-    CReportSubView::Register();
-    CSubViewRelTree::Register();
-    CSubViewRelship::Register();
+    RegisterWindowKinds();
     RegisterPropertyBox();
     RegisterProjectTasks(this);
-    CSubViewMap::Register();
-    CSubViewMedia::Register();
-    CSubViewWebSearch::Register();
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
     CThumbLoader::Init(nullptr);

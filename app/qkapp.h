@@ -19,6 +19,7 @@
 #include "projects/projecthost.h"
 #include "spelling/spellinghost.h"
 #include "updates/updatehost.h"
+#include "ui/commandregistry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -60,28 +61,7 @@ public:
     virtual void OnIdleSink() = 0;
 };
 
-// The long-lived modeless windows the application keeps (created on first
-// use, brought forward when asked again, closed with the project).
-namespace ToolWindow {
-enum : int {
-    PropertyBox = 0,
-    CitationWindow,
-    NoteWindow,
-    Find,
-    HowRelated,
-    Notifications,
-    PluginManager,
-    MediaViewer,
-    BookList,
-    WebsiteList,
-    BookEditor,
-    LanguagePacks,
-    RecordHintLookup,
-    MapBalloon,
-    InternetSearch,
-    Count,
-};
-} // namespace ToolWindow
+// The tool-window ids (ToolWindow::) are the registry's (ui/commandregistry.h).
 
 inline constexpr char kInstanceMutexName[] = "BrindlemothLimited-Lindorel";
 inline constexpr char kInstanceBroadcastName[] = "Brindlemoth - Lindorel Broadcast";

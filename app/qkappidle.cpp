@@ -1,7 +1,6 @@
 // Idle processing of the application object: background upkeep spread over
 // the idle calls that follow each burst of events, in stages by idle count.
 
-#include "app/commandids.h"
 #include "app/idledriver.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
@@ -12,6 +11,7 @@
 #include "model/facts/factset.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
 #include "hints/wdclient.h"
 
 #include <QApplication>

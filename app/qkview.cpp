@@ -2,7 +2,6 @@
 
 #include "app/apptexts.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -10,6 +9,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
 
 #include <QHash>
 #include <QMdiArea>

@@ -44,7 +44,7 @@ public:
 
     bool IsReusable() const { return m_reuse; }
     void SetReusable(bool reuse) { m_reuse = reuse; }
-    // Commands 32923 (lock) and 32781 (allow reuse).
+    // Commands CommandId::ViewLockWindow and ViewAllowReuse.
     void OnLockWindow();
     void OnAllowReuse();
 

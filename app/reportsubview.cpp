@@ -3,16 +3,16 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "app/commandids.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
-#include "report/document/rptdrawcontext.h"
+#include "ui/commandids.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,15 +1,15 @@
 #include "app/subview.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "ui/commandids.h"
 
-#include "model/tree/datanode.h"
-#include "model/tree/datatree.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "query/qkresultset.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/commandids.h"
+
 // The Property Box: the record editor window.
 //
 // Shows one record at a time on tabs of pages whose data-entry controls edit
@@ -47,12 +49,12 @@ class CPropertyDlg : public QWidget
 public:
     // Toolbar command ids.
     enum Command : int {
-        CmdBack = 33576,
-        CmdForward = 33577,
-        CmdGoToRecord = 33580,
-        CmdSync = 33587,
-        CmdFloat = 33589,
-        CmdClose = 33590,
+        CmdBack = CommandId::PropBack,
+        CmdForward = CommandId::PropForward,
+        CmdGoToRecord = CommandId::PropGoToRecord,
+        CmdSync = CommandId::PropSync,
+        CmdFloat = CommandId::PropFloat,
+        CmdClose = CommandId::PropClose,
     };
 
     explicit CPropertyDlg(bool citationMode = false);

@@ -3,13 +3,12 @@
 // to a person in one undo step, the saved file holds the links, and the
 // commands that need the record picker say so instead of doing nothing.
 
-#include "app/tests/appfixture.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/focussubview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/tests/appfixture.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"
@@ -21,6 +20,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "model/values/namenode.h"
+#include "ui/commandids.h"
 
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"
@@ -194,7 +194,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ASSERT_NE(walter, nullptr);
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_EQ(m_app->GetCurrentIndividual(), walter) << "a new person is current in the Focus Window";
-    for (int id : {33320, 33321, 33322}) {
+    for (int id : {CommandId::AddParent, CommandId::AddSpouse, CommandId::AddChild}) {
         frame->Commands()->UpdateAll();
         EXPECT_TRUE(frame->Commands()->Action(id)->isEnabled()) << id;
     }
@@ -204,7 +204,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     int people = CountIndividuals();
     {
         CUtDialogScript sex{QStringLiteral("0")};
-        ASSERT_TRUE(frame->ExecuteCommand(33320));
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddParent));
     }
     ASSERT_EQ(walter->GetParentFamilies().size(), 1);
     CIndRec *father = walter->GetParentFamilies().first()->GetPartner1();
@@ -217,7 +217,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
-    ASSERT_TRUE(frame->ExecuteCommand(33321));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
     CIndRec *wife = walter->GetSpouseInFamily(walter->GetSpouseFamilies().first());
     ASSERT_NE(wife, nullptr);
@@ -229,7 +229,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     people = CountIndividuals();
     {
         CUtDialogScript family{QStringLiteral("0")};
-        ASSERT_TRUE(frame->ExecuteCommand(33322));
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddChild));
         EXPECT_EQ(family.Starts(), QStringList{QStringLiteral("Add Child")});
     }
     const QList<CIndRec *> children = walter->GetSpouseFamilies().first()->GetChildren();
@@ -252,32 +252,32 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     CCommandTable *table = frame->Commands();
 
     const int asked = Script().Count();
-    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditUnlinkFromSpouse));
     ASSERT_EQ(Script().Count(), asked + 1);
     EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("does not have a spouse to unlink from")));
 
-    ASSERT_TRUE(frame->ExecuteCommand(33321));   // a wife, in a new family
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));   // a wife, in a new family
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
     m_app->ShowInFocusWindow(walter, 0, nullptr);
     const int steps = CUndoLog::GetStepCount();
     Script().Push(kIdCancel);
-    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditUnlinkFromSpouse));
     EXPECT_EQ(walter->GetSpouseFamilies().size(), 1) << "Cancel keeps the link";
     EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Unlink ")));
     Script().Push(kIdOk);
-    ASSERT_TRUE(frame->ExecuteCommand(33061));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditUnlinkFromSpouse));
     EXPECT_TRUE(walter->GetSpouseFamilies().isEmpty());
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(walter->GetSpouseFamilies().size(), 1);
 
     // A second family: choosing needs the family picker.
-    ASSERT_TRUE(frame->ExecuteCommand(33321));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
     m_app->ShowInFocusWindow(walter, 0, nullptr);
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
     table->UpdateAll();
-    EXPECT_FALSE(table->Action(33061)->isEnabled());
-    EXPECT_TRUE(table->DisabledReason(33061).startsWith(QStringLiteral("Not available yet")));
+    EXPECT_FALSE(table->Action(CommandId::EditUnlinkFromSpouse)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(CommandId::EditUnlinkFromSpouse).startsWith(QStringLiteral("Not available yet")));
 }
 
 // Catches the record picker answering "cancelled" without a word: linking an
@@ -307,7 +307,7 @@ TEST_F(AddRelatives, RecordSink_PickerSaysNotAvailableAndTheSexIsAsked)
     auto *person = dynamic_cast<CIndRec *>(m_app->AddRecord(0));
     ASSERT_NE(person, nullptr);
     CUtDialogScript male{QStringLiteral("0")};
-    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33321));
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::AddSpouse));
     EXPECT_EQ(person->GetSex(), kSexMale);
     ASSERT_EQ(person->GetSpouseFamilies().size(), 1);
     EXPECT_EQ(person->GetSpouseInFamily(person->GetSpouseFamilies().first())->GetSex(), kSexFemale);

@@ -2,7 +2,7 @@
 
 #include "app/apptexts.h"
 #include "app/childframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/modelgedcomio.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
@@ -10,10 +10,11 @@
 #include "app/subview.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
+#include "model/schema/schema.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "model/schema/schema.h"
 #include "model/tree/undolog.h"
+#include "ui/commandids.h"
 
 #include <QDirIterator>
 #include <QMdiArea>

@@ -3,7 +3,6 @@
 
 #include "app/aboutdlg.h"
 #include "app/appcommands.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
@@ -15,11 +14,14 @@
 #include "app/subview.h"
 #include "familysearch/fsclient.h"
 #include "model/records/indrec.h"
-#include "prefs/ui/prefsuisink.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "prefs/ui/prefsuisink.h"
+#include "report/engine/newreport.h"
+#include "report/engine/rptsection.h"
+#include "ui/commandids.h"
 
 #include "core/ui/messageservice.h"
 
@@ -87,10 +89,13 @@ TEST_F(Commands, EveryMenuCommand_RunsOrSaysWhyNot)
 {
     StartSample();
     // Disabled because of the data, not because something is missing.
-    const std::set<int> byState = {33312, 33313, 33282, 33283, 57603, 32923};
+    const std::set<int> byState = {
+        CommandId::EditUndoStep,      CommandId::EditRedoStep, CommandId::ShowFileRootInRecords,
+        CommandId::EditClearFileRoot, CommandId::FileSave,     CommandId::ViewLockWindow};
     // Commands that end the session or replace the document: run by the
     // tests below.
-    const std::set<int> ending = {57600, 33324, 57665, 57601};
+    const std::set<int> ending = {CommandId::FileNew, CommandId::FileCloseProject, CommandId::AppExit,
+                                  CommandId::FileOpen};
     std::set<int> seen;
     for (const AppMenuRow &row : AppMenuRows()) {
         if (row.kind != AppMenuRow::Command || !seen.insert(row.id).second)
@@ -120,9 +125,11 @@ TEST_F(Commands, WindowCommands_OpenTheirWindowKind)
 {
     StartSample();
     const struct { int id, kind; } cases[] = {
-        {32771, SubViewKind::Records}, {33778, SubViewKind::Diagram}, {32843, SubViewKind::Media},
-        {32871, SubViewKind::Query},   {33722, SubViewKind::Map},     {33764, SubViewKind::WebSearch},
-        {33549, SubViewKind::Diagram}, {33048, SubViewKind::Report},  {32986, SubViewKind::Records}};
+        {CommandId::ViewRecordsWindow, SubViewKind::Records}, {CommandId::ViewDiagramWindow, SubViewKind::Diagram},
+        {CommandId::ViewMediaWindow, SubViewKind::Media},     {CommandId::ViewQueryWindow, SubViewKind::Query},
+        {CommandId::ViewMapWindow, SubViewKind::Map},         {CommandId::ViewWebSearchWindow, SubViewKind::WebSearch},
+        {CommandId::BlankDiagram, SubViewKind::Diagram},      {CommandId::ReportIndividualSummary, SubViewKind::Report},
+        {CommandId::ListFamilies, SubViewKind::Records}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_TRUE(Enabled(c.id));
@@ -149,20 +156,27 @@ TEST_F(Commands, WindowCommands_OpenTheirWindowKind)
 TEST_F(Commands, AddCommands_AddOneRecordEach_UndoTakesItBack)
 {
     StartSample();
-    const struct { int id, kind; } cases[] = {{33188, 0}, {32848, 2}, {32850, 4}, {32849, 3}, {34009, 9}};
+    const struct
+    {
+        int id, kind;
+    } cases[] = {{CommandId::AddUnrelatedIndividual, 0},
+                 {CommandId::AddNoteRecord, 2},
+                 {CommandId::AddRepository, 4},
+                 {CommandId::AddGenericSource, 3},
+                 {CommandId::AddResearchNote, 9}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         const int before = CDataNode::GetRecordCount(c.kind);
         ASSERT_TRUE(Run(c.id));
         SpinIdle(3);
         EXPECT_EQ(CDataNode::GetRecordCount(c.kind), before + 1);
-        ASSERT_TRUE(Enabled(33312));
-        EXPECT_TRUE(Table()->Action(33312)->text().startsWith(QStringLiteral("&Undo ")));
-        ASSERT_TRUE(Run(33312));
+        ASSERT_TRUE(Enabled(CommandId::EditUndoStep));
+        EXPECT_TRUE(Table()->Action(CommandId::EditUndoStep)->text().startsWith(QStringLiteral("&Undo ")));
+        ASSERT_TRUE(Run(CommandId::EditUndoStep));
         EXPECT_EQ(CDataNode::GetRecordCount(c.kind), before);
     }
     // A new individual is shown in the Focus Window.
-    ASSERT_TRUE(Run(33188));
+    ASSERT_TRUE(Run(CommandId::AddUnrelatedIndividual));
     CQkView *active = m_app->GetActiveView();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->GetViewKind(), SubViewKind::Focus);
@@ -178,19 +192,19 @@ TEST_F(Commands, UndoWithConfirmation_AsksAndFollowsTheAnswer)
     while (CUndoLog::GetUndoText())
         CUndoLog::Undo();
     const int asked = Script().Count();
-    Run(33448);
+    Run(CommandId::EditUndoConfirmed);
     EXPECT_EQ(Script().Count(), asked);   // nothing to undo: no question
     const int before = CDataNode::GetRecordCount(2);
-    Run(32848);
+    Run(CommandId::AddNoteRecord);
     SpinIdle();
     Script().Push(kIdCancel);
-    Run(33448);
+    Run(CommandId::EditUndoConfirmed);
     ASSERT_EQ(Script().Count(), asked + 1);
     EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Undo ")));
     EXPECT_TRUE(Script().Texts().last().endsWith(QLatin1Char('?')));
     EXPECT_EQ(CDataNode::GetRecordCount(2), before + 1);
     Script().Push(kIdOk);
-    Run(33448);
+    Run(CommandId::EditUndoConfirmed);
     EXPECT_EQ(CDataNode::GetRecordCount(2), before);
 }
 
@@ -198,37 +212,38 @@ TEST_F(Commands, UndoWithConfirmation_AsksAndFollowsTheAnswer)
 TEST_F(Commands, FileRoot_SetAndClearFollowTheCurrentPerson)
 {
     StartSample();
-    ASSERT_TRUE(Run(33188));   // a new person, current in the Focus Window
+    ASSERT_TRUE(Run(CommandId::AddUnrelatedIndividual));   // a new person, current in the Focus Window
     CIndRec *person = m_app->GetCurrentIndividual();
     ASSERT_NE(person, nullptr);
-    ASSERT_TRUE(Run(33281));
+    ASSERT_TRUE(Run(CommandId::EditSetFileRoot));
     EXPECT_EQ(GetStoredRootIndividual(), person);
-    ASSERT_TRUE(Enabled(33283));
-    ASSERT_TRUE(Run(33283));
+    ASSERT_TRUE(Enabled(CommandId::EditClearFileRoot));
+    ASSERT_TRUE(Run(CommandId::EditClearFileRoot));
     EXPECT_EQ(GetStoredRootIndividual(), nullptr);
-    EXPECT_FALSE(Enabled(33283));
+    EXPECT_FALSE(Enabled(CommandId::EditClearFileRoot));
 }
 
 // Catches Close and New leaving data commands enabled or the project open.
 TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
 {
     StartSample();
-    Table()->Update(33324);
-    EXPECT_EQ(Table()->Action(33324)->text(), QStringLiteral("&Close Project"));
-    ASSERT_TRUE(Run(33324));
+    Table()->Update(CommandId::FileCloseProject);
+    EXPECT_EQ(Table()->Action(CommandId::FileCloseProject)->text(), QStringLiteral("&Close Project"));
+    ASSERT_TRUE(Run(CommandId::FileCloseProject));
     SpinIdle(3);
     EXPECT_FALSE(m_app->IsDataOpen());
-    for (int id : {32771, 33188, 32848, 32871, 57607, 33309}) {
+    for (int id : {CommandId::ViewRecordsWindow, CommandId::AddUnrelatedIndividual, CommandId::AddNoteRecord,
+                   CommandId::ViewQueryWindow, CommandId::FilePrint, CommandId::ViewInFocusWindow}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
     }
     // Outside a project the project-only commands explain themselves.
-    ASSERT_TRUE(Run(57600));
+    ASSERT_TRUE(Run(CommandId::FileNew));
     EXPECT_FALSE(m_app->IsProjectMode());
     EXPECT_TRUE(m_app->IsDataOpen());
-    Table()->Update(33324);
-    EXPECT_EQ(Table()->Action(33324)->text(), QStringLiteral("&Close"));
-    for (int id : {33648, 33268}) {
+    Table()->Update(CommandId::FileCloseProject);
+    EXPECT_EQ(Table()->Action(CommandId::FileCloseProject)->text(), QStringLiteral("&Close"));
+    for (int id : {CommandId::ViewBookWindow, CommandId::PublishWebsites}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(Enabled(id));
         ASSERT_TRUE(Run(id));
@@ -243,7 +258,11 @@ TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
 TEST_F(Commands, HelpCommands_DisabledWithTheirReasonUntilHelpExists)
 {
     StartSample();
-    for (int id : {57667, 33305, 33307, 34090, 33144, 33878, 33871, 33919, 34098, 33045, 33269, 33270, 33044}) {
+    for (int id :
+         {CommandId::HelpFinder, CommandId::HelpGettingStarted, CommandId::HelpSearch, CommandId::HelpLearnToGetStarted,
+          CommandId::HelpOnlineTour, CommandId::HelpQuickStartOnWeb, CommandId::HelpQuickStartLocal,
+          CommandId::HelpVideoTutorials, CommandId::HelpNoticeBoard, CommandId::HelpWebsite,
+          CommandId::HelpTechnicalSupport, CommandId::HelpUserGroups, CommandId::HelpOpenManual}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(Table()->DisabledReason(id).startsWith(QStringLiteral("Not available yet: this needs the help pages")))
@@ -252,8 +271,8 @@ TEST_F(Commands, HelpCommands_DisabledWithTheirReasonUntilHelpExists)
     }
     EXPECT_TRUE(m_urls.urls.isEmpty());
     // Updates and About stay.
-    EXPECT_TRUE(Enabled(33287));
-    EXPECT_TRUE(Enabled(57664));
+    EXPECT_TRUE(Enabled(CommandId::HelpCheckForUpdates));
+    EXPECT_TRUE(Enabled(CommandId::AppAbout));
 }
 
 // Catches a mode menu that is not inserted before Internet, stays after a
@@ -267,8 +286,11 @@ TEST_F(Commands, ModeMenu_FollowsTheActiveWindow)
             out << a->text();
         return out;
     };
-    const struct { int command; const char *menu; } cases[] = {
-        {32771, "&Lists"}, {33778, "&Diagram"}, {32843, "&Media"}, {33722, "&Map"}, {32871, nullptr}};
+    const struct { int command; const char *menu; } cases[] = {{CommandId::ViewRecordsWindow, "&Lists"},
+                 {CommandId::ViewDiagramWindow, "&Diagram"},
+                 {CommandId::ViewMediaWindow, "&Media"},
+                 {CommandId::ViewMapWindow, "&Map"},
+                 {CommandId::ViewQueryWindow, nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
         ASSERT_TRUE(Run(c.command));
@@ -309,14 +331,14 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
     }
     QMenu *custom = m_frame->FindMenuPath(QStringLiteral("View|Charts|Custom Diagrams"));
     ASSERT_NE(custom, nullptr);
-    m_frame->BuildDynamicMenu(custom, 26051);
+    m_frame->BuildDynamicMenu(custom, CommandId::CustomDiagramsFirst);
     QStringList texts;
     for (QAction *a : custom->actions())
         if (!a->isSeparator())
             texts << a->text();
     EXPECT_EQ(texts, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta && Co"),
                                   QStringLiteral("Delete Custom Diagram...")}));
-    ASSERT_TRUE(m_frame->RunDynamicCommand(26052));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::CustomDiagramsFirst + 1));
     CQkView *active = m_app->GetActiveView();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->GetViewKind(), SubViewKind::Diagram);
@@ -324,28 +346,28 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
 
     QMenu *research = m_frame->FindMenuPath(QStringLiteral("Add|Research Note"));
     ASSERT_NE(research, nullptr);
-    m_frame->BuildDynamicMenu(research, 27801);
+    m_frame->BuildDynamicMenu(research, CommandId::ResearchNotesFirst);
     ASSERT_GE(research->actions().size(), 3);
     EXPECT_EQ(research->actions().first()->text(), QStringLiteral("Census"));
     EXPECT_EQ(research->actions().last()->text(), QStringLiteral("<Empty Research Note>"));
     const int before = CDataNode::GetRecordCount(9);
-    ASSERT_TRUE(m_frame->RunDynamicCommand(27801));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ResearchNotesFirst));
     EXPECT_EQ(CDataNode::GetRecordCount(9), before + 1);
     // Queries: the installed standard queries are listed and open the Query Window.
     QMenu *query = m_frame->FindMenuPath(QStringLiteral("View|Query"));
     ASSERT_NE(query, nullptr);
-    m_frame->BuildDynamicMenu(query, 32871);
+    m_frame->BuildDynamicMenu(query, CommandId::ViewQueryWindow);
     QAction *first = nullptr;
     for (QAction *a : query->actions())
-        if (a->data().toInt() == 26501)
+        if (a->data().toInt() == CommandId::QueriesFirst)
             first = a;
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(m_frame->RunDynamicCommand(26501));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::QueriesFirst));
     EXPECT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Query);
     EXPECT_EQ(m_app->GetActiveView()->GetSubView()->LastRequest()->name, QString(first->text()).replace(
                                                                               QStringLiteral("&&"), QStringLiteral("&")));
     // An index past the end (the folder changed) does nothing.
-    EXPECT_TRUE(m_frame->RunDynamicCommand(26400));
+    EXPECT_TRUE(m_frame->RunDynamicCommand(CommandId::CustomDiagramsFirst + 349));
 }
 
 // Catches the tool bars not following the window kind, or labels not
@@ -378,15 +400,15 @@ TEST_F(Commands, ToolBars_ModeBarFollowsWindowKind)
     };
     Prefs::toolbarText = 2;
     m_frame->RebuildToolBars();
-    EXPECT_EQ(style(57603), Qt::ToolButtonTextUnderIcon);
-    EXPECT_EQ(style(32871), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(style(CommandId::FileSave), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(style(CommandId::ViewQueryWindow), Qt::ToolButtonTextUnderIcon);
     Prefs::toolbarText = 0;
     m_frame->RebuildToolBars();
-    EXPECT_EQ(style(57603), Qt::ToolButtonTextBesideIcon);
-    EXPECT_EQ(style(32871), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(style(CommandId::FileSave), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(CommandId::ViewQueryWindow), Qt::ToolButtonIconOnly);
     // Sub-view commands without their window are disabled with a reason.
-    EXPECT_FALSE(Enabled(32788));
-    EXPECT_FALSE(Table()->DisabledReason(32788).isEmpty());
+    EXPECT_FALSE(Enabled(CommandId::ZoomIn));
+    EXPECT_FALSE(Table()->DisabledReason(CommandId::ZoomIn).isEmpty());
 }
 
 // Catches the About box without its version line, and a modal run that hangs.
@@ -437,8 +459,8 @@ TEST_F(Commands, PrintInFocusWindow_OffersThePrintChoice)
 {
     StartSample();
     ASSERT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Focus);
-    ASSERT_TRUE(Enabled(57607));
-    ASSERT_TRUE(Run(57607));
+    ASSERT_TRUE(Enabled(CommandId::FilePrint));
+    ASSERT_TRUE(Run(CommandId::FilePrint));
     EXPECT_EQ(m_dialogs->Starts(), QStringList{QStringLiteral("740")});
 }
 
@@ -447,19 +469,19 @@ TEST_F(Commands, PrintInFocusWindow_OffersThePrintChoice)
 TEST_F(Commands, ImportGedcomFile_RunsTheCommandTheDialogAnswers)
 {
     StartSample();
-    ASSERT_TRUE(Enabled(33256));
+    ASSERT_TRUE(Enabled(CommandId::ImportGedcom));
     // Stand-ins for the file merge and the file open, so that the test sees
     // which one the dialog's answer leads to.
     std::vector<int> ran;
-    Table()->Add(32851, QStringLiteral("merge"), [&ran] { ran.push_back(32851); });
-    Table()->Add(57601, QStringLiteral("open"), [&ran] { ran.push_back(57601); });
-    const struct { const char *answer; int expected; } cases[] = {
-        {"6", 32851}, {"7", 57601}, {"cancel", 0}, {"2", 0}};
+    Table()->Add(CommandId::FileMergeCompare, QStringLiteral("merge"),
+                 [&ran] { ran.push_back(CommandId::FileMergeCompare); });
+    Table()->Add(CommandId::FileOpen, QStringLiteral("open"), [&ran] { ran.push_back(CommandId::FileOpen); });
+    const struct { const char *answer; int expected; } cases[] = {{"6", CommandId::FileMergeCompare}, {"7", CommandId::FileOpen}, {"cancel", 0}, {"2", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         ran.clear();
         CUtDialogScript script({QString::fromLatin1(c.answer)});
-        ASSERT_TRUE(Run(33256));
+        ASSERT_TRUE(Run(CommandId::ImportGedcom));
         ASSERT_EQ(script.Starts().size(), 1);
         EXPECT_EQ(script.Starts().first(), QStringLiteral("545"));   // the dialog's template id
         if (c.expected)
@@ -469,7 +491,7 @@ TEST_F(Commands, ImportGedcomFile_RunsTheCommandTheDialogAnswers)
     }
     // Without an answer the dialog counts as cancelled.
     ran.clear();
-    ASSERT_TRUE(Run(33256));
+    ASSERT_TRUE(Run(CommandId::ImportGedcom));
     EXPECT_TRUE(ran.empty());
 }
 
@@ -479,10 +501,10 @@ TEST_F(Commands, ImportGedcomFile_RunsTheCommandTheDialogAnswers)
 TEST_F(Commands, FamilySearchImport_SignInAndToken)
 {
     StartSample();
-    ASSERT_TRUE(Enabled(33956));
+    ASSERT_TRUE(Enabled(CommandId::ImportFamilySearchTree));
     FsSignOut();
     const int before = CDataNode::GetRecordCount(0);
-    ASSERT_TRUE(Run(33956));
+    ASSERT_TRUE(Run(CommandId::ImportFamilySearchTree));
     EXPECT_EQ(FsGetSignInState(), kFsSignInFailed);
     EXPECT_EQ(CDataNode::GetRecordCount(0), before);
 
@@ -502,7 +524,12 @@ TEST_F(Commands, ReportCommands_GenerateAReportOfTheCurrentRecord)
     ASSERT_NE(person, nullptr);
     QString name;
     person->GetDisplayText(name, 0);
-    const struct { int id; const char *report; } cases[] = {{33048, "Individual Summary"}, {33075, "Family Group Sheet"}};
+    const struct
+    {
+        int id;
+        const char *report;
+    } cases[] = {{CommandId::ReportIndividualSummary, "Individual Summary"},
+                 {CommandId::ReportFamilyGroupSheet, "Family Group Sheet"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.report);
         ASSERT_TRUE(Run(c.id));

@@ -6,7 +6,6 @@
 
 #include "appfixture.h"
 
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/mainframe.h"
@@ -21,6 +20,7 @@
 #include "model/tree/datanode.h"
 #include "report/engine/newreport.h"
 #include "report/ui/rptwnd.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QFile>
@@ -149,7 +149,10 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
 TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
-    for (int id : {33975, 33227, 33973, 33980, 33536, 33357, 33989, 33991, 33993, 34015}) {
+    for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartWaterfall,
+                   CommandId::ChartPedigree, CommandId::ChartFan, CommandId::ToolsHowRelated,
+                   CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
+                   CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(m_frame->Commands()->DisabledReason(id).startsWith(QStringLiteral("Not available yet")))
@@ -271,19 +274,20 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
                 out << a->text();
         return out;
     };
-    EXPECT_EQ(texts(QStringLiteral("View|Publish|Outline Reports"), 27231),
+    EXPECT_EQ(texts(QStringLiteral("View|Publish|Outline Reports"), CommandId::ReportsOutlineFirst),
               (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
-    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Miscellaneous Reports"), 27001).isEmpty());
-    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Narrative Reports"), 27201).isEmpty());
+    EXPECT_TRUE(
+        texts(QStringLiteral("View|Publish|Miscellaneous Reports"), CommandId::ReportsMiscellaneousFirst).isEmpty());
+    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Narrative Reports"), CommandId::ReportsNarrativeFirst).isEmpty());
 
-    ASSERT_TRUE(m_frame->RunDynamicCommand(27232));   // Descendant Outline
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst + 1));   // Descendant Outline
     auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(sub->Window()->Report(), nullptr) << sub->LastError().toStdString();
     EXPECT_EQ(sub->Window()->Report()->GetReportName(), QStringLiteral("Descendant Outline"));
     EXPECT_EQ(sub->SubjectRecord(), m_john);
     // Opened again from the report's own window: the same person.
-    ASSERT_TRUE(m_frame->RunDynamicCommand(27231));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst));
     sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->SubjectRecord(), m_john);
@@ -294,7 +298,7 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     m_app->ShowInRecordsWindow(mary);
     SpinIdle(5);
     ASSERT_EQ(m_app->GetCurrentIndividual(), mary);
-    ASSERT_TRUE(m_frame->RunDynamicCommand(27231));
+    ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst));
     sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->SubjectRecord(), mary);

@@ -5,18 +5,18 @@
 
 #include "app/tests/appfixture.h"
 
-#include "app/commandids.h"
+#include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
-#include "focus/ui/focuswnd.h"
 #include "app/mainframe.h"
-#include "app/commandtable.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "focus/ui/focuswnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QImage>
@@ -163,13 +163,13 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
 
     // Zoom in and out through the frame's commands; scroll.
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
-    ASSERT_TRUE(commands->Execute(32788));
+    ASSERT_TRUE(commands->Execute(CommandId::ZoomIn));
     EXPECT_LT(view->Zoom(), 0);
-    ASSERT_TRUE(commands->Execute(32789));
+    ASSERT_TRUE(commands->Execute(CommandId::ZoomOut));
     EXPECT_EQ(view->Zoom(), 0);
-    ASSERT_TRUE(commands->Execute(32789));
+    ASSERT_TRUE(commands->Execute(CommandId::ZoomOut));
     EXPECT_GT(view->Zoom(), 0);
-    ASSERT_TRUE(commands->Execute(33111));
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramZoom100));
     EXPECT_EQ(view->Zoom(), 0);
     const QPoint before = view->ScrollPosition();
     view->ScrollBy(40, -30);
@@ -187,19 +187,20 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
     EXPECT_GT(DiagramColourCount(whole), 4);
 
     // Page boundaries through the frame: checked while shown.
-    ASSERT_TRUE(commands->Execute(32910));
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramPageBoundaries));
     EXPECT_TRUE(view->PageBoundariesShown());
-    commands->Update(32910);
-    EXPECT_TRUE(commands->Action(32910)->isChecked());
-    ASSERT_TRUE(commands->Execute(32910));
+    commands->Update(CommandId::DiagramPageBoundaries);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramPageBoundaries)->isChecked());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramPageBoundaries));
     EXPECT_FALSE(view->PageBoundariesShown());
     // Expansion buttons off and on again.
     const int buttons = view->Options().showExpansionButtons;
-    ASSERT_TRUE(commands->Execute(32823));
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramExpansionButtons));
     EXPECT_NE(view->Options().showExpansionButtons, buttons);
-    commands->Update(32823);
-    EXPECT_EQ(commands->Action(32823)->isChecked(), view->Options().showExpansionButtons != 0);
-    ASSERT_TRUE(commands->Execute(32823));
+    commands->Update(CommandId::DiagramExpansionButtons);
+    EXPECT_EQ(commands->Action(CommandId::DiagramExpansionButtons)->isChecked(),
+              view->Options().showExpansionButtons != 0);
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramExpansionButtons));
     EXPECT_EQ(view->Options().showExpansionButtons, buttons);
 
     // His descendants.
@@ -309,9 +310,9 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     EXPECT_EQ(sub->Window()->FocusPerson(), person);
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
     m_app->ActivateSubViewFrame(view);
-    ASSERT_TRUE(commands->Execute(33318));
+    ASSERT_TRUE(commands->Execute(CommandId::ViewBack));
     EXPECT_EQ(sub->Window()->FocusPerson(), root);
-    ASSERT_TRUE(commands->Execute(33319));
+    ASSERT_TRUE(commands->Execute(CommandId::ViewForward));
     EXPECT_EQ(sub->Window()->FocusPerson(), person);
 
     // Delete asks; No keeps the person, Yes deletes him and the file's root
@@ -320,13 +321,13 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     person->GetDisplayText(personText);
     const int individuals = CDataNode::GetRecordCount(0);
     Script().Push(kIdNo);
-    ASSERT_TRUE(commands->Execute(32801));
+    ASSERT_TRUE(commands->Execute(CommandId::EditDelete));
     ASSERT_EQ(Script().Count(), 1);
     EXPECT_EQ(Script().Texts().last(),
               QStringLiteral("Careful!  Are you sure you want to delete the Individual record: %1?").arg(personText));
     EXPECT_EQ(CDataNode::GetRecordCount(0), individuals);
     Script().Push(kIdYes);
-    ASSERT_TRUE(commands->Execute(32801));
+    ASSERT_TRUE(commands->Execute(CommandId::EditDelete));
     EXPECT_EQ(CDataNode::GetRecordCount(0), individuals - 1);
     EXPECT_EQ(sub->Window()->FocusPerson(), CDataNode::GetRootIndividual());
     EXPECT_FALSE(sub->Window()->CanGoBack());
@@ -374,14 +375,15 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     EXPECT_NEAR(screenHeight(), before, 1.5);
 
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
-    EXPECT_FALSE(commands->Execute(33308) && Script().Count() > 0);   // at 100%: nothing to reset
+    EXPECT_FALSE(commands->Execute(CommandId::DiagramResetScaling) &&
+                 Script().Count() > 0);   // at 100%: nothing to reset
     view->Options().scaling = 5000;
     view->ComputePageMetrics();
     Script().Push(kIdCancel);
-    commands->Execute(33308);
+    commands->Execute(CommandId::DiagramResetScaling);
     EXPECT_EQ(view->Options().scaling, 5000);
     Script().Push(kIdOk);
-    commands->Execute(33308);
+    commands->Execute(CommandId::DiagramResetScaling);
     EXPECT_EQ(view->Options().scaling, 10000);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
     EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);

@@ -11,6 +11,7 @@
 #include "model/facts/factset.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "ui/commandids.h"
 
 #include <QCryptographicHash>
 
@@ -248,8 +249,8 @@ TEST_F(FrameAtWork, NavigationBar_FollowsOpenWindows)
     EXPECT_NE(nav->ItemAt(0).subView, nullptr);
     EXPECT_EQ(nav->ItemAt(1).kind, CNavigationWnd::RecordsItem);
     EXPECT_EQ(nav->ItemAt(1).subView, nullptr);   // kept while the Records Window is closed
-    ASSERT_TRUE(frame->ExecuteCommand(32871));
-    ASSERT_TRUE(frame->ExecuteCommand(33722));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewQueryWindow));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewMapWindow));
     EXPECT_EQ(nav->ItemCount(), 4);
     EXPECT_EQ(nav->ItemAt(nav->SelectedIndex()).subView->GetViewKind(), SubViewKind::Map);
     // The Query Window's tip is its long title (it opens with the first query loaded).
@@ -413,9 +414,9 @@ TEST_F(FrameAtWork, ToolWindow_CreatedOnceBroughtForwardPlaceKept)
 {
     StartSample();
     CCommandTable *table = m_app->GetMainFrame()->Commands();
-    table->Update(32982);
-    EXPECT_FALSE(table->Action(32982)->isEnabled());
-    EXPECT_TRUE(table->DisabledReason(32982).contains(QStringLiteral("the Find window")));
+    table->Update(CommandId::EditFind);
+    EXPECT_FALSE(table->Action(CommandId::EditFind)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(CommandId::EditFind).contains(QStringLiteral("the Find window")));
     int made = 0;
     CQkApp::RegisterToolWindowFactory(ToolWindow::Find, [&made](QWidget *owner) {
         ++made;
@@ -424,9 +425,9 @@ TEST_F(FrameAtWork, ToolWindow_CreatedOnceBroughtForwardPlaceKept)
         w->resize(300, 200);
         return w;
     });
-    table->Update(32982);
-    ASSERT_TRUE(table->Action(32982)->isEnabled());
-    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(32982));
+    table->Update(CommandId::EditFind);
+    ASSERT_TRUE(table->Action(CommandId::EditFind)->isEnabled());
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::EditFind));
     QWidget *find = m_app->GetToolWindow(ToolWindow::Find);
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->isVisible());

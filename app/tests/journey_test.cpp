@@ -13,7 +13,6 @@
 
 #include "appfixture.h"
 
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/gedcomio.h"
@@ -39,6 +38,7 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/commandids.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 
@@ -62,22 +62,22 @@
 namespace {
 
 // Command ids the journey uses (as on the menus).
-constexpr int kCmdPropertyBox = 32802;
-constexpr int kCmdRecordsWindow = 32771;
-constexpr int kCmdFocusWindow = 33309;
-constexpr int kCmdBlankDiagram = 33778;
+constexpr int kCmdPropertyBox = CommandId::ViewProperties;
+constexpr int kCmdRecordsWindow = CommandId::ViewRecordsWindow;
+constexpr int kCmdFocusWindow = CommandId::ViewInFocusWindow;
+constexpr int kCmdBlankDiagram = CommandId::ViewDiagramWindow;
 constexpr int kCmdAncestorsChart = CommandId::DiagramAncestors;
-constexpr int kCmdMediaWindow = 32843;
-constexpr int kCmdQueryWindow = 32871;
-constexpr int kCmdMapWindow = 33722;
-constexpr int kCmdResearchNote = 27900;
-constexpr int kCmdCloseProject = 33324;
-constexpr int kCmdProjectWindow = 33342;
-constexpr int kCmdGoToRoot = 33317;
-constexpr int kCmdUndo = 33312;
-constexpr int kCmdImportPlugin = 33561;
-constexpr int kCmdLogFiles = 33359;
-constexpr int kCmdAddSpouse = 33321;
+constexpr int kCmdMediaWindow = CommandId::ViewMediaWindow;
+constexpr int kCmdQueryWindow = CommandId::ViewQueryWindow;
+constexpr int kCmdMapWindow = CommandId::ViewMapWindow;
+constexpr int kCmdResearchNote = CommandId::ResearchNotesEmpty;
+constexpr int kCmdCloseProject = CommandId::FileCloseProject;
+constexpr int kCmdProjectWindow = CommandId::FileProjectWindow;
+constexpr int kCmdGoToRoot = CommandId::GoToFileRoot;
+constexpr int kCmdUndo = CommandId::EditUndoStep;
+constexpr int kCmdImportPlugin = CommandId::ImportPlugin;
+constexpr int kCmdLogFiles = CommandId::WindowLogFiles;
+constexpr int kCmdAddSpouse = CommandId::AddSpouse;
 
 const char kTarrant[] =
     "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
@@ -504,8 +504,8 @@ protected:
             return nullptr;
         emit tools->aboutToShow();
         for (QAction *a : tools->actions())
-            if (a->text() == QLatin1String("Count People") && a->data().toInt() >= 25500 &&
-                a->data().toInt() <= 25550)
+            if (a->text() == QLatin1String("Count People") && a->data().toInt() >= CommandId::PluginsFirst &&
+                a->data().toInt() <= CommandId::PluginsLast)
                 return a;
         return nullptr;
     }
@@ -709,7 +709,7 @@ TEST_F(Journey, NewProjects_TypedNameCopiedMediaAndBackupEntries)
     const QString zip = Home() + QStringLiteral("/backups/Penhale.zip");
     QDir().mkpath(QFileInfo(zip).absolutePath());
     m_dialogs->Push(zip);
-    ASSERT_TRUE(Run(33550));
+    ASSERT_TRUE(Run(CommandId::BackupFull));
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Backup completed."));
     CUtZipReader reader;
     ASSERT_TRUE(reader.Open(zip));

@@ -6,12 +6,12 @@
 #include "appfixture.h"
 
 #include "app/apptexts.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/logfiles.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,9 +126,9 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
 
     // Window > Log Files lists the report and opens it in the same viewer.
     CCommandTable *table = m_app->GetMainFrame()->Commands();
-    table->Update(33359);
-    ASSERT_TRUE(table->Action(33359)->isEnabled());
-    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33359));
+    table->Update(CommandId::WindowLogFiles);
+    ASSERT_TRUE(table->Action(CommandId::WindowLogFiles)->isEnabled());
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::WindowLogFiles));
     const QList<QDialog *> lists = VisibleTopLevels(QStringLiteral("logFilesWindow"));
     ASSERT_EQ(lists.size(), 1);
     auto *files = lists[0]->findChild<QListWidget *>(QStringLiteral("files"));

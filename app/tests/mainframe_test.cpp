@@ -1,9 +1,9 @@
 #include "appfixture.h"
 
 #include "app/childframe.h"
-#include "app/commandids.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QMenu>
@@ -87,7 +87,7 @@ TEST_F(MainFrame, CommandTable_ActionsCarryIds)
 {
     QAction *open = m_frame->Commands()->Action(CommandId::FileOpen);
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->objectName(), QStringLiteral("57601"));
+    EXPECT_EQ(open->objectName(), QString::number(CommandId::FileOpen));
     ASSERT_NE(m_frame->FindMenuPath(QStringLiteral("File|Gedcom File Tasks")), nullptr);
     EXPECT_TRUE(m_frame->FindMenuPath(QStringLiteral("File|Gedcom File Tasks"))->actions().contains(open));
     int runs = 0;

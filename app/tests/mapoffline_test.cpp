@@ -24,7 +24,7 @@ TEST_F(MapOffline, SaysTilesCannotLoad_MapCommandsWork)
 {
     ASSERT_TRUE(StartApp());
     CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_TRUE(frame->ExecuteCommand(33722));   // Map Window
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewMapWindow));   // Map Window
     SpinIdle(5);
     CSubView *sub = m_app->OpenMapWindow(0, nullptr);   // all places: markers shown
     ASSERT_NE(sub, nullptr);

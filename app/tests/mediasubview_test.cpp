@@ -10,12 +10,14 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/tests/urlcatcher.h"
+#include "core/ui/messageservice.h"
 #include "media/thumbloader.h"
+#include "media/ui/mediawnd.h"
 #include "media/ui/medisplaypane.h"
 #include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
-#include "media/ui/mediawnd.h"
 #include "model/records/filenode.h"
 #include "model/records/indrec.h"
 #include "model/records/objrec.h"
@@ -23,10 +25,9 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "ui/commandids.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
-#include "core/ui/messageservice.h"
-#include "app/tests/urlcatcher.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -379,7 +380,7 @@ TEST_F(MediaWindowTest, ZoomBox_FollowsTheViewer)
     wnd->ListPane()->SelectRow(0, true, true, true);
     wnd->OnCommand(MediaCmd::TogglePictureView);
     sub->OnActivate(true, sub->GetParentView(), nullptr);
-    auto *box = m_app->GetMainFrame()->findChild<QComboBox *>(QStringLiteral("33128"));
+    auto *box = m_app->GetMainFrame()->findChild<QComboBox *>(QString::number(CommandId::MediaZoomBox));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isEnabled());
     emit box->textActivated(QStringLiteral("  150"));

@@ -10,6 +10,7 @@
 #include "model/tree/undolog.h"
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
+#include "ui/commandids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -56,10 +57,10 @@ TEST_F(PluginMenu, ListedPluginRunsFromTheToolsMenu)
 
     QMenu *tools = frame->FindMenuPath(QStringLiteral("Tools"));
     ASSERT_NE(tools, nullptr);
-    frame->BuildDynamicMenu(tools, 25500);
+    frame->BuildDynamicMenu(tools, CommandId::PluginsFirst);
     QAction *item = nullptr;
     for (QAction *a : tools->actions())
-        if (a->data().toInt() == 25500)
+        if (a->data().toInt() == CommandId::PluginsFirst)
             item = a;
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Mark Everyone"));
@@ -69,7 +70,7 @@ TEST_F(PluginMenu, ListedPluginRunsFromTheToolsMenu)
     ASSERT_GT(people, 0);
     const int before = PluginMenuNoteCount();
     CUtMessageScript messages;
-    ASSERT_TRUE(frame->RunDynamicCommand(25500));
+    ASSERT_TRUE(frame->RunDynamicCommand(CommandId::PluginsFirst));
     EXPECT_EQ(messages.Count(), 0) << messages.Texts().join(u'|').toStdString();
     EXPECT_EQ(PluginMenuNoteCount(), before + people);
     EXPECT_TRUE(frame->isEnabled());
@@ -136,7 +137,8 @@ TEST_F(PluginMenu, ImportedPluginIsOnTheToolsMenuAndRuns)
             return nullptr;
         emit tools->aboutToShow();   // as opening the menu does
         for (QAction *a : tools->actions())
-            if (a->text() == text && a->data().toInt() >= 25500 && a->data().toInt() <= 25550)
+            if (a->text() == text && a->data().toInt() >= CommandId::PluginsFirst &&
+                a->data().toInt() <= CommandId::PluginsLast)
                 return a;
         return nullptr;
     };
@@ -144,7 +146,7 @@ TEST_F(PluginMenu, ImportedPluginIsOnTheToolsMenuAndRuns)
         CUtDialogScript chooser{source};
         CUtMessageScript messages;
         messages.SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
-        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(33561));
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::ImportPlugin));
         ASSERT_FALSE(messages.Texts().isEmpty());
         EXPECT_TRUE(messages.Texts().last().contains(QLatin1String("successfully installed")))
             << messages.Texts().join(u'|').toStdString();
@@ -174,8 +176,8 @@ TEST_F(PluginMenu, ImportedPluginIsOnTheToolsMenuAndRuns)
 
     // The manager window is not built: disabled, with a tip saying so.
     CCommandTable *table = m_app->GetMainFrame()->Commands();
-    table->Update(33372);
-    QAction *manager = table->Action(33372);
+    table->Update(CommandId::ToolsPlugins);
+    QAction *manager = table->Action(CommandId::ToolsPlugins);
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->isEnabled());
     EXPECT_TRUE(manager->statusTip().startsWith(QLatin1String("Not available yet"))) << manager->statusTip().toStdString();

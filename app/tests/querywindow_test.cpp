@@ -57,7 +57,7 @@ protected:
     CQuerySubView *OpenQueryFromMenu()
     {
         CMainFrame *frame = m_app->GetMainFrame();
-        if (!frame || !frame->ExecuteCommand(32871))
+        if (!frame || !frame->ExecuteCommand(CommandId::ViewQueryWindow))
             return nullptr;
         CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Query);
         return view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;

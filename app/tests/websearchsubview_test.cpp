@@ -14,6 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "hints/wdclient.h"
 #include "hints/wdrequest.h"
+#include "ui/commandids.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 
@@ -75,7 +76,7 @@ TEST_F(WebSearchWindowAppTest, MenuCommandOpensKindSevenAndAddressesReuseIt)
 {
     ASSERT_TRUE(StartApp());
     CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_TRUE(frame->ExecuteCommand(33767));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetOpenWebSearch));
     CQkView *view = m_app->GetActiveView();
     ASSERT_NE(view, nullptr);
     auto *sub = dynamic_cast<CSubViewWebSearch *>(view->GetSubView());
@@ -106,7 +107,7 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
 {
     ASSERT_TRUE(StartApp());
     CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetSearch));
     auto *dlg = CInternetSearchDlg::Instance();
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(dlg->isVisible());
@@ -122,12 +123,12 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
     EXPECT_GT(dlg->SiteList()->Tree()->ShownRowCount(), 5);
     if (CIndRec *person = m_app->GetCurrentIndividual())
         EXPECT_EQ(dlg->findChild<QLineEdit *>("1536")->text(), person->GetName(16));
-    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetSearch));
     EXPECT_EQ(CInternetSearchDlg::Instance(), dlg);
     dlg->findChild<QPushButton *>("2")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CInternetSearchDlg::Instance(), nullptr);
-    ASSERT_TRUE(frame->ExecuteCommand(33272));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetSearch));
     EXPECT_NE(CInternetSearchDlg::Instance(), nullptr);
 }
 

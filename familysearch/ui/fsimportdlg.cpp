@@ -10,6 +10,7 @@
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
 #include "prefs/ui/prefsfamilysearchlogin.h"
+#include "ui/commandids.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -232,7 +233,7 @@ CFsImportDlg::CFsImportDlg(QWidget *parent) : QDialog(parent)
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("2"));
     QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-    help->setObjectName(QStringLiteral("57670"));
+    help->setObjectName(QString::number(CommandId::Help));
     connect(import, &QPushButton::clicked, this, &CFsImportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, &CFsImportDlg::OnHelp);

@@ -19,6 +19,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
+#include "ui/commandids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,7 +307,7 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
     m_findButton = new QToolButton(this);
-    m_findButton->setObjectName(QStringLiteral("33808"));
+    m_findButton->setObjectName(QString::number(CommandId::MapFindPlace));
     m_findButton->setText(QStringLiteral("Find Event in List"));
     m_findButton->setAutoRaise(true);
     connect(m_findButton, &QToolButton::clicked, this, [this]() {
@@ -319,14 +320,14 @@ CMapBalloon::CMapBalloon(CMapDlg *owner) : QFrame(owner), m_owner(owner)
     });
     m_menu = new QMenu(this);
     m_menuButton = new QToolButton(this);
-    m_menuButton->setObjectName(QStringLiteral("33612"));
+    m_menuButton->setObjectName(QString::number(CommandId::MapBalloonMenu));
     m_menuButton->setText(QStringLiteral("Menu"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, [this]() { PlaceMenu(); });
     m_boxButton = new QToolButton(this);
-    m_boxButton->setObjectName(QStringLiteral("33636"));
+    m_boxButton->setObjectName(QString::number(CommandId::LocateInPropertyBox));
     m_boxButton->setText(QStringLiteral("Locate in Property Box"));
     m_boxButton->setAutoRaise(true);
     connect(m_boxButton, &QToolButton::clicked, this, [this]() {

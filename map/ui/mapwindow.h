@@ -14,6 +14,7 @@
 
 #include "map/ui/markerset.h"
 #include "map/ui/osmctrl.h"
+#include "ui/commandids.h"
 
 #include <QFrame>
 #include <QWidget>
@@ -135,14 +136,14 @@ private:
 
 // Command ids of the Map menu and the map tool bar.
 enum MapCommandId {
-    kMapCmdZoomIn = 32788,
-    kMapCmdZoomOut = 32789,
-    kMapCmdHomeRegion = 33798,
-    kMapCmdViewAllMarkers = 33796,
-    kMapCmdViewWorld = 33954,
-    kMapCmdSelectArea = 32824,
-    kMapCmdTimeSlider = 33814,
-    kMapCmdMarkerDragging = 33830,
+    kMapCmdZoomIn = CommandId::ZoomIn,
+    kMapCmdZoomOut = CommandId::ZoomOut,
+    kMapCmdHomeRegion = CommandId::MapHomeRegion,
+    kMapCmdViewAllMarkers = CommandId::MapViewAllMarkers,
+    kMapCmdViewWorld = CommandId::MapViewWorld,
+    kMapCmdSelectArea = CommandId::SelectArea,
+    kMapCmdTimeSlider = CommandId::MapTimeSlider,
+    kMapCmdMarkerDragging = CommandId::MapMarkerDragging,
 };
 
 class CMapDlg : public QWidget, public CMapListOwner, public IOSMCtrlHandler

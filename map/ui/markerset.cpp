@@ -18,6 +18,7 @@
 #include "ui/colbox.h"
 #include "ui/droptarget.h"
 #include "ui/treebox.h"
+#include "ui/commandids.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -99,12 +100,12 @@ int MapIndividualState(const QList<int> &facts)
 // What a side list's context menu offers besides the geocoding actions.
 struct MapListMenuItems
 {
-    bool locateInMap = false;       // 33811
-    bool locateInBox = false;       // 33636 (fact rows)
+    bool locateInMap = false;       // Locate in Map
+    bool locateInBox = false;       // Locate in Property Box (fact rows)
     bool displayPlace = false;      // 1004 (fact rows)
-    bool reverseOrder = false;      // 33873 (places list)
+    bool reverseOrder = false;      // Reverse Display Order (places list)
     bool reversed = false;
-    bool properties = false;        // 32802
+    bool properties = false;        // Properties
     bool single = false;            // exactly one row selected
     CPlaRec *place = nullptr;       // the clicked row's place
     CDataNode *node = nullptr;      // the clicked row's record or fact
@@ -127,25 +128,30 @@ void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, const Map
     CPlaRec *place = items.place;
     CDataNode *node = items.node;
     if (items.locateInMap)
-        add(&menu, QStringLiteral("Locate in Map"), 33811, items.single && place != nullptr, [set, place]() {
-            for (const auto &e : set->MarkerArray())
-                if (e->place == place) {
-                    set->Owner()->SelectMarker(e.get());
-                    return;
-                }
-        });
+        add(&menu, QStringLiteral("Locate in Map"), CommandId::MapLocateInMap, items.single && place != nullptr,
+            [set, place]() {
+                for (const auto &e : set->MarkerArray())
+                    if (e->place == place) {
+                        set->Owner()->SelectMarker(e.get());
+                        return;
+                    }
+            });
     if (items.locateInBox) {
-        add(&menu, QStringLiteral("Locate in Property Box"), 33636, items.single && node != nullptr,
-            [node]() { GetMapUiSink().ShowInPropertyBox(node); });
+        add(&menu, QStringLiteral("Locate in Property Box"), CommandId::LocateInPropertyBox,
+            items.single && node != nullptr, [node]() { GetMapUiSink().ShowInPropertyBox(node); });
     }
     if (items.locateInMap && items.locateInBox)
         menu.addSeparator();
     QMenu *geo = menu.addMenu(QStringLiteral("Geocoding"));
     struct Item { const char *text; int code; int id; };
-    const Item geoItems[] = {{"Mark as Tentative", 0, 33822}, {"Unmark as Tentative", 1, 33821},
-                             {"Remove Geocoding", 2, 33823}, {nullptr, -1, 0},
-                             {"Block (no auto-geocoding)", 3, 33824}, {"Unblock", 4, 33826},
-                             {nullptr, -1, 0}, {"Refresh Geocoding", 5, 33827}};
+    const Item geoItems[] = {{"Mark as Tentative", 0, CommandId::MapMarkTentative},
+                             {"Unmark as Tentative", 1, CommandId::MapUnmarkTentative},
+                             {"Remove Geocoding", 2, CommandId::MapRemoveGeocoding},
+                             {nullptr, -1, 0},
+                             {"Block (no auto-geocoding)", 3, CommandId::MapBlockGeocoding},
+                             {"Unblock", 4, CommandId::MapUnblockGeocoding},
+                             {nullptr, -1, 0},
+                             {"Refresh Geocoding", 5, CommandId::MapRefreshGeocoding}};
     for (const Item &item : geoItems) {
         if (!item.text) {
             geo->addSeparator();
@@ -156,7 +162,7 @@ void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, const Map
             [set, code]() { set->ApplyGeocodingAction(code); });
     }
     if (items.reverseOrder) {
-        QAction *reverse = add(&menu, QStringLiteral("Reverse Display Order"), 33873, true,
+        QAction *reverse = add(&menu, QStringLiteral("Reverse Display Order"), CommandId::MapReverseOrder, true,
                                [set]() { set->SetReverseOrder(!set->IsReverseOrder()); });
         reverse->setCheckable(true);
         reverse->setChecked(items.reversed);
@@ -169,7 +175,7 @@ void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, const Map
     if (items.properties) {
         if (!items.reverseOrder)
             menu.addSeparator();
-        add(&menu, QStringLiteral("Properties"), 32802, items.single && node != nullptr,
+        add(&menu, QStringLiteral("Properties"), CommandId::ViewProperties, items.single && node != nullptr,
             [node]() { GetMapUiSink().ShowInPropertyBox(node); });
     }
     menu.exec(list->mapToGlobal(at));

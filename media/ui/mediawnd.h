@@ -21,6 +21,7 @@
 #include "core/geometry.h"
 #include "media/ui/methumbnailviewer.h"
 #include "media/ui/meviewer.h"
+#include "ui/commandids.h"
 
 #include <QList>
 #include <QStringList>
@@ -50,13 +51,32 @@ CMeLinkTargetChooser &GetMeLinkTargetChooser();                // never null
 // The commands of the Media Window (menu and tool-bar ids).
 namespace MediaCmd {
 enum : int {
-    ListPaneOnly = 33731, ListAndDisplayPanes = 33732, DisplayPaneOnly = 33733, PaneLayout = 33775,
-    TogglePictureView = 33325, SelectPrevious = 33329, SelectNext = 33330, Delete = 32801,
-    Properties = 32802, ZoomIn = 32788, ZoomOut = 32789, Autosize = 33129, FullSize = 33331,
-    Grabber = 33028, ShowTitlePane = 33017, AddFrameLink = 32917, AddFrameOnly = 32933,
-    SelectFrame = 33013, AddSimpleLink = 33752, Keywords = 33756, GenerateKeywords = 33341,
-    OpenInEditor = 32944, LocateOnDisk = 33725, RefreshThumbnail = 33982, EnableLinkTool = 33758,
-    AddSimpleLinkViewer = 32934,
+    ListPaneOnly = CommandId::MediaListPaneOnly,
+    ListAndDisplayPanes = CommandId::MediaListAndDisplayPanes,
+    DisplayPaneOnly = CommandId::MediaDisplayPaneOnly,
+    PaneLayout = CommandId::MediaPaneLayout,
+    TogglePictureView = CommandId::MediaTogglePictureView,
+    SelectPrevious = CommandId::MediaSelectPrevious,
+    SelectNext = CommandId::MediaSelectNext,
+    Delete = CommandId::EditDelete,
+    Properties = CommandId::ViewProperties,
+    ZoomIn = CommandId::ZoomIn,
+    ZoomOut = CommandId::ZoomOut,
+    Autosize = CommandId::MediaAutosize,
+    FullSize = CommandId::MediaFullSize,
+    Grabber = CommandId::MediaGrabber,
+    ShowTitlePane = CommandId::MediaShowTitlePane,
+    AddFrameLink = CommandId::MediaAddFrameLink,
+    AddFrameOnly = CommandId::MediaAddFrameOnly,
+    SelectFrame = CommandId::MediaSelectFrame,
+    AddSimpleLink = CommandId::MediaAddSimpleLink,
+    Keywords = CommandId::MediaKeywords,
+    GenerateKeywords = CommandId::MediaGenerateKeywords,
+    OpenInEditor = CommandId::MediaOpenInEditor,
+    LocateOnDisk = CommandId::MediaLocateOnDisk,
+    RefreshThumbnail = CommandId::MediaRefreshThumbnail,
+    EnableLinkTool = CommandId::MediaEnableLinkTool,
+    AddSimpleLinkViewer = CommandId::MediaAddSimpleLinkViewer,
 };
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dlgtoolbar.h"
 #include "recordlists/ui/taggrid.h"
 #include "recordlists/ui/taggridsink.h"
+#include "ui/commandids.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -92,8 +93,16 @@ public:
 // Commands of the links grid's tool bar.
 namespace MeLinksCmd {
 enum : int {
-    AddFrameLink = 32917, AddSimpleLink = 32934, AddFrameOnly = 32933, SelectFrame = 33013, DeleteLink = 498,
-    MoveUp = 33609, MoveDown = 33610, ShowAllFrames = 33728, LocateInPropertyBox = 33636, GoTo = 33613,
+    AddFrameLink = CommandId::MediaAddFrameLink,
+    AddSimpleLink = CommandId::MediaAddSimpleLinkViewer,
+    AddFrameOnly = CommandId::MediaAddFrameOnly,
+    SelectFrame = CommandId::MediaSelectFrame,
+    DeleteLink = 498,
+    MoveUp = CommandId::MediaLinkMoveUp,
+    MoveDown = CommandId::MediaLinkMoveDown,
+    ShowAllFrames = CommandId::MediaShowAllFrames,
+    LocateInPropertyBox = CommandId::LocateInPropertyBox,
+    GoTo = CommandId::MediaLinkGoTo,
 };
 // Items of the row menu.
 enum : int {

@@ -15,7 +15,8 @@ class CTypeNode;
 
 namespace AddMenu {
 
-// Command of the "Properties" item that ends a record's add-field menu.
+// Command of the "Properties" item that ends a record's add-field menu
+// (the model cannot see the command ids; app/ checks that they agree).
 inline constexpr unsigned kPropertiesCommand = 32802;
 
 // True when the node already holds as many fields of the type as its maximum

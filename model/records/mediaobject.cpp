@@ -985,7 +985,7 @@ bool CMediaObject::FixMissingFile()
     if (choice == CMediaUiSink::Cancel)
         return false;
     if (choice == CMediaUiSink::OpenLinksTool) {
-        ui->RunCommand(33023);
+        ui->RunCommand(CMediaUiSink::kFileLinksCommand);
         return false;
     }
     const QString name = UtGetFileNameOfPath(full);

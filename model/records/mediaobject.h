@@ -87,7 +87,10 @@ public:
     virtual QString BrowseForFile(const QString &initialPath, const QString &title) = 0;
     // A message box ("File not found").
     virtual void ShowMessage(const QString &text) = 0;
-    // The application's command (33023 opens the external file links tool).
+    // The application's command that opens the external file links tool
+    // (the model cannot see the command ids; app/ checks that they agree).
+    static constexpr int kFileLinksCommand = 33023;
+    // Runs an application command.
     virtual void RunCommand(int command) = 0;
 };
 void SetMediaUiSink(CMediaUiSink *sink);   // not owned

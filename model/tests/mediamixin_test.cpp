@@ -336,7 +336,7 @@ TEST_F(MediaSourceTest, MediaObject_FixMissingFile)
 
     ui.choice = CMediaUiSink::OpenLinksTool;
     EXPECT_FALSE(rec->FixMissingFile());
-    EXPECT_EQ(ui.commands, QList<int>({33023}));
+    EXPECT_EQ(ui.commands, QList<int>({CMediaUiSink::kFileLinksCommand}));
     EXPECT_EQ(ui.asked, m_project + QStringLiteral("/Media/lost.jpg"));
 
     ui.choice = CMediaUiSink::LetProgramSearch;

@@ -6,6 +6,8 @@
 // application at start-up; the default shows no help, broadcasts nothing, knows
 // no language packs and offers neither dialog.
 
+#include "ui/commandids.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ inline constexpr int kHintFactTypesRebound = 14;
 // Inter-instance broadcast: reload the fact sets.
 inline constexpr int kInstanceReloadFactSets = 3;
 // Help command of every dialog.
-inline constexpr int kHelpCommandId = 57670;
+inline constexpr int kHelpCommandId = CommandId::Help;
 
 // The installed language packs: every folder name longer than two characters
 // in the language packs folder, sorted.

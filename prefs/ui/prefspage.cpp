@@ -8,6 +8,7 @@
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
+#include "ui/commandids.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -46,7 +47,7 @@ QDialogButtonBox *PrefsDialogButtons(QDialog *dlg, const QString &resetText, int
     cancel->setObjectName(QStringLiteral("2"));
     if (help) {
         *help = buttons->addButton(QDialogButtonBox::Help);
-        (*help)->setObjectName(QStringLiteral("57670"));
+        (*help)->setObjectName(QString::number(CommandId::Help));
     }
     QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);

@@ -211,7 +211,7 @@ class QDialog;
 class QDialogButtonBox;
 // The OK / reset / Cancel [/ Help] row of the pages' small dialogs, in that
 // order: OK (id 1) accepts, Cancel (id 2) rejects, the reset button (its text
-// and id) runs onReset. With help given, a Help button (id 57670) is added and
+// and id) runs onReset. With help given, a Help button (CommandId::Help) is added and
 // returned there for the caller to connect.
 QDialogButtonBox *PrefsDialogButtons(QDialog *dlg, const QString &resetText, int resetId,
                                      std::function<void()> onReset, QPushButton **help = nullptr);

@@ -8,6 +8,7 @@
 #include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefspages.h"
 #include "prefs/ui/prefsuisink.h"
+#include "ui/commandids.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -219,7 +220,7 @@ public:
         QPushButton *restore = buttons->addButton(QStringLiteral("Restore Defaults"), QDialogButtonBox::ResetRole);
         restore->setObjectName(QStringLiteral("3"));
         QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-        help->setObjectName(QStringLiteral("57670"));
+        help->setObjectName(QString::number(CommandId::Help));
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(restore, &QPushButton::clicked, this, [this] { restoreDefaults(); });

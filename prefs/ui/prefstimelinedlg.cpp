@@ -2,6 +2,7 @@
 
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
+#include "ui/commandids.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -74,7 +75,7 @@ CTimelineFactsDlg::CTimelineFactsDlg(QWidget *parent) : QDialog(parent)
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("2"));
     QPushButton *help = buttons->addButton(QDialogButtonBox::Help);
-    help->setObjectName(QStringLiteral("57670"));
+    help->setObjectName(QString::number(CommandId::Help));
     for (QPushButton *b : {all, none, restore, cancel, help})
         b->setAutoDefault(false);
     ok->setDefault(true);

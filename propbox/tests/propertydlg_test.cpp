@@ -14,6 +14,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "model/values/valuenode.h"
+#include "ui/commandids.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -226,7 +227,7 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
     EXPECT_EQ(box->GetRecord(), Ind(1));
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Half typed"));
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
-    QAction *floatButton = box->ToolBar()->findChild<QAction *>(QStringLiteral("33589"));
+    QAction *floatButton = box->ToolBar()->findChild<QAction *>(QString::number(CommandId::PropFloat));
     ASSERT_NE(floatButton, nullptr);
     EXPECT_EQ(floatButton->toolTip(), QStringLiteral("Float Property Box"));
 

@@ -16,6 +16,7 @@
 // thread only (apart from the worker's Execute).
 
 #include "recordlists/ui/taggridsink.h"
+#include "ui/commandids.h"
 
 #include <QWidget>
 
@@ -50,8 +51,8 @@ public:
     static constexpr int kLabelId = 1160;
     static constexpr int kComboId = 1161;
     static constexpr int kToolBarId = 1139;
-    static constexpr int kRunQueryCmd = 32883;
-    static constexpr int kCancelQueryCmd = 32884;
+    static constexpr int kRunQueryCmd = CommandId::QueryRun;
+    static constexpr int kCancelQueryCmd = CommandId::QueryCancel;
 
     explicit CQryBarWnd(CQueryWnd *owner);
     ~CQryBarWnd() override;

@@ -13,6 +13,8 @@
 // settings live in the "Rpt ..." (report) or "Book ..." (book) preferences.
 // User-interface thread only.
 
+#include "ui/commandids.h"
+
 #include <QAbstractScrollArea>
 #include <QWidget>
 
@@ -30,16 +32,16 @@ class QSpinBox;
 // Commands of the pane's buttons, numbered as the menus number them.
 namespace RptCmd {
 enum : int {
-    Refresh = 33349,
-    Options = 32782,
-    Records = 33350,
-    CopyPage = 33351,
-    GoToPage = 33352,
-    Print = 57607,
-    PrintSetup = 57606,
-    SaveAs = 1552,     // the "Save Report As..." button: a menu of file kinds
-    SavePdf = 33346,   // its "PDF File..."
-    Close = 57602,
+    Refresh = CommandId::ReportRefresh,
+    Options = CommandId::ListsOptions,
+    Records = CommandId::ReportRecords,
+    CopyPage = CommandId::ReportCopyPage,
+    GoToPage = CommandId::ReportGoToPage,
+    Print = CommandId::FilePrint,
+    PrintSetup = CommandId::FilePrintSetup,
+    SaveAs = 1552,                          // the "Save Report As..." button: a menu of file kinds
+    SavePdf = CommandId::ReportSaveAsPdf,   // its "PDF File..."
+    Close = CommandId::FileClose,
 };
 } // namespace RptCmd
 

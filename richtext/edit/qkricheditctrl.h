@@ -17,6 +17,7 @@
 
 #include "core/geometry.h"
 #include "richtext/richlink.h"
+#include "ui/commandids.h"
 
 #include <QTextEdit>
 
@@ -64,7 +65,7 @@ class CQkRichEditOwner
 {
 public:
     virtual ~CQkRichEditOwner() = default;
-    virtual void OnOwnerCommand(int commandId) = 0;   // 33887 bold, 33888 italic, 33890 underline
+    virtual void OnOwnerCommand(int commandId) = 0;   // CommandId::TextBold, TextItalic, TextUnderline
     virtual void OpenFindDialog() = 0;
     virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
 };
@@ -74,7 +75,11 @@ class CQkRichEditCtrl : public QTextEdit
     Q_OBJECT
 public:
     // The owner's command ids for the keyboard's formatting keys.
-    enum : int { kCmdBold = 33887, kCmdItalic = 33888, kCmdUnderline = 33890 };
+    enum : int {
+        kCmdBold = CommandId::TextBold,
+        kCmdItalic = CommandId::TextItalic,
+        kCmdUnderline = CommandId::TextUnderline
+    };
     // Most characters the control holds.
     static constexpr int kTextLimit = 10000000;
 

@@ -5,6 +5,7 @@
 #include "prefs/prefvalues.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
+#include "ui/commandids.h"
 
 #include <QAction>
 #include <QEvent>
@@ -52,8 +53,9 @@ CWebSearchDlg::CWebSearchDlg(const QString &initialAddress, QWidget *parent) : Q
     m_rightBar = new QToolBar(this);
     m_rightBar->setObjectName(QStringLiteral("2814"));
     m_rightBar->setIconSize(QSize(24, 24));
-    wsdAddButton(m_rightBar, 34097, st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Set Bookmark"));
-    wsdAddButton(m_rightBar, 33272, st->standardIcon(QStyle::SP_FileDialogContentsView),
+    wsdAddButton(m_rightBar, CommandId::WebSearchSetBookmark, st->standardIcon(QStyle::SP_DialogSaveButton),
+                 QStringLiteral("Set Bookmark"));
+    wsdAddButton(m_rightBar, CommandId::InternetSearch, st->standardIcon(QStyle::SP_FileDialogContentsView),
                  QStringLiteral("Search the Internet"));
     wsdAddButton(m_rightBar, 3, st->standardIcon(QStyle::SP_TitleBarUnshadeButton), QStringLiteral("Menu"));
 
@@ -81,8 +83,8 @@ CWebSearchDlg::CWebSearchDlg(const QString &initialAddress, QWidget *parent) : Q
     });
     connect(m_rightBar, &QToolBar::actionTriggered, this, [this](QAction *a) {
         switch (a->data().toInt()) {
-        case 34097: BookmarkThisPage(); break;
-        case 33272: GetWebSearchUiSink().SearchTheInternet(); break;
+        case CommandId::WebSearchSetBookmark: BookmarkThisPage(); break;
+        case CommandId::InternetSearch: GetWebSearchUiSink().SearchTheInternet(); break;
         case 3: OnMenuButton(); break;
         default: break;
         }
@@ -131,7 +133,7 @@ void CWebSearchDlg::UpdateButtons()
 {
     Action(1702)->setEnabled(m_canGoBack);
     Action(1703)->setEnabled(m_canGoForward);
-    Action(34097)->setEnabled(!m_navigating);
+    Action(CommandId::WebSearchSetBookmark)->setEnabled(!m_navigating);
     QAction *refresh = Action(kWsdRefreshStop);
     refresh->setIcon(style()->standardIcon(m_navigating ? QStyle::SP_BrowserStop : QStyle::SP_BrowserReload));
     refresh->setToolTip(m_navigating ? QStringLiteral("Stop") : QStringLiteral("Refresh"));

@@ -17,6 +17,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(FsImportDlgTest, OpensWithCurrentUser)
     EXPECT_FALSE(Child<QLineEdit>(&dlg, "3027")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(&dlg, "1707")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>(&dlg, "2451")->isHidden());
-    Click(&dlg, "57670");
+    Click(&dlg, QByteArray::number(CommandId::Help).constData());
     EXPECT_EQ(ui.topics, QStringList{"familysearchimportdialog.html"});
 }
 

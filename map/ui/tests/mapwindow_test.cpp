@@ -10,11 +10,12 @@
 #include "model/records/indrec.h"
 #include "model/records/witnesslinknode.h"
 #include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
-#include "model/schema/typenode.h"
 #include "ui/clipformats.h"
 #include "ui/colbox.h"
+#include "ui/commandids.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
 
@@ -687,17 +688,18 @@ TEST_F(MapSideListTest, ContextMenusReachThePropertyBox)
     CTreeBoxItem *personRow = PersonRow(tree, person);
     CTreeBoxItem *factRow = tree->FindItemByData(quintptr(fact));
     ASSERT_TRUE(factRow);
-    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 33636));
+    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), CommandId::LocateInPropertyBox));
     EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 1004));
-    EXPECT_FALSE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 32802));   // not on a fact row
-    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, personRow), 32802));
+    EXPECT_FALSE(
+        ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), CommandId::ViewProperties));   // not on a fact row
+    EXPECT_TRUE(ChooseFromMenu(tree->viewport(), TextPoint(tree, personRow), CommandId::ViewProperties));
     EXPECT_EQ(uiSink.shown, (QList<CDataNode *>{fact, PlaceRecordOfFact(fact), person}));
 
     // With two rows selected the single-row items are greyed.
     tree->SelectItem(factRow, true, true);
     tree->SetItemSelected(personRow, true, false);
     uiSink.shown.clear();
-    EXPECT_FALSE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), 33636));
+    EXPECT_FALSE(ChooseFromMenu(tree->viewport(), TextPoint(tree, factRow), CommandId::LocateInPropertyBox));
     EXPECT_TRUE(uiSink.shown.isEmpty());
 
     window->ShowAllPlaces();
@@ -705,7 +707,7 @@ TEST_F(MapSideListTest, ContextMenusReachThePropertyBox)
     CPlaRec *york = FindPlaceRecordByText(QStringLiteral("York, Yorkshire, England"));
     CTreeBoxItem *row = box->Tree()->FindItemByData(quintptr(york));
     box->Tree()->SelectItem(row, true, true);
-    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), 32802));
+    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), CommandId::ViewProperties));
     EXPECT_EQ(uiSink.shown, QList<CDataNode *>{york});
 }
 
@@ -793,7 +795,7 @@ TEST_F(MapSideListTest, ReverseDisplayOrderCountsPartsFromTheEnd)
     EXPECT_EQ(box->GetCellText(row, 2), QStringLiteral("England"));
 
     box->Tree()->SelectItem(row, true, true);
-    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), 33873));
+    EXPECT_TRUE(ChooseFromMenu(box->Tree()->viewport(), TextPoint(box->Tree(), row), CommandId::MapReverseOrder));
     EXPECT_TRUE(set->IsReverseOrder());
     const QStringList headings{box->Header()->GetColumn(0)->text, box->Header()->GetColumn(1)->text,
                                box->Header()->GetColumn(2)->text, box->Header()->GetColumn(3)->text};
@@ -981,8 +983,8 @@ TEST_F(MapBalloonTest, TheBalloonShowsThePlaceAndEventsInThePropertyBox)
     CMapBalloon *balloon = OpenBalloon(york);
     ASSERT_TRUE(balloon);
     EXPECT_EQ(balloon->Mode(), 1);
-    auto *box = balloon->findChild<QToolButton *>(QStringLiteral("33636"));
-    auto *find = balloon->findChild<QToolButton *>(QStringLiteral("33808"));
+    auto *box = balloon->findChild<QToolButton *>(QString::number(CommandId::LocateInPropertyBox));
+    auto *find = balloon->findChild<QToolButton *>(QString::number(CommandId::MapFindPlace));
     ASSERT_TRUE(box && find);
     EXPECT_FALSE(box->isEnabled());   // no current row yet
     ASSERT_GE(balloon->List()->count(), 1);
@@ -1031,7 +1033,7 @@ TEST_F(MapBalloonTest, PlaceSetsListAllEventsAndTheMapCentres)
     ASSERT_TRUE(balloon);
     EXPECT_EQ(balloon->Mode(), 2);
     EXPECT_FALSE(MenuAction(balloon, 3003)->isEnabled());
-    EXPECT_FALSE(balloon->findChild<QToolButton *>(QStringLiteral("33808"))->isEnabled());
+    EXPECT_FALSE(balloon->findChild<QToolButton *>(QString::number(CommandId::MapFindPlace))->isEnabled());
     MenuAction(balloon, 3006)->trigger();
     QTest::qWait(20);
     double lat = 0, lon = 0;

@@ -281,7 +281,7 @@ TEST_F(Editing, FormattingKeys_GoToOwner)
     Key(Qt::Key_U, Qt::ControlModifier);
     Key(Qt::Key_F, Qt::ControlModifier);
     Key(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);   // not with Alt
-    EXPECT_EQ(owner.commands, (std::vector<int>{33887, 33888, 33890}));
+    EXPECT_EQ(owner.commands, (std::vector<int>{CommandId::TextBold, CommandId::TextItalic, CommandId::TextUnderline}));
     EXPECT_EQ(owner.finds, 1);
     CDataNode *node = nullptr;
     int a = 0, b = 0;

@@ -1,8 +1,9 @@
 #include "websearch/ui/tests/wsfixture.h"
 
 #include "core/startup.h"
-#include "testing/localhttpserver.h"
 #include "prefs/prefvalues.h"
+#include "testing/localhttpserver.h"
+#include "ui/commandids.h"
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/websearchdlg.h"
 
@@ -161,7 +162,7 @@ TEST_F(WebSearchWindowTest, MenuCommandsReachTheApplication)
     });
     window->OnMenuButton();
     EXPECT_EQ(sink.preferencePages, QList<int>({13}));
-    window->Action(33272)->trigger();
+    window->Action(CommandId::InternetSearch)->trigger();
     EXPECT_EQ(sink.searchCommands, 1);
 }
 

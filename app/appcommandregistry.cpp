@@ -1,0 +1,113 @@
+#include "app/appcommandregistry.h"
+
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/subview.h"
+#include "model/records/addmenu.h"
+#include "model/records/mediaobject.h"
+#include "ui/commandids.h"
+
+#include <QAction>
+
+// The model names the commands it runs by number: they must be these.
+static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
+static_assert(AddMenu::kPropertiesCommand == unsigned(CommandId::ViewProperties));
+
+// The registry's window kinds are the sub-view kinds.
+static_assert(int(WorkspaceWindow::Focus) == int(SubViewKind::Focus));
+static_assert(int(WorkspaceWindow::Records) == int(SubViewKind::Records));
+static_assert(int(WorkspaceWindow::Diagram) == int(SubViewKind::Diagram));
+static_assert(int(WorkspaceWindow::Media) == int(SubViewKind::Media));
+static_assert(int(WorkspaceWindow::Query) == int(SubViewKind::Query));
+static_assert(int(WorkspaceWindow::Report) == int(SubViewKind::Report));
+static_assert(int(WorkspaceWindow::Map) == int(SubViewKind::Map));
+static_assert(int(WorkspaceWindow::WebSearch) == int(SubViewKind::WebSearch));
+
+CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CCommandTable *table)
+    : QObject(table), m_frame(frame), m_app(app), m_table(table)
+{
+    setObjectName(QStringLiteral("commandRegistry"));
+}
+
+CAppCommandRegistry *CAppCommandRegistry::Of(const CCommandTable *table)
+{
+    return table
+               ? table->findChild<CAppCommandRegistry *>(QStringLiteral("commandRegistry"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void CAppCommandRegistry::AddCommand(int id, Handler handler, UpdateHandler update)
+{
+    // The text is the menu row's, which the table already holds.
+    QAction *action = m_table->Action(id);
+    m_table->Add(id, action ? action->text() : QString(), std::move(handler), std::move(update));
+    m_owners[id].append(m_owner);
+}
+
+void CAppCommandRegistry::AddUnavailable(int id, const QString &reason)
+{
+    QAction *action = m_table->Action(id);
+    m_table->AddUnavailable(id, action ? action->text() : QString(), reason);
+    m_owners[id].append(m_owner);
+}
+
+void CAppCommandRegistry::AddToolWindow(int window, ToolWindowFactory factory)
+{
+    CQkApp::RegisterToolWindowFactory(window, std::move(factory));
+}
+
+bool CAppCommandRegistry::HasCommand(int id) const
+{
+    return m_table->Contains(id);
+}
+
+bool CAppCommandRegistry::ExecuteCommand(int id)
+{
+    return m_frame ? m_frame->ExecuteCommand(id) : m_table->Execute(id);
+}
+
+QWidget *CAppCommandRegistry::MainWindow() const
+{
+    return m_frame;
+}
+
+bool CAppCommandRegistry::IsDataOpen() const
+{
+    return m_app && m_app->IsDataOpen();
+}
+
+CRecordNode *CAppCommandRegistry::CurrentRecord() const
+{
+    return m_app ? m_app->GetCurrentRecord() : nullptr;
+}
+
+void CAppCommandRegistry::OpenWorkspaceWindow(int kind)
+{
+    if (!m_app)
+        return;
+    switch (kind) {
+    case WorkspaceWindow::Focus: m_app->OpenFocusWindow(); break;
+    case WorkspaceWindow::Records: m_app->OpenRecordsWindow(-1, false); break;
+    case WorkspaceWindow::Diagram: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
+    case WorkspaceWindow::Media: m_app->ShowInMediaWindow(nullptr); break;
+    case WorkspaceWindow::Query: m_app->OpenQueryWindow(QString(), false, false); break;
+    case WorkspaceWindow::Map: m_app->OpenMapWindow(4, nullptr); break;
+    case WorkspaceWindow::WebSearch: m_app->OpenWebSearchWindow(QString(), nullptr); break;
+    default: break;
+    }
+}
+
+void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const
+{
+    *person = nullptr;
+    *family = nullptr;
+    if (m_app)
+        m_app->GetCurrentIndividualOrFamily(person, family);
+}
+
+void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family)
+{
+    if (m_app)
+        m_app->OpenDiagram(0, diagramKind, person, family, false);
+}

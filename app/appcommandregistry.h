@@ -1,0 +1,70 @@
+#pragma once
+
+// CAppCommandRegistry: the application's side of CCommandRegistry. Commands
+// go into the main frame's command table (their texts come from the menu
+// rows, which the table holds before any feature registers), tool-window
+// makers to CQkApp, and the window openers to CQkApp's finders. It also
+// records who registered each command, so that a test can see that every
+// command of the menus and tool bars has exactly one owner.
+//
+// Owned by the command table (a child object), so it lives as long as the
+// handlers that capture it. User-interface thread only.
+
+#include "ui/commandregistry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+class CCommandTable;
+class CMainFrame;
+class CQkApp;
+
+class CAppCommandRegistry : public QObject, public CCommandRegistry
+{
+    Q_OBJECT
+public:
+    // frame and app may be null (a frame on its own in tests): then nothing
+    // can be opened and no file is ever open.
+    CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CCommandTable *table);
+
+    // The name recorded for the registrations that follow (a feature or a
+    // menu of the shell).
+    void SetOwner(const QString &owner) { m_owner = owner; }
+    // Who registered a command, in order (empty: nobody).
+    QStringList OwnersOf(int id) const { return m_owners.value(id); }
+    QList<int> RegisteredIds() const { return m_owners.keys(); }
+
+    void AddCommand(int id, Handler handler, UpdateHandler update = {}) override;
+    void AddUnavailable(int id, const QString &reason) override;
+    void AddToolWindow(int window, ToolWindowFactory factory) override;
+    bool HasCommand(int id) const override;
+    bool ExecuteCommand(int id) override;
+    QWidget *MainWindow() const override;
+    bool IsDataOpen() const override;
+    CRecordNode *CurrentRecord() const override;
+    void OpenWorkspaceWindow(int kind) override;
+    void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
+    void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
+
+    CMainFrame *Frame() const { return m_frame; }
+    CQkApp *App() const { return m_app; }
+    CCommandTable *Table() const { return m_table; }
+
+    // The registry of a table (null when none was made for it).
+    static CAppCommandRegistry *Of(const CCommandTable *table);
+
+private:
+    CMainFrame *m_frame = nullptr;      // not owned
+    CQkApp *m_app = nullptr;            // not owned
+    CCommandTable *m_table = nullptr;   // not owned (the parent)
+    QString m_owner;
+    QHash<int, QStringList> m_owners;
+};
+
+// The features' window libraries, each adding its commands and tool windows,
+// in their fixed order (app/appfeatures.cpp).
+void RegisterFeatureUis(CAppCommandRegistry &registry);
+// The workspace windows' kinds: each kind's window class registered with
+// CQkView::RegisterSubViewFactory, in the same order (app/appfeatures.cpp).
+void RegisterWindowKinds();

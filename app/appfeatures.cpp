@@ -1,0 +1,56 @@
+// The features in their fixed order: the workspace windows' kinds, and the
+// window libraries' Register<Feature>Ui, each adding its own commands and tool
+// windows to the main frame's registry. A new feature adds its lines here, and
+// nowhere else in the shell.
+
+#include "app/appcommandregistry.h"
+
+#include "app/diagramsubview.h"
+#include "app/focussubview.h"
+#include "app/mapsubview.h"
+#include "app/mediasubview.h"
+#include "app/querysubview.h"
+#include "app/recordssubview.h"
+#include "app/reportsubview.h"
+#include "app/websearchsubview.h"
+
+#include "diagram/ui/diagramui.h"
+#include "familysearch/ui/familysearchui.h"
+#include "import/ui/importui.h"
+#include "map/ui/mapui.h"
+#include "media/ui/mediaui.h"
+#include "model/ui/modelui.h"
+#include "query/ui/queryui.h"
+#include "report/ui/reportui.h"
+#include "websearch/ui/websearchui.h"
+
+void RegisterFeatureUis(CAppCommandRegistry &registry)
+{
+    const struct
+    {
+        const char *owner;
+        void (*add)(CCommandRegistry &);
+    } features[] = {{"import", RegisterImportUi},      {"familysearch", RegisterFamilySearchUi},
+                    {"model", RegisterModelUi},        {"diagram", RegisterDiagramUi},
+                    {"media", RegisterMediaUi},        {"query", RegisterQueryUi},
+                    {"report", RegisterReportUi},      {"map", RegisterMapUi},
+                    {"websearch", RegisterWebSearchUi}};
+    for (const auto &feature : features) {
+        registry.SetOwner(QString::fromLatin1(feature.owner));
+        feature.add(registry);
+    }
+}
+
+void RegisterWindowKinds()
+{
+    // The sub-view classes adapt each feature's window to the frame's views;
+    // they live in app/ while their base class does.
+    CRecordsSubView::Register();
+    CQuerySubView::Register();
+    CReportSubView::Register();
+    CSubViewRelTree::Register();
+    CSubViewRelship::Register();
+    CSubViewMap::Register();
+    CSubViewMedia::Register();
+    CSubViewWebSearch::Register();
+}

@@ -1,0 +1,149 @@
+#include "appfixture.h"
+
+#include "app/appcommandregistry.h"
+#include "app/appcommands.h"
+#include "app/commandtable.h"
+#include "app/mainframe.h"
+#include "app/subview.h"
+#include "ui/commandids.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <set>
+
+namespace {
+
+// Every command id that the menu rows and the tool bars show.
+std::set<int> shownCommandIds(CMainFrame *frame)
+{
+    std::set<int> ids;
+    for (const AppMenuRow &row : AppMenuRows())
+        if (row.kind == AppMenuRow::Command)
+            ids.insert(row.id);
+    for (QToolBar *bar : frame->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action) && action->data().toInt() != 0)
+                ids.insert(action->data().toInt());
+    return ids;
+}
+
+} // namespace
+
+class CommandRegistry : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(StartApp());
+        m_frame = m_app->GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_registry = CAppCommandRegistry::Of(m_frame->Commands());
+        ASSERT_NE(m_registry, nullptr);
+    }
+
+    CMainFrame *m_frame = nullptr;
+    CAppCommandRegistry *m_registry = nullptr;   // owned by the frame's command table
+};
+
+// Catches a command that two places register (the later silently replaces
+// the earlier's handler), and a command of the menus or tool bars that
+// nobody registered and that does not say why it is disabled.
+TEST_F(CommandRegistry, EveryShownCommand_RegisteredAtMostOnceElseSaysWhy)
+{
+    // With no window open, no window answers for the commands it routes, so
+    // each command shows what its registration (or the lack of one) says.
+    m_app->CloseAllViews();
+    SpinIdle(3);
+    ASSERT_EQ(m_app->GetActiveSubView(), nullptr);
+    CCommandTable *table = m_frame->Commands();
+    table->UpdateAll();
+    for (int id : shownCommandIds(m_frame)) {
+        SCOPED_TRACE(id);
+        const QStringList owners = m_registry->OwnersOf(id);
+        EXPECT_LE(owners.size(), 1) << owners.join(QStringLiteral(", ")).toStdString();
+        QAction *action = table->Action(id);
+        ASSERT_NE(action, nullptr);
+        if (owners.isEmpty()) {
+            // Only the row or the bar knows it: a command whose window or
+            // dialog is not built yet.
+            EXPECT_FALSE(action->isEnabled());
+            EXPECT_FALSE(table->DisabledReason(id).isEmpty());
+            EXPECT_EQ(action->toolTip(), table->DisabledReason(id));
+        }
+    }
+    // No registration outside what the menus and bars show, apart from the
+    // frame's recent files and the placeholder.
+    const std::set<int> shown = shownCommandIds(m_frame);
+    for (int id : m_registry->RegisteredIds()) {
+        if (id >= CommandId::FileMru1 && id < CommandId::FileMru1 + 9)
+            continue;
+        if (id == CommandId::Placeholder || id == CommandId::ViewDiagramToolbar || id == CommandId::ViewMediaToolbar ||
+            id == CommandId::ViewListsToolbar || id == CommandId::ViewResetToolbars)
+            continue;   // the View > Toolbars submenu, built by the frame
+        EXPECT_TRUE(shown.count(id)) << id << " registered by " << m_registry->OwnersOf(id).join(',').toStdString();
+    }
+}
+
+// Catches a feature whose Register<Feature>Ui is missing from the feature
+// list (its commands would stay on the row's "not available" placeholder)
+// and a shell menu that took over a feature's command.
+TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
+{
+    const struct
+    {
+        int id;
+        const char *owner;
+    } cases[] = {
+        {CommandId::ImportGedcom, "import"},
+        {CommandId::ImportOtherFamilyTreeFile, "import"},
+        {CommandId::ImportFamilySearchTree, "familysearch"},
+        {CommandId::ToolsFactTypes, "model"},
+        {CommandId::ViewDiagramWindow, "diagram"},
+        {CommandId::BlankDiagram, "diagram"},
+        {CommandId::DiagramAncestors, "diagram"},
+        {CommandId::ChartAllRelatives, "diagram"},
+        {CommandId::DiagramSaveAsPdf, "diagram"},
+        {CommandId::ViewMediaWindow, "media"},
+        {CommandId::ViewQueryWindow, "query"},
+        {CommandId::ReportSaveAsPdf, "report"},
+        {CommandId::ViewMapWindow, "map"},
+        {CommandId::ViewWebSearchWindow, "websearch"},
+        {CommandId::InternetOpenWebSearch, "websearch"},
+        // The shell's own and the project commands stay with the shell.
+        {CommandId::FileSave, "File"},
+        {CommandId::EditUndoStep, "Edit"},
+        {CommandId::WindowCascade, "Frame"},
+        {CommandId::BackupFull, "Projects"},
+        {CommandId::HelpCheckForUpdates, "Projects"},
+        {CommandId::ToolsFileLinks, "Projects"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(m_registry->OwnersOf(c.id), QStringList{QString::fromLatin1(c.owner)});
+    }
+}
+
+// Catches the registry's opener sending a feature's window command to the
+// wrong kind of window.
+TEST_F(CommandRegistry, WorkspaceWindowCommands_OpenTheirKind)
+{
+    const struct
+    {
+        int id, kind;
+    } cases[] = {{CommandId::ViewMapWindow, SubViewKind::Map},
+                 {CommandId::ViewQueryWindow, SubViewKind::Query},
+                 {CommandId::ViewMediaWindow, SubViewKind::Media},
+                 {CommandId::ViewWebSearchWindow, SubViewKind::WebSearch},
+                 {CommandId::BlankDiagram, SubViewKind::Diagram}};
+    ASSERT_TRUE(m_registry->IsDataOpen());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(m_registry->ExecuteCommand(c.id));
+        SpinIdle(3);
+        ASSERT_NE(m_app->GetActiveSubView(), nullptr);
+        EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), c.kind);
+    }
+}

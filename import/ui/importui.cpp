@@ -1,0 +1,49 @@
+#include "import/ui/importui.h"
+
+#include "core/ui/messageservice.h"
+#include "import/ui/importdlg.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+namespace {
+
+// string 260: File > Import > Other Family Tree File.
+constexpr const char kOtherFamilyTreeFile[] =
+    "To bring in a family tree from another program, save it from that program as a GEDCOM file "
+    "(most family tree programs offer this as \"Export\" or \"Save As GEDCOM\"), then use File > "
+    "Import/Export > Import > GEDCOM File... here.";
+
+} // namespace
+
+int RunImportGedcomDialog(CImportDlg &dialog)
+{
+    // Tests answer through the dialog script: "6" (File Merge/Compare), "7"
+    // (Open Gedcom File); anything else, or no answer, is Cancel.
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        if (!script->Answer(dialog.objectName(), &answer))
+            return QDialog::Rejected;
+        const int value = answer.trimmed().toInt();
+        return value == CImportDlg::kMergeCompare || value == CImportDlg::kOpenGedcom ? value : int(QDialog::Rejected);
+    }
+    if (!UtCanShowModalBoxes())
+        return QDialog::Rejected;
+    return dialog.exec();
+}
+
+void RegisterImportUi(CCommandRegistry &registry)
+{
+    // A GEDCOM file is not imported: the dialog sends the user to the file
+    // merge or to opening the file.
+    registry.AddCommand(CommandId::ImportGedcom, [&registry] {
+        CImportDlg dialog(registry.MainWindow());
+        const int answer = RunImportGedcomDialog(dialog);
+        if (answer == CImportDlg::kMergeCompare)
+            registry.ExecuteCommand(CommandId::FileMergeCompare);
+        else if (answer == CImportDlg::kOpenGedcom)
+            registry.ExecuteCommand(CommandId::FileOpen);
+    });
+    registry.AddCommand(CommandId::ImportOtherFamilyTreeFile, [&registry] {
+        UtMessageBox(registry.MainWindow(), QString::fromLatin1(kOtherFamilyTreeFile));
+    });
+}

@@ -1,0 +1,11 @@
+#include "map/ui/mapui.h"
+
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+void RegisterMapUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ViewMapWindow,
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Map); }),
+                        registry.WhenDataOpen());
+}

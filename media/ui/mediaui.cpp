@@ -1,0 +1,11 @@
+#include "media/ui/mediaui.h"
+
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+void RegisterMediaUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ViewMediaWindow,
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Media); }),
+                        registry.WhenDataOpen());
+}

@@ -1,0 +1,10 @@
+#include "model/ui/modelui.h"
+
+#include "model/ui/addfactdlg.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+void RegisterModelUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ToolsFactTypes, [&registry] { ShowFactTypesDialog(registry.MainWindow()); });
+}

@@ -1,0 +1,11 @@
+#include "query/ui/queryui.h"
+
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+void RegisterQueryUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ViewQueryWindow,
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Query); }),
+                        registry.WhenDataOpen());
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The Report Window's commands of the main menus: saving the report's
+// pages as a PDF file (the window takes it while it is active).
+
+class CCommandRegistry;
+
+void RegisterReportUi(CCommandRegistry &registry);

@@ -1,0 +1,131 @@
+#pragma once
+
+// CCommandRegistry: what a feature's window library sees of the main frame
+// when it brings its commands and tool windows. Each feature's window
+// library has one Register<Feature>Ui(CCommandRegistry &) that the
+// application calls once, in the order of its feature list, when the main
+// frame builds its command table; the application implements the interface
+// (the command table, the tool-window makers, the window openers).
+//
+// A command is known by its fixed id (ui/commandids.h). Its text, place in
+// the menus and short-cut come from the menu rows; a feature gives the
+// handler and the update handler that sets the enabled and checked state
+// before a menu opens. A command whose dialog or window is not built yet is
+// added unavailable with the reason shown as its tip, so nothing looks
+// enabled and does nothing.
+//
+// Header only, so any window library may include it whatever it links.
+// User-interface thread only.
+
+#include <QString>
+
+#include <functional>
+
+class CFamRec;
+class CIndRec;
+class CRecordNode;
+class QWidget;
+
+// The state an update handler fills in.
+struct CCmdUI
+{
+    int id = 0;
+    bool enabled = true;
+    bool checked = false;
+    bool checkable = false;
+    QString text;   // empty: keep the current text
+    // Why the command is disabled when its window or dialog is not part of
+    // the program yet; shown as the item's status and tool tip.
+    QString reason;
+};
+
+// The workspace windows that the registry opens by kind (as View > More
+// Workspace Windows does); numbered as stored placements number them.
+namespace WorkspaceWindow {
+enum : int {
+    Focus = 0,
+    Records = 1,
+    Diagram = 2,
+    Media = 3,
+    Query = 4,
+    Report = 5,
+    Map = 6,
+    WebSearch = 7,
+};
+} // namespace WorkspaceWindow
+
+// The long-lived modeless windows the application keeps (created on first
+// use, brought forward when asked again, closed with the project).
+namespace ToolWindow {
+enum : int {
+    PropertyBox = 0,
+    CitationWindow,
+    NoteWindow,
+    Find,
+    HowRelated,
+    Notifications,
+    PluginManager,
+    MediaViewer,
+    BookList,
+    WebsiteList,
+    BookEditor,
+    LanguagePacks,
+    RecordHintLookup,
+    MapBalloon,
+    InternetSearch,
+    Count,
+};
+} // namespace ToolWindow
+
+class CCommandRegistry
+{
+public:
+    using Handler = std::function<void()>;
+    using UpdateHandler = std::function<void(CCmdUI &)>;
+    // Makes a tool window (parented to owner); the application keeps it and
+    // shows it again when asked a second time.
+    using ToolWindowFactory = std::function<QWidget *(QWidget *owner)>;
+
+    virtual ~CCommandRegistry() = default;
+
+    // Adds the command's handler and update handler (replacing what the id
+    // had). Without an update handler the command is enabled.
+    virtual void AddCommand(int id, Handler handler, UpdateHandler update = {}) = 0;
+    // Adds a command that stays disabled, reason being its tip.
+    virtual void AddUnavailable(int id, const QString &reason) = 0;
+    // Registers the maker of a tool window (ToolWindow::).
+    virtual void AddToolWindow(int window, ToolWindowFactory factory) = 0;
+    virtual bool HasCommand(int id) const = 0;
+
+    // ---- what handlers may ask of the application ----
+    // Runs a command as its menu item would; false when disabled or unknown.
+    virtual bool ExecuteCommand(int id) = 0;
+    // The main window: the parent of the dialogs that commands open.
+    virtual QWidget *MainWindow() const = 0;
+    // Whether a file or project is open (most commands need one).
+    virtual bool IsDataOpen() const = 0;
+    // The record the active window has selected, or null.
+    virtual CRecordNode *CurrentRecord() const = 0;
+    // The person or couple the active window has selected (either may be null).
+    virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
+    // Opens (or brings forward) the workspace window of a kind with nothing
+    // particular in it (WorkspaceWindow::).
+    virtual void OpenWorkspaceWindow(int kind) = 0;
+    // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
+    // 3 all relatives) on a person or a couple.
+    virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
+
+    // An update handler for commands that need an open file.
+    UpdateHandler WhenDataOpen() const
+    {
+        return [this](CCmdUI &ui) { ui.enabled = IsDataOpen(); };
+    }
+    // A handler that does nothing unless a file is open.
+    Handler IfDataOpen(Handler handler) const
+    {
+        return [this, handler = std::move(handler)] {
+            if (IsDataOpen())
+                handler();
+        };
+    }
+};
