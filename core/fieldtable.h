@@ -20,6 +20,7 @@
 #include <array>
 #include <concepts>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 inline constexpr int kFieldNotCompared = -1;
@@ -162,12 +163,14 @@ int FieldTableLowestGrade(const CFieldRow<Owner> (&rows)[N], const Owner &a, con
     return lowest;
 }
 
-// True when every compared member of the group agrees.
+// True when every member of the group compared at `maxGrade` or below agrees.
 template <class Owner, size_t N>
-bool FieldTableSame(const CFieldRow<Owner> (&rows)[N], const Owner &a, const Owner &b, int group)
+bool FieldTableSame(const CFieldRow<Owner> (&rows)[N], const Owner &a, const Owner &b, int group,
+                    int maxGrade = std::numeric_limits<int>::max())
 {
     for (const CFieldRow<Owner> &row : rows)
-        if (row.same && FieldTableDetail::InGroup(row.copyGroups, group) && !row.same(a, b))
+        if (row.same && row.grade != kFieldNotCompared && row.grade <= maxGrade
+            && FieldTableDetail::InGroup(row.copyGroups, group) && !row.same(a, b))
             return false;
     return true;
 }
