@@ -2,6 +2,8 @@
 
 #include "diagram/engine/rthelpers.h"
 
+#include "core/fieldtable.h"
+
 #include "query/qkdataexpr.h"
 #include "query/qkexpr.h"
 
@@ -69,28 +71,57 @@ QString DiagramIconsFolder()
 
 // ---------------------------------------------------------------- CTO_AccentSet
 
+namespace {
+
+using Acc = CTO_AccentSet;
+
+// Copy groups of a feature set: each kind's members (kind + 1), and the
+// stored members (kAccStored) that CopyFrom takes; the prepared pens,
+// brushes and scaled sizes go only with their kind.
+constexpr unsigned AccKind(int kind)
+{
+    return FieldGroup(kind + 1);
+}
+constexpr unsigned kAccStored = FieldGroup(7);
+constexpr unsigned kAccInit = FieldGroup(8);
+// Grades: 0 compared by SameFeature and Equals, 1 by Equals alone.
+constexpr int kAccSame = 0;
+constexpr int kAccEquals = 1;
+constexpr int kAccNo = kFieldNotCompared;
+
+const CFieldRow<CTO_AccentSet> kAccentRows[] = {
+    Field<&Acc::enabled>(kAccStored, kAccNo, kAccStored, [](Acc &s, int) { s.enabled.fill(false); }),
+    Field<&Acc::textColour, qRgb(0, 0, 0)>(AccKind(kFeatTextColour) | kAccStored, kAccSame),
+    Field<&Acc::fillColour, qRgb(255, 255, 255)>(AccKind(kFeatFill) | kAccStored, kAccSame),
+    Field<&Acc::noFill, false>(AccKind(kFeatFill) | kAccStored, kAccSame),
+    Field<&Acc::fillBrush>(AccKind(kFeatFill), kAccNo, kAccInit, [](Acc &s, int) { s.fillBrush = QBrush(); }),
+    Field<&Acc::lineColour, qRgb(0, 0, 0)>(AccKind(kFeatLine) | kAccStored, kAccSame),
+    Field<&Acc::lineWidth, 2>(AccKind(kFeatLine) | kAccStored, kAccSame),
+    Field<&Acc::lineType, 0>(AccKind(kFeatLine) | kAccStored, kAccSame),
+    Field<&Acc::pens>(AccKind(kFeatLine), kAccNo, kAccInit, [](Acc &s, int) { s.pens = {}; }),
+    Field<&Acc::boxShape, int(kShapeRounded)>(AccKind(kFeatShape) | kAccStored, kAccSame),
+    Field<&Acc::cornerSize, 80>(AccKind(kFeatShape) | kAccStored, kAccEquals),
+    Field<&Acc::indentXChoice, 0>(AccKind(kFeatShape) | kAccStored, kAccEquals),
+    Field<&Acc::indentYChoice, 0>(AccKind(kFeatShape) | kAccStored, kAccEquals),
+    Field<&Acc::cornerRadius, 0>(AccKind(kFeatShape), kAccEquals),
+    Field<&Acc::cornerDiameter, 0>(AccKind(kFeatShape), kAccNo),
+    Field<&Acc::indentX, 0>(AccKind(kFeatShape), kAccEquals),
+    Field<&Acc::indentY, 0>(AccKind(kFeatShape), kAccEquals),
+    Field<&Acc::shadowPosition, int(kShadowNone)>(AccKind(kFeatShadow) | kAccStored, kAccSame),
+    Field<&Acc::shadowColour, qRgb(82, 82, 82)>(AccKind(kFeatShadow) | kAccStored, kAccSame),
+    Field<&Acc::shadowSize, 60>(AccKind(kFeatShadow) | kAccStored, kAccSame),
+    Field<&Acc::shadowScaled, 0>(AccKind(kFeatShadow), kAccEquals),
+    Field<&Acc::shadowBrush>(AccKind(kFeatShadow), kAccNo, kAccInit, [](Acc &s, int) { s.shadowBrush = QBrush(); }),
+    Field<&Acc::iconPath>(AccKind(kFeatIcon) | kAccStored, kAccSame, kAccInit, [](Acc &s, int) { s.iconPath.clear(); }),
+    Field<&Acc::iconDpi, 250>(AccKind(kFeatIcon) | kAccStored, kAccSame),
+    Field<&Acc::made, false>(0, kAccNo, kAccInit),
+};
+
+} // namespace
+
 void CTO_AccentSet::Init()
 {
-    enabled.fill(false);
-    textColour = qRgb(0, 0, 0);
-    fillColour = qRgb(255, 255, 255);
-    noFill = false;
-    lineColour = qRgb(0, 0, 0);
-    lineWidth = 2;
-    lineType = 0;
-    boxShape = kShapeRounded;
-    cornerSize = 80;
-    indentXChoice = indentYChoice = 0;
-    shadowPosition = kShadowNone;
-    shadowColour = qRgb(82, 82, 82);
-    shadowSize = 60;
-    iconPath.clear();
-    iconDpi = 250;
-    cornerRadius = cornerDiameter = indentX = indentY = shadowScaled = 0;
-    fillBrush = QBrush();
-    shadowBrush = QBrush();
-    pens = {};
-    made = false;
+    FieldTableReset(kAccentRows, *this, 0);
 }
 
 void CTO_AccentSet::CopyFrom(const CTO_AccentSet *o)
@@ -98,22 +129,7 @@ void CTO_AccentSet::CopyFrom(const CTO_AccentSet *o)
     if (!o || o == this)
         return;
     Reset();
-    enabled = o->enabled;
-    textColour = o->textColour;
-    fillColour = o->fillColour;
-    noFill = o->noFill;
-    lineColour = o->lineColour;
-    lineWidth = o->lineWidth;
-    lineType = o->lineType;
-    boxShape = o->boxShape;
-    cornerSize = o->cornerSize;
-    indentXChoice = o->indentXChoice;
-    indentYChoice = o->indentYChoice;
-    shadowPosition = o->shadowPosition;
-    shadowColour = o->shadowColour;
-    shadowSize = o->shadowSize;
-    iconPath = o->iconPath;
-    iconDpi = o->iconDpi;
+    FieldTableCopy(kAccentRows, *this, *o, 7);
 }
 
 void CTO_AccentSet::CopyFeature(const CTO_AccentSet &o, int kind)
@@ -121,42 +137,7 @@ void CTO_AccentSet::CopyFeature(const CTO_AccentSet &o, int kind)
     if (kind < 0 || kind >= kFeatCount)
         return;
     enabled[size_t(kind)] = o.enabled[size_t(kind)];
-    switch (kind) {
-    case kFeatTextColour: textColour = o.textColour; break;
-    case kFeatFill:
-        fillColour = o.fillColour;
-        noFill = o.noFill;
-        fillBrush = o.fillBrush;
-        break;
-    case kFeatLine:
-        lineColour = o.lineColour;
-        lineWidth = o.lineWidth;
-        lineType = o.lineType;
-        pens = o.pens;
-        break;
-    case kFeatShape:
-        boxShape = o.boxShape;
-        cornerSize = o.cornerSize;
-        cornerRadius = o.cornerRadius;
-        cornerDiameter = o.cornerDiameter;
-        indentXChoice = o.indentXChoice;
-        indentYChoice = o.indentYChoice;
-        indentX = o.indentX;
-        indentY = o.indentY;
-        break;
-    case kFeatShadow:
-        shadowPosition = o.shadowPosition;
-        shadowColour = o.shadowColour;
-        shadowSize = o.shadowSize;
-        shadowScaled = o.shadowScaled;
-        shadowBrush = o.shadowBrush;
-        break;
-    case kFeatIcon:
-        iconPath = o.iconPath;
-        iconDpi = o.iconDpi;
-        break;
-    default: break;
-    }
+    FieldTableCopy(kAccentRows, *this, o, kind + 1);
 }
 
 void CTO_AccentSet::MergeFrom(const CTO_AccentSet &o)
@@ -168,16 +149,7 @@ void CTO_AccentSet::MergeFrom(const CTO_AccentSet &o)
 
 bool CTO_AccentSet::SameFeature(const CTO_AccentSet &o, int kind) const
 {
-    switch (kind) {
-    case kFeatTextColour: return textColour == o.textColour;
-    case kFeatFill: return fillColour == o.fillColour && noFill == o.noFill;
-    case kFeatLine: return lineColour == o.lineColour && lineWidth == o.lineWidth && lineType == o.lineType;
-    case kFeatShape: return boxShape == o.boxShape;
-    case kFeatShadow:
-        return shadowPosition == o.shadowPosition && shadowColour == o.shadowColour && shadowSize == o.shadowSize;
-    case kFeatIcon: return iconPath == o.iconPath && iconDpi == o.iconDpi;
-    default: return false;
-    }
+    return kind >= 0 && kind < kFeatCount && FieldTableSame(kAccentRows, *this, o, kind + 1, kAccSame);
 }
 
 bool CTO_AccentSet::SameFeatureState(const CTO_AccentSet &o, int kind) const
@@ -191,24 +163,15 @@ bool CTO_AccentSet::SameFeatureState(const CTO_AccentSet &o, int kind) const
     return SameFeature(o, kind);
 }
 
+// Every enabled kind but the icon, with its prepared sizes.
 bool CTO_AccentSet::Equals(const CTO_AccentSet &o) const
 {
     for (int k = kFeatTextColour; k <= kFeatShadow; ++k)
         if (enabled[size_t(k)] != o.enabled[size_t(k)])
             return false;
-    if (enabled[kFeatTextColour] && textColour != o.textColour)
-        return false;
-    if (enabled[kFeatFill] && (fillColour != o.fillColour || noFill != o.noFill))
-        return false;
-    if (enabled[kFeatLine] && !SameFeature(o, kFeatLine))
-        return false;
-    if (enabled[kFeatShape]
-        && (boxShape != o.boxShape || cornerSize != o.cornerSize || indentXChoice != o.indentXChoice
-            || indentYChoice != o.indentYChoice || cornerRadius != o.cornerRadius || indentX != o.indentX
-            || indentY != o.indentY))
-        return false;
-    if (enabled[kFeatShadow] && (!SameFeature(o, kFeatShadow) || shadowScaled != o.shadowScaled))
-        return false;
+    for (int k = kFeatTextColour; k <= kFeatShadow; ++k)
+        if (enabled[size_t(k)] && !FieldTableSame(kAccentRows, *this, o, k + 1, kAccEquals))
+            return false;
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "diagram/options/treeopts.h"
 #include "diagram/engine/rthelpers.h"
 
+#include "core/fieldtable.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -125,319 +128,226 @@ CTreeOpts &CTreeOpts::operator=(const CTreeOpts &other)
     return *this;
 }
 
-void CTreeOpts::ResetDuplicates(bool withCheckFor)
-{
-    if (withCheckFor)
-        dupsCheckFor = true;
-    dupsAutoClose = dupsShowLinks = dupsFamLinks = dupsHooks = true;
-    dupsIncRems = dupsIncProxies = false;
-    dupsFlaredCurves = true;
-    dupsRibbons = false;
-    dupLineWidth = 10;
-    dupIndLinkWidth = dupFamLinkWidth = dupHookWidth = 40;
-    dupIndCurve = 35;
-    dupFamCurve = dupHookCurve = 25;
-    dupIndCols = dupFamCols = 8;
-    for (int i = 0; i < 8; ++i) {
-        dupIndLine[i] = qRgb(kDupLine[i][0], kDupLine[i][1], kDupLine[i][2]);
-        dupIndFill[i] = qRgb(kDupFill[i][0], kDupFill[i][1], kDupFill[i][2]);
-        const int r = (i + 4) % 8;   // the family columns start at row 5
-        dupFamLine[i] = qRgb(kDupLine[r][0], kDupLine[r][1], kDupLine[r][2]);
-        dupFamFill[i] = qRgb(kDupFill[r][0], kDupFill[r][1], kDupFill[r][2]);
-    }
-    dupOvalDepth = dupOvalWidth = 200;
-}
+namespace {
 
-void CTreeOpts::ResetLayoutExtras()
-{
-    limitOverhang = false;
-    overhangGens = 1;
-    keepFirstChildNear = false;
-    soleAncsNearParents = true;
-    centreDiagramRoot = 0;
-    centreSubTreeRoots = 0;
-    centreDescsAndSpouses = false;
-    fixedLayout = false;
-}
-
-void CTreeOpts::ResetDimensions(int section)
+void ResetTreeDimensions(CTreeOpts &o, int section)
 {
     for (int i = 0; i < kDimCount; ++i)
         if (section == 0 || (kDims[i].sections & S(section)))
-            dims[i] = kDims[i].def;
+            o.dims[size_t(i)] = kDims[i].def;
 }
+
+void ResetTreeFont(QString &font)
+{
+    font = QString::fromLatin1(CTreeOpts::DefaultFontText());
+}
+
+void ResetDupColours(CTreeOpts &o, int)
+{
+    for (size_t i = 0; i < 8; ++i) {
+        o.dupIndLine[i] = qRgb(kDupLine[i][0], kDupLine[i][1], kDupLine[i][2]);
+        o.dupIndFill[i] = qRgb(kDupFill[i][0], kDupFill[i][1], kDupFill[i][2]);
+        const size_t r = (i + 4) % 8;   // the family columns start at row 5
+        o.dupFamLine[i] = qRgb(kDupLine[r][0], kDupLine[r][1], kDupLine[r][2]);
+        o.dupFamFill[i] = qRgb(kDupFill[r][0], kDupFill[r][1], kDupFill[r][2]);
+    }
+}
+
+void ResetLineColours(CTreeOpts &o, int)
+{
+    o.colours[2] = BuiltInColour(2);
+    o.colours[3] = BuiltInColour(3);
+}
+
+void CopyLineColours(CTreeOpts &to, const CTreeOpts &from)
+{
+    to.colours[2] = from.colours[2];
+    to.colours[3] = from.colours[3];
+}
+
+bool SamePicPath(const CTreeOpts &a, const CTreeOpts &b)
+{
+    return a.bkgPicPath.compare(b.bkgPicPath, Qt::CaseInsensitive) == 0;
+}
+
+// What a difference costs (CompareForRebuild): 0 rebuild, 1 build again from
+// the same root, 2 spouse boxes again, 3 lay out again; 4 nothing.
+enum RebuildGrade : int { kRgRebuild = 0, kRgBuild = 1, kRgSpouses = 2, kRgLayout = 3, kRgNothing = 4 };
+
+constexpr int kNo = kFieldNotCompared;
+constexpr unsigned kDups = S(1) | S(17);     // duplicate boxes: 17 resets all but "check for"
+constexpr unsigned kExtras = S(1) | S(16);   // layout extras: 16 resets them alone
+
+using Opt = CTreeOpts;
+
+// Every option: the section that copies it, what a change costs, the
+// sections that reset it and its default. Section 0 is every section.
+const CFieldRow<CTreeOpts> kTreeOptRows[] = {
+    // ---- 1, general
+    Field<&Opt::scaling, 10000>(S(1), kRgLayout),
+    Field<&Opt::contents>(S(1), kRgRebuild),
+    Field<&Opt::dnaMode>(S(1), kRgRebuild),
+    Field<&Opt::customKind>(S(1), kRgBuild),
+    Field<&Opt::fixedLayout, false>(S(1), kRgLayout, kExtras),
+    Field<&Opt::spouseOption, 2>(S(1), kRgSpouses),
+    Field<&Opt::special>(S(1), kRgRebuild),
+    Field<&Opt::orientation, 0>(S(1), kRgRebuild),
+    Field<&Opt::alignment, 0>(S(1), kRgBuild),
+    Field<&Opt::styleRels, 0>(S(1), kRgBuild),
+    Field<&Opt::forkAncs, true>(S(1), kRgLayout),
+    Field<&Opt::forkAncsExc, true>(S(1), kRgLayout),
+    Field<&Opt::centreDescsAndSpouses, false>(S(1), kRgLayout, kExtras),
+    Field<&Opt::background, 1>(S(1), kRgLayout),
+    Field<&Opt::bkgPicLayout, 0>(S(1), kRgLayout),
+    {S(1), kRgLayout, S(1), &CFieldOps<&Opt::bkgPicPath>::Copy, SamePicPath,
+     [](Opt &o, int) { o.bkgPicPath.clear(); }},
+    Field<&Opt::bkgPicTransparency, 50>(S(1), kRgLayout),
+    Field<&Opt::boundaries, 1>(S(1), kRgLayout),
+    Field<&Opt::relationshipDescriptions, 3>(S(1), kRgLayout),
+    Field<&Opt::relTextFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.relTextFont); }),
+    Field<&Opt::relTextCol, 0>(S(1), kRgLayout),
+    Field<&Opt::duplicateLine, 1>(S(1), kRgLayout),
+    Field<&Opt::spouseLayout, 0>(S(1), kRgBuild),
+    Field<&Opt::expandSiblingBranches, 1>(S(1), kRgBuild),
+    Field<&Opt::ancGens>(S(1)),
+    Field<&Opt::descGens>(S(1)),
+    Field<&Opt::showExpansionButtons, 1>(S(1), kRgLayout),
+    Field<&Opt::useDuplicatesWithSpouses, 0>(S(1), kRgBuild),
+    Field<&Opt::centreDiagramRoot, 0>(S(1), kRgLayout, kExtras),
+    Field<&Opt::centreSubTreeRoots, 0>(S(1), kRgLayout, kExtras),
+    Field<&Opt::fixedOption1, 1>(0, kNo, S(1)),
+    Field<&Opt::fixedOption2, true>(0, kNo, S(1)),
+    Field<&Opt::soleAncsNearParents, true>(S(1), kRgLayout, kExtras),
+    Field<&Opt::incPrivateNotes, false>(S(1), kRgLayout),
+    Field<&Opt::removeBrackets, true>(S(1), kRgLayout),
+    Field<&Opt::noChildMark, false>(S(1), kRgLayout),
+    Field<&Opt::noChildBachelor, false>(S(1), kRgLayout),
+    Field<&Opt::noChildColour, 0>(S(1), kRgLayout),
+    Field<&Opt::noChildThickness, 6>(S(1), kRgLayout),
+    Field<&Opt::noChildOffset, 160>(S(1), kRgLayout),
+    Field<&Opt::scaledNoChildOffset>(S(1)),
+    Field<&Opt::numSpouses, true>(S(1), kRgLayout),
+    Field<&Opt::numSpousesFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.numSpousesFont); }),
+    Field<&Opt::numSpousesCol, 0>(S(1), kRgLayout),
+    Field<&Opt::numSibs, true>(S(1), kRgLayout),
+    Field<&Opt::numSibsFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.numSibsFont); }),
+    Field<&Opt::numSibsCol, 0>(S(1), kRgLayout),
+    // duplicate boxes
+    Field<&Opt::dupsCheckFor, true>(S(1), kRgLayout, S(1)),
+    Field<&Opt::dupsAutoClose, true>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsShowLinks, true>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsFamLinks, true>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsHooks, true>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsIncRems, false>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsIncProxies, false>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsFlaredCurves, true>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupsRibbons, false>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupLineWidth, 10>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupIndLinkWidth, 40>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupFamLinkWidth, 40>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupHookWidth, 40>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupIndCurve, 35>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupFamCurve, 25>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupHookCurve, 25>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupIndCols, 8>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupFamCols, 8>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupIndLine>(S(1), kRgLayout, kDups, ResetDupColours),   // resets all four columns
+    Field<&Opt::dupIndFill>(S(1), kRgLayout),
+    Field<&Opt::dupFamLine>(S(1), kRgLayout),
+    Field<&Opt::dupFamFill>(S(1), kRgLayout),
+    Field<&Opt::dupOvalDepth, 200>(S(1), kRgLayout, kDups),
+    Field<&Opt::dupOvalWidth, 200>(S(1), kRgLayout, kDups),
+    // layout extras and generations (the slots count only for the standard kinds)
+    Field<&Opt::limitOverhang, false>(S(1), kRgLayout, kExtras),
+    Field<&Opt::overhangGens, 1>(S(1), kRgLayout, kExtras),
+    Field<&Opt::keepFirstChildNear, false>(S(1), kRgRebuild, kExtras),
+    Field<&Opt::generationSlots>(S(1), kNo, S(1),
+                                 [](Opt &o, int) {
+                                     for (auto &slot : o.generationSlots)
+                                         slot = {kAllGenerations, kAllGenerations};
+                                 }),
+    Field<&Opt::relsCountDownFromTop, 0>(S(1), kRgLayout),
+    // ---- 2, colours; 8 takes the two line colours
+    Field<&Opt::colours>(S(2), kNo, S(2),
+                         [](Opt &o, int) {
+                             for (int i = 0; i < 12; ++i)
+                                 o.colours[size_t(i)] = BuiltInColour(i);
+                         }),
+    {S(8), kNo, S(8), CopyLineColours, nullptr, ResetLineColours},
+    // ---- 3, printing
+    Field<&Opt::printLandscape, 1>(S(3)),
+    Field<&Opt::printBlackWhite, 0>(S(3)),
+    Field<&Opt::printBackground, 1>(S(3)),
+    Field<&Opt::useAltPrintStripes, 1>(S(3)),
+    Field<&Opt::neverPrintExpansionButtons, 1>(S(3)),
+    Field<&Opt::printerDefaultLineThickness, 0>(S(3)),
+    Field<&Opt::showPageLines, 0>(S(3)),
+    Field<&Opt::showPageNos, 0>(S(3)),
+    Field<&Opt::pageXOrigin, 248>(S(3)),
+    Field<&Opt::pageYOrigin, 0>(S(3)),
+    Field<&Opt::marginBottom, 0>(S(3)),
+    Field<&Opt::marginLeft, 0>(S(3)),
+    Field<&Opt::marginRight, 0>(S(3)),
+    Field<&Opt::marginTop, 0>(S(3)),
+    Field<&Opt::dottedLine, 3>(S(3)),
+    Field<&Opt::checkPrinterPageBoundaries, 1>(S(3)),
+    // ---- 4, box font; 5, text scheme
+    Field<&Opt::boxFont>(S(4), kNo, S(4), [](Opt &o, int) { ResetTreeFont(o.boxFont); }),
+    Field<&Opt::textScheme>(S(5), kNo, S(5), [](Opt &o, int) { o.textScheme.clear(); }),
+    Field<&Opt::textSchemeType, 0>(S(5)),
+    // ---- 6, pictures (6 also resets the picture dimensions)
+    Field<&Opt::pictureIndex, 1>(S(6)),
+    Field<&Opt::pictureLayout, 1>(S(6)),
+    Field<&Opt::useBoxHeight, false>(S(6)),
+    Field<&Opt::picFrame, 1>(S(6)),
+    Field<&Opt::picWrap, 1>(S(6)),
+    Field<&Opt::pictureStretchToFit, 1>(S(6)),
+    Field<&Opt::pictureAncestors, 1>(S(6)),
+    Field<&Opt::pictureDescendants, 1>(S(6)),
+    Field<&Opt::pictureSpouses, 1>(S(6)),
+    Field<&Opt::pictureDuplicates, 0>(S(6)),
+    Field<&Opt::pictureProxies, 0>(S(6)),
+    Field<&Opt::pictureSilhouette, false>(S(6)),
+    Field<&Opt::pictureIncludeOle, 0>(S(6)),
+    Field<&Opt::pictureMarginsMidOnly, true>(S(6)),
+    // ---- 7, box features
+    Field<&Opt::featureRules>(S(7), kNo, S(7), [](Opt &o, int) { o.featureRules.ApplyFeaturePreset(1, -1); }),
+    // ---- 8, lines
+    Field<&Opt::lineThickness, 4>(S(8)),
+    Field<&Opt::dottedLineThickness, 6>(S(8)),
+    Field<&Opt::xingLineType, 1>(S(8)),
+    Field<&Opt::marrStatusLine>(S(8), kNo, S(8), [](Opt &o, int) { o.marrStatusLine = {1, 0, 2, 2, 2}; }),
+    // ---- 9, proxy boxes
+    Field<&Opt::proxyBoxes, 1>(S(9), kRgBuild),
+    Field<&Opt::proxySpouseBoxes, 0>(S(9), kRgBuild),
+    Field<&Opt::proxyIfExpBranch, 0>(S(9), kRgLayout),
+    Field<&Opt::proxyIfOffset, 1>(S(9), kRgBuild),
+    Field<&Opt::proxyIfOffsetAmt, 18000>(S(9), kRgBuild),
+    Field<&Opt::proxyIfSib, 1>(S(9), kRgBuild),
+    Field<&Opt::proxyIfSibAndOffset, 1>(S(9), kRgBuild),
+    Field<&Opt::proxyIfSibAndOffsetAmt, 6000>(S(9), kRgBuild),
+    Field<&Opt::proxyIfWrongSibOrder, 1>(S(9), kRgBuild),
+    // ---- 10, dimensions (each position also reset by the sections of its row in kDims)
+    Field<&Opt::dims>(S(10), kNo, S(6) | S(10) | S(14) | S(15), ResetTreeDimensions),
+    Field<&Opt::dimsExcPics, true>(S(10)),
+    // ---- 11, language
+    Field<&Opt::languageId>(S(11), kNo, S(11), [](Opt &o, int) { o.languageId.clear(); }),
+    Field<&Opt::markUntransNotesEtc, true>(S(11)),
+};
+
+} // namespace
 
 void CTreeOpts::SetDefaults(int section)
 {
-    const bool all = section == 0;
-    if (all || section == 1) {
-        scaling = 10000;
-        fixedLayout = false;
-        spouseOption = 2;
-        orientation = 0;
-        alignment = 0;
-        styleRels = 0;
-        forkAncs = forkAncsExc = true;
-        centreDescsAndSpouses = false;
-        background = 1;
-        bkgPicLayout = 0;
-        bkgPicPath.clear();
-        bkgPicTransparency = 50;
-        boundaries = 1;
-        relationshipDescriptions = 3;
-        relTextFont = QString::fromLatin1(DefaultFontText());
-        relTextCol = 0;
-        duplicateLine = 1;
-        spouseLayout = 0;
-        expandSiblingBranches = 1;
-        showExpansionButtons = 1;
-        useDuplicatesWithSpouses = 0;
-        centreDiagramRoot = centreSubTreeRoots = 0;
-        fixedOption1 = 1;
-        fixedOption2 = true;
-        soleAncsNearParents = true;
-        incPrivateNotes = false;
-        removeBrackets = true;
-        noChildMark = noChildBachelor = false;
-        noChildColour = 0;
-        noChildThickness = 6;
-        noChildOffset = 160;
-        numSpouses = true;
-        numSpousesFont = QString::fromLatin1(DefaultFontText());
-        numSpousesCol = 0;
-        numSibs = true;
-        numSibsFont = QString::fromLatin1(DefaultFontText());
-        numSibsCol = 0;
-        ResetDuplicates(true);
-        ResetLayoutExtras();
-        for (auto &slot : generationSlots)
-            slot = {kAllGenerations, kAllGenerations};
-        relsCountDownFromTop = 0;
+    FieldTableReset(kTreeOptRows, *this, section);
+    if (section == 0 || section == 1)
         LoadGenerations();
-    }
-    if (section == 17)
-        ResetDuplicates(false);
-    if (section == 16)
-        ResetLayoutExtras();
-    if (all || section == 2)
-        for (int i = 0; i < 12; ++i)
-            colours[i] = BuiltInColour(i);
-    if (all || section == 3) {
-        printLandscape = 1;
-        printBlackWhite = 0;
-        printBackground = 1;
-        useAltPrintStripes = 1;
-        neverPrintExpansionButtons = 1;
-        printerDefaultLineThickness = 0;
-        showPageLines = showPageNos = 0;
-        pageXOrigin = 248;
-        pageYOrigin = 0;
-        marginBottom = marginLeft = marginRight = marginTop = 0;
-        dottedLine = 3;
-        checkPrinterPageBoundaries = 1;
-    }
-    if (all || section == 4)
-        boxFont = QString::fromLatin1(DefaultFontText());
-    if (all || section == 5) {
-        textScheme.clear();
-        textSchemeType = 0;
-    }
-    if (all || section == 6) {
-        pictureIndex = pictureLayout = 1;
-        useBoxHeight = false;
-        picFrame = picWrap = pictureStretchToFit = 1;
-        pictureAncestors = pictureDescendants = pictureSpouses = 1;
-        pictureDuplicates = pictureProxies = 0;
-        pictureSilhouette = false;
-        pictureIncludeOle = 0;
-        pictureMarginsMidOnly = true;
-        ResetDimensions(6);
-    }
-    if (all || section == 7)
-        featureRules.ApplyFeaturePreset(1, -1);
-    if (all || section == 8) {
-        lineThickness = 4;
-        dottedLineThickness = 6;
-        xingLineType = 1;
-        marrStatusLine = {1, 0, 2, 2, 2};
-        colours[2] = BuiltInColour(2);
-        colours[3] = BuiltInColour(3);
-    }
-    if (all || section == 9) {
-        proxyBoxes = 1;
-        proxySpouseBoxes = 0;
-        proxyIfExpBranch = 0;
-        proxyIfOffset = 1;
-        proxyIfOffsetAmt = 18000;
-        proxyIfSib = 1;
-        proxyIfSibAndOffset = 1;
-        proxyIfSibAndOffsetAmt = 6000;
-        proxyIfWrongSibOrder = 1;
-    }
-    if (all || section == 10) {
-        ResetDimensions(all ? 0 : 10);
-        dimsExcPics = true;
-    }
-    if (section == 14 || section == 15)
-        ResetDimensions(section);
-    if (all || section == 11) {
-        languageId.clear();
-        markUntransNotesEtc = true;
-    }
 }
 
 void CTreeOpts::CopySection(const CTreeOpts &s, int section)
 {
-    if (this == &s)
-        return;
-    const bool all = section == 0;
-    if (all || section == 1) {
-        scaling = s.scaling;
-        contents = s.contents;
-        dnaMode = s.dnaMode;
-        customKind = s.customKind;
-        fixedLayout = s.fixedLayout;
-        spouseOption = s.spouseOption;
-        special = s.special;
-        orientation = s.orientation;
-        alignment = s.alignment;
-        styleRels = s.styleRels;
-        forkAncs = s.forkAncs;
-        forkAncsExc = s.forkAncsExc;
-        centreDescsAndSpouses = s.centreDescsAndSpouses;
-        background = s.background;
-        bkgPicLayout = s.bkgPicLayout;
-        bkgPicPath = s.bkgPicPath;
-        bkgPicTransparency = s.bkgPicTransparency;
-        boundaries = s.boundaries;
-        relationshipDescriptions = s.relationshipDescriptions;
-        relTextFont = s.relTextFont;
-        relTextCol = s.relTextCol;
-        duplicateLine = s.duplicateLine;
-        spouseLayout = s.spouseLayout;
-        expandSiblingBranches = s.expandSiblingBranches;
-        ancGens = s.ancGens;
-        descGens = s.descGens;
-        showExpansionButtons = s.showExpansionButtons;
-        useDuplicatesWithSpouses = s.useDuplicatesWithSpouses;
-        centreDiagramRoot = s.centreDiagramRoot;
-        centreSubTreeRoots = s.centreSubTreeRoots;
-        soleAncsNearParents = s.soleAncsNearParents;
-        incPrivateNotes = s.incPrivateNotes;
-        removeBrackets = s.removeBrackets;
-        noChildMark = s.noChildMark;
-        noChildBachelor = s.noChildBachelor;
-        noChildColour = s.noChildColour;
-        noChildThickness = s.noChildThickness;
-        noChildOffset = s.noChildOffset;
-        scaledNoChildOffset = s.scaledNoChildOffset;
-        numSpouses = s.numSpouses;
-        numSpousesFont = s.numSpousesFont;
-        numSpousesCol = s.numSpousesCol;
-        numSibs = s.numSibs;
-        numSibsFont = s.numSibsFont;
-        numSibsCol = s.numSibsCol;
-        dupsCheckFor = s.dupsCheckFor;
-        dupsAutoClose = s.dupsAutoClose;
-        dupsShowLinks = s.dupsShowLinks;
-        dupsFamLinks = s.dupsFamLinks;
-        dupsHooks = s.dupsHooks;
-        dupsIncRems = s.dupsIncRems;
-        dupsIncProxies = s.dupsIncProxies;
-        dupsFlaredCurves = s.dupsFlaredCurves;
-        dupsRibbons = s.dupsRibbons;
-        dupLineWidth = s.dupLineWidth;
-        dupIndLinkWidth = s.dupIndLinkWidth;
-        dupFamLinkWidth = s.dupFamLinkWidth;
-        dupHookWidth = s.dupHookWidth;
-        dupIndCurve = s.dupIndCurve;
-        dupFamCurve = s.dupFamCurve;
-        dupHookCurve = s.dupHookCurve;
-        dupIndCols = s.dupIndCols;
-        dupFamCols = s.dupFamCols;
-        dupIndLine = s.dupIndLine;
-        dupIndFill = s.dupIndFill;
-        dupFamLine = s.dupFamLine;
-        dupFamFill = s.dupFamFill;
-        dupOvalDepth = s.dupOvalDepth;
-        dupOvalWidth = s.dupOvalWidth;
-        limitOverhang = s.limitOverhang;
-        overhangGens = s.overhangGens;
-        keepFirstChildNear = s.keepFirstChildNear;
-        generationSlots = s.generationSlots;
-        relsCountDownFromTop = s.relsCountDownFromTop;
-    }
-    if (all || section == 2)
-        colours = s.colours;
-    if (all || section == 3) {
-        printLandscape = s.printLandscape;
-        printBlackWhite = s.printBlackWhite;
-        printBackground = s.printBackground;
-        useAltPrintStripes = s.useAltPrintStripes;
-        neverPrintExpansionButtons = s.neverPrintExpansionButtons;
-        printerDefaultLineThickness = s.printerDefaultLineThickness;
-        showPageLines = s.showPageLines;
-        showPageNos = s.showPageNos;
-        pageXOrigin = s.pageXOrigin;
-        pageYOrigin = s.pageYOrigin;
-        marginBottom = s.marginBottom;
-        marginLeft = s.marginLeft;
-        marginRight = s.marginRight;
-        marginTop = s.marginTop;
-        dottedLine = s.dottedLine;
-        checkPrinterPageBoundaries = s.checkPrinterPageBoundaries;
-    }
-    if (all || section == 4)
-        boxFont = s.boxFont;
-    if (all || section == 5) {
-        textScheme = s.textScheme;
-        textSchemeType = s.textSchemeType;
-    }
-    if (all || section == 6) {
-        pictureIndex = s.pictureIndex;
-        pictureLayout = s.pictureLayout;
-        useBoxHeight = s.useBoxHeight;
-        picFrame = s.picFrame;
-        picWrap = s.picWrap;
-        pictureStretchToFit = s.pictureStretchToFit;
-        pictureAncestors = s.pictureAncestors;
-        pictureDescendants = s.pictureDescendants;
-        pictureSpouses = s.pictureSpouses;
-        pictureDuplicates = s.pictureDuplicates;
-        pictureProxies = s.pictureProxies;
-        pictureSilhouette = s.pictureSilhouette;
-        pictureIncludeOle = s.pictureIncludeOle;
-        pictureMarginsMidOnly = s.pictureMarginsMidOnly;
-    }
-    if (all || section == 7)
-        featureRules = s.featureRules;
-    if (all || section == 8) {
-        lineThickness = s.lineThickness;
-        dottedLineThickness = s.dottedLineThickness;
-        xingLineType = s.xingLineType;
-        marrStatusLine = s.marrStatusLine;
-        colours[2] = s.colours[2];
-        colours[3] = s.colours[3];
-    }
-    if (all || section == 9) {
-        proxyBoxes = s.proxyBoxes;
-        proxySpouseBoxes = s.proxySpouseBoxes;
-        proxyIfExpBranch = s.proxyIfExpBranch;
-        proxyIfOffset = s.proxyIfOffset;
-        proxyIfOffsetAmt = s.proxyIfOffsetAmt;
-        proxyIfSib = s.proxyIfSib;
-        proxyIfSibAndOffset = s.proxyIfSibAndOffset;
-        proxyIfSibAndOffsetAmt = s.proxyIfSibAndOffsetAmt;
-        proxyIfWrongSibOrder = s.proxyIfWrongSibOrder;
-    }
-    if (all || section == 10) {
-        dims = s.dims;
-        dimsExcPics = s.dimsExcPics;
-    }
-    if (all || section == 11) {
-        languageId = s.languageId;
-        markUntransNotesEtc = s.markUntransNotesEtc;
-    }
+    if (this != &s)
+        FieldTableCopy(kTreeOptRows, *this, s, section);
 }
 
 // "Contents" outside 0-3 has no generation slot: the slot operations leave
@@ -479,50 +389,11 @@ void CTreeOpts::SetKindAndGenerations(int kind, int anc, int desc, bool countDow
 
 int CTreeOpts::CompareForRebuild(const CTreeOpts &o) const
 {
-    if (contents != o.contents || dnaMode != o.dnaMode || orientation != o.orientation
-        || special != o.special || keepFirstChildNear != o.keepFirstChildNear)
-        return 0;
-    if (customKind != o.customKind)
-        return 1;
+    int grade = FieldTableLowestGrade(kTreeOptRows, *this, o, kRgNothing);
+    // The stored generation counts matter only for the standard kinds.
     if (!customKind && (generationSlots != o.generationSlots || relsCountDownFromTop != o.relsCountDownFromTop))
-        return 1;
-    if (alignment != o.alignment || styleRels != o.styleRels || expandSiblingBranches != o.expandSiblingBranches
-        || spouseLayout != o.spouseLayout || useDuplicatesWithSpouses != o.useDuplicatesWithSpouses
-        || proxyBoxes != o.proxyBoxes || proxySpouseBoxes != o.proxySpouseBoxes || proxyIfOffset != o.proxyIfOffset
-        || proxyIfOffsetAmt != o.proxyIfOffsetAmt || proxyIfSib != o.proxyIfSib
-        || proxyIfSibAndOffset != o.proxyIfSibAndOffset || proxyIfSibAndOffsetAmt != o.proxyIfSibAndOffsetAmt
-        || proxyIfWrongSibOrder != o.proxyIfWrongSibOrder)
-        return 1;
-    if (spouseOption != o.spouseOption)
-        return 2;
-    if (relsCountDownFromTop != o.relsCountDownFromTop || fixedLayout != o.fixedLayout)
-        return 3;
-    if (scaling != o.scaling || proxyIfExpBranch != o.proxyIfExpBranch || forkAncs != o.forkAncs
-        || forkAncsExc != o.forkAncsExc || background != o.background || bkgPicLayout != o.bkgPicLayout
-        || bkgPicPath.compare(o.bkgPicPath, Qt::CaseInsensitive) != 0
-        || bkgPicTransparency != o.bkgPicTransparency || centreDescsAndSpouses != o.centreDescsAndSpouses
-        || boundaries != o.boundaries || relationshipDescriptions != o.relationshipDescriptions
-        || relTextFont != o.relTextFont || relTextCol != o.relTextCol || duplicateLine != o.duplicateLine
-        || showExpansionButtons != o.showExpansionButtons || centreDiagramRoot != o.centreDiagramRoot
-        || centreSubTreeRoots != o.centreSubTreeRoots || soleAncsNearParents != o.soleAncsNearParents
-        || incPrivateNotes != o.incPrivateNotes || removeBrackets != o.removeBrackets
-        || noChildMark != o.noChildMark || noChildBachelor != o.noChildBachelor
-        || noChildColour != o.noChildColour || noChildThickness != o.noChildThickness
-        || noChildOffset != o.noChildOffset || numSpouses != o.numSpouses || numSpousesFont != o.numSpousesFont
-        || numSpousesCol != o.numSpousesCol || numSibs != o.numSibs || numSibsFont != o.numSibsFont
-        || numSibsCol != o.numSibsCol || dupsCheckFor != o.dupsCheckFor || dupsAutoClose != o.dupsAutoClose
-        || dupsShowLinks != o.dupsShowLinks || dupsFamLinks != o.dupsFamLinks || dupsHooks != o.dupsHooks
-        || dupsIncRems != o.dupsIncRems || dupsIncProxies != o.dupsIncProxies
-        || dupsFlaredCurves != o.dupsFlaredCurves || dupsRibbons != o.dupsRibbons
-        || dupLineWidth != o.dupLineWidth || dupIndLinkWidth != o.dupIndLinkWidth
-        || dupFamLinkWidth != o.dupFamLinkWidth || dupHookWidth != o.dupHookWidth
-        || dupOvalDepth != o.dupOvalDepth || dupOvalWidth != o.dupOvalWidth || dupIndCurve != o.dupIndCurve
-        || dupFamCurve != o.dupFamCurve || dupHookCurve != o.dupHookCurve || dupIndCols != o.dupIndCols
-        || dupFamCols != o.dupFamCols || limitOverhang != o.limitOverhang || overhangGens != o.overhangGens
-        || dupIndLine != o.dupIndLine || dupIndFill != o.dupIndFill || dupFamLine != o.dupFamLine
-        || dupFamFill != o.dupFamFill)
-        return 3;
-    return 4;
+        grade = std::min(grade, int(kRgBuild));
+    return grade;
 }
 
 int CTreeOpts::Scaled(int thousandths) const

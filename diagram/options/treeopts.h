@@ -213,9 +213,4 @@ public:
     // Key and default of a dimension position (no key: empty, default 0).
     static const char *DimKey(int position);
     static int DimDefault(int position);
-
-private:
-    void ResetDuplicates(bool withCheckFor);
-    void ResetLayoutExtras();
-    void ResetDimensions(int section);
 };

@@ -1,15 +1,19 @@
 #include "media/ui/methumbnailviewer.h"
 
+#include "media/isimage.h"
 #include "media/ui/mediadraw.h"
 #include "model/records/mediaobject.h"
 #include "model/tree/datanode.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -50,8 +54,15 @@ void CMeThumbItem::Set(CMediaObject *mediaObject, const Rect &frameRect, CDataNo
     }
 }
 
+void CMeThumbItem::SetFile(const QString &path)
+{
+    Clear();
+    file = path;
+}
+
 void CMeThumbItem::Clear()
 {
+    file.clear();
     if (entry)
         CThumbLoader::ReleaseEntry(media, entry);
     entry = nullptr;
@@ -92,15 +103,36 @@ void CMeThumbnailViewer::SetThumbSize(int step, bool relayout)
     if (step == m_step)
         return;
     m_step = step;
-    switch (step) {
+    ApplyStep();
+    if (relayout)
+        Refresh(false);
+}
+
+void CMeThumbnailViewer::SetSquareCells(bool square)
+{
+    m_squareCells = square;
+    ApplyStep();
+}
+
+void CMeThumbnailViewer::ApplyStep()
+{
+    if (m_squareCells) {
+        switch (m_step) {
+        case 10: m_boxWidth = m_boxHeight = 35; break;
+        case 20: m_boxWidth = m_boxHeight = 50; break;
+        case 30: m_boxWidth = m_boxHeight = 80; break;
+        case 40: m_boxWidth = m_boxHeight = 110; break;
+        default: break;   // stored, box unchanged
+        }
+        return;
+    }
+    switch (m_step) {
     case 10: m_boxWidth = 75; m_boxHeight = 55; break;
     case 20: m_boxWidth = 100; m_boxHeight = 73; break;
     case 30: m_boxWidth = 125; m_boxHeight = 91; break;
     case 40: m_boxWidth = 150; m_boxHeight = 110; break;
     default: break;   // stored, box unchanged
     }
-    if (relayout)
-        Refresh(false);
 }
 
 void CMeThumbnailViewer::Refresh(bool reset)
@@ -501,7 +533,9 @@ void CMeThumbnailViewer::DrawItem(QPainter &painter, const CMeThumbItem &item, i
 
     const Rect box(cell.left, cell.top + kTvTopPadding, cell.left + m_boxWidth, cell.top + kTvTopPadding + m_boxHeight);
     const QColor text = Col_QColor(kTvViewerText);
-    if (item.media) {
+    if (!item.media && !item.file.isEmpty()) {
+        DrawFileItem(painter, item.file, cell);
+    } else if (item.media) {
         switch (item.media->GetKind()) {
         case CMediaObject::KindPicture:
             if (item.entry && item.entry->thumbnail)
@@ -539,6 +573,56 @@ void CMeThumbnailViewer::DrawItem(QPainter &painter, const CMeThumbItem &item, i
     }
     if (selected && !selectionBehind)
         outlineMark();
+}
+
+// A picture file: a soft shadow, the white cell, the picture fitted inside
+// (shrunk, never enlarged; PNG with its transparency), the title below.
+void CMeThumbnailViewer::DrawFileItem(QPainter &painter, const QString &path, const Rect &cell)
+{
+    const QRect image(cell.left, cell.top + kTvTopPadding, m_boxWidth, m_boxHeight);
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF shadow = QRectF(image).adjusted(-1, -1, 1, 1).translated(1, 1);
+        QRadialGradient g(shadow.center(), std::max(shadow.width(), shadow.height()) / 1.4);
+        g.setColorAt(0, QColor(105, 105, 105, 180));
+        g.setColorAt(0.9, QColor(105, 105, 105, 18));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        QPainterPath outline;
+        outline.addRoundedRect(shadow.adjusted(-2, -2, 3, 3), 4, 4);
+        painter.fillPath(outline, g);
+        painter.restore();
+        painter.fillRect(image, Qt::white);
+    }
+    const unsigned kind = CISImageEx::KindFromExtension(path);
+    const QColor text = Col_QColor(kTvViewerText);
+    const Rect box(image.left(), image.top(), image.right() + 1, image.bottom() + 1);
+    if (kind == CISImageEx::kNone) {
+        DrawFileIcon(painter, box, path, text);
+    } else if (kind == CISImageEx::kPng) {
+        CISImageEx png;
+        if (png.LoadPngWithAlpha(path, CISImageEx::kPng) == CISImageEx::kOk)
+            png.DrawFitted(painter, box);
+    } else {
+        CISImageEx picture;
+        if (picture.LoadFile(path) == CISImageEx::kOk) {
+            QSize size(picture.Width(), picture.Height());
+            if (size.width() > m_boxWidth || size.height() > m_boxHeight)
+                size.scale(m_boxWidth, m_boxHeight, Qt::KeepAspectRatio);
+            CISImageEx shown;
+            if (shown.ResizeFrom(picture, Size(std::max(1, size.width()), std::max(1, size.height()))) == 0
+                && shown.ConvertTo24Bit() == 0)
+                shown.DrawTransparent(painter, Point(image.left() + (m_boxWidth - size.width()) / 2,
+                                                     image.top() + (m_boxHeight - size.height()) / 2), false, 0);
+        } else if (picture.path == path) {
+            DrawPicturePlaceholder(painter, box, text, true);   // a kind with no reader here
+        }
+    }
+    const QRect caption(cell.left, image.bottom() + 1 + kTvCaptionTop, m_boxWidth, m_captionHeight);
+    painter.setPen(Col_QColor(kTvText));
+    const QString title = QFileInfo(path).completeBaseName();
+    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, m_boxWidth * 3));
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,11 @@
 // repaints the cells as pictures arrive. Selection is kept by the viewer
 // (single selection) or by the owner (multi-select mode).
 //
+// The same grid shows plain picture files (the icons of the "Select Icon"
+// dialog): items that carry a file path instead of a media object, drawn from
+// the file when painted, in square cells (SetSquareCells) captioned with the
+// file's title.
+//
 // Only the cells of visible rows are fetched, referenced and drawn. The item
 // arrays and the loader's entries are shared with the loader's worker: the
 // viewer takes the loader lock around fetching, painting and releasing.
@@ -34,11 +39,14 @@ struct CMeThumbItem
     CMediaObject *media = nullptr;   // not owned; null for an empty cell
     CDataNode *link = nullptr;       // frames mode: the link or annotation
     Rect frame;                      // the part of the picture shown (empty: whole)
+    QString file;                    // a picture file shown by itself (media is null)
     bool pending = false;            // the picture is still awaited
 
     // Sets the item for a media object and a frame: pictures get their
     // loader entry (one more reference); pending when not made yet.
     void Set(CMediaObject *mediaObject, const Rect &frameRect, CDataNode *linkNode, bool *needLoad);
+    // Sets the item for a picture file without a media object.
+    void SetFile(const QString &path);
     // Drops the entry reference and empties the item.
     void Clear();
 };
@@ -89,8 +97,11 @@ public:
     bool multiSelect = false;
     bool selectionBehind = true;
 
-    // Steps 10, 20, 30, 40 give boxes of 75 x 55 up to 150 x 110.
+    // Steps 10, 20, 30, 40 give boxes of 75 x 55 up to 150 x 110; with square
+    // cells 35, 50, 80 and 110 pixels a side.
     void SetThumbSize(int step, bool relayout);
+    void SetSquareCells(bool square);
+    bool SquareCells() const { return m_squareCells; }
     int ThumbStep() const { return m_step; }
     Size BoxSize() const { return Size(m_boxWidth, m_boxHeight); }
     void Refresh(bool reset);
@@ -146,6 +157,8 @@ private:
     void InvalidateItem(int index);
     void DrawContents(QPainter &painter, const QRect &clip);
     void DrawItem(QPainter &painter, const CMeThumbItem &item, int index, const Rect &cell);
+    void DrawFileItem(QPainter &painter, const QString &path, const Rect &cell);
+    void ApplyStep();
     bool IsSelected(int index) const;
     int ReferenceIndex() const;
 
@@ -155,6 +168,7 @@ private:
     int m_columns = 1;
     int m_rows = 0;
     int m_step = 40;
+    bool m_squareCells = false;
     int m_boxWidth = 150;
     int m_boxHeight = 110;
     int m_captionHeight = 30;

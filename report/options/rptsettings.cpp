@@ -1,5 +1,6 @@
 #include "report/options/rptsettings.h"
 
+#include "core/fieldtable.h"
 #include "core/profile.h"
 #include "core/startup.h"
 #include "core/utstring.h"
@@ -655,11 +656,132 @@ void CRptSettings::SaveNoThrow(const QString &path, int group)
     }
 }
 
+namespace {
+
+using Rpt = CRptSettings;
+
+constexpr unsigned G(int group)
+{
+    return FieldGroup(group);
+}
+
+// The contents group takes the individual, source and repository item lists;
+// the family and media lists go with the items group alone.
+void CopyContentsItemLists(CRptSettings &to, const CRptSettings &from)
+{
+    for (int list : {CRptSettings::kIndItems, CRptSettings::kSrcItems, CRptSettings::kRepItems})
+        to.itemLists[list] = from.itemLists[list];
+}
+
+// The options each group of the Report Options sheet copies (the Restore
+// buttons and the copy between reports). The format group includes the fonts
+// group. The identity and the header and footer output are no group's.
+const CFieldRow<CRptSettings> kRptGroupRows[] = {
+    // contents and sections
+    Field<&Rpt::flags>(G(Rpt::kGroupContents) | G(Rpt::kGroupSections)),
+    {G(Rpt::kGroupContents), kFieldNotCompared, 0, CopyContentsItemLists, nullptr, nullptr},
+    Field<&Rpt::itemLists>(G(Rpt::kGroupItems)),
+    Field<&Rpt::indEventsMode>(G(Rpt::kGroupContents)),
+    Field<&Rpt::famEventsMode>(G(Rpt::kGroupContents)),
+    Field<&Rpt::indEvents>(G(Rpt::kGroupContents)),
+    Field<&Rpt::famEvents>(G(Rpt::kGroupContents)),
+    Field<&Rpt::numbering>(G(Rpt::kGroupContents)),
+    Field<&Rpt::textLayout>(G(Rpt::kGroupContents)),
+    Field<&Rpt::gens>(G(Rpt::kGroupContents)),
+    Field<&Rpt::addInfoLoc>(G(Rpt::kGroupContents)),
+    Field<&Rpt::routeIndex>(G(Rpt::kGroupContents)),
+    // pictures
+    Field<&Rpt::maxPics>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::picOpts>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::picturePrefs>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::captions>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::picGaps>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::picFacts>(G(Rpt::kGroupPictures)),
+    Field<&Rpt::picPlaces>(G(Rpt::kGroupPictures)),
+    // sources
+    Field<&Rpt::includeSources>(G(Rpt::kGroupSources)),
+    Field<&Rpt::combineCitations>(G(Rpt::kGroupSources)),
+    Field<&Rpt::shortFootnotes>(G(Rpt::kGroupSources)),
+    Field<&Rpt::useIbid>(G(Rpt::kGroupSources)),
+    Field<&Rpt::wholeRecordSources>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcesEndEntry>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcesNewPage>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcePictures>(G(Rpt::kGroupSources)),
+    Field<&Rpt::citationPictures>(G(Rpt::kGroupSources)),
+    Field<&Rpt::matchEachCitation>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcePicOpts>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcePicGaps>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourcePicEnlarge>(G(Rpt::kGroupSources)),
+    Field<&Rpt::sourceCaptions>(G(Rpt::kGroupSources)),
+    Field<&Rpt::captionSrcTitle>(G(Rpt::kGroupSources)),
+    Field<&Rpt::captionPicTitle>(G(Rpt::kGroupSources)),
+    Field<&Rpt::append>(G(Rpt::kGroupSources)),
+    Field<&Rpt::includeBibliography>(G(Rpt::kGroupSources)),
+    // format, and the fonts within it
+    Field<&Rpt::headings>(G(Rpt::kGroupFormat)),
+    Field<&Rpt::emptySectionText>(G(Rpt::kGroupFormat)),
+    Field<&Rpt::dateFormat>(G(Rpt::kGroupFormat)),
+    Field<&Rpt::colours>(G(Rpt::kGroupFormat)),
+    Field<&Rpt::fonts>(G(Rpt::kGroupFormat) | G(Rpt::kGroupFonts)),
+    Field<&Rpt::fontColours>(G(Rpt::kGroupFormat) | G(Rpt::kGroupFonts)),
+    Field<&Rpt::hdgStyles>(G(Rpt::kGroupFormat) | G(Rpt::kGroupFonts)),
+    Field<&Rpt::highlightRecLinks>(G(Rpt::kGroupFormat) | G(Rpt::kGroupFonts)),
+    // page layout, headers and footers
+    Field<&Rpt::mirrorPages>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::landscape>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::marginTop>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::marginLeft>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::marginBottom>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::marginRight>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::headerTexts>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::headerFonts>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::headerColours>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::minHeaderDepth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::headerLine>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::headerLineDepth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::footerTexts>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::footerFonts>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::footerColours>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::minFooterDepth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::footerLine>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::footerLineDepth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::startingPageNo>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::recordStart>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::colStarts>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::colGap>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::tabWidth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::paraIndent>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::mainNumberingWidth>(G(Rpt::kGroupLayout)),
+    Field<&Rpt::srcNumberingWidth>(G(Rpt::kGroupLayout)),
+    // privacy
+    Field<&Rpt::excludePrivate>(G(Rpt::kGroupPrivacy)),
+    Field<&Rpt::hideDetails>(G(Rpt::kGroupPrivacy)),
+    Field<&Rpt::hideDetailsFlag>(G(Rpt::kGroupPrivacy)),
+    Field<&Rpt::hideLinkedPics>(G(Rpt::kGroupPrivacy)),
+    Field<&Rpt::excPrivateFacts>(G(Rpt::kGroupPrivacy)),
+    // index
+    Field<&Rpt::idxEnabled>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxNames>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxNameDates>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxNameRecIds>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxPlaces>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxAttrs>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxHdg>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxVGapHdg>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxHGapCols>(G(Rpt::kGroupIndex)),
+    Field<&Rpt::idxMinColWidth>(G(Rpt::kGroupIndex)),
+    // language
+    Field<&Rpt::languageId>(G(Rpt::kGroupLanguage)),
+    Field<&Rpt::untranslatedMarkers>(G(Rpt::kGroupLanguage)),
+};
+
+}   // namespace
+
 void CRptSettings::CopyGroups(const CRptSettings &s, int group, bool keepIdentity)
 {
-    auto copyArray = [](auto &to, const auto &from) { std::copy(std::begin(from), std::end(from), std::begin(to)); };
-    switch (group) {
-    case kGroupAll: {
+    if (&s == this)
+        return;
+    if (group == kGroupAll) {
         const QString v = version, c = cls, t = templ;
         *this = s;
         if (keepIdentity) {
@@ -669,122 +791,8 @@ void CRptSettings::CopyGroups(const CRptSettings &s, int group, bool keepIdentit
         }
         return;
     }
-    case kGroupContents:
-        copyArray(flags, s.flags);
-        itemLists[kIndItems] = s.itemLists[kIndItems];
-        itemLists[kSrcItems] = s.itemLists[kSrcItems];
-        itemLists[kRepItems] = s.itemLists[kRepItems];
-        indEventsMode = s.indEventsMode;
-        famEventsMode = s.famEventsMode;
-        indEvents = s.indEvents;
-        famEvents = s.famEvents;
-        numbering = s.numbering;
-        textLayout = s.textLayout;
-        gens = s.gens;
-        addInfoLoc = s.addInfoLoc;
-        routeIndex = s.routeIndex;
-        return;
-    case kGroupSections:
-        copyArray(flags, s.flags);
-        return;
-    case kGroupItems:
-        copyArray(itemLists, s.itemLists);
-        return;
-    case kGroupPictures:
-        copyArray(maxPics, s.maxPics);
-        copyArray(picOpts, s.picOpts);
-        picturePrefs = s.picturePrefs;
-        copyArray(captions, s.captions);
-        picGaps = s.picGaps;
-        picFacts = s.picFacts;
-        picPlaces = s.picPlaces;
-        return;
-    case kGroupSources:
-        includeSources = s.includeSources;
-        combineCitations = s.combineCitations;
-        shortFootnotes = s.shortFootnotes;
-        useIbid = s.useIbid;
-        wholeRecordSources = s.wholeRecordSources;
-        sourcesEndEntry = s.sourcesEndEntry;
-        sourcesNewPage = s.sourcesNewPage;
-        sourcePictures = s.sourcePictures;
-        citationPictures = s.citationPictures;
-        matchEachCitation = s.matchEachCitation;
-        sourcePicOpts = s.sourcePicOpts;
-        sourcePicGaps = s.sourcePicGaps;
-        sourcePicEnlarge = s.sourcePicEnlarge;
-        sourceCaptions = s.sourceCaptions;
-        captionSrcTitle = s.captionSrcTitle;
-        captionPicTitle = s.captionPicTitle;
-        copyArray(append, s.append);
-        includeBibliography = s.includeBibliography;
-        return;
-    case kGroupFormat:
-        copyArray(headings, s.headings);
-        emptySectionText = s.emptySectionText;
-        dateFormat = s.dateFormat;
-        copyArray(colours, s.colours);
-        [[fallthrough]];
-    case kGroupFonts:
-        copyArray(fonts, s.fonts);
-        copyArray(fontColours, s.fontColours);
-        copyArray(hdgStyles, s.hdgStyles);
-        highlightRecLinks = s.highlightRecLinks;
-        return;
-    case kGroupLayout:
-        mirrorPages = s.mirrorPages;
-        landscape = s.landscape;
-        marginTop = s.marginTop;
-        marginLeft = s.marginLeft;
-        marginBottom = s.marginBottom;
-        marginRight = s.marginRight;
-        copyArray(headerTexts, s.headerTexts);
-        copyArray(headerFonts, s.headerFonts);
-        copyArray(headerColours, s.headerColours);
-        minHeaderDepth = s.minHeaderDepth;
-        headerLine = s.headerLine;
-        headerLineDepth = s.headerLineDepth;
-        copyArray(footerTexts, s.footerTexts);
-        copyArray(footerFonts, s.footerFonts);
-        copyArray(footerColours, s.footerColours);
-        minFooterDepth = s.minFooterDepth;
-        footerLine = s.footerLine;
-        footerLineDepth = s.footerLineDepth;
-        startingPageNo = s.startingPageNo;
-        recordStart = s.recordStart;
-        copyArray(colStarts, s.colStarts);
-        colGap = s.colGap;
-        tabWidth = s.tabWidth;
-        paraIndent = s.paraIndent;
-        mainNumberingWidth = s.mainNumberingWidth;
-        srcNumberingWidth = s.srcNumberingWidth;
-        return;
-    case kGroupPrivacy:
-        excludePrivate = s.excludePrivate;
-        hideDetails = s.hideDetails;
-        hideDetailsFlag = s.hideDetailsFlag;
-        hideLinkedPics = s.hideLinkedPics;
-        excPrivateFacts = s.excPrivateFacts;
-        return;
-    case kGroupIndex:
-        idxEnabled = s.idxEnabled;
-        idxNames = s.idxNames;
-        idxNameDates = s.idxNameDates;
-        idxNameRecIds = s.idxNameRecIds;
-        idxPlaces = s.idxPlaces;
-        idxAttrs = s.idxAttrs;
-        idxHdg = s.idxHdg;
-        idxVGapHdg = s.idxVGapHdg;
-        idxHGapCols = s.idxHGapCols;
-        idxMinColWidth = s.idxMinColWidth;
-        return;
-    case kGroupLanguage:
-        languageId = s.languageId;
-        copyArray(untranslatedMarkers, s.untranslatedMarkers);
-        return;
-    default:
-        return;
-    }
+    if (group > kGroupAll && group <= kGroupPlugin)
+        FieldTableCopy(kRptGroupRows, *this, s, group);
 }
 
 void CRptSettings::RestoreStandardGroup(int group)

@@ -1,9 +1,11 @@
-// The media thumbnail grid: box sizes by step, the grid layout (columns, gaps,
-// centring, scroll range), hit testing, keys and the wheel, and pictures
-// arriving from the background loader.
+// The thumbnail grid: box sizes by step (media boxes and square icon cells),
+// the grid layout (columns, gaps, centring, scroll range), hit testing, keys
+// and the wheel, pictures arriving from the background loader, and plain
+// picture files drawn from disk.
 
 #include "media/ui/tests/mediaui_fixture.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -53,6 +55,41 @@ protected:
     std::unique_ptr<CMeThumbnailViewer> m_viewer;
 };
 
+// Hands the grid plain picture files, one per cell.
+class FileListSink : public CMeThumbnailViewerSink
+{
+public:
+    int GetItemCount(CMeThumbnailViewer *) override { return int(files.size()); }
+    int GetItems(CMeThumbnailViewer *, std::vector<CMeThumbItem> &items, int first, bool *) override
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const qsizetype at = first + qsizetype(i);
+            if (at < files.size())
+                items[i].SetFile(files[at]);
+            else
+                items[i].Clear();
+        }
+        return int(items.size());
+    }
+    void OnCurrentChanged(CMeThumbnailViewer *, int) override { ++changed; }
+    void OnItemActivated(CMeThumbnailViewer *) override { ++activated; }
+    void OnMouseDown(CMeThumbnailViewer *) override {}
+
+    QStringList files;
+    int changed = 0;
+    int activated = 0;
+};
+
+QString WriteIcon(const QString &folder, const QString &name)
+{
+    QImage img(24, 24, QImage::Format_ARGB32);
+    img.fill(qRgba(200, 40, 40, 255));
+    img.setPixel(0, 0, qRgba(255, 255, 255, 255));   // a bitmap's transparent colour
+    const QString p = folder + QLatin1Char('/') + name;
+    img.save(p);
+    return p;
+}
+
 } // namespace
 
 TEST_F(ThumbViewerTest, SetThumbSize_StepsGiveBoxes)
@@ -65,6 +102,23 @@ TEST_F(ThumbViewerTest, SetThumbSize_StepsGiveBoxes)
         EXPECT_EQ(m_viewer->ThumbStep(), step);
         EXPECT_EQ(m_viewer->BoxSize(), box) << step;   // 35 keeps the previous box
     }
+}
+
+// Square cells (the icon grid): 35, 50, 80 and 110 pixels; back to the media
+// boxes when square cells are turned off.
+TEST_F(ThumbViewerTest, SetThumbSize_SquareCells)
+{
+    m_viewer->SetSquareCells(true);
+    EXPECT_EQ(m_viewer->BoxSize(), Size(110, 110));
+    const std::pair<int, Size> cases[] = {{10, Size(35, 35)}, {20, Size(50, 50)}, {30, Size(80, 80)},
+                                          {35, Size(80, 80)}, {40, Size(110, 110)}};
+    for (auto [step, box] : cases) {
+        m_viewer->SetThumbSize(step, false);
+        EXPECT_EQ(m_viewer->BoxSize(), box) << step;
+    }
+    m_viewer->SetThumbSize(20, false);
+    m_viewer->SetSquareCells(false);
+    EXPECT_EQ(m_viewer->BoxSize(), Size(100, 73));
 }
 
 // Twelve items where five columns fit: three rows, the spare width widens the
@@ -193,4 +247,63 @@ TEST_F(ThumbViewerTest, Thumbnails_ArriveAndStopListening)
     EXPECT_GE(m_viewer->Items()[0].entry->refCount, 1);
     m_viewer->ReleaseItems();
     EXPECT_EQ(m_items[0]->GetFirstFrame()->refCount, 0);
+}
+
+// Plain files in square cells: twelve 80-pixel cells where five columns fit
+// give three rows, widened gaps and a centred grid; a click in a gap picks
+// the cell before it, beyond the last column nothing; Up and Down move by a
+// row and Down on the last row keeps the selection.
+TEST_F(ThumbViewerTest, FileItems_LayoutClicksAndKeys)
+{
+    FileListSink files;
+    for (int i = 0; i < 12; ++i)
+        files.files << QStringLiteral("/nowhere/icon%1.txt").arg(i);
+    m_viewer->SetSink(&files);
+    m_viewer->SetSquareCells(true);
+    m_viewer->SetThumbSize(30, false);
+    const int bar = m_viewer->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    SizeViewport(5 * 93 + 60 + bar, 300);
+    m_viewer->Refresh(true);
+    ASSERT_EQ(m_viewer->Columns(), 5);
+    EXPECT_EQ(m_viewer->Rows(), 3);
+    EXPECT_GT(m_viewer->HorizontalGap(), 13);
+    EXPECT_GT(m_viewer->LeftMargin(), 10);
+    EXPECT_EQ(m_viewer->Items()[0].file, files.files[0]);
+    EXPECT_EQ(m_viewer->Items()[0].media, nullptr);
+
+    const Rect cell = m_viewer->CellRect(2);
+    QTest::mouseClick(m_viewer->viewport(), Qt::LeftButton, {}, QPoint(cell.right + 3, cell.top + 20));
+    EXPECT_EQ(m_viewer->GetCurSel(), 2);
+    EXPECT_EQ(files.changed, 1);
+    const Rect last = m_viewer->CellRect(4);
+    EXPECT_EQ(m_viewer->HitTest(last.right + m_viewer->HorizontalGap() + 5, last.top + 5), -1);
+    m_viewer->SetCurSel(11, false);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Down);
+    EXPECT_EQ(m_viewer->GetCurSel(), 11);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Up);
+    EXPECT_EQ(m_viewer->GetCurSel(), 6);
+    m_viewer->SetSink(&m_sink);
+}
+
+// A file's picture is drawn from disk into its cell (PNG and BMP alike), a
+// file that is no picture gets the file icon, and no cell is left blank.
+TEST_F(ThumbViewerTest, FileItems_PicturesDrawnFromTheFile)
+{
+    FileListSink files;
+    files.files << WriteIcon(m_dir.path(), QStringLiteral("red.png")) << WriteIcon(m_dir.path(), QStringLiteral("red.bmp"));
+    m_viewer->SetSink(&files);
+    m_viewer->SetSquareCells(true);
+    m_viewer->SetThumbSize(30, false);
+    SizeViewport(400, 300);
+    m_viewer->Refresh(true);
+    const QImage shot = m_viewer->viewport()->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Rect cell = m_viewer->CellRect(i);
+        const QPoint centre(cell.left + m_viewer->BoxSize().cx / 2, cell.top + 10 + m_viewer->BoxSize().cy / 2);
+        const QColor c = shot.pixelColor(centre * shot.devicePixelRatio());
+        EXPECT_GT(c.red(), 150);
+        EXPECT_LT(c.green(), 90);
+    }
+    m_viewer->SetSink(&m_sink);
 }
