@@ -506,7 +506,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
                 return;
             }
             if (sub->PrintSetup())
-                app->Broadcast(nullptr, 4, nullptr, false);
+                app->Broadcast(nullptr, BroadcastHint::PrinterChanged, nullptr, false);
         }),
         dataOpen);
     add(57607, whenDataOpen([frame] { frame->OnFilePrint(); }), dataOpen);

@@ -254,7 +254,7 @@ bool CreateNewProject(CQkApp *app, const NewProjectSettings &in, QWidget *owner)
             NoAutoSnapshotScope noSnapshot;
             app->SaveAsProjectGedcom(gedcomPath);
         }
-        app->Broadcast(nullptr, 2, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->CloseDataViews();
 
         GetDataTreeFlags().changeTracking = true;
@@ -316,8 +316,8 @@ bool CreateNewProject(CQkApp *app, const NewProjectSettings &in, QWidget *owner)
         progress.End();
         CDataNode::BroadcastAndCommit();
         CUndoLog::Reset();
-        app->Broadcast(nullptr, 2, nullptr, false);
-        app->Broadcast(nullptr, 3, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
         {
             NoAutoSnapshotScope noSnapshot;
             doc->DoFileSave();

@@ -14,6 +14,7 @@
 // main() or by a test's main()), then this object, so tests drive a real
 // application object in-process. Everything runs on the user-interface thread.
 
+#include "core/broadcasthint.h"
 #include "model/tree/datatree.h"
 
 #include <QDateTime>
@@ -150,10 +151,10 @@ public:
 
     // ---- change broadcast ----
     // The record tree's commit notification: passed on to Broadcast.
-    void OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag) override;
+    void OnDataNodeUpdate(void *senderView, BroadcastHint hint, void *object, bool flag) override;
     // Tells every open window (tool windows, views, registered sinks) of the
     // change, in a fixed order; with modified the document is marked modified.
-    void Broadcast(CQkView *sender, int hint, void *object, bool modified);
+    void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified);
     void BroadcastFreeResources();
     void AddBroadcastSink(CQkBroadcastSink *sink);      // not owned
     void RemoveBroadcastSink(CQkBroadcastSink *sink);

@@ -29,7 +29,7 @@ bool spellPairIn(const QString &folder, const QString &base, QString *aff, QStri
     return true;
 }
 
-void spellBroadcast(CQkApp *app, int hint)
+void spellBroadcast(CQkApp *app, BroadcastHint hint)
 {
     if (app)
         app->Broadcast(nullptr, hint, nullptr, false);
@@ -125,7 +125,7 @@ void ReleaseSpellChecker(CQkApp *app)
 {
     if (!g_spellChecker)
         return;
-    spellBroadcast(app, 29);
+    spellBroadcast(app, BroadcastHint::SpellCheckerReleasing);
     g_spellChecker.reset();
 }
 
@@ -154,7 +154,7 @@ void InitSpellChecker(CQkApp *app)
                     g_spellChecker->Add(line.trimmed());
         }
     }
-    spellBroadcast(app, 27);
+    spellBroadcast(app, BroadcastHint::SpellCheckerReady);
 }
 
 CSpellChecker *GetSpellChecker(CQkApp *app)
@@ -183,6 +183,6 @@ bool AddSpellingWord(CQkApp *app, const QString &word)
     if (!written)
         return false;
     checker->Add(word);
-    spellBroadcast(app, 28);
+    spellBroadcast(app, BroadcastHint::SpellingWordAdded);
     return true;
 }

@@ -530,7 +530,7 @@ public:
         m_set->Owner()->CloseBalloon();
     }
 
-    bool OnUpdate(int hint)
+    bool OnUpdate(BroadcastHint hint)
     {
         m_drag.pressed = false;
         bool changed = m_set->droppedNode != nullptr;
@@ -559,7 +559,7 @@ public:
                 int state = FromPlace(place);
                 const auto old = kept.find(fact);
                 const bool dropped = m_set->droppedNode && (m_set->droppedNode == fact || m_set->droppedNode == place);
-                if (old != kept.end() && !dropped && hint != 26) {
+                if (old != kept.end() && !dropped && hint != BroadcastHint::GeocodingFreed) {
                     if ((old.value() == Unchecked || old.value() == Checked) && state == Checked)
                         state = old.value();
                     else if ((old.value() == UncheckedTentative || old.value() == CheckedTentative)
@@ -821,7 +821,7 @@ public:
         m_set->Owner()->CloseBalloon();
     }
 
-    bool OnUpdate(int hint)
+    bool OnUpdate(BroadcastHint hint)
     {
         bool changed = false;
         const QHash<CPlaRec *, int> usage = Usage();
@@ -836,7 +836,7 @@ public:
             int state = FromPlace(place);
             const int old = row->checkValue;
             const bool dropped = m_set->droppedNode == place;
-            if (!dropped && hint != 26) {
+            if (!dropped && hint != BroadcastHint::GeocodingFreed) {
                 if ((old == Unchecked || old == Checked) && state == Checked)
                     state = old;
                 else if ((old == UncheckedTentative || old == CheckedTentative) && state == CheckedTentative)
@@ -999,9 +999,9 @@ public:
             *anyCollapsed = *anyCollapsed || row->expandState == 2;
         }
     }
-    bool OnUpdate(int hint) override
+    bool OnUpdate(BroadcastHint hint) override
     {
-        if (hint != 1 && hint != 26)
+        if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::GeocodingFreed)
             return false;
         return m_list->OnUpdate(hint);
     }
@@ -1180,9 +1180,9 @@ public:
             *anyUnchecked = *anyUnchecked || row->checkValue == Unchecked || row->checkValue == UncheckedTentative;
         }
     }
-    bool OnUpdate(int hint) override
+    bool OnUpdate(BroadcastHint hint) override
     {
-        if (hint != 1 && hint != 26)
+        if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::GeocodingFreed)
             return false;
         return m_list->OnUpdate(hint);
     }
