@@ -59,8 +59,9 @@ enum class BroadcastHint : int {
     // The file's root individual changed; sent by the record tree right after
     // DataChanged. Object: none.
     RootIndividualChanged = 15,
-    // Fonts changed (the font preferences page; query output formats, with the
-    // modified flag): windows ask for their fonts again. Object: none.
+    // Fonts changed (the control kit's font settings dialog; query output
+    // formats, with the modified flag): windows ask for their fonts again.
+    // Object: none.
     FontsChanged = 16,
     // A report or book item changed. Object: the report or the book.
     ReportItemChanged = 17,
@@ -119,13 +120,6 @@ enum class BroadcastHint : int {
     // Object: none.
     FreeDrawingResources = 38,
 };
-
-// The hint's number, for traces and for callers outside the program that know
-// hints as numbers.
-constexpr int HintNumber(BroadcastHint hint)
-{
-    return static_cast<int>(hint);
-}
 
 // The kind of object a hint always carries. Declared next to the kind, e.g.
 //     template <> struct BroadcastHintObject<BroadcastHint::EmbeddedItemChanged> { using Type = CQkCntrItem; };
