@@ -1,9 +1,10 @@
 #pragma once
 
-// The About box and the four small choice dialogs (restore location, export
-// format, how-related display options, what to print), and the one way the
-// application runs a modal dialog: in tests a CUtDialogScript answers it, and
-// on a platform without a screen it is not shown (answered Cancel).
+// The About box and the three small choice dialogs (export format,
+// how-related display options, what to print). Modal dialogs run through
+// AppExecDialog (core/ui/appmodal.h).
+
+#include "core/ui/appmodal.h"
 
 #include <QDialog>
 #include <QString>
@@ -12,9 +13,6 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 
-// Runs the dialog modally: QDialog::Accepted or Rejected. A script answer
-// "ok" (or any text but "cancel" and the empty one) accepts.
-int AppExecDialog(QDialog *dialog);
 
 class CAboutDlg : public QDialog
 {
@@ -31,23 +29,6 @@ private:
 };
 
 void RunAboutBox(QWidget *parent);
-
-// Where to restore a project backup to.
-class CRestoreLocationDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    CRestoreLocationDlg(QWidget *parent, const QString &originalName, const QString &location);
-    QString NewName() const;
-    QString Location() const;
-    // The first of name, "name (2)" ... "name (998)" free at the location.
-    static QString ProposeName(const QString &location, const QString &name);
-    void accept() override;
-
-private:
-    QLineEdit *m_name = nullptr;       // child (2591)
-    QLineEdit *m_location = nullptr;   // child (2245)
-};
 
 // Which text encoding to export in (0 ANSI ... 8 ASCII).
 class CExportFmtDlg : public QDialog

@@ -8,21 +8,21 @@
 #include "app/childframe.h"
 #include "app/commandids.h"
 #include "app/commandtable.h"
-#include "app/deffiles.h"
+#include "projects/ui/deffiles.h"
 #include "app/logfiles.h"
-#include "app/filelinks.h"
-#include "app/filestatsdlg.h"
+#include "media/ui/filelinks.h"
+#include "recordlists/ui/filestatsdlg.h"
 #include "app/gedcomexportcmd.h"
 #include "app/helpavailability.h"
-#include "app/projectdlgs.h"
+#include "projects/ui/projectdlgs.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
-#include "app/snapshotdlg.h"
+#include "projects/ui/snapshotdlg.h"
 #include "app/subview.h"
-#include "app/updatecheck.h"
-#include "app/zipbackup.h"
+#include "updates/ui/updatecheck.h"
+#include "projects/ui/zipbackup.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -529,11 +529,15 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
         const auto [can, text] = undoText(false);
         ui.enabled = can;
         ui.text = text;
+        if (!can)
+            ui.reason = QStringLiteral("Nothing to undo.");
     });
     add(33313, [app] { app->CommitAllEdits(true); CUndoLog::Redo(); }, [undoText](CCmdUI &ui) {
         const auto [can, text] = undoText(true);
         ui.enabled = can;
         ui.text = text;
+        if (!can)
+            ui.reason = QStringLiteral("Nothing to redo: undo a change first.");
     });
     auto confirmed = [app, frame](bool redo) {
         QString description;

@@ -2,7 +2,9 @@
 
 #include "app/qkapp.h"
 #include "model/gedcom/gedcomreader.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -27,7 +29,16 @@ public:
     bool CheckFileMoved(const QString &) override { return false; }
 };
 
+// The wait cursor while every listed record is deleted.
+class CAppNamedListUiSink final : public CNamedListUiSink
+{
+public:
+    void BeginWait() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWait() override { QGuiApplication::restoreOverrideCursor(); }
+};
+
 CAppNamedListsSink g_appNamedListsSink;
+CAppNamedListUiSink g_appNamedListUiSink;
 CAppGedcomFileLoadSink g_appGedcomFileLoadSink;
 
 } // namespace
@@ -37,6 +48,7 @@ void RegisterAppNamedLists(CQkApp *app)
     RegisterNamedListServices();
     g_appNamedListsSink.app = app;
     SetNamedListsSink(&g_appNamedListsSink);
+    SetNamedListUiSink(&g_appNamedListUiSink);
     SetGedcomFileLoadSink(&g_appGedcomFileLoadSink);
 }
 
@@ -46,6 +58,8 @@ void UnregisterAppNamedLists()
         SetGedcomFileLoadSink(nullptr);
     if (&GetNamedListsSink() == &g_appNamedListsSink)
         SetNamedListsSink(nullptr);
+    if (&GetNamedListUiSink() == &g_appNamedListUiSink)
+        SetNamedListUiSink(nullptr);
     g_appNamedListsSink.app = nullptr;
     UnregisterNamedListServices();
 }

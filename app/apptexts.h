@@ -3,6 +3,8 @@
 // Texts of the application shell that the user sees: messages, questions and
 // string-table texts, used exactly as written here.
 
+#include "core/appids.h"
+
 namespace AppText {
 // string 211: shown (once, as beginners help) after a one-word name was
 // given surname slashes.
@@ -11,7 +13,7 @@ inline constexpr const char kNameSlashesAdded[] =
     "show where the surname goes.  To enter a surname only, type it between slashes, for "
     "example \"/Smith/\".";
 // The maker's web site (help pages, notifications); pages are named after it.
-inline constexpr const char kMakerWebSite[] = "https://www.lindorel.example/";
+using ::kMakerWebSite;
 // string 260: File > Import > Other Family Tree File.
 inline constexpr const char kOtherFamilyTreeFile[] =
     "To bring in a family tree from another program, save it from that program as a GEDCOM file "

@@ -15,7 +15,7 @@
 #include "model/tree/recordnode.h"
 #include "plugins/host/pluginfiles.h"
 #include "prefs/prefvalues.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QApplication>
 #include <QDir>

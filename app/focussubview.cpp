@@ -149,6 +149,22 @@ bool CSubViewRelship::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     }
 }
 
+QString CSubViewRelship::UnavailableReason(int commandId) const
+{
+    switch (commandId) {
+    case kFocusCmdMoveUp:
+        return QStringLiteral("Click a spouse, child or fact in the Focus Window that can move up: this moves it "
+                              "one place up.");
+    case kFocusCmdMoveDown:
+        return QStringLiteral("Click a spouse, child or fact in the Focus Window that can move down: this moves "
+                              "it one place down.");
+    case kFocusCmdDelete: return QStringLiteral("Click a person in the Focus Window first: this deletes the person.");
+    case kFocusCmdBack: return QStringLiteral("No earlier person to go back to in this Focus Window.");
+    case kFocusCmdForward: return QStringLiteral("No later person to go forward to in this Focus Window.");
+    default: return QString();
+    }
+}
+
 void CSubViewRelship::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);

@@ -26,6 +26,7 @@ public:
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    QString UnavailableReason(int commandId) const override;
 
     // Record-hint entries' counts changed: every page repaints its person boxes.
     void OnRecordHintsUpdated();

@@ -2,11 +2,8 @@
 
 // IGedcomIo: the document's seam to the GEDCOM reader and writer of the
 // record tree. The document's load and save roads call only this interface;
-// CInterimGedcomIo is a small reader and writer over GedcomStream and the
-// schema that keeps every line of a file (fields typed through the schema,
-// unknown tags as custom types, unknown records verbatim), so that open and
-// save round-trip until the full reader with its repairs and load report
-// takes its place through CQkApp::SetGedcomIo.
+// the application uses CModelGedcomIo (app/modelgedcomio.h), and tests put a
+// writer that fails in its place through CQkApp::SetGedcomIo.
 
 #include <QString>
 #include <QStringList>
@@ -51,20 +48,4 @@ public:
     virtual bool Write(const QString &path, const QString &realPath, QString *error, bool *exception) = 0;
     // Forgets what the reader kept of the last file (the document was emptied).
     virtual void Clear() {}
-};
-
-class CInterimGedcomIo : public IGedcomIo
-{
-public:
-    CInterimGedcomIo();
-    ~CInterimGedcomIo() override;
-
-    GedcomIoResult Read(const QString &path, const GedcomIoOptions &options) override;
-    bool Write(const QString &path, const QString &realPath, QString *error, bool *exception) override;
-    void Clear() override { m_unknownRecords.clear(); }
-
-private:
-    // Records of kinds the schema does not know, kept verbatim (one text of
-    // lines each) and written back before the trailer.
-    QStringList m_unknownRecords;
 };

@@ -1,5 +1,5 @@
 #include "app/mainframe.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 
 #include "app/childframe.h"
 #include "app/commandids.h"

@@ -160,12 +160,27 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
             bar->addWidget(m_zoomCombo);
             continue;
         }
-        if (!m_commands->Contains(command))
-            m_commands->AddUnavailable(command, QString(),
-                                       QString::fromLatin1(AppUnavailablePrefix()) +
-                                           QString::fromLatin1(spec && spec->windowName ? spec->windowName
-                                                                                        : "its window") +
-                                           QStringLiteral(", which is not part of this version."));
+        if (!m_commands->Contains(command)) {
+            // The bar's window handles the commands it has while it is the
+            // active one; otherwise the tip says where the button works.
+            const QString window =
+                QString::fromLatin1(spec && spec->windowName ? spec->windowName : "its window");
+            const int kind = id == 291 ? int(SubViewKind::Records)
+                             : id == 157 || id == 694 ? int(SubViewKind::Diagram)
+                             : id == 229 ? int(SubViewKind::Media)
+                             : id == 725 ? int(SubViewKind::Map)
+                                         : -1;
+            m_commands->Add(command, QString(), {}, [this, window, kind](CCmdUI &ui) {
+                ui.enabled = false;
+                CQkView *view = GetActiveView();
+                if (kind < 0 || (view && view->GetViewKind() == kind))
+                    ui.reason = QString::fromLatin1(AppUnavailablePrefix()) + QStringLiteral("this command in ") +
+                                window + QStringLiteral(", which is not part of this version.");
+                else
+                    ui.reason = QStringLiteral("Works in ") + window +
+                                QStringLiteral(": open one, or click in it, first.");
+            });
+        }
         QAction *action = m_commands->Action(command);
         if (spec && action->icon().isNull())
             action->setIcon(stripIcon(QString::fromLatin1(spec->strip), cell));

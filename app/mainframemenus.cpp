@@ -217,6 +217,9 @@ void CMainFrame::CreateCommands()
                ui.checkable = true;
                ui.enabled = canLock;
                ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
+               if (!canLock)
+                   ui.reason = QStringLiteral("Works on a Diagram, Media, Query, Report or Web Search Window: "
+                                              "a locked window is not reused for the next one opened.");
            });
     t->Add(CommandId::Placeholder, QString(), {}, [](CCmdUI &ui) { ui.enabled = false; });
     t->Add(33004, tr("Reset &Toolbars"), [this] { ArrangeToolBarsForView(-1); });

@@ -121,6 +121,15 @@ bool CSubViewMedia::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
     return m_window->OnUpdateCommand(commandId, enabled, checked);
 }
 
+QString CSubViewMedia::UnavailableReason(int commandId) const
+{
+    switch (commandId) {
+    case MediaCmd::SelectPrevious: return QStringLiteral("The first item of the list is selected: nothing before it.");
+    case MediaCmd::SelectNext: return QStringLiteral("The last item of the list is selected: nothing after it.");
+    default: return QString();
+    }
+}
+
 namespace {
 
 // The main frame's zoom box (control 33128 of its media bar), or null.

@@ -2,7 +2,7 @@
 
 #include "app/apptexts.h"
 #include "core/ui/utshell.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -5,15 +5,15 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
-#include "app/projectdlgs.h"
-#include "app/spellcheck.h"
+#include "projects/ui/projectdlgs.h"
+#include "spelling/spellcheck.h"
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "model/records/indrec.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/plaintextdlg.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "app/qkapp.h"
 #include "app/recordhintwiring.h"
-#include "app/migration.h"
-#include "app/spellcheck.h"
-#include "app/updatecheck.h"
+#include "projects/migration.h"
+#include "spelling/spellcheck.h"
+#include "updates/ui/updatecheck.h"
 
 #include "app/appservices.h"
 #include "app/apptexts.h"
@@ -17,7 +17,7 @@
 #include "app/modelgedcomio.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
-#include "app/projecttasksapp.h"
+#include "projects/ui/projecttasksapp.h"
 #include "app/propertyboxhost.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
@@ -29,7 +29,7 @@
 #include "app/appnamedlists.h"
 #include "app/querysubview.h"
 #include "app/reportsubview.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -57,7 +57,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QApplication>
 #include <QCoreApplication>

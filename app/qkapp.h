@@ -14,8 +14,12 @@
 // main() or by a test's main()), then this object, so tests drive a real
 // application object in-process. Everything runs on the user-interface thread.
 
+#include "core/appids.h"
 #include "core/broadcasthint.h"
 #include "model/tree/datatree.h"
+#include "projects/projecthost.h"
+#include "spelling/spellinghost.h"
+#include "updates/updatehost.h"
 
 #include <QDateTime>
 #include <QString>
@@ -35,7 +39,6 @@ class CFamRec;
 class CQkView;
 class CQkBroadcastSink;
 class CQkOccManager;
-struct ProjectImportRequest;
 class IGedcomIo;
 class QWidget;
 
@@ -47,38 +50,6 @@ struct SubViewRequest
     void *argument = nullptr;
     bool show = true;
 };
-
-// Application folder ids (GetAppFolder), 1 to 68. Only the ids that code names
-// are listed; the table in qkappfolders.cpp has them all.
-namespace AppFolder {
-enum : int {
-    Program = 1,
-    CommonProduct = 15,
-    FactTypesCustom = 27,
-    Plugins = 35,
-    Icons = 39,
-    Samples = 11,
-    MyDocuments = 55,
-    UserPreferences = 56,
-    Projects = 58,
-    ProjectsDefault = 59,
-    ProjectFolder = 60,
-    ProjectData = 61,
-    ProjectMedia = 62,
-    ProjectPublic = 67,
-    LogFiles = 68,
-    First = 1,
-    Last = 68,
-};
-} // namespace AppFolder
-
-// Project folder kinds (GetProjectFolder), 1 to 13.
-namespace ProjectFolder {
-enum : int {
-    Project = 1, Data = 2, Media = 3, Charts = 4, Settings = 5, Cache = 6, PluginData = 7,
-    FactTypes = 8, Public = 9, LogFiles = 10, Books = 11, Packages = 12, Snapshots = 13,
-};
-} // namespace ProjectFolder
 
 // An object that wants a share of every idle pass at count 1 (window
 // upkeep). Registered with CQkApp::AddIdleSink by its owner, which removes it
@@ -113,14 +84,11 @@ enum : int {
 };
 } // namespace ToolWindow
 
-inline constexpr char kSampleProjectName[] = "Lindorel Sample Project";
-inline constexpr char kProjectFileExtension[] = ".qk_proj";
-inline constexpr char kDataFolderExtension[] = ".qk_data";
 inline constexpr char kInstanceMutexName[] = "BrindlemothLimited-Lindorel";
 inline constexpr char kInstanceBroadcastName[] = "Brindlemoth - Lindorel Broadcast";
 inline constexpr char kInstallationFileName[] = "lindorel.install";
 
-class CQkApp : public CDataNodeSink
+class CQkApp : public CDataNodeSink, public CProjectHost, public CSpellingHost, public CUpdateHost
 {
 public:
     CQkApp();
@@ -137,11 +105,11 @@ public:
     void DoFirstRun();
     bool RunFirstRunTasks();
     // Copies the installed sample project over the one in the projects folder.
-    bool ResetSampleProject(bool *problem, bool silent);
+    bool ResetSampleProject(bool *problem, bool silent) override;
     bool IsStartupAbandoned() const;
     bool IsFirstStartupPass() const;
     bool IsStartingWithoutFile() const;
-    bool DidFirstRun() const;
+    bool DidFirstRun() const override;
 
     // ---- objects ----
     CQkDoc *GetDocument() const;
@@ -154,7 +122,7 @@ public:
     void OnDataNodeUpdate(void *senderView, BroadcastHint hint, void *object, bool flag) override;
     // Tells every open window (tool windows, views, registered sinks) of the
     // change, in a fixed order; with modified the document is marked modified.
-    void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified);
+    void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified) override;
     void BroadcastFreeResources();
     void AddBroadcastSink(CQkBroadcastSink *sink);      // not owned
     void RemoveBroadcastSink(CQkBroadcastSink *sink);
@@ -185,24 +153,24 @@ public:
     QString TraceFileName() const;   // empty until the first trace
 
     // ---- folders ----
-    bool GetAppFolder(int id, QString &out, bool trailingSeparator) const;
-    QString AppFolder(int id, bool trailingSeparator = false) const;
+    bool GetAppFolder(int id, QString &out, bool trailingSeparator) const override;
+    QString AppFolder(int id, bool trailingSeparator = false) const override;
     void GetProjectFolder(int kind, QString &out, bool trailingSeparator) const;
-    QString ProjectFolderPath(int kind) const;
+    QString ProjectFolderPath(int kind) const override;
     void GetProjectDataFolder(QString &out, bool trailingSeparator) const;
-    void GetProjectName(QString &out) const;
+    void GetProjectName(QString &out) const override;
     void GetProjectFilePath(QString &out) const;
-    QString ProjectFilePath() const;
+    QString ProjectFilePath() const override;
     static bool GetProjectGedcomPath(const QString &projectFile, QString &out);
     static bool FindProjectFileForGedcom(const QString &gedcomPath, QString &out);
     static bool CreateProjectDataFolders(const QString &projectFolder, QString &dataFolder);
-    bool WriteNewProjectFile(const QString &projectFolder);
+    bool WriteNewProjectFile(const QString &projectFolder) override;
     bool GetProjectSetting(int setting, QString &out) const;
     void SetProjectSetting(int setting, const QString &value);
     void MakeProjectRelativePath(QString &path, int kind) const;
     void MakeProjectAbsolutePath(QString &path, int kind) const;
-    void GetDialogFolder(int kind, QString &out) const;
-    void SetDialogFolder(int kind, const QString &folder);
+    void GetDialogFolder(int kind, QString &out) const override;
+    void SetDialogFolder(int kind, const QString &folder) override;
     bool GetInstallationFolder(QString &out) const;
     // A new file name in the project's Media folder: the wanted name (cleaned
     // and cut) when free, else the name numbered "name 2", "name 3"...; the
@@ -214,42 +182,42 @@ public:
     // installed copy).
     QString StandardQueryFolder() const;
     // Forgets the cached base folders (they are read again at next use).
-    void ResetFolderCache();
+    void ResetFolderCache() override;
 
     // ---- projects and files ----
-    bool IsProjectMode() const;
+    bool IsProjectMode() const override;
     void SetProjectMode(bool on);
     // False only while project mode is on and no project is open.
-    bool IsDataOpen() const;
-    CQkDoc *OpenDocumentFile(const QString &path);
-    bool OpenProject(const QString &projectFile);
+    bool IsDataOpen() const override;
+    CQkDoc *OpenDocumentFile(const QString &path) override;
+    bool OpenProject(const QString &projectFile) override;
     // request: a new project's import (the load reports back into it).
     bool OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
-                        bool projectMode, ProjectImportRequest *request = nullptr);
+                        bool projectMode, ProjectImportRequest *request = nullptr) override;
     // Saves the document under the GEDCOM path of a project, replacing it;
     // on success project mode is on and the data folder follows the path.
-    bool SaveAsProjectGedcom(const QString &gedcomPath);
+    bool SaveAsProjectGedcom(const QString &gedcomPath) override;
     // The Project Window, run modally (atStartup: the start-up's call). The
     // result: 1 a file was opened, 2 closed without a choice, 1703 the user
     // chose "Exit Application" (the program then ends).
     int ShowProjectWindow(bool atStartup);
     // Installs a definition file of the kind (app/commandline.h) into its
     // application folder, asking as it goes; true when the file was copied.
-    bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet);
+    bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
     bool InstallPropertyBoxTab(const QString &path);
     bool InstallUserCredentials(const QString &path);
     // The "Window" and "Record" keys of a start-up configuration file.
     void ApplyStartupWindowSettings(const QString &configFile);
     bool IsProjectWindowShowing() const;
     bool NewEmptyDocument(bool force);
-    bool CloseProject(bool force, bool noProjectWindow);
+    bool CloseProject(bool force, bool noProjectWindow) override;
     bool CanCloseDocument();
     void UpdateDataFolder();
     void SaveProjectSession();
-    void AfterLoadRefresh();
-    void CommitAllEdits(bool all);
+    void AfterLoadRefresh() override;
+    void CommitAllEdits(bool all) override;
     bool QueryCloseViews(bool alsoPluginEditors);
-    bool GetLastOpenResult() const;
+    bool GetLastOpenResult() const override;
     void SetSuppressWarningsOnLoad(bool on);
     bool SuppressWarningsOnLoad() const;
     bool IsFileSaved() const;
@@ -272,8 +240,8 @@ public:
     bool IsClosing() const;
     void SetClosing(bool closing);
     // The recent-file list (nine entries, newest first).
-    QStringList GetRecentFiles() const;
-    void AddToRecentFileList(const QString &path);
+    QStringList GetRecentFiles() const override;
+    void AddToRecentFileList(const QString &path) override;
 
     // ---- windows ----
     // Opens a window of the kind (0-7), reusing an unlocked one when asked.
@@ -282,9 +250,9 @@ public:
     CQkView *FindReusableView(int kind) const;
     CQkView *GetActiveView() const;
     void CloseAllViews();
-    void CloseDataViews();
+    void CloseDataViews() override;
     void SwitchStatusBar(int id);
-    void RedrawAllWindows(bool updateNow);
+    void RedrawAllWindows(bool updateNow) override;
     void OnSubViewActivated(CQkView *view);
 
     // ---- idle processing ----
@@ -329,11 +297,11 @@ public:
     bool CloseViewFrame(CQkView *view, bool ask);
     static int GetSubViewIconIndex(int kind, int subKind);
     // ---- the open file and the current record ----
-    QString GetDocPathName() const;
+    QString GetDocPathName() const override;
     QString GetDocTitle() const;
     QString GetDocFolder(bool trailingSeparator) const;
     QString GetDocFileName() const;
-    bool IsProjectOpen() const;
+    bool IsProjectOpen() const override;
     bool IsProjectModeWithoutProject() const;
     // A file is available: not in project mode, or a file is open.
     bool IsFileAvailable() const { return IsDataOpen(); }
@@ -377,7 +345,7 @@ public:
     void HideTrackingTip(QWidget *control);
     QWidget *TrackingTipControl() const;
     // ---- help ----
-    void ShowHelpTopic(const QString &topic);
+    void ShowHelpTopic(const QString &topic) override;
     // ---- product registry, service status and placements ----
     int GetProductRegDword(const QString &name, int defaultValue, int root) const;
     bool GetProductRegString(const QString &name, QString &out, int root) const;
@@ -400,6 +368,20 @@ public:
     // files under the user's XDG data folder; false when nothing was written.
     bool RegisterFileTypes();
     static QString GetClipboardFormat(int kind);
+
+    // ---- the document and the main window, for the feature folders ----
+    bool HasDocument() const override;
+    bool SaveModifiedDocument() override;
+    bool SaveDocument() override;
+    bool ReloadDocument(const QString &path) override;
+    QWidget *MainWindow() const override;
+    void CloseMainWindow() override;
+    bool ExecuteFrameCommand(int id) override;
+    void UpdateFrameTitle() override;
+    void RestartAutoSaveTimer() override;
+    void BeginProgress(qint64 total, const QString &text) override;
+    void SetProgress(qint64 position, const QString &text = QString()) override;
+    void EndProgress(bool showFull) override;
 
     // ---- GEDCOM reader and writer ----
     IGedcomIo &GetGedcomIo();

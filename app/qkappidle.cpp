@@ -12,7 +12,7 @@
 #include "model/facts/factset.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QApplication>
 #include <QGuiApplication>

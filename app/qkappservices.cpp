@@ -12,7 +12,7 @@
 #include "core/utfile.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

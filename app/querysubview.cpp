@@ -6,7 +6,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QResizeEvent>

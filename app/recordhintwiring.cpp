@@ -1,13 +1,13 @@
 #include "app/recordhintwiring.h"
 
-#include "app/deffiles.h"
+#include "projects/ui/deffiles.h"
 #include "app/diaglog.h"
 #include "app/focussubview.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/datatree.h"
-#include "websearch/wdclient.h"
-#include "websearch/wdhostsink.h"
+#include "hints/wdclient.h"
+#include "hints/wdhostsink.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // view's sub-view, passing the application's broadcast and open requests on.
 
 #include "app/subview.h"
-#include "records/reclistswnd.h"
+#include "recordlists/ui/reclistswnd.h"
 
 class CRecordsWnd;
 

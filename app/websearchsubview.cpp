@@ -8,7 +8,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
-#include "websearch/wdclient.h"
+#include "hints/wdclient.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 #include "websearch/ui/websearchuisink.h"

@@ -11,8 +11,8 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/schema/schema.h"
 #include "model/tree/datatree.h"
-#include "ui/recordwindowoptions.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/ui/taggrid.h"
 
 #include <benchmark/benchmark.h>
 

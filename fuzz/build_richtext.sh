@@ -18,13 +18,13 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_richtext lindorel_report_fd lindorel_model lindorel_core \
+cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_richtext lindorel_document lindorel_model lindorel_core \
     lindorel_prefs lindorel_schema_data
 qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Network)
 # Static libraries: each before the ones it uses.
 clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -g -O1 \
     -I"$root" "$here/richtext_fuzz.cpp" \
-    "$out/richtext/liblindorel_richtext.a" "$out/report/fd/liblindorel_report_fd.a" \
+    "$out/richtext/liblindorel_richtext.a" "$out/document/liblindorel_document.a" \
     "$out/model/liblindorel_model.a" "$out/prefs/liblindorel_prefs.a" "$out/core/liblindorel_core.a" \
     $qt_flags -lqt6keychain -lz -lcrypto $(pkg-config --libs minizip) \
     -o "$out/richtext_fuzz"

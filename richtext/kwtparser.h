@@ -9,7 +9,7 @@
 // object on the caller's stack; the caller takes the chain (TakeItems) or the
 // destructor frees it. UI thread only.
 
-#include "report/fd/fddocitem.h"
+#include "document/fddocitem.h"
 
 #include <QString>
 #include <QStringView>

@@ -6,7 +6,7 @@
 // format is read the same way everywhere.
 
 #include "core/geometry.h"
-#include "report/fd/fddocitem.h"
+#include "document/fddocitem.h"
 
 #include <QString>
 #include <QStringView>

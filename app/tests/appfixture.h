@@ -5,9 +5,9 @@
 // starts the application object, a real main frame under the offscreen
 // platform. Message boxes are answered by a CUtMessageScript.
 
-#include "app/projectdlgs.h"
-#include "app/projectwnd.h"
-#include "app/updatecheck.h"
+#include "projects/ui/projectdlgs.h"
+#include "projects/ui/projectwnd.h"
+#include "updates/ui/updatecheck.h"
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -125,10 +125,12 @@ protected:
         return StartApp({folder + QStringLiteral("/Smith.qk_proj")});
     }
 
-    // A copy of a fixture folder or file under the test's home; its path.
+    // A copy of a fixture folder or file of app/tests/data (shared by the
+    // feature folders' tests that drive the application) under the test's
+    // home; its path.
     QString CopyFixture(const QString &name)
     {
-        const QString source = LindorelTest::dataDir() + QLatin1Char('/') + name;
+        const QString source = QStringLiteral(LINDOREL_APP_TEST_DATA_DIR) + QLatin1Char('/') + name;
         const QString target = m_home.path() + QStringLiteral("/fixtures/") + name;
         if (QFileInfo(source).isDir()) {
             UtCreateFolderPath(target);

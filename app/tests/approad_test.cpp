@@ -3,7 +3,7 @@
 #include "app/apptexts.h"
 #include "app/childframe.h"
 #include "app/commandids.h"
-#include "app/gedcomio.h"
+#include "app/modelgedcomio.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -195,7 +195,7 @@ TEST_F(AppRoad, SaveFailingHalfWay_LeavesOldFileIntact)
     }
     CDataNode::BroadcastAndCommit();
 
-    auto real = std::make_unique<CInterimGedcomIo>();
+    auto real = std::make_unique<CModelGedcomIo>();
     IGedcomIo *realPtr = real.get();
     m_app->SetGedcomIo(std::make_unique<FailingWriter>(realPtr));
     const int asked = Script().Count();

@@ -9,6 +9,7 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"
+#include "projects/ui/restoredlg.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "app/subview.h"

@@ -3,8 +3,8 @@
 
 #include "appfixture.h"
 
-#include "app/filelinks.h"
-#include "app/filestatsdlg.h"
+#include "media/ui/filelinks.h"
+#include "recordlists/ui/filestatsdlg.h"
 
 #include <QTest>
 #include "app/qkdoc.h"

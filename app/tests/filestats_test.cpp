@@ -2,10 +2,10 @@
 
 #include "appfixture.h"
 
-#include "app/filestatsdlg.h"
+#include "recordlists/ui/filestatsdlg.h"
 #include "app/qkdoc.h"
 #include "model/tree/datanode.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

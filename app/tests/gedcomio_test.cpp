@@ -1,6 +1,6 @@
 #include "appfixture.h"
 
-#include "app/gedcomio.h"
+#include "app/modelgedcomio.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/schema/typenode.h"
@@ -10,6 +10,17 @@ QByteArray readFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file's lines after the header record (the header names the file and
+// the time of writing).
+QStringList linesAfterHeader(const QString &path)
+{
+    QStringList lines = QString::fromUtf8(readFileBytes(path)).split(QStringLiteral("\r\n"));
+    qsizetype i = 1;
+    while (i < lines.size() && !lines[i].startsWith(QLatin1String("0 ")))
+        ++i;
+    return lines.mid(i);
 }
 
 // The record tree on the installed schema, without the rest of the application.
@@ -34,23 +45,33 @@ protected:
 };
 } // namespace
 
-// Catches lines lost or changed between reading and writing: custom tags,
-// note records with continuations, "@" in text, unknown record kinds.
-TEST_F(GedcomIo, ReadWrite_RoundTripsBytes)
+// Catches lines lost or changed between reading and writing (custom tags,
+// note records with continuations, "@" in text, unknown record kinds): the
+// writer puts the fields in the schema's order, so a file it wrote reads and
+// writes back to the same lines.
+TEST_F(GedcomIo, ReadWrite_SecondRoundTripKeepsEveryLine)
 {
     const QString source = LindorelTest::dataDir() + QStringLiteral("/roundtrip.ged");
-    CInterimGedcomIo io;
+    CModelGedcomIo io;
     const GedcomIoResult result = io.Read(source, GedcomIoOptions());
     EXPECT_EQ(result.cause, 0);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.versionClass, 1);
     EXPECT_EQ(CDataNode::GetRecordCount(0), 2);
-    const QString target = Home() + QStringLiteral("/out.ged");
+    const QString first = Home() + QStringLiteral("/first.ged");
     QString error;
     bool exception = true;
-    ASSERT_TRUE(io.Write(target, target, &error, &exception)) << error.toStdString();
+    ASSERT_TRUE(io.Write(first, first, &error, &exception)) << error.toStdString();
     EXPECT_FALSE(exception);
-    EXPECT_EQ(QString::fromUtf8(readFileBytes(target)), QString::fromUtf8(readFileBytes(source)));
+    ClearAllData();
+    ASSERT_EQ(io.Read(first, GedcomIoOptions()).status, 0);
+    const QString second = Home() + QStringLiteral("/second.ged");
+    ASSERT_TRUE(io.Write(second, second, &error, &exception)) << error.toStdString();
+    const QStringList lines = linesAfterHeader(second);
+    EXPECT_EQ(lines, linesAfterHeader(first));
+    for (const char *kept : {"1 _PETNAME Nell", "1 CONT on two lines.", "1 NOTE Ellen kept a diary with an @@ sign in it.",
+                             "0 @Z1@ _MYREC", "1 _WHAT kept as it is"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(kept))) << kept;
 }
 
 // Catches the reader's statuses: no records, no trailer, missing file.
@@ -70,10 +91,10 @@ TEST_F(GedcomIo, Read_StatusesOfDamagedFiles)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.text);
         file.close();
-        CInterimGedcomIo io;
+        CModelGedcomIo io;
         EXPECT_EQ(io.Read(path, GedcomIoOptions()).status, c.status);
     }
-    CInterimGedcomIo io;
+    CModelGedcomIo io;
     const GedcomIoResult missing = io.Read(Home() + QStringLiteral("/none.ged"), GedcomIoOptions());
     EXPECT_EQ(missing.cause, 2);
 }
@@ -86,18 +107,19 @@ TEST_F(GedcomIo, Read_DuplicateIds_FlaggedAndKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n0 @I1@ INDI\r\n1 NAME C /D/\r\n0 TRLR\r\n");
     file.close();
-    CInterimGedcomIo io;
+    CModelGedcomIo io;
     const GedcomIoResult result = io.Read(path, GedcomIoOptions());
     EXPECT_TRUE(result.duplicateIds);
     EXPECT_EQ(CDataNode::GetRecordCount(0), 2);
 }
 
-// Catches a sample project that does not load cleanly or loses lines when saved.
-TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndRoundTrips)
+// Catches a sample project that does not load cleanly or loses records or
+// lines when saved.
+TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndWritesBackItsRecords)
 {
     const QString sample = QStringLiteral(LINDOREL_BUILD_DATA_DIR
         "/Samples/Lindorel Sample Project/Lindorel Sample Project.qk_data/Lindorel Sample Project.ged");
-    CInterimGedcomIo io;
+    CModelGedcomIo io;
     const GedcomIoResult result = io.Read(sample, GedcomIoOptions());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.versionClass, 1);
@@ -109,5 +131,11 @@ TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndRoundTrips)
     const QString target = Home() + QStringLiteral("/sample.ged");
     QString error;
     ASSERT_TRUE(io.Write(target, target, &error, nullptr)) << error.toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFileBytes(target)), QString::fromUtf8(readFileBytes(sample)));
+    ClearAllData();
+    ASSERT_EQ(io.Read(target, GedcomIoOptions()).status, 0);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 40);
+    EXPECT_EQ(CDataNode::GetRecordCount(1), 14);
+    const QString again = Home() + QStringLiteral("/again.ged");
+    ASSERT_TRUE(io.Write(again, again, &error, nullptr)) << error.toStdString();
+    EXPECT_EQ(linesAfterHeader(again), linesAfterHeader(target));
 }

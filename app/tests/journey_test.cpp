@@ -20,7 +20,7 @@
 #include "app/mainframe.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
-#include "app/newprojectwizard.h"
+#include "projects/ui/newprojectwizard.h"
 #include "app/propertyboxhost.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -37,8 +37,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
-#include "records/reclistswnd.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 
@@ -198,9 +198,18 @@ protected:
     {
         if (!Enabled(id))
             return false;
+        // Choosing from the main window's menu or tool bar makes it the active
+        // window again (after a dialog or the floating Property Box had it).
+        QApplication::setActiveWindow(m_frame);
         const bool ran = m_frame->ExecuteCommand(id);
         Settle();
         return ran;
+    }
+    // A menu choice that always runs (the command's own state is not asked).
+    bool Choose(int id)
+    {
+        QApplication::setActiveWindow(m_frame);
+        return m_frame->ExecuteCommand(id);
     }
 
     // What the event loop does between two user actions: idle passes, and
@@ -223,7 +232,7 @@ protected:
     void OpenFile(const QString &path)
     {
         m_dialogs->Push(path);
-        ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileOpen));
+        ASSERT_TRUE(Choose(CommandId::FileOpen));
         Settle();
         ASSERT_EQ(m_app->GetDocPathName(), path == m_sampleProject ? m_sample : path);
         // An open box that follows the selection shows the new file's current record.
@@ -334,7 +343,9 @@ protected:
             if (!Run(id))
                 continue;
             auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
-            ASSERT_NE(sub, nullptr) << id;
+            ASSERT_NE(sub, nullptr) << id << " person " << (person ? person->GetRecordId() : -1)
+                                    << " family " << (family ? family->GetRecordId() : -1)
+                                    << " messages " << Script().Texts().join(u'|').toStdString();
             if (person)
                 EXPECT_EQ(sub->View()->RootIndividual(), person) << id;
         }
@@ -432,7 +443,7 @@ protected:
     {
         if (!m_app->IsDataOpen() || m_app->IsProjectModeWithoutProject())
             return;
-        m_frame->ExecuteCommand(kCmdResearchNote);
+        Choose(kCmdResearchNote);
         SpinIdle(10);
         if (m_app->GetDocument()->IsModified())
             UndoEdit();
@@ -513,7 +524,7 @@ protected:
         }
         ASSERT_TRUE(item->isEnabled());
         const QByteArray before = JourneyRead(m_pluginOut);
-        ASSERT_TRUE(m_frame->ExecuteCommand(item->data().toInt()));
+        ASSERT_TRUE(Choose(item->data().toInt()));
         Settle();
         const QByteArray after = JourneyRead(m_pluginOut);
         ASSERT_TRUE(after.startsWith(before));

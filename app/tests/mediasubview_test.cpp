@@ -23,7 +23,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 #include "core/ui/messageservice.h"
 #include "app/tests/urlcatcher.h"

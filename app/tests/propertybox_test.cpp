@@ -19,10 +19,10 @@
 #include "propbox/datactledit.h"
 #include "propbox/datactlenum.h"
 #include "propbox/propertydlg.h"
-#include "records/reclistswnd.h"
+#include "recordlists/ui/reclistswnd.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QAbstractItemView>

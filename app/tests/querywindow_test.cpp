@@ -17,9 +17,9 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "records/namedlist.h"
+#include "recordlists/namedlist.h"
 #include "report/ui/rptwnd.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <gtest/gtest.h>

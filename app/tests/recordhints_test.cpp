@@ -7,10 +7,10 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
-#include "websearch/wdclient.h"
-#include "websearch/wdhostsink.h"
-#include "websearch/wdrecord.h"
-#include "websearch/wdrequest.h"
+#include "hints/wdclient.h"
+#include "hints/wdhostsink.h"
+#include "hints/wdrecord.h"
+#include "hints/wdrequest.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -10,9 +10,9 @@
 #include "app/recordssubview.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "records/reclistswnd.h"
+#include "recordlists/ui/reclistswnd.h"
 #include "ui/columnheader.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QMdiSubWindow>

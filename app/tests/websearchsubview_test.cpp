@@ -12,8 +12,8 @@
 #include "model/records/indrec.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
-#include "websearch/wdclient.h"
-#include "websearch/wdrequest.h"
+#include "hints/wdclient.h"
+#include "hints/wdrequest.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 

@@ -5,8 +5,8 @@
 
 #include "appfixture.h"
 
-#include "app/deffiles.h"
-#include "app/projecttasks.h"
+#include "projects/ui/deffiles.h"
+#include "projects/ui/projecttasks.h"
 #include "app/appservices.h"
 #include "app/apptexts.h"
 #include "app/qkdoc.h"

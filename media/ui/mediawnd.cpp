@@ -17,7 +17,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
 #include <QDialog>

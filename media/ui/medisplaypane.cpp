@@ -17,7 +17,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/columnheader.h"
-#include "ui/recordwindowoptions.h"
+#include "recordlists/ui/recordwindowoptions.h"
 #include "ui/treebox.h"
 #include "ui/colours.h"
 

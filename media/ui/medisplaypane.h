@@ -16,8 +16,8 @@
 #include "core/broadcasthint.h"
 #include "core/geometry.h"
 #include "ui/dlgtoolbar.h"
-#include "ui/taggrid.h"
-#include "ui/taggridsink.h"
+#include "recordlists/ui/taggrid.h"
+#include "recordlists/ui/taggridsink.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -10,7 +10,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 //
 // The record lists are created on first use. Parent-owned; UI thread only.
 
-#include "ui/taggridsink.h"
+#include "recordlists/ui/taggridsink.h"
 
 #include <QWidget>
 

@@ -17,8 +17,8 @@
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
 #include "ui/colours.h"
-#include "ui/recordwindowoptions.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QApplication>

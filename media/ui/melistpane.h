@@ -10,7 +10,7 @@
 // held inside a record (CObjNode). Parent-owned; UI thread only.
 
 #include "core/broadcasthint.h"
-#include "ui/taggridsink.h"
+#include "recordlists/ui/taggridsink.h"
 
 #include <QStringList>
 #include <QWidget>

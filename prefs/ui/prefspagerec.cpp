@@ -7,7 +7,7 @@
 #include "prefs/ui/prefspages.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/colourchooser.h"
-#include "ui/recordwindowoptions.h"
+#include "recordlists/ui/recordwindowoptions.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

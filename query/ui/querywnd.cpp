@@ -4,7 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
-#include "ui/taggridsink.h"
+#include "recordlists/ui/taggridsink.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 // top-left corner. One object per report; UI thread only.
 
 #include "report/document/printsettings.h"
-#include "report/fd/fdlayout.h"
+#include "document/fdlayout.h"
 
 #include <QImage>
 #include <QString>

@@ -5,8 +5,8 @@
 
 #include "report/document/newrptformatter.h"
 #include "report/engine/rptsection.h"
-#include "report/fd/fddocitem.h"
-#include "report/fd/fdlayout.h"
+#include "document/fddocitem.h"
+#include "document/fdlayout.h"
 #include "richtext/kwtparser.h"
 
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
-#include "report/fd/fdlayout.h"
+#include "document/fdlayout.h"
 #include "richtext/kwtparser.h"
 
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #include "report/engine/rptsection.h"
 
 #include "report/engine/rptlanguage.h"
-#include "report/fd/fddocitem.h"
+#include "document/fddocitem.h"
 #include "richtext/kwtwriters.h"
 
 CRptSection::CRptSection(CNewRptEntry *entry, const QString &headingText, int level)

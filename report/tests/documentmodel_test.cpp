@@ -2,7 +2,7 @@
 
 #include "report/document/printsettings.h"
 #include "report/engine/newreport.h"
-#include "report/fd/fdlayout.h"
+#include "document/fdlayout.h"
 
 #include <QBuffer>
 #include <QDataStream>

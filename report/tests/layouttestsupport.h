@@ -7,8 +7,8 @@
 #include "report/document/printsettings.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
-#include "report/fd/fddocitem.h"
-#include "report/fd/fdlayout.h"
+#include "document/fddocitem.h"
+#include "document/fdlayout.h"
 #include "report/options/rptsettings.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
-#include "report/fd/fddocitem.h"
-#include "report/fd/fdlayout.h"
+#include "document/fddocitem.h"
+#include "document/fdlayout.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -9,7 +9,7 @@
 // H<RRGGBB>/H-, Y<n>, TAB, X(index), R(text,auto), K(numbers), W(url,text),
 // DOT, A(name,text), STOP.
 
-#include "report/fd/fddocitem.h"
+#include "document/fddocitem.h"
 
 #include <QString>
 #include <QStringList>

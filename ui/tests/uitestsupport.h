@@ -21,7 +21,7 @@ namespace UiTest {
 // The kit's pictures from the source tree.
 inline void UseSourceImages()
 {
-    UiSetImageFolder(QDir(LindorelTest::dataDir() + QStringLiteral("/../../../data/ui")).absolutePath());
+    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
 }
 
 // A recording application sink: folders under the test home, broadcasts kept.

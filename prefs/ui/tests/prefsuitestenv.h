@@ -7,7 +7,7 @@
 #include "core/registry.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
-#include "ui/recordwindowoptions.h"
+#include "recordlists/ui/recordwindowoptions.h"
 
 #include <QFile>
 #include <QMap>

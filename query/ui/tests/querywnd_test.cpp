@@ -14,7 +14,7 @@
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/testenv.h"
-#include "ui/taggrid.h"
+#include "recordlists/ui/taggrid.h"
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
 

@@ -1,0 +1,141 @@
+// The application's side of the feature folders: what the project code, the
+// spell checker and the update check ask of the shell (CProjectHost,
+// CSpellingHost, CUpdateHost), and the shell's calls into them.
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkdoc.h"
+#include "projects/ui/projectdlgs.h"
+#include "projects/ui/projectwnd.h"
+
+#include <QTimer>
+
+namespace {
+bool g_projectWindowShowing = false;
+} // namespace
+
+// ---- the document and the main window, for the feature folders ----
+
+bool CQkApp::HasDocument() const
+{
+    return GetDocument() != nullptr;
+}
+
+bool CQkApp::SaveModifiedDocument()
+{
+    CQkDoc *doc = GetDocument();
+    return !doc || doc->SaveModified();
+}
+
+bool CQkApp::SaveDocument()
+{
+    CQkDoc *doc = GetDocument();
+    return doc && doc->DoFileSave();
+}
+
+bool CQkApp::ReloadDocument(const QString &path)
+{
+    CQkDoc *doc = GetDocument();
+    return doc && doc->OnOpenDocument(path);
+}
+
+QWidget *CQkApp::MainWindow() const
+{
+    return GetMainFrame();
+}
+
+void CQkApp::CloseMainWindow()
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->close();
+}
+
+bool CQkApp::ExecuteFrameCommand(int id)
+{
+    CMainFrame *frame = GetMainFrame();
+    if (!frame)
+        return false;
+    frame->ExecuteCommand(id);
+    return true;
+}
+
+void CQkApp::UpdateFrameTitle()
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->OnUpdateFrameTitle();
+}
+
+void CQkApp::RestartAutoSaveTimer()
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->RestartAutoSaveTimer();
+}
+
+void CQkApp::BeginProgress(qint64 total, const QString &text)
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->BeginProgress(total, text);
+}
+
+void CQkApp::SetProgress(qint64 position, const QString &text)
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->SetProgress(position, text);
+}
+
+void CQkApp::EndProgress(bool showFull)
+{
+    if (CMainFrame *frame = GetMainFrame())
+        frame->EndProgress(showFull);
+}
+
+// ---- projects ----
+
+bool CQkApp::SaveAsProjectGedcom(const QString &gedcomPath)
+{
+    CQkDoc *doc = GetDocument();
+    if (!doc || !doc->DoSave(gedcomPath, true))
+        return false;
+    SetProjectMode(true);
+    UpdateDataFolder();
+    if (CMainFrame *frame = GetMainFrame())
+        frame->OnUpdateFrameTitle();
+    return true;
+}
+
+bool CQkApp::IsProjectWindowShowing() const
+{
+    return g_projectWindowShowing;
+}
+
+int CQkApp::ShowProjectWindow(bool atStartup)
+{
+    if (g_projectWindowShowing)
+        return QDialog::Rejected;
+    g_projectWindowShowing = true;
+    struct ShowingScope
+    {
+        ~ShowingScope() { g_projectWindowShowing = false; }
+    } showingScope;
+    CMainFrame *frame = GetMainFrame();
+    if (frame)
+        frame->UpdateStatusPanes();
+    if (!GetDocPathName().isEmpty())
+        CommitAllEdits(true);
+    CloseToolWindows();
+
+    CProjectDlg dialog(this, frame);
+    dialog.SetAtStartup(atStartup);
+    const int result = RunProjectModal(dialog);
+    if (result == CProjectDlg::kResultExit) {
+        SetClosing(true);
+        if (frame)
+            QTimer::singleShot(0, frame, [frame] { frame->close(); });
+        return result;
+    }
+    if (frame) {
+        frame->OnUpdateFrameTitle();
+        frame->UpdateStatusPanes();
+    }
+    return result;
+}

@@ -1,0 +1,38 @@
+#include "core/ui/appmodal.h"
+
+#include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
+
+#include <QDialog>
+
+bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
+                       QString *out, QFileDialog::Options options)
+{
+    if (CUtDialogScript *script = CUtDialogScript::Active())
+        return script->Answer(start, out) && !out->isEmpty();
+    if (!UtCanShowModalBoxes())
+        return false;
+    const QString file = QFileDialog::getOpenFileName(parent, title, start, UtQtFileFilter(filter), nullptr, options);
+    if (file.isEmpty())
+        return false;
+    *out = file;
+    return true;
+}
+
+int AppExecDialog(QDialog *dialog)
+{
+    if (CUtDialogScript *script = CUtDialogScript::Active()) {
+        QString answer;
+        const bool ok = script->Answer(dialog->objectName(), &answer) &&
+                        answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) != 0;
+        if (ok) {
+            dialog->accept();
+            return dialog->result();
+        }
+        dialog->reject();
+        return QDialog::Rejected;
+    }
+    if (!UtCanShowModalBoxes())
+        return QDialog::Rejected;
+    return dialog->exec();
+}

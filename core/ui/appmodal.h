@@ -1,0 +1,22 @@
+#pragma once
+
+// The one way the application runs a modal dialog and asks for a file to
+// open: in tests a CUtDialogScript answers, and on a platform without a
+// screen nothing is shown (answered Cancel).
+
+#include <QFileDialog>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Runs the dialog modally: QDialog::Accepted or Rejected. A script answer
+// "ok" (or any text but "cancel" and the empty one) accepts.
+int AppExecDialog(QDialog *dialog);
+
+// Asks for a file to open, starting in start; filter is in the "Name|*.ext||"
+// form. In tests the active CUtDialogScript answers (asked with start); with
+// no script and no modal boxes allowed the answer is "cancelled". True with
+// *out set to the chosen file; on cancel *out is left as it was.
+bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
+                       QString *out, QFileDialog::Options options = QFileDialog::Options());

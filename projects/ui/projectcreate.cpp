@@ -1,0 +1,373 @@
+// Building a new project from the wizard's answers.
+
+#include "media/ui/filelinks.h"
+#include "projects/ui/newprojectwizard.h"
+#include "core/appids.h"
+#include "projects/projecthost.h"
+#include "projects/projectpaths.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "core/utfile.h"
+#include "core/utpath.h"
+#include "model/gedcom/gedcomvalidate.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/objrec.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "model/values/valuenode.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+// Switches "LS Snapshot Auto" off for one save and back afterwards, also
+// when the save throws.
+struct NoAutoSnapshotScope
+{
+    bool saved = Prefs::lsSnapshotAuto;
+    NoAutoSnapshotScope() { Prefs::lsSnapshotAuto = false; }
+    ~NoAutoSnapshotScope() { Prefs::lsSnapshotAuto = saved; }
+};
+
+struct CreateProgressScope
+{
+    CProjectHost *host = nullptr;
+    bool running = false;
+    void Begin(CProjectHost *h)
+    {
+        host = h;
+        if (host && host->MainWindow()) {
+            host->BeginProgress(100, QStringLiteral("Creating new project..."));
+            running = true;
+        }
+    }
+    void Text(const QString &text)
+    {
+        if (running)
+            host->SetProgress(50, text);
+    }
+    void End()
+    {
+        if (running)
+            host->EndProgress(false);
+        running = false;
+    }
+    ~CreateProgressScope() { End(); }
+};
+
+// Sets a NAME field to a name the user typed: without slashes the last word is
+// the surname ("Anna Müller" becomes "Anna /Müller/"); typed slashes are kept.
+void setTypedName(CDataNode *field, const QString &name)
+{
+    if (auto *edit = dynamic_cast<CEditNode *>(field))
+        edit->SetText(name);
+    else if (field)
+        field->SetTextValue(name);
+}
+
+// A new individual with a NAME field and, for male (0) or female (1), a SEX field.
+CIndRec *createPersonNamed(const QString &name)
+{
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!root)
+        return nullptr;
+    auto *person = dynamic_cast<CIndRec *>(root->AddChild());
+    if (!person)
+        return nullptr;
+    setTypedName(person->AddChildOfType(3078), name);
+    return person;
+}
+
+void copyFileIdSettings(CProjectHost *app, const QString &dataFolder)
+{
+    const QString fileId = GetFileIdText();
+    QString settings;
+    if (fileId.isEmpty() || !app->GetAppFolder(38, settings, true))
+        return;
+    const QString source = settings + fileId + QLatin1Char('/');
+    const QString target = dataFolder + QStringLiteral("/Settings/");
+    for (const char *file : {"WebSettings.qka", "CdDvdSettings.qka"}) {
+        const QString from = source + QString::fromLatin1(file);
+        if (!QFileInfo(from).isFile())
+            continue;
+        UtCreateFolderPath(target);
+        UtCopyFile(from, target + QString::fromLatin1(file), false);
+    }
+}
+
+// Moves a report into the project's "Log Files" under its dated name; true when copied.
+bool moveReportToLogFiles(const QString &report, const QString &logFolder, const QString &title)
+{
+    if (report.isEmpty() || !QFileInfo(report).isFile())
+        return false;
+    if (!UtCreateFolderPath(logFolder))
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = QString::asprintf("%d-%02d-%02d %02d.%02d ", now.date().year(), now.date().month(),
+                                           now.date().day(), now.time().hour(), now.time().minute()) +
+                         title;
+    const QString target = logFolder + QLatin1Char('/') + name;
+    if (QDir::cleanPath(report) == QDir::cleanPath(target))
+        return true;
+    if (!UtCopyFile(report, target, false))
+        return false;
+    UtDeleteFile(report);
+    return true;
+}
+
+// The media files an imported file links to, brought into the new project:
+// with copy, every linked file that exists (relative paths resolved against
+// the imported file's folder; either separator) is copied into the data
+// folder's "Media" and the link becomes "Media/<name>"; without, relative links that resolve
+// there become absolute so they keep working from the project. Returns the
+// number of links changed; counts files not found and not copied.
+int bringMediaIntoProject(bool copy, const QString &dataFolder, const QString &importFile, int *notFound,
+                          int *notCopied)
+{
+    const QString importFolder = UtGetFolderOfPath(UtToSlashes(importFile), false);
+    const QString media = dataFolder + QStringLiteral("/Media");
+    int changed = 0;
+    QHash<QString, QString> copies;   // source file -> its link in the project
+    CUndoLog::BeginStep(48);
+    for (CDataNode *link : CFileLinkTree::CollectFileLinks()) {
+        QString stored;
+        link->GetDisplayText(stored, 0);
+        // Links written on Windows ("Pictures\photo.jpg") name the same files.
+        const QString path = UtToSlashes(stored.trimmed());
+        if (path.isEmpty())
+            continue;
+        const QString resolved = UtIsRelativePath(path) ? importFolder + QLatin1Char('/') + path : path;
+        if (!QFileInfo(resolved).isFile()) {
+            ++*notFound;
+            continue;
+        }
+        QString target;
+        if (copy && copies.contains(resolved)) {
+            target = copies.value(resolved);
+        } else if (copy) {
+            UtCreateFolderPath(media);
+            target = media + QLatin1Char('/') + UtGetFileNameOfPath(resolved, false);
+            if (!UtCopyFileUnique(resolved, &target)) {
+                ++*notCopied;
+                continue;
+            }
+            target = QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
+            copies.insert(resolved, target);
+        } else if (UtIsRelativePath(path)) {
+            target = QFileInfo(resolved).absoluteFilePath();
+        } else {
+            continue;
+        }
+        if (target != stored && link->SetTextValue(target))
+            ++changed;
+    }
+    CUndoLog::EndStep();
+    return changed;
+}
+
+} // namespace
+
+bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *owner)
+{
+    NewProjectSettings s = in;
+    s.importPath = s.importPath.trimmed();
+    s.folderPath = s.folderPath.trimmed();
+    s.name = s.name.trimmed();
+    s.personName = s.personName.trimmed();
+    s.fatherName = s.fatherName.trimmed();
+    s.motherName = s.motherName.trimmed();
+    CreateProgressScope progress;
+    ProjectImportRequest request;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorScope
+    {
+        ~CursorScope() { QApplication::restoreOverrideCursor(); }
+    } cursorScope;
+
+    try {
+        if (!app->CloseProject(false, false))
+            return false;
+        progress.Begin(app);
+
+        // The import.
+        int mode = s.importMode;
+        QString importFile = s.importPath;
+        if (mode != 0) {
+            const QString ext = UtGetFileExtension(importFile).toLower();
+            if (ext == QLatin1String("qk_proj")) {
+                QString gedcom;
+                if (!GetProjectGedcomPath(QDir::fromNativeSeparators(importFile), gedcom) ||
+                    !QFileInfo(gedcom).isFile()) {
+                    progress.End();
+                    UtMessageBox(owner, QStringLiteral("Project is not valid and cannot be imported"));
+                    return false;
+                }
+                importFile = gedcom;
+                mode = 1;
+            } else if (ext == QLatin1String("ged")) {
+                mode = 1;
+            } else if (mode == 2) {
+                // No importer of other programs' databases in this version.
+                progress.End();
+                UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
+                return false;
+            }
+            if (!app->OpenGedcomFile(importFile, false, 1, false, false, &request)) {
+                progress.End();
+                if (!request.cancelled)
+                    UtMessageBox(owner, QStringLiteral("Unable to import file '%1'").arg(s.importPath));
+                return false;
+            }
+            // The validation of the imported data, with its report.
+            request.errorsFound = ValidateData(1, 0, true, &request.validationReportPath);
+            request.errorsNotFixed = request.errorsFound;
+        }
+
+        CUndoLog::Clear();
+        GetDataTreeFlags().changeTracking = false;
+
+        // The project on disk.
+        if (!UtCreateFolderPath(s.folderPath)) {
+            GetDataTreeFlags().changeTracking = true;
+            progress.End();
+            UtMessageBox(owner, QStringLiteral("Unable to create project folder"));
+            return false;
+        }
+        app->WriteNewProjectFile(s.folderPath);
+        QString dataFolder;
+        CreateProjectDataFolders(s.folderPath, dataFolder);
+        const QString gedcomPath = dataFolder + QLatin1Char('/') + s.name + QStringLiteral(".ged");
+        {
+            NoAutoSnapshotScope noSnapshot;
+            app->SaveAsProjectGedcom(gedcomPath);
+        }
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
+        app->CloseDataViews();
+
+        GetDataTreeFlags().changeTracking = true;
+        if (mode == 1) {
+            if (Prefs::lsGedcomExts == 0) {
+                progress.Text(QStringLiteral("Processing Gedcom Extensions..."));
+                CDataNode::BroadcastAndCommit();
+                QString udfReport;
+                RecoverUdfs(1, udfReport, dataFolder + QStringLiteral("/Log Files"));
+            }
+            progress.Text(QStringLiteral("Checking for local media objects..."));
+            int local = 0;
+            CheckLocalMediaObjects(nullptr, false, &local);
+            progress.Text(s.copyMedia ? QStringLiteral("Copying multimedia files...")
+                                      : QStringLiteral("Checking multimedia..."));
+            int notFound = 0, notCopied = 0;
+            bringMediaIntoProject(s.copyMedia, dataFolder, importFile, &notFound, &notCopied);
+            // Media records without keywords get the keyword of their kind.
+            if (CObjRec::autogenKeywords)
+                if (CDataNode *mediaRoot = CDataNode::GetRecordRoot(int(RecordKind::Media)))
+                    for (CDataNode *n = mediaRoot->GetFirstChild(); n; n = n->GetNextSibling())
+                        if (auto *media = dynamic_cast<CObjRec *>(n); media && !media->IsDeleted() &&
+                                                                       media->GetKeywordCount() == 0)
+                            media->SetTypeKeyword();
+            CDataNode::BroadcastAndCommit();
+            if (GetFileIdText().isEmpty())
+                SetNewFileId(false);
+            else
+                copyFileIdSettings(app, dataFolder);
+        } else if (mode == 0) {
+            if (!s.personName.isEmpty()) {
+                if (CIndRec *person = createPersonNamed(s.personName)) {
+                    if (s.sex == 0 || s.sex == 1)
+                        person->SetSex(s.sex, true);
+                    else
+                        person->DeleteFieldsOfType(3112);   // unknown: no SEX field
+                    const QString parents[2] = {s.fatherName, s.motherName};
+                    for (int role = 0; role < 2; ++role) {
+                        if (parents[role].isEmpty())
+                            continue;
+                        CFamRec *family = nullptr;
+                        bool newFamily = false, cancelled = false;
+                        if (CIndRec *parent = person->AddParent(&family, role, false, &newFamily, &cancelled))
+                            setTypedName(parent->AddChildOfType(3078), parents[role]);
+                    }
+                }
+            }
+            SetNewFileId(false);
+        }
+        if (!GetStoredRootIndividual())
+            if (CRecordNode *first = CDataNode::GetRootIndividual())
+                SetRootIndividual(first, false);
+        if (mode == 1 && Prefs::lsImportSort) {
+            progress.Text(QStringLiteral("Checking date order of spouses, children and facts ..."));
+            CDataNode::BroadcastAndCommit();
+            FixDateOrderOfAllRecords();
+        }
+
+        progress.End();
+        CDataNode::BroadcastAndCommit();
+        CUndoLog::Reset();
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
+        {
+            NoAutoSnapshotScope noSnapshot;
+            app->SaveDocument();
+        }
+        app->AfterLoadRefresh();
+        app->ExecuteFrameCommand(33317);
+
+        if (s.makeDefault)
+            Prefs::defaultFile = gedcomPath;
+
+        if (mode != 0) {
+            const QString projectFile = app->ProjectFilePath();
+            if (!app->CloseProject(false, false) || !app->OpenProject(projectFile)) {
+                UtMessageBox(owner, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+                app->CloseProject(false, false);
+                return false;
+            }
+        }
+        app->UpdateFrameTitle();
+
+        if (mode == 1) {
+            const QString logFolder = dataFolder + QStringLiteral("/Log Files");
+            const bool loadCopied = moveReportToLogFiles(
+                request.loadReportPath, logFolder,
+                QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
+            const bool validationCopied = moveReportToLogFiles(
+                request.validationReportPath, logFolder,
+                QStringLiteral("Validation report for GEDCOM import on project creation.txt"));
+            if (loadCopied || validationCopied) {
+                QString text;
+                if (request.errorsFound == 0) {
+                    text = QStringLiteral("Some issues were logged");
+                } else {
+                    text = QStringLiteral("Some errors were found");
+                    if (request.errorsNotFixed < request.errorsFound)
+                        text += QStringLiteral(" and fixed");
+                    if (loadCopied)
+                        text += QStringLiteral(", and some noteworthy issues were logged,");
+                }
+                text += QStringLiteral(" during the GEDCOM import.  For details see 'Log Files' on the Window menu.");
+                UtMessageBox(owner, text);
+            } else if (request.errorsFound == 0 && !request.writtenByThisProgram) {
+                UtMessageBox(owner, QStringLiteral("No errors were found during the import"));
+            }
+        }
+        return true;
+    } catch (...) {
+        CUndoLog::Reset();
+        GetDataTreeFlags().changeTracking = true;
+        progress.End();
+        app->CloseProject(false, false);
+        UtMessageBox(owner, QStringLiteral("A problem has occurred.  Unable to create new project."));
+        return false;
+    }
+}

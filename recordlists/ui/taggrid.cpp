@@ -1,0 +1,1663 @@
+#include "recordlists/ui/taggrid.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "model/values/namenode.h"
+#include "query/qkdataexpr.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "prefs/prefvalues.h"
+#include "query/qkexpr.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "ui/treegridheaddlg.h"
+#include "ui/virtualkey.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+CDataNode *nodeOf(const CTreeBoxItem *row)
+{
+    return row ? reinterpret_cast<CDataNode *>(row->data) : nullptr;
+}
+
+// Column 0 headings and empty texts by record kind.
+struct KindTexts
+{
+    const char *heading;
+    const char *empty;
+};
+const KindTexts kKindTexts[12] = {
+    {"Individual Records", "No Individual Records"}, {"Family Records", "No Family Records"},
+    {"Note Records", "No Note Records"}, {"Source Records", "No Source Records"},
+    {"Repository Records", "No Repository Records"}, {"Submitter Records", "No Submitter Records"},
+    {"Submission Records", "No Submission Records"}, {"Media Records", "No Media Records"},
+    {"Place Records", "No Place Records"}, {"Research Notes", "No Research Notes"},
+    {"Source Templates", "No Source Templates"}, {"Header Record", "No Header Record"},
+};
+
+int recordKindOf(const CDataNode *node)
+{
+    if (!node)
+        return -1;
+    if (node->IsRecord())
+        return static_cast<const CRecordNode *>(node)->GetRecordKind();
+    if (const CRecordNode *r = node->GetOwnerRecord())
+        return r->GetRecordKind();
+    if (node->IsListRoot() && node->GetFieldType()) {
+        const CSchema *schema = GetDataTreeSchema();
+        for (int k = 0; schema && k < 12; ++k)
+            if (schema->RecordType(k) == node->GetFieldType())
+                return k;
+    }
+    return -1;
+}
+
+bool isLinkNode(const CDataNode *node)
+{
+    return node && node->IsLinkType() && node->GetLinkedRecord();
+}
+
+// The record flag "Private" (the built-in flag, or one named so) is set.
+bool isPrivateRecord(const CDataNode *record)
+{
+    CDataNode *flags = record ? record->FindChild(TypeId::Flags) : nullptr;
+    for (CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        const CTypeNode *t = c->GetFieldType();
+        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
+                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
+}
+
+int linkCount(const CDataNode *record, int typeId)
+{
+    int n = 0;
+    for (CDataNode *c = record ? record->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+        if (c->GetTypeId() == typeId && c->GetLinkedRecord())
+            ++n;
+    return n;
+}
+
+} // namespace
+
+CTagGridColumn::CTagGridColumn() : expr(std::make_unique<CQkDataExpr>()) {}
+CTagGridColumn::~CTagGridColumn() = default;
+
+// ---------------------------------------------------------------- creation
+
+CTagGrid::CTagGrid(QWidget *parent) : CTreeGrid(parent)
+{
+    if (!RecordWindowOptions().loaded)
+        RecordWindowOptions().Load();
+    m_sortKeys[0].column = 0;
+}
+
+CTagGrid::~CTagGrid()
+{
+    CloseEditor(false);
+    // The owner may be gone already (it often holds the grid's parent): no
+    // selection or deletion notices while the grid takes itself apart.
+    m_sink = nullptr;
+    if (Box())
+        Box()->DeleteAllItems(false);
+    if (Header())
+        Header()->DeleteAllColumns();
+}
+
+bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *parent, int id, bool capture,
+                      int indent1, int indent2, CTagGridSink *sink, bool multiSelect, bool moveButtons,
+                      unsigned filterTemplate, bool themedFilterBar, quint32 options)
+{
+    m_sink = sink;
+    m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
+    m_framed = border;
+    quint32 gridFlags = options & ~quint32(kOptionClosePane | kOptionFlatBox);
+    if (moveButtons)
+        gridFlags |= kGridHeaderButtons;
+    if (border)
+        gridFlags |= kGridFramed;
+    if (!(options & kOptionFlatBox))
+        boxFlags |= CTreeBox::kStyleTreeColumns | CTreeBox::kStyleDiscardOnCollapse | CTreeBox::kStyleBuiltInImages;
+    if (capture)
+        boxFlags |= CTreeBox::kStyleCaptureOnClick;
+    if (multiSelect)
+        boxFlags |= CTreeBox::kStyleMultiSelect;
+    if (!CTreeGrid::Create(gridFlags, boxFlags, rect, parent, id, indent1, indent2, nullptr, filterTemplate,
+                           themedFilterBar))
+        return false;
+    SetGridPointFont(RecordWindowOptions().font);
+    const int w = qMax(0, rect.Width());
+    Header()->InsertColumn(0, tr("Records"), 0, w / 2);
+    Header()->InsertColumn(1, tr("Values"), 0, qMax(0, w - w / 2));
+    Header()->SetColumn(1, tr("Values"), 0, false);
+    Header()->SetStretchLast(true);
+    Box()->emptyText = tr("Empty List");
+    m_labelGap = 1;
+    m_labelTextGap = 4;
+    m_labelMargin = 3;
+    Relayout();
+    return true;
+}
+
+// ---------------------------------------------------------------- rows
+
+CDataNode *CTagGrid::RowObject(const CTreeBoxItem *row) const
+{
+    return nodeOf(row);
+}
+
+CTreeBoxItem *CTagGrid::AddRowFor(CTreeBoxItem *parent, CTreeBoxItem *after, CDataNode *object, quint32 flags)
+{
+    int state = 0;
+    if (object && (object->HasVisibleChild() || isLinkNode(object)))
+        state = 2;
+    return Box()->InsertItemAfter(parent, after, state, false, QString(), 0, 0, reinterpret_cast<quintptr>(object),
+                                  flags, true);
+}
+
+int CTagGrid::DeleteAllRows(bool forceModeReset)
+{
+    CloseEditor(true);
+    if (!m_node || m_mode != 2 || m_node->GetParent()) {
+        m_node = nullptr;
+        if (m_mode != 3 || forceModeReset)
+            m_mode = 1;
+    }
+    Box()->DeleteAllItems(true);
+    m_rowsCleared = true;
+    return 1;
+}
+
+void CTagGrid::Reset()
+{
+    DeleteAllRows(true);
+    m_node = nullptr;
+    m_mode = 0;
+}
+
+void CTagGrid::SetRecordList(CDataNode *node)
+{
+    DeleteAllRows(true);
+    m_mode = 1;
+    m_node = node;
+    if (node)
+        ShowNode(node);
+}
+
+void CTagGrid::ShowNode(CDataNode *node)
+{
+    Box()->DeleteAllItems(false);
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, nullptr, 2, false, QString(), 0, 0,
+                                              reinterpret_cast<quintptr>(node), 0, true);
+    Box()->Refresh();
+    if (node->GetFirstChild())
+        Box()->ExpandItem(row, true, 1);
+    Box()->SelectItem(row, true, true);
+}
+
+bool CTagGrid::SetRecord(CDataNode *listRoot, bool fill, bool resetView, bool restoreSort)
+{
+    DeleteAllRows(true);
+    if (!keepColumns)
+        ResetColumns();
+    if (!listRoot) {
+        m_mode = 1;
+        m_node = nullptr;
+        return true;
+    }
+    m_mode = 2;
+    m_node = listRoot;
+    if (!keepColumns)
+        SetRecordType(columnRecordType ? columnRecordType : listRoot->GetFieldType());
+    if (fill) {
+        Rebuild();
+        if (restoreSort && m_sortKeys[0].column >= 0)
+            RestoreSort();
+        else if (resetView)
+            CTreeGrid::ResetView();
+    }
+    return true;
+}
+
+void CTagGrid::FillListRows()
+{
+    CTreeBoxItem *last = nullptr;
+    for (CDataNode *c = m_node ? m_node->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+        if (!c->IsDeleted())
+            last = AddRowFor(nullptr, last, c, 0);
+}
+
+void CTagGrid::Rebuild()
+{
+    if (!m_node) {
+        if (m_mode != 3)
+            Box()->DeleteAllItems(true);
+        return;
+    }
+    if (m_mode == 2) {
+        Box()->DeleteAllItems(true);
+        FillListRows();
+        Box()->Refresh();
+        if (Box()->HasHiddenRows())
+            Box()->ApplyHiddenRows();
+        if (CTreeBoxItem *first = Box()->FirstShownItem())
+            Box()->SelectItem(first, true, true);
+        m_fitWanted.clear();
+        FitColumnsToContent();
+    } else if (m_mode == 1) {
+        ShowNode(m_node);
+    }
+}
+
+CTreeBoxItem *CTagGrid::AddRecord(CDataNode *object, bool append, bool noDuplicateCheck, bool select,
+                                  bool forceMode3, bool notify)
+{
+    if (!object && !allowEmptyRows)
+        return nullptr;
+    if (forceMode3 || m_mode == 1) {
+        m_mode = 3;
+        m_node = nullptr;
+    }
+    if (!noDuplicateCheck && object) {
+        if (CTreeBoxItem *row = FindRecordRow(object)) {
+            if (select)
+                SelectRow(row, false, true, true);
+            return row;
+        }
+    }
+    CTreeBoxItem *after = append ? Box()->GetLastTopLevelItem() : nullptr;
+    if (append && Box()->HeadItem()) {
+        after = Box()->HeadItem();
+        while (after->nextSibling)
+            after = after->nextSibling;
+    }
+    int state = object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, state, false, QString(), 0, 0,
+                                              reinterpret_cast<quintptr>(object), 0, false);
+    if (row && select)
+        SelectRow(row, false, true, true);
+    if (row && notify && Sink())
+        Sink()->OnSelChanged(this);
+    return row;
+}
+
+CTreeBoxItem *CTagGrid::InsertRowAfter(CTreeBoxItem *parent, CTreeBoxItem *after, CDataNode *object,
+                                       bool noDuplicateCheck, bool select, bool forceMode3)
+{
+    if (!object && !allowEmptyRows)
+        return nullptr;
+    if (forceMode3 || m_mode == 1) {
+        m_mode = 3;
+        m_node = nullptr;
+    }
+    if (!noDuplicateCheck && object && !parent)
+        if (CTreeBoxItem *row = FindRecordRow(object))
+            return row;
+    CTreeBoxItem *row = AddRowFor(parent, after, object, 0);
+    Box()->Refresh();
+    if (row && select)
+        SelectRow(row, false, true, true);
+    return row;
+}
+
+CTreeBoxItem *CTagGrid::AddRecordRow(CDataNode *object, CTreeBoxItem **last, bool noDuplicateCheck, bool select,
+                                     bool forceMode3, bool sortedInsert, QHash<quintptr, CTreeBoxItem *> *map)
+{
+    if (!object && !allowEmptyRows)
+        return nullptr;
+    if (forceMode3 || m_mode == 1) {
+        m_mode = 3;
+        m_node = nullptr;
+    }
+    if (!noDuplicateCheck && object) {
+        CTreeBoxItem *existing = map ? map->value(reinterpret_cast<quintptr>(object)) : FindRecordRow(object);
+        if (existing) {
+            if (select)
+                SelectRow(existing, false, true, !Box()->IsMultiSelect());
+            return existing;
+        }
+    }
+    CTreeBoxItem *after = last ? *last : nullptr;
+    if (sortedInsert) {
+        // Column 0 ascending: before the first row whose object sorts after it.
+        m_resolved = {};
+        m_resolved[0].kind = kKeyLabel;
+        after = nullptr;
+        for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+            if (CompareByKeys(nodeOf(r), object) > 0)
+                break;
+            after = r;
+        }
+        m_resolved = {};
+    }
+    const int state = object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, state, false, QString(), 0, 0,
+                                              reinterpret_cast<quintptr>(object), 0, true);
+    if (!row)
+        return nullptr;
+    if (last && !sortedInsert)
+        *last = row;
+    if (map && object)
+        map->insert(reinterpret_cast<quintptr>(object), row);
+    if (select) {
+        Box()->Refresh();
+        SelectRow(row, false, true, !Box()->IsMultiSelect());
+    }
+    return row;
+}
+
+void CTagGrid::LoadRowsFromList(const QList<int> &ids, int recordKind, bool skipPrivate)
+{
+    DeleteAllRows(true);
+    m_mode = 3;
+    m_node = nullptr;
+    CTreeBoxItem *last = nullptr;
+    for (int id : ids) {
+        CRecordNode *record = FindRecordById(recordKind, id);
+        if (!record || record->IsDeleted())
+            continue;
+        if (skipPrivate && isPrivateRecord(record))
+            continue;
+        AddRecordRow(record, &last, true);
+    }
+    Box()->Refresh();
+}
+
+void CTagGrid::FillFlaggedRows()
+{
+    if (m_mode != 2 || !m_node)
+        return;
+    Box()->DeleteAllItems(true);
+    CTreeBoxItem *last = nullptr;
+    for (CDataNode *c = m_node->GetFirstChild(); c; c = c->GetNextSibling())
+        if (!c->IsDeleted() && c->HasFlag(kNodeMarked))
+            last = AddRowFor(nullptr, last, c, 0);
+    Box()->Refresh();
+}
+
+void CTagGrid::CopyRowsFrom(CTagGrid *other)
+{
+    DeleteAllRows(true);
+    m_mode = 3;
+    m_node = nullptr;
+    if (!other)
+        return;
+    CTreeBoxItem *last = nullptr;
+    for (CTreeBoxItem *r = other->Box()->HeadItem(); r; r = r->nextSibling)
+        if (!r->hidden)
+            last = AddRowFor(nullptr, last, nodeOf(r), 0);
+    Box()->Refresh();
+}
+
+CTreeBoxItem *CTagGrid::FindRecordRow(const CDataNode *object) const
+{
+    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling)
+        if (!r->hidden && nodeOf(r) == object)
+            return r;
+    return nullptr;
+}
+
+CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
+{
+    if (!row)
+        return nullptr;
+    CTreeBoxItem *r = *row ? (*row)->nextSibling : Box()->HeadItem();
+    while (r && r->hidden)
+        r = r->nextSibling;
+    *row = r;
+    return r ? nodeOf(r) : nullptr;
+}
+
+CDataNode *CTagGrid::GetCaretRecord(bool *selected, const char *className) const
+{
+    CTreeBoxItem *caret = Box()->Caret();
+    if (selected)
+        *selected = caret && caret->selected;
+    CDataNode *object = nodeOf(caret);
+    if (caret && (caret->key & kRowLinkPart) && isLinkNode(object))
+        object = object->GetLinkedRecord();
+    if (object && className && qstrcmp(object->GetClassName(), className) != 0)
+        return nullptr;
+    return object;
+}
+
+bool CTagGrid::SelectObjectRow(CDataNode *object)
+{
+    CTreeBoxItem *row = FindRecordRow(object);
+    if (!row)
+        return false;
+    SelectRow(row, false, true, true);
+    return true;
+}
+
+bool CTagGrid::SelectNode(CDataNode *node)
+{
+    if (m_mode != 1 || !node || !m_node)
+        return false;
+    // The chain of fields from the shown record down to the node.
+    std::vector<CDataNode *> chain;
+    for (CDataNode *n = node; n && n != m_node; n = n->GetParent())
+        chain.push_back(n);
+    CTreeBoxItem *row = Box()->HeadItem();
+    if (!row)
+        return false;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (row->expandState == 2)
+            Box()->ExpandItem(row, true, 1);
+        row = Box()->FindChildByData(row, reinterpret_cast<quintptr>(*it));
+        if (!row)
+            return false;
+    }
+    SelectRow(row, false, true, true);
+    Box()->setFocus();
+    return true;
+}
+
+QList<int> CTagGrid::CollectRowIds(int recordKind) const
+{
+    QList<int> ids;
+    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+        CDataNode *n = nodeOf(r);
+        if (!r->hidden && n && n->IsRecord() && static_cast<CRecordNode *>(n)->GetRecordKind() == recordKind)
+            ids.append(static_cast<CRecordNode *>(n)->GetRecordId());
+    }
+    return ids;
+}
+
+// ---------------------------------------------------------------- objects
+
+CDataNode *CTagGrid::GetCaretObject(bool noFollow, int *level, CTreeBoxItem **rowOut, bool *viaLink,
+                                    bool singleOnly) const
+{
+    CTreeBoxItem *caret = Box()->Caret();
+    if (viaLink)
+        *viaLink = false;
+    if (rowOut)
+        *rowOut = caret;
+    if (level)
+        *level = caret ? caret->level : -1;
+    if (!caret || !caret->selected)
+        return nullptr;
+    if (singleOnly && Box()->IsMultiSelect()) {
+        for (CTreeBoxItem *r = Box()->GetNextSelectedItem(nullptr); r; r = Box()->GetNextSelectedItem(r))
+            if (r != caret)
+                return nullptr;
+    }
+    CDataNode *object = nodeOf(caret);
+    if ((caret->key & kRowLinkPart) && isLinkNode(object)) {
+        if (noFollow)
+            return nullptr;
+        if (viaLink)
+            *viaLink = true;
+        return object->GetLinkedRecord();
+    }
+    return object;
+}
+
+CDataNode *CTagGrid::GetSelectedObject(bool *several, bool singleOnly) const
+{
+    if (several)
+        *several = false;
+    if (!Box()->IsMultiSelect())
+        return GetCaretObject(false);
+    CTreeBoxItem *first = Box()->GetNextSelectedItem(nullptr);
+    if (!first)
+        return nullptr;
+    const bool more = Box()->GetNextSelectedItem(first) != nullptr;
+    if (several)
+        *several = more;
+    if (more && singleOnly)
+        return nullptr;
+    CDataNode *object = nodeOf(first);
+    if ((first->key & kRowLinkPart) && isLinkNode(object))
+        return object->GetLinkedRecord();
+    return object;
+}
+
+CDataNode *CTagGrid::GetNextSelectedObject(CTreeBoxItem **row) const
+{
+    if (!row)
+        return nullptr;
+    *row = Box()->GetNextSelectedItem(*row);
+    if (!*row)
+        return nullptr;
+    CDataNode *object = nodeOf(*row);
+    if (((*row)->key & kRowLinkPart) && isLinkNode(object))
+        return object->GetLinkedRecord();
+    return object;
+}
+
+// ---------------------------------------------------------------- selection
+
+bool CTagGrid::SelectRow(CTreeBoxItem *row, bool linkPart, bool select, bool exclusive)
+{
+    if (!row)
+        return false;
+    if (Box()->IsMultiSelect() && exclusive)
+        ClearMarks();
+    const bool wasLinkPart = (row->key & kRowLinkPart) != 0;
+    const bool changed = wasLinkPart != linkPart;
+    if (linkPart)
+        row->key |= kRowLinkPart;
+    else
+        row->key &= ~kRowLinkPart;
+    const bool sameState = row == Box()->Caret() && bool(row->selected) == select;
+    m_selecting = 1;
+    if (Box()->IsMultiSelect() && !exclusive)
+        Box()->SetItemSelected(row, select, false);
+    else
+        Box()->SelectItem(row, select, true);
+    m_selecting = 0;
+    if (changed) {
+        Box()->RedrawItem(row);
+        if (sameState && Sink())
+            Sink()->OnSelChanged(this);
+    }
+    if (Sink() && (changed || notifyEverySelection) && !sameState)
+        Sink()->OnSelChanged(this);
+    return changed;
+}
+
+void CTagGrid::ClearMarks()
+{
+    for (CTreeBoxItem *r = Box()->GetNextSelectedItem(nullptr); r; r = Box()->GetNextSelectedItem(r))
+        r->key &= ~kRowLinkPart;
+    Box()->DeselectAll(nullptr, true, false);
+}
+
+// ---------------------------------------------------------------- columns
+
+CTagGridColumn *CTagGrid::RecordColumn(int column) const
+{
+    CColHdg *h = Header()->GetColumn(column);
+    return h ? static_cast<CTagGridColumn *>(h->owner) : nullptr;
+}
+
+int CTagGrid::ColumnId(int column) const
+{
+    CColHdg *h = Header()->GetColumn(column);
+    return h ? h->alignment : 0;
+}
+
+void CTagGrid::ColumnRemoved(CColumnHeader *, CColHdg *heading)
+{
+    if (heading) {
+        delete static_cast<CTagGridColumn *>(heading->owner);
+        heading->owner = nullptr;
+    }
+}
+
+void CTagGrid::ResetColumns()
+{
+    while (Header()->GetColumnCount() > 2)
+        Header()->DeleteColumn(Header()->GetColumnCount() - 1);
+    for (int i = 0; i < Header()->GetColumnCount(); ++i) {
+        CColHdg *h = Header()->GetColumn(i);
+        delete static_cast<CTagGridColumn *>(h->owner);
+        h->owner = nullptr;
+        if (i == 1) {
+            h->text.clear();
+            h->alignment = 0;
+            h->clickable = false;
+        }
+    }
+    Header()->update();
+}
+
+void CTagGrid::resizeEvent(QResizeEvent *event)
+{
+    CTreeGrid::resizeEvent(event);
+    FitColumnsToContent();
+}
+
+void CTagGrid::FitColumnsToContent()
+{
+    if (!fitColumns || m_columnsSizedByUser || m_mode != 2)
+        return;
+    CTreeBox *box = Box();
+    const int columns = Header()->GetColumnCount();
+    const int room = box->viewport()->width();
+    if (columns < 2 || room <= 0)
+        return;
+    if (int(m_fitWanted.size()) != columns) {
+        // Measured once per fill: the headings and the first rows' texts.
+        const QFontMetrics fm(box->font());
+        const QFontMetrics hm(Header()->font());
+        const int inset = Header()->AverageCharWidth();
+        m_fitWanted.assign(size_t(columns), 0);
+        for (int i = 0; i < columns; ++i)
+            if (const CColHdg *h = Header()->GetColumn(i))
+                m_fitWanted[size_t(i)] = hm.horizontalAdvance(h->text) + 3 * inset;   // room for the sort mark
+        int rows = 0;
+        for (CTreeBoxItem *r = box->HeadItem(); r && rows < 200; r = r->nextSibling, ++rows) {
+            int &label = m_fitWanted[0];
+            label = qMax(label, GetLabelLeft(r) + fm.horizontalAdvance(LabelText(r)) + 2 * m_labelMargin);
+            for (int i = 1; i < columns; ++i)
+                if (RecordColumn(i))
+                    m_fitWanted[size_t(i)] =
+                        qMax(m_fitWanted[size_t(i)], fm.horizontalAdvance(CellText(r, i)) + 2 * inset);
+        }
+    }
+    // The columns before the last grow, in order, into what the last one
+    // does not need; none shrinks.
+    int used = m_fitWanted.back();
+    for (int i = 0; i < columns - 1; ++i)
+        used += Header()->GetColumnWidth(i, true);
+    int spare = room - used;
+    const int cap = qMax(100, room / 2);
+    bool changed = false;
+    for (int i = 0; i < columns - 1 && spare > 0; ++i) {
+        const int width = Header()->GetColumnWidth(i, true);
+        const int grow = qMin(spare, qMin(m_fitWanted[size_t(i)], cap) - width);
+        if (grow > 0) {
+            Header()->SetColumnWidth(i, width + grow, false);
+            spare -= grow;
+            changed = true;
+        }
+    }
+    if (changed) {
+        Header()->update();
+        box->UpdateScrollBars();
+        box->viewport()->update();
+    }
+}
+
+void CTagGrid::CapFirstColumn()
+{
+    const int half = qMax(100, Box()->viewport()->width() / 2);
+    if (GetColumnWidth(0) > half)
+        SetColumnWidth(0, half);
+}
+
+bool CTagGrid::ApplyColumnWidths(CPrefsWndLayout *layout, int group)
+{
+    if (!layout) {
+        CapFirstColumn();
+        return false;
+    }
+    const QList<int> widths = layout->GetColumnWidths(group);
+    const int columns = Header()->GetColumnCount();
+    if (widths.size() != columns)
+        CapFirstColumn();
+    const int cap = Prefs::maxColumnWidth > 0 ? Prefs::maxColumnWidth : INT_MAX;
+    for (int i = 0; i < qMin(int(widths.size()), columns); ++i)
+        Header()->SetColumnWidth(i, qMax(4, qMin(widths[i], cap)), false);
+    Box()->UpdateScrollBars();
+    Box()->viewport()->update();
+    return !widths.isEmpty();
+}
+
+void CTagGrid::GetColumnWidths(CPrefsWndLayout *layout, int group) const
+{
+    if (!layout)
+        return;
+    QList<int> widths;
+    for (int i = 0; i < Header()->GetColumnCount(); ++i)
+        widths << Header()->GetColumnWidth(i, true);
+    layout->SetColumnWidths(widths, group);
+}
+
+void CTagGrid::StoreColumnWidths(CPrefsColumnSet &set, bool grow) const
+{
+    const int columns = Header()->GetColumnCount();
+    while (grow && set.size() < columns)
+        set.append(CPrefsColData());
+    for (int i = 0; i < set.size(); ++i)
+        set[i].pixelWidth = i < columns ? qMax(7, Header()->GetColumnWidth(i, true)) : 40;
+}
+
+void CTagGrid::SetColumnWidthsFromColData(const CPrefsColumnSet &set)
+{
+    for (int i = 0; i < qMin(int(set.size()), Header()->GetColumnCount()); ++i)
+        if (set[i].pixelWidth > 0)
+            Header()->SetColumnWidth(i, set[i].pixelWidth, false);
+    Box()->UpdateScrollBars();
+    Box()->viewport()->update();
+}
+
+bool CTagGrid::AddColumnFromColData(const CPrefsColData &d, int averageCharWidth)
+{
+    auto column = std::make_unique<CTagGridColumn>();
+    column->sortSense = d.ascending;
+    if (d.expression.startsWith(QStringLiteral("=IsInList(,\""), Qt::CaseInsensitive)) {
+        const int start = 12;
+        const int end = d.expression.indexOf(QLatin1Char('"'), start);
+        column->namedList = d.expression.mid(start, end < 0 ? -1 : end - start);
+    }
+    if (!column->expr->Parse(d.expression))
+        return false;
+    const int width = d.pixelWidth > 0 ? d.pixelWidth : (d.width > 0 ? d.width : 10) * qMax(1, averageCharWidth);
+    CColumnHeader *h = Header();
+    if (h->GetColumnCount() == 2 && !RecordColumn(1)) {
+        CColHdg *c = h->GetColumn(1);
+        c->owner = column.release();
+        h->SetColumn(1, d.heading, d.alignment, true);
+        h->SetColumnWidth(1, width, false);
+    } else {
+        CTagGridColumn *raw = column.release();
+        if (!h->InsertColumn(-1, d.heading, d.alignment, width, raw)) {
+            delete raw;
+            return false;
+        }
+    }
+    Box()->UpdateScrollBars();
+    Box()->viewport()->update();
+    return true;
+}
+
+bool CTagGrid::AddColumn(const QString &expression, const QString &sample, const QString &heading, int columnId,
+                         bool sortSense)
+{
+    CPrefsColData d;
+    d.heading = heading;
+    d.expression = expression;
+    d.alignment = columnId;
+    d.ascending = sortSense;
+    d.pixelWidth = QFontMetrics(Box()->font()).horizontalAdvance(sample);
+    return AddColumnFromColData(d, 0);
+}
+
+bool CTagGrid::ApplyColumnSet(const CTypeNode *recordType, const CPrefsColumnSet *given)
+{
+    ResetColumns();
+    int kind = -1;
+    const CSchema *schema = GetDataTreeSchema();
+    for (int k = 0; schema && recordType && k < 12; ++k)
+        if (schema->RecordType(k) == recordType)
+            kind = k;
+    const CPrefsColumnSet *set = given ? given : (kind >= 0 && kind <= 10 ? CPrefs::GetColumnSet(kind) : nullptr);
+    if (!set || set->size() < 2)
+        return true;
+    const int avg = qMax(1, QFontMetrics(Box()->font()).averageCharWidth());
+    const CPrefsColData &first = set->front();
+    SetColumnWidth(0, first.pixelWidth > 0 ? first.pixelWidth : (first.width > 0 ? first.width : 10) * avg);
+    for (qsizetype i = 1; i < set->size(); ++i)
+        if (!AddColumnFromColData(set->at(i), avg)) {
+            ResetColumns();
+            return false;
+        }
+    // The kind's remembered sort keys replace the defaults when their columns exist.
+    if (kind >= 0 && kind <= 10) {
+        if (const CPrefsSortKey *keys = CPrefs::GetSortKeys(kind)) {
+            if (keys[0].column >= 0 && keys[0].column < Header()->GetColumnCount()) {
+                for (int i = 0; i < 3; ++i)
+                    m_sortKeys[i] = keys[i].column < Header()->GetColumnCount() ? keys[i] : SortKey();
+            }
+        }
+    }
+    return true;
+}
+
+bool CTagGrid::SetRecordType(const CTypeNode *recordType, const CPrefsColumnSet *columnSet)
+{
+    Header()->SetColumn(1, QString(), ColumnId(1), RecordColumn(1) != nullptr);
+    m_sortKeys = {};
+    m_sortKeys[0].column = 0;
+    m_sortKeys[1].column = m_sortKeys[2].column = -1;
+    int kind = -1;
+    const CSchema *schema = GetDataTreeSchema();
+    for (int k = 0; schema && recordType && k < 12; ++k)
+        if (schema->RecordType(k) == recordType)
+            kind = k;
+    if (kind == 11) {
+        Header()->SetColumn(0, tr(kKindTexts[11].heading), 0, false);
+        Header()->SetColumn(1, QString(), 0, false);
+        Box()->emptyText = tr(kKindTexts[11].empty);
+        return true;
+    }
+    if (kind >= 0) {
+        Header()->SetColumn(0, tr(kKindTexts[kind].heading), 0, true);
+        Box()->emptyText = tr(kKindTexts[kind].empty);
+    } else {
+        if (!columnSet)
+            AddColumn(QStringLiteral("=RecordId()"), QStringLiteral("+Record Id+"), tr("Record Id"), 0, true);
+        Header()->SetColumn(0, tr("Records"), 0, true);
+        Box()->emptyText = tr("Empty List");
+    }
+    if ((columnSet || kind >= 0) && !ApplyColumnSet(recordType, columnSet)) {
+        ResetColumns();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- texts
+
+int CTagGrid::GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out)
+{
+    if (Sink() && Sink()->GetFieldLabel(this, row, object, out))
+        return 1;
+    if (!object)
+        return 0;
+    const CTypeNode *type = object->GetFieldType();
+    const int id = object->GetTypeId();
+    const CRecordWindowOptions &o = RecordWindowOptions();
+    if (object->IsRecord()) {
+        if (row && row->level == 0 && id == TypeId::INDI && o.surnamesFirst) {
+            for (CDataNode *n = object->FindChild(TypeId::NAME); n; n = object->FindChild(TypeId::NAME, n)) {
+                const auto *name = dynamic_cast<const CNameNode *>(n);
+                if (name && !name->IsEmpty()) {
+                    out = name->FormatName(22, false, QString()).left(512);
+                    return 1;
+                }
+            }
+        }
+        object->GetDisplayText(out, 0);
+        return 1;
+    }
+    if (type && type->IsEvent()) {
+        if (row && row->expandState != 1 && object->HasVisibleChild()) {
+            QString t = object->GetTypeLabel();
+            QString date, place, own;
+            if (CDataNode *d = object->FindChild(TypeId::DATE))
+                d->GetDisplayText(date, 0);
+            if (CDataNode *p = object->FindChild(TypeId::PLAC))
+                p->GetDisplayText(place, 0);
+            if (!date.isEmpty())
+                t += QLatin1Char(' ') + date;
+            if (id != 3106) {
+                object->GetDisplayText(own, 0);
+                if (!own.isEmpty())
+                    t += QLatin1Char(' ') + own;
+            }
+            if (!place.isEmpty())
+                t += tr(" in ") + place;
+            out = t;
+            return 1;
+        }
+        return 0;
+    }
+    CDataNode *parentObject = row && row->parent ? nodeOf(row->parent) : nullptr;
+    switch (id) {
+    case TypeId::CHIL:
+    case TypeId::HUSB:
+    case TypeId::WIFE:
+        if (parentObject && parentObject->GetTypeId() == TypeId::FAMC) {
+            out = id == TypeId::CHIL ? tr("Sibling") : id == TypeId::HUSB ? tr("Father") : tr("Mother");
+            return 1;
+        }
+        return 0;
+    case TypeId::FAMC:
+        out = tr("Parents family");
+        return 1;
+    case TypeId::FAMS:
+        out = tr("Spouse family");
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CTagGrid::GetValueText(CTreeBoxItem *row, CDataNode *object, QString &out)
+{
+    if (Sink() && Sink()->GetValueText(this, row, object, out))
+        return 1;
+    if (!object)
+        return 0;
+    const CTypeNode *type = object->GetFieldType();
+    if (type && type->IsRecordFlag()) {
+        out.clear();
+        return 1;
+    }
+    const CRecordWindowOptions &o = RecordWindowOptions();
+    CRecordNode *linked = object->IsLinkType() ? object->GetLinkedRecord() : nullptr;
+    if (!linked)
+        return 0;
+    const int id = object->GetTypeId();
+    auto appendId = [&](CRecordNode *r) {
+        if (!o.linkedRecordIds || !r)
+            return;
+        if (r->GetRecordKind() == 1 && o.idsExceptFamilies)
+            return;
+        out += QStringLiteral(" [%1]").arg(r->GetRecordId());
+    };
+    if (auto *ind = dynamic_cast<CIndRec *>(linked)) {
+        out = ind->GetDisplayName(DisplayNameOptions());
+        if (id == TypeId::CHIL && o.showPedigree) {
+            const auto *fam = dynamic_cast<const CFamRec *>(object->GetOwnerRecord());
+            const QString pedigree = fam ? ind->GetPedigreeText(fam) : QString();
+            if (!pedigree.isEmpty())
+                out += QStringLiteral(" (") + pedigree + QLatin1Char(')');
+        }
+        appendId(linked);
+        return 1;
+    }
+    if (id == TypeId::FAMS) {
+        CRecordNode *self = object->GetOwnerRecord();
+        CDataNode *husb = linked->FindChild(TypeId::HUSB);
+        CDataNode *wife = linked->FindChild(TypeId::WIFE);
+        CRecordNode *h = husb ? husb->GetLinkedRecord() : nullptr;
+        CRecordNode *w = wife ? wife->GetLinkedRecord() : nullptr;
+        auto nameOf = [](CRecordNode *r) {
+            auto *i = dynamic_cast<CIndRec *>(r);
+            return i ? i->GetDisplayName(DisplayNameOptions()) : QString();
+        };
+        if (h == self)
+            out = w ? tr("...with ") + nameOf(w) : tr("<no wife>");
+        else if (w == self)
+            out = h ? tr("...with ") + nameOf(h) : tr("<no husband>");
+        else
+            out = tr("<no spouse>");
+        appendId(linked);
+        return 1;
+    }
+    linked->GetDisplayText(out, 0);
+    appendId(linked);
+    return 1;
+}
+
+QString CTagGrid::LabelText(CTreeBoxItem *row)
+{
+    CDataNode *object = nodeOf(row);
+    QString out;
+    if (GetFieldLabel(row, object, out))
+        return out;
+    return object ? object->GetTypeLabel() : QString();
+}
+
+QString CTagGrid::CellText(CTreeBoxItem *row, int column)
+{
+    CDataNode *object = nodeOf(row);
+    if (!row || !object)
+        return QString();
+    if (column == 0)
+        return LabelText(row);
+    if (row->level == 0 && object->IsRecord()) {
+        CTagGridColumn *c = RecordColumn(column);
+        return c ? c->expr->GetText(object) : QString();
+    }
+    if (column != 1)
+        return QString();
+    QString out;
+    if (GetValueText(row, object, out))
+        return out;
+    object->GetDisplayText(out, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------- links
+
+bool CTagGrid::PassLinkFilter(CDataNode *child, CDataNode *parentObject, bool *backLink) const
+{
+    if (backLink)
+        *backLink = false;
+    if (!child)
+        return false;
+    if (child->GetFieldType() && child->GetFieldType()->IsHidden())
+        return false;
+    if (!parentObject)
+        return true;
+    const CRecordWindowOptions &o = RecordWindowOptions();
+    const int id = child->GetTypeId();
+    const int pid = parentObject->GetTypeId();
+    CRecordNode *owner = parentObject->GetOwnerRecord();
+    bool back = false;
+    int option = 0;
+    bool fewOthers = false;
+    if (id == TypeId::CHIL && pid == TypeId::FAMC) {
+        back = child->GetLinkedRecord() == owner;
+        option = o.showChild;
+        fewOthers = linkCount(child->GetParent(), TypeId::CHIL) < 2;
+    } else if (id == TypeId::FAMC && pid == TypeId::CHIL) {
+        back = child->GetLinkedRecord() == owner;
+        option = o.showFamilyAsChild;
+        fewOthers = linkCount(child->GetParent(), TypeId::FAMC) < 2;
+    } else if (id == TypeId::FAMS && (pid == TypeId::HUSB || pid == TypeId::WIFE)) {
+        back = child->GetLinkedRecord() == owner;
+        option = o.showFamilyAsSpouse;
+        fewOthers = linkCount(child->GetParent(), TypeId::FAMS) < 2;
+    } else if ((id == TypeId::HUSB || id == TypeId::WIFE) && pid == TypeId::FAMS) {
+        back = child->GetLinkedRecord() == owner;
+        option = o.showSpouse == 1 ? 1 : 0;
+    } else {
+        return true;
+    }
+    if (backLink)
+        *backLink = back;
+    if (!back)
+        return true;
+    return !(option == 1 || (option == 2 && fewOthers));
+}
+
+bool CTagGrid::OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand)
+{
+    if (!expand || !row)
+        return true;
+    CDataNode *object = nodeOf(row);
+    if (!object)
+        return true;
+    CTreeBoxItem *last = box->GetLastChild(row);
+    for (CDataNode *c = object->GetFirstChild(); c; c = c->GetNextSibling()) {
+        bool back = false;
+        if (c->IsDeleted() || !PassLinkFilter(c, object, &back))
+            continue;
+        last = AddRowFor(row, last, c, back ? quint32(kRowBackLink) : 0u);
+    }
+    if ((row->key & kRowLinkFollowed) && isLinkNode(object)) {
+        CDataNode *linked = object->GetLinkedRecord();
+        for (CDataNode *c = linked->GetFirstChild(); c; c = c->GetNextSibling()) {
+            bool back = false;
+            if (c->IsDeleted() || !PassLinkFilter(c, object, &back))
+                continue;
+            last = AddRowFor(row, last, c, back ? quint32(kRowBackLink) : 0u);
+        }
+    }
+    return true;
+}
+
+void CTagGrid::ExpandLinkRow(CTreeBoxItem *row, bool follow)
+{
+    // Rebuild the children under the new state (the box discards them on collapse).
+    if (follow)
+        row->key |= kRowLinkFollowed;
+    else
+        row->key &= ~kRowLinkFollowed;
+    Box()->ExpandItem(row, false, 1);
+    Box()->ExpandItem(row, true, 1);
+    if (!row->firstChild)
+        row->expandState = 2;
+}
+
+bool CTagGrid::ToggleLink(CTreeBoxItem *row)
+{
+    CDataNode *object = nodeOf(row);
+    if (!row || !isLinkNode(object))
+        return false;
+    if (row->expandState != 1) {
+        row->key ^= kRowLinkFollowed;
+        Box()->RedrawItem(row);
+        if ((row->key & kRowLinkFollowed)
+            && (object->HasVisibleChild() || object->GetLinkedRecord()->HasVisibleChild()))
+            Box()->ExpandItem(row, true, 1);
+    } else {
+        ExpandLinkRow(row, !(row->key & kRowLinkFollowed));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- sorting
+
+void CTagGrid::ResolveSortKeys()
+{
+    m_resolved = {};
+    for (int i = 0; i < 3; ++i) {
+        const SortKey &k = m_sortKeys[i];
+        if (k.column < 0)
+            break;
+        if (k.column == 0) {
+            m_resolved[i].kind = k.reverse ? kKeyLabelReverse : kKeyLabel;
+            continue;
+        }
+        CTagGridColumn *c = RecordColumn(k.column);
+        if (!c || c->expr->Kind() == CQkDataExpr::Empty)
+            break;
+        m_resolved[i].kind = (k.reverse != c->sortSense) ? kKeyValue : kKeyValueReverse;
+        m_resolved[i].expr = c->expr.get();
+    }
+}
+
+int CTagGrid::CompareByKeys(CDataNode *a, CDataNode *b) const
+{
+    if (!a || !b) {
+        if (a == b)
+            return 0;
+        return !a ? -1 : 1;
+    }
+    for (const ResolvedKey &k : m_resolved) {
+        int r = 0;
+        switch (k.kind) {
+        case kKeyNone:
+            return 0;
+        case kKeyLabel:
+        case kKeyLabelReverse: {
+            CDataNode *x = k.kind == kKeyLabel ? a : b;
+            CDataNode *y = k.kind == kKeyLabel ? b : a;
+            if (m_mode == 1)
+                r = 0;
+            else if (m_mode == 3 && x->GetFieldType() != y->GetFieldType())
+                r = CompareRecordKindOrder(x->GetFieldType(), y->GetFieldType());
+            else
+                r = x->CompareText(y);
+            break;
+        }
+        default: {
+            CDataNode *x = k.kind == kKeyValue ? a : b;
+            CDataNode *y = k.kind == kKeyValue ? b : a;
+            if (const CDataRefPath *path = k.expr->Path()) {
+                CDataNode *nx = path->Evaluate(x);
+                CDataNode *ny = path->Evaluate(y);
+                r = (!nx || !ny) ? (nx == ny ? 0 : (!nx ? -1 : 1)) : nx->CompareText(ny);
+            } else if (CQkExpr *e = k.expr->Expr()) {
+                CQkEvalContext cx, cy;
+                cx.record = x;
+                cy.record = y;
+                r = e->CompareRecords(cx, cy, 500);
+            }
+            break;
+        }
+        }
+        if (r)
+            return r;
+    }
+    return 0;
+}
+
+int CTagGrid::CompareItems(CTreeBox *, quintptr data1, quint32, quintptr data2, quint32)
+{
+    return CompareByKeys(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
+}
+
+void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
+{
+    if (column < 0)
+        return;
+    if (!((m_node && (m_mode == 2 || m_mode == 3)) || (!m_node && m_mode == 3)))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CloseEditor(true);
+    for (int i = 0; i < 3; ++i) {
+        if (m_sortKeys[i].column == column) {
+            for (int j = i; j < 2; ++j)
+                m_sortKeys[j] = m_sortKeys[j + 1];
+            m_sortKeys[2] = SortKey();
+            break;
+        }
+    }
+    m_sortKeys[2] = m_sortKeys[1];
+    m_sortKeys[1] = m_sortKeys[0];
+    SortKey first;
+    first.column = column;
+    CTagGridColumn *c = column > 0 ? RecordColumn(column) : nullptr;
+    if (request == 1 || request == 2)
+        first.reverse = column == 0 ? request == 2 : (c ? (request == 1 ? !c->sortSense : c->sortSense) : false);
+    else
+        first.reverse = reverse;
+    m_sortKeys[0] = first;
+    if (m_sortKeys[2].column < 0)
+        m_sortKeys[2] = SortKey();
+    ResolveSortKeys();
+    if (doSort && Box()->HeadItem()) {
+        // Each row's key nodes are resolved once: comparing resolved nodes
+        // keeps the sort's cost in the comparisons themselves.
+        struct Entry
+        {
+            CTreeBoxItem *row;
+            CDataNode *keys[3];
+        };
+        std::vector<Entry> entries;
+        entries.reserve(Box()->RowCount());
+        for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+            Entry e{r, {nullptr, nullptr, nullptr}};
+            CDataNode *n = nodeOf(r);
+            for (int i = 0; i < 3 && n; ++i)
+                if (m_resolved[i].expr && m_resolved[i].expr->Path())
+                    e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
+            entries.push_back(e);
+        }
+        auto compare = [this](const Entry &ea, const Entry &eb) {
+            CDataNode *a = nodeOf(ea.row);
+            CDataNode *b = nodeOf(eb.row);
+            if (!a || !b)
+                return !a && b;
+            for (int i = 0; i < 3; ++i) {
+                const ResolvedKey &k = m_resolved[i];
+                if (k.kind == kKeyNone)
+                    break;
+                int r;
+                if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
+                    CDataNode *x = k.kind == kKeyValue ? ea.keys[i] : eb.keys[i];
+                    CDataNode *y = k.kind == kKeyValue ? eb.keys[i] : ea.keys[i];
+                    r = (!x || !y) ? (x == y ? 0 : (!x ? -1 : 1)) : x->CompareText(y);
+                } else {
+                    const std::array<ResolvedKey, 3> saved = m_resolved;
+                    std::array<ResolvedKey, 3> one{};
+                    one[0] = k;
+                    const_cast<CTagGrid *>(this)->m_resolved = one;
+                    r = CompareByKeys(a, b);
+                    const_cast<CTagGrid *>(this)->m_resolved = saved;
+                }
+                if (r)
+                    return r < 0;
+            }
+            return false;
+        };
+        std::stable_sort(entries.begin(), entries.end(), compare);
+        std::vector<CTreeBoxItem *> rows;
+        rows.reserve(entries.size());
+        for (const Entry &e : entries)
+            rows.push_back(e.row);
+        // Followed rows are collapsed first, as the box's own sort does.
+        for (CTreeBoxItem *r : rows)
+            if (r->expandState == 1)
+                Box()->ExpandItem(r, false, 1);
+        Box()->SetTopLevelOrder(rows);
+        if (Sink())
+            Sink()->OnSorted(this, column, first.reverse);
+    }
+    m_resolved = {};
+    QApplication::restoreOverrideCursor();
+}
+
+void CTagGrid::ResetView()
+{
+    Sort(0, false, 1, true);
+}
+
+void CTagGrid::RestoreSort()
+{
+    if (m_sortKeys[0].column >= 0)
+        Sort(m_sortKeys[0].column, m_sortKeys[0].reverse, 0, true);
+    else
+        CTreeGrid::ResetView();
+}
+
+void CTagGrid::SaveSortState()
+{
+    const int kind = recordKindOf(m_node);
+    if (CPrefsSortKey *keys = (kind >= 0 && kind <= 10) ? CPrefs::GetSortKeys(kind) : nullptr)
+        for (int i = 0; i < 3; ++i)
+            keys[i] = m_sortKeys[i];
+}
+
+void CTagGrid::SaveSortKeys(CPrefsWndLayout *layout, int group) const
+{
+    if (!layout)
+        return;
+    QList<int> values;
+    for (const SortKey &k : m_sortKeys) {
+        if (k.column < 0)
+            break;
+        values << (k.reverse ? -(k.column + 1) : k.column + 1);
+    }
+    layout->SetColumnWidths(values, group);
+}
+
+void CTagGrid::LoadSortKeys(const CPrefsWndLayout *layout, int group)
+{
+    if (!layout)
+        return;
+    const QList<int> values = layout->GetColumnWidths(group);
+    // The last key first, so that the first ends up primary; only the first sorts.
+    for (int i = qMin(3, int(values.size())) - 1; i >= 0; --i) {
+        const int v = values[i];
+        if (v == 0)
+            continue;
+        Sort(qAbs(v) - 1, v < 0, 0, i == 0);
+    }
+}
+
+void CTagGrid::Click(CColumnHeader *header, int column)
+{
+    const bool alt = ((QGuiApplication::queryKeyboardModifiers() | header->LastReleaseModifiers())
+                      & Qt::AltModifier) != 0;
+    Sort(column, alt, 0, true);
+}
+
+void CTagGrid::EndResize(CColumnHeader *header, int column)
+{
+    if (header && header->IsUserResizing())
+        m_columnsSizedByUser = true;
+    if (Sink())
+        Sink()->OnColumnResized(this, column);
+}
+
+// ---------------------------------------------------------------- filter bar
+
+bool CTagGrid::RowPassesFilter(CDataNode *record) const
+{
+    CTreeGridHeadDlg *bar = FilterBar();
+    if (!bar || !record)
+        return true;
+    const unsigned t = bar->TemplateId();
+    const bool names = t == 345 || t == 346 || t == 777 || t == 778;
+    for (int i = 0; i < 4; ++i) {
+        const QString want = bar->FieldText(i).simplified();
+        if (want.isEmpty())
+            continue;
+        if (names && i < 2) {
+            // Individuals: the surname (field 1) and the given names (field 2)
+            // of any of the person's names begin with the typed text.
+            const bool isFamily = t == 346 || t == 778;
+            std::vector<CDataNode *> people;
+            if (isFamily) {
+                for (int id : {int(TypeId::HUSB), int(TypeId::WIFE)})
+                    if (CDataNode *l = record->FindChild(id))
+                        if (l->GetLinkedRecord())
+                            people.push_back(l->GetLinkedRecord());
+            } else {
+                people.push_back(record);
+            }
+            bool hit = false;
+            for (CDataNode *p : people)
+                for (CDataNode *n = p->FindChild(TypeId::NAME); n && !hit; n = p->FindChild(TypeId::NAME, n)) {
+                    const auto *name = dynamic_cast<const CNameNode *>(n);
+                    if (!name)
+                        continue;
+                    // Given names: the used name or the first given name, or all
+                    // the given names ("Lewis Anderson" finds "Lewis Anderson /Gray/").
+                    hit = i == 0 ? name->GetSurname().simplified().startsWith(want, Qt::CaseInsensitive)
+                                 : name->GetGivenName().simplified().startsWith(want, Qt::CaseInsensitive)
+                                       || name->GetGivenPart().simplified().startsWith(want, Qt::CaseInsensitive);
+                }
+            if (!hit)
+                return false;
+        } else if (names || bar->IsYearField(i)) {
+            continue;   // year ranges come with the full filter rules
+        } else if (i == 0) {
+            QString label;
+            record->GetDisplayText(label, 0);
+            if (!label.startsWith(want, Qt::CaseInsensitive))
+                return false;
+        } else {
+            QString label;
+            record->GetDisplayText(label, 0);
+            if (!label.contains(want, Qt::CaseInsensitive))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CTagGrid::RefreshFilter()
+{
+    bool changed = false;
+    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+        const bool hide = !RowPassesFilter(nodeOf(r));
+        if (bool(r->hidden) != hide) {
+            Box()->SetItemHidden(r, hide);
+            changed = true;
+        }
+    }
+    if (changed || (Sink() && Sink()->ForceRedrawAfterFilter())) {
+        Box()->ApplyHiddenRows();
+        CTreeBoxItem *caret = Box()->Caret();
+        if (caret && !caret->selected)
+            Box()->SelectItem(caret, true, true);
+    }
+}
+
+void CTagGrid::OnFilterChanged(unsigned, unsigned)
+{
+    RefreshFilter();
+}
+
+void CTagGrid::OnGoToChanged(unsigned, unsigned)
+{
+    if (!FilterBar())
+        return;
+    bool ok = false;
+    const int id = FilterBar()->FieldText(4).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+        CDataNode *n = nodeOf(r);
+        if (!r->hidden && n && n->IsRecord() && static_cast<CRecordNode *>(n)->GetRecordId() == id) {
+            SelectRow(r, false, true, true);
+            return;
+        }
+    }
+}
+
+void CTagGrid::SetFilterBarTexts(const QString &text1, const QString &text2)
+{
+    if (!FilterBar())
+        return;
+    FilterBar()->SetFieldText(0, text1);
+    FilterBar()->SetFieldText(1, text2);
+    RefreshFilter();
+}
+
+void CTagGrid::ClearFilterBar()
+{
+    if (FilterBar())
+        FilterBar()->ClearFilter();
+}
+
+// ---------------------------------------------------------------- focus and colours
+
+void CTagGrid::FocusGrid()
+{
+    if (Sink() && Sink()->FocusGrid(this))
+        return;
+    CTreeGrid::FocusGrid();
+}
+
+bool CTagGrid::GetBackgroundColour(ColorRef *out)
+{
+    return Sink() && Sink()->GetBackgroundColour(this, out);
+}
+
+// ---------------------------------------------------------------- box notifications
+
+void CTagGrid::OnItemDeleting(CTreeBox *, CTreeBoxItem *row)
+{
+    if (Sink())
+        Sink()->OnItemDeleting(this, row);
+}
+
+void CTagGrid::OnSelChanging(CTreeBox *)
+{
+    if (Sink())
+        Sink()->OnSelChanging(this);
+}
+
+void CTagGrid::OnSelChanged(CTreeBox *)
+{
+    if (Sink() && !m_selecting)
+        Sink()->OnSelChanged(this);
+}
+
+void CTagGrid::OnSetFocus(CTreeBox *)
+{
+    if (Sink())
+        Sink()->OnSetFocus(this);
+}
+
+void CTagGrid::OnKillFocus(CTreeBox *)
+{
+    if (Sink())
+        Sink()->OnKillFocus(this);
+}
+
+bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part)
+{
+    if (Sink() && !Sink()->OnLButtonDown(this, box, row, keyFlags, x, y, part))
+        return false;
+    if (!row || *part == CTreeBox::kPartButton)
+        return true;
+    // A click in the value area of a link row selects its link part.
+    const bool linkPart = *part == CTreeBox::kPartRightColumns && isLinkNode(nodeOf(row)) && row->level > 0;
+    if ((row->key & kRowLinkPart) != (linkPart ? kRowLinkPart : 0u)) {
+        if (linkPart)
+            row->key |= kRowLinkPart;
+        else
+            row->key &= ~kRowLinkPart;
+        box->RedrawItem(row);
+        if (row == box->Caret() && row->selected && Sink())
+            Sink()->OnSelChanged(this);
+    }
+    return true;
+}
+
+bool CTagGrid::OnLButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part)
+{
+    return !Sink() || Sink()->OnLButtonUp(this, box, row, keyFlags, x, y, part);
+}
+
+bool CTagGrid::OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *)
+{
+    if (row)
+        ShowRowMenu(row, x, y);
+    else
+        ShowBackgroundMenu(x, y);
+    return true;
+}
+
+bool CTagGrid::OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part)
+{
+    if (Sink() && !Sink()->OnDblClick(this, row, part))
+        return false;
+    if (row && part == CTreeBox::kPartRightColumns && isLinkNode(nodeOf(row)) && row->level > 0) {
+        ToggleLink(row);
+        return false;
+    }
+    if (row && (part == CTreeBox::kPartFirstColumn || part == CTreeBox::kPartRightColumns) && row->expandState) {
+        Box()->ExpandItem(row, row->expandState == 2, 1);
+        return false;
+    }
+    return true;
+}
+
+bool CTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
+{
+    if (!CTreeGrid::OnKeyDown(box, key, repeat, keyFlags))
+        return false;
+    if (key == kVkTab && Sink() && Sink()->OnTab(this))
+        return false;
+    if (key == kVkDelete && mayDelete) {
+        if (!Sink() || Sink()->CanDelete(this))
+            DeleteSelected();
+        return false;
+    }
+    return true;
+}
+
+bool CTagGrid::OnMouseWheel(CTreeBox *, int keyFlags, int delta, int x, int y)
+{
+    return !Sink() || Sink()->OnMouseWheel(this, keyFlags, delta, x, y);
+}
+
+bool CTagGrid::OnSetCursor(QWidget *window, int hitTest, int message)
+{
+    return !Sink() || Sink()->OnSetCursor(this, window, hitTest, message);
+}
+
+// ---------------------------------------------------------------- drawing
+
+int CTagGrid::GetLabelLeft(const CTreeBoxItem *row) const
+{
+    return Box()->TextStart(row) + m_labelGap;
+}
+
+ColorRef CTagGrid::TextColour(CDataNode *object, int which) const
+{
+    const ColorRef c = RecordWindowOptions().KindColour(recordKindOf(object), which);
+    return c == ColorRef(-1) ? Rgb(0, 0, 0) : c;
+}
+
+bool CTagGrid::GetSelectionRect(CTreeBox *box, QPainter *, CTreeBoxItem *row, int, int, Rect *out)
+{
+    const int y0 = box->RowTop(row);
+    const int firstRight = Header()->GetColumnCount() ? Header()->EffectiveRight(0) : box->viewport()->width();
+    const QFontMetrics fm(box->font());
+    if ((row->key & kRowLinkPart) && row->level > 0) {
+        const int x = firstRight + Header()->AverageCharWidth() - m_labelMargin;
+        const int w = fm.horizontalAdvance(CellText(row, 1)) + 2 * m_labelMargin;
+        *out = Rect(x, y0, x + w, y0 + box->RowHeight());
+        return true;
+    }
+    const int left = GetLabelLeft(row) - m_labelMargin;
+    int right = left + m_labelMargin + fm.horizontalAdvance(LabelText(row)) + m_labelMargin;
+    if (!(Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, nodeOf(row))))
+        right = qMin(right, firstRight - 1);
+    *out = Rect(left, y0, qMax(left + 4, right), y0 + box->RowHeight());
+    return true;
+}
+
+bool CTagGrid::DrawRow(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxItem *, int lastIndex,
+                       const CTreeBoxColors &colours, const Rect &, int firstColumnRight, int *rightOut,
+                       bool hasFocus)
+{
+    CDataNode *object = nodeOf(row);
+    const int y0 = box->RowTop(row);
+    const int h = box->RowHeight();
+    const QFontMetrics fm(box->font());
+    const int textTop = y0 + h / 2 - box->TextOffset();
+    box->DrawTreeLines(p, row, colours);
+    const bool sel = row->selected && box->isEnabled();
+    const bool linkSel = sel && (row->key & kRowLinkPart) && row->level > 0;
+    const QColor selFill = ColorRefToQColor(colours.c[hasFocus ? 2 : 4]);
+    const QColor selFrame = ColorRefToQColor(colours.c[hasFocus ? 3 : 5]);
+    const QColor selText = ColorRefToQColor(colours.c[hasFocus ? 7 : 8]);
+    auto box_ = [&](const Rect &r) {
+        p->setPen(selFrame);
+        p->setBrush(selFill);
+        p->drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 2));
+        p->setBrush(Qt::NoBrush);
+    };
+    Rect selRect;
+    GetSelectionRect(box, p, row, 0, 0, &selRect);
+    if (sel && (!Sink() || box->Sink()->WantSelectionBox(box, row)))
+        box_(selRect);
+    // Label.
+    const bool wideLabel = Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, object);
+    const int labelLeft = GetLabelLeft(row);
+    const int labelRight = wideLabel ? INT_MAX / 2 : firstColumnRight - 2;
+    const QString label = LabelText(row);
+    const int whichLabel = (object && object->IsRecord()) ? 0 : 1;
+    p->setPen((sel && !linkSel) ? selText
+              : (row->key & kRowBackLink) ? ColorRefToQColor(RecordWindowOptions().colours[CRecordWindowOptions::kColourRecursive].colour)
+                                          : ColorRefToQColor(TextColour(object, whichLabel)));
+    int right = labelLeft;
+    if (labelRight > labelLeft) {
+        const QRect lr(labelLeft, textTop, labelRight - labelLeft, fm.height());
+        p->drawText(lr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    fm.elidedText(label, Qt::ElideRight, lr.width()));
+        right = labelLeft + qMin(lr.width(), fm.horizontalAdvance(label));
+    }
+    // Values: record rows show their columns; field rows their value across
+    // the value area.
+    const int columns = Header()->GetColumnCount();
+    const int inset = Header()->AverageCharWidth();
+    if (object && row->level == 0 && object->IsRecord()) {
+        p->setPen(ColorRefToQColor(TextColour(object, 0)));
+        for (int i = 1; i < columns; ++i) {
+            const int left = Header()->EffectiveRight(i - 1) + inset;
+            const bool last = i == columns - 1;
+            const int cellRight = last ? box->viewport()->width() + box->HorizontalPosition()
+                                       : Header()->EffectiveRight(i) - 1;
+            if (!RecordColumn(i)) {
+                int r = 0;
+                if (Sink() && Sink()->DrawCell(this, p, i, row, object, last, Rect(left, y0, cellRight, y0 + h),
+                                               inset, textTop, &r))
+                    right = qMax(right, r);
+                continue;
+            }
+            const QString t = CellText(row, i);
+            if (cellRight <= left || t.isEmpty())
+                continue;
+            const QRect cr(left, textTop, cellRight - left, fm.height());
+            p->drawText(cr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                        fm.elidedText(t, Qt::ElideRight, cr.width()));
+            right = qMax(right, left + qMin(cr.width(), fm.horizontalAdvance(t)));
+        }
+    } else if (object && columns > 1) {
+        const QString value = CellText(row, 1);
+        const int left = firstColumnRight + inset;
+        p->setPen(linkSel ? selText : ColorRefToQColor(TextColour(object, 2)));
+        p->drawText(QPoint(left, textTop + fm.ascent()), value);
+        right = qMax(right, left + fm.horizontalAdvance(value));
+        if (isLinkNode(object) && (row->key & kRowLinkFollowed)) {
+            // A followed link is underlined in its value colour.
+            p->drawLine(left, textTop + fm.ascent() + 1, left + fm.horizontalAdvance(value), textTop + fm.ascent() + 1);
+        }
+    }
+    if (rightOut)
+        *rightOut = right + inset;
+    return row->displayIndex < lastIndex || row->level > 0;
+}

@@ -1,0 +1,220 @@
+// The Records Window over the small family: tabs by the display options with
+// the right counts, the filter bar narrowing a list, selection reported to the
+// owner with real clicks, going to a record of a hidden kind, the refusal to
+// delete several records, and a commit refreshing the list.
+
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/tests/records_fixture.h"
+
+#include "core/startup.h"
+#include "model/schema/schema.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treebox.h"
+#include "ui/treegridheaddlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+using RecordsTest::FamilyBytes;
+using RecordsTest::ReadRecordsGedcom;
+using RecordsTest::StartRecordsModel;
+using RecordsTest::StopRecordsModel;
+
+struct RecordsPaneSink : CRecListsWndSink
+{
+    QList<int> selected;
+    QList<int> opened;
+    void OnRecordSelected(CRecordNode *record) override { selected.append(record->GetRecordId()); }
+    void OnOpenProperties(CRecordNode *record) override { opened.append(record->GetRecordId()); }
+};
+
+class RecordsWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartRecordsModel()); }
+    static void TearDownTestSuite() { StopRecordsModel(); }
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
+        RecordWindowOptions() = CRecordWindowOptions();
+        RecordWindowOptions().loaded = true;
+        // Families always hidden, submitters and a few others only when present.
+        int *tabs = RecordWindowOptions().tabSettings;
+        tabs[int(RecordKind::Family)] = 2;
+        tabs[int(RecordKind::Header)] = 0;
+        for (RecordKind k : {RecordKind::Submitter, RecordKind::Submission, RecordKind::Place,
+                             RecordKind::ResearchNote, RecordKind::SourceTemplate, RecordKind::Repository,
+                             RecordKind::Media, RecordKind::Note})
+            tabs[int(k)] = 1;
+    }
+    void TearDown() override
+    {
+        RecordsTest::TreeSink().passOn = nullptr;
+        delete window;
+    }
+
+    CRecordsWnd *Open()
+    {
+        window = new CRecordsWnd(nullptr, &sink);
+        window->resize(700, 420);
+        window->show();
+        QApplication::processEvents();
+        RecordsTest::TreeSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(nullptr, hint, nullptr); };
+        return window;
+    }
+    CRecListsWnd *Pane() const { return window->RecordPane(); }
+    static int RowId(const CTreeBoxItem *row)
+    {
+        auto *n = reinterpret_cast<CDataNode *>(row->data);
+        return n && n->IsRecord() ? static_cast<CRecordNode *>(n)->GetRecordId() : -1;
+    }
+    static QList<int> ShownIds(CTagGrid *grid)
+    {
+        QList<int> ids;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            ids << RowId(grid->Box()->GetItemAtRow(i));
+        return ids;
+    }
+    static void ClickRow(CTagGrid *grid, int index, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        CTreeBoxItem *row = grid->Box()->GetItemAtRow(index);
+        const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                        grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+        QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, mods, at);
+    }
+
+    RecordsPaneSink sink;
+    CRecordsWnd *window = nullptr;
+};
+
+TEST_F(RecordsWindowTest, TabsFollowTheOptionsWithCorrectCounts)
+{
+    Open();
+    const QList<int> kinds = Pane()->TabKinds();
+    EXPECT_EQ(kinds, (QList<int>{int(RecordKind::Individual), int(RecordKind::Source), int(RecordKind::Header)}));
+    QTabBar *tabs = Pane()->TabBar();
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("70"));
+    EXPECT_EQ(tabs->tabText(0), GetRecordKindPluralName(0));
+    EXPECT_EQ(Pane()->CurrentGrid(), Pane()->Grid(0));
+    EXPECT_EQ(Pane()->Grid(0)->objectName(), QStringLiteral("71"));
+    EXPECT_EQ(Pane()->Grid(0)->Box()->ShownRowCount(), 5);
+    EXPECT_EQ(Pane()->Grid(3)->Box()->ShownRowCount(), 1);
+    EXPECT_TRUE(Pane()->Grid(0)->isVisible());
+    EXPECT_FALSE(Pane()->Grid(3)->isVisible());
+    EXPECT_EQ(window->LongTitle(), QStringLiteral("Individual Records - Records Window"));
+
+    // A click on the Sources tab shows its grid alone.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(Pane()->CurrentGrid(), Pane()->Grid(3));
+    EXPECT_TRUE(Pane()->Grid(3)->isVisible());
+    EXPECT_FALSE(Pane()->Grid(0)->isVisible());
+    EXPECT_EQ(ShownIds(Pane()->Grid(3)), (QList<int>{1}));
+
+    // The window as drawn: not blank (LINDOREL_SHOT_DIR keeps a copy to look at).
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    if (const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/records-window.png"));
+}
+
+TEST_F(RecordsWindowTest, FilterBarNarrowsTheList)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    ASSERT_NE(grid->FilterBar(), nullptr);
+    QTest::keyClick(grid->Box(), Qt::Key_D, Qt::ControlModifier);   // Ctrl+D: to the filter bar
+    QLineEdit *surname = grid->FilterBar()->Field(0);
+    EXPECT_TRUE(surname->hasFocus());
+    QTest::keyClicks(surname, QStringLiteral("Smi"));
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 3);
+    QTest::keyClicks(grid->FilterBar()->Field(1), QStringLiteral("Al"));
+    EXPECT_EQ(ShownIds(grid), (QList<int>{4}));
+
+    // Going to a record the filter hides clears the filter.
+    Pane()->ShowRecord(FindRecordById(0, 5));
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    EXPECT_EQ(RowId(grid->Box()->Caret()), 5);
+}
+
+TEST_F(RecordsWindowTest, SelectionDrivesTheOwnerAndDoubleClickOpens)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    const int id2 = ShownIds(grid).at(2);
+    ClickRow(grid, 2);
+    ASSERT_FALSE(sink.selected.isEmpty());
+    EXPECT_EQ(sink.selected.last(), id2);
+    EXPECT_EQ(Pane()->SelectedRecord()->GetRecordId(), id2);
+
+    ClickRow(grid, 1);
+    CTreeBoxItem *row = grid->Box()->GetItemAtRow(1);
+    const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                    grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(sink.opened.size(), 1);
+    EXPECT_EQ(sink.opened.first(), ShownIds(grid).at(1));
+}
+
+TEST_F(RecordsWindowTest, GoingToAHiddenKindAddsItsTab)
+{
+    Open();
+    EXPECT_FALSE(Pane()->TabKinds().contains(int(RecordKind::Family)));
+    Pane()->ShowRecord(FindRecordById(int(RecordKind::Family), 1));
+    EXPECT_TRUE(Pane()->TabKinds().contains(int(RecordKind::Family)));
+    EXPECT_EQ(RecordWindowOptions().tabSettings[int(RecordKind::Family)], 0);
+    EXPECT_EQ(Pane()->CurrentGrid(), Pane()->Grid(int(RecordKind::Family)));
+    EXPECT_EQ(RowId(Pane()->CurrentGrid()->Box()->Caret()), 1);
+    EXPECT_EQ(window->LongTitle(), QStringLiteral("Family Records - Records Window"));
+}
+
+TEST_F(RecordsWindowTest, DeletingSeveralIsRefusedOneIsDeleted)
+{
+    Open();
+    CTagGrid *grid = Pane()->Grid(0);
+    ClickRow(grid, 0);
+    ClickRow(grid, 1, Qt::ControlModifier);
+    {
+        CUtMessageScript script({kIdOk});
+        grid->Box()->setFocus();
+        QTest::keyClick(grid->Box(), Qt::Key_Delete);
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("Deleting multiple records")));
+    }
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 5);
+
+    ClickRow(grid, 4);
+    const int doomed = ShownIds(grid).at(4);
+    ASSERT_EQ(Pane()->SelectedRecord()->GetRecordId(), doomed);
+    QTest::keyClick(grid->Box(), Qt::Key_Delete);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 4);
+    EXPECT_EQ(FindRecordById(0, doomed), nullptr);
+    // The commit's broadcast reached the window and refilled the list.
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 4);
+    EXPECT_FALSE(ShownIds(grid).contains(doomed));
+}
+
+TEST_F(RecordsWindowTest, HeaderListCannotBeDeletedFrom)
+{
+    Open();
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Header)));
+    CTagGrid *grid = Pane()->CurrentGrid();
+    ASSERT_EQ(grid->Box()->ShownRowCount(), 1);
+    ClickRow(grid, 0);
+    EXPECT_FALSE(Pane()->DeleteSelected());
+    EXPECT_NE(GetHeaderRecord(false), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,635 @@
+// The record grid over a small family (tests/data/family.ged):
+//
+//   I1 John Smith (b 1850 London, d 1910) = I2 Mary Jones (b 3 May 1850)  [F1]
+//       I3 William Smith (b 1880), I4 Alice Smith (no birth)
+//   I5 Pierre Dupont (b 1 Jun 1849), unrelated
+//
+// Rows by mode, columns from data references, sorting with three keys, link
+// rows and their following, selection with real mouse events, the filter bar
+// narrowing and clearing, and a screenshot of a small grid.
+
+#include "ui/columnheader.h"
+#include "recordlists/ui/taggrid.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treegridheaddlg.h"
+
+#include "prefs/prefswndlayout.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
+#include "model/values/valuenode.h"
+#include "testing/gedcomtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+};
+
+struct GridSink : CTagGridSink
+{
+    int selChanged = 0;
+    int sorted = 0;
+    void OnSelChanged(CTagGrid *) override { ++selChanged; }
+    void OnSorted(CTagGrid *, int, bool) override { ++sorted; }
+};
+
+class TagGridTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        static QuietSink sink;
+        ASSERT_TRUE(InitDataModel(&sink));
+        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        ASSERT_FALSE(bytes.isEmpty());
+        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
+        ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+    }
+    static void TearDownTestSuite() { FreeDataModel(); }
+
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        RecordWindowOptions() = CRecordWindowOptions();
+        RecordWindowOptions().loaded = true;
+        parent.resize(640, 360);
+    }
+
+    CTagGrid *Make(unsigned filterTemplate = 0, bool multi = false)
+    {
+        grid = new CTagGrid;
+        EXPECT_TRUE(grid->Create(false, 0, Rect(0, 0, 640, 360), &parent, 600, false, 0, 0, &sink, multi, false,
+                                 filterTemplate, false, 0));
+        parent.show();
+        return grid;
+    }
+    static CDataNode *Individuals() { return GetDataTreeSchema()->ListRoot(0); }
+    static CRecordNode *Ind(int id) { return FindIndRecById(id); }
+    static int IdOf(const CTreeBoxItem *row)
+    {
+        auto *n = reinterpret_cast<CDataNode *>(row->data);
+        return n && n->IsRecord() ? static_cast<CRecordNode *>(n)->GetRecordId() : -1;
+    }
+    QList<int> shownIds() const
+    {
+        QList<int> ids;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            ids << IdOf(grid->Box()->GetItemAtRow(i));
+        return ids;
+    }
+    QStringList shownLabels() const
+    {
+        QStringList out;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            out << grid->LabelText(grid->Box()->GetItemAtRow(i));
+        return out;
+    }
+    CTreeBoxItem *rowOfLabel(const QString &label) const
+    {
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i)
+            if (grid->LabelText(grid->Box()->GetItemAtRow(i)) == label)
+                return grid->Box()->GetItemAtRow(i);
+        return nullptr;
+    }
+    QPoint labelPoint(CTreeBoxItem *row) const
+    {
+        return QPoint(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
+                      grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    }
+    QPoint valuePoint(CTreeBoxItem *row) const
+    {
+        return QPoint(grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() + 4,
+                      grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    }
+    // Replaces whatever column set the record kind has by two columns.
+    void addBirthColumns()
+    {
+        grid->ResetColumns();
+        CPrefsColData date;
+        date.heading = QStringLiteral("Birth Date");
+        date.expression = QStringLiteral("%INDI.BIRT.DATE%");
+        date.alignment = 11;
+        date.pixelWidth = 120;
+        ASSERT_TRUE(grid->AddColumnFromColData(date, 7));
+        CPrefsColData place;
+        place.heading = QStringLiteral("Birth Place");
+        place.expression = QStringLiteral("%INDI.BIRT.PLAC%");
+        place.alignment = 12;
+        place.pixelWidth = 160;
+        ASSERT_TRUE(grid->AddColumnFromColData(place, 7));
+    }
+
+    GridSink sink;   // outlives the parent, which destroys the grid
+    QWidget parent;
+    CTagGrid *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(TagGridTest, SetRecord_OneRowPerRecordWithKindHeading)
+{
+    Make();
+    ASSERT_TRUE(grid->SetRecord(Individuals(), true, false, false));
+    EXPECT_EQ(grid->Mode(), 2);
+    EXPECT_EQ(grid->Box()->RowCount(), 5u);
+    EXPECT_EQ(grid->Header()->GetColumn(0)->text, QStringLiteral("Individual Records"));
+    EXPECT_EQ(grid->Box()->emptyText, QStringLiteral("No Individual Records"));
+    // Surnames first by default.
+    EXPECT_TRUE(shownLabels().contains(QStringLiteral("Smith, John"), Qt::CaseInsensitive))
+        << shownLabels().join(QLatin1Char('|')).toStdString();
+    RecordWindowOptions().surnamesFirst = false;
+    EXPECT_FALSE(shownLabels().contains(QStringLiteral("Smith, John"), Qt::CaseInsensitive));
+    EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
+    // A null list root leaves the grid empty in mode 1.
+    grid->SetRecord(nullptr);
+    EXPECT_EQ(grid->Mode(), 1);
+    EXPECT_EQ(grid->Box()->RowCount(), 0u);
+}
+
+TEST_F(TagGridTest, FirstDataColumn_ReplacesThePlaceholder)
+{
+    Make();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
+    EXPECT_EQ(grid->RecordColumn(1), nullptr);
+    EXPECT_EQ(grid->Header()->GetColumn(1)->text, QStringLiteral("Values"));
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 3);
+    EXPECT_EQ(grid->Header()->GetColumn(1)->text, QStringLiteral("Birth Date"));
+    EXPECT_EQ(grid->ColumnId(1), 11);
+    CTreeBoxItem *john = grid->FindRecordRow(Ind(1));
+    ASSERT_NE(john, nullptr);
+    EXPECT_EQ(grid->CellText(john, 1), QStringLiteral("1850"));
+    EXPECT_EQ(grid->CellText(john, 2), QStringLiteral("London, England"));
+    grid->ResetColumns();
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
+    EXPECT_EQ(grid->RecordColumn(1), nullptr);
+}
+
+// A given column set: column 0's width, the data columns after it, and the
+// kind's remembered sort keys when their columns exist.
+TEST_F(TagGridTest, ColumnSet_AppliedWithRememberedSortKeys)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    CPrefsColumnSet set;
+    set << CPrefsColData(QStringLiteral("Name"), QString(), 20, true);
+    set.front().pixelWidth = 180;
+    set << CPrefsColData(QStringLiteral("Born"), QStringLiteral("%INDI.BIRT.DATE%"), 12, true);
+    set << CPrefsColData(QStringLiteral("Id"), QStringLiteral("=RecordId()"), 6, false);
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 3);
+    EXPECT_EQ(grid->GetColumnWidth(0), 180);
+    EXPECT_EQ(grid->Header()->GetColumn(2)->text, QStringLiteral("Id"));
+    EXPECT_FALSE(grid->RecordColumn(2)->sortSense);
+    grid->Sort(1, false, 0, true);
+    grid->SaveSortState();
+    grid->Sort(0, false, 0, true);
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    // A set with a broken expression leaves only the first two columns.
+    set << CPrefsColData(QStringLiteral("Bad"), QStringLiteral("=NoSuchFunction("), 6, true);
+    EXPECT_FALSE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
+}
+
+TEST_F(TagGridTest, Sort_ByDateColumnAndKeysShift)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(1, false, 0, true);
+    // No birth date first, then by date: Pierre 1849, John 1850, Mary 3 May 1850, William 1880.
+    EXPECT_EQ(shownIds(), QList<int>({4, 5, 1, 2, 3}));
+    EXPECT_EQ(sink.sorted, 1);
+    grid->Sort(1, true, 0, true);
+    EXPECT_EQ(shownIds(), QList<int>({3, 2, 1, 5, 4}));
+    // Sorting by column 2 keeps column 1 as the second key; sorting by
+    // column 1 again makes it first and column 2 second.
+    grid->Sort(2, false, 0, true);
+    EXPECT_EQ(grid->SortKeys()[0].column, 2);
+    EXPECT_EQ(grid->SortKeys()[1].column, 1);
+    grid->Sort(1, false, 0, true);
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    EXPECT_EQ(grid->SortKeys()[1].column, 2);
+    EXPECT_EQ(grid->SortKeys()[2].column, 0);
+    // A header click with Alt on a column whose sort sense is descending sorts ascending.
+    grid->RecordColumn(1)->sortSense = false;
+    grid->Sort(1, true, 0, true);
+    EXPECT_EQ(shownIds(), QList<int>({4, 5, 1, 2, 3}));
+    grid->ResetView();
+    EXPECT_EQ(grid->SortKeys()[0].column, 0);
+}
+
+TEST_F(TagGridTest, RecordList_ShowsFieldsAndFollowsLinks)
+{
+    RecordWindowOptions().showSpouse = 1;
+    Make();
+    grid->SetRecordList(Ind(1));
+    EXPECT_EQ(grid->Mode(), 1);
+    CTreeBoxItem *top = grid->Box()->HeadItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->expandState, 1);
+    CTreeBoxItem *fams = rowOfLabel(QStringLiteral("Spouse family"));
+    ASSERT_NE(fams, nullptr);
+    EXPECT_TRUE(grid->CellText(fams, 1).startsWith(QStringLiteral("...with ")))
+        << grid->CellText(fams, 1).toStdString();
+    // Double click on the link's value follows it: the family's fields appear,
+    // without John's own HUSB link back.
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, valuePoint(fams));
+    EXPECT_TRUE(fams->key & CTagGrid::kRowLinkFollowed);
+    QStringList children;
+    for (CTreeBoxItem *c = fams->firstChild; c; c = c->nextSibling)
+        children << QString::number(reinterpret_cast<CDataNode *>(c->data)->GetTypeId());
+    EXPECT_TRUE(children.contains(QStringLiteral("3130")));     // WIFE
+    EXPECT_FALSE(children.contains(QStringLiteral("3066")));    // HUSB back to John
+    EXPECT_TRUE(children.contains(QStringLiteral("3029")));     // CHIL
+    // Unfollowing removes them again.
+    grid->ToggleLink(fams);
+    EXPECT_FALSE(fams->key & CTagGrid::kRowLinkFollowed);
+    EXPECT_EQ(fams->firstChild, nullptr);
+    // Selecting a field inside the record by its node.
+    CDataNode *birth = Ind(1)->FindChild(3019);
+    ASSERT_NE(birth, nullptr);
+    EXPECT_TRUE(grid->SelectNode(birth->GetFirstChild()));
+    EXPECT_EQ(reinterpret_cast<CDataNode *>(grid->Box()->Caret()->data), birth->GetFirstChild());
+}
+
+// A child's parents' family lists the children: "Show Child Opt" 2 keeps the
+// child itself (marked as a back-link) because the family has another child;
+// 1 hides it; 0 shows it unmarked... as a back-link all the same.
+TEST_F(TagGridTest, LinkFilter_ShowChildOption)
+{
+    struct Case { int option; int children; bool williamShown; };
+    const Case cases[] = {{2, 2, true}, {1, 1, false}, {0, 2, true}};
+    for (const Case &c : cases) {
+        RecordWindowOptions().showChild = c.option;
+        Make();
+        grid->SetRecordList(Ind(3));
+        CTreeBoxItem *famc = rowOfLabel(QStringLiteral("Parents family"));
+        ASSERT_NE(famc, nullptr);
+        grid->ToggleLink(famc);
+        int children = 0;
+        bool william = false;
+        for (CTreeBoxItem *r = famc->firstChild; r; r = r->nextSibling) {
+            CDataNode *n = reinterpret_cast<CDataNode *>(r->data);
+            if (n->GetTypeId() != 3029)
+                continue;
+            ++children;
+            if (n->GetLinkedRecord() == Ind(3)) {
+                william = true;
+                EXPECT_TRUE(r->key & CTagGrid::kRowBackLink) << c.option;
+            }
+        }
+        EXPECT_EQ(children, c.children) << c.option;
+        EXPECT_EQ(william, c.williamShown) << c.option;
+        delete grid;
+    }
+}
+
+TEST_F(TagGridTest, ValueClickOnALink_SelectsTheLinkedRecord)
+{
+    Make();
+    grid->SetRecordList(Ind(3));
+    CTreeBoxItem *famc = rowOfLabel(QStringLiteral("Parents family"));
+    ASSERT_NE(famc, nullptr);
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, valuePoint(famc));
+    bool via = false;
+    CDataNode *object = grid->GetCaretObject(false, nullptr, nullptr, &via);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(via);
+    EXPECT_TRUE(object->IsRecord());
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, labelPoint(famc));
+    EXPECT_EQ(grid->GetCaretObject(false, nullptr, nullptr, &via), reinterpret_cast<CDataNode *>(famc->data));
+    EXPECT_FALSE(via);
+}
+
+TEST_F(TagGridTest, Mode3_AddRecordChecksDuplicates)
+{
+    Make();
+    CTreeBoxItem *r1 = grid->AddRecord(Ind(2));
+    EXPECT_EQ(grid->Mode(), 3);
+    EXPECT_EQ(grid->AddRecord(Ind(2)), r1);
+    EXPECT_NE(grid->AddRecord(Ind(2), true, true), r1);
+    grid->AddRecord(Ind(5));
+    EXPECT_EQ(grid->Box()->RowCount(), 3u);
+    EXPECT_EQ(grid->AddRecord(nullptr), nullptr);
+    EXPECT_EQ(grid->CollectRowIds(0), QList<int>({2, 2, 5}));
+}
+
+TEST_F(TagGridTest, BulkRows_MapIdsAndOrder)
+{
+    Make();
+    QHash<quintptr, CTreeBoxItem *> map;
+    CTreeBoxItem *last = nullptr;
+    for (int id : {5, 1, 5, 3})
+        grid->AddRecordRow(Ind(id), &last, false, false, true, false, &map);
+    grid->Box()->Refresh();
+    EXPECT_EQ(shownIds(), QList<int>({5, 1, 3}));   // the second 5 found in the map
+    // Sorted insertion by column 0 (surname first: Dupont, Jones, Smith).
+    grid->AddRecordRow(Ind(2), &last, false, false, true, true, &map);
+    grid->Box()->Refresh();
+    EXPECT_EQ(shownIds().indexOf(2), 1);
+    grid->LoadRowsFromList({5, 99, 2}, 0);
+    EXPECT_EQ(shownIds(), QList<int>({5, 2}));   // the unknown id is skipped
+    CTreeBoxItem *it = nullptr;
+    QList<CDataNode *> objects;
+    while (CDataNode *n = grid->NextRowObject(&it))
+        objects << n;
+    EXPECT_EQ(objects, QList<CDataNode *>({Ind(5), Ind(2)}));
+}
+
+TEST_F(TagGridTest, Layout_SortKeysAndWidthsRoundTrip)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(2, false, 0, true);
+    grid->Sort(1, true, 0, true);
+    CPrefsWndLayout layout;
+    grid->SaveSortKeys(&layout, 1);
+    EXPECT_EQ(layout.GetColumnWidths(1), QList<int>({-2, 3, 1}));
+    grid->ResetView();
+    grid->LoadSortKeys(&layout, 1);
+    EXPECT_EQ(grid->SortKeys()[0].column, 1);
+    EXPECT_TRUE(grid->SortKeys()[0].reverse);
+    EXPECT_EQ(grid->SortKeys()[1].column, 2);
+    EXPECT_EQ(shownIds(), QList<int>({3, 2, 1, 5, 4}));
+    grid->SetColumnWidth(1, 133);
+    grid->GetColumnWidths(&layout, 0);
+    grid->SetColumnWidth(1, 60);
+    EXPECT_TRUE(grid->ApplyColumnWidths(&layout, 0));
+    EXPECT_EQ(grid->GetColumnWidth(1), 133);
+    CPrefsColumnSet set;
+    grid->StoreColumnWidths(set, true);
+    ASSERT_EQ(set.size(), 3);
+    EXPECT_EQ(set[1].pixelWidth, 133);
+}
+
+TEST_F(TagGridTest, Mouse_SingleCtrlAndShiftSelection)
+{
+    Make(0, true);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeBox *box = grid->Box();
+    auto click = [&](int index, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, mods, labelPoint(box->GetItemAtRow(index)));
+    };
+    auto selectedIndexes = [&] {
+        QList<int> out;
+        for (CTreeBoxItem *r = box->GetNextSelectedItem(nullptr); r; r = box->GetNextSelectedItem(r))
+            out << r->displayIndex;
+        return out;
+    };
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({1}));
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({1, 3}));
+    bool several = false;
+    grid->GetSelectedObject(&several);
+    EXPECT_TRUE(several);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({3}));
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);   // the range from the anchor
+    EXPECT_EQ(selectedIndexes(), QList<int>({1, 2, 3}));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    EXPECT_EQ(selectedIndexes(), QList<int>({4}));
+    QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selectedIndexes(), QList<int>({3, 4}));
+    EXPECT_GT(sink.selChanged, 0);
+}
+
+// A window that is the grid's sink and holds it as a child: its sink part is
+// gone when its QWidget part hides the grid (the rows lose the focus) and
+// deletes it. Catches the grid calling into the dead owner (the sanitizer run
+// reports an invalid object type).
+TEST_F(TagGridTest, OwnerDeletedWhileTheRowsHaveTheFocus)
+{
+    struct Owner : QWidget, CTagGridSink
+    {
+        int notices = 0;
+        CTagGrid *ownGrid = nullptr;
+        void OnSelChanging(CTagGrid *) override { ++notices; }
+        void OnSelChanged(CTagGrid *) override { ++notices; }
+        void OnKillFocus(CTagGrid *) override { ++notices; }
+        void OnItemDeleting(CTagGrid *, CTreeBoxItem *) override { ++notices; }
+    };
+    auto *owner = new Owner;
+    owner->resize(400, 300);
+    owner->ownGrid = new CTagGrid;
+    ASSERT_TRUE(owner->ownGrid->Create(false, 0, Rect(0, 0, 400, 300), owner, 600, false, 0, 0, owner, true,
+                                       false, 0, false, 0));
+    ASSERT_TRUE(owner->ownGrid->SetRecord(Individuals(), true, false, false));
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner));
+    owner->activateWindow();
+    owner->ownGrid->Box()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(owner->ownGrid->Sink(), owner);
+    delete owner;
+    QApplication::processEvents();
+}
+
+TEST_F(TagGridTest, FilterBar_NarrowsAndClears)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("sm"));
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 3);
+    QTest::keyClicks(bar->Field(1), QStringLiteral("Wi"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    EXPECT_EQ(grid->Box()->Caret(), grid->Box()->GetItemAtRow(0));
+    bar->ClearFilter();
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    QTest::keyClicks(bar->Field(4), QStringLiteral("5"));
+    EXPECT_EQ(IdOf(grid->Box()->Caret()), 5);
+    EXPECT_TRUE(grid->Box()->Caret()->selected);
+}
+
+// Catches the given-names field matching the first given name only: "William
+// Lewis" found nobody named "William Lewis /Smith/".
+TEST_F(TagGridTest, FilterBar_SeveralGivenNames)
+{
+    auto *name = dynamic_cast<CEditNode *>(Ind(3)->FindChild(TypeId::NAME));
+    ASSERT_NE(name, nullptr);
+    const QString was = name->GetValue();
+    name->AssignValue(QStringLiteral("William Lewis /Smith/"));
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("william  lewis"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("William Lewis Henry"));
+    EXPECT_EQ(shownIds(), QList<int>());
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(1), QStringLiteral("Wi"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    name->AssignValue(was);
+}
+
+// Catches columns that cut their texts off while the grid had room to spare:
+// with fitColumns they grow into it (not past it), and stop following once
+// the user sizes a column.
+TEST_F(TagGridTest, FitColumns_GrowIntoTheRoomUntilTheUserSizesOne)
+{
+    Make();
+    grid->fitColumns = true;
+    grid->SetRecord(Individuals(), false, false, false);
+    addBirthColumns();
+    grid->SetColumnWidth(0, 40);
+    grid->Header()->SetColumnWidth(1, 30, false);
+    grid->keepColumns = true;
+    grid->Rebuild();
+    CTreeBox *box = grid->Box();
+    const QFontMetrics fm(box->font());
+    for (CTreeBoxItem *r = box->HeadItem(); r; r = r->nextSibling) {
+        EXPECT_GE(grid->GetColumnWidth(0), grid->GetLabelLeft(r) + fm.horizontalAdvance(grid->LabelText(r)))
+            << grid->LabelText(r).toStdString();
+        EXPECT_GE(grid->Header()->GetColumnWidth(1, true), fm.horizontalAdvance(grid->CellText(r, 1)))
+            << grid->CellText(r, 1).toStdString();
+    }
+    EXPECT_LE(grid->GetColumnWidth(0) + grid->Header()->GetColumnWidth(1, true), box->viewport()->width());
+
+    // A narrow grid: nothing grows past the room.
+    grid->Header()->SetColumnWidth(1, 30, false);
+    grid->SetColumnWidth(0, 40);
+    parent.resize(120, 360);
+    grid->resize(120, 360);
+    QApplication::processEvents();
+    EXPECT_LE(grid->GetColumnWidth(0) + grid->Header()->GetColumnWidth(1, true), 120);
+
+    // Once the user has dragged a column's edge, a wider window leaves the
+    // widths alone.
+    CColumnHeader *header = grid->Header();
+    const int edge = header->EffectiveRight(0) - header->ScrollOffset();
+    const int y = header->height() / 2;
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(edge - 1, y));
+    QTest::mouseMove(header, QPoint(edge + 10, y));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(edge + 10, y));
+    const int label = grid->GetColumnWidth(0);
+    parent.resize(640, 360);
+    grid->resize(640, 360);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColumnWidth(0), label);
+    grid->keepColumns = false;
+}
+
+// A small grid rendered to a PNG: not blank, and each row's label is drawn
+// where the hit test places that row.
+TEST_F(TagGridTest, Screenshot_RowTextsWhereTheHitTestSays)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    addBirthColumns();
+    grid->Sort(0, false, 0, true);
+    QApplication::processEvents();
+    const QImage image = grid->grab().toImage();
+    const QString png = LindorelTest::homeDir() + QStringLiteral("/taggrid.png");
+    ASSERT_TRUE(image.save(png));
+    EXPECT_GT(UiTest::DistinctColours(image), 4);
+    CTreeBox *box = grid->Box();
+    const QImage rows = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb bg = rows.pixel(rows.width() - 3, rows.height() - 3);
+    const QFontMetrics fm(box->font());
+    for (int i = 1; i < box->ShownRowCount(); ++i) {   // row 0 is selected (highlight box)
+        CTreeBoxItem *row = box->GetItemAtRow(i);
+        const QPoint at = labelPoint(row);
+        int part = -1;
+        EXPECT_EQ(box->HitTest(at.x(), at.y(), &part), row);
+        EXPECT_EQ(part, CTreeBox::kPartFirstColumn);
+        // Ink spans the label's measured width within the row's band.
+        const int top = box->RowTop(row);
+        int first = -1, last = -1;
+        for (int x = 0; x < grid->Header()->EffectiveRight(0) - 2; ++x)
+            for (int y = top + 1; y < top + box->RowHeight() - 1; ++y)
+                if (rows.pixel(x, y) != bg && x > grid->GetLabelLeft(row) - 2) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        const int width = fm.horizontalAdvance(grid->LabelText(row));
+        EXPECT_GE(first, grid->GetLabelLeft(row) - 2) << i;
+        EXPECT_NEAR(last - first, width, 4) << i << " " << grid->LabelText(row).toStdString();
+        // The date column holds ink exactly where a birth date exists.
+        const bool hasDate = !grid->CellText(row, 1).isEmpty();
+        int ink = 0;
+        for (int x = grid->Header()->EffectiveRight(0) + 2; x < grid->Header()->EffectiveRight(1) - 2; ++x)
+            for (int y = top + 1; y < top + box->RowHeight() - 1; ++y)
+                ink += rows.pixel(x, y) != bg ? 1 : 0;
+        EXPECT_EQ(ink > 0, hasDate) << i;
+    }
+}
+
+TEST(RecordWindowOptionsTest, DefaultsAndParts)
+{
+    CRecordWindowOptions o;
+    EXPECT_TRUE(o.surnamesFirst);
+    EXPECT_EQ(o.font.lfHeight, 100);
+    EXPECT_EQ(o.font.lfFaceName, QStringLiteral("Tahoma"));
+    EXPECT_EQ(o.KindColour(1, 1), Rgb(128, 64, 0));
+    EXPECT_EQ(o.KindColour(3, 3), Rgb(255, 255, 191));
+    EXPECT_EQ(o.KindColour(0, 3), ColorRef(-1));
+    EXPECT_TRUE(o.colours[CRecordWindowOptions::kColourSentence].hasTransparent);
+    EXPECT_EQ(o.tabSettings[1], 2);
+    EXPECT_EQ(o.tabSettings[5], 1);
+    CRecordWindowOptions other;
+    other.showChild = 0;
+    other.surnamesFirst = false;
+    other.colours[0].colour = Rgb(1, 2, 3);
+    o.Assign(other, CRecordWindowOptions::kPartBackLinks);
+    EXPECT_EQ(o.showChild, 0);
+    EXPECT_TRUE(o.surnamesFirst);
+    EXPECT_EQ(o.colours[0].colour, Rgb(0, 0, 0));
+    o.Assign(other, CRecordWindowOptions::kPartColours);
+    EXPECT_EQ(o.colours[0].colour, Rgb(1, 2, 3));
+    o.SetDefaults(CRecordWindowOptions::kPartColours);
+    EXPECT_EQ(o.colours[0].colour, Rgb(0, 0, 0));
+}
+
+TEST(RecordWindowOptionsTest, SaveAndLoad_RoundTrip)
+{
+    CRecordWindowOptions o;
+    o.showPedigree = false;
+    o.showSpouse = 0;
+    o.tabSettings[3] = 2;
+    o.colours[5].colour = Rgb(10, 20, 30);
+    o.colours[CRecordWindowOptions::kColourSentence].transparent = true;
+    o.font.lfHeight = 120;
+    o.font.lfFaceName = QStringLiteral("DejaVu Sans");
+    o.Save();
+    CRecordWindowOptions back;
+    back.Load();
+    EXPECT_TRUE(back.loaded);
+    EXPECT_FALSE(back.showPedigree);
+    EXPECT_EQ(back.showSpouse, 0);
+    EXPECT_EQ(back.tabSettings[3], 2);
+    EXPECT_EQ(back.colours[5].colour, Rgb(10, 20, 30));
+    EXPECT_TRUE(back.colours[CRecordWindowOptions::kColourSentence].transparent);
+    EXPECT_EQ(back.font.lfHeight, 120);
+    EXPECT_EQ(back.font.lfFaceName, QStringLiteral("DejaVu Sans"));
+    // Restore the defaults for the other tests.
+    CRecordWindowOptions().Save();
+}

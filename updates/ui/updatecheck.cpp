@@ -1,0 +1,254 @@
+#include "updates/ui/updatecheck.h"
+
+#include "core/ui/appmodal.h"
+#include "core/ui/appwaitcursor.h"
+#include "updates/ui/downloaddlg.h"
+#include "core/appids.h"
+#include "updates/updatehost.h"
+#include "updates/updateservice.h"
+#include "core/registry.h"
+#include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
+#include "core/utfile.h"
+#include "core/utnetwait.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kUpdNoAnswer[] = "Unable to determine whether new updates are available.  Please try again later.";
+const char kUpdUnableToDownload[] =
+    "Unable to download.  If this problem persists, you can download the upgrade yourself from the Lindorel website.";
+const char kUpdUnableToLaunch[] =
+    "Unable to launch upgrade.  If this problem persists, you can download the upgrade yourself from the Lindorel "
+    "website.";
+
+// A downloaded program is started only when it came over an authenticated
+// channel or from this machine (tests).
+bool updTrustedAddress(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return false;
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress host(url.host());
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+           (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
+}
+
+// The answer shown to the user: mode 0 latest version, 1 free upgrade, 2 new version.
+class CVersionUpdateDlg : public QDialog
+{
+public:
+    CVersionUpdateDlg(QWidget *parent, const QString &text, int mode, const QString &howTo, const QString &whatsNew)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("VersionUpdate"));
+        setWindowTitle(QStringLiteral("Check for Updates"));
+        auto *layout = new QVBoxLayout(this);
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Text"));
+        label->setWordWrap(true);
+        label->setMinimumWidth(360);
+        layout->addWidget(label);
+        auto *buttons = new QDialogButtonBox(this);
+        if (mode == 1) {
+            QPushButton *upgrade = buttons->addButton(QStringLiteral("Upgrade Now"), QDialogButtonBox::AcceptRole);
+            upgrade->setObjectName(QStringLiteral("1"));
+            upgrade->setDefault(true);
+        }
+        if (mode != 0 && !howTo.isEmpty()) {
+            QPushButton *how = buttons->addButton(QStringLiteral("How to Upgrade"), QDialogButtonBox::ActionRole);
+            connect(how, &QPushButton::clicked, this, [this, howTo] { UtOpenUrl(this, howTo); });
+        }
+        if (mode != 0 && !whatsNew.isEmpty()) {
+            QPushButton *news = buttons->addButton(QStringLiteral("What's New"), QDialogButtonBox::ActionRole);
+            connect(news, &QPushButton::clicked, this, [this, whatsNew] { UtOpenUrl(this, whatsNew); });
+        }
+        buttons->addButton(mode == 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+};
+
+QString g_lastOfferText;
+int g_lastOfferMode = 0;
+
+// Runs the download dialog. Without a screen it is run without the modal
+// loop and closed once it has finished (a failed download would otherwise
+// wait for its Close button).
+bool updRunDownload(CFileDialogProgressDlg &dialog)
+{
+    if (UtCanShowModalBoxes())
+        return dialog.exec() == QDialog::Accepted && dialog.Succeeded();
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.Start();
+    while (dialog.result() == 0 && !(dialog.IsFinished() && !dialog.Succeeded() &&
+                                     dialog.StatusText() == QLatin1String("Download failed")))
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (dialog.result() == 0)
+        dialog.reject();
+    return dialog.result() == QDialog::Accepted && dialog.Succeeded();
+}
+
+} // namespace
+
+QString LastUpdateOfferText(int *mode)
+{
+    if (mode)
+        *mode = g_lastOfferMode;
+    return g_lastOfferText;
+}
+
+bool CheckForUpdates(QWidget *parent, CUpdateHost *app, int kind, bool waitForSplash)
+{
+    g_lastOfferText.clear();
+    g_lastOfferMode = 0;
+    Q_UNUSED(waitForSplash);   // the program shows no splash window
+    const QDateTime now = QDateTime::currentDateTime();
+    if (kind == UpdateCheckKind::Automatic) {
+        if (!Prefs::autocheckUpdates)
+            return false;
+        if (!Prefs::lastCheckUpdates.isValid() || Prefs::lastCheckUpdates.date().year() < 1980) {
+            Prefs::lastCheckUpdates = now;
+            return false;
+        }
+        if (Prefs::lastCheckUpdates.secsTo(now) <= 2678399)
+            return false;
+    }
+    UpdateServiceReply reply;
+    const bool answered = QueryUpdateService(&reply);
+    Prefs::lastCheckUpdates = now;
+    if (!answered) {
+        if (kind == UpdateCheckKind::User)
+            UtMessageBox(parent, QString::fromLatin1(kUpdNoAnswer));
+        return false;
+    }
+    const QString current = QStringLiteral("%1.%2.%3").arg(kProgramVersionMajor).arg(kProgramVersionMinor).arg(kProgramVersionRelease);
+    const QString newest = QStringLiteral("%1.%2.%3").arg(reply.major).arg(reply.minor).arg(reply.release);
+    int mode = 0;
+    QString text;
+    bool result = false;
+    if (CompareProgramVersions(reply.major, reply.minor, reply.release, kProgramVersionMajor, kProgramVersionMinor,
+                   kProgramVersionRelease) <= 0) {
+        if (kind != UpdateCheckKind::User)
+            return false;
+        text = QStringLiteral("Your current version is %1.  ").arg(current) +
+               QStringLiteral("This is the latest version.  Check again later for updates (including free updates).");
+    } else {
+        if (kind == UpdateCheckKind::AfterFirstRun && !(reply.major == kProgramVersionMajor && reply.firstRunUpgrade))
+            return false;
+        if (reply.major == kProgramVersionMajor) {
+            mode = 1;
+            text = QStringLiteral("A new version of Lindorel is now available as a free upgrade.  The new version is "
+                                  "%1 (your current version is %2).  You are recommended to upgrade now.")
+                       .arg(newest, current);
+        } else {
+            mode = 2;
+            text = QStringLiteral("A new version of Lindorel is now available.  The new version is %1 (your current "
+                                  "version is %2).")
+                       .arg(newest, current);
+        }
+        result = true;
+    }
+    g_lastOfferText = text;
+    g_lastOfferMode = mode;
+    CVersionUpdateDlg dialog(parent, text, mode, reply.howToUpgrade, reply.whatsNew);
+    const bool upgradeNow = AppExecDialog(&dialog) == QDialog::Accepted && mode == 1;
+    if (kind != UpdateCheckKind::User)
+        Prefs::lastCheckUpdates = QDateTime::currentDateTime();
+    if (!upgradeNow)
+        return result;
+    if (app && (!app->IsProjectMode() || app->IsDataOpen())) {
+        if (UtMessageBox(parent,
+                         QStringLiteral("All open projects or files must be closed before you upgrade.  Do you wish to "
+                                        "close the current project/file now?"),
+                         QString(), kMbYesNo) == kIdYes)
+            app->CloseProject(false, true);
+        if (!app->IsProjectMode() || app->IsDataOpen())
+            return result;
+    }
+    if (DownloadAndRunUpgrade(parent, app, reply.upgradeFile, reply.upgradeFileName, reply.upgradeFileSize,
+                              reply.upgradeFileMd5)) {
+        if (app)
+            app->CloseMainWindow();
+        return true;
+    }
+    return result;
+}
+
+void StartupUpdateCheck(CUpdateHost *app)
+{
+    if (!app)
+        return;
+    CAppWaitCursor wait;
+    CheckForUpdates(app->MainWindow(), app,
+                    app->DidFirstRun() ? UpdateCheckKind::AfterFirstRun : UpdateCheckKind::Automatic, true);
+}
+
+bool DownloadAndRunUpgrade(QWidget *parent, CUpdateHost *app, const QString &address, const QString &fileName,
+                           qint64 size, const QString &md5)
+{
+    // The file is a program that is started: only with a checksum to hold it
+    // to, and from an address whose server proved who it is.
+    static const QRegularExpression md5Form(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    const QString documents = app ? app->AppFolder(AppFolder::MyDocuments) : QString();
+    const QString folder = documents.isEmpty() ? QString() : documents + QStringLiteral("/Downloads");
+    if (folder.isEmpty() || !UtCreateFolderPath(folder) || !md5Form.match(md5.trimmed()).hasMatch() ||
+        !updTrustedAddress(address)) {
+        UtMessageBox(parent, QString::fromLatin1(kUpdUnableToDownload));
+        return false;
+    }
+    // The name comes from the service: only its last part, never a path.
+    QString name = QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.clear();
+    const bool temporary = name.isEmpty();
+    if (temporary) {
+        name = QStringLiteral("Lindorel Temp.exe");
+        QFile::remove(folder + QLatin1Char('/') + name);
+    }
+    QString target = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target) && !UtMakeUniqueFileName(&target, temporary)) {
+        UtMessageBox(parent, QString::fromLatin1(kUpdUnableToDownload));
+        return false;
+    }
+    CFileDialogProgressDlg dialog(parent);
+    dialog.url = address;
+    dialog.destination = target;
+    dialog.expectedMd5 = md5.trimmed();
+    dialog.expectedSize = size;
+    if (!updRunDownload(dialog))
+        return false;
+    if (UtMessageBox(parent, QStringLiteral("The application will now close while the upgrade is applied."), QString(),
+                     kMbOkCancel) != kIdOk)
+        return false;
+    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::ExeOwner);
+    QString error;
+    if (UtShellExecute(parent, QStringLiteral("open"), target, QString(), QString(), 1, &error) != kUtShellOk) {
+        UtMessageBox(parent, QString::fromLatin1(kUpdUnableToLaunch));
+        return false;
+    }
+    return true;
+}

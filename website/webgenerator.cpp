@@ -1,0 +1,301 @@
+#include "website/webgenerator.h"
+
+#include "website/webhtmlwriter.h"
+#include "website/webpackagesettings.h"
+#include "website/webtocitem.h"
+
+#include "core/startup.h"
+#include "core/textfile.h"
+#include "core/utfile.h"
+#include "media/isimage.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordnode.h"
+#include "report/engine/reportfactory.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+
+static const QLatin1String kWebGenCustomSuffix(" (custom)");
+
+bool WebPrimaryIsFamilyBased(const QString &reportName)
+{
+    QString name = reportName;
+    int location = kRptStandard;
+    if (name.endsWith(kWebGenCustomSuffix, Qt::CaseInsensitive)) {
+        name.chop(kWebGenCustomSuffix.size());
+        location = kRptCustom;
+    }
+    int sub = 0;
+    const int type = ReportTypeOfFile(name, location, &sub);
+    if (type >= 0)
+        return type == 1;
+    return name.startsWith(QLatin1String("Family Group Sheet"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Asks whether to go on after a failed copy; true for OK.
+bool webAskProceedAfterCopy(const QString &source)
+{
+    return UtCoreMessageBox(QStringLiteral("Copy failed with file \"%1\".\r\n\r\nProceed anyway?").arg(source),
+                            QString(), kMbOkCancel | kMbIconWarning)
+           == kIdOk;
+}
+
+class CWebRun
+{
+public:
+    CWebRun(CUtProgressSink *progress, CWebProgressText *steps) : m_progress(progress), m_steps(steps) {}
+    void Text(const QString &text)
+    {
+        if (m_steps)
+            m_steps->SetStepText(text);
+    }
+    void Step()
+    {
+        if (m_progress) {
+            m_progress->StepIt();
+            m_progress->PumpMessages();
+        }
+    }
+    bool CancelPressed() const { return m_progress && m_progress->IsCancelled(); }
+
+private:
+    CUtProgressSink *m_progress;
+    CWebProgressText *m_steps;
+};
+
+} // namespace
+
+bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, const QString &siteFolderIn,
+                     const QString &homePagePath, QString &error, bool &cancelled, CUtProgressSink *progress,
+                     CWebProgressText *steps, CWebGenerateResult *figures)
+{
+    (void)packageName;
+    cancelled = false;
+    QString site = siteFolderIn;
+    if (!site.endsWith(QLatin1Char('/')))
+        site += QLatin1Char('/');
+    if (!UtCreateFolderPath(site)) {
+        error = QStringLiteral("Error.  Unable to create package folder.");
+        return false;
+    }
+    (void)homePagePath;
+
+    CWebPrivacy privacy;
+    privacy.omitPrivate = settings.omitPrivate;
+    privacy.hidePrivateFacts = settings.hidePrivateFacts;
+    privacy.hidePictures = settings.hidePictures;
+    privacy.basicDetailsFlag = settings.basicDetailsOnly ? settings.basicDetailsFlag.trimmed() : QString();
+
+    CNewRptFormatterHtml writer(site);
+    writer.SetPrivacy(privacy);
+    const bool familyBased = WebPrimaryIsFamilyBased(settings.primaryReport);
+    writer.SetFamilyPages(familyBased);
+
+    settings.BuildFeaturedList(writer.featured);
+    const int n = int(writer.featured.size());
+    const int chunk = std::max(1, (n + 79) / 80);
+    const int individualSteps = (n + chunk - 1) / chunk;
+    int total = individualSteps + int(settings.tocItems.size()) + 3 + (settings.contactPage ? 1 : 0)
+                + (settings.statisticsPage ? 1 : 0);
+    total = std::min(total, 65534);
+    CWebRun run(progress, steps);
+    run.Text(QStringLiteral("Initialising"));
+    if (progress)
+        progress->SetTotal(total);
+
+    writer.SetStyles(settings);
+    // The home page is the one every menu bar links to: the settings' name
+    // reduced to a bare file name, always inside the site folder.
+    const QString homePage = site + writer.HomePageFile();
+
+    // Logo.
+    int logoWidth = 0;
+    int logoHeight = 96;
+    QString logoSource;
+    QString logoName;
+    if (settings.logoMode == 0) {
+        logoSource = WebProgramFolder() + QStringLiteral("/defaultlogo.jpg");
+        logoName = QStringLiteral("defaultlogo.jpg");
+    } else if (settings.logoMode == 1 && !settings.logoFile.isEmpty()) {
+        logoSource = settings.logoFile;
+        logoName = WebSafeFileName(settings.logoFile);
+    }
+    if (!logoSource.isEmpty()) {
+        Size size;
+        if (GetImageFileDimensions(logoSource, &size) && size.cx > 0 && size.cy > 0) {
+            logoWidth = size.cx;
+            logoHeight = size.cy;
+        }
+        if (UtCopyFile(logoSource, site + logoName, false)) {
+            writer.SetLogo(logoName);
+        } else if (!webAskProceedAfterCopy(logoSource)) {
+            cancelled = true;
+            return false;
+        }
+    }
+
+    // Picture viewer.
+    if (settings.clickAction == 1 || settings.clickAction == 3) {
+        UtCopyFolder(WebProgramFolder() + QStringLiteral("/Lytebox"), site, true);
+        if (settings.animatePopups)
+            UtReplaceInFile(site + QStringLiteral("lytebox.js"), QStringLiteral("__doAnimations=false"),
+                            QStringLiteral("__doAnimations=true"));
+    }
+    run.Step();
+
+    bool result = true;
+    int pages = 2;
+    int pictures = 0;
+    int downloads = 0;
+    try {
+        run.Text(QStringLiteral("Creating Home Page"));
+        if (!writer.WriteHomePage(homePage, error, &cancelled))
+            return false;
+        run.Step();
+
+        if (run.CancelPressed())
+            cancelled = true;
+        else if (settings.contactPage) {
+            run.Text(QStringLiteral("Creating Contact Page"));
+            if (!writer.WriteContactPage(site + QStringLiteral("_contact.html"), settings.contactAddress,
+                                         settings.contactEmail, error))
+                result = false;
+            run.Step();
+        }
+
+        // Featured pages.
+        writer.SetSeeAlso(true);
+        int lastStep = 0;
+        for (int k = 0; k < n && !cancelled; ++k) {
+            if (run.CancelPressed()) {
+                cancelled = true;
+                result = false;
+                break;
+            }
+            CIndRec *ind = writer.featured.at(k);
+            const int stepIndex = k / chunk + 1;
+            if (stepIndex != lastStep) {
+                QString text;
+                ind->GetDisplayText(text);
+                run.Text(QStringLiteral("Creating page for ") + text);
+            }
+            bool any = false;
+            if (familyBased) {
+                for (CFamRec *f = ind->GetNextSpouseFamily(); f; f = ind->GetNextSpouseFamily(f)) {
+                    any = true;
+                    const QString path = site + QStringLiteral("fam%1.html").arg(f->GetRecordId());
+                    if (QFileInfo::exists(path))
+                        continue;
+                    if (!writer.WriteFamilyPage(f, path, error))
+                        result = false;
+                    ++pages;
+                }
+            }
+            if (!any) {
+                const QString path = site + QStringLiteral("ind%1.html").arg(ind->GetRecordId());
+                if (!QFileInfo::exists(path)) {
+                    if (!writer.WriteIndividualPage(ind, path, error))
+                        result = false;
+                    ++pages;
+                }
+            }
+            if (stepIndex != lastStep) {
+                lastStep = stepIndex;
+                run.Step();
+            }
+        }
+        writer.SetSeeAlso(false);
+
+        if (!cancelled)
+            run.Step();
+        pictures = settings.homePicture.isEmpty() ? 0 : 1;
+
+        // Table of contents.
+        for (int i = 1; i <= settings.tocItems.size() && !cancelled; ++i) {
+            if (run.CancelPressed()) {
+                cancelled = true;
+                result = false;
+                break;
+            }
+            run.Text(QStringLiteral("Create table of contents item %1").arg(i));
+            CWebTocItem *item = settings.tocItems.at(i - 1);
+            const QString page = site + QStringLiteral("toc%1.html").arg(i);
+            if (CWebTocItem::IsReportKind(item->kind)) {
+                const auto *rpt = static_cast<const CWebTocRpt *>(item);
+                QList<CRecordNode *> records;
+                for (int id : rpt->recordIds) {
+                    if (CRecordNode *r = FindRecordById(rpt->recordKind < 0 ? 0 : rpt->recordKind, id))
+                        records.append(r);
+                }
+                if (!writer.WriteRecordListPage(item->entryText, records, page, error))
+                    result = false;
+                ++pages;
+            } else if (item->kind == CWebTocItem::kPicture) {
+                const auto *pic = static_cast<const CWebTocPic *>(item);
+                QString name = WebSafeFileName(pic->picture);
+                if (name.size() <= 250)
+                    name = QStringLiteral("_toc_") + name;
+                name = name.toLower();
+                const int mode = pic->sizeMode == 1 ? 1 : pic->sizeMode == 2 ? 2 : 0;
+                int w = 0, h = 0;
+                if (!WebPlacePicture(pic->picture, site + name, mode, mode == 0 ? 640 : pic->width,
+                                     mode == 0 ? 480 : pic->height, &w, &h)) {
+                    result = false;
+                } else {
+                    if (!writer.WritePicturePage(page, name, *pic, w, h, error))
+                        result = false;
+                    ++pictures;
+                    ++pages;
+                }
+            } else if (item->kind == CWebTocItem::kDownload) {
+                const auto *dnl = static_cast<const CWebTocDnl *>(item);
+                const QString name = WebSafeFileName(dnl->path).toLower();
+                if (!UtCopyFile(dnl->path, site + name, false) && !webAskProceedAfterCopy(dnl->path)) {
+                    cancelled = true;
+                    return false;
+                }
+                ++downloads;
+            }
+            run.Step();
+            QThread::msleep(50);
+        }
+
+        if (!cancelled && settings.statisticsPage) {
+            run.Text(QStringLiteral("Creating statistics page"));
+            if (!writer.WriteStatsPage(site + QStringLiteral("_statistics.html"), n, writer.OtherPeopleCount(),
+                                       pages + 1, pictures + writer.PicturesPlaced(), downloads, error))
+                result = false;
+            run.Step();
+        }
+        if (!cancelled) {
+            run.Text(QStringLiteral("Creating index page"));
+            if (writer.WriteNameIndex(error) < 0)
+                result = false;
+            run.Step();
+        }
+        if (!cancelled) {
+            if (!writer.WriteStyleSheet(site + QStringLiteral("qkstyle.css"), logoWidth, logoHeight, error))
+                result = false;
+        }
+    } catch (const std::exception &) {
+        result = false;
+    }
+
+    if (figures) {
+        figures->pages = pages + 1;
+        figures->pictures = pictures + writer.PicturesPlaced();
+        figures->downloads = downloads;
+        figures->featured = n;
+        figures->others = writer.OtherPeopleCount();
+    }
+    if (cancelled)
+        result = false;
+    return result;
+}
