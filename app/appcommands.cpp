@@ -370,7 +370,7 @@ void registerFileCommands(CAppCommandRegistry &registry)
                 return;
             }
             if (sub->PrintSetup())
-                app->Broadcast(nullptr, 4, nullptr, false);
+                app->Broadcast(nullptr, BroadcastHint::PrinterChanged, nullptr, false);
         }),
         dataOpen);
     add(CommandId::FilePrint, whenDataOpen([frame] { frame->OnFilePrint(); }), dataOpen);

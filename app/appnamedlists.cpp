@@ -17,7 +17,7 @@ public:
     {
         // Every window showing lists refreshes; the change is the project's.
         if (app)
-            app->Broadcast(nullptr, kNamedListsChangedHint, nullptr, true);
+            app->Broadcast(nullptr, BroadcastHint::NamedListsChanged, nullptr, true);
     }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The application's side of named lists: the lists' change notice (hint 9 to
-// every window, the document marked modified), the wait cursor the lists ask
-// for, and the file load's hook that takes the lists out of the header once a
-// file is read.
+// The application's side of named lists: the lists' change notice
+// (NamedListsChanged to every window, the document marked modified), the wait
+// cursor the lists ask for, and the file load's hook that takes the lists out
+// of the header once a file is read.
 //
 // BuildModel calls RegisterAppNamedLists after the data model is built (it
 // also registers the lists' own services); ExitInstance calls

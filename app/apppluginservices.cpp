@@ -140,9 +140,9 @@ public:
 class CPluginCommitListener : public CQkBroadcastSink
 {
 public:
-    void OnBroadcastUpdate(CQkView *, int hint, void *) override
+    void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *) override
     {
-        if (hint == 1)
+        if (hint == BroadcastHint::DataChanged)
             DropDeletedReferencesAll();
     }
 };

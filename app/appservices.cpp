@@ -304,7 +304,7 @@ class CAppUiSink : public CUiAppSink
 public:
     explicit CAppUiSink(CQkApp *app) : m_app(app) {}
     QString AppFolder(int id) override { return m_app ? m_app->AppFolder(id, false) : QString(); }
-    void Broadcast(int hint, bool redrawMainWindow) override
+    void Broadcast(BroadcastHint hint, bool redrawMainWindow) override
     {
         if (!m_app)
             return;
@@ -523,7 +523,7 @@ public:
             app->ShowHelpTopic(topic);
     }
     void ShowHelpContext(int) override {}
-    void Broadcast(int hint) override
+    void Broadcast(BroadcastHint hint) override
     {
         if (CQkApp *app = App())
             app->Broadcast(nullptr, hint, nullptr, false);

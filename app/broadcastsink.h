@@ -5,6 +5,8 @@
 // broadcast. It registers itself with the application while it lives (at the
 // head of the list) and unregisters in its destructor.
 
+#include "core/broadcasthint.h"
+
 class CQkView;
 
 class CQkBroadcastSink
@@ -15,9 +17,9 @@ public:
     CQkBroadcastSink(const CQkBroadcastSink &) = delete;
     CQkBroadcastSink &operator=(const CQkBroadcastSink &) = delete;
 
-    // The change: the view that caused it (null for none), the hint code and
+    // The change: the view that caused it (null for none), the hint and
     // the hint's object.
-    virtual void OnBroadcastUpdate(CQkView *sender, int hint, void *object) = 0;
+    virtual void OnBroadcastUpdate(CQkView *sender, BroadcastHint hint, void *object) = 0;
 
     CQkBroadcastSink *NextBroadcastSink() const { return m_next; }
 

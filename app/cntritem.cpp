@@ -18,7 +18,7 @@ bool CQkCntrItem::SetItemRects(const Rect &position)
 {
     m_rect = position;
     if (CQkApp *app = QkApp())
-        app->Broadcast(nullptr, 0, nullptr, true);
+        app->Broadcast(nullptr, BroadcastHint::Refresh, nullptr, true);
     return true;
 }
 
@@ -26,7 +26,8 @@ void CQkCntrItem::OnChange()
 {
     m_changed = true;
     if (CQkApp *app = QkApp())
-        app->Broadcast(nullptr, 8, this, m_changed);
+        app->Broadcast(nullptr, BroadcastHint::EmbeddedItemChanged,
+                       HintPayload<BroadcastHint::EmbeddedItemChanged>(this), m_changed);
 }
 
 Rect CQkCntrItem::FitInto(const Rect &into, bool keepHeight) const

@@ -9,6 +9,7 @@
 // then the rectangle as four 32-bit little-endian integers (left, top, right,
 // bottom). A short read fails.
 
+#include "core/broadcasthint.h"
 #include "core/geometry.h"
 
 #include <QByteArray>
@@ -20,11 +21,11 @@ public:
     CQkCntrItem() = default;
 
     const Rect &GetRect() const { return m_rect; }
-    // Stores the new position and broadcasts hint 0 with the modified flag.
+    // Stores the new position and broadcasts Refresh with the modified flag.
     bool SetItemRects(const Rect &position);
     bool IsChanged() const { return m_changed; }
     // The object changed (kinds "changed" and "saved"): sets the changed flag
-    // and broadcasts hint 8 with the item.
+    // and broadcasts EmbeddedItemChanged with the item.
     void OnChange();
 
     const QByteArray &GetData() const { return m_data; }
@@ -45,4 +46,11 @@ private:
     QByteArray m_data;
     Rect m_rect{10, 10, 210, 210};
     bool m_changed = false;
+};
+
+// EmbeddedItemChanged carries the item.
+template <>
+struct BroadcastHintObject<BroadcastHint::EmbeddedItemChanged>
+{
+    using Type = CQkCntrItem;
 };

@@ -108,7 +108,7 @@ void *CSubViewRelTree::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(found, className) ? found : nullptr;
 }
 
-void CSubViewRelTree::OnUpdate(CQkView *sender, int hint, void *object)
+void CSubViewRelTree::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
     Q_UNUSED(sender);
     m_view->OnUpdate(hint, object);

@@ -25,7 +25,7 @@ public:
     void GetLongTitle(QString &out) const override;
     void GetTypeCaption(QString &out) const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     void Refresh() override;
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
     bool CanLock() const override { return true; }

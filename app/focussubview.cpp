@@ -83,11 +83,12 @@ void *CSubViewRelship::GetCurrentObject(const char *className, bool *askFocused)
     return m_window->GetCurrentObject(className);
 }
 
-void CSubViewRelship::OnUpdate(CQkView *sender, int hint, void *object)
+void CSubViewRelship::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
     Q_UNUSED(sender);
     m_window->OnUpdate(hint, object);
-    if (hint == 1 || hint == 3 || hint == 15)
+    if (hint == BroadcastHint::DataChanged || hint == BroadcastHint::DataReloaded
+        || hint == BroadcastHint::RootIndividualChanged)
         ShowRootWhenEmpty();
     UpdateFrameTitle();
 }

@@ -21,7 +21,7 @@ public:
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     int GetPlacementIndex() const override { return 9; }
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     bool OnCommand(int commandId) override;

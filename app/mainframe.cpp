@@ -583,7 +583,7 @@ bool CMainFrame::OnClose()
         }
         if (doc)
             doc->SetModifiedFlag(false);
-        m_app->Broadcast(nullptr, 2, nullptr, false);
+        m_app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         CPrefs::Save();
         m_app->CloseProject(true, true);
         CUndoLog::Clear();

@@ -68,7 +68,7 @@ void *CSubViewMap::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
-void CSubViewMap::OnUpdate(CQkView *, int hint, void *)
+void CSubViewMap::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
     m_window->OnUpdate(hint);
 }

@@ -20,7 +20,7 @@ public:
     void GetShortTitle(QString &out) const override;
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     // MapMarkers requests: kind 0 all places, 1 the place record, 2 all
     // individuals, 3 the individual, 4 just the window.
     bool OpenRequest(const CSubViewOpenRequest &request) override;

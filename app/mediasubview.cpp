@@ -86,7 +86,7 @@ void *CSubViewMedia::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
-void CSubViewMedia::OnUpdate(CQkView *, int hint, void *object)
+void CSubViewMedia::OnUpdate(CQkView *, BroadcastHint hint, void *object)
 {
     m_window->OnUpdate(hint, object);
 }

@@ -29,7 +29,7 @@ public:
     void CommitEdits() override;
     void ClearContents() override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;

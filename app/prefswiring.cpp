@@ -40,7 +40,7 @@ class CQkAppPrefsUiSink final : public CPrefsUiSink
 public:
     explicit CQkAppPrefsUiSink(CQkApp *app) : m_app(app) {}
 
-    void Broadcast(int hint) override { m_app->Broadcast(nullptr, hint, nullptr, false); }
+    void Broadcast(BroadcastHint hint) override { m_app->Broadcast(nullptr, hint, nullptr, false); }
     void RedrawAllWindows() override { m_app->RedrawAllWindows(false); }
     void RefreshPropertyBox(bool) override {}
     void RefreshFocusWindow() override {}

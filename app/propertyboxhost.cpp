@@ -31,7 +31,7 @@ public:
             m_dock->deleteLater();
     }
 
-    void OnBroadcastUpdate(CQkView *sender, int hint, void *object) override
+    void OnBroadcastUpdate(CQkView *sender, BroadcastHint hint, void *object) override
     {
         if (m_box)
             m_box->OnUpdate(sender, hint, object);

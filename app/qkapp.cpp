@@ -105,7 +105,7 @@ qint64 currentThreadId()
     return qint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
-// After a commit (hint 1, sent while the commit's changed records and deleted
+// After a commit (DataChanged, sent while the commit's changed records and deleted
 // nodes are still listed): the relationship caches are kept when the commit
 // only added families or members they can be extended with, else cleared and
 // recomputed on their next use. Deletions always clear them.
@@ -563,10 +563,10 @@ int CQkApp::ExitInstance()
 // ---------------------------------------------------------------------------
 // Broadcast
 
-void CQkApp::OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag)
+void CQkApp::OnDataNodeUpdate(void *senderView, BroadcastHint hint, void *object, bool flag)
 {
     // Items of deleted records leave the named lists before any window sees the commit.
-    if (hint == 1)
+    if (hint == BroadcastHint::DataChanged)
         NamedListsDropDeleted();
     Broadcast(static_cast<CQkView *>(senderView), hint, object, flag);
 }
@@ -576,9 +576,9 @@ void CQkApp::RequestRedrawAfterBroadcast()
     g_redrawRequested = true;
 }
 
-void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
+void CQkApp::Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified)
 {
-    if (hint == 18) {
+    if (hint == BroadcastHint::BookDeleted) {
         // A deleted book: its editor and Report Windows close; no window is
         // told of the hint itself.
         if (object && d->document) {
@@ -591,14 +591,14 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
         }
         return;
     }
-    if (hint == kHintClearContents) {
+    if (hint == BroadcastHint::ClearContents) {
         // Records remembered for later belong to the tree that is going.
         d->pendingPropertyBoxRecord = nullptr;
         CReportSubView::SetPendingSubject(nullptr);
     }
-    if (hint == 1)
+    if (hint == BroadcastHint::DataChanged)
         UpdateRelCachesAfterCommit();
-    if (hint == 24)
+    if (hint == BroadcastHint::ColoursChanged)
         MarkSchemeBrushesStale();   // the scheme colours in use are read again
     if (d->document) {
         d->document->UpdateAllViews(sender, hint, object);
@@ -615,13 +615,14 @@ void CQkApp::Broadcast(CQkView *sender, int hint, void *object, bool modified)
     if (g_redrawRequested)
         RedrawAllWindows(false);
     g_redrawRequested = false;
-    if (d->frame && (hint == 1 || hint == 2 || hint == 3 || hint == 9))
+    if (d->frame && (hint == BroadcastHint::DataChanged || hint == BroadcastHint::ClearContents
+                     || hint == BroadcastHint::DataReloaded || hint == BroadcastHint::NamedListsChanged))
         d->frame->UpdateStatusPanes();
 }
 
 void CQkApp::BroadcastFreeResources()
 {
-    Broadcast(nullptr, 38, nullptr, false);
+    Broadcast(nullptr, BroadcastHint::FreeDrawingResources, nullptr, false);
 }
 
 void CQkApp::AddBroadcastSink(CQkBroadcastSink *sink)

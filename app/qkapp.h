@@ -15,6 +15,7 @@
 // application object in-process. Everything runs on the user-interface thread.
 
 #include "core/appids.h"
+#include "core/broadcasthint.h"
 #include "model/tree/datatree.h"
 #include "projects/projecthost.h"
 #include "spelling/spellinghost.h"
@@ -98,10 +99,10 @@ public:
 
     // ---- change broadcast ----
     // The record tree's commit notification: passed on to Broadcast.
-    void OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag) override;
+    void OnDataNodeUpdate(void *senderView, BroadcastHint hint, void *object, bool flag) override;
     // Tells every open window (tool windows, views, registered sinks) of the
     // change, in a fixed order; with modified the document is marked modified.
-    void Broadcast(CQkView *sender, int hint, void *object, bool modified) override;
+    void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified) override;
     void BroadcastFreeResources();
     void AddBroadcastSink(CQkBroadcastSink *sink);      // not owned
     void RemoveBroadcastSink(CQkBroadcastSink *sink);

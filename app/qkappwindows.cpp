@@ -639,7 +639,7 @@ void CQkApp::OnWindowRefresh()
 {
     RefreshRelCaches(nullptr, true);
     RedrawAllWindows(false);
-    Broadcast(nullptr, 6, nullptr, false);
+    Broadcast(nullptr, BroadcastHint::RecordDisplayChanged, nullptr, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -91,7 +91,7 @@ void CQkDoc::RemoveView(CQkView *view)
     m_views.removeAll(view);
 }
 
-void CQkDoc::UpdateAllViews(CQkView *sender, int hint, void *object)
+void CQkDoc::UpdateAllViews(CQkView *sender, BroadcastHint hint, void *object)
 {
     // Copied: a view may close (and leave the list) while it is told.
     const QList<CQkView *> views = m_views;
@@ -128,13 +128,13 @@ void CQkDoc::DeleteContents()
 {
     if (m_app) {
         m_app->CloseDataViews();
-        m_app->Broadcast(nullptr, 2, nullptr, false);
+        m_app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         m_app->GetGedcomIo().Clear();
     }
     if (IsDataTreeReady())
         ClearAllData();
     if (m_app)
-        m_app->Broadcast(nullptr, 9, nullptr, false);
+        m_app->Broadcast(nullptr, BroadcastHint::NamedListsChanged, nullptr, false);
     m_modified = false;
 }
 
@@ -256,7 +256,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     if (loaded) {
         CPrefs::LoadProjectFlags();
         if (!request && app) {
-            app->Broadcast(nullptr, 3, nullptr, false);
+            app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
             app->AfterLoadRefresh();
         }
         QString message;
@@ -278,7 +278,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         if (request) {
             request->loadReportPath = result.reportPath;
             if (app)
-                app->Broadcast(nullptr, 3, nullptr, false);
+                app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
         } else {
             // The notice comes once for each version of the file: loading the
             // same unchanged file again says nothing (its report is kept).

@@ -9,6 +9,7 @@
 // half-written project file. The application owns it for the whole run; the
 // views register with it. User-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "projects/projectimport.h"
 
 #include <QList>
@@ -67,7 +68,7 @@ public:
     void RemoveView(CQkView *view);
     const QList<CQkView *> &GetViews() const { return m_views; }
     // Every view's OnUpdate, sender included (it skips its own work).
-    void UpdateAllViews(CQkView *sender, int hint, void *object);
+    void UpdateAllViews(CQkView *sender, BroadcastHint hint, void *object);
 
     // ---- helpers ----
     // True when the folder of path holds Snapshots/*.qkss.

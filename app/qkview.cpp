@@ -59,8 +59,8 @@ void CQkView::DetachFromDocument()
     // more of the document: it lets go of every record now, before the tree
     // it points into can go (its timers and worker notices may still come).
     if (m_document && m_subView) {
-        m_subView->ForgetGoneRecords(kHintClearContents);
-        m_subView->OnUpdate(this, kHintClearContents, nullptr);
+        m_subView->ForgetGoneRecords(BroadcastHint::ClearContents);
+        m_subView->OnUpdate(this, BroadcastHint::ClearContents, nullptr);
         // Its button leaves the navigation bar with it, not when it is deleted.
         if (CQkApp *app = QkApp())
             if (CMainFrame *frame = app->GetMainFrame())
@@ -138,7 +138,7 @@ bool CQkView::CreateSubView(const SubViewRequest &request)
     return true;
 }
 
-void CQkView::OnUpdate(CQkView *sender, int hint, void *object)
+void CQkView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
     if (m_subView) {
         m_subView->ForgetGoneRecords(hint);

@@ -5,6 +5,8 @@
 // updates and activation to it, and carries the lock that keeps the window
 // from being reused. Views register with the document while they live.
 
+#include "core/broadcasthint.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +36,7 @@ public:
     // "Memory error" and gives false).
     bool CreateSubView(const SubViewRequest &request);
     // The application's broadcast: passed to the sub-view.
-    void OnUpdate(CQkView *sender, int hint, void *object);
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object);
     void OnActivateView(bool activate, CQkView *activated, CQkView *deactivated);
     bool OnCmdMsg(int commandId);
 

@@ -54,16 +54,16 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
-void CQuerySubView::OnUpdate(CQkView *, int hint, void *)
+void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
     // The list holds pointers into the record tree: deleted records leave it
     // during the commit's broadcast (before they are freed), and a tree that
     // is emptied or replaced empties it.
-    if (hint == 1)
+    if (hint == BroadcastHint::DataChanged)
         m_window->DropDeletedRows();
-    else if (hint == 2 || hint == 3)
+    else if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
         m_window->ClearResults();
-    else if (hint != 0)
+    else if (hint != BroadcastHint::Refresh)
         return;
     m_window->ResultGrid()->Box()->Refresh();
 }

@@ -27,7 +27,7 @@ public:
         return folder;
     }
     QString GetUserId() override { return ::GetUserId(); }
-    void Broadcast(int hint, void *object) override { m_app->Broadcast(nullptr, hint, object, false); }
+    void Broadcast(BroadcastHint hint, void *object) override { m_app->Broadcast(nullptr, hint, object, false); }
     void OnRecordHintsUpdated() override
     {
         for (CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Focus); view;

@@ -62,7 +62,7 @@ void CRecordsSubView::OnOpenProperties(CRecordNode *record)
     }
 }
 
-void CRecordsSubView::OnUpdate(CQkView *sender, int hint, void *object)
+void CRecordsSubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
     m_window->OnUpdate(sender, hint, object);
 }

@@ -21,7 +21,7 @@ public:
     void GetLongTitle(QString &out) const override;
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
 
     // The record lists' selection drives the Property Box.

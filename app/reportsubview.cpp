@@ -83,10 +83,10 @@ void *CReportSubView::GetCurrentObject(const char *, bool *askFocused)
     return nullptr;
 }
 
-void CReportSubView::OnUpdate(CQkView *, int hint, void *)
+void CReportSubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
     switch (hint) {
-    case 1:
+    case BroadcastHint::DataChanged:
         // The pages no longer match the data until the report is refreshed.
         if (CNewReport *report = m_window->Report()) {
             report->SetOutOfDate(true);
@@ -97,8 +97,8 @@ void CReportSubView::OnUpdate(CQkView *, int hint, void *)
         }
         m_window->Pane()->UpdatePageDisplay();
         break;
-    case 2:
-    case 3:
+    case BroadcastHint::ClearContents:
+    case BroadcastHint::DataReloaded:
         // The report's records are gone with the document.
         m_window->SetReport(nullptr);
         m_outOfDate = false;

@@ -229,15 +229,15 @@ bool CEmptySubView::OpenRequest(const CSubViewOpenRequest &request)
     return true;
 }
 
-void CSubView::ForgetGoneRecords(int hint)
+void CSubView::ForgetGoneRecords(BroadcastHint hint)
 {
     if (!m_lastRequest)
         return;
-    if (hint == kHintClearContents || hint == kHintDataReloaded) {
+    if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
         m_lastRequest.reset();
         return;
     }
-    if (hint != kHintDataChanged)
+    if (hint != BroadcastHint::DataChanged)
         return;
     // Deleted records are still readable during the commit's broadcast.
     auto gone = [](const CRecordNode *r) { return r && r->IsDeleted(); };

@@ -12,6 +12,8 @@
 // Windows of other libraries register their class for a kind with
 // CQkView::RegisterSubViewFactory. User-interface thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -95,9 +97,9 @@ public:
     virtual void GetLongTitle(QString &out) const { GetShortTitle(out); }
     virtual void GetTypeCaption(QString &out) const { GetShortTitle(out); }
     // 10: the application's change broadcast.
-    virtual void OnUpdate(CQkView *sender, int hint, void *object) {}
+    virtual void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) {}
     // 11, 12
-    virtual void Refresh() { OnUpdate(nullptr, 0, nullptr); }
+    virtual void Refresh() { OnUpdate(nullptr, BroadcastHint::Refresh, nullptr); }
     virtual void ClearContents() {}
     virtual bool IsSelected(const void *object) const { return false; }
     // 14: activation switches to the default status bar and this window's menu.
@@ -114,9 +116,9 @@ public:
     virtual bool OpenRequest(const CSubViewOpenRequest &request);
     const CSubViewOpenRequest *LastRequest() const { return m_lastRequest.get(); }
     // The last request names records: it is forgotten when the tree goes
-    // (hints 2 and 3) or when a commit deleted one of them (hint 1). The view
-    // calls it before the window hears the hint.
-    void ForgetGoneRecords(int hint);
+    // (ClearContents and DataReloaded) or when a commit deleted one of them
+    // (DataChanged). The view calls it before the window hears the hint.
+    void ForgetGoneRecords(BroadcastHint hint);
 
     // ---- printing ----
     // Each window prints on a printer of its own: the settings (printer,

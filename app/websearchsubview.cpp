@@ -179,11 +179,12 @@ void *CSubViewWebSearch::GetCurrentObject(const char *, bool *askFocused)
     return nullptr;
 }
 
-void CSubViewWebSearch::OnUpdate(CQkView *, int hint, void *)
+void CSubViewWebSearch::OnUpdate(CQkView *, BroadcastHint hint, void *)
 {
     // A remembered record that the commit deleted is forgotten, and so is
     // every record of a tree that goes.
-    if (hint == kHintClearContents || hint == kHintDataReloaded || (hint == 1 && m_record && m_record->IsDeleted()))
+    if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded
+        || (hint == BroadcastHint::DataChanged && m_record && m_record->IsDeleted()))
         m_record = nullptr;
 }
 

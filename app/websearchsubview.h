@@ -32,7 +32,7 @@ public:
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     bool CanLock() const override { return true; }
-    void OnUpdate(CQkView *sender, int hint, void *object) override;
+    void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
 

@@ -29,7 +29,7 @@ constexpr int kIndividuals = 100000;
 class QuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 QByteArray MakeGedcom()

@@ -512,7 +512,7 @@ void ApplyWebServiceSettings(int service, bool deleteCache)
 {
     WdStopWorker();
     CWdHostSink &host = GetWdHostSink();
-    host.Broadcast(21, nullptr);
+    host.Broadcast(BroadcastHint::RecordHintsStopping, nullptr);
     if (deleteCache) {
         QString path;
         WdGetCacheFilePath(service, &path);
@@ -526,7 +526,7 @@ void ApplyWebServiceSettings(int service, bool deleteCache)
         Wd().mhMatchStatus = Prefs::wdMhMatchStatus;
     }
     if (WdIsFindmypastEnabled() || WdIsMyHeritageEnabled())
-        host.Broadcast(22, nullptr);
+        host.Broadcast(BroadcastHint::RecordHintsRestarted, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -604,7 +604,7 @@ bool WdOnIdle()
     return false;
 }
 
-void WdOnBroadcast(void *, int, void *, bool)
+void WdOnBroadcast(void *, BroadcastHint, void *, bool)
 {
 }
 

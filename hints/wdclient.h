@@ -23,6 +23,8 @@
 // every wait of a worker watches, and waits up to 10000 ms for each worker; a
 // worker still running after that is left to end by itself.
 
+#include "core/broadcasthint.h"
+
 #include <QString>
 
 class CIndRec;
@@ -41,9 +43,9 @@ bool WdQueueRequest(int service, CIndRec *individual, bool refresh, bool atFront
 void WdStartWorker(int service);
 void WdStopWorker();
 // Settings changed (service -1) or user credentials installed (deleteCache):
-// stops the workers, tells the windows to drop their entries (hint 21),
+// stops the workers, tells the windows to drop their entries (RecordHintsStopping),
 // deletes the service's cache file when asked, and lets the windows acquire
-// entries again (hint 22) when a service is enabled.
+// entries again (RecordHintsRestarted) when a service is enabled.
 void ApplyWebServiceSettings(int service, bool deleteCache);
 
 void WdTakeStatusText(int service, QString *out, bool take);
@@ -57,7 +59,7 @@ bool WdWaitForStop(int milliseconds);
 // True while the stop event is signalled (any thread).
 bool WdIsStopSignalled();
 bool WdOnIdle();
-void WdOnBroadcast(void *sender, int hint, void *object, bool flag);
+void WdOnBroadcast(void *sender, BroadcastHint hint, void *object, bool flag);
 bool WdIsFindmypastEnabled();
 bool WdIsMyHeritageEnabled();
 

@@ -11,7 +11,7 @@ public:
     bool IsProjectOpen() override { return false; }
     QString GetCacheFolder() override { return QString(); }
     QString GetUserId() override { return QString(); }
-    void Broadcast(int, void *) override {}
+    void Broadcast(BroadcastHint, void *) override {}
     void OnRecordHintsUpdated() override {}
     void OnServiceStatusRecheck() override {}
     void OnServiceStopped(int, int) override {}

@@ -7,6 +7,8 @@
 // application registers its implementation at start-up; the default answers
 // "no project" and does nothing, which is what tests without a shell want.
 
+#include "core/broadcasthint.h"
+
 #include <QString>
 
 class CWdHostSink
@@ -21,7 +23,7 @@ public:
     // The per-user id of the online data-matching services.
     virtual QString GetUserId() = 0;
     // Passes an update hint to every window (21, 22, 23; object: the entry for 23).
-    virtual void Broadcast(int hint, void *object) = 0;
+    virtual void Broadcast(BroadcastHint hint, void *object) = 0;
     // Entries' counts changed (the results handler): the Focus Window and the
     // popup repaint.
     virtual void OnRecordHintsUpdated() = 0;

@@ -78,10 +78,12 @@ void CWdRec::RefreshMatches()
         return;
     // The caller holds a reference, so the broadcasts cannot let the entry go.
     state = kRefreshPending;
-    GetWdHostSink().Broadcast(23, this);
+    GetWdHostSink().Broadcast(BroadcastHint::RecordHintItemChanged,
+                              HintPayload<BroadcastHint::RecordHintItemChanged>(this));
     if (!WdQueueLookup(individual, true)) {
         state = kAnswered;
-        GetWdHostSink().Broadcast(23, this);
+        GetWdHostSink().Broadcast(BroadcastHint::RecordHintItemChanged,
+                                  HintPayload<BroadcastHint::RecordHintItemChanged>(this));
     }
 }
 

@@ -12,6 +12,8 @@
 // User-interface thread only: workers never see entries (their requests
 // carry record ids).
 
+#include "core/broadcasthint.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -32,7 +34,8 @@ public:
     static void Release(CWdRec *entry);
 
     // Asks the enabled services again, from the servers, ahead of first
-    // lookups (state 3 until the answer, hint 23 told of the change).
+    // lookups (state 3 until the answer, RecordHintItemChanged told of the
+    // change).
     void RefreshMatches();
 
     // The count shown for the service by the "WD-FMP MatchStatus" and
@@ -73,3 +76,10 @@ void WdRememberEntry(CWdRec *entry);
 void WdForgetEntries();
 // The number of entries on the recently-used list.
 int WdRememberedCount();
+
+// RecordHintItemChanged carries the entry.
+template <>
+struct BroadcastHintObject<BroadcastHint::RecordHintItemChanged>
+{
+    using Type = CWdRec;
+};

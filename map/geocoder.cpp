@@ -330,7 +330,7 @@ void CGeoClient::Stop()
                 place->SetQueued(false);
     }
     if (CDataNodeSink *sink = GetDataTreeSink())
-        sink->OnDataNodeUpdate(nullptr, 26, nullptr, true);
+        sink->OnDataNodeUpdate(nullptr, BroadcastHint::GeocodingFreed, nullptr, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // receives it as a parameter ("app"), which may be null in tests that need
 // no open document where the function says so.
 
+#include "core/broadcasthint.h"
 #include "projects/projectimport.h"
 
 #include <QString>
@@ -63,7 +64,7 @@ public:
     virtual bool ReloadDocument(const QString &path) = 0;
 
     // ---- windows ----
-    virtual void Broadcast(CQkView *sender, int hint, void *object, bool modified) = 0;
+    virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified) = 0;
     virtual void RedrawAllWindows(bool updateNow) = 0;
     virtual void ShowHelpTopic(const QString &topic) = 0;
     // The main window (null before it is made and in tests without one).

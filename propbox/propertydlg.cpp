@@ -530,11 +530,11 @@ void CPropertyDlg::RememberFocusPath()
         m_focusPath[i] = ids[n - 1 - i];
 }
 
-void CPropertyDlg::OnUpdate(void *sender, int hint, void *object)
+void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
     // The box's own commit already shows the value it wrote; only the
     // caption may have to follow it (a renamed person).
-    if (m_committing && hint == 1) {
+    if (m_committing && hint == BroadcastHint::DataChanged) {
         UpdateTitle();
         return;
     }
@@ -543,11 +543,11 @@ void CPropertyDlg::OnUpdate(void *sender, int hint, void *object)
     // binding at once, without writing anything. An edit still open in a
     // field was committed before the document was asked to close; nothing
     // typed afterwards may reach a record of the next file.
-    if (hint == kHintClearContents || hint == kHintDataReloaded) {
+    if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
         DropRecord();
         return;
     }
-    if (m_record && hint == 1 && m_record->IsDeleted()) {
+    if (m_record && hint == BroadcastHint::DataChanged && m_record->IsDeleted()) {
         ShowNoRecord(false);
         return;
     }
@@ -555,7 +555,7 @@ void CPropertyDlg::OnUpdate(void *sender, int hint, void *object)
         if (auto *page = qobject_cast<CQkPropPage *>(m_tabs->widget(i)))
             page->OnUpdate(sender, hint, object);
     }
-    if (hint == 1)
+    if (hint == BroadcastHint::DataChanged)
         UpdateTitle();
 }
 

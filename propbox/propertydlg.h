@@ -18,6 +18,8 @@
 //
 // Threads: user-interface thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -110,7 +112,7 @@ public:
     const int *FocusPath() const { return m_focusPath; }
 
     // Broadcast receiver: the application passes every update hint on.
-    virtual void OnUpdate(void *sender, int hint, void *object);
+    virtual void OnUpdate(void *sender, BroadcastHint hint, void *object);
 
     CQkPropPage *GetCurrentPage() const;
     int GetCurrentTab() const;

@@ -146,9 +146,10 @@ void CQkPropPage::Reload()
         LoadControl(ctl);
 }
 
-int CQkPropPage::OnUpdate(void *sender, int hint, void *object)
+int CQkPropPage::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
-    if (m_initialised && (hint == 1 || hint == 33) && !m_committing)
+    if (m_initialised && (hint == BroadcastHint::DataChanged || hint == BroadcastHint::NoteWindowChanged)
+        && !m_committing)
         Reload();
     return 1;
 }

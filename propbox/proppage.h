@@ -15,6 +15,7 @@
 //
 // Threads: user-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "propbox/datactl.h"
 #include "propbox/propeditsink.h"
 
@@ -56,8 +57,8 @@ public:
     virtual void CreateBlocks(int *nextControlId, const std::vector<CQkPropPageItem> &items);
     // Every control loads its field from the window's current record.
     virtual void Reload();
-    // Broadcast receiver: hints 1 and 33 reload. Always 1.
-    virtual int OnUpdate(void *sender, int hint, void *object);
+    // Broadcast receiver: DataChanged and NoteWindowChanged reload. Always 1.
+    virtual int OnUpdate(void *sender, BroadcastHint hint, void *object);
     // The page's tab is shown: forget the active control, become the editor.
     virtual void Activate();
     // Puts the focus into the page: the active control, else the first field.

@@ -1425,9 +1425,9 @@ bool CQkExpr::HasEmptyParameter() const
     return false;
 }
 
-void CQkExpr::DropRecordValues(int hint)
+void CQkExpr::DropRecordValues(BroadcastHint hint)
 {
-    const bool all = hint == 2;
+    const bool all = hint == BroadcastHint::ClearContents;
     if (!all && CDataNode::NoPendingDeletes())
         return;
     for (CQkExprArg *a : m_args) {

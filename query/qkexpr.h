@@ -18,6 +18,7 @@
 // Threads: compile on the user-interface thread; evaluate there or on the
 // query worker while the user-interface thread waits.
 
+#include "core/broadcasthint.h"
 #include "query/qkvalue.h"
 
 #include "model/tree/datarefpath.h"
@@ -229,7 +230,7 @@ public:
     bool GetParameter(int index, int &valueKind, const CTypeNode *&recordType, CQkValue &value, QString &prompt) const;
     bool SetParameterValue(int index, const CQkValue &value);
     bool HasEmptyParameter() const;
-    void DropRecordValues(int hint);
+    void DropRecordValues(BroadcastHint hint);
 
     bool DependsOnRecord() const;
     bool StartsAtRecordType(const CTypeNode *recordType) const;

@@ -267,21 +267,21 @@ void CQkFilterGen::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const s
     });
 }
 
-void CQkFilterGen::OnDataChanged(void *, int hint, void *)
+void CQkFilterGen::OnDataChanged(void *, BroadcastHint hint, void *)
 {
     if (CDataNode *node = value.NodeOrNull())
-        if (hint == 2 || node->IsDeleted())
+        if (hint == BroadcastHint::ClearContents || node->IsDeleted())
             value.Clear();
     if (CQkExpr *expr = condition.Expr())
         expr->DropRecordValues(hint);
 }
 
-bool CQkFilterGen::RefersToChangedRecord(void *, int hint, void *) const
+bool CQkFilterGen::RefersToChangedRecord(void *, BroadcastHint hint, void *) const
 {
     if (value.Kind() != CQkValue::RECORD)
         return false;
     const CDataNode *record = value.NodeOrNull();
-    return hint == 2 || record->IsDeleted() || record->IsChanged();
+    return hint == BroadcastHint::ClearContents || record->IsDeleted() || record->IsChanged();
 }
 
 bool CQkFilterGen::Read(const QString &line, int &pos)
@@ -547,15 +547,15 @@ void CQkFilterRels::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const 
     }
 }
 
-void CQkFilterRels::OnDataChanged(void *, int hint, void *)
+void CQkFilterRels::OnDataChanged(void *, BroadcastHint hint, void *)
 {
-    if (individual && (hint == 2 || individual->IsDeleted()))
+    if (individual && (hint == BroadcastHint::ClearContents || individual->IsDeleted()))
         individual = nullptr;
 }
 
-bool CQkFilterRels::RefersToChangedRecord(void *, int hint, void *) const
+bool CQkFilterRels::RefersToChangedRecord(void *, BroadcastHint hint, void *) const
 {
-    return individual && (hint == 2 || individual->IsDeleted() || individual->IsChanged());
+    return individual && (hint == BroadcastHint::ClearContents || individual->IsDeleted() || individual->IsChanged());
 }
 
 bool CQkFilterRels::Read(const QString &line, int &pos)

@@ -12,6 +12,7 @@
 // Threads: Apply runs on the query's worker thread and only reads the record
 // tree and the named lists; the cancel flag is the one value another thread writes.
 
+#include "core/broadcasthint.h"
 #include "query/qkdataexpr.h"
 #include "query/qkvalue.h"
 
@@ -52,8 +53,8 @@ public:
 
     virtual QString GetDescription() = 0;
     virtual void Apply(CQkRecordSet &candidates, CQkRecordSet &result, const std::atomic<bool> *cancel) = 0;
-    virtual void OnDataChanged(void *sender, int hint, void *object) {}
-    virtual bool RefersToChangedRecord(void *sender, int hint, void *object) const = 0;
+    virtual void OnDataChanged(void *sender, BroadcastHint hint, void *object) {}
+    virtual bool RefersToChangedRecord(void *sender, BroadcastHint hint, void *object) const = 0;
     // Reads the fields after the kind prefix and its comma; false on bad text.
     virtual bool Read(const QString &line, int &pos);
     // The whole line, "FILTER=" and the prefix included; false when it cannot be written.
@@ -86,8 +87,8 @@ public:
     CQkFilter *Clone() const override { return new CQkFilterGen(*this); }
     QString GetDescription() override;
     void Apply(CQkRecordSet &candidates, CQkRecordSet &result, const std::atomic<bool> *cancel) override;
-    void OnDataChanged(void *sender, int hint, void *object) override;
-    bool RefersToChangedRecord(void *sender, int hint, void *object) const override;
+    void OnDataChanged(void *sender, BroadcastHint hint, void *object) override;
+    bool RefersToChangedRecord(void *sender, BroadcastHint hint, void *object) const override;
     bool Read(const QString &line, int &pos) override;
     bool Write(QString &out) const override;
     bool IsValueMissing() const override;
@@ -115,7 +116,7 @@ public:
     CQkFilter *Clone() const override { return new CQkFilterList(*this); }
     QString GetDescription() override;
     void Apply(CQkRecordSet &candidates, CQkRecordSet &result, const std::atomic<bool> *cancel) override;
-    bool RefersToChangedRecord(void *, int, void *) const override { return false; }
+    bool RefersToChangedRecord(void *, BroadcastHint, void *) const override { return false; }
     bool Read(const QString &line, int &pos) override;
     bool Write(QString &out) const override;
     bool IsValueMissing() const override { return false; }
@@ -133,8 +134,8 @@ public:
     CQkFilter *Clone() const override { return new CQkFilterRels(*this); }
     QString GetDescription() override;
     void Apply(CQkRecordSet &candidates, CQkRecordSet &result, const std::atomic<bool> *cancel) override;
-    void OnDataChanged(void *sender, int hint, void *object) override;
-    bool RefersToChangedRecord(void *sender, int hint, void *object) const override;
+    void OnDataChanged(void *sender, BroadcastHint hint, void *object) override;
+    bool RefersToChangedRecord(void *sender, BroadcastHint hint, void *object) const override;
     bool Read(const QString &line, int &pos) override;
     bool Write(QString &out) const override;
     bool IsValueMissing() const override { return prompting && !individual; }

@@ -910,14 +910,14 @@ std::vector<CDataNode *> CQkQuery::Rows() const
     return std::vector<CDataNode *>(m_result.cbegin(), m_result.cend());
 }
 
-void CQkQuery::OnDataChanged(void *sender, int hint, void *object)
+void CQkQuery::OnDataChanged(void *sender, BroadcastHint hint, void *object)
 {
     for (const auto &f : filters)
         f->OnDataChanged(sender, hint, object);
     for (const auto &c : columns)
         if (CQkExpr *e = c->condition.Expr())
             e->DropRecordValues(hint);
-    if (hint == 2) {
+    if (hint == BroadcastHint::ClearContents) {
         ClearResult();
         return;
     }

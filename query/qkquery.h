@@ -14,6 +14,7 @@
 // Ownership: the query owns its columns and filters. The result set and the
 // sorted rows point into the record tree; OnDataChanged prunes them.
 
+#include "core/broadcasthint.h"
 #include "query/qkdataexpr.h"
 #include "query/qkfilter.h"
 
@@ -118,7 +119,7 @@ public:
     bool RunWithWaitCursor(bool onlyUnset, bool invertResult, CDataNode *record);
     bool HasParameters(bool onlyUnset) const;
     bool PrefillRecordParameters(CDataNode *record);
-    virtual void OnDataChanged(void *sender, int hint, void *object);
+    virtual void OnDataChanged(void *sender, BroadcastHint hint, void *object);
     // Sets the cancel flag (any thread).
     void RequestCancel() { m_cancel.store(true); }
     bool IsCancelled() const { return m_cancel.load(); }

@@ -63,7 +63,7 @@ public:
     // The record type shared by every item; null when empty or mixed.
     const CTypeNode *GetCommonRecordType() const;
     // Deletes every listed live record from the tree in one commit; the items go
-    // at the commit's hint 1 (NamedListsDropDeleted).
+    // at the commit's DataChanged (NamedListsDropDeleted).
     void DeleteListedRecords();
 
     // The list's columns, read from the preferences (or defaulted) on first use.
@@ -87,7 +87,7 @@ private:
     bool m_editable = false;
 };
 
-// What the lists ask of the application when they changed: broadcast hint 9
+// What the lists ask of the application when they changed: broadcast NamedListsChanged
 // and mark the open document modified. The default does nothing.
 class CNamedListsSink
 {
@@ -111,7 +111,6 @@ public:
 void SetNamedListUiSink(CNamedListUiSink *sink);   // not owned; null resets to the default
 CNamedListUiSink &GetNamedListUiSink();             // never null
 
-inline constexpr int kNamedListsChangedHint = 9;
 inline constexpr int kMaxNamedListNameLength = 200;
 
 // The head of the chain (newest list); null when there are none.
@@ -123,7 +122,7 @@ CNamedList *FindOrCreateNamedList(const QString &name, bool announce);
 // The new list, or null when one of that name (blanks collapsed) exists.
 CNamedList *CreateNamedListIfAbsent(const QString &name, bool announce);
 void NamedListsChanged();
-// Removes the items whose record is gone or deleted (at hint 1, before it is passed on).
+// Removes the items whose record is gone or deleted (at DataChanged, before it is passed on).
 void NamedListsDropDeleted();
 // Without deleteAll: keeps the auto-create lists emptied and deletes the rest,
 // then creates the missing auto-create lists. With it: deletes every list.

@@ -30,7 +30,7 @@ bool spellPairIn(const QString &folder, const QString &base, QString *aff, QStri
     return true;
 }
 
-void spellBroadcast(CSpellingHost *app, int hint)
+void spellBroadcast(CSpellingHost *app, BroadcastHint hint)
 {
     if (app)
         app->Broadcast(nullptr, hint, nullptr, false);
@@ -126,7 +126,7 @@ void ReleaseSpellChecker(CSpellingHost *app)
 {
     if (!g_spellChecker)
         return;
-    spellBroadcast(app, 29);
+    spellBroadcast(app, BroadcastHint::SpellCheckerReleasing);
     g_spellChecker.reset();
 }
 
@@ -155,7 +155,7 @@ void InitSpellChecker(CSpellingHost *app)
                     g_spellChecker->Add(line.trimmed());
         }
     }
-    spellBroadcast(app, 27);
+    spellBroadcast(app, BroadcastHint::SpellCheckerReady);
 }
 
 CSpellChecker *GetSpellChecker(CSpellingHost *app)
@@ -184,6 +184,6 @@ bool AddSpellingWord(CSpellingHost *app, const QString &word)
     if (!written)
         return false;
     checker->Add(word);
-    spellBroadcast(app, 28);
+    spellBroadcast(app, BroadcastHint::SpellingWordAdded);
     return true;
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 namespace {
-constexpr int kFontsChangedHint = 16;
 // The font chooser works at the screen resolution the stored sizes assume.
 constexpr int kChooserDpi = 96;
 } // namespace
@@ -149,7 +148,7 @@ bool CQkFontPage::Apply()
     // The underlined link font has no row of its own but follows "Link".
     old.push_back(TakeCachedPrefFont(FontLinkUnderlined));
     if (!(m_sink && m_sink->OnFontsApplied(this)))
-        GetUiAppSink().Broadcast(kFontsChangedHint, true);
+        GetUiAppSink().Broadcast(BroadcastHint::FontsChanged, true);
     old.clear();   // windows have asked for their fonts again
     m_changed = false;
     return true;

@@ -5,7 +5,7 @@
 // CQkFontDlg is the sheet that holds the page. On OK the working values go
 // into the table, the changed settings' cached fonts (and the underlined link
 // font) are taken out, and unless the owner's sink says it refreshed what
-// needs it, the application's change broadcast with hint 16 redraws every
+// needs it, the application's change broadcast with FontsChanged redraws every
 // window; only then are the old fonts deleted. UI thread only.
 
 #include "ui/fontsettings.h"

@@ -95,7 +95,7 @@ bool CTreeGrid::Create(quint32 gridFlags, quint32 boxFlags, const Rect &rect, QW
         return false;
     m_header->setVisible(m_headerShown);
     m_box = new CTreeBox;
-    if (!m_box->Create(boxFlags | (hScroll ? 0 : CTreeBox::kStyleNoHScroll), Rect(), m_frame, kBoxId, this,
+    if (!m_box->Create(boxFlags | (hScroll ? 0u : quint32(CTreeBox::kStyleNoHScroll)), Rect(), m_frame, kBoxId, this,
                        imageWidth, imageHeight, m_header, true))
         return false;
     if (!vScroll)

@@ -6,7 +6,7 @@ class CDefaultUiAppSink : public CUiAppSink
 {
 public:
     QString AppFolder(int) override { return QString(); }
-    void Broadcast(int, bool) override {}
+    void Broadcast(BroadcastHint, bool) override {}
 };
 
 CDefaultUiAppSink g_defaultSink;

@@ -6,6 +6,8 @@
 // registration the default answers: no folders (files are neither read nor
 // written) and broadcasts go nowhere.
 
+#include "core/broadcasthint.h"
+
 #include <QString>
 
 class CUiAppSink
@@ -15,9 +17,9 @@ public:
     // The application folder with that id (41 Themes, 56 Preferences), without
     // a trailing separator; empty when it cannot be determined.
     virtual QString AppFolder(int id) = 0;
-    // The application's change broadcast with that hint code (16: fonts
-    // changed), followed by a redraw of the main window when asked.
-    virtual void Broadcast(int hint, bool redrawMainWindow) = 0;
+    // The application's change broadcast with that hint (the kit sends
+    // FontsChanged), followed by a redraw of the main window when asked.
+    virtual void Broadcast(BroadcastHint hint, bool redrawMainWindow) = 0;
 };
 
 // Not owned; null resets to the default.

@@ -35,10 +35,10 @@ public:
     RecordingSubView(CQkView *view, int kind) : CSubView(view), m_kind(kind) {}
     int GetViewKind() const override { return m_kind; }
     void GetShortTitle(QString &out) const override { out = CEmptySubView::KindTitle(m_kind); }
-    void OnUpdate(CQkView *, int hint, void *) override { hints.push_back(hint); }
+    void OnUpdate(CQkView *, BroadcastHint hint, void *) override { hints.push_back(hint); }
     bool CanLock() const override { return m_kind != SubViewKind::Records; }
     int GetPlacementIndex() const override { return CEmptySubView::PlacementIndexOf(m_kind, 0); }
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
 
 private:
     int m_kind;
@@ -128,7 +128,7 @@ protected:
     std::vector<RecordingSubView *> m_subViews;
 };
 
-// The main road: open a project, edit through the model, every view hears hint 1,
+// The main road: open a project, edit through the model, every view hears DataChanged,
 // save, re-open with the edit in place.
 TEST_F(AppRoad, EditBroadcastSaveReopen_KeepsTheEdit)
 {
@@ -164,7 +164,7 @@ TEST_F(AppRoad, EditBroadcastSaveReopen_KeepsTheEdit)
     CDataNode::BroadcastAndCommit();
     for (RecordingSubView *v : views) {
         SCOPED_TRACE(v->GetViewKind());
-        EXPECT_EQ(v->hints, (std::vector<int>{1}));
+        EXPECT_EQ(v->hints, (std::vector<BroadcastHint>{BroadcastHint::DataChanged}));
     }
     EXPECT_TRUE(doc->IsModified());
 

@@ -1,6 +1,7 @@
 #include "appfixture.h"
 
 #include "app/broadcastsink.h"
+#include "app/cntritem.h"
 #include "app/instancechannel.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ namespace {
 struct RecordingSink : CQkBroadcastSink
 {
     RecordingSink(std::vector<int> *order, int name) : order(order), name(name) {}
-    void OnBroadcastUpdate(CQkView *, int hint, void *object) override
+    void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *object) override
     {
         hints.push_back(hint);
         if (order)
@@ -25,7 +26,7 @@ struct RecordingSink : CQkBroadcastSink
     }
     std::vector<int> *order;
     int name;
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
     std::function<void()> onCall;
 };
 } // namespace
@@ -41,10 +42,10 @@ TEST_F(Broadcast, SinkRemovingItself_OthersStillCalled_NewestFirst)
     auto second = std::make_unique<RecordingSink>(&order, 2);
     RecordingSink third(&order, 3);
     second->onCall = [&] { m_app->RemoveBroadcastSink(second.get()); };
-    m_app->Broadcast(nullptr, 6, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::RecordDisplayChanged, nullptr, false);
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
     order.clear();
-    m_app->Broadcast(nullptr, 7, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::DiagramTextChanged, nullptr, false);
     EXPECT_EQ(order, (std::vector<int>{3, 1}));
     // Removing a sink that is not in the list changes nothing.
     m_app->RemoveBroadcastSink(second.get());
@@ -53,21 +54,47 @@ TEST_F(Broadcast, SinkRemovingItself_OthersStillCalled_NewestFirst)
     // loops the broadcast nor calls the sink twice.
     m_app->AddBroadcastSink(&first);
     order.clear();
-    m_app->Broadcast(nullptr, 8, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::EmbeddedItemChanged, nullptr, false);
     EXPECT_EQ(order, (std::vector<int>{3, 1}));
 }
 
-// Catches hint 18 (a deleted book) reaching windows: it never does, with or without an object.
+// Catches BookDeleted (a deleted book) reaching windows: it never does, with or without an object.
 TEST_F(Broadcast, Hint18_IsNotPassedOn)
 {
     m_app = std::make_unique<CQkApp>();
     RecordingSink sink(nullptr, 1);
     int book = 0;
-    m_app->Broadcast(nullptr, 18, nullptr, false);
-    m_app->Broadcast(nullptr, 18, &book, false);
+    m_app->Broadcast(nullptr, BroadcastHint::BookDeleted, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::BookDeleted, &book, false);
     EXPECT_TRUE(sink.hints.empty());
     m_app->BroadcastFreeResources();
-    EXPECT_EQ(sink.hints, (std::vector<int>{38}));
+    EXPECT_EQ(sink.hints, (std::vector<BroadcastHint>{BroadcastHint::FreeDrawingResources}));
+}
+
+// Catches an embedded item's change reaching windows without the item: the
+// receiver reads it typed for EmbeddedItemChanged, and gets no item for a hint
+// that carries none.
+TEST_F(Broadcast, EmbeddedItemChanged_CarriesTheItem)
+{
+    m_app = std::make_unique<CQkApp>();
+    struct ItemSink : CQkBroadcastSink
+    {
+        void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *object) override
+        {
+            hints.push_back(hint);
+            items.push_back(HintObject<BroadcastHint::EmbeddedItemChanged>(hint, object));
+        }
+        std::vector<BroadcastHint> hints;
+        std::vector<CQkCntrItem *> items;
+    } sink;
+    CQkCntrItem item;
+    item.OnChange();
+    ASSERT_TRUE(item.IsChanged());
+    item.SetItemRects(Rect(0, 0, 50, 40));
+    m_app->Broadcast(nullptr, BroadcastHint::DataChanged, &item, false);
+    EXPECT_EQ(sink.hints, (std::vector<BroadcastHint>{BroadcastHint::EmbeddedItemChanged, BroadcastHint::Refresh,
+                                                      BroadcastHint::DataChanged}));
+    EXPECT_EQ(sink.items, (std::vector<CQkCntrItem *>{&item, nullptr, nullptr}));
 }
 
 // Catches a sink left registered after it is destroyed (a dangling pointer in the list).
@@ -79,7 +106,7 @@ TEST_F(Broadcast, SinkDestroyed_Unregisters)
         EXPECT_EQ(m_app->FirstBroadcastSink(), &sink);
     }
     EXPECT_EQ(m_app->FirstBroadcastSink(), nullptr);
-    m_app->Broadcast(nullptr, 1, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::DataChanged, nullptr, false);
 }
 
 // Catches the trace log's name not fixed at the first trace, or lines going elsewhere.

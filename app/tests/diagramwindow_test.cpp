@@ -272,10 +272,10 @@ TEST_F(AppTest, DiagramWindow_RootDeletedEmptiesTheDiagram)
     CSubViewRelTree *sub = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
     // The broadcast of an ordinary commit keeps the diagram.
-    m_app->Broadcast(nullptr, 1, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::DataChanged, nullptr, false);
     EXPECT_NE(sub->View()->MainTree(), nullptr);
     root->SetFlag(kNodeDeleted);
-    m_app->Broadcast(nullptr, 1, nullptr, false);
+    m_app->Broadcast(nullptr, BroadcastHint::DataChanged, nullptr, false);
     root->ClearFlag(kNodeDeleted);
     EXPECT_EQ(sub->View()->CountLayers(), 0);
     QString title;

@@ -40,7 +40,7 @@ protected:
     }
     struct NullSink : CDataNodeSink
     {
-        void OnDataNodeUpdate(void *, int, void *, bool) override {}
+        void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
     } m_sink;
 };
 } // namespace

@@ -42,9 +42,9 @@ namespace {
 
 struct HintRecorder : CQkBroadcastSink
 {
-    void OnBroadcastUpdate(CQkView *, int hint, void *) override { hints.push_back(hint); }
-    int Count(int hint) const { return int(std::count(hints.begin(), hints.end(), hint)); }
-    std::vector<int> hints;
+    void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *) override { hints.push_back(hint); }
+    int Count(BroadcastHint hint) const { return int(std::count(hints.begin(), hints.end(), hint)); }
+    std::vector<BroadcastHint> hints;
 };
 
 QString FieldText(CDataNode *record, int typeId)
@@ -97,7 +97,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(box->GetRecord(), second);
 
-    // Typing an occupation and leaving the field: one undo step, hint 1 to
+    // Typing an occupation and leaving the field: one undo step, DataChanged to
     // every listener, the Records Window among them.
     HintRecorder recorder;
     const QString oldOccupation = FieldText(second, TypeId::OCCU);
@@ -111,7 +111,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     QTest::keyClick(occupation, Qt::Key_Tab);
     EXPECT_EQ(FieldText(second, TypeId::OCCU), QStringLiteral("Wheelwright"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
-    EXPECT_GE(recorder.Count(1), 1);
+    EXPECT_GE(recorder.Count(BroadcastHint::DataChanged), 1);
     SpinIdle();
     EXPECT_EQ(lists->SelectedRecord(), second);
     EXPECT_EQ(box->GetRecord(), second);

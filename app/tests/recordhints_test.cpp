@@ -20,12 +20,13 @@ namespace RecordHintWiringTests {
 class HintRecorder : public CQkBroadcastSink
 {
 public:
-    void OnBroadcastUpdate(CQkView *, int hint, void *) override
+    void OnBroadcastUpdate(CQkView *, BroadcastHint hint, void *) override
     {
-        if (hint >= 21 && hint <= 23)
+        if (hint == BroadcastHint::RecordHintsStopping || hint == BroadcastHint::RecordHintsRestarted
+            || hint == BroadcastHint::RecordHintItemChanged)
             hints.push_back(hint);
     }
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
 };
 
 // A request that waits until the client stops (as a request to a server that
@@ -113,7 +114,8 @@ TEST_F(RecordHintWiring, PreferencesApplied_WindowsToldToReleaseAndAcquire)
     CPrefs::SetFindmypastSearch(true);
     HintRecorder recorder;
     ApplyWebServiceSettings(-1, false);
-    EXPECT_EQ(recorder.hints, std::vector<int>({21, 22}));
+    EXPECT_EQ(recorder.hints,
+              std::vector<BroadcastHint>({BroadcastHint::RecordHintsStopping, BroadcastHint::RecordHintsRestarted}));
 }
 
 // Catches an exit that waits for (or leaves behind) a worker whose request

@@ -185,7 +185,7 @@ inline Ged Population(int generations, int width, unsigned seed)
 class QuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 class DiagramFixture : public ::testing::Test

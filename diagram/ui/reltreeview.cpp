@@ -439,7 +439,7 @@ void CRelTreeView::SelectBox(CRtNode *box, bool add)
 // ---------------------------------------------------------------------------
 // Change broadcast
 
-void CRelTreeView::OnUpdate(int hint, void *object)
+void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
 {
     Q_UNUSED(object);
     if (m_inUpdate)
@@ -447,7 +447,7 @@ void CRelTreeView::OnUpdate(int hint, void *object)
     BuildGuard updating(m_inUpdate);
     try {
         switch (hint) {
-        case 1: {
+        case BroadcastHint::DataChanged: {
             if (m_layers.empty())
                 break;
             if (m_rootIndividual && m_rootIndividual->IsDeleted())
@@ -476,21 +476,21 @@ void CRelTreeView::OnUpdate(int hint, void *object)
             emit titleChanged();
             break;
         }
-        case 2:
-        case 3:
+        case BroadcastHint::ClearContents:
+        case BroadcastHint::DataReloaded:
             m_rebuilding = false;
             ClearDiagram();
             emit titleChanged();
             break;
-        case 4:
+        case BroadcastHint::PrinterChanged:
             m_fullRepaint = true;
             ComputePageMetrics();
             InvalidateDiagram();
             break;
-        case 5:
+        case BroadcastHint::Repaint:
             InvalidateDiagram();
             break;
-        case 7:
+        case BroadcastHint::DiagramTextChanged:
             m_inUpdate = false;
             OnOptionsChanged(1, false);
             m_inUpdate = true;

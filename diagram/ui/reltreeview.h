@@ -16,6 +16,7 @@
 // page and passes on commands and the change broadcast. User-interface
 // thread only.
 
+#include "core/broadcasthint.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -118,7 +119,7 @@ public:
     void InvalidateDiagram();
 
     // ---- change broadcast ----
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
 
     // ---- titles ----
     QString ShortTitle(bool locked = false) const;

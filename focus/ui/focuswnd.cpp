@@ -510,10 +510,10 @@ void CFocusWnd::OnDelete()
 // ---------------------------------------------------------------------------
 // Change broadcast
 
-void CFocusWnd::OnUpdate(int hint, void *object)
+void CFocusWnd::OnUpdate(BroadcastHint hint, void *object)
 {
     switch (hint) {
-    case 1: {
+    case BroadcastHint::DataChanged: {
         if (!CDataNode::NoPendingDeletes() && m_focus && !m_focus->IsDeleted()) {
             m_history.PruneDeleted();
             if (m_history.IsEmpty() || m_history.Current() != m_focus)
@@ -538,17 +538,17 @@ void CFocusWnd::OnUpdate(int hint, void *object)
         }
         break;
     }
-    case 2:
+    case BroadcastHint::ClearContents:
         ReleaseDocObjects();
         break;
-    case 15:
+    case BroadcastHint::RootIndividualChanged:
         BuildTitleBox();
         update();
         for (CRsPageWnd *page : m_pages)
             if (page)
                 page->OnUpdate(hint, object);
         break;
-    case 16:
+    case BroadcastHint::FontsChanged:
         BuildTitleBox();
         for (int i = 0; i < 4; ++i) {
             if (!m_pages[size_t(i)])
@@ -561,9 +561,9 @@ void CFocusWnd::OnUpdate(int hint, void *object)
         Relayout();
         update();
         break;
-    case 21:
-    case 22:
-    case 23:
+    case BroadcastHint::RecordHintsStopping:
+    case BroadcastHint::RecordHintsRestarted:
+    case BroadcastHint::RecordHintItemChanged:
         for (CRsPageWnd *page : m_pages)
             if (page)
                 page->OnUpdate(hint, object);

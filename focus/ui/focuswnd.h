@@ -12,6 +12,7 @@
 // empty pages stand in). The application's sub-view (app/) wraps this
 // window. User-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "focus/ui/focushistory.h"
 #include "ui/utabctl.h"
 
@@ -62,7 +63,7 @@ public:
 
     void *GetCurrentObject(const char *className);
     QString LongTitle() const;
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
 
     // Commands.
     bool CanGoBack() const { return m_history.CanGoBack(); }

@@ -222,16 +222,16 @@ bool CRsFamilyWnd::SetFamily(CFamRec *family)
     return true;
 }
 
-void CRsFamilyWnd::OnUpdate(int hint, void *object)
+void CRsFamilyWnd::OnUpdate(BroadcastHint hint, void *object)
 {
     Q_UNUSED(object);
-    if (hint == 0)
-        hint = 1;
-    if (hint == 15) {
+    if (hint == BroadcastHint::Refresh)
+        hint = BroadcastHint::DataChanged;
+    if (hint == BroadcastHint::RootIndividualChanged) {
         MarkRelatedToRoot();
         return;
     }
-    if (hint != 1)
+    if (hint != BroadcastHint::DataChanged)
         return;
     CIndRec *focus = FocusPerson();
     if (!focus)
@@ -1361,7 +1361,7 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
         return nullptr;
     if (slot >= kSlotPartner1 && !m_family && family)
         SetFamily(family);
-    OnUpdate(1, nullptr);
+    OnUpdate(BroadcastHint::DataChanged, nullptr);
     if (slot == kSlotAddRow)
         select = kSlotFirstChild + ChildRowCount() - 1;
     if (select != m_selected)

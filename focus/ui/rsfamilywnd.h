@@ -12,6 +12,8 @@
 // layout metrics and sized by the page to GetTotalHeight. User-interface
 // thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -51,8 +53,9 @@ public:
     // font cannot be had.
     bool RecalcLayout();
     void FillBoxes();
-    // Hint 1 (0 counts as 1) refreshes, 15 recomputes the related-to-root marks.
-    void OnUpdate(int hint, void *object);
+    // DataChanged (and Refresh) refreshes, RootIndividualChanged recomputes the
+    // related-to-root marks.
+    void OnUpdate(BroadcastHint hint, void *object);
     // True when the family differs (the panel then shows nothing new until
     // its next refresh).
     bool SetFamily(CFamRec *family);

@@ -304,7 +304,7 @@ void CRsPageAncs::ClearSelection(bool alsoTitleBox)
     Select(nullptr, alsoTitleBox);
 }
 
-void CRsPageAncs::OnUpdate(int hint, void *object)
+void CRsPageAncs::OnUpdate(BroadcastHint hint, void *object)
 {
     Q_UNUSED(hint);
     Q_UNUSED(object);
@@ -619,7 +619,7 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
     }
     if (!added)
         return nullptr;
-    OnUpdate(1, nullptr);
+    OnUpdate(BroadcastHint::DataChanged, nullptr);
     for (int generation = 1; generation <= m_gensShown; ++generation)
         for (CRsAncBox *candidate : Generation(generation))
             if (candidate->record == added)

@@ -41,7 +41,7 @@ public:
     void ApplyFonts() override;
     void *GetCurrentObject(const char *className) override;
     void ClearSelection(bool alsoTitleBox) override;
-    void OnUpdate(int hint, void *object) override;
+    void OnUpdate(BroadcastHint hint, void *object) override;
     void EnterFromTabs(bool focus) override;
     void SelectFocusPerson(bool focus) override;
 

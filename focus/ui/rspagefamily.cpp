@@ -221,14 +221,15 @@ void CRsPageFamily::Rebuild()
     update();
 }
 
-void CRsPageFamily::OnUpdate(int hint, void *object)
+void CRsPageFamily::OnUpdate(BroadcastHint hint, void *object)
 {
-    if (hint == 15 || hint == 21 || hint == 22 || hint == 23) {
+    if (hint == BroadcastHint::RootIndividualChanged || hint == BroadcastHint::RecordHintsStopping
+        || hint == BroadcastHint::RecordHintsRestarted || hint == BroadcastHint::RecordHintItemChanged) {
         for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
             p->OnUpdate(hint, object);
         return;
     }
-    if (hint != 1 && hint != 0)
+    if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::Refresh)
         return;
     if (!FocusPerson()) {
         DestroyPanels();
@@ -293,7 +294,7 @@ void CRsPageFamily::OnUpdate(int hint, void *object)
         }
     }
     for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
-        p->OnUpdate(1, object);
+        p->OnUpdate(BroadcastHint::DataChanged, object);
     if (PlacePanels())
         changed = true;
     for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next()) {

@@ -42,7 +42,7 @@ public:
     void SelectFocusPerson(bool focus) override;
     void SelectRecord(CRecordNode *record, bool focus) override;
     void Rebuild() override;
-    void OnUpdate(int hint, void *object) override;
+    void OnUpdate(BroadcastHint hint, void *object) override;
     void ApplyFonts() override { Rebuild(); }
     void EnterFromTabs(bool focus) override;
 

@@ -7,6 +7,8 @@
 // pointer. Every operation has a default that does nothing, so a page
 // implements what it shows.
 
+#include "core/broadcasthint.h"
+
 #include <QWidget>
 
 class CFocusWnd;
@@ -42,7 +44,7 @@ public:
     virtual void SelectRecord(CRecordNode *record, bool focus) {}
     // The focus person changed: the page shows him.
     virtual void Rebuild() {}
-    virtual void OnUpdate(int hint, void *object) {}
+    virtual void OnUpdate(BroadcastHint hint, void *object) {}
     virtual void ApplyFonts() {}
     virtual bool CanMoveUp() const { return false; }
     virtual bool CanMoveDown() const { return false; }

@@ -277,7 +277,7 @@ TEST_F(WdClientTest, Refresh_GoesAheadOfFirstLookups)
     // Individual 4 is asked again before 2 and 3 are answered.
     refreshed->RefreshMatches();
     EXPECT_EQ(refreshed->state, CWdRec::kRefreshPending);
-    EXPECT_EQ(m_host.hints, std::vector<int>({23}));
+    EXPECT_EQ(m_host.hints, std::vector<BroadcastHint>({BroadcastHint::RecordHintItemChanged}));
     ASSERT_TRUE(WaitFor([&] { return m_server.Answered() == 5; }));
     EXPECT_EQ(m_server.Received(), QList<int>({1, 4, 2, 3, 4}));
     ASSERT_TRUE(WaitFor([&] { return Answered(refreshed) && Answered(first); }));
@@ -292,7 +292,8 @@ TEST_F(WdClientTest, Refresh_NothingQueued_BackToAnswered)
     ASSERT_TRUE(WebTest::SetPrivate(Person(1)));
     e->RefreshMatches();
     EXPECT_EQ(e->state, CWdRec::kAnswered);
-    EXPECT_EQ(m_host.hints, std::vector<int>({23, 23}));
+    EXPECT_EQ(m_host.hints,
+              std::vector<BroadcastHint>({BroadcastHint::RecordHintItemChanged, BroadcastHint::RecordHintItemChanged}));
 }
 
 // --- Stopping services -----------------------------------------------------
@@ -379,10 +380,10 @@ TEST_F(WdClientTest, MyHeritageBadUserId_NoWorkerRequestsStayQueued)
     EXPECT_TRUE(m_host.Log().contains(QStringLiteral("MyHeritage service error - invalid user credentials")));
 }
 
-// --- Settings, hints 21/22, shutdown ---------------------------------------
+// --- Settings, RecordHintsStopping/RecordHintsRestarted, shutdown ----------
 
-// New settings: windows drop their entries on hint 21 and acquire new ones on
-// hint 22, which start new lookups; the old entries are gone.
+// New settings: windows drop their entries on RecordHintsStopping and acquire new ones on
+// RecordHintsRestarted, which start new lookups; the old entries are gone.
 TEST_F(WdClientTest, ApplySettings_WindowsReleaseThenAcquireAgain)
 {
     Behaviour b;
@@ -395,7 +396,8 @@ TEST_F(WdClientTest, ApplySettings_WindowsReleaseThenAcquireAgain)
     const int asked = m_server.Received().size();
 
     ApplyWebServiceSettings(-1, false);
-    EXPECT_EQ(m_host.hints, std::vector<int>({21, 22}));
+    EXPECT_EQ(m_host.hints,
+              std::vector<BroadcastHint>({BroadcastHint::RecordHintsStopping, BroadcastHint::RecordHintsRestarted}));
     ASSERT_EQ(m_host.held.size(), 2u);
     EXPECT_EQ(WdEntryCount(), 2);
     EXPECT_EQ(m_host.held[0]->state, CWdRec::kLookupPending) << "a new entry, looked up again";
@@ -403,11 +405,11 @@ TEST_F(WdClientTest, ApplySettings_WindowsReleaseThenAcquireAgain)
     EXPECT_EQ(m_server.Received().size(), asked + 2);
     EXPECT_EQ(m_host.held[1]->fmpNew, 3);
 
-    // Both services off: the windows drop their entries and get no hint 22.
+    // Both services off: the windows drop their entries and get no RecordHintsRestarted.
     m_host.hints.clear();
     Prefs::wdFmpMatching = false;
     ApplyWebServiceSettings(-1, false);
-    EXPECT_EQ(m_host.hints, std::vector<int>({21}));
+    EXPECT_EQ(m_host.hints, std::vector<BroadcastHint>({BroadcastHint::RecordHintsStopping}));
     EXPECT_TRUE(m_host.held.empty());
     EXPECT_EQ(WdEntryCount(), 0);
 }

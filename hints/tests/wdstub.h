@@ -191,14 +191,14 @@ public:
 
 // The application as the client sees it, recording what it is told. With
 // `window` on it behaves like a window showing `shown`: it drops its entries
-// on hint 21 and acquires them again on hint 22.
+// on RecordHintsStopping and acquires them again on RecordHintsRestarted.
 class Host : public CWdHostSink
 {
 public:
     bool projectOpen = true;
     QString cacheFolder;
     QString userId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
     int updates = 0;
     int rechecks = 0;
     std::vector<std::pair<int, int>> stops;
@@ -209,14 +209,14 @@ public:
     bool IsProjectOpen() override { return projectOpen; }
     QString GetCacheFolder() override { return cacheFolder; }
     QString GetUserId() override { return userId; }
-    void Broadcast(int hint, void *) override
+    void Broadcast(BroadcastHint hint, void *) override
     {
         hints.push_back(hint);
         if (!window)
             return;
-        if (hint == 21)
+        if (hint == BroadcastHint::RecordHintsStopping)
             ReleaseAll();
-        if (hint == 22)
+        if (hint == BroadcastHint::RecordHintsRestarted)
             for (CIndRec *ind : shown)
                 held.push_back(CWdRec::Acquire(ind));
     }

@@ -25,10 +25,10 @@ namespace MapTest {
 class MapTreeSink : public CDataNodeSink
 {
 public:
-    QList<int> hints;
+    QList<BroadcastHint> hints;
     // Where the application would pass the hint on (windows under test).
-    std::function<void(int hint)> passOn;
-    void OnDataNodeUpdate(void *, int hint, void *, bool) override
+    std::function<void(BroadcastHint hint)> passOn;
+    void OnDataNodeUpdate(void *, BroadcastHint hint, void *, bool) override
     {
         hints.append(hint);
         if (passOn)

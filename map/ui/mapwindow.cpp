@@ -1065,12 +1065,12 @@ CRecordNode *CMapDlg::GetSelectedRecord() const
     return m_current ? m_current->GetSelectedRecord() : nullptr;
 }
 
-void CMapDlg::OnUpdate(int hint)
+void CMapDlg::OnUpdate(BroadcastHint hint)
 {
     switch (hint) {
-    case 1:
-    case 10:
-    case 26: {
+    case BroadcastHint::DataChanged:
+    case BroadcastHint::RecordListOptionsChanged:
+    case BroadcastHint::GeocodingFreed: {
         bool changed = false;
         for (const auto &set : m_sets)
             changed = set->OnUpdate(hint) || changed;
@@ -1094,11 +1094,11 @@ void CMapDlg::OnUpdate(int hint)
         }
         break;
     }
-    case 2:
-    case 3:
+    case BroadcastHint::ClearContents:
+    case BroadcastHint::DataReloaded:
         ClearSets();
         break;
-    case 25:
+    case BroadcastHint::MapOptionsChanged:
         m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
         m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);
         m_map->update();

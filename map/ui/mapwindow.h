@@ -12,6 +12,7 @@
 //
 // UI thread only.
 
+#include "core/broadcasthint.h"
 #include "map/ui/markerset.h"
 #include "map/ui/osmctrl.h"
 #include "ui/commandids.h"
@@ -163,7 +164,7 @@ public:
     void AddPlace(CRecordNode *record);
     void EndPlacesSet();
 
-    void OnUpdate(int hint);
+    void OnUpdate(BroadcastHint hint);
     void ClearSets();
     CRecordNode *GetSelectedRecord() const;
 

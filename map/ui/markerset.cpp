@@ -536,7 +536,7 @@ public:
         m_set->Owner()->CloseBalloon();
     }
 
-    bool OnUpdate(int hint)
+    bool OnUpdate(BroadcastHint hint)
     {
         m_drag.pressed = false;
         bool changed = m_set->droppedNode != nullptr;
@@ -565,7 +565,7 @@ public:
                 int state = FromPlace(place);
                 const auto old = kept.find(fact);
                 const bool dropped = m_set->droppedNode && (m_set->droppedNode == fact || m_set->droppedNode == place);
-                if (old != kept.end() && !dropped && hint != 26) {
+                if (old != kept.end() && !dropped && hint != BroadcastHint::GeocodingFreed) {
                     if ((old.value() == Unchecked || old.value() == Checked) && state == Checked)
                         state = old.value();
                     else if ((old.value() == UncheckedTentative || old.value() == CheckedTentative)
@@ -827,7 +827,7 @@ public:
         m_set->Owner()->CloseBalloon();
     }
 
-    bool OnUpdate(int hint)
+    bool OnUpdate(BroadcastHint hint)
     {
         bool changed = false;
         const QHash<CPlaRec *, int> usage = Usage();
@@ -842,7 +842,7 @@ public:
             int state = FromPlace(place);
             const int old = row->checkValue;
             const bool dropped = m_set->droppedNode == place;
-            if (!dropped && hint != 26) {
+            if (!dropped && hint != BroadcastHint::GeocodingFreed) {
                 if ((old == Unchecked || old == Checked) && state == Checked)
                     state = old;
                 else if ((old == UncheckedTentative || old == CheckedTentative) && state == CheckedTentative)
@@ -1005,9 +1005,9 @@ public:
             *anyCollapsed = *anyCollapsed || row->expandState == 2;
         }
     }
-    bool OnUpdate(int hint) override
+    bool OnUpdate(BroadcastHint hint) override
     {
-        if (hint != 1 && hint != 26)
+        if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::GeocodingFreed)
             return false;
         return m_list->OnUpdate(hint);
     }
@@ -1186,9 +1186,9 @@ public:
             *anyUnchecked = *anyUnchecked || row->checkValue == Unchecked || row->checkValue == UncheckedTentative;
         }
     }
-    bool OnUpdate(int hint) override
+    bool OnUpdate(BroadcastHint hint) override
     {
-        if (hint != 1 && hint != 26)
+        if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::GeocodingFreed)
             return false;
         return m_list->OnUpdate(hint);
     }

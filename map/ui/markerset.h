@@ -9,6 +9,8 @@
 // The lists reach their window only through CMapListOwner. Sets and their
 // lists live in memory only. UI thread.
 
+#include "core/broadcasthint.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -91,7 +93,7 @@ public:
         *anyExpanded = *anyCollapsed = false;
     }
     // After a broadcast; true when the map must be redrawn.
-    virtual bool OnUpdate(int hint) = 0;
+    virtual bool OnUpdate(BroadcastHint hint) = 0;
     virtual CRecordNode *GetSelectedRecord() const = 0;
     virtual bool SelectByRecord(CDataNode *record, bool clearFirst) { return false; }
     virtual bool SelectByPlace(CPlaRec *place, bool clearFirst) = 0;

@@ -694,7 +694,7 @@ void CFileMgrDlg::OnRemap()
     QMenu menu(this);
     QAction *within = menu.addAction(QStringLiteral("Re-map within Project Data Folder..."));
     within->setEnabled(m_projectMode);
-    QAction *other = menu.addAction(QStringLiteral("Re-map to Other Location..."));
+    menu.addAction(QStringLiteral("Re-map to Other Location..."));
     QAction *chosen = menu.exec(m_remap->mapToGlobal(QPoint(0, m_remap->height())));
     if (!chosen)
         return;

@@ -715,10 +715,10 @@ int CMediaWnd::GetCurrentItem(CMeThumbnailViewer *, bool evenIfUnselected, bool 
 // ---------------------------------------------------------------------------
 // Broadcast and commands
 
-void CMediaWnd::OnUpdate(int hint, void *object)
+void CMediaWnd::OnUpdate(BroadcastHint hint, void *object)
 {
     switch (hint) {
-    case 1: {
+    case BroadcastHint::DataChanged: {
         if (!m_pending.isEmpty())
             m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
                                            [](CDataNode *n) { return n->IsDeleted(); }),
@@ -733,20 +733,24 @@ void CMediaWnd::OnUpdate(int hint, void *object)
             Refill(m_list->Filter().active);
         break;
     }
-    case 2:
+    case BroadcastHint::ClearContents:
         ClearContents();
         break;
-    case 3:
+    case BroadcastHint::DataReloaded:
         ClearContents();
         m_list->OnUpdate(hint, object);
         break;
-    case 6: case 10: case 11: case 24:
+    case BroadcastHint::RecordDisplayChanged:
+    case BroadcastHint::RecordListOptionsChanged:
+    case BroadcastHint::ColumnsConfigured:
+    case BroadcastHint::ColoursChanged:
         m_list->OnUpdate(hint, object);
         break;
-    case 8:
+    case BroadcastHint::EmbeddedItemChanged:
         Viewer()->OnMediaUpdate(hint, object);
         break;
-    case 32: case 33:
+    case BroadcastHint::MediaThumbnailSizeChanged:
+    case BroadcastHint::NoteWindowChanged:
         m_display->OnUpdate(hint, object);
         break;
     default:

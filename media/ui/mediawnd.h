@@ -18,6 +18,7 @@
 //
 // Parent-owned widget; user-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "core/geometry.h"
 #include "media/ui/methumbnailviewer.h"
 #include "media/ui/meviewer.h"
@@ -132,7 +133,7 @@ public:
     static QStringList CollectMediaKeywords();
 
     // ---- broadcast and commands ----
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bool *enabled, bool *checked);
     // The zoom box was edited (leading blanks ignored; empty: 100).

@@ -535,13 +535,13 @@ void CMeFormPage2::Reload()
     RefreshViewerFrames();
 }
 
-void CMeFormPage2::OnUpdate(int hint)
+void CMeFormPage2::OnUpdate(BroadcastHint hint)
 {
-    if (hint == 6 || hint == 10) {
+    if (hint == BroadcastHint::RecordDisplayChanged || hint == BroadcastHint::RecordListOptionsChanged) {
         m_grid->Box()->viewport()->update();
         return;
     }
-    if (hint != 1)
+    if (hint != BroadcastHint::DataChanged)
         return;
     const QList<CDataNode *> now = CollectAnnotations(m_form->Media());
     if (now != m_annotations || RowCount() != m_annotations.size()) {
@@ -1272,14 +1272,14 @@ void CMeForm::SetMedia(CMediaObject *media)
     // The same media again (a refresh): the links page keeps its selection
     // unless its links changed.
     if (same && media)
-        m_page2->OnUpdate(1);
+        m_page2->OnUpdate(BroadcastHint::DataChanged);
     else
         m_page2->Reload();
 }
 
-void CMeForm::OnUpdate(int hint, void *)
+void CMeForm::OnUpdate(BroadcastHint hint, void *)
 {
-    if ((hint == 1 || hint == 2) && m_media) {
+    if ((hint == BroadcastHint::DataChanged || hint == BroadcastHint::ClearContents) && m_media) {
         CDataNode *node = MediaNode();
         if (!node || node->IsDeleted()) {
             SetMedia(nullptr);
@@ -1292,7 +1292,7 @@ void CMeForm::OnUpdate(int hint, void *)
             m_page1->LoadFields();
         // The links page rebuilds its rows only when the links changed, so a
         // note stored while the selection moves keeps the new selection.
-        m_page2->OnUpdate(1);
+        m_page2->OnUpdate(BroadcastHint::DataChanged);
     }
 }
 
@@ -1427,21 +1427,21 @@ void CMeDisplayPane::ClearDisplay()
     m_thumbnails->ReleaseItems();
 }
 
-void CMeDisplayPane::OnUpdate(int hint, void *object)
+void CMeDisplayPane::OnUpdate(BroadcastHint hint, void *object)
 {
     switch (hint) {
-    case 1:
-    case 2:
+    case BroadcastHint::DataChanged:
+    case BroadcastHint::ClearContents:
         if (!m_titleHidden)
             m_form->OnUpdate(hint, object);
         m_viewer->OnMediaUpdate(hint, object);
         if (!IsViewerShown())
             m_thumbnails->Refresh(false);
         break;
-    case 8:
+    case BroadcastHint::EmbeddedItemChanged:
         m_viewer->OnMediaUpdate(hint, object);
         break;
-    case 32:
+    case BroadcastHint::MediaThumbnailSizeChanged:
         m_thumbnails->SetThumbSize(Prefs::mwThumbsize, true);
         break;
     default:

@@ -13,6 +13,7 @@
 // undo step, the values set, a commit and broadcast). Parent-owned widgets;
 // user-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "core/geometry.h"
 #include "ui/dlgtoolbar.h"
 #include "recordlists/ui/taggrid.h"
@@ -119,7 +120,7 @@ public:
     ~CMeFormPage2() override;
     void Reload();
     // Rebuilds the rows when the links changed, else refreshes the details.
-    void OnUpdate(int hint);
+    void OnUpdate(BroadcastHint hint);
     // A new link (or note of the media record itself) for a target the user
     // picks; the frame is stored with it. False when nothing was added.
     bool AddLink(CMediaObject *media, const Rect *frame);
@@ -206,7 +207,7 @@ public:
     CMediaObject *Media() const { return m_media; }
     CDataNode *MediaNode() const;
     void SetMedia(CMediaObject *media);
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
     void CommitEdits();
     bool AddLink(CMediaObject *media, const Rect *frame) { return m_page2->AddLink(media, frame); }
     void SelectLinkRow(int row, bool toggle);
@@ -242,7 +243,7 @@ public:
     void ShowMedia(CMediaObject *media, int index, bool several);
     void ShowListSelection();
     void ClearDisplay();
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
     void ToggleTitlePane();
     bool CanToggleTitlePane() const;
     bool IsTitlePaneHidden() const { return m_titleHidden; }

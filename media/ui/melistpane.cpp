@@ -719,18 +719,18 @@ void CMeListPane::SearchText()
 // ---------------------------------------------------------------------------
 // Updates and the grid's notifications
 
-void CMeListPane::OnUpdate(int hint, void *object)
+void CMeListPane::OnUpdate(BroadcastHint hint, void *object)
 {
     if (!m_grid || !m_wnd)
         return;
     switch (hint) {
-    case 1:
-    case 3: {
+    case BroadcastHint::DataChanged:
+    case BroadcastHint::DataReloaded: {
         if (m_updating)
             return;
         m_updating = true;
         try {
-            if (hint == 1 && m_linkTool)
+            if (hint == BroadcastHint::DataChanged && m_linkTool)
                 m_linkTool->UpdateButtons();
             // Rows of deleted media go; the display follows the selection.
             bool removed = false;
@@ -755,10 +755,10 @@ void CMeListPane::OnUpdate(int hint, void *object)
         m_updating = false;
         break;
     }
-    case 6:
+    case BroadcastHint::RecordDisplayChanged:
         m_grid->update();
         break;
-    case 24: {
+    case BroadcastHint::ColoursChanged: {
         QPalette pal = m_filterPage->palette();
         pal.setColor(QPalette::Window, Col_QColor(92));
         m_filterPage->setPalette(pal);

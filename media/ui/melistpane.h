@@ -9,6 +9,7 @@
 // Rows are top-level media rows: a media record (CObjRec) or a media object
 // held inside a record (CObjNode). Parent-owned; UI thread only.
 
+#include "core/broadcasthint.h"
 #include "recordlists/ui/taggridsink.h"
 
 #include <QStringList>
@@ -79,7 +80,7 @@ public:
     QList<CDataNode *> SelectedRows() const;
     void AddMediaRow(CDataNode *node);
     void ClearList();
-    void OnUpdate(int hint, void *object);
+    void OnUpdate(BroadcastHint hint, void *object);
     void FocusList();
     // "(custom)...": the keyword filter dialog, then the list refilled with
     // its filter. False when cancelled.

@@ -275,7 +275,7 @@ void CMeViewer::OnWheel(int delta, bool ctrl)
     bar->setValue(std::clamp(bar->value() - notches * kViewerLine, bar->minimum(), bar->maximum()));
 }
 
-void CMeViewer::OnMediaUpdate(int hint, void *object)
+void CMeViewer::OnMediaUpdate(BroadcastHint hint, void *object)
 {
     if (m_modeRecord && m_modeRecord->IsDeleted())
         m_modeRecord = nullptr;
@@ -294,7 +294,7 @@ void CMeViewer::OnMediaUpdate(int hint, void *object)
         if (m_media->NeedsReload())
             m_media->Reload();
         ComputeView(true);
-    } else if (hint == 8 && m_media->NeedsReload()) {
+    } else if (hint == BroadcastHint::EmbeddedItemChanged && m_media->NeedsReload()) {
         m_media->Reload();
         ComputeView(true);
     }

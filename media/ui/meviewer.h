@@ -17,6 +17,7 @@
 // Holds one load reference on the media item it shows. Parent-owned widget;
 // user-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "core/geometry.h"
 
 #include <QAbstractScrollArea>
@@ -97,7 +98,7 @@ public:
     bool IsPanMode() const { return m_panMode; }
     void SetShowFramedAreaOnly(bool on);
     void OnWheel(int delta, bool ctrl);
-    void OnMediaUpdate(int hint, void *object);
+    void OnMediaUpdate(BroadcastHint hint, void *object);
     Size NaturalSize() const { return m_natural; }
     Size DisplayedSize() const { return m_displayed; }
     Point Origin() const { return m_origin; }

@@ -210,7 +210,7 @@ TEST_F(RecordTreeTest, EditBurst_CommitUndoRedo)
     const quint32 before = CDataNode::GetCommitCounter();
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(CDataNode::GetCommitCounter(), before + 1);
-    ASSERT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+    ASSERT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::DataChanged});
     EXPECT_EQ(sink.events[0].deletedWaiting, 1);   // the place waits during the broadcast
     EXPECT_TRUE(GetDeletedNodeList().isEmpty());
     EXPECT_FALSE(CUndoLog::IsStepOpen());
@@ -226,7 +226,7 @@ TEST_F(RecordTreeTest, EditBurst_CommitUndoRedo)
 
     sink.events.clear();
     ASSERT_TRUE(CUndoLog::Undo());
-    EXPECT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+    EXPECT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::DataChanged});
     EXPECT_EQ(CDataNode::GetRecordCount(0), 0);
     EXPECT_EQ(CDataNode::GetRecordCount(1), 0);
     EXPECT_EQ(Root(0)->GetFirstChild(), nullptr);
@@ -237,7 +237,7 @@ TEST_F(RecordTreeTest, EditBurst_CommitUndoRedo)
 
     sink.events.clear();
     ASSERT_TRUE(CUndoLog::Redo());
-    EXPECT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+    EXPECT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::DataChanged});
     EXPECT_EQ(CDataNode::GetRecordCount(0), 2);
     EXPECT_EQ(Root(0)->GetFirstChild(), ann);
     EXPECT_EQ(ann->GetNextSibling(), bob);
@@ -305,7 +305,7 @@ TEST_F(RecordTreeTest, DeletedNodes_FreedAtCommitUnlessHeld)
 }
 
 // Catches a deleted record left in its kind's id map, count or root-individual
-// slot, and the hint 15 that must follow a root change.
+// slot, and the RootIndividualChanged that must follow a root change.
 TEST_F(RecordTreeTest, DeleteRecord_UnregistersAndClearsRoot)
 {
     CRecordNode *a = AddIndividual();
@@ -313,7 +313,8 @@ TEST_F(RecordTreeTest, DeleteRecord_UnregistersAndClearsRoot)
     CDataNode::BroadcastAndCommit();
     sink.events.clear();
     ASSERT_TRUE(SetRootIndividual(b, true));
-    EXPECT_EQ(sink.Hints(), (std::vector<int>{kHintDataChanged, kHintRootIndividual}));
+    EXPECT_EQ(sink.Hints(),
+              (std::vector<BroadcastHint>{BroadcastHint::DataChanged, BroadcastHint::RootIndividualChanged}));
     EXPECT_EQ(CDataNode::GetRootIndividual(), b);
     EXPECT_FALSE(SetRootIndividual(AddFamily(), false));   // not an individual
     CDataNode::BroadcastAndCommit();
@@ -328,7 +329,8 @@ TEST_F(RecordTreeTest, DeleteRecord_UnregistersAndClearsRoot)
     EXPECT_EQ(FindRecordById(0, 2), nullptr);
     EXPECT_EQ(RecordIdCounters::GetHighest(0), 1);   // the highest id is given back
     CDataNode::BroadcastAndCommit();
-    EXPECT_EQ(sink.Hints(), (std::vector<int>{kHintDataChanged, kHintRootIndividual}));
+    EXPECT_EQ(sink.Hints(),
+              (std::vector<BroadcastHint>{BroadcastHint::DataChanged, BroadcastHint::RootIndividualChanged}));
     EXPECT_EQ(GetStoredRootIndividual(), nullptr);
     EXPECT_EQ(CDataNode::GetRootIndividual(), a);
     QString text;
@@ -380,7 +382,7 @@ TEST_F(RecordTreeTest, AbortEdit_DropsNodeAndBrokenStep)
         ASSERT_NE(half, nullptr);
         CDataNode::AbortEdit(half);
         EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
-        EXPECT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+        EXPECT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::DataChanged});
         EXPECT_FALSE(CUndoLog::IsRecording());   // off for the rest of the broken step
     }
     CDataNode::BroadcastAndCommit();
@@ -474,7 +476,7 @@ TEST_F(RecordTreeTest, Clipboard_CopiesSurviveAndPaste)
     ASSERT_TRUE(CDataNode::BeginClipboardCopy());
     CDataNode::AddToClipboard(fact);
     CDataNode::EndClipboardCopy();
-    EXPECT_EQ(sink.Hints(), std::vector<int>{kHintRecordsChanged});
+    EXPECT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::NodeClipboardChanged});
     EXPECT_TRUE(NodeClipboardHasFields(true));
     a->DeleteChild(fact);
     CDataNode::BroadcastAndCommit();
@@ -700,7 +702,7 @@ TEST_F(RecordTreeTest, Commit_RefreshAlwaysBroadcasts)
     sink.events.clear();
     GetDataTreeFlags().refreshAlways = true;
     CDataNode::BroadcastAndCommit();
-    EXPECT_EQ(sink.Hints(), std::vector<int>{kHintDataChanged});
+    EXPECT_EQ(sink.Hints(), std::vector<BroadcastHint>{BroadcastHint::DataChanged});
     EXPECT_FALSE(GetDataTreeFlags().refreshAlways);
 }
 

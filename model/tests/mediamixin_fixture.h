@@ -41,7 +41,7 @@ enum : int { kIndiKind = 0, kNoteKind = 2, kSourceKind = 3, kMediaKind = 7, kTem
 class QuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 class MediaSourceTest;

@@ -9,7 +9,7 @@ namespace FixtureSinks {
 class NullSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override { ++updates; }
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override { ++updates; }
     int updates = 0;
 };
 

@@ -79,20 +79,20 @@ private:
 
 struct SinkEvent
 {
-    int hint;
+    BroadcastHint hint;
     int deletedWaiting;   // size of the deleted-nodes list during the broadcast
 };
 
 class RecordingSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int hint, void *, bool) override
+    void OnDataNodeUpdate(void *, BroadcastHint hint, void *, bool) override
     {
         events.push_back({hint, int(GetDeletedNodeList().size())});
     }
-    std::vector<int> Hints() const
+    std::vector<BroadcastHint> Hints() const
     {
-        std::vector<int> h;
+        std::vector<BroadcastHint> h;
         for (const SinkEvent &e : events)
             h.push_back(e.hint);
         return h;

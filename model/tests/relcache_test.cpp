@@ -706,9 +706,9 @@ TEST_F(RelTreeTest, FixtureFamily_WordingFromTheTree)
 class KeepSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int hint, void *, bool) override
+    void OnDataNodeUpdate(void *, BroadcastHint hint, void *, bool) override
     {
-        if (hint == 1)
+        if (hint == BroadcastHint::DataChanged)
             results.push_back(TryKeepRelCaches() ? 1 : 0);
     }
     std::vector<int> results;

@@ -399,7 +399,7 @@ public:
     static bool BeginClipboardCopy();
     // Appends a copy of the node (with its sub-fields) to the node clipboard.
     static void AddToClipboard(const CDataNode *node);
-    // Closes the system clipboard and broadcasts hint 13.
+    // Closes the system clipboard and broadcasts NodeClipboardChanged.
     static void EndClipboardCopy();
     // True when the clipboard holds nodes (with fieldsOnly: its first is no record).
     static bool CanPasteFromClipboard(bool fieldsOnly);

@@ -478,9 +478,9 @@ void CDataNode::BroadcastAndCommit()
     const bool rootChanged = s.rootChanged;
     s.rootChanged = false;
     if (s.sink) {
-        s.sink->OnDataNodeUpdate(nullptr, kHintDataChanged, nullptr, true);
+        s.sink->OnDataNodeUpdate(nullptr, BroadcastHint::DataChanged, nullptr, true);
         if (rootChanged)
-            s.sink->OnDataNodeUpdate(nullptr, kHintRootIndividual, nullptr, true);
+            s.sink->OnDataNodeUpdate(nullptr, BroadcastHint::RootIndividualChanged, nullptr, true);
     }
     GetDataTreeCommitSink().ForgetDeletedMedia();
 
@@ -509,7 +509,7 @@ void CDataNode::BroadcastRecordsChanged()
 {
     TreeState &s = TreeS();
     if (s.flags.broadcasting && s.sink)
-        s.sink->OnDataNodeUpdate(nullptr, kHintRecordsChanged, nullptr, true);
+        s.sink->OnDataNodeUpdate(nullptr, BroadcastHint::NodeClipboardChanged, nullptr, true);
 }
 
 CDataNode *CDataNode::GetRecordRoot(int kind)

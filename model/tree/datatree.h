@@ -11,6 +11,8 @@
 //
 // Threads: user-interface thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -22,26 +24,17 @@ class CRecordNode;
 class CSchema;
 class CTypeNode;
 
-// Update hints that the record tree sends through its sink.
-enum DataTreeHint : int {
-    kHintDataChanged = 1,       // after every commit
-    kHintClearContents = 2,     // the whole tree is about to go (close, another file, merge)
-    kHintDataReloaded = 3,      // a new tree is in place (after a load or a merge)
-    kHintNamedListsChanged = 9, // the named lists changed (also after the tree was emptied)
-    kHintRecordsChanged = 13,   // node clipboard changed: paste commands update
-    kHintRootIndividual = 15,   // the file's root individual changed
-};
-
 // The record tree's notification interface; the application implements it and
 // passes the hints on to every window.
 class CDataNodeSink
 {
 public:
     virtual ~CDataNodeSink() = default;
-    // (sender view, hint, object, flag): the tree calls (null, 1, null, true)
-    // after each commit and (null, 15, null, true) when the root individual
-    // changed.
-    virtual void OnDataNodeUpdate(void *senderView, int hint, void *object, bool flag) = 0;
+    // (sender view, hint, object, flag): the tree calls it with DataChanged
+    // after each commit, RootIndividualChanged when the root individual changed
+    // and NodeClipboardChanged when the node clipboard changed (all with null
+    // objects and the flag set).
+    virtual void OnDataNodeUpdate(void *senderView, BroadcastHint hint, void *object, bool flag) = 0;
 };
 
 // Builds the record tree on the given schema (the global one, created through
@@ -84,9 +77,9 @@ struct DataTreeFlags
     bool mediaFilesChanged = false;
     // Set when records were created or deleted since the last commit.
     bool recordsAddedOrDeleted = false;
-    // Whether BroadcastRecordsChanged sends hint 13.
+    // Whether BroadcastRecordsChanged sends NodeClipboardChanged.
     bool broadcasting = true;
-    // The next commit broadcasts (hint 1) although nothing changed; it clears
+    // The next commit broadcasts (DataChanged) although nothing changed; it clears
     // the flag.
     bool refreshAlways = false;
     // The header variant flag (the GEDCOM writer adds "2 _VAR VUL").
@@ -124,7 +117,7 @@ const QList<CRecordNode *> &GetCommittedRecords();
 // The file's root individual as stored (no fallback); null when none.
 CRecordNode *GetStoredRootIndividual();
 // Sets or clears the root individual (an undo step when asked), then commits;
-// the commit broadcasts hint 15. False for a record that is not an individual.
+// the commit broadcasts RootIndividualChanged. False for a record that is not an individual.
 bool SetRootIndividual(CRecordNode *individual, bool asUndoStep = false);
 
 // The header record (kind 11); created when missing and create is set.

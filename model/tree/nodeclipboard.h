@@ -37,7 +37,7 @@ void SetNodeClipboardSink(CNodeClipboardSink *sink);   // not owned
 // is not a record.
 bool NodeClipboardHasFields(bool fieldsOnly);
 // The system clipboard was taken by another program: the node clipboard is
-// emptied and the clipboard's users are told (hint 13).
+// emptied and the clipboard's users are told (NodeClipboardChanged).
 void ReleaseNodeClipboard();
 // Empties the node clipboard without telling anyone (resets, exit).
 void ClearNodeClipboard();

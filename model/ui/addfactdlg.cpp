@@ -798,8 +798,8 @@ void CAddFactDlg::UpdateButtons()
 
 void CAddFactDlg::Broadcast()
 {
-    GetModelDialogsSink().Broadcast(kHintFactTypesChanged);
-    GetModelDialogsSink().Broadcast(kHintFactTypesRebound);
+    GetModelDialogsSink().Broadcast(BroadcastHint::RecordDisplayChanged);
+    GetModelDialogsSink().Broadcast(BroadcastHint::FactTypesAdded);
 }
 
 // ---------------------------------------------------------------- actions

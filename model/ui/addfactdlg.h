@@ -9,8 +9,8 @@
 // Every change goes through the fact-set list (model/facts/factset.h): new
 // fact types through CreateCustomFactType, copies through CopyFactTypeToSet,
 // deletions through DeleteFactType, edits through CFactType's own saving. The
-// schema is bound again after each change and the views are told (hints 6
-// and 14).
+// schema is bound again after each change and the views are told
+// (RecordDisplayChanged and FactTypesAdded).
 
 #include <QDialog>
 #include <QString>

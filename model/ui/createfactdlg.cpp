@@ -246,8 +246,8 @@ void CCreateFactDlg::accept()
     projectOnly = project;
     if (m_rebind) {
         CTypeNode::BindFactTypes();
-        GetModelDialogsSink().Broadcast(kHintFactTypesChanged);
-        GetModelDialogsSink().Broadcast(kHintFactTypesRebound);
+        GetModelDialogsSink().Broadcast(BroadcastHint::RecordDisplayChanged);
+        GetModelDialogsSink().Broadcast(BroadcastHint::FactTypesAdded);
     }
     QDialog::accept();
 }

@@ -9,7 +9,7 @@ class CDefaultModelDialogsSink final : public CModelDialogsSink
 public:
     void ShowHelpTopic(const QString &) override {}
     void ShowHelpContext(int) override {}
-    void Broadcast(int) override {}
+    void Broadcast(BroadcastHint) override {}
     void PostInstanceBroadcast(int) override {}
     QString LanguagePacksFolder() override { return QString(); }
     QString LanguageDisplayName(const QString &code) override { return code; }

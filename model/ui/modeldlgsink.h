@@ -6,6 +6,7 @@
 // application at start-up; the default shows no help, broadcasts nothing, knows
 // no language packs and offers neither dialog.
 
+#include "core/broadcasthint.h"
 #include "ui/commandids.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ public:
     // Help by topic page ("howto_enterdates.html") and by help context id.
     virtual void ShowHelpTopic(const QString &topic) = 0;
     virtual void ShowHelpContext(int contextId) = 0;
-    // Update broadcast to every view (hint numbers as the views know them).
-    virtual void Broadcast(int hint) = 0;
+    // The application's change broadcast with that hint (no object).
+    virtual void Broadcast(BroadcastHint hint) = 0;
     // Tells other running instances of the program (code 3: reload fact sets).
     virtual void PostInstanceBroadcast(int code) = 0;
     // Folder of the installed language packs (one sub-folder per pack); empty
@@ -41,9 +42,6 @@ public:
 void SetModelDialogsSink(CModelDialogsSink *sink);   // not owned; null resets to the default
 CModelDialogsSink &GetModelDialogsSink();             // never null
 
-// Update hints the fact-type dialogs broadcast after fact types changed.
-inline constexpr int kHintFactTypesChanged = 6;
-inline constexpr int kHintFactTypesRebound = 14;
 // Inter-instance broadcast: reload the fact sets.
 inline constexpr int kInstanceReloadFactSets = 3;
 // Help command of every dialog.

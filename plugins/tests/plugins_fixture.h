@@ -36,7 +36,7 @@ inline constexpr int kInlineNoteType = 3085;
 class PluginQuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 class RecordingHostSink : public CPluginHostSink

@@ -445,7 +445,7 @@ protected:
             if (name.compare(Prefs::colourScheme, Qt::CaseInsensitive) != 0 &&
                 name.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0) {
                 CPrefs::SetColourScheme(name);
-                app.Broadcast(24);
+                app.Broadcast(BroadcastHint::ColoursChanged);
                 redraw = true;
             }
         }

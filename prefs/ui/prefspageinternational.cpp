@@ -89,7 +89,7 @@ protected:
             Prefs::outputLanguageId = code;
             SaveAll();
             app.UnloadLanguageEngine();
-            app.Broadcast(37);
+            app.Broadcast(BroadcastHint::OutputLanguageChanged);
         } else {
             SaveAll();
         }

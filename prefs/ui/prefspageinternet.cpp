@@ -508,7 +508,7 @@ private:
         QAction *down = menu.addAction(QStringLiteral("Move Down"));
         down->setEnabled(row->displayIndex < box->Tree()->ShownRowCount() - 1);
         menu.addSeparator();
-        QAction *settings = menu.addAction(QStringLiteral("Settings..."));
+        menu.addAction(QStringLiteral("Settings..."));
         Rect rect;
         box->Tree()->GetItemRect(row, &rect, 3);
         QAction *chosen = menu.exec(box->Tree()->mapToGlobal(QPoint(x, rect.bottom)));

@@ -81,7 +81,7 @@ protected:
                          QString(), kMbYesNo | kMbIconQuestion) == kIdYes) {
             for (const QString &name : missing)
                 app.CreateNamedList(name);
-            app.Broadcast(9);
+            app.Broadcast(BroadcastHint::NamedListsChanged);
         }
         StoreBindings();
         SaveAll();
@@ -104,7 +104,7 @@ private:
             return;
         QString name = chosen->text();
         if (app.RunTool(CPrefsTool::ConfigureNamedListColumns, this, -1, &name, QString()))
-            app.Broadcast(9);
+            app.Broadcast(BroadcastHint::NamedListsChanged);
     }
 
     QLineEdit *m_edits[Prefs::kAutoNamedListCount] = {};   // page's children

@@ -94,7 +94,7 @@ protected:
         StoreBindings();
         SaveAll();
         if (animation != Prefs::mapZoomAnimation || hide != Prefs::mapSliderHideUndated || units != Prefs::mapUnits)
-            GetPrefsUiSink().Broadcast(25);
+            GetPrefsUiSink().Broadcast(BroadcastHint::MapOptionsChanged);
     }
 
 private:

@@ -40,7 +40,7 @@ protected:
         StoreBindings();
         SaveAll();
         if (Prefs::mwThumbsize != m_oldSize)
-            GetPrefsUiSink().Broadcast(32);
+            GetPrefsUiSink().Broadcast(BroadcastHint::MediaThumbnailSizeChanged);
         m_oldSize = Prefs::mwThumbsize;
     }
 
@@ -64,7 +64,7 @@ private:
             QStringLiteral("Media Window Background"), QStringLiteral("Picture Frame"),
             QStringLiteral("Picture Shadow")};
         PrefsChooseSlotColours(this, slotIds, names, [] {
-            GetPrefsUiSink().Broadcast(24);
+            GetPrefsUiSink().Broadcast(BroadcastHint::ColoursChanged);
             GetPrefsUiSink().RedrawAllWindows();
         });
     }

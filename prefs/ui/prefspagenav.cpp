@@ -45,7 +45,7 @@ protected:
         });
         AddBottomButton(1702, QStringLiteral("Automatic Source Citation Colours"), [this] {
             PrefsChooseSlotColours(this, {107}, {QStringLiteral("Auto-Citation Pane Fill")}, [] {
-                GetPrefsUiSink().Broadcast(24);
+                GetPrefsUiSink().Broadcast(BroadcastHint::ColoursChanged);
                 GetPrefsUiSink().RedrawAllWindows();
             });
         });
@@ -88,7 +88,7 @@ protected:
         CRecordWindowOptions &options = RecordWindowOptions();
         options.font = m_font;
         options.Save();
-        app.Broadcast(10);
+        app.Broadcast(BroadcastHint::RecordListOptionsChanged);
     }
 
 private:

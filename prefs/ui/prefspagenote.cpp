@@ -152,7 +152,7 @@ protected:
         }
         if (m_fontChanged) {
             Prefs::razFont = m_font;
-            app.Broadcast(30);
+            app.Broadcast(BroadcastHint::PropertyBoxFontsChanged);
         }
         SaveAll();
     }

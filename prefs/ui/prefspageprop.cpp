@@ -194,9 +194,9 @@ protected:
         else if (fonts)
             app.RefreshPropertyBox(false);
         if (thumbs != Prefs::pdThumbsize)
-            app.Broadcast(31);
+            app.Broadcast(BroadcastHint::PropertyBoxThumbnailSizeChanged);
         if (fonts)
-            app.Broadcast(30);
+            app.Broadcast(BroadcastHint::PropertyBoxFontsChanged);
         SaveAll();
         m_fontsChanged = false;
     }

@@ -141,7 +141,7 @@ public:
             options.colours[i].colour = items[i].colour;
             options.colours[i].transparent = items[i].transparent;
         }
-        GetPrefsUiSink().Broadcast(6);
+        GetPrefsUiSink().Broadcast(BroadcastHint::RecordDisplayChanged);
     }
     void OnRestoreDefaults(ColourChooserItem *items, int count) override
     {
@@ -256,7 +256,7 @@ protected:
             m_changed = true;
         m_shortTitle = Prefs::recPrefSrcShortTitle;
         if (m_changed)
-            GetPrefsUiSink().Broadcast(6);
+            GetPrefsUiSink().Broadcast(BroadcastHint::RecordDisplayChanged);
         m_changed = false;
         SaveAll();
     }
@@ -290,7 +290,7 @@ private:
             menu.addAction(QString::fromLatin1(kRecordKindNames[k]) + QLatin1Char('\t'))->setData(k);
         QAction *chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
         if (chosen && GetPrefsUiSink().RunTool(CPrefsTool::ConfigureColumns, this, chosen->data().toInt(), nullptr, QString()))
-            GetPrefsUiSink().Broadcast(10);
+            GetPrefsUiSink().Broadcast(BroadcastHint::RecordListOptionsChanged);
     }
 
     void onColours()

@@ -58,7 +58,7 @@ protected:
         SaveAll();
         m_openBook = Prefs::reportFootnoteStyleBook;
         m_openTitle = Prefs::reportFootnoteStyleTitle;
-        GetPrefsUiSink().Broadcast(34);
+        GetPrefsUiSink().Broadcast(BroadcastHint::CitationStylesChanged);
     }
 
 private:

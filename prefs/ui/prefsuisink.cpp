@@ -6,7 +6,7 @@ namespace {
 class CPrefsUiDefaultSink final : public CPrefsUiSink
 {
 public:
-    void Broadcast(int) override {}
+    void Broadcast(BroadcastHint) override {}
     void RedrawAllWindows() override {}
     void RefreshPropertyBox(bool) override {}
     void RefreshFocusWindow() override {}

@@ -11,6 +11,8 @@
 //
 // UI thread only.
 
+#include "core/broadcasthint.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,7 +48,7 @@ public:
     virtual ~CPrefsUiSink() = default;
 
     // Change broadcast to every window with an update hint.
-    virtual void Broadcast(int hint) = 0;
+    virtual void Broadcast(BroadcastHint hint) = 0;
     virtual void RedrawAllWindows() = 0;
     // The Property Box applies new fonts, or is re-created with its record.
     virtual void RefreshPropertyBox(bool recreate) = 0;

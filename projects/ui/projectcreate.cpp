@@ -252,7 +252,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             NoAutoSnapshotScope noSnapshot;
             app->SaveAsProjectGedcom(gedcomPath);
         }
-        app->Broadcast(nullptr, 2, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         app->CloseDataViews();
 
         GetDataTreeFlags().changeTracking = true;
@@ -314,8 +314,8 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         progress.End();
         CDataNode::BroadcastAndCommit();
         CUndoLog::Reset();
-        app->Broadcast(nullptr, 2, nullptr, false);
-        app->Broadcast(nullptr, 3, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
+        app->Broadcast(nullptr, BroadcastHint::DataReloaded, nullptr, false);
         {
             NoAutoSnapshotScope noSnapshot;
             app->SaveDocument();

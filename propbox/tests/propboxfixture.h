@@ -35,13 +35,13 @@ namespace PropBoxTest {
 class HintSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *sender, int hint, void *object, bool) override
+    void OnDataNodeUpdate(void *sender, BroadcastHint hint, void *object, bool) override
     {
         hints.push_back(hint);
         if (box)
             box->OnUpdate(sender, hint, object);
     }
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
     CPropertyDlg *box = nullptr;   // not owned
 };
 
@@ -77,7 +77,7 @@ protected:
             n->GetText(out);
         return out;
     }
-    int Hint1Count() const { return int(std::count(sink.hints.begin(), sink.hints.end(), 1)); }
+    int Hint1Count() const { return int(std::count(sink.hints.begin(), sink.hints.end(), BroadcastHint::DataChanged)); }
 
     HintSink sink;
 };

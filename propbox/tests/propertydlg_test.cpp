@@ -112,7 +112,7 @@ TEST_F(PropertyBoxTest, ShowRecord_KeepsPagesForSameKind)
 }
 
 // The acceptance road: a new name left with Tab and a new occupation left with
-// Enter reach the tree, one undo step and one hint 1 each; undo restores the
+// Enter reach the tree, one undo step and one DataChanged each; undo restores the
 // tree and the box, step by step.
 TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
 {

@@ -235,7 +235,7 @@ TEST_F(ExprTest, ParametersAreCountedFoundAndSet)
     EXPECT_FALSE(expr.HasEmptyParameter());
     EXPECT_EQ(expr.EvaluateText(CQkEvalContext{Ind(1), 0, nullptr, nullptr}, 100), QStringLiteral("chosen"));
 
-    // A record value is dropped when the tree is replaced (hint 2).
+    // A record value is dropped when the tree is replaced (ClearContents).
     CQkExpr item;
     ASSERT_TRUE(item.Compile(QStringLiteral("=Item([Individual: \"Who\"])")));
     CQkValue who;
@@ -244,7 +244,7 @@ TEST_F(ExprTest, ParametersAreCountedFoundAndSet)
     ASSERT_TRUE(item.GetParameter(0, kind, type, value, prompt));
     EXPECT_EQ(kind, int(CQkValue::DATANODE));
     EXPECT_EQ(value.NodeOrNull(), Ind(3));
-    item.DropRecordValues(2);
+    item.DropRecordValues(BroadcastHint::ClearContents);
     ASSERT_TRUE(item.GetParameter(0, kind, type, value, prompt));
     EXPECT_TRUE(value.IsNone());
 }

@@ -24,7 +24,7 @@ namespace {
 class AncestorLadderQuiet : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // Generation k (0 = the root's parents) holds two couples: A_k = (M1_k, W1_k)

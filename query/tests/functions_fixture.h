@@ -44,7 +44,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 class FnQuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // One case: an expression, the individual it is evaluated for, the text it gives.

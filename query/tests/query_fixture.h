@@ -36,7 +36,7 @@ namespace QueryTest {
 class QuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 class QueryFixture : public ::testing::Test

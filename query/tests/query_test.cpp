@@ -393,10 +393,10 @@ TEST_F(QueryRunTest, DeletedRecordsLeaveTheResult)
     ASSERT_TRUE(query->Execute());
     ASSERT_EQ(query->ResultSet().size(), 5);
     Ind(4)->SetFlag(kNodeDeleted);
-    query->OnDataChanged(nullptr, 1, nullptr);
+    query->OnDataChanged(nullptr, BroadcastHint::DataChanged, nullptr);
     Ind(4)->ClearFlag(kNodeDeleted);
     EXPECT_EQ(query->ResultSet().size(), 4);
-    query->OnDataChanged(nullptr, 2, nullptr);
+    query->OnDataChanged(nullptr, BroadcastHint::ClearContents, nullptr);
     EXPECT_TRUE(query->ResultSet().isEmpty());
 }
 

@@ -120,7 +120,7 @@ public:
     QString LongTitle() const;
     // The records the result list shows, in the order of the run.
     const std::vector<CDataNode *> &ResultRecords() const { return m_rows; }
-    // A commit (hint 1, during its broadcast): rows of records it deleted go.
+    // A commit (DataChanged, during its broadcast): rows of records it deleted go.
     void DropDeletedRows();
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();

@@ -31,12 +31,12 @@ namespace RecordsTest {
 class RecordsTreeSink : public CDataNodeSink
 {
 public:
-    QList<int> hints;
+    QList<BroadcastHint> hints;
     // Where the application would pass the hint on (windows under test).
-    std::function<void(int hint)> passOn;
-    void OnDataNodeUpdate(void *, int hint, void *, bool) override
+    std::function<void(BroadcastHint hint)> passOn;
+    void OnDataNodeUpdate(void *, BroadcastHint hint, void *, bool) override
     {
-        if (hint == kHintDataChanged)
+        if (hint == BroadcastHint::DataChanged)
             NamedListsDropDeleted();
         hints.append(hint);
         if (passOn)

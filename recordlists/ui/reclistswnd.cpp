@@ -25,12 +25,6 @@ namespace {
 constexpr int kRecTabAlwaysShow = 0;
 constexpr int kRecTabHideIfNone = 1;
 constexpr int kRecGridMargin = 4;
-// Update hints the pane acts on.
-constexpr int kRecHintCommitted = 1;
-constexpr int kRecHintDiscarded = 2;
-constexpr int kRecHintLoaded = 3;
-constexpr int kRecHintFactTypes = 6;
-constexpr int kRecHintOptions = 10;
 
 const QString kRecMultipleDeleteText = QStringLiteral(
     "Deleting multiple records in this way is not permitted.  If you wish to to delete multiple records, you "
@@ -241,15 +235,15 @@ void CRecListsWnd::RefillKeepingSelection(int kind)
         OnSelChanged(grid);
 }
 
-void CRecListsWnd::OnUpdate(void *, int hint, void *)
+void CRecListsWnd::OnUpdate(void *, BroadcastHint hint, void *)
 {
-    if (hint == kRecHintDiscarded) {
+    if (hint == BroadcastHint::ClearContents) {
         for (CTagGrid *grid : m_grids)
             grid->SetRecord(nullptr);
         return;
     }
     try {
-        if (hint == kRecHintCommitted) {
+        if (hint == BroadcastHint::DataChanged) {
             // Refill only the kinds whose records the commit touched.
             std::array<bool, kKindCount> touched{};
             for (CRecordNode *record : GetCommittedRecords()) {
@@ -262,14 +256,15 @@ void CRecListsWnd::OnUpdate(void *, int hint, void *)
                     RefillKeepingSelection(kind);
             return;
         }
-        if (hint == kRecHintLoaded || hint == kRecHintFactTypes || hint == kRecHintOptions) {
+        if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
+            || hint == BroadcastHint::RecordListOptionsChanged) {
             for (int kind = 0; kind < kKindCount; ++kind)
                 if (m_grids[size_t(kind)]->CurrentNode())
                     m_grids[size_t(kind)]->SetRecord(CDataNode::GetRecordRoot(kind));
-            if (hint == kRecHintOptions)
+            if (hint == BroadcastHint::RecordListOptionsChanged)
                 m_tabs->setFont(m_grids[0]->font());
             RebuildTabs();
-            if (hint == kRecHintOptions)
+            if (hint == BroadcastHint::RecordListOptionsChanged)
                 LayoutGrids();
         }
     } catch (...) {

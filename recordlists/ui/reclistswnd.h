@@ -10,6 +10,7 @@
 // change broadcast to OnUpdate and learns of selection changes through
 // CRecListsWndSink. User-interface thread only.
 
+#include "core/broadcasthint.h"
 #include "recordlists/ui/taggridsink.h"
 
 #include <QWidget>
@@ -58,7 +59,7 @@ public:
 
     void RebuildTabs();
     // The application's change broadcast (hints as the application numbers them).
-    void OnUpdate(void *sender, int hint, void *object);
+    void OnUpdate(void *sender, BroadcastHint hint, void *object);
     // Selects and shows the record in its kind's tab (adding the tab when the
     // kind was hidden, clearing the filter bar when it hides the record).
     void ShowRecord(CDataNode *object);
@@ -110,7 +111,7 @@ public:
 
     CRecListsWnd *RecordPane() const { return m_records; }
     QSplitter *Splitter() const { return m_splitter; }
-    void OnUpdate(void *sender, int hint, void *object) { m_records->OnUpdate(sender, hint, object); }
+    void OnUpdate(void *sender, BroadcastHint hint, void *object) { m_records->OnUpdate(sender, hint, object); }
     // "<Kind> Records - Records Window".
     QString LongTitle() const;
 

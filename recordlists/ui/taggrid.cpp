@@ -126,7 +126,9 @@ bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *
     m_sink = sink;
     m_sinkWatch = sink ? sink->Life().Watch() : CSinkLife::CWatch();
     m_framed = border;
-    quint32 gridFlags = (options & ~quint32(kOptionClosePane | kOptionFlatBox)) | (moveButtons ? kGridHeaderButtons : 0);
+    quint32 gridFlags = options & ~quint32(kOptionClosePane | kOptionFlatBox);
+    if (moveButtons)
+        gridFlags |= kGridHeaderButtons;
     if (border)
         gridFlags |= kGridFramed;
     if (!(options & kOptionFlatBox))
@@ -1044,7 +1046,7 @@ bool CTagGrid::OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand)
         bool back = false;
         if (c->IsDeleted() || !PassLinkFilter(c, object, &back))
             continue;
-        last = AddRowFor(row, last, c, back ? kRowBackLink : 0);
+        last = AddRowFor(row, last, c, back ? quint32(kRowBackLink) : 0u);
     }
     if ((row->key & kRowLinkFollowed) && isLinkNode(object)) {
         CDataNode *linked = object->GetLinkedRecord();
@@ -1052,7 +1054,7 @@ bool CTagGrid::OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand)
             bool back = false;
             if (c->IsDeleted() || !PassLinkFilter(c, object, &back))
                 continue;
-            last = AddRowFor(row, last, c, back ? kRowBackLink : 0);
+            last = AddRowFor(row, last, c, back ? quint32(kRowBackLink) : 0u);
         }
     }
     return true;

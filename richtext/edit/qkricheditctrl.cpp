@@ -1156,13 +1156,13 @@ void CQkRichEditCtrl::wheelEvent(QWheelEvent *event)
 
 // ---- broadcast ----
 
-void CQkRichEditCtrl::OnAppBroadcast(int hint)
+void CQkRichEditCtrl::OnAppBroadcast(BroadcastHint hint)
 {
-    if (hint == 1 && !CDataNode::NoPendingDeletes())
+    if (hint == BroadcastHint::DataChanged && !CDataNode::NoPendingDeletes())
         m_links.DropDeletedTargets();
 }
 
-void QkRichEditCtrlsBroadcast(int hint)
+void QkRichEditCtrlsBroadcast(BroadcastHint hint)
 {
     // A copy: a control may be destroyed by what another one does.
     const std::vector<CQkRichEditCtrl *> controls = LiveControls();

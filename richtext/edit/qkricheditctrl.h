@@ -15,6 +15,7 @@
 // before the first load, and hear the control's events through
 // CQkRichEditCtrlSink. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "core/geometry.h"
 #include "richtext/richlink.h"
 #include "ui/commandids.h"
@@ -179,9 +180,9 @@ public:
     // False when the data holds no RTF.
     bool PasteDataObject(int from, int to, const QMimeData *data);
 
-    // The application's change broadcast (hint 1: links whose targets were
+    // The application's change broadcast (DataChanged: links whose targets were
     // deleted lose their targets).
-    void OnAppBroadcast(int hint);
+    void OnAppBroadcast(BroadcastHint hint);
 
     // The font the RTF stream layer uses: the default font as RTF knows it.
     RtfStreamFont StreamFont() const;
@@ -234,4 +235,4 @@ private:
 
 // Passes the application's change broadcast to every live control. The
 // application calls it from its broadcast.
-void QkRichEditCtrlsBroadcast(int hint);
+void QkRichEditCtrlsBroadcast(BroadcastHint hint);

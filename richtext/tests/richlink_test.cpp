@@ -126,7 +126,7 @@ TEST(RichLinkTable, MarkerText)
 class QuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // The real model: schema, record classes and the record tree.

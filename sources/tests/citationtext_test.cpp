@@ -31,7 +31,7 @@ namespace {
 class CitationQuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // Template fields from a table; names the table lacks are not in the template.

@@ -162,7 +162,7 @@ public:
 };
 
 // Edit... through the (scripted) font chooser, then OK: the table changes,
-// the link fonts are renewed and every window is told (hint 16).
+// the link fonts are renewed and every window is told (FontsChanged).
 TEST_F(FontSettingsTest, FontPage_EditAndApply)
 {
     UiTest::RecordingAppSink sink;
@@ -197,7 +197,7 @@ TEST_F(FontSettingsTest, FontPage_EditAndApply)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(FontSettingsTable()[FontLink].face, QStringLiteral("Verdana"));
     EXPECT_EQ(FontSettingsTable()[FontLink].size, 240);
-    EXPECT_EQ(sink.hints, std::vector<int>{16});
+    EXPECT_EQ(sink.hints, std::vector<BroadcastHint>{BroadcastHint::FontsChanged});
     EXPECT_EQ(sink.redraws, 1);
     const QFont *renewed = GetPrefFont(FontLinkUnderlined);
     EXPECT_EQ(renewed->family(), QStringLiteral("Verdana"));
@@ -235,7 +235,7 @@ TEST_F(FontSettingsTest, FontPage_CancelAndRefusal)
     fontSink.allow = true;
     dialog.accept();
     EXPECT_EQ(FontSettingsTable()[13].face, QStringLiteral("Courier New"));
-    EXPECT_EQ(sink.hints, std::vector<int>{16});
+    EXPECT_EQ(sink.hints, std::vector<BroadcastHint>{BroadcastHint::FontsChanged});
 }
 
 } // namespace

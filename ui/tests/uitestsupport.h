@@ -38,14 +38,14 @@ public:
             return preferences;
         return QString();
     }
-    void Broadcast(int hint, bool redraw) override
+    void Broadcast(BroadcastHint hint, bool redraw) override
     {
         hints.push_back(hint);
         redraws += redraw ? 1 : 0;
     }
     QString themes = LindorelTest::homeDir() + QStringLiteral("/Themes");
     QString preferences = LindorelTest::homeDir() + QStringLiteral("/Preferences");
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
     int redraws = 0;
 };
 

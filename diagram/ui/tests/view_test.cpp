@@ -353,21 +353,21 @@ TEST_F(RelTreeViewTest, BroadcastFollowsTheRecords)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     m_view->ZoomIn();
     const int zoom = m_view->Zoom();
-    m_view->OnUpdate(1, nullptr);
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
     ASSERT_NE(m_view->MainTree(), nullptr);
     EXPECT_EQ(m_view->MainTree()->BoxCount(), 7);
     EXPECT_EQ(m_view->Zoom(), zoom);
 
     CIndRec *root = Ind(1);
     root->SetFlag(kNodeDeleted);
-    m_view->OnUpdate(1, nullptr);
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
     root->ClearFlag(kNodeDeleted);
     EXPECT_EQ(m_view->CountLayers(), 0);
     EXPECT_EQ(m_view->RootIndividual(), nullptr);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Ancestors of <none>"));
 
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->OnUpdate(2, nullptr);
+    m_view->OnUpdate(BroadcastHint::ClearContents, nullptr);
     EXPECT_EQ(m_view->CountLayers(), 0);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Diagram Window"));
 }

@@ -297,7 +297,7 @@ TEST_F(FamilyPageTest, SeveralSpouseFamiliesStackWithGapsAndFollowRecordChanges)
     }
     // An update with nothing changed keeps every panel.
     CRsFamilyWnd *kept[3] = {Panel(0), Panel(1), Panel(2)};
-    m_wnd->OnUpdate(1, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::DataChanged, nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Panel(i), kept[i]);
     // Showing one of the wives (one family) re-uses nothing of his but
@@ -375,7 +375,7 @@ TEST_F(FamilyPageTest, TwoParentFamiliesGiveArrowsThatStepTheGrandparents)
     EXPECT_FALSE(panel->CanStepParents(0, true));
     EXPECT_TRUE(panel->CanStepParents(0, false));
     // An update keeps the family the user stepped to.
-    m_wnd->OnUpdate(1, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::DataChanged, nullptr);
     EXPECT_EQ(Panel(), panel);
     EXPECT_EQ(panel->GetSlotPerson(0), Ind(5));
 }
@@ -445,7 +445,7 @@ TEST_F(FamilyPageTest, ARefreshFollowsADeletedChild)
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(last->GetParent()->DeleteChild(last));
     CDataNode::BroadcastAndCommit();
-    m_wnd->OnUpdate(1, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::DataChanged, nullptr);
     EXPECT_EQ(Panel(), panel);
     EXPECT_EQ(panel->ChildRowCount(), 2);
     EXPECT_EQ(panel->SelectedSlot(), -1);
@@ -519,7 +519,7 @@ TEST_F(FamilyPageTest, BoxRowAndBandTextsFollowTheFacts)
     Prefs::fwAgeInfo = ageInfo;
 }
 
-// Child rows mark the file's root individual and his ancestors; hint 15
+// Child rows mark the file's root individual and his ancestors; RootIndividualChanged
 // (the root changed) recomputes the marks.
 TEST_F(FamilyPageTest, ChildRowsMarkTheFilesRootAndItsAncestors)
 {
@@ -528,13 +528,13 @@ TEST_F(FamilyPageTest, ChildRowsMarkTheFilesRootAndItsAncestors)
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->GetSlotPerson(8), Ind(2));
     ASSERT_TRUE(SetRootIndividual(Ind(1)));
-    m_wnd->OnUpdate(15, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::RootIndividualChanged, nullptr);
     EXPECT_TRUE(panel->IsRelatedToRoot(0));   // 2 is the root's father
     ASSERT_TRUE(SetRootIndividual(Ind(3)));
-    m_wnd->OnUpdate(15, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::RootIndividualChanged, nullptr);
     EXPECT_FALSE(panel->IsRelatedToRoot(0));
     ASSERT_TRUE(SetRootIndividual(Ind(2)));
-    m_wnd->OnUpdate(15, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::RootIndividualChanged, nullptr);
     EXPECT_TRUE(panel->IsRelatedToRoot(0));
     SetRootIndividual(nullptr);
 }

@@ -135,14 +135,14 @@ TEST_F(FocusWndTest, DeletedFocusPersonFallsBackToTheRoot)
     m_wnd->SetRoot(Ind(2), 2, 1, false);
     CIndRec *gone = Ind(2);
     gone->SetFlag(kNodeDeleted);
-    m_wnd->OnUpdate(1, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::DataChanged, nullptr);
     gone->ClearFlag(kNodeDeleted);
     EXPECT_EQ(m_wnd->FocusPerson(), CDataNode::GetRootIndividual());
     EXPECT_TRUE(m_wnd->IsTitleSelected());
     EXPECT_EQ(m_wnd->CurrentTab(), 2);
     EXPECT_FALSE(m_wnd->CanGoBack());
     // A new file: nothing in focus.
-    m_wnd->OnUpdate(2, nullptr);
+    m_wnd->OnUpdate(BroadcastHint::ClearContents, nullptr);
     EXPECT_EQ(m_wnd->FocusPerson(), nullptr);
     EXPECT_EQ(m_wnd->History().Count(), 0);
 }

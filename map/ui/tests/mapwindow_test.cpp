@@ -57,7 +57,7 @@ class MapWindowAppSink : public CUiAppSink
 public:
     QString folder;
     QString AppFolder(int id) override { return id == 33 ? folder : QString(); }
-    void Broadcast(int, bool) override {}
+    void Broadcast(BroadcastHint, bool) override {}
 };
 
 class MapWindowTest : public ::testing::Test
@@ -209,7 +209,7 @@ TEST_F(MapWindowTest, AClosedProjectLeavesEmptySets)
 {
     window->ShowAllIndividuals();
     ASSERT_GT(window->MapCtrl()->Markers().Count(), 0);
-    window->OnUpdate(2);
+    window->OnUpdate(BroadcastHint::ClearContents);
     EXPECT_EQ(window->MapCtrl()->Markers().Count(), 0);
     EXPECT_TRUE(window->CurrentSet()->MarkerArray().empty());
 }
@@ -407,18 +407,18 @@ TEST_F(MapWindowTest, GeocodingActionsOnTheSelectedPlaces)
     EXPECT_FALSE(set->CanApplyGeocodingAction(1));   // not tentative yet
     EXPECT_FALSE(set->CanApplyGeocodingAction(3));   // has coordinates: cannot be blocked
     set->ApplyGeocodingAction(0);
-    window->OnUpdate(1);
+    window->OnUpdate(BroadcastHint::DataChanged);
     EXPECT_EQ(york->GetGeocodingState(), 2);
     EXPECT_EQ(row->checkValue, MapRowState::CheckedTentative);
 
     set->ApplyGeocodingAction(2);   // remove geocoding
-    window->OnUpdate(1);
+    window->OnUpdate(BroadcastHint::DataChanged);
     EXPECT_FALSE(york->HasLatLong());
     EXPECT_EQ(row->checkValue, MapRowState::NotFound);   // no service to ask
     EXPECT_EQ(window->MapCtrl()->Markers().Count(), 11);
     EXPECT_TRUE(set->CanApplyGeocodingAction(3));
     set->ApplyGeocodingAction(3);   // block
-    window->OnUpdate(1);
+    window->OnUpdate(BroadcastHint::DataChanged);
     EXPECT_EQ(york->GetGeocodingState(), 3);
     EXPECT_EQ(row->checkValue, MapRowState::Blocked);
     // One undo step per action.
@@ -455,7 +455,7 @@ TEST_F(MapWindowTest, GeocodedPlacesAppearOnTheMap)
     ASSERT_TRUE(york);
     york->RemoveLatLong();
     CDataNode::BroadcastAndCommit();
-    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+    MapSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(hint); };
 
     window->ShowAllPlaces();
     EXPECT_FALSE(window->GeocodingNote()->isVisible());
@@ -522,7 +522,7 @@ TEST_F(MapWindowTest, DroppingAPlaceOrAFactSetsItsCoordinates)
             if (PlaceRecordOfFact(c) == skipton && c->GetFieldType()->IsFact())
                 birth = c;
     ASSERT_TRUE(birth);
-    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+    MapSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(hint); };
     {
         CUtMessageScript script({kIdOk});
         drop(NodeListData({birth}));
@@ -760,7 +760,7 @@ TEST_F(MapSideListTest, DraggingARowOutOffersItsNode)
     EXPECT_EQ(nodeOf(dragged[2]), york);
 
     // What is dragged out of a list can be dropped on the map.
-    MapSink().passOn = [this](int hint) { window->OnUpdate(hint); };
+    MapSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(hint); };
     auto *data = new QMimeData;
     data->setData(UtClipboardFormatName(kClipDataNodeList), dragged[2]);
     CQkMapCtrl *map = window->MapCtrl();
@@ -807,7 +807,7 @@ TEST_F(MapSideListTest, ReverseDisplayOrderCountsPartsFromTheEnd)
     // A broadcast keeps the order.
     york->SetGeocodingState(2);
     CDataNode::BroadcastAndCommit();
-    window->OnUpdate(1);
+    window->OnUpdate(BroadcastHint::DataChanged);
     EXPECT_EQ(box->GetCellText(row, 0), QStringLiteral("England"));
 
     set->SetReverseOrder(false);
@@ -872,7 +872,7 @@ TEST_F(MapSideListTest, WitnessedFactsAreListed)
 
     fact->DeleteChild(link);
     CDataNode::BroadcastAndCommit();
-    window->OnUpdate(1);
+    window->OnUpdate(BroadcastHint::DataChanged);
     for (CTreeBoxItem *c = personRow->firstChild; c; c = c->nextSibling)
         EXPECT_NE(c->key, 3u);
 }

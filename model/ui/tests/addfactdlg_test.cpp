@@ -76,7 +76,8 @@ TEST_F(AddFactDlgTest, New_SavedBoundAndSurvivesRestart)
     const int row = dlg.FindRow(ft);
     ASSERT_GE(row, 0);
     EXPECT_EQ(dlg.SelectedFactTypes(), std::vector<CFactType *>{ft});
-    EXPECT_NE(std::find(m_dialogs.hints.begin(), m_dialogs.hints.end(), kHintFactTypesRebound), m_dialogs.hints.end());
+    EXPECT_NE(std::find(m_dialogs.hints.begin(), m_dialogs.hints.end(), BroadcastHint::FactTypesAdded),
+              m_dialogs.hints.end());
 
     Restart();
     set = FindSet("My Facts", false);

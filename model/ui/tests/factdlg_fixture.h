@@ -49,7 +49,7 @@ class RecordingDialogsSink final : public CModelDialogsSink
 public:
     void ShowHelpTopic(const QString &topic) override { topics << topic; }
     void ShowHelpContext(int id) override { contexts.push_back(id); }
-    void Broadcast(int hint) override { hints.push_back(hint); }
+    void Broadcast(BroadcastHint hint) override { hints.push_back(hint); }
     void PostInstanceBroadcast(int code) override { instanceCodes.push_back(code); }
     QString LanguagePacksFolder() override { return CurrentDlgFolders().languages; }
     QString LanguageDisplayName(const QString &code) override { return code.toUpper(); }
@@ -61,14 +61,15 @@ public:
         return chosenFamily != nullptr;
     }
     QStringList topics;
-    std::vector<int> contexts, hints, instanceCodes;
+    std::vector<int> contexts, instanceCodes;
+    std::vector<BroadcastHint> hints;
     CRecordNode *chosenFamily = nullptr;   // not owned
 };
 
 class NullTreeSink final : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // Answers the modal dialogs that open while a step runs: each action waits for

@@ -217,7 +217,7 @@ TEST_F(PrefsUiTest, Display_OkWithoutChangeStillKeepsTheFont)
     CPrefsDlg dlg(2, nullptr, false);
     EXPECT_EQ(dlg.GetCurrentPage()->findChild<QLabel *>(QStringLiteral("1884"))->text(), QStringLiteral("Tahoma, 10 pt"));
     dlg.accept();
-    EXPECT_EQ(sink.hints, std::vector<int>{10});
+    EXPECT_EQ(sink.hints, std::vector<BroadcastHint>{BroadcastHint::RecordListOptionsChanged});
     EXPECT_EQ(sink.navBarRebuilds, 0);
     EXPECT_EQ(sink.toolbarRebuilds, 0);
 }

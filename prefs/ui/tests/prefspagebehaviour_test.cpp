@@ -48,7 +48,7 @@ void WhenModal(std::function<void(QDialog *)> f)
     });
 }
 
-bool HasHint(const CPrefsUiRecordingSink &sink, int hint)
+bool HasHint(const CPrefsUiRecordingSink &sink, BroadcastHint hint)
 {
     return std::find(sink.hints.begin(), sink.hints.end(), hint) != sink.hints.end();
 }
@@ -123,12 +123,12 @@ TEST_F(PrefsUiTest, General_ColourSchemeBroadcastsOnlyWhenChanged)
         dlg.accept();
     }
     EXPECT_EQ(Prefs::colourScheme, QStringLiteral("Dark"));
-    EXPECT_TRUE(HasHint(sink, 24));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::ColoursChanged));
     sink.hints.clear();
     CPrefsDlg dlg(0, nullptr, false);
     EXPECT_EQ(Ctl<QComboBox>(dlg.GetCurrentPage(), 1891)->currentText(), QStringLiteral("Dark"));
     dlg.accept();
-    EXPECT_FALSE(HasHint(sink, 24));
+    EXPECT_FALSE(HasHint(sink, BroadcastHint::ColoursChanged));
 }
 
 // Catches the numeric-date list mapped wrongly and an empty separator overwriting the old one.
@@ -214,7 +214,7 @@ TEST_F(PrefsUiTest, Media_ThumbnailSizeSteps)
     EXPECT_EQ(Ctl<QSlider>(dlg.GetCurrentPage(), 2424)->value(), 2);
     dlg.accept();
     EXPECT_EQ(Prefs::mwThumbsize, 20);
-    EXPECT_TRUE(HasHint(sink, 32));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::MediaThumbnailSizeChanged));
 }
 
 // Catches both quote styles on at once, and a second store without a change.
@@ -229,10 +229,10 @@ TEST_F(PrefsUiTest, Sources_QuotesExcludeEachOtherAndApplyOnce)
     dlg.accept();
     EXPECT_EQ(Prefs::reportFootnoteStyleBook, 1 | 32);
     EXPECT_EQ(Prefs::reportFootnoteStyleTitle, 1);
-    EXPECT_EQ(std::count(sink.hints.begin(), sink.hints.end(), 34), 1);
+    EXPECT_EQ(std::count(sink.hints.begin(), sink.hints.end(), BroadcastHint::CitationStylesChanged), 1);
 }
 
-// Catches the country code kept with blanks or small letters, and hint 25 for a map type change.
+// Catches the country code kept with blanks or small letters, and MapOptionsChanged for a map type change.
 TEST_F(PrefsUiTest, Map_CountryCodeAndHint)
 {
     CUtMessageScript script;
@@ -244,7 +244,7 @@ TEST_F(PrefsUiTest, Map_CountryCodeAndHint)
     }
     EXPECT_EQ(Prefs::mapCountryCode, QStringLiteral("GB"));
     EXPECT_EQ(Prefs::mapPrefType, 1);
-    EXPECT_FALSE(HasHint(sink, 25));
+    EXPECT_FALSE(HasHint(sink, BroadcastHint::MapOptionsChanged));
     ASSERT_EQ(script.Count(), 1);
     EXPECT_EQ(script.Texts()[0], QStringLiteral("Changes to the country code will take effect the next time you start Lindorel"));
     CPrefsDlg dlg(12, nullptr, false);
@@ -252,7 +252,7 @@ TEST_F(PrefsUiTest, Map_CountryCodeAndHint)
     Ctl<QCheckBox>(dlg.GetCurrentPage(), 2850)->setChecked(false);
     EXPECT_FALSE(dlg.GetCurrentPage()->Control(2764)->isEnabled());
     dlg.accept();
-    EXPECT_TRUE(HasHint(sink, 25));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::MapOptionsChanged));
 }
 
 // Catches names stored untidy, and missing lists not created on Yes.
@@ -269,7 +269,7 @@ TEST_F(PrefsUiTest, NamedLists_TidyNamesAndCreation)
     EXPECT_EQ(Prefs::autoNamedList[0], QStringLiteral("My Cousins"));
     EXPECT_TRUE(sink.created.contains(QStringLiteral("My Cousins")));
     EXPECT_FALSE(sink.created.contains(QStringLiteral("living"), Qt::CaseInsensitive));
-    EXPECT_TRUE(HasHint(sink, 9));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::NamedListsChanged));
 }
 
 // Catches the project-only choice changing the global flag, and rank swaps lost.
@@ -358,7 +358,7 @@ TEST_F(PrefsUiTest, International_RemovedPackFallsBackToDefault)
     dlg.accept();
     EXPECT_EQ(Prefs::outputLanguageId, QString());
     EXPECT_EQ(sink.languageUnloads, 1);
-    EXPECT_TRUE(HasHint(sink, 37));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::OutputLanguageChanged));
 }
 
 // Catches font heights kept in the wrong unit.
@@ -373,7 +373,7 @@ TEST_F(PrefsUiTest, PropertyBox_ChosenFontIsKeptInTwentieths)
     dlg.accept();
     EXPECT_EQ(Prefs::razFont.lfHeight, 180);
     EXPECT_EQ(Prefs::razFont.lfFaceName, QStringLiteral("Arial"));
-    EXPECT_TRUE(HasHint(sink, 30));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::PropertyBoxFontsChanged));
 }
 
 // Catches a changed caption not stored, or stored without re-creating the Property Box.
@@ -437,7 +437,7 @@ TEST_F(PrefsUiTest, RecordsWindow_OptionsAndAdvancedCodes)
     {
         CPrefsDlg dlg(10, nullptr, false);
         dlg.accept();
-        EXPECT_FALSE(HasHint(sink, 6));
+        EXPECT_FALSE(HasHint(sink, BroadcastHint::RecordDisplayChanged));
     }
     CPrefsDlg dlg(10, nullptr, false);
     CPrefsPage *page = dlg.GetCurrentPage();
@@ -450,7 +450,7 @@ TEST_F(PrefsUiTest, RecordsWindow_OptionsAndAdvancedCodes)
     QTest::mouseClick(Ctl<QPushButton>(page, 1014), Qt::LeftButton);
     Ctl<QComboBox>(page, 1252)->setCurrentIndex(2);
     dlg.accept();
-    EXPECT_TRUE(HasHint(sink, 6));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::RecordDisplayChanged));
     RestartStore();
     CRecordWindowOptions &options = RecordWindowOptions();
     options.Load();

@@ -22,7 +22,7 @@
 class CPrefsUiRecordingSink : public CPrefsUiSink
 {
 public:
-    void Broadcast(int hint) override { hints.push_back(hint); }
+    void Broadcast(BroadcastHint hint) override { hints.push_back(hint); }
     void RedrawAllWindows() override { ++redraws; }
     void RefreshPropertyBox(bool recreate) override { propertyBox.push_back(recreate); }
     void RefreshFocusWindow() override { ++focusRefreshes; }
@@ -71,7 +71,7 @@ public:
         fsToken.clear();
     }
 
-    std::vector<int> hints;
+    std::vector<BroadcastHint> hints;
     int redraws = 0;
     std::vector<bool> propertyBox;
     int focusRefreshes = 0;

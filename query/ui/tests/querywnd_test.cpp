@@ -40,7 +40,7 @@ constexpr int kQryTestIndividuals = 100000;
 class QryQuietSink : public CDataNodeSink
 {
 public:
-    void OnDataNodeUpdate(void *, int, void *, bool) override {}
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 QByteArray QryTestGedcom()

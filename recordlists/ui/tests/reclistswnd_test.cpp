@@ -70,7 +70,7 @@ protected:
         window->resize(700, 420);
         window->show();
         QApplication::processEvents();
-        RecordsTest::TreeSink().passOn = [this](int hint) { window->OnUpdate(nullptr, hint, nullptr); };
+        RecordsTest::TreeSink().passOn = [this](BroadcastHint hint) { window->OnUpdate(nullptr, hint, nullptr); };
         return window;
     }
     CRecListsWnd *Pane() const { return window->RecordPane(); }

@@ -388,13 +388,13 @@ TEST_F(Editing, ReadOnly_KeepsText)
     EXPECT_FALSE(ctrl->IsReadOnly());
 }
 
-// A hint other than 1, or hint 1 when no deleted nodes wait, leaves the link
+// A hint other than DataChanged, or DataChanged when no deleted nodes wait, leaves the link
 // table as it is.
 TEST_F(Editing, Broadcast_WithoutDeletes_KeepsTargets)
 {
     Load(QStringLiteral("x<cit=5>"));
-    QkRichEditCtrlsBroadcast(1);
-    QkRichEditCtrlsBroadcast(27);
+    QkRichEditCtrlsBroadcast(BroadcastHint::DataChanged);
+    QkRichEditCtrlsBroadcast(BroadcastHint::SpellCheckerReady);
     ASSERT_NE(ctrl->Links().FindLinkById(kRichCitLinks, 5), nullptr);
     EXPECT_EQ(ctrl->Links().FindLinkById(kRichCitLinks, 5)->target, table.source.get());
 }
