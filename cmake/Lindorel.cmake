@@ -13,6 +13,8 @@
 option(LINDOREL_UNITY_BUILD "Compile each library as a few unity sources" ON)
 set(LINDOREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity source (0: one per target, a check that no two files of a target clash)")
 option(LINDOREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The CI build (test.sh) turns this on; a developer's build keeps warnings as warnings.
+option(LINDOREL_WERROR "Treat warnings in the project's own code as errors" OFF)
 
 if(LINDOREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -51,6 +53,22 @@ if(BUILD_TESTING)
     target_compile_options(lindorel_pch_tests PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     target_precompile_headers(lindorel_pch_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${LINDOREL_PCH_QT_CORE})
 endif()
+
+# Warnings of our own sources, made errors under LINDOREL_WERROR. Qt's and
+# GoogleTest's headers come in as system headers and stay quiet; moc's output
+# (each target's mocs_compilation.cpp) is not ours, so it keeps warnings as warnings.
+function(lindorel_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(LINDOREL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+        get_target_property(_automoc ${target} AUTOMOC)
+        if(_automoc)
+            set_source_files_properties(
+                "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+                TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-error)
+        endif()
+    endif()
+endfunction()
 
 # True when the link libraries bring Qt Widgets in (the target is of the widgets kind).
 function(_lindorel_uses_widgets out)
@@ -97,7 +115,7 @@ function(lindorel_add_library name)
     add_library(Lindorel::${name} ALIAS lindorel_${name})
     target_include_directories(lindorel_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(lindorel_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_LIBS})
-    target_compile_options(lindorel_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    lindorel_warnings(lindorel_${name})
     _lindorel_uses_widgets(_w ${ARG_PUBLIC} ${ARG_LIBS})
     if(_w)
         target_precompile_headers(lindorel_${name} REUSE_FROM lindorel_pch_widgets)

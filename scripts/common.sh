@@ -22,9 +22,11 @@ lindorel_install_packages() {
     fi
 }
 
+# lindorel_build [cmake -D options...]: options given are (re)applied to the
+# build folder even when it is already configured.
 lindorel_build() {
-    if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
-        cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    if [[ ! -f "$BUILD_DIR/build.ninja" || $# -gt 0 ]]; then
+        cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     fi
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
