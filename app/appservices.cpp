@@ -476,9 +476,9 @@ void UnregisterAppModelServices()
         SetIdleCommandSink(nullptr);
     if (&GetNoteMarkupSink() == &g_noteMarkupSink)
         SetNoteMarkupSink(nullptr);
-    if (GetRecordUiSink() == &g_recordUiSink)
+    if (&GetRecordUiSink() == &g_recordUiSink)
         SetRecordUiSink(nullptr);
-    if (GetMediaUiSink() == &g_mediaUiSink)
+    if (&GetMediaUiSink() == &g_mediaUiSink)
         SetMediaUiSink(nullptr);
     if (&GetMediaProjectSink() == &g_mediaProjectSink)
         SetMediaProjectSink(nullptr);

@@ -38,6 +38,7 @@
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
+#include "app/servicelist.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/querysubview.h"
@@ -192,10 +193,10 @@ bool CQkApp::CheckInstallation()
 
 bool CQkApp::BuildModel()
 {
-    // The model's services of this application go in first: the schema load
-    // reads the flags file and the fact sets from the application's folders
-    // and reports its failure through the application's message box.
-    RegisterAppModelServices(this);
+    // The model's services go in first: the schema load reads the flags file
+    // and the fact sets from the application's folders and reports its
+    // failure through the application's message box.
+    RegisterServices(ServiceStage::Model);
     LoadInstalledAnselTables(AppFolder(AppFolder::Program));
     if (!InitDataModel(this))
         return false;
@@ -208,12 +209,12 @@ bool CQkApp::BuildModel()
     RegisterQueryTemplateEvaluator();
     // The report kinds that the report factory creates from definitions.
     RegisterStandardReportKinds();
-    // Named lists: read from the header on load, written back by the header
-    // writer, emptied with the tree; their changes reach every window.
-    RegisterAppNamedLists(this);
+    // Named lists (read from the header on load, written back by the header
+    // writer, emptied with the tree; their changes reach every window) and
+    // the Project Window's tasks.
+    RegisterServices(ServiceStage::Records);
     RegisterWindowKinds();
     RegisterPropertyBox();
-    RegisterProjectTasks(this);
     // The thumbnail loader: notified on this thread; stopped and emptied
     // whenever the record tree drops its records.
     CThumbLoader::Init(nullptr);
@@ -247,7 +248,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlemoth"));
     QCoreApplication::setApplicationName(QStringLiteral("Lindorel"));
     UtCoreInit();
-    UtInitMessageService();
+    RegisterServices(ServiceStage::Core);
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (1)"));
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (2)"));
 
@@ -261,9 +262,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
 
     // 3. Preferences.
     try {
-        RegisterAppUiServices(this);
-        RegisterAppPrefsUi(this);
-        CPrefs::SetServices(&d->prefsServices);
+        RegisterServices(ServiceStage::Preferences);
         CPrefs::Initialise();
         // The model keeps its own copies of some preferences (dates, names).
         ApplyPreferencesToModel();
@@ -341,7 +340,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         return false;
     DiagLogInit(d->frame.get());
     // The record-hint client posts its results to the main frame.
-    RegisterAppRecordHints(this, d->frame.get());
+    RegisterServices(ServiceStage::Frame);
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
 
     // After a run that ended without closing: its file is offered first; No
@@ -510,7 +509,7 @@ int CQkApp::ExitInstance()
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
     StopIdleProcessing();
     // The web clients stop first and their workers are waited for.
-    UnregisterAppRecordHints();
+    UnregisterServices(ServiceStage::Frame);
     ReleaseSpellChecker(this);
     DiagLogShutdown();
     d->fileWatcher.reset();
@@ -529,7 +528,7 @@ int CQkApp::ExitInstance()
                 RemoveDataResetHook(d->thumbResetHook);
                 d->thumbResetHook = 0;
             }
-            UnregisterAppNamedLists();
+            UnregisterServices(ServiceStage::Records);
             FreeDataModel();
             d->modelBuilt = false;
         }
@@ -537,15 +536,13 @@ int CQkApp::ExitInstance()
     }
     // What start-up registered goes in reverse order, so that a second
     // start-up in the same process starts clean.
-    UnregisterProjectTasks();
+    UnregisterServices(ServiceStage::Records);
     UnregisterDataCtlFactory();
-    UnregisterAppModelServices();
+    UnregisterServices(ServiceStage::Model);
     SetTemplateEvaluatorFactory(nullptr);
     SetQueryFolders(QString(), QString());
     AnselTables::setActive(nullptr);
-    CPrefs::SetServices(nullptr);
-    UnregisterAppUiServices();
-    RegisterAppPrefsUi(nullptr);
+    UnregisterServices(ServiceStage::Preferences);
     if (Prefs::traceLevel > 0) {
         Trace(0, QStringLiteral("CQkApp::ExitInstance (2)"));
         // A normal exit removes the trace file unless tracing was asked high.
@@ -555,7 +552,7 @@ int CQkApp::ExitInstance()
     d->traceFileName.clear();
     // A clean exit: the next start asks nothing.
     CrashRecovery::EndSession();
-    UtShutdownMessageService();
+    UnregisterServices(ServiceStage::Core);
     UtCoreShutdown();
     return 0;
 }

@@ -26,19 +26,15 @@
 #include <memory>
 #include <vector>
 
-// What the preferences store needs of the application.
-class CQkAppPrefsServices : public CPrefsServices
+// What the preferences store asks of the application: the beginners-help
+// texts and dialog, the open project's settings file, the trace log. (The
+// fonts and colours come from the control kit.) Registered by the service
+// list (app/servicelist.cpp).
+class CQkAppPrefsServices final : public CPrefsHelpSink, public CPrefsProjectSink, public CPrefsTraceSink
 {
 public:
     explicit CQkAppPrefsServices(CQkApp *app) : m_app(app) {}
-    // The font table and the colour system live in the control kit.
-    void InitFontSettings() override { ::InitFontSettings(); }
-    void LoadFontSettings(const CRegKey &fonts2) override { ::LoadFontSettings(fonts2); }
-    void SaveFontSettings(CRegKey &fonts2) override { ::SaveFontSettings(fonts2); }
-    void InitColours() override { Col_Init(); }
-    void LoadUserColours() override { ::LoadUserColours(); }
-    void SaveUserColours() override { ::SaveUserColours(); }
-    void ApplyColourScheme(const QString &) override { ::ApplyColourScheme(); }
+    void SetApp(CQkApp *app) { m_app = app; }
     QString LoadResourceString(int id) override
     {
         switch (id) {
@@ -55,11 +51,14 @@ public:
     }
     bool ShowOptionalInfo(int messageNumber, const QString &text, const QString &caption) override
     {
-        return PrefsShowOptionalInfo(m_app->GetMainFrame(), messageNumber, text, caption);
+        return PrefsShowOptionalInfo(m_app ? m_app->GetMainFrame() : nullptr, messageNumber, text, caption);
     }
-    QString ProjectFilePath() override { return m_app->ProjectFilePath(); }
-    void SaveLoadedNamedListColumns() override {}
-    void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
+    QString ProjectFilePath() override { return m_app ? m_app->ProjectFilePath() : QString(); }
+    void WriteTrace(const QString &line) override
+    {
+        if (m_app)
+            m_app->WriteTrace(line, true);
+    }
 
 private:
     CQkApp *m_app;   // not owned
@@ -67,7 +66,7 @@ private:
 
 struct CQkApp::Private
 {
-    explicit Private(CQkApp *app) : prefsServices(app) {}
+    explicit Private(CQkApp *) {}
 
     std::unique_ptr<CQkDoc> document;
     std::unique_ptr<CMainFrame> frame;
@@ -100,7 +99,6 @@ struct CQkApp::Private
     int pendingIdleCommand = 0;   // 14: the name-slashes beginners help
     QString traceFolder;
     QString traceFileName;
-    CQkAppPrefsServices prefsServices;
     std::unique_ptr<CInstanceChannel> channel;
     std::unique_ptr<IGedcomIo> gedcomIo;
     bool modelBuilt = false;

@@ -86,21 +86,29 @@ void UtSetMessageSink(CUtMessageSink *sink)
     s.sink = sink;
 }
 
-CUtMessageSink *UtGetMessageSink()
+CUtMessageSink &UtGetMessageSink()
 {
+    // No user interface: the text goes to the log, the box gives its default.
+    class CLoggedMessages final : public CUtMessageSink
+    {
+    public:
+        int ShowMessage(void *, const QString &text, const QString &, int flags) override
+        {
+            qWarning("Message (no user interface): %s", qUtf8Printable(text));
+            return UtDefaultMessageAnswer(flags);
+        }
+    };
+    static CLoggedMessages logged;
     CoreState &s = state();
     QMutexLocker lock(&s.mutex);
-    return s.sink;
+    return s.sink ? *s.sink : logged;
 }
 
 int UtCoreMessageBox(const QString &text, const QString &caption, int flags, void *owner)
 {
     if (CUtMessageScript *script = CUtMessageScript::Active())
         return script->Answer(text, caption, flags);
-    if (CUtMessageSink *sink = UtGetMessageSink())
-        return sink->ShowMessage(owner, text, caption, flags);
-    qWarning("Message (no user interface): %s", qUtf8Printable(text));
-    return UtDefaultMessageAnswer(flags);
+    return UtGetMessageSink().ShowMessage(owner, text, caption, flags);
 }
 
 CUtMessageScript::CUtMessageScript(std::initializer_list<int> answers) : m_answers(answers)

@@ -64,9 +64,11 @@ public:
                             int flags) = 0;
 };
 
-// Registers the sink (not owned; null unregisters).
+// Registers the sink (not owned; null resets to the default).
 void UtSetMessageSink(CUtMessageSink *sink);
-CUtMessageSink *UtGetMessageSink();
+// Never null: without a registration, a default that logs the text and gives
+// the box's default answer (no user interface).
+CUtMessageSink &UtGetMessageSink();
 
 // Asks through the active script, else the registered sink; without either
 // (no user interface) the text is logged and the default answer returned.

@@ -66,9 +66,17 @@ void SetUtWaitSink(CUtWaitSink *sink)
     g_utWaitSink = sink;
 }
 
-CUtWaitSink *GetUtWaitSink()
+CUtWaitSink &GetUtWaitSink()
 {
-    return g_utWaitSink;
+    class CNoWaitWindow final : public CUtWaitSink
+    {
+    public:
+        void Show(const QString &) override {}
+        bool IsCancelled() const override { return false; }
+        void Hide() override {}
+    };
+    static CNoWaitWindow none;
+    return g_utWaitSink ? *g_utWaitSink : none;
 }
 
 void UtSetWaitWindowDelay(int milliseconds)

@@ -51,9 +51,11 @@ public:
     // The wait is over: the window goes (also when it was never shown).
     virtual void Hide() = 0;
 };
-// Null removes the sink.
+// Null resets to the default.
 void SetUtWaitSink(CUtWaitSink *sink);
-CUtWaitSink *GetUtWaitSink();
+// Never null: without a registration, a default that shows nothing (waits then
+// run without a window and keep the user's input queued).
+CUtWaitSink &GetUtWaitSink();
 // How long a wait runs before the wait window is shown (default 400 ms).
 void UtSetWaitWindowDelay(int milliseconds);
 

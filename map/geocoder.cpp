@@ -329,8 +329,7 @@ void CGeoClient::Stop()
             if (auto *place = dynamic_cast<CPlaRec *>(n); place && place->IsQueued())
                 place->SetQueued(false);
     }
-    if (CDataNodeSink *sink = GetDataTreeSink())
-        sink->OnDataNodeUpdate(nullptr, BroadcastHint::GeocodingFreed, nullptr, true);
+    GetDataTreeSink().OnDataNodeUpdate(nullptr, BroadcastHint::GeocodingFreed, nullptr, true);
 }
 
 // ---------------------------------------------------------------------------

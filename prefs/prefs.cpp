@@ -71,7 +71,6 @@ constexpr int kLayoutRecords = 50;
 // ---- State ----
 struct Store
 {
-    CPrefsServices *services = nullptr; // not owned
     bool saveEnabled = false;           // the save guard
     bool columnsReset = false;          // record-kind sets were reset while loading
     QMap<int, quint8> helpFlags;
@@ -107,8 +106,7 @@ Store &store()
 
 void trace(const QString &line)
 {
-    if (store().services)
-        store().services->WriteTrace(line);
+    GetPrefsTraceSink().WriteTrace(line);
 }
 
 // ---- Screen ----
@@ -234,7 +232,6 @@ void saveLayouts(const CRegKey &prefsKey)
 // ---- Groups ----
 void loadGroup(PrefGroup group, const CRegKey &key)
 {
-    CPrefsServices *services = store().services;
     switch (group) {
     case PrefGroup::RecordColumns:
         loadRecordColumnSets(key);
@@ -245,13 +242,12 @@ void loadGroup(PrefGroup group, const CRegKey &key)
     case PrefGroup::Fonts: {
         CRegKey fonts;
         // Without "Fonts2" the fonts keep their defaults; the older "Fonts" is not read.
-        if (services && fonts.Open(key, QString::fromLatin1(kFontsKey), RegAccess::Read))
-            services->LoadFontSettings(fonts);
+        if (fonts.Open(key, QString::fromLatin1(kFontsKey), RegAccess::Read))
+            GetPrefsFontSink().LoadFontSettings(fonts);
         break;
     }
     case PrefGroup::Colours:
-        if (services)
-            services->LoadUserColours();
+        GetPrefsColourSink().LoadUserColours();
         break;
     case PrefGroup::FamilySearchColumns:
         loadFamilySearchColumns(key);
@@ -267,7 +263,6 @@ void loadGroup(PrefGroup group, const CRegKey &key)
 
 void saveGroup(PrefGroup group, CRegKey &key)
 {
-    CPrefsServices *services = store().services;
     switch (group) {
     case PrefGroup::RecordColumns: // written by the Configure Columns dialog and the main frame
         break;
@@ -276,13 +271,12 @@ void saveGroup(PrefGroup group, CRegKey &key)
         break;
     case PrefGroup::Fonts: {
         CRegKey fonts;
-        if (services && fonts.Create(key, QString::fromLatin1(kFontsKey)))
-            services->SaveFontSettings(fonts);
+        if (fonts.Create(key, QString::fromLatin1(kFontsKey)))
+            GetPrefsFontSink().SaveFontSettings(fonts);
         break;
     }
     case PrefGroup::Colours:
-        if (services)
-            services->SaveUserColours();
+        GetPrefsColourSink().SaveUserColours();
         break;
     case PrefGroup::FamilySearchColumns:
         saveFamilySearchColumns(key);
@@ -403,8 +397,7 @@ constexpr char kInternetSection[] = "Internet";
 
 void writeProjectFlag(const char *key, bool on)
 {
-    CPrefsServices *services = store().services;
-    const QString file = services ? services->ProjectFilePath() : QString();
+    const QString file = GetPrefsProjectSink().ProjectFilePath();
     if (!file.isEmpty())
         UtWriteProfileBool(nullptr, file, QString::fromLatin1(kInternetSection), QString::fromLatin1(key), on);
 }
@@ -421,11 +414,6 @@ bool readProjectFlag(const QString &file, const char *key)
 } // namespace
 
 // ---- Loading and saving ----
-
-void CPrefs::SetServices(CPrefsServices *services)
-{
-    store().services = services;
-}
 
 void CPrefs::ApplyScreenDefaults(int cx, int cy)
 {
@@ -505,10 +493,8 @@ void CPrefs::Initialise()
     for (int i = 0; i < 3; ++i)
         s.sourceFormats[i].SetDefaults(i);
 
-    if (s.services) {
-        s.services->InitFontSettings();
-        s.services->InitColours();
-    }
+    GetPrefsFontSink().InitFontSettings();
+    GetPrefsColourSink().InitColours();
     s.saveEnabled = true;
 
     loadBeginnersHelp();
@@ -575,8 +561,7 @@ void CPrefs::SaveWindowState()
 {
     writeWindowStateValues(true, true);
     SaveColumnSets(true);
-    if (store().services)
-        store().services->SaveLoadedNamedListColumns();
+    GetPrefsNamedListColumnsSink().SaveLoadedNamedListColumns();
 }
 
 void CPrefs::SaveToolBarLayout()
@@ -636,19 +621,20 @@ void CPrefs::SetBeginnersHelpOn(int messageNumber, bool on)
 void CPrefs::ShowBeginnersHelp(int messageNumber, int textId, int captionId, const QString &captionText)
 {
     Store &s = store();
-    if (textId == 0 || !IsBeginnersHelpOn(messageNumber) || !s.services)
+    if (textId == 0 || !IsBeginnersHelpOn(messageNumber))
         return;
-    const QString text = s.services->LoadResourceString(textId);
+    CPrefsHelpSink &help = GetPrefsHelpSink();
+    const QString text = help.LoadResourceString(textId);
     if (text.isEmpty())
         return;   // a message without its text would be an empty box
     QString caption;
     if (captionId != 0)
-        caption = s.services->LoadResourceString(captionId);
+        caption = help.LoadResourceString(captionId);
     else if (!captionText.isEmpty())
         caption = captionText;
     else
         caption = QStringLiteral("Lindorel");
-    if (!s.services->ShowOptionalInfo(messageNumber, text, caption)) {
+    if (!help.ShowOptionalInfo(messageNumber, text, caption)) {
         s.helpFlags[messageNumber] = 0;
         Save();
     }
@@ -721,8 +707,7 @@ void CPrefs::SetRouteSettings(ColorRef colour, int thickness, int type)
 void CPrefs::SetColourScheme(const QString &name)
 {
     Prefs::colourScheme = name;
-    if (store().services)
-        store().services->ApplyColourScheme(name);
+    GetPrefsColourSink().ApplyColourScheme(name);
 }
 
 QString CPrefs::GetFamilySearchPassword()
@@ -813,7 +798,7 @@ QString CPrefs::GetDefaultWitnessSentence(const QString *packTemplate)
 void CPrefs::LoadProjectFlags()
 {
     Store &s = store();
-    const QString file = s.services ? s.services->ProjectFilePath() : QString();
+    const QString file = GetPrefsProjectSink().ProjectFilePath();
     if (file.isEmpty()) {
         ClearProjectFlags();
         return;
@@ -864,8 +849,7 @@ void CPrefs::SetFamilySearchHints(bool on)
 
 bool CPrefs::GetMediaIssuesWarnings()
 {
-    CPrefsServices *services = store().services;
-    const QString file = services ? services->ProjectFilePath() : QString();
+    const QString file = GetPrefsProjectSink().ProjectFilePath();
     if (file.isEmpty())
         return false;
     return UtGetProfileInt(nullptr, file, QStringLiteral("Lindorel"), QStringLiteral("Media Issues Warnings"), 1) != 0;
@@ -873,8 +857,7 @@ bool CPrefs::GetMediaIssuesWarnings()
 
 void CPrefs::SetMediaIssuesWarnings(bool on)
 {
-    CPrefsServices *services = store().services;
-    const QString file = services ? services->ProjectFilePath() : QString();
+    const QString file = GetPrefsProjectSink().ProjectFilePath();
     if (!file.isEmpty())
         UtWriteProfileBool(nullptr, file, QStringLiteral("Lindorel"), QStringLiteral("Media Issues Warnings"), on);
 }

@@ -10,10 +10,12 @@
 //
 // The store reaches the code above it (the colour system and its "prefs.dat",
 // the font settings table, string resources, the optional-information dialog,
-// the open project) through CPrefsServices, which the application registers at
-// start-up. Without services those steps are skipped.
+// the open project, the trace log) through the small sinks of
+// prefs/prefssinks.h, each registered by its owner at start-up. Without a
+// registration the default does nothing and that step is skipped.
 
 #include "prefs/prefscoldata.h"
+#include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
 
 #include <QString>
@@ -22,34 +24,6 @@
 class CRegKey;
 class CPrefsSrcFormat;
 class CPrefsWndLayout;
-
-// What the store needs from the application. Not owned by the store.
-class CPrefsServices
-{
-public:
-    virtual ~CPrefsServices() = default;
-
-    // Font settings table (key "Preferences\Fonts2").
-    virtual void InitFontSettings() = 0;
-    virtual void LoadFontSettings(const CRegKey &fonts2) = 0;
-    virtual void SaveFontSettings(CRegKey &fonts2) = 0;
-    // Colour system: initialise, load and save the user's colours ("prefs.dat"),
-    // apply a named scheme.
-    virtual void InitColours() = 0;
-    virtual void LoadUserColours() = 0;
-    virtual void SaveUserColours() = 0;
-    virtual void ApplyColourScheme(const QString &name) = 0;
-    // A string-table text; empty when unknown.
-    virtual QString LoadResourceString(int id) = 0;
-    // Runs the optional-information dialog modally; returns its show-again flag.
-    virtual bool ShowOptionalInfo(int messageNumber, const QString &text, const QString &caption) = 0;
-    // The open project's settings file; empty when no project is open.
-    virtual QString ProjectFilePath() = 0;
-    // Named lists whose column sets were loaded during the run write them back.
-    virtual void SaveLoadedNamedListColumns() = 0;
-    // One line of the trace log.
-    virtual void WriteTrace(const QString &line) = 0;
-};
 
 class CPrefs
 {
@@ -61,9 +35,6 @@ public:
     // Beginners help messages are numbered 2 to 22.
     static constexpr int kFirstHelpMessage = 2;
     static constexpr int kLastHelpMessage = 22;
-
-    // Registers the application's services (nullptr removes them). Not owned.
-    static void SetServices(CPrefsServices *services);
 
     // Loads every preference; never fails (missing values take their defaults).
     static void Initialise();

@@ -2,16 +2,24 @@
 
 namespace {
 CAccentPopupSink *g_accentSink = nullptr;   // not owned
-}
+
+class CNoAccentPopup final : public CAccentPopupSink
+{
+public:
+    bool OffersPopup() const override { return false; }
+    bool ShowAccentPopup(QWidget *, const QPoint &, QChar, QChar *) override { return false; }
+};
+} // namespace
 
 void SetAccentPopupSink(CAccentPopupSink *sink)
 {
     g_accentSink = sink;
 }
 
-CAccentPopupSink *GetAccentPopupSink()
+CAccentPopupSink &GetAccentPopupSink()
 {
-    return g_accentSink;
+    static CNoAccentPopup none;
+    return g_accentSink ? *g_accentSink : none;
 }
 
 bool IsAccentTrigger(QChar c)

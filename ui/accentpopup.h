@@ -14,15 +14,17 @@ class CAccentPopupSink
 {
 public:
     virtual ~CAccentPopupSink() = default;
+    // False for the default: no popup exists, the key is typed as usual.
+    virtual bool OffersPopup() const { return true; }
     // Shows the popup for the typed character at the screen position; true
     // with *chosen set when it was closed with OK, false when cancelled.
     virtual bool ShowAccentPopup(QWidget *edit, const QPoint &screenPos, QChar typed, QChar *chosen) = 0;
 };
 
-// Not owned; null removes it.
+// Not owned; null resets to the default.
 void SetAccentPopupSink(CAccentPopupSink *sink);
-// Null when none is registered.
-CAccentPopupSink *GetAccentPopupSink();
+// Never null: without a registration, a default that offers no popup.
+CAccentPopupSink &GetAccentPopupSink();
 
 // The characters that can open the popup: a-z, A-Z, blank, ! " $ ' , - . / ?
 // and the pound sign.

@@ -187,8 +187,8 @@ void CUSubEdit::insertFromMimeData(const QMimeData *source)
 
 bool CUSubEdit::accentPopupOnChar(QChar c, bool autoRepeat)
 {
-    CAccentPopupSink *popup = GetAccentPopupSink();
-    if (!popup || !IsAccentTrigger(c))
+    CAccentPopupSink *popup = &GetAccentPopupSink();
+    if (!popup->OffersPopup() || !IsAccentTrigger(c))
         return false;
     const int mode = Prefs::accentPopup;
     bool repeated = false;

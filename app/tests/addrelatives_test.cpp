@@ -286,8 +286,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
 TEST_F(AddRelatives, RecordSink_PickerSaysNotAvailableAndTheSexIsAsked)
 {
     ASSERT_TRUE(StartApp());
-    CRecordUiSink *sink = GetRecordUiSink();
-    ASSERT_NE(sink, nullptr);
+    CRecordUiSink *sink = &GetRecordUiSink();
     const int asked = Script().Count();
     EXPECT_EQ(sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), 0, nullptr, nullptr),
               nullptr);

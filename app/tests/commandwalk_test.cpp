@@ -195,6 +195,8 @@ TEST_F(CommandWalk, EveryMenuAndToolBarCommand_RunsOrSaysWhyNot)
     // The list the closing notes and the README draw on, for whoever runs
     // the test by hand.
     if (qEnvironmentVariableIsSet("LINDOREL_LIST_DISABLED"))
+        fprintf(stderr, "walked %d commands: %d ran, %d disabled\n", int(commands.size()), ran, int(disabled.size()));
+    if (qEnvironmentVariableIsSet("LINDOREL_LIST_DISABLED"))
         for (const auto &[where, tip] : disabled)
             fprintf(stderr, "disabled: %s | %s\n", qPrintable(where), qPrintable(tip));
 }

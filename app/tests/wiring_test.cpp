@@ -46,11 +46,6 @@
 #include <memory>
 
 namespace {
-// The project tasks' Get returns a pointer; the registration check takes a reference.
-CProjectTasksSink &GetProjectTasksSinkRef() { return *GetProjectTasksSink(); }
-} // namespace
-
-namespace {
 
 class Wiring : public AppTest
 {
@@ -197,11 +192,11 @@ TEST_F(Wiring, Startup_ConnectsEveryHook)
     EXPECT_TRUE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
     EXPECT_TRUE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
     EXPECT_TRUE(IsRegistered(GetMediaProjectSink, SetMediaProjectSink));
-    EXPECT_NE(GetMediaUiSink(), nullptr);
+    EXPECT_TRUE(IsRegistered(GetMediaUiSink, SetMediaUiSink));
     // The project housekeeping reaches its parts: the Project Window's tasks
     // and the definition-file installer of the command line.
     EXPECT_TRUE(HasDefinitionInstaller());
-    EXPECT_TRUE(IsRegistered(GetProjectTasksSinkRef, SetProjectTasksSink));
+    EXPECT_TRUE(IsRegistered(GetProjectTasksSink, SetProjectTasksSink));
     EXPECT_EQ(GetFactTypesProgramFolder(), m_app->AppFolder(7));
     EXPECT_EQ(GetFactTypesStandardFolder(), m_app->AppFolder(26));
     EXPECT_EQ(GetFactTypesCustomFolder(), m_app->AppFolder(27));
@@ -231,9 +226,9 @@ TEST_F(Wiring, Shutdown_ReleasesWhatStartupRegistered_SecondStartupWorks)
     EXPECT_FALSE(IsRegistered(GetSpouseFamilySink, SetSpouseFamilySink));
     EXPECT_FALSE(IsRegistered(GetIdleCommandSink, SetIdleCommandSink));
     EXPECT_FALSE(IsRegistered(GetNoteMarkupSink, SetNoteMarkupSink));
-    EXPECT_EQ(GetMediaUiSink(), nullptr);
+    EXPECT_FALSE(IsRegistered(GetMediaUiSink, SetMediaUiSink));
     EXPECT_FALSE(HasDefinitionInstaller());
-    EXPECT_FALSE(IsRegistered(GetProjectTasksSinkRef, SetProjectTasksSink));
+    EXPECT_FALSE(IsRegistered(GetProjectTasksSink, SetProjectTasksSink));
     EXPECT_EQ(AnselTables::active(), AnselTables::builtin());
 
     ASSERT_TRUE(StartApp());

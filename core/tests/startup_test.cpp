@@ -53,6 +53,7 @@ TEST(UtMessages, Sink_ReceivesAndShutdownUnregisters)
             return kIdRetry;
         }
     } sink;
+    CUtMessageSink *fallback = &UtGetMessageSink();
     UtCoreInit();
     EXPECT_TRUE(UtCoreIsInitialised());
     const QDateTime start = UtSessionStartTime();
@@ -63,7 +64,7 @@ TEST(UtMessages, Sink_ReceivesAndShutdownUnregisters)
     EXPECT_EQ(sink.last, QString("to sink"));
     UtCoreShutdown();
     EXPECT_FALSE(UtCoreIsInitialised());
-    EXPECT_EQ(UtGetMessageSink(), nullptr);
+    EXPECT_EQ(&UtGetMessageSink(), fallback);
     UtCoreShutdown(); // twice is harmless
 }
 

@@ -105,7 +105,7 @@ void UtInitMessageService()
 
 void UtShutdownMessageService()
 {
-    if (UtGetMessageSink() == &g_service)
+    if (&UtGetMessageSink() == &g_service)
         UtSetMessageSink(nullptr);
     UtShutdownWaitWindow();
 }

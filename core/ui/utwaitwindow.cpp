@@ -47,7 +47,7 @@ void UtInitWaitWindow()
 
 void UtShutdownWaitWindow()
 {
-    if (GetUtWaitSink() == &g_utWaitWindow) {
+    if (&GetUtWaitSink() == &g_utWaitWindow) {
         g_utWaitWindow.Hide();
         SetUtWaitSink(nullptr);
     }

@@ -1,6 +1,5 @@
 #include "media/ui/filelinks.h"
 
-#include "projects/ui/projectdlgs.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"

@@ -591,8 +591,7 @@ CIndRec *CFamRec::AddNewPartner(int sex, bool *cancelled)
     else if (b)
         sex = kSexMale;
     else if (sex != kSexMale && sex != kSexFemale) {
-        CRecordUiSink *ui = GetRecordUiSink();
-        sex = ui ? ui->AskSex(QStringLiteral("new parent/spouse")) : -1;
+        sex = GetRecordUiSink().AskSex(QStringLiteral("new parent/spouse"));
         if (sex != kSexMale && sex != kSexFemale) {
             if (cancelled)
                 *cancelled = true;
@@ -702,9 +701,8 @@ CIndRec *CFamRec::LinkExistingChild(const CIndRec *afterChild, bool placement, b
     if (cancelled)
         *cancelled = false;
     CUndoStep step(503, 5);
-    CRecordUiSink *ui = GetRecordUiSink();
     const QString title = caption ? *caption : QStringLiteral("Select Individual to Link as Child");
-    CIndRec *child = ui ? ui->PickIndividual(title, RecTypeId::Chil, nullptr, this) : nullptr;
+    CIndRec *child = GetRecordUiSink().PickIndividual(title, RecTypeId::Chil, nullptr, this);
     if (!child) {
         if (cancelled)
             *cancelled = true;

@@ -294,8 +294,7 @@ bool CIndRec::DeleteChild(CDataNode *child)
     if (child && child->GetParent() == this && child->GetTypeId() == RecTypeId::Sex) {
         auto *e = dynamic_cast<const CEnumNode *>(child);
         if (e && (e->GetIndex() == kSexMale || e->GetIndex() == kSexFemale) && GetNextSpouseFamily(nullptr)) {
-            if (CRecordUiSink *ui = GetRecordUiSink())
-                ui->ShowMessage(QStringLiteral("You may not modify or delete an Individual's sex if he or she is "
+            GetRecordUiSink().ShowMessage(QStringLiteral("You may not modify or delete an Individual's sex if he or she is "
                                                "a spouse in a Family record."),
                                 false);
             return false;
@@ -337,10 +336,9 @@ bool CIndRec::AskSexIfUnknown(bool *shown)
         *shown = false;
     if (GetSex() != kSexUnknown)
         return true;
-    CRecordUiSink *ui = GetRecordUiSink();
     QString caption;
     GetDisplayText(caption, 0);
-    const int sex = ui ? ui->AskSex(caption) : -1;
+    const int sex = GetRecordUiSink().AskSex(caption);
     if (sex != kSexMale && sex != kSexFemale)
         return false;
     if (shown)

@@ -32,8 +32,7 @@ enum UndoKind : int {
 
 int AskSex(const QString &caption)
 {
-    CRecordUiSink *ui = GetRecordUiSink();
-    const int sex = ui ? ui->AskSex(caption) : -1;
+    const int sex = GetRecordUiSink().AskSex(caption);
     return (sex == kSexMale || sex == kSexFemale) ? sex : -1;
 }
 
@@ -322,9 +321,8 @@ CIndRec *CIndRec::AddSibling(CFamRec **family, int sex, bool linkExisting, bool 
         CUndoStep step(linkExisting ? kUndoLinkSibling : kUndoCreateSibling, linkExisting ? 5 : 1);
         CIndRec *picked = nullptr;
         if (linkExisting) {
-            CRecordUiSink *ui = GetRecordUiSink();
-            picked = ui ? ui->PickIndividual(QStringLiteral("Select Individual to Link as Sibling"), 0, this, nullptr)
-                        : nullptr;
+            picked = GetRecordUiSink().PickIndividual(QStringLiteral("Select Individual to Link as Sibling"), 0, this,
+                                                      nullptr);
             if (!picked) {
                 SetOut(cancelled, true);
                 return nullptr;
@@ -369,11 +367,9 @@ CIndRec *CIndRec::LinkExistingChild(CFamRec **family, const CIndRec *afterChild,
     SetOut(linkedToExisting, false);
     SetOut(cancelled, false);
     CUndoStep step(kUndoLinkChild, 5);
-    CRecordUiSink *ui = GetRecordUiSink();
     CFamRec *fam = family ? *family : nullptr;
-    CIndRec *child = ui ? ui->PickIndividual(QStringLiteral("Select Individual to Link as Child"), RecTypeId::Chil,
-                                             this, fam)
-                        : nullptr;
+    CIndRec *child =
+        GetRecordUiSink().PickIndividual(QStringLiteral("Select Individual to Link as Child"), RecTypeId::Chil, this, fam);
     if (!child) {
         SetOut(cancelled, true);
         return nullptr;
@@ -381,7 +377,7 @@ CIndRec *CIndRec::LinkExistingChild(CFamRec **family, const CIndRec *afterChild,
     if (!fam && child->GetNextParentFamily(nullptr)) {
         bool cancel = false;
         int role = 0;
-        CFamRec *chosen = ui->ChooseFamily(1, child->GetParentFamilies(), child, this, &role, &cancel);
+        CFamRec *chosen = GetRecordUiSink().ChooseFamily(1, child->GetParentFamilies(), child, this, &role, &cancel);
         if (cancel) {
             SetOut(cancelled, true);
             return nullptr;
@@ -438,7 +434,7 @@ CIndRec *CIndRec::LinkExistingParent(CFamRec **family, const CFamRec *afterFamil
             role = kSexMale;
     }
     CUndoStep step(kUndoLinkParent, 4);
-    CRecordUiSink *ui = GetRecordUiSink();
+    CRecordUiSink &ui = GetRecordUiSink();
     QString title = QStringLiteral("Select Individual to Link as Parent");
     int filter = 0;
     if (role == kSexMale) {
@@ -448,7 +444,7 @@ CIndRec *CIndRec::LinkExistingParent(CFamRec **family, const CFamRec *afterFamil
         title = QStringLiteral("Select Individual to Link as Mother");
         filter = RecTypeId::Wife;
     }
-    CIndRec *parent = ui ? ui->PickIndividual(title, filter, this, fam) : nullptr;
+    CIndRec *parent = ui.PickIndividual(title, filter, this, fam);
     if (!parent) {
         SetOut(cancelled, true);
         return nullptr;
@@ -456,7 +452,7 @@ CIndRec *CIndRec::LinkExistingParent(CFamRec **family, const CFamRec *afterFamil
     if (!fam && parent->GetNextSpouseFamily(nullptr)) {
         bool cancel = false;
         int chosenRole = 0;
-        CFamRec *chosen = ui->ChooseFamily(3, parent->GetSpouseFamilies(), parent, this, &chosenRole, &cancel);
+        CFamRec *chosen = ui.ChooseFamily(3, parent->GetSpouseFamilies(), parent, this, &chosenRole, &cancel);
         if (cancel) {
             SetOut(cancelled, true);
             return nullptr;
@@ -514,12 +510,11 @@ CIndRec *CIndRec::LinkExistingSpouse(CFamRec **family, const CFamRec *afterFamil
     SetOut(linkedToExisting, false);
     SetOut(cancelled, false);
     CUndoStep step(kUndoLinkSpouse, 4);
-    CRecordUiSink *ui = GetRecordUiSink();
+    CRecordUiSink &ui = GetRecordUiSink();
     CFamRec *fam = family ? *family : nullptr;
     const int mySex = GetSex();
     const int filter = mySex == kSexMale ? RecTypeId::Wife : mySex == kSexFemale ? RecTypeId::Husb : 0;
-    CIndRec *spouse = ui ? ui->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), filter, this, fam)
-                         : nullptr;
+    CIndRec *spouse = ui.PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), filter, this, fam);
     if (!spouse) {
         SetOut(cancelled, true);
         return nullptr;
@@ -539,7 +534,7 @@ CIndRec *CIndRec::LinkExistingSpouse(CFamRec **family, const CFamRec *afterFamil
         if (!candidates.isEmpty()) {
             bool cancel = false;
             int role = 0;
-            CFamRec *chosen = ui->ChooseFamily(4, candidates, spouse, this, &role, &cancel);
+            CFamRec *chosen = ui.ChooseFamily(4, candidates, spouse, this, &role, &cancel);
             if (cancel) {
                 SetOut(cancelled, true);
                 return nullptr;
@@ -628,25 +623,22 @@ namespace {
 
 bool UnlinkAsked(CIndRec *ind, bool spouse)
 {
-    CRecordUiSink *ui = GetRecordUiSink();
+    CRecordUiSink &ui = GetRecordUiSink();
     try {
         const QList<CFamRec *> families = spouse ? ind->GetSpouseFamilies() : ind->GetParentFamilies();
         if (families.isEmpty()) {
             const QString text = spouse
                 ? QStringLiteral("The selected individual, %1, does not have a spouse to unlink from.")
                 : QStringLiteral("The selected individual, %1, does not have a parent family to unlink from.");
-            if (ui)
-                ui->ShowMessage(text.arg(DisplayOf(ind)), false);
+            ui.ShowMessage(text.arg(DisplayOf(ind)), false);
             return false;
         }
-        CFamRec *chosen = ui ? ui->PickFamily(spouse ? QStringLiteral("Select spouse family to unlink from")
-                                                     : QStringLiteral("Select parent family to unlink from"),
-                                              families)
-                             : nullptr;
+        CFamRec *chosen = ui.PickFamily(spouse ? QStringLiteral("Select spouse family to unlink from")
+                                               : QStringLiteral("Select parent family to unlink from"),
+                                        families);
         return chosen && ind->UnlinkFromFamily(chosen, spouse, true);
     } catch (...) {
-        if (ui)
-            ui->ShowMessage(QStringLiteral("A problem occurred.  Task may not have completed correctly."), false);
+        ui.ShowMessage(QStringLiteral("A problem occurred.  Task may not have completed correctly."), false);
         return false;
     }
 }

@@ -33,6 +33,22 @@ namespace {
 
 CRecordUiSink *s_sink = nullptr;   // not owned
 
+// Nobody to ask: choices are cancelled, messages go unseen and count as OK.
+class CNoRecordUi final : public CRecordUiSink
+{
+public:
+    int AskSex(const QString &) override { return -1; }
+    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override { return nullptr; }
+    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr;
+    }
+    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    bool ShowMessage(const QString &, bool) override { return true; }
+};
+
 // Links whose reciprocal is being deleted by their own deletion: the
 // reciprocal's notification must not delete them a second time.
 QList<const CDataNode *> &DeletingLinks()
@@ -116,9 +132,10 @@ void SetRecordUiSink(CRecordUiSink *sink)
     s_sink = sink;
 }
 
-CRecordUiSink *GetRecordUiSink()
+CRecordUiSink &GetRecordUiSink()
 {
-    return s_sink;
+    static CNoRecordUi none;
+    return s_sink ? *s_sink : none;
 }
 
 // ---------------------------------------------------------------------------

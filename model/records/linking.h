@@ -230,8 +230,10 @@ public:
     virtual bool ShowMessage(const QString &text, bool okCancel) = 0;
 };
 
-void SetRecordUiSink(CRecordUiSink *sink);   // not owned
-CRecordUiSink *GetRecordUiSink();
+void SetRecordUiSink(CRecordUiSink *sink);   // not owned; null resets to the default
+// Never null: without a registered sink the default asks nobody - every choice
+// is cancelled and a message counts as confirmed (nothing is shown).
+CRecordUiSink &GetRecordUiSink();
 
 // Registers CIndRec, CFamRec, the family, witness and media link classes with the node
 // factory (the data-model set-up calls it next to the other registrations).

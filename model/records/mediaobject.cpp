@@ -69,6 +69,22 @@ QString NodeText(const CDataNode *node)
 
 namespace {
 CMediaUiSink *g_uiSink = nullptr;   // not owned
+
+// No dialogs: the missing file is left as it is.
+class CNoMediaUi final : public CMediaUiSink
+{
+public:
+    int AskFileNotFound(const QString &) override { return Cancel; }
+    QString SearchForFile(const QString &, bool *, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = true;
+        return QString();
+    }
+    QString BrowseForFile(const QString &, const QString &) override { return QString(); }
+    void ShowMessage(const QString &) override {}
+    void RunCommand(int) override {}
+};
 } // namespace
 
 void SetMediaUiSink(CMediaUiSink *sink)
@@ -76,9 +92,10 @@ void SetMediaUiSink(CMediaUiSink *sink)
     g_uiSink = sink;
 }
 
-CMediaUiSink *GetMediaUiSink()
+CMediaUiSink &GetMediaUiSink()
 {
-    return g_uiSink;
+    static CNoMediaUi none;
+    return g_uiSink ? *g_uiSink : none;
 }
 
 namespace {
@@ -977,8 +994,8 @@ bool CMediaObject::ExportScaledJpegForOutput(const QString &folder, const Rect *
 
 bool CMediaObject::FixMissingFile()
 {
-    CMediaUiSink *ui = g_uiSink;
-    if (!ui || !m_owner || HasEmbeddedData())
+    CMediaUiSink *ui = &GetMediaUiSink();
+    if (!m_owner || HasEmbeddedData())
         return false;
     const QString full = GetFilePath();
     const int choice = ui->AskFileNotFound(full);

@@ -72,7 +72,7 @@ void SetMediaDisplaySink(CMediaDisplaySink *sink);   // not owned; null resets t
 CMediaDisplaySink &GetMediaDisplaySink();             // never null
 
 // The dialogs of the missing-file flow; the UI library registers one
-// (SetMediaUiSink). Without one FixMissingFile does nothing.
+// (SetMediaUiSink). The default answers Cancel, so FixMissingFile does nothing.
 class CMediaUiSink
 {
 public:
@@ -93,8 +93,8 @@ public:
     // Runs an application command.
     virtual void RunCommand(int command) = 0;
 };
-void SetMediaUiSink(CMediaUiSink *sink);   // not owned
-CMediaUiSink *GetMediaUiSink();
+void SetMediaUiSink(CMediaUiSink *sink);   // not owned; null resets to the default
+CMediaUiSink &GetMediaUiSink();             // never null
 
 // One frame of a media item for the thumbnail loader: the first entry of the
 // list is always the whole picture (empty rectangle).

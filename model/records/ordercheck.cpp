@@ -134,10 +134,10 @@ bool ReorderFactsByDate(CRecordNode *record, bool lds)
 bool ConfirmReorder(bool interactive, bool withSpouses, bool spousesOk, bool childrenOk, bool factsOk,
                     bool ldsOk)
 {
-    CRecordUiSink *ui = GetRecordUiSink();
+    CRecordUiSink &ui = GetRecordUiSink();
     if (spousesOk && factsOk && ldsOk && childrenOk) {
-        if (interactive && ui)
-            ui->ShowMessage(withSpouses ? QStringLiteral("No out-of-sequence spouses, children, events or attributes "
+        if (interactive)
+            ui.ShowMessage(withSpouses ? QStringLiteral("No out-of-sequence spouses, children, events or attributes "
                                                          "have been found.")
                                         : QStringLiteral("No out-of-sequence children, events or attributes have "
                                                          "been found."),
@@ -155,7 +155,7 @@ bool ConfirmReorder(bool interactive, bool withSpouses, bool spousesOk, bool chi
         if (!ldsOk)
             text += QStringLiteral("LDS Ordinances are not in date order.  ");
         text += QStringLiteral("They will now be re-ordered.");
-        if (ui && !ui->ShowMessage(text, true))
+        if (!ui.ShowMessage(text, true))
             return false;
     }
     return true;

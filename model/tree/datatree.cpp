@@ -238,9 +238,17 @@ bool IsDataTreeReady()
     return TreeS().ready;
 }
 
-CDataNodeSink *GetDataTreeSink()
+CDataNodeSink &GetDataTreeSink()
 {
-    return TreeS().sink;
+    // Nobody listening: the tree's notices go nowhere.
+    class CNoDataNodeSink final : public CDataNodeSink
+    {
+    public:
+        void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+    };
+    static CNoDataNodeSink none;
+    CDataNodeSink *sink = TreeS().sink;
+    return sink ? *sink : none;
 }
 
 void SetDataTreeSink(CDataNodeSink *sink)

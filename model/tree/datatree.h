@@ -44,8 +44,10 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema = nullptr);
 // Frees every record, the list roots, the undo log and the node clipboard.
 void FreeDataTree();
 bool IsDataTreeReady();
-CDataNodeSink *GetDataTreeSink();
-void SetDataTreeSink(CDataNodeSink *sink);   // not owned
+// The tree's sink as given to InitDataTree; never null: without one, a
+// default that hears nothing.
+CDataNodeSink &GetDataTreeSink();
+void SetDataTreeSink(CDataNodeSink *sink);   // not owned; null resets to the default
 CSchema *GetDataTreeSchema();
 
 // Empties every list root (records freed, id maps, counters, counts and the root

@@ -29,7 +29,12 @@ const QString kMachinePrefs = kUserPrefs;
 const QString kHelpKey = QStringLiteral("Software\\Brindlemoth\\Lindorel\\2.0\\Beginners Help");
 
 // Services that record what the store asked of the application.
-class RecordingServices : public CPrefsServices
+class RecordingServices : public CPrefsFontSink,
+                          public CPrefsColourSink,
+                          public CPrefsHelpSink,
+                          public CPrefsProjectSink,
+                          public CPrefsNamedListColumnsSink,
+                          public CPrefsTraceSink
 {
 public:
     void InitFontSettings() override { events.push_back("InitFonts"); }
@@ -54,6 +59,17 @@ public:
     void SaveLoadedNamedListColumns() override { events.push_back("NamedLists"); }
     void WriteTrace(const QString &line) override { traces.append(line); }
 
+    // Registers every sink of the store (null: the defaults again).
+    static void Install(RecordingServices *s)
+    {
+        SetPrefsFontSink(s);
+        SetPrefsColourSink(s);
+        SetPrefsHelpSink(s);
+        SetPrefsProjectSink(s);
+        SetPrefsNamedListColumnsSink(s);
+        SetPrefsTraceSink(s);
+    }
+
     std::vector<std::string> events;
     std::vector<std::pair<int, QString>> shown;
     bool showAgain = true;
@@ -72,13 +88,13 @@ protected:
         QFile::remove(UtRegStoreFile(RegHive::CurrentUser));
         QFile::remove(UtRegStoreFile(RegHive::LocalMachine));
         UtRegResetStore();
-        CPrefs::SetServices(nullptr);
+        RecordingServices::Install(nullptr);
         CPrefs::SetScreenForTesting(1920, 1200, 3840);
         CPrefs::ResetForTesting();
     }
     void TearDown() override
     {
-        CPrefs::SetServices(nullptr);
+        RecordingServices::Install(nullptr);
         CPrefs::ResetForTesting();
         UtRegResetStore();
     }
@@ -305,7 +321,7 @@ TEST_F(PrefsStore, Load_BooleanTexts_OnlyTrueIgnoringCaseIsTrue)
 TEST_F(PrefsStore, Initialise_FirstStart_DefaultsAndFirstRunChoicesPending)
 {
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
     EXPECT_TRUE(UtRegKeyExists(RegHive::CurrentUser, kUserPrefs));
     EXPECT_FALSE(Prefs::firstRunChoicesMade);
@@ -471,7 +487,7 @@ TEST(PrefsScreenDefaults, ScreenSizes_PickTheirRow)
 TEST_F(PrefsStore, ShowBeginnersHelp_TurnedOff_SavedAtOnce)
 {
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
 
     CPrefs::ShowBeginnersHelp(7, 0); // no text: nothing shown
@@ -588,7 +604,7 @@ TEST_F(PrefsStore, ProjectFlags_ProjectFile_ReadAndWritten)
 {
     QTemporaryDir dir;
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
 
     CPrefs::LoadProjectFlags(); // no project open
@@ -801,7 +817,7 @@ TEST_F(PrefsStore, Accessors_FollowLanguageAndPack)
     EXPECT_EQ(CPrefs::GetToolbarPlacement(6), nullptr);
 
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::SetColourScheme(QStringLiteral("Dark"));
     EXPECT_EQ(Prefs::colourScheme, QStringLiteral("Dark"));
     EXPECT_EQ(services.events.back(), "Scheme Dark");
@@ -823,7 +839,7 @@ TEST(MatchNameText, Modes_CompareAsDocumented)
 TEST_F(PrefsStore, SaveWindowState_WritesPlacementsAndToolbars)
 {
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
     Prefs::mainwinFull = true;
     Prefs::windowSplit[5] = 321;
@@ -845,7 +861,7 @@ TEST_F(PrefsStore, SaveWindowState_WritesPlacementsAndToolbars)
 TEST_F(PrefsStore, FontSettings_Fonts2Key_PassedToApplication)
 {
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
     CPrefs::Save();
     EXPECT_TRUE(UtRegKeyExists(RegHive::CurrentUser, kUserPrefs + QStringLiteral("\\Fonts2")));
@@ -866,7 +882,7 @@ TEST_F(PrefsStore, Initialise_TraceLevel_WritesClosingLinesOnly)
         UtRegSetDword(key, QStringLiteral("Trace Level"), 5);
     }
     RecordingServices services;
-    CPrefs::SetServices(&services);
+    RecordingServices::Install(&services);
     CPrefs::Initialise();
     EXPECT_EQ(services.traces,
               (QStringList{QStringLiteral("CPrefs::Initialise() - (2)"), QStringLiteral("*** TRACE LEVEL: 5 ***")}));

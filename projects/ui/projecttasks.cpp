@@ -29,7 +29,7 @@ void SetProjectTasksSink(CProjectTasksSink *sink)
     g_projectTasksSink = sink;
 }
 
-CProjectTasksSink *GetProjectTasksSink()
+CProjectTasksSink &GetProjectTasksSink()
 {
-    return g_projectTasksSink ? g_projectTasksSink : &g_defaultProjectTasks;
+    return g_projectTasksSink ? *g_projectTasksSink : g_defaultProjectTasks;
 }

@@ -30,4 +30,4 @@ public:
 // Sets the sink (not owned; null restores the default).
 void SetProjectTasksSink(CProjectTasksSink *sink);
 // The registered sink, or the default one (never null).
-CProjectTasksSink *GetProjectTasksSink();
+CProjectTasksSink &GetProjectTasksSink();

@@ -510,19 +510,19 @@ void CProjectDlg::RunCommand(int id)
     case kDelete: DeleteProject(); break;
     case kRename: RenameProject(); break;
     case kSnapshots:
-        if (entry && GetProjectTasksSink()->ManageSnapshots(m_projectsFolder + QLatin1Char('/') + entry->relativePath,
-                                                            this)) {
+        if (entry && GetProjectTasksSink().ManageSnapshots(m_projectsFolder + QLatin1Char('/') + entry->relativePath,
+                                                           this)) {
             OpenProject();
             return;
         }
         break;
     case kBackup:
         if (entry && CloseFirst(false, QString()))
-            GetProjectTasksSink()->Backup(m_projectsFolder + QLatin1Char('/') + entry->relativePath, this);
+            GetProjectTasksSink().Backup(m_projectsFolder + QLatin1Char('/') + entry->relativePath, this);
         break;
     case kRestore:
         if (CloseFirst(false, QString())) {
-            GetProjectTasksSink()->Restore(m_projectsFolder, this);
+            GetProjectTasksSink().Restore(m_projectsFolder, this);
             RefreshProjectList();
         }
         break;

@@ -1,4 +1,5 @@
 #include "ui/fontsettings.h"
+#include "ui/uiservices.h"
 
 #include "core/geometry.h"
 #include "core/registry.h"
@@ -81,32 +82,12 @@ TEST(FontSettingValue, Parse)
     EXPECT_EQ(FormatFontSetting(DefaultFontSetting(3)), QStringLiteral("Grandparent\tArial\t12\tBold\t\t\t"));
 }
 
-// What the preferences store needs of the application, as the application
-// wires it: the font table and the colour system of the kit.
-class KitPrefsServices : public CPrefsServices
-{
-public:
-    void InitFontSettings() override { ::InitFontSettings(); }
-    void LoadFontSettings(const CRegKey &k) override { ::LoadFontSettings(k); }
-    void SaveFontSettings(CRegKey &k) override { ::SaveFontSettings(k); }
-    void InitColours() override { Col_Init(); }
-    void LoadUserColours() override { ::LoadUserColours(); }
-    void SaveUserColours() override { ::SaveUserColours(); }
-    void ApplyColourScheme(const QString &) override { ::ApplyColourScheme(); }
-    QString LoadResourceString(int) override { return QString(); }
-    bool ShowOptionalInfo(int, const QString &, const QString &) override { return true; }
-    QString ProjectFilePath() override { return QString(); }
-    void SaveLoadedNamedListColumns() override {}
-    void WriteTrace(const QString &) override {}
-};
-
 // Font settings and colours saved with the preferences come back after a
 // restart: fresh store, fresh tables, preferences loaded again.
 TEST(KitPreferences, FontsAndColours_SurviveRestart)
 {
     UiTest::RecordingAppSink sink;
-    KitPrefsServices services;
-    CPrefs::SetServices(&services);
+    RegisterUiServices();
     CPrefs::ResetForTesting();
     CPrefs::Initialise();
     FontSettingsTable()[FontLink].face = QStringLiteral("Verdana");
@@ -127,7 +108,7 @@ TEST(KitPreferences, FontsAndColours_SurviveRestart)
     EXPECT_EQ(FontSettingsTable()[13].weight, 700);
     EXPECT_EQ(GetPrefFont(FontLinkUnderlined)->family(), QStringLiteral("Verdana"));
     EXPECT_EQ(Col_Get(51), Rgb(1, 200, 3));
-    CPrefs::SetServices(nullptr);
+    UnregisterUiServices();
     CPrefs::ResetForTesting();
     InitFontSettings();
     Col_Init();

@@ -9,7 +9,9 @@ namespace {
 // Scripted answers reach both the widget API and the core API once the service is registered.
 TEST(MessageService, Script_AnswersBothApis)
 {
+    CUtMessageSink *fallback = &UtGetMessageSink();
     UtInitMessageService();
+    EXPECT_NE(&UtGetMessageSink(), fallback);
     CUtMessageScript script{kIdNo, kIdCancel};
     QWidget parent;
     EXPECT_EQ(UtMessageBox(&parent, "Save changes?", "Lindorel", kMbYesNoCancel), kIdNo);
@@ -17,7 +19,7 @@ TEST(MessageService, Script_AnswersBothApis)
     EXPECT_EQ(UtMessageBox("Plain"), kIdOk);
     EXPECT_EQ(script.Texts(), (QStringList{"Save changes?", "From the model", "Plain"}));
     UtShutdownMessageService();
-    EXPECT_EQ(UtGetMessageSink(), nullptr);
+    EXPECT_EQ(&UtGetMessageSink(), fallback);
 }
 
 // Without a script on the offscreen platform no modal box opens: the default button answers.

@@ -114,7 +114,6 @@ protected:
         QFile::remove(UtRegStoreFile(RegHive::CurrentUser));
         QFile::remove(UtRegStoreFile(RegHive::LocalMachine));
         UtRegResetStore();
-        CPrefs::SetServices(nullptr);
         CPrefs::SetScreenForTesting(1920, 1200, 3840);
         CPrefs::ResetForTesting();
         CPrefs::Initialise();

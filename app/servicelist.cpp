@@ -1,0 +1,184 @@
+#include "app/servicelist.h"
+
+#include "app/appnamedlists.h"
+#include "app/appservices.h"
+#include "app/prefswiring.h"
+#include "app/qkapp.h"
+#include "app/qkapp_p.h"
+#include "app/recordhintwiring.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "core/utnetwait.h"
+#include "familysearch/ui/fsimportdlg.h"
+#include "hints/wdhostsink.h"
+#include "import/importdispatch.h"
+#include "language/packs/langfiles.h"
+#include "model/facts/factset.h"
+#include "model/facts/facttype.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/records/linking.h"
+#include "model/records/mediaobject.h"
+#include "model/records/noterec.h"
+#include "model/records/srcrec.h"
+#include "model/schema/customtypes.h"
+#include "model/ui/modeldlgsink.h"
+#include "model/values/valuenode.h"
+#include "plugins/host/pluginhost.h"
+#include "prefs/prefssinks.h"
+#include "prefs/ui/prefsuisink.h"
+#include "projects/ui/projecttasks.h"
+#include "projects/ui/projecttasksapp.h"
+#include "recordlists/namedlist.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptlanguage.h"
+#include "ui/uiappsink.h"
+#include "ui/uiservices.h"
+
+namespace {
+
+// Whether the sink in place is a registered one rather than the default: the
+// default is what the getter answers once reset; the registration is put back.
+template <class Sink>
+bool InPlace(Sink &(*get)(), void (*set)(Sink *))
+{
+    Sink *current = &get();
+    set(nullptr);
+    const bool registered = &get() != current;
+    set(registered ? current : nullptr);
+    return registered;
+}
+
+// ---- app: what the preferences store and the kit ask of the shell ----
+
+CQkAppPrefsServices g_appPrefsSinks(nullptr);
+
+void RegisterAppPreferencesServices()
+{
+    CQkApp *app = QkApp();
+    RegisterAppUiServices(app);
+    RegisterAppPrefsUi(app);
+    g_appPrefsSinks.SetApp(app);
+    SetPrefsHelpSink(&g_appPrefsSinks);
+    SetPrefsProjectSink(&g_appPrefsSinks);
+    SetPrefsTraceSink(&g_appPrefsSinks);
+}
+
+void UnregisterAppPreferencesServices()
+{
+    if (&GetPrefsTraceSink() == &g_appPrefsSinks)
+        SetPrefsTraceSink(nullptr);
+    if (&GetPrefsProjectSink() == &g_appPrefsSinks)
+        SetPrefsProjectSink(nullptr);
+    if (&GetPrefsHelpSink() == &g_appPrefsSinks)
+        SetPrefsHelpSink(nullptr);
+    g_appPrefsSinks.SetApp(nullptr);
+    UnregisterAppUiServices();
+    RegisterAppPrefsUi(nullptr);
+}
+
+std::vector<bool> AppPreferencesInPlace()
+{
+    return {InPlace(GetUiAppSink, SetUiAppSink),
+            InPlace(GetModelDialogsSink, SetModelDialogsSink),
+            InPlace(GetPrefsUiSink, SetPrefsUiSink),
+            InPlace(GetFsUiSink, SetFsUiSink),
+            InPlace(GetPrefsHelpSink, SetPrefsHelpSink),
+            InPlace(GetPrefsProjectSink, SetPrefsProjectSink),
+            InPlace(GetPrefsTraceSink, SetPrefsTraceSink)};
+}
+
+// ---- app: what the model, the reports and the plugins ask of the shell ----
+
+void RegisterAppModel() { RegisterAppModelServices(QkApp()); }
+
+std::vector<bool> AppModelInPlace()
+{
+    return {InPlace(GetCustomTypeSink, SetCustomTypeSink),
+            InPlace(GetCustomFlagUiSink, SetCustomFlagUiSink),
+            InPlace(GetFactSetFolderSink, SetFactSetFolderSink),
+            InPlace(GetFactSetChangeSink, SetFactSetChangeSink),
+            InPlace(GetFactTemplateDefaultsSink, SetFactTemplateDefaultsSink),
+            InPlace(GetSourceCitationSink, SetSourceCitationSink),
+            InPlace(GetIdleCommandSink, SetIdleCommandSink),
+            InPlace(GetRecordUiSink, SetRecordUiSink),
+            InPlace(GetMediaUiSink, SetMediaUiSink),
+            InPlace(GetNoteMarkupSink, SetNoteMarkupSink),
+            InPlace(GetMediaProjectSink, SetMediaProjectSink),
+            InPlace(GetRptFolderSink, SetRptFolderSink),
+            InPlace(GetPluginHostSink, SetPluginHostSink),
+            InPlace(GetLangHostSink, SetLangHostSink),
+            InPlace(GetImportHostSink, SetImportHostSink),
+            InPlace(GetRptLanguageSink, SetRptLanguageSink)};
+}
+
+// ---- once the record tree exists ----
+
+void RegisterAppNamedListServices() { RegisterAppNamedLists(QkApp()); }
+
+std::vector<bool> AppNamedListsInPlace()
+{
+    return {InPlace(GetNamedListsSink, SetNamedListsSink),
+            InPlace(GetNamedListUiSink, SetNamedListUiSink),
+            InPlace(GetGedcomFileLoadSink, SetGedcomFileLoadSink),
+            InPlace(GetGedcomHeaderWriteSink, SetGedcomHeaderWriteSink)};
+}
+
+void RegisterProjectsUiServices() { RegisterProjectTasks(QkApp()); }
+
+std::vector<bool> ProjectsUiInPlace() { return {InPlace(GetProjectTasksSink, SetProjectTasksSink)}; }
+
+// ---- once the main frame exists ----
+
+void RegisterAppRecordHintServices()
+{
+    CQkApp *app = QkApp();
+    RegisterAppRecordHints(app, app ? app->GetMainFrame() : nullptr);
+}
+
+std::vector<bool> AppRecordHintsInPlace() { return {InPlace(GetWdHostSink, SetWdHostSink)}; }
+
+// ---- the core's user interface ----
+
+std::vector<bool> CoreUiInPlace()
+{
+    return {InPlace(UtGetMessageSink, UtSetMessageSink), InPlace(GetUtWaitSink, SetUtWaitSink)};
+}
+
+} // namespace
+
+const std::vector<ServiceListEntry> &ServiceList()
+{
+    static const std::vector<ServiceListEntry> list = {
+        {"core/ui: message boxes, wait window", ServiceStage::Core, UtInitMessageService,
+         UtShutdownMessageService, CoreUiInPlace},
+        {"ui: fonts and colours for the preferences", ServiceStage::Preferences, RegisterUiServices,
+         UnregisterUiServices, UiServicesInPlace},
+        {"app: the kit, the preferences and their dialogs", ServiceStage::Preferences,
+         RegisterAppPreferencesServices, UnregisterAppPreferencesServices, AppPreferencesInPlace},
+        {"app: the model, reports, plugins, languages, import", ServiceStage::Model, RegisterAppModel,
+         UnregisterAppModelServices, AppModelInPlace},
+        {"app: named lists", ServiceStage::Records, RegisterAppNamedListServices, UnregisterAppNamedLists,
+         AppNamedListsInPlace},
+        {"projects/ui: the Project Window's tasks", ServiceStage::Records, RegisterProjectsUiServices,
+         UnregisterProjectTasks, ProjectsUiInPlace},
+        {"app: the record-hint client", ServiceStage::Frame, RegisterAppRecordHintServices,
+         UnregisterAppRecordHints, AppRecordHintsInPlace},
+    };
+    return list;
+}
+
+void RegisterServices(ServiceStage stage)
+{
+    for (const ServiceListEntry &entry : ServiceList())
+        if (entry.stage == stage)
+            entry.registerServices();
+}
+
+void UnregisterServices(ServiceStage stage)
+{
+    const std::vector<ServiceListEntry> &list = ServiceList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->stage == stage)
+            it->unregisterServices();
+}
