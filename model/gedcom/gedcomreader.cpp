@@ -1613,14 +1613,13 @@ void Reader::RunRepairsAndPasses()
         }
     }
     // Embedded data split over continuation records is joined.
+    // A merge deletes the continuation records of its chain, wherever they
+    // stand in the list (before the record or after it), but never the record
+    // itself: the walk takes the next record only after the merge, so it never
+    // reaches one that is gone (a list taken beforehand held freed records).
     if (m_roots[kMediaKind]) {
-        std::vector<CDataNode *> media;
-        for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling())
-            media.push_back(n);
-        for (CDataNode *n : media) {
+        for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
             PollCancel(++step);
-            if (n->IsDeleted() || n->GetParent() != m_roots[kMediaKind])
-                continue;
             recordSink.MergeChainedBlobs(static_cast<CRecordNode *>(n));
         }
     }
