@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -17,7 +18,7 @@ int g_utWaitWindowDelayMs = 400;
 class UtWaitLoop
 {
 public:
-    explicit UtWaitLoop(const QString &text) : m_text(text)
+    explicit UtWaitLoop(const QString &text) : m_text(text), m_uiThread(OnUiThread())
     {
         m_clock.start();
         // Wakes the loop regularly so that the deadline and Cancel are seen
@@ -39,7 +40,7 @@ public:
     // Serves one round of events (waiting for at least one).
     void Turn()
     {
-        if (!m_shown && g_utWaitSink && m_clock.elapsed() >= g_utWaitWindowDelayMs) {
+        if (m_uiThread && !m_shown && g_utWaitSink && m_clock.elapsed() >= g_utWaitWindowDelayMs) {
             m_shown = true;
             g_utWaitSink->Show(m_text.isEmpty() ? QStringLiteral("Waiting for the server...") : m_text);
         }
@@ -52,12 +53,24 @@ public:
     }
 
 private:
+    // The wait window is a widget: only the user-interface thread may show
+    // it. A worker's wait goes on without one.
+    static bool OnUiThread()
+    {
+        const QCoreApplication *app = QCoreApplication::instance();
+        return app && QThread::currentThread() == app->thread();
+    }
+
     QString m_text;
+    bool m_uiThread;   // only there is the wait window (and its global) looked at
     QElapsedTimer m_clock;
     QTimer m_ticker;
     QEventLoop m_loop;
     bool m_shown = false;
 };
+
+UtNetWait UtWaitForReplyWith(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
+                             const QString &waitText, const std::function<bool()> &stop);
 
 } // namespace
 
@@ -85,6 +98,20 @@ void UtSetWaitWindowDelay(int milliseconds)
 }
 
 UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body, const QString &waitText)
+{
+    return UtWaitForReplyWith(reply, limits, body, waitText, std::function<bool()>());
+}
+
+UtNetWait UtWaitForReplyOrStop(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
+                               const std::function<bool()> &stop)
+{
+    return UtWaitForReplyWith(reply, limits, body, QString(), stop);
+}
+
+namespace {
+
+UtNetWait UtWaitForReplyWith(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
+                             const QString &waitText, const std::function<bool()> &stop)
 {
     QByteArray local;
     QByteArray &out = body ? *body : local;
@@ -117,7 +144,7 @@ UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteA
             result = UtNetWait::TimedOut;
             break;
         }
-        if (wait.Cancelled()) {
+        if (wait.Cancelled() || (stop && stop())) {
             result = UtNetWait::Cancelled;
             break;
         }
@@ -132,6 +159,8 @@ UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteA
     }
     return result;
 }
+
+} // namespace
 
 void UtLimitReply(QNetworkReply *reply, const UtNetLimits &limits)
 {

@@ -16,10 +16,14 @@
 // UtWaitMilliseconds waits the same way for a fixed time (a service that
 // asked to be left alone for a while).
 //
-// UI thread, or any thread with an event loop of its own.
+// UI thread, or any thread with an event loop of its own. Away from the
+// user-interface thread no wait window is shown (widgets live on that thread
+// only); such a wait ends at its deadline, its size limit or its stop.
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 class QNetworkReply;
 
@@ -28,7 +32,7 @@ enum class UtNetWait : int {
     Finished = 0,    // the reply is complete (look at its status and error)
     TimedOut = 1,    // the deadline passed first
     TooLarge = 2,    // the body grew past the limit
-    Cancelled = 3,   // the user pressed Cancel
+    Cancelled = 3,   // the user pressed Cancel (or the caller's stop said so)
 };
 
 struct UtNetLimits
@@ -63,6 +67,12 @@ void UtSetWaitWindowDelay(int milliseconds);
 // than the limit) goes to *body when given. The reply stays the caller's.
 UtNetWait UtWaitForReply(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
                          const QString &waitText = QString());
+
+// The same, also ending as Cancelled as soon as stop() answers true (looked at
+// every 20 ms at least): for worker threads, whose owner may be told to stop
+// while a reply is on its way.
+UtNetWait UtWaitForReplyOrStop(QNetworkReply *reply, const UtNetLimits &limits, QByteArray *body,
+                               const std::function<bool()> &stop);
 
 // For replies handled by their signals (no waiting): aborts the reply when
 // its deadline passes or its unread body grows past the size limit (the

@@ -4,11 +4,11 @@
 #include "hints/wdclient.h"
 #include "hints/wdrequest.h"
 
-#include <QEventLoop>
+#include "core/utnetwait.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -25,9 +25,6 @@ QString WdAddressValueName(int service)
     default: return QString();
     }
 }
-
-// How often a waiting exchange looks whether the client is stopping.
-constexpr int kWdStopPollMs = 20;
 
 } // namespace
 
@@ -73,7 +70,7 @@ bool WdSetServiceAddress(int service, const QString &address)
 }
 
 WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const WdHttpHeaders &headers,
-                         const QByteArray &body, WdHttpReply *reply, int timeoutMs)
+                         const QByteArray &body, WdHttpReply *reply, int timeoutMs, qint64 maxBytes)
 {
     WdHttpReply ignored;
     WdHttpReply &out = reply ? *reply : ignored;
@@ -98,34 +95,24 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (timeoutMs > 0)
-        request.setTransferTimeout(timeoutMs);
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
-    QNetworkReply *r = network->post(request, body);
+    const std::unique_ptr<QNetworkReply> r(network->post(request, body));
 
-    bool stopped = false;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (stopping() && !r->isFinished()) {
-            stopped = true;
-            r->abort();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    poll.start(kWdStopPollMs);
-    if (!r->isFinished())
-        loop.exec();
-    poll.stop();
+    QByteArray answer;
+    const UtNetLimits limits{timeoutMs > 0 ? timeoutMs : kWdHttpTimeoutMs, maxBytes > 0 ? maxBytes : kWdHttpMaxReplyBytes};
+    const UtNetWait waited = UtWaitForReplyOrStop(r.get(), limits, &answer, stopping);
 
     WdHttpOutcome outcome = WdHttpOutcome::Completed;
     const QNetworkReply::NetworkError error = r->error();
     out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (stopped) {
+    if (waited == UtNetWait::Cancelled) {
         outcome = WdHttpOutcome::Stopped;
+    } else if (waited == UtNetWait::TimedOut) {
+        outcome = WdHttpOutcome::TimedOut;
+    } else if (waited == UtNetWait::TooLarge) {
+        outcome = WdHttpOutcome::TooLarge;
     } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        // A transfer time-out aborts the reply as cancelled.
         outcome = WdHttpOutcome::TimedOut;
     } else if (out.status == 0 || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)) {
         // No answer, or the connection broke while the answer came: an
@@ -133,12 +120,11 @@ WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const 
         outcome = WdHttpOutcome::NoConnection;
     } else {
         // Any status with its body (a 500 page too) is the server's answer.
-        out.body = r->readAll();
+        out.body = answer;
         for (const auto &h : r->rawHeaderPairs())
             out.headers.append(h);
     }
     if (outcome != WdHttpOutcome::Completed)
         out.status = 0;
-    delete r;
     return outcome;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // One HTTP exchange of a record-hint request, run on the worker thread that
-// executes the request. It blocks that thread only: the reply is awaited in a
-// local event loop of the worker, which also watches the client's stop, so
-// WdStopWorker interrupts an exchange in flight at once. Caches are bypassed
+// executes the request. It blocks that thread only: the reply is awaited with
+// the network wait of core/utnetwait.h (a deadline for the whole answer, a
+// size limit) in a local event loop of the worker, which also watches the
+// client's stop, so WdStopWorker interrupts an exchange in flight at once. Caches are bypassed
 // both ways (every answer comes from the server and none is kept).
 //
 // The services' addresses are settings: the string values "WD-FMP Server
@@ -24,9 +25,10 @@ struct WdWorkerContext;
 enum class WdHttpOutcome : int {
     Completed = 0,      // the server answered (any status; see status)
     NoConnection = 1,   // connection refused, host not found, TLS failure, transfer broken
-    TimedOut = 2,       // no progress for the time-out
+    TimedOut = 2,       // the answer was not complete by the deadline
     Stopped = 3,        // the client is stopping (or the worker was told to stop)
     NotAllowed = 4,     // invalid address, or a host the environment forbids
+    TooLarge = 5,       // the answer's body grew past the size limit
 };
 
 struct WdHttpReply
@@ -41,10 +43,16 @@ struct WdHttpReply
 using WdHttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 inline constexpr int kWdHttpTimeoutMs = 60000;
+// A hint answer is a few counts and a link; far more is not an answer.
+inline constexpr qint64 kWdHttpMaxReplyBytes = 1024 * 1024;
 
-// POSTs the body to the address with the headers and waits for the answer.
+// POSTs the body to the address with the headers and waits for the answer:
+// the whole answer must arrive within timeoutMs of the request and its body
+// stay within maxBytes, otherwise the exchange is cut off (TimedOut,
+// TooLarge) and no status or body is handed back.
 WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const WdHttpHeaders &headers,
-                         const QByteArray &body, WdHttpReply *reply, int timeoutMs = kWdHttpTimeoutMs);
+                         const QByteArray &body, WdHttpReply *reply, int timeoutMs = kWdHttpTimeoutMs,
+                         qint64 maxBytes = kWdHttpMaxReplyBytes);
 
 // False for a host not on this machine while LINDOREL_LOOPBACK_ONLY is set.
 bool WdHostAllowed(const QUrl &url);

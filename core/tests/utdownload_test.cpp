@@ -3,7 +3,12 @@
 
 #include "core/utdownload.h"
 
+#include "testing/localhttpserver.h"
+
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -118,4 +123,84 @@ TEST(UtDownload, NoServerOrBadAddressFails)
     EXPECT_FALSE(UtDownloadText(QStringLiteral("http://127.0.0.1:%1/x").arg(port), &out, 5000));
     EXPECT_TRUE(out.isEmpty());
     EXPECT_FALSE(UtDownloadText(QStringLiteral("not an address"), &out, 1000));
+}
+
+// The fault: the download waited in a loop of its own with no size limit (an
+// endless body grew until memory ran out) and a timer that only the loop's
+// own events could fire, and it told the caller nothing but "false". Now a
+// slow server is cut off at the deadline, an endless body at the size limit,
+// the window's timers keep firing meanwhile, and the caller learns which.
+TEST(UtDownload, SlowOrEndlessServerCutOffAndCallerTold)
+{
+    using LindorelTest::HttpRequest;
+    using LindorelTest::HttpResponse;
+    struct Case
+    {
+        const char *name;
+        HttpResponse response;
+        UtNetLimits limits;
+        UtNetWait how;
+        bool ok;
+        bool long_ = false;   // the server holds the client for a while
+    };
+    HttpResponse slow;
+    slow.delayMs = 8000;
+    slow.body = Utf16Le(QStringLiteral("late"), true);
+    HttpResponse endless;
+    endless.endless = true;   // 16 KB pieces of "x"
+    HttpResponse big;
+    big.body = Utf16Le(QString(3000, QLatin1Char('b')), true);
+    HttpResponse small;
+    small.body = Utf16Le(QStringLiteral("COUNT=0"), true);
+    const Case cases[] = {
+        {"slow", slow, {400, 100000}, UtNetWait::TimedOut, false, true},
+        {"endless", endless, {20000, 3000000}, UtNetWait::TooLarge, false, true},
+        {"over the limit", big, {20000, 5000}, UtNetWait::TooLarge, false},
+        {"within both", small, {20000, 5000}, UtNetWait::Finished, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LindorelTest::LocalHttpServer server([&c](const HttpRequest &) { return c.response; });
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        QString out = QStringLiteral("stale");
+        UtNetWait how = UtNetWait::Cancelled;
+        EXPECT_EQ(UtDownloadText(server.BaseUrl() + QStringLiteral("/list.txt"), &out, c.limits, &how), c.ok);
+        EXPECT_EQ(how, c.how);
+        EXPECT_LT(clock.elapsed(), 6000);
+        EXPECT_EQ(out.isEmpty(), !c.ok);
+        // The window went on answering during the wait.
+        if (c.long_)
+            EXPECT_GT(ticks, 3);
+    }
+}
+
+// The plain form keeps its deadline and applies the standard size limit.
+TEST(UtDownload, PlainFormHasDeadlineAndSizeLimit)
+{
+    using LindorelTest::HttpRequest;
+    using LindorelTest::HttpResponse;
+    LindorelTest::LocalHttpServer server([](const HttpRequest &) {
+        HttpResponse r;
+        r.endless = true;
+        return r;
+    });
+    QString out;
+    UtNetWait how = UtNetWait::Finished;
+    EXPECT_FALSE(UtDownloadText(server.BaseUrl() + QStringLiteral("/x"), &out, 20000, &how));
+    EXPECT_EQ(how, UtNetWait::TooLarge);
+    server.SetHandler([](const HttpRequest &) {
+        HttpResponse r;
+        r.never = true;
+        return r;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(UtDownloadText(server.BaseUrl() + QStringLiteral("/y"), &out, 300, &how));
+    EXPECT_EQ(how, UtNetWait::TimedOut);
+    EXPECT_LT(clock.elapsed(), 5000);
 }

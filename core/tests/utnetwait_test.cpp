@@ -12,8 +12,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -142,6 +144,57 @@ TEST(UtNetWaitTest, LimitReplyAbortsEndlessAndSlowReplies)
         EXPECT_TRUE(LindorelTest::WaitFor([&reply]() { return reply->isFinished(); }, 10000));
         EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A wait window that records the thread it is shown on.
+class RecordingWaitSink : public CUtWaitSink
+{
+public:
+    void Show(const QString &) override { shown = true; }
+    bool IsCancelled() const override { return false; }
+    void Hide() override {}
+    std::atomic<bool> shown{false};
+};
+
+// A worker's wait (the record-hint exchanges) never shows the wait window,
+// which is a widget of the user-interface thread, and ends when its owner
+// says stop; without a stop it still ends at the deadline.
+TEST(UtNetWaitTest, WorkerWaitEndsOnStopWithoutWindow)
+{
+    RecordingWaitSink sink;
+    SetUtWaitSink(&sink);
+    UtSetWaitWindowDelay(0);
+    HttpResponse never;
+    never.never = true;
+    LocalHttpServer server([&never](const HttpRequest &) { return never; });
+    const QString address = server.BaseUrl() + "/x";
+    for (const bool stopAsked : {true, false}) {
+        SCOPED_TRACE(stopAsked ? "stop" : "deadline");
+        std::atomic<bool> stop{false};
+        std::atomic<int> result{-1};
+        std::unique_ptr<QThread> worker(QThread::create([&]() {
+            QNetworkAccessManager network;
+            std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(address))));
+            result = int(UtWaitForReplyOrStop(reply.get(), {stopAsked ? 60000 : 300, 1000}, nullptr,
+                                              [&stop]() { return stop.load(); }));
+        }));
+        worker->start();
+        // The server answers on this thread: keep it turning.
+        EXPECT_TRUE(LindorelTest::WaitFor([&server]() { return !server.requests.isEmpty(); }, 5000));
+        server.requests.clear();
+        if (stopAsked)
+            stop = true;
+        EXPECT_TRUE(LindorelTest::WaitFor([&worker]() { return worker->isFinished(); }, 5000));
+        worker->wait(5000);
+        EXPECT_EQ(result.load(), int(stopAsked ? UtNetWait::Cancelled : UtNetWait::TimedOut));
+    }
+    EXPECT_FALSE(sink.shown.load());
+    SetUtWaitSink(nullptr);
+    UtSetWaitWindowDelay(400);
 }
 
 } // namespace

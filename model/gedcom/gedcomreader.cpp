@@ -9,6 +9,7 @@
 #include "model/records/linking.h"
 #include "model/gedcom/loadreport.h"
 #include "model/tree/nodefactory.h"
+#include "model/tree/pagedtable.h"
 #include "model/records/noterec.h"
 #include "model/records/objrec.h"
 #include "model/tree/recordids.h"
@@ -275,8 +276,7 @@ public:
             if (m_prefix.isEmpty())
                 m_prefix = prefix.toString();
             if (prefix == m_prefix && number <= DenseLimit()) {
-                if (number >= m_dense.size())
-                    m_dense.resize(std::max<size_t>(size_t(number) + 1, m_dense.size() * 3 / 2), nullptr);
+                m_dense.Grow(number);
                 if (m_dense[number] || (!m_other.empty() && m_other.count(RawKey(xref))))
                     return false;
                 m_dense[number] = record;
@@ -305,7 +305,7 @@ private:
     size_t DenseLimit() const { return 2 * m_denseCount + 65536; }
 
     QString m_prefix;
-    std::vector<CRecordNode *> m_dense;
+    CPagedTable<CRecordNode> m_dense;
     size_t m_denseCount = 0;
     XrefMap m_other;
 };
@@ -1613,14 +1613,13 @@ void Reader::RunRepairsAndPasses()
         }
     }
     // Embedded data split over continuation records is joined.
+    // A merge deletes the continuation records of its chain, wherever they
+    // stand in the list (before the record or after it), but never the record
+    // itself: the walk takes the next record only after the merge, so it never
+    // reaches one that is gone (a list taken beforehand held freed records).
     if (m_roots[kMediaKind]) {
-        std::vector<CDataNode *> media;
-        for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling())
-            media.push_back(n);
-        for (CDataNode *n : media) {
+        for (CDataNode *n = m_roots[kMediaKind]->GetFirstChild(); n; n = n->GetNextSibling()) {
             PollCancel(++step);
-            if (n->IsDeleted() || n->GetParent() != m_roots[kMediaKind])
-                continue;
             recordSink.MergeChainedBlobs(static_cast<CRecordNode *>(n));
         }
     }

@@ -92,8 +92,18 @@ bool IsMergeCandidate(CDataNode *n, CAssocNode **link)
 // lie below its earlier ones.)
 std::vector<CAssocNode *> EarlierLinksOf(CDataNode *record)
 {
+    // Counted first and taken at once: grown by doubling, a million keys
+    // would pass through ever larger blocks, each fresh from the system
+    // (above the allocator's mapping threshold) and faulted in page by page,
+    // which made a record of many links cost more than its share.
+    size_t count = 0;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+        if (IsMembershipType(n->GetTypeId()))
+            ++count;
     std::vector<KeyedFamilyLink> keys;
     std::vector<CAssocNode *> links;
+    keys.reserve(count);
+    links.reserve(count);
     for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
         CAssocNode *link = nullptr;
         if (!IsMergeCandidate(n, &link))

@@ -887,8 +887,9 @@ public:
     // A link was added to owner.
     void Added(const CDataNode *owner, LinkSide side, const CDataNode *target)
     {
-        if (m_indexed.count(owner)) {
-            m_added.insert({owner, side, target});
+        if (const auto it = m_indexed.find(owner); it != m_indexed.end()) {
+            if (!it->second.Append(side, target))
+                m_added.insert({owner, side, target});
             return;
         }
         // A record that gains many links (a family whose children all name
@@ -928,27 +929,55 @@ private:
         };
         std::vector<Entry> sorted;
         size_t finger = 0;
+        // Links the repair added, while they come in order (the records are
+        // walked in order: a family whose 100,000 children all name it gains
+        // its links so); a link out of that order goes to the shared set.
+        std::vector<Entry> appended;
+        size_t appendedFinger = 0;
+
+        static bool Find(const std::vector<Entry> &entries, size_t *finger, const Entry &key)
+        {
+            const size_t n = entries.size();
+            const size_t near = std::min(n, *finger + 4);
+            auto at = std::lower_bound(entries.begin() + std::ptrdiff_t(std::min(*finger, n)),
+                                       entries.begin() + std::ptrdiff_t(near), key);
+            if (at == entries.begin() + std::ptrdiff_t(near) || !(*at == key))
+                at = std::lower_bound(entries.begin(), entries.end(), key);
+            if (at != entries.end() && *at == key) {
+                *finger = size_t(at - entries.begin()) + 1;
+                return true;
+            }
+            return false;
+        }
 
         bool Has(const CDataNode *owner, LinkSide side, const CDataNode *target, const QSet<FamilyLinkKey> &added)
         {
             const Entry key{RecordIdOf(target), target, side};
-            const size_t n = sorted.size();
-            const size_t near = std::min(n, finger + 4);
-            auto at = std::lower_bound(sorted.begin() + std::ptrdiff_t(std::min(finger, n)),
-                                       sorted.begin() + std::ptrdiff_t(near), key);
-            if (at == sorted.begin() + std::ptrdiff_t(near) || !(*at == key))
-                at = std::lower_bound(sorted.begin(), sorted.end(), key);
-            if (at != sorted.end() && *at == key) {
-                finger = size_t(at - sorted.begin()) + 1;
+            if (Find(sorted, &finger, key) || (!appended.empty() && Find(appended, &appendedFinger, key)))
                 return true;
-            }
             return !added.isEmpty() && added.contains({owner, side, target});
+        }
+
+        // False when the link is not after the last one appended.
+        bool Append(LinkSide side, const CDataNode *target)
+        {
+            const Entry key{RecordIdOf(target), target, side};
+            if (!appended.empty() && !(appended.back() < key))
+                return false;
+            appended.push_back(key);
+            return true;
         }
     };
 
     void Index(const CDataNode *record)
     {
         OwnerLinks &links = m_indexed[record];
+        // Counted first and taken at once (see EarlierLinksOf).
+        size_t count = 0;
+        for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+            if (SideOf(n->GetTypeId()) != LinkSide::None)
+                ++count;
+        links.sorted.reserve(links.sorted.size() + count);
         for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
             const LinkSide side = SideOf(n->GetTypeId());
             if (side == LinkSide::None)

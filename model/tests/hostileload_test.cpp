@@ -172,6 +172,35 @@ TEST_F(HostileLoad, ManyFamilyLinks_RepairedAndMergedOnce)
     EXPECT_EQ(out.count(QStringLiteral("1 HUSB @I100@\r\n")), 40);
 }
 
+// Catches the repair's record of the links it added to a family of many
+// (kept in order while they come in order, in a set otherwise) losing or
+// doubling one: a family that names none of its 60 children, who name it
+// first in the order of their numbers, then against it, and a man who is
+// both its husband and its child.
+TEST_F(HostileLoad, ManyBackLinksAdded_InAndOutOfOrder_EachOnce)
+{
+    QByteArray records = "0 @F1@ FAM\n1 HUSB @I100@\n";
+    QList<int> order;
+    for (int i = 1; i <= 30; ++i)
+        order << i;
+    for (int i = 60; i >= 31; --i)
+        order << i;
+    for (int i : order)
+        records += "0 @I" + QByteArray::number(i) + "@ INDI\n1 FAMC @F1@\n";
+    records += "0 @I100@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F1@\n";
+    const GedcomReadResult result = ReadBytes("0 HEAD\n" + records + "0 TRLR\n");
+    EXPECT_NE(result.status, 4);
+    const QString out = Written();
+    for (int i : order) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out.count(QStringLiteral("1 CHIL @I%1@\r\n").arg(i)), 1);
+    }
+    EXPECT_EQ(out.count(QStringLiteral("1 CHIL @I100@\r\n")), 1);
+    EXPECT_EQ(out.count(QStringLiteral("1 HUSB @I100@\r\n")), 1);
+    EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F1@\r\n")), 61);
+    EXPECT_EQ(out.count(QStringLiteral("1 FAMS @F1@\r\n")), 1);
+}
+
 // Catches ancestry loops loaded silently, a loop check that changes the
 // records, or one that cannot walk a long loop.
 TEST_F(HostileLoad, AncestryLoops_WarnedAndKept)

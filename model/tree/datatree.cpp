@@ -4,6 +4,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/tree/nodefactory.h"
+#include "model/tree/pagedtable.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
@@ -34,8 +35,7 @@ public:
     void insert(int id, CRecordNode *record)
     {
         if (Dense(id)) {
-            if (size_t(id) >= m_table.size())
-                m_table.resize(std::max<size_t>(size_t(id) + 1, m_table.size() * 3 / 2), nullptr);
+            m_table.Grow(size_t(id));
             CRecordNode *&slot = m_table[size_t(id)];
             if (slot)
                 m_older.insert(id, slot);
@@ -75,7 +75,7 @@ public:
 
     void clear()
     {
-        std::vector<CRecordNode *>().swap(m_table);
+        m_table.clear();
         m_older.clear();
         m_count = 0;
     }
@@ -88,7 +88,7 @@ private:
         return id > 0 && (size_t(id) < m_table.size() || size_t(id) <= 4 * m_count + 65536) && id < (1 << 26);
     }
 
-    std::vector<CRecordNode *> m_table;   // not owned
+    CPagedTable<CRecordNode> m_table;     // not owned
     size_t m_count = 0;                   // table slots in use
     QMultiHash<int, CRecordNode *> m_older;
 };

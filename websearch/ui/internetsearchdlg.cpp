@@ -523,8 +523,13 @@ void CInternetSearchDlg::OnCheckForUpdates()
     const QString address = WebSearchStandardListAddress(kIsdMajorVersion);
     const QString standard = WebSearchStandardSiteFile();
     QString text;
-    const bool downloaded = !standard.isEmpty() && WebSearchAddressAllowed(address) && UtDownloadText(address, &text);
+    UtNetWait waited = UtNetWait::Finished;
+    const bool downloaded = !standard.isEmpty() && WebSearchAddressAllowed(address) &&
+                            UtDownloadText(address, &text, 30000, &waited,
+                                           QStringLiteral("Checking for search tool updates..."));
     QApplication::restoreOverrideCursor();
+    if (waited == UtNetWait::Cancelled)
+        return;   // the user ended the wait: nothing more to say
     if (!downloaded || !IsValidStandardSiteList(text)) {
         UtMessageBox(this, QStringLiteral("Check failed.  Please try again later."));
         return;

@@ -1,6 +1,7 @@
 #include "websearch/ui/tests/wsfixture.h"
 
 #include "core/startup.h"
+#include "core/utnetwait.h"
 #include "testing/localhttpserver.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -278,6 +280,43 @@ TEST_F(StandardListUpdateTest, ANewerListIsInstalledAndMergedAfterOk)
     EXPECT_EQ(messages.Texts()[0], "Search tool update found.  Do you wish to install the latest version?");
     EXPECT_EQ(UtGetProfileInt(nullptr, WebSearchStandardSiteFile(), "main", "Ver2", 0), 2);
     EXPECT_EQ(RowTexts(), QStringList({"Brand New", "Names"}));
+}
+
+// A server that does not answer: the wait window comes up, and Cancel there
+// ends the check at once, without a failure message and with the list as it
+// was (the download used to hold the dialog for its whole time-out).
+TEST_F(StandardListUpdateTest, CancelInWaitWindowEndsCheckQuietly)
+{
+    class CancellingSink : public CUtWaitSink
+    {
+    public:
+        void Show(const QString &text) override { shownText = text; }
+        bool IsCancelled() const override { return true; }
+        void Hide() override {}
+        QString shownText;
+    } sink;
+    server = std::make_unique<LocalHttpServer>([](const HttpRequest &) {
+        HttpResponse r;
+        r.never = true;
+        return r;
+    });
+    WebSearchWriteSetting("WebSearch-Update Server", server->BaseUrl());
+    CUtWaitSink *before = &GetUtWaitSink();
+    SetUtWaitSink(&sink);
+    UtSetWaitWindowDelay(50);
+    Open();
+    const QStringList names = UserNames();
+    CUtMessageScript messages;
+    QElapsedTimer clock;
+    clock.start();
+    dlg->OnCheckForUpdates();
+    const qint64 took = clock.elapsed();
+    SetUtWaitSink(before);
+    UtSetWaitWindowDelay(400);
+    EXPECT_LT(took, 5000);
+    EXPECT_EQ(sink.shownText, "Checking for search tool updates...");
+    EXPECT_EQ(messages.Count(), 0);
+    EXPECT_EQ(UserNames(), names);
 }
 
 TEST_F(StandardListUpdateTest, NoServerOutsideThisMachineIsAsked)
