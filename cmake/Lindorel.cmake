@@ -146,7 +146,7 @@ function(lindorel_add_tests name)
     else()
         target_link_libraries(${_target} PRIVATE lindorel_testmain)
     endif()
-    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+    target_link_libraries(${_target} PRIVATE lindorel_testing ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test)
     target_compile_definitions(${_target} PRIVATE
         LINDOREL_TEST_DATA_DIR="${ARG_DIR}/data"
         LINDOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

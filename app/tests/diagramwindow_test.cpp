@@ -49,21 +49,6 @@ QString DiagramPdfInfo(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// With LINDOREL_DIAGRAM_SHOTS set to a folder: a picture of the main window
-// there, for a person to look at (run under a real display).
-void DiagramShot(CQkApp *app, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS");
-    if (dir.isEmpty())
-        return;
-    CMainFrame *frame = app->GetMainFrame();
-    frame->resize(1300, 850);
-    frame->show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    frame->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // Opens a diagram of the kind of the sample project's root person in the
 // started application as a user does: the root current in the Focus Window,
 // then the Charts menu's command of the kind. A fatal failure when the root,
@@ -84,52 +69,6 @@ void OpenRootDiagram(CQkApp *app, int kind, CIndRec **root, CSubViewRelTree **su
 }
 
 } // namespace
-
-// Pictures of diagrams of the sample project for a person to look at; only
-// with LINDOREL_DIAGRAM_SHOTS set.
-TEST_F(AppTest, DiagramWindow_Pictures)
-{
-    if (qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS").isEmpty())
-        GTEST_SKIP() << "LINDOREL_DIAGRAM_SHOTS is not set";
-    ASSERT_TRUE(StartApp());
-    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    ASSERT_NE(root, nullptr);
-    CIndRec *deepest = nullptr;
-    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
-        if (auto *p = dynamic_cast<CIndRec *>(n))
-            deepest = p;
-    DiagramShot(m_app.get(), QStringLiteral("focus"));
-    const struct { int kind; CIndRec *person; const char *name; } shots[] = {
-        {0, deepest, "ancestors"}, {1, root, "descendants"}, {2, deepest, "both"}, {3, root, "relatives"}};
-    for (const auto &s : shots) {
-        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, s.kind, s.person, nullptr, true));
-        ASSERT_NE(sub, nullptr);
-        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-            frame->showMaximized();
-        SpinIdle();
-        sub->View()->CentreOnRoot(true);
-        DiagramShot(m_app.get(), QString::fromLatin1(s.name));
-        if (s.kind == 1) {
-            sub->View()->ToggleShowPageBoundaries();
-            sub->View()->ViewWholeDiagram();
-            DiagramShot(m_app.get(), QStringLiteral("descendants-pages"));
-            sub->WritePdf(qEnvironmentVariable("LINDOREL_DIAGRAM_SHOTS") + QStringLiteral("/descendants.pdf"));
-        }
-    }
-    // The both-ways diagram turned left-right, right-left and bottom-up.
-    const int before = CRelTreeView::DefaultOptions().orientation;
-    for (int o = 1; o <= 3; ++o) {
-        CRelTreeView::DefaultOptions().orientation = o;
-        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 2, deepest, nullptr, true));
-        ASSERT_NE(sub, nullptr);
-        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-            frame->showMaximized();
-        SpinIdle();
-        sub->View()->CentreOnRoot(true);
-        DiagramShot(m_app.get(), QStringLiteral("both-orientation%1").arg(o));
-    }
-    CRelTreeView::DefaultOptions().orientation = before;
-}
 
 TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
 {

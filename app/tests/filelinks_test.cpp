@@ -184,26 +184,3 @@ TEST_F(FileLinks, AutoRemapFollowsAMovedFile)
     CFileLinkTree same;
     EXPECT_FALSE(same.AutoRemap(path, path));
 }
-
-// Pictures for a person to look at: runs only when LINDOREL_SHOT_DIR names a folder.
-TEST_F(FileLinks, Pictures)
-{
-    const QString shots = qEnvironmentVariable("LINDOREL_SHOT_DIR");
-    if (shots.isEmpty())
-        GTEST_SKIP() << "LINDOREL_SHOT_DIR not set";
-    const QString folder = Home() + QStringLiteral("/files");
-    OpenFileWithLinks(folder);
-    CFileMgrDlg dialog(false, folder, m_app->GetDocPathName(), nullptr);
-    dialog.SelectRowByPath(QStringLiteral("/elsewhere/c.jpg"));
-    dialog.show();
-    QTest::qWait(300);
-    dialog.grab().save(shots + QStringLiteral("/file-links.png"));
-    CFileStatsDlg stats(m_app->GetDocPathName(), nullptr);
-    stats.show();
-    QTest::qWait(200);
-    stats.grab().save(shots + QStringLiteral("/file-stats.png"));
-    CFindUdfsDlg udfs(nullptr);
-    udfs.show();
-    QTest::qWait(200);
-    udfs.grab().save(shots + QStringLiteral("/find-udfs.png"));
-}

@@ -4,6 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/schema/typenode.h"
+#include "testing/quietsink.h"
 
 namespace {
 QByteArray readFileBytes(const QString &path)
@@ -38,10 +39,7 @@ protected:
         CTypeNode::FreeTree();
         AppTest::TearDown();
     }
-    struct NullSink : CDataNodeSink
-    {
-        void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-    } m_sink;
+    LindorelTest::QuietSink m_sink;
 };
 } // namespace
 

@@ -279,29 +279,3 @@ TEST_F(QueryWindowApp, ReportWindow_ShowsItsPlaceholderAndZoomsByWheelSteps)
     SpinIdle(5);
     EXPECT_EQ(m_app->FindNextView(nullptr, SubViewKind::Report), nullptr);
 }
-
-// Not a check: with LINDOREL_SHOT_DIR set, pictures of the Query Window with
-// results and of the Report Window on the sample project, to look at.
-TEST_F(QueryWindowApp, Pictures_QueryAndReportWindows)
-{
-    const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "LINDOREL_SHOT_DIR not set";
-    ASSERT_TRUE(StartApp());
-    CMainFrame *frame = m_app->GetMainFrame();
-    frame->resize(1300, 850);
-    frame->show();
-    CQuerySubView *sub = OpenQueryFromMenu();
-    ASSERT_NE(sub, nullptr);
-    CQryBarWnd *bar = sub->Window()->QueryBar();
-    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
-    bar->LoadSelectedQuery();
-    bar->RunAction()->trigger();
-    SpinIdle(40);
-    frame->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/query-window-app.png"));
-    m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0);
-    SpinIdle(40);
-    frame->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/report-window-app.png"));
-    if (qEnvironmentVariableIsSet("LINDOREL_SHOT_WAIT"))
-        QTest::qWait(qEnvironmentVariableIntValue("LINDOREL_SHOT_WAIT"));
-}

@@ -1,7 +1,7 @@
 // Tree building: which records get boxes, in which order, with which
 // generation and expansion state.
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 using namespace DiagramTest;
 

@@ -6,7 +6,7 @@
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/textschemes/texttemplate.h"
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include <QPdfWriter>
 #include <QProcess>

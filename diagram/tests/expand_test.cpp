@@ -1,6 +1,6 @@
 // Expanding and collapsing boxes, then laying out again.
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 using namespace DiagramTest;
 

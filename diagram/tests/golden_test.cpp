@@ -3,7 +3,7 @@
 // Set LINDOREL_UPDATE_GOLDEN=1 to write the files anew after a deliberate
 // change.
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include <QFile>
 #include <QTextStream>

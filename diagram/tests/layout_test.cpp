@@ -1,7 +1,7 @@
 // Layout of generated trees: the invariants on large ancestor, descendant and
 // all-relatives diagrams, and the shape of a few small ones.
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 using namespace DiagramTest;
 

@@ -7,7 +7,7 @@
 #include "diagram/options/boxfeatures.h"
 #include "diagram/textschemes/texttemplate.h"
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "diagram/textschemes/texttemplate.h"
 
-#include "diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include "query/qkdataexpr.h"
 

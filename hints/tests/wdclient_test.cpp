@@ -1,5 +1,5 @@
 #include "hints/tests/wdstub.h"
-#include "website/tests/webfixture.h"
+#include "testing/webfixture.h"
 
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"

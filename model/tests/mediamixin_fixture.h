@@ -24,6 +24,7 @@
 
 #include "nodeclass_saver.h"
 #include "schema_testutil.h"
+#include "testing/quietsink.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,12 +38,6 @@
 namespace MediaTest {
 
 enum : int { kIndiKind = 0, kNoteKind = 2, kSourceKind = 3, kMediaKind = 7, kTemplateKind = 10 };
-
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 class MediaSourceTest;
 
@@ -155,7 +150,7 @@ protected:
         return out;
     }
 
-    QuietSink m_sink;
+    LindorelTest::QuietSink m_sink;
     std::unique_ptr<CSchema> m_schema;
     QTemporaryDir m_dir;
     QString m_project;

@@ -17,6 +17,7 @@
 #include "model/tree/undolog.h"
 
 #include "testing/testenv.h"
+#include "testing/quietsink.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +33,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 namespace PluginTest {
 
 inline constexpr int kInlineNoteType = 3085;
-
-class PluginQuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 class RecordingHostSink : public CPluginHostSink
 {
@@ -81,7 +76,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static PluginQuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
     }
     static void TearDownTestSuite() { FreeDataModel(); }

@@ -14,18 +14,13 @@
 
 #include "testing/gedcomtest.h"
 #include "testing/testenv.h"
+#include "testing/quietsink.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-class AncestorLadderQuiet : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 // Generation k (0 = the root's parents) holds two couples: A_k = (M1_k, W1_k)
 // and B_k = (M2_k, W2_k). A_(k+1) are the parents of M1_k and W2_k, B_(k+1)
@@ -101,7 +96,7 @@ protected:
         return expr.EvaluateText(context, 100);
     }
 
-    AncestorLadderQuiet m_sink;
+    LindorelTest::QuietSink m_sink;
 };
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
+#include "testing/quietsink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,12 +41,6 @@
 namespace QueryFnTest {
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-class FnQuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 // One case: an expression, the individual it is evaluated for, the text it gives.
 struct FnCase
@@ -61,7 +56,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static FnQuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/functions.ged"));
         ASSERT_FALSE(bytes.isEmpty());

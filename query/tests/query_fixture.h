@@ -20,6 +20,7 @@
 
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
+#include "testing/quietsink.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,19 +34,13 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace QueryTest {
 
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
 class QueryFixture : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static QuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
         ASSERT_FALSE(bytes.isEmpty());

@@ -15,6 +15,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tests/schema_testutil.h"
 #include "model/tree/undolog.h"
+#include "testing/quietsink.h"
 
 #include <QBuffer>
 
@@ -123,12 +124,6 @@ TEST(RichLinkTable, MarkerText)
     EXPECT_EQ(LinkFieldTypeForRecordType(3000), 0);
 }
 
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
 // The real model: schema, record classes and the record tree.
 class RichLinkModelTest : public ::testing::Test
 {
@@ -167,7 +162,7 @@ protected:
         return lines;
     }
 
-    QuietSink m_sink;
+    LindorelTest::QuietSink m_sink;
 };
 
 // Links written to the field's children come back from them, and through a

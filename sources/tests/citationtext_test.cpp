@@ -15,6 +15,7 @@
 #include "prefs/prefvalues.h"
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
+#include "testing/quietsink.h"
 
 #include <QFile>
 #include <QHash>
@@ -27,12 +28,6 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-class CitationQuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 // Template fields from a table; names the table lacks are not in the template.
 class TableFields : public CCitationFieldSink
@@ -58,7 +53,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static CitationQuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
         ASSERT_FALSE(bytes.isEmpty());

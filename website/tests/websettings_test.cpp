@@ -1,7 +1,7 @@
 #include "website/webbinary.h"
 #include "website/webpackagesettings.h"
 #include "website/webtocitem.h"
-#include "website/tests/webfixture.h"
+#include "testing/webfixture.h"
 
 #include "report/engine/newreport.h"
 

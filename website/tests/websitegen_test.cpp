@@ -2,7 +2,7 @@
 #include "website/webhtmlwriter.h"
 #include "website/webpackagesettings.h"
 #include "website/webtocitem.h"
-#include "website/tests/webfixture.h"
+#include "testing/webfixture.h"
 
 #include "core/startup.h"
 #include "core/utfile.h"

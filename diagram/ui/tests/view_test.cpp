@@ -7,7 +7,7 @@
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/options/boxfeatures.h"
-#include "diagram/tests/diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include "core/ui/messageservice.h"
 #include "model/tree/undolog.h"

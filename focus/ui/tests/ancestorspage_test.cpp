@@ -5,7 +5,7 @@
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspageancs.h"
 
-#include "diagram/tests/diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"

@@ -8,7 +8,7 @@
 #include "focus/ui/rsfamilywnd.h"
 #include "focus/ui/rspagefamily.h"
 
-#include "diagram/tests/diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include "core/ui/utdraw.h"
 #include "prefs/prefvalues.h"

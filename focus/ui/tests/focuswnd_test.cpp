@@ -4,7 +4,7 @@
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagewnd.h"
 
-#include "diagram/tests/diagram_fixture.h"
+#include "testing/diagramfixture.h"
 
 #include "model/schema/schematypeids.h"
 #include "model/values/valuenode.h"

@@ -11,6 +11,7 @@
 #include "model/facts/facttype.h"
 #include "model/tree/datatree.h"
 #include "model/ui/modeldlgsink.h"
+#include "testing/quietsink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,12 +65,6 @@ public:
     std::vector<int> contexts, instanceCodes;
     std::vector<BroadcastHint> hints;
     CRecordNode *chosenFamily = nullptr;   // not owned
-};
-
-class NullTreeSink final : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
 
 // Answers the modal dialogs that open while a step runs: each action waits for
@@ -161,7 +156,7 @@ protected:
     QTemporaryDir m_dir;
     DlgFolderSink m_folders;
     RecordingDialogsSink m_dialogs;
-    NullTreeSink m_tree;
+    LindorelTest::QuietSink m_tree;
 };
 
 } // namespace FactDlgTest

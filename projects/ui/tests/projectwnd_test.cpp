@@ -575,56 +575,6 @@ TEST_F(ProjectWindow, WizardNamePageChecks)
     EXPECT_EQ(wizard.Settings().sex, 2);
 }
 
-// Pictures of the window and the wizard pages for a person to look at: runs
-// only when LINDOREL_SHOT_DIR names a folder (run it on a real display).
-TEST_F(ProjectWindow, Pictures)
-{
-    const QString shots = qEnvironmentVariable("LINDOREL_SHOT_DIR");
-    if (shots.isEmpty())
-        GTEST_SKIP() << "LINDOREL_SHOT_DIR not set";
-    Start();
-    makeProject(m_projects, QStringLiteral("Smith Tree"), QStringLiteral("Smith"));
-    makeProject(m_projects, QStringLiteral("Jones"), QStringLiteral("Jones"));
-    auto save = [&](QWidget *w, const QString &name) {
-        w->show();
-        QTest::qWait(300);
-        w->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    };
-    {
-        CProjectDlg window(m_app.get(), nullptr);
-        window.SelectProjectByName(QStringLiteral("Jones"));
-        window.RunCommand(CProjectDlg::kSetDefault);
-        save(&window, QStringLiteral("project-window"));
-        window.resize(900, 600);
-        save(&window, QStringLiteral("project-window-large"));
-        std::unique_ptr<QMenu> menu = window.BuildTasksMenu();
-        menu->popup(window.mapToGlobal(QPoint(300, 300)));
-        save(menu.get(), QStringLiteral("tasks-menu"));
-        ProjectListEntry entry;
-        entry.relativePath = QStringLiteral("Jones/Jones.qk_proj");
-        CProjectCopyDlg copy(m_projects, entry, &window);
-        save(&copy, QStringLiteral("copy"));
-        CProjectDeleteDlg del(QStringLiteral("Jones"), m_projects + QStringLiteral("/Jones"), &window);
-        save(&del, QStringLiteral("delete"));
-        CProjectPropertiesDlg name(QStringLiteral("Jones"), &window);
-        save(&name, QStringLiteral("name"));
-        CProjAutosaveDlg autosave(&window);
-        save(&autosave, QStringLiteral("autosave"));
-    }
-    CNewProjectDlg wizard(m_projects, nullptr);
-    save(&wizard, QStringLiteral("wizard-640"));
-    wizard.findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
-    save(&wizard, QStringLiteral("wizard-640-gedcom"));
-    wizard.findChild<QRadioButton *>(QStringLiteral("1110"))->setChecked(true);
-    wizard.next();
-    save(&wizard, QStringLiteral("wizard-641"));
-    auto *root = static_cast<CProjPageRoot *>(wizard.page(CNewProjectDlg::PageRoot));
-    root->PersonEdit()->setText(QStringLiteral("Ann /Lee/"));
-    root->SexCombo()->setCurrentIndex(1);
-    wizard.next();
-    save(&wizard, QStringLiteral("wizard-642"));
-}
-
 // Catches opening a file changing the user's default project, and "Exit
 // Application" at start-up leaving the program running.
 TEST_F(ProjectWindow, DefaultProjectStaysAndExitEnds)

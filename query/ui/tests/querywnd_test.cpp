@@ -14,6 +14,7 @@
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/testenv.h"
+#include "testing/quietsink.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
@@ -36,12 +37,6 @@
 namespace {
 
 constexpr int kQryTestIndividuals = 100000;
-
-class QryQuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 QByteArray QryTestGedcom()
 {
@@ -84,7 +79,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static QryQuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
         // The record kinds' columns as a new user has them.
         for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)

@@ -27,6 +27,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
+#include "testing/quietsink.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,6 @@
 #include <QTest>
 
 namespace {
-
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
 
 struct GridSink : CTagGridSink
 {
@@ -58,7 +53,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static QuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
         ASSERT_FALSE(bytes.isEmpty());

@@ -1,8 +1,9 @@
 #pragma once
 
-// Fixture of the diagram engine tests: the program's data model with a family
-// written as GEDCOM text by a small generator, read into the record tree, and
-// the checks every laid-out diagram must pass.
+// Fixture of the diagram engine, diagram window and focus window tests: the
+// program's data model with a family written as GEDCOM text by a small
+// generator, read into the record tree, and the checks every laid-out diagram
+// must pass.
 
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtpaint.h"
@@ -18,6 +19,7 @@
 #include "model/tree/datatree.h"
 
 #include "testing/testenv.h"
+#include "testing/quietsink.h"
 
 #include <QImage>
 #include <QPainter>
@@ -182,19 +184,13 @@ inline Ged Population(int generations, int width, unsigned seed)
     return g;
 }
 
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
 class DiagramFixture : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static QuietSink sink;
+        static LindorelTest::QuietSink sink;
         ASSERT_TRUE(InitDataModel(&sink));
     }
     static void TearDownTestSuite() { FreeDataModel(); }

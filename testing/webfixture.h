@@ -1,8 +1,8 @@
 #pragma once
 
-// The model for the website tests: the sample project read from its GEDCOM
-// file (its media resolved against the project's data folder), or a small
-// tree of GEDCOM text.
+// The model for the website and record-hint tests: the sample project read
+// from its GEDCOM file (its media resolved against the project's data folder),
+// or a small tree of GEDCOM text.
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"

@@ -1,0 +1,362 @@
+// shots <output folder>: pictures of the Project Window and its dialogs, the
+// Query and Report Windows, the file links and file statistics dialogs and the
+// diagrams of the sample project, for a person to look at. Each scene runs the
+// application on a user state of its own in a temporary folder (never the
+// user's); run it under a real display for faithful pictures, or with
+// QT_QPA_PLATFORM=offscreen.
+
+#include "app/childframe.h"
+#include "app/diagramsubview.h"
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "app/querysubview.h"
+#include "core/appids.h"
+#include "core/registry.h"
+#include "core/startup.h"
+#include "core/utfile.h"
+#include "diagram/ui/reltreeview.h"
+#include "media/ui/filelinks.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "prefs/prefs.h"
+#include "projects/ui/newprojectwizard.h"
+#include "projects/ui/projectdlgs.h"
+#include "projects/ui/projectwnd.h"
+#include "query/ui/querywnd.h"
+#include "recordlists/ui/filestatsdlg.h"
+#include "ui/commandids.h"
+#include "updates/updateservice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString g_out;   // the output folder
+
+void Spin(int rounds = 40)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Lets the window settle (layout, pictures loaded in the background).
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Save(QWidget *w, const QString &name, int waitMs = 300)
+{
+    w->show();
+    Wait(waitMs);
+    const QString path = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!w->grab().save(path))
+        std::fprintf(stderr, "shots: cannot write %s\n", qPrintable(path));
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// A minimal project <root>/<folder>/<name>.qk_proj with its data folder and GEDCOM file.
+void MakeProject(const QString &root, const QString &folder, const QString &name)
+{
+    const QString p = root + QLatin1Char('/') + folder + QLatin1Char('/');
+    WriteFile(p + name + QStringLiteral(".qk_proj"), QByteArrayLiteral("[Lindorel]\nVersion=7\n"));
+    QDir().mkpath(p + name + QStringLiteral(".qk_data/Media"));
+    WriteFile(p + name + QStringLiteral(".qk_data/") + name + QStringLiteral(".ged"),
+              QByteArrayLiteral("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Smith/\n0 TRLR\n"));
+}
+
+// One scene's user state (home, configuration, registry store, preferences)
+// in a temporary folder, and the application started on it. Messages are
+// answered with their default; the Project Window at start-up opens the sample
+// project when asked to.
+class Session
+{
+public:
+    explicit Session(bool openSampleAtStart)
+    {
+        qputenv("LINDOREL_HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("LINDOREL_DATA_DIR", QByteArrayLiteral(LINDOREL_BUILD_DATA_DIR));
+        UtRegResetStore();
+        CPrefs::ResetForTesting();
+        CPrefs::SetScreenForTesting(1280, 1024, 1280);
+        m_script = std::make_unique<CUtMessageScript>();
+        // The update check never leaves this machine: nothing listens on the discard port.
+        SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:9/"));
+        m_projectWindowUser = std::make_unique<CProjectModalDriver>([openSampleAtStart](QDialog &dialog) {
+            auto *window = dynamic_cast<CProjectDlg *>(&dialog);
+            if (!window || !window->IsAtStartup() || !openSampleAtStart)
+                return int(QDialog::Rejected);
+            if (window->SelectProjectByName(QString::fromLatin1(kSampleProjectName)))
+                window->OpenProject();
+            return window->result();
+        });
+    }
+    ~Session()
+    {
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        m_projectWindowUser.reset();
+        m_script.reset();
+        UtRegResetStore();
+        CPrefs::ResetForTesting();
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    bool Start()
+    {
+        m_app = std::make_unique<CQkApp>();
+        const bool ok = m_app->InitInstance(QStringList());
+        QCoreApplication::processEvents();
+        if (!ok)
+            std::fprintf(stderr, "shots: the application did not start\n");
+        return ok;
+    }
+    CQkApp *App() const { return m_app.get(); }
+    QString Home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<CQkApp> m_app;
+    std::unique_ptr<CUtMessageScript> m_script;
+    std::unique_ptr<CProjectModalDriver> m_projectWindowUser;
+};
+
+// The Project Window with two projects, its tasks menu and dialogs, and the
+// new-project wizard's pages.
+bool ProjectWindowScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    QString projects;
+    s.App()->GetAppFolder(58, projects, false);
+    if (projects.isEmpty())
+        return false;
+    MakeProject(projects, QStringLiteral("Smith Tree"), QStringLiteral("Smith"));
+    MakeProject(projects, QStringLiteral("Jones"), QStringLiteral("Jones"));
+    {
+        CProjectDlg window(s.App(), nullptr);
+        window.SelectProjectByName(QStringLiteral("Jones"));
+        window.RunCommand(CProjectDlg::kSetDefault);
+        Save(&window, QStringLiteral("project-window"));
+        window.resize(900, 600);
+        Save(&window, QStringLiteral("project-window-large"));
+        std::unique_ptr<QMenu> menu = window.BuildTasksMenu();
+        menu->popup(window.mapToGlobal(QPoint(300, 300)));
+        Save(menu.get(), QStringLiteral("tasks-menu"));
+        ProjectListEntry entry;
+        entry.relativePath = QStringLiteral("Jones/Jones.qk_proj");
+        CProjectCopyDlg copy(projects, entry, &window);
+        Save(&copy, QStringLiteral("copy"));
+        CProjectDeleteDlg del(QStringLiteral("Jones"), projects + QStringLiteral("/Jones"), &window);
+        Save(&del, QStringLiteral("delete"));
+        CProjectPropertiesDlg name(QStringLiteral("Jones"), &window);
+        Save(&name, QStringLiteral("name"));
+        CProjAutosaveDlg autosave(&window);
+        Save(&autosave, QStringLiteral("autosave"));
+    }
+    CNewProjectDlg wizard(projects, nullptr);
+    Save(&wizard, QStringLiteral("wizard-640"));
+    wizard.findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+    Save(&wizard, QStringLiteral("wizard-640-gedcom"));
+    wizard.findChild<QRadioButton *>(QStringLiteral("1110"))->setChecked(true);
+    wizard.next();
+    Save(&wizard, QStringLiteral("wizard-641"));
+    auto *root = static_cast<CProjPageRoot *>(wizard.page(CNewProjectDlg::PageRoot));
+    root->PersonEdit()->setText(QStringLiteral("Ann /Lee/"));
+    root->SexCombo()->setCurrentIndex(1);
+    wizard.next();
+    Save(&wizard, QStringLiteral("wizard-642"));
+    return true;
+}
+
+// The Query Window with the results of "All Individuals" and the Report
+// Window on the sample project.
+bool QueryAndReportScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CMainFrame *frame = s.App()->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    if (!frame->ExecuteCommand(CommandId::ViewQueryWindow))
+        return false;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return false;
+    CQryBarWnd *bar = sub->Window()->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    bar->RunAction()->trigger();
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-window-app.png"));
+    s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/report-window-app.png"));
+    return true;
+}
+
+// The external file links dialog on a file with a present, a relative and a
+// missing link; the file statistics and uncategorised-data dialogs.
+bool FileLinksScene()
+{
+    Session s(false);
+    if (!s.Start())
+        return false;
+    const QString folder = s.Home() + QStringLiteral("/files");
+    const QString path = folder + QStringLiteral("/tree.ged");
+    WriteFile(path, QStringLiteral("0 HEAD\n1 SOUR OTHER\n1 CHAR UTF-8\n1 FILE %1\n"
+                                   "0 @O1@ OBJE\n1 FILE %2/Old/Photos/a.jpg\n2 FORM jpg\n"
+                                   "0 @O2@ OBJE\n1 FILE Media/b.jpg\n2 FORM jpg\n"
+                                   "0 @O3@ OBJE\n1 FILE /elsewhere/c.jpg\n2 FORM jpg\n0 TRLR\n")
+                        .arg(path, folder)
+                        .toUtf8());
+    s.App()->SetSuppressWarningsOnLoad(true);
+    s.App()->OpenDocumentFile(path);
+    if (s.App()->GetDocPathName() != path)
+        return false;
+    CFileMgrDlg dialog(false, folder, s.App()->GetDocPathName(), nullptr);
+    dialog.SelectRowByPath(QStringLiteral("/elsewhere/c.jpg"));
+    Save(&dialog, QStringLiteral("file-links"));
+    CFileStatsDlg stats(s.App()->GetDocPathName(), nullptr);
+    Save(&stats, QStringLiteral("file-stats"), 200);
+    CFindUdfsDlg udfs(nullptr);
+    Save(&udfs, QStringLiteral("find-udfs"), 200);
+    return true;
+}
+
+void DiagramShot(CQkApp *app, const QString &name)
+{
+    CMainFrame *frame = app->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    Spin(20);
+    frame->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The main window with the Focus Window and with each kind of diagram of the
+// sample project; the descendants diagram with its page grid and as PDF; the
+// both-ways diagram in the three other orientations.
+bool DiagramScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (!root)
+        return false;
+    CIndRec *deepest = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n))
+            deepest = p;
+    DiagramShot(app, QStringLiteral("focus"));
+    const struct
+    {
+        int kind;
+        CIndRec *person;
+        const char *name;
+    } shots[] = {{0, deepest, "ancestors"}, {1, root, "descendants"}, {2, deepest, "both"}, {3, root, "relatives"}};
+    for (const auto &shot : shots) {
+        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, shot.kind, shot.person, nullptr, true));
+        if (!sub)
+            return false;
+        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+            frame->showMaximized();
+        Spin();
+        sub->View()->CentreOnRoot(true);
+        DiagramShot(app, QString::fromLatin1(shot.name));
+        if (shot.kind == 1) {
+            sub->View()->ToggleShowPageBoundaries();
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(app, QStringLiteral("descendants-pages"));
+            sub->WritePdf(g_out + QStringLiteral("/descendants.pdf"));
+        }
+    }
+    const int before = CRelTreeView::DefaultOptions().orientation;
+    for (int o = 1; o <= 3; ++o) {
+        CRelTreeView::DefaultOptions().orientation = o;
+        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 2, deepest, nullptr, true));
+        if (!sub)
+            break;
+        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+            frame->showMaximized();
+        Spin();
+        sub->View()->CentreOnRoot(true);
+        DiagramShot(app, QStringLiteral("both-orientation%1").arg(o));
+    }
+    CRelTreeView::DefaultOptions().orientation = before;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: shots <output folder>\n");
+        return 2;
+    }
+    // Network code of the program talks only to servers on this machine.
+    qputenv("LINDOREL_LOOPBACK_ONLY", "1");
+    // The embedded browser needs shared OpenGL contexts from before the
+    // application object exists; its sandbox cannot run as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication qapp(argc, argv);
+    g_out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "shots: cannot make %s\n", qPrintable(g_out));
+        return 1;
+    }
+    const struct
+    {
+        const char *name;
+        bool (*run)();
+    } scenes[] = {{"project window", ProjectWindowScene},
+                  {"query and report windows", QueryAndReportScene},
+                  {"file links", FileLinksScene},
+                  {"diagrams", DiagramScene}};
+    int failed = 0;
+    for (const auto &scene : scenes) {
+        if (!scene.run()) {
+            std::fprintf(stderr, "shots: the %s scene stopped early\n", scene.name);
+            ++failed;
+        }
+    }
+    std::printf("shots: pictures in %s\n", qPrintable(g_out));
+    return failed ? 1 : 0;
+}
