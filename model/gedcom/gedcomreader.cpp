@@ -260,10 +260,10 @@ bool SplitXref(QStringView xref, QStringView *prefix, quint32 *number)
 }
 
 // The records of one kind by cross-reference. Files number their records
-// ("@I1@", "@I2@" ...): such ids are found by number in a dense table (for the
-// prefix of the first one met), every other id in a hash map. A number far
-// beyond what was read so far goes to the map too, so that a hostile id makes
-// no huge table.
+// ("@I1@", "@I2@" ...; some files use a prefix per group, "@P1@" and "@C1@"):
+// such ids are found by number in a dense table per prefix (for the first few
+// prefixes met), every other id in a hash map. A number far beyond what was
+// read so far goes to the map too, so that a hostile id makes no huge table.
 class XrefIndex
 {
 public:
@@ -273,14 +273,12 @@ public:
         QStringView prefix;
         quint32 number = 0;
         if (SplitXref(xref, &prefix, &number)) {
-            if (m_prefix.isEmpty())
-                m_prefix = prefix.toString();
-            if (prefix == m_prefix && number <= DenseLimit()) {
-                m_dense.Grow(number);
-                if (m_dense[number] || (!m_other.empty() && m_other.count(RawKey(xref))))
+            if (Dense *dense = DenseFor(prefix, true); dense && number <= dense->Limit()) {
+                dense->table.Grow(number);
+                if (dense->table[number] || (!m_other.empty() && m_other.count(RawKey(xref))))
                     return false;
-                m_dense[number] = record;
-                ++m_denseCount;
+                dense->table[number] = record;
+                ++dense->count;
                 return true;
             }
         }
@@ -291,9 +289,10 @@ public:
     {
         QStringView prefix;
         quint32 number = 0;
-        if (!m_dense.empty() && SplitXref(xref, &prefix, &number) && prefix == m_prefix &&
-            number < m_dense.size() && m_dense[number])
-            return m_dense[number];
+        if (!m_dense.empty() && SplitXref(xref, &prefix, &number))
+            if (const Dense *dense = const_cast<XrefIndex *>(this)->DenseFor(prefix, false);
+                dense && number < dense->table.size() && dense->table[number])
+                return dense->table[number];
         if (m_other.empty())
             return nullptr;
         const auto it = m_other.find(RawKey(xref));
@@ -301,12 +300,31 @@ public:
     }
 
 private:
-    static QString RawKey(QStringView xref) { return QString::fromRawData(xref.data(), xref.size()); }
-    size_t DenseLimit() const { return 2 * m_denseCount + 65536; }
+    struct Dense
+    {
+        QString prefix;
+        CPagedTable<CRecordNode> table;
+        size_t count = 0;
+        size_t Limit() const { return 2 * count + 65536; }
+    };
+    // A table for each of the first few prefixes: enough for the files that
+    // group their ids, few enough that a hostile file makes no more than a
+    // few small tables.
+    static constexpr size_t kDensePrefixes = 4;
 
-    QString m_prefix;
-    CPagedTable<CRecordNode> m_dense;
-    size_t m_denseCount = 0;
+    Dense *DenseFor(QStringView prefix, bool create)
+    {
+        for (Dense &dense : m_dense)
+            if (dense.prefix == prefix)
+                return &dense;
+        if (!create || m_dense.size() >= kDensePrefixes)
+            return nullptr;
+        m_dense.push_back(Dense{prefix.toString(), {}, 0});
+        return &m_dense.back();
+    }
+    static QString RawKey(QStringView xref) { return QString::fromRawData(xref.data(), xref.size()); }
+
+    std::vector<Dense> m_dense;
     XrefMap m_other;
 };
 

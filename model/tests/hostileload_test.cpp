@@ -293,3 +293,33 @@ TEST_F(HostileLoad, LoneSurrogate_ReplacedAndReportedWithItsLine)
         EXPECT_TRUE(out.contains(QStringLiteral("1 NOTE pair \U0001F600 fine\r\n")));
     }
 }
+
+// Catches cross-references of a second (and later) prefix losing their
+// links or their duplicate check now that the first few prefixes each get a
+// table by number: people numbered in six groups (more groups than tables),
+// each a child of one family, and one id of the second and of the sixth
+// group used twice.
+TEST_F(HostileLoad, GroupedIdPrefixes_LinkedAndDuplicatesFound)
+{
+    const char *prefixes[] = {"P", "C", "X", "Y", "Z", "W"};
+    QByteArray records = "0 @F1@ FAM\n";
+    for (const char *prefix : prefixes)
+        for (int i = 1; i <= 3; ++i)
+            records += QByteArray("1 CHIL @") + prefix + QByteArray::number(i) + "@\n";
+    for (const char *prefix : prefixes)
+        for (int i = 1; i <= 3; ++i)
+            records += QByteArray("0 @") + prefix + QByteArray::number(i) + "@ INDI\n1 FAMC @F1@\n";
+    records += "0 @C2@ INDI\n1 NAME Second /Cstwo/\n0 @W3@ INDI\n1 NAME Second /Wthree/\n";
+    const GedcomReadResult result = ReadBytes("0 HEAD\n" + records + "0 TRLR\n");
+    EXPECT_TRUE(result.duplicateIds);
+    const QString report = HostileReportText(result);
+    EXPECT_TRUE(report.contains(QStringLiteral("Duplicate record id @C2@"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Duplicate record id @W3@"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Duplicate record id @C1@")));
+    // Every child link found its person: the family lists each once and
+    // every person (the two renamed duplicates aside) names the family.
+    const QString out = Written();
+    EXPECT_EQ(out.count(QStringLiteral("1 CHIL @")), 18) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("1 FAMC @F1@")), 18) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Cstwo"))) << out.toStdString();
+}
