@@ -822,7 +822,7 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
                  {"View", registerViewCommands},         {"Add", registerAddCommands},
                  {"Tools", registerToolsCommands},       {"Internet", registerInternetCommands},
                  {"Window", registerWindowCommands},     {"Help", registerHelpCommands},
-                 {"Tool bars", registerToolBarCommands}, {"Projects", RegisterProjectCommands}};
+                 {"Tool bars", registerToolBarCommands}};
     for (const auto &menu : menus) {
         registry->SetOwner(QString::fromLatin1(menu.owner));
         menu.add(*registry);

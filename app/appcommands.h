@@ -3,9 +3,8 @@
 // The main menu as data: every application command with its place in the
 // menus, and the registration of the commands' handlers: the shell's own, one
 // function per menu (File, Edit, View, Add, Tools, Internet, Window, Help and
-// the tool-bar buttons), the project commands (app/projectcommands.cpp) and
-// then every feature's (app/appfeatures.cpp) through the frame's
-// CAppCommandRegistry. The main frame builds its menu bar from the rows in
+// the tool-bar buttons), then every feature's (app/appfeatures.cpp, the
+// project commands among them) through the frame's CAppCommandRegistry. The main frame builds its menu bar from the rows in
 // order.
 //
 // A command whose window or dialog is not part of the program yet is

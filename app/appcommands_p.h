@@ -1,8 +1,7 @@
 #pragma once
 
-// Shared by the files that register the application's own commands
-// (appcommands.cpp, projectcommands.cpp): a short form of adding a command
-// and the two rules most commands follow.
+// The helpers of the shell's own command registration (appcommands.cpp): a
+// short form of adding a command and the two rules most commands follow.
 
 #include "app/appcommandregistry.h"
 #include "app/qkapp.h"
@@ -45,7 +44,3 @@ inline auto AppProjectOnlyNotice(QWidget *frame)
         UtMessageBox(frame, QStringLiteral("This feature is only available within the context of a Lindorel project."));
     };
 }
-
-// Project management, definition files, backups and snapshots, the update
-// check, file statistics and file links (app/projectcommands.cpp).
-void RegisterProjectCommands(CAppCommandRegistry &registry);

@@ -4,6 +4,7 @@
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+#include "app/qkapp.h"
 
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
@@ -20,21 +21,35 @@
 #include "map/ui/mapui.h"
 #include "media/ui/mediaui.h"
 #include "model/ui/modelui.h"
+#include "projects/ui/projectsui.h"
 #include "query/ui/queryui.h"
 #include "report/ui/reportui.h"
+#include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
+
+#include <functional>
 
 void RegisterFeatureUis(CAppCommandRegistry &registry)
 {
+    // The features that call into the application take its host interface
+    // as well; the application implements each of them.
     const struct
     {
         const char *owner;
-        void (*add)(CCommandRegistry &);
-    } features[] = {{"import", RegisterImportUi},      {"familysearch", RegisterFamilySearchUi},
-                    {"model", RegisterModelUi},        {"diagram", RegisterDiagramUi},
-                    {"media", RegisterMediaUi},        {"query", RegisterQueryUi},
-                    {"report", RegisterReportUi},      {"map", RegisterMapUi},
-                    {"websearch", RegisterWebSearchUi}};
+        std::function<void(CAppCommandRegistry &)> add;
+    } features[] = {
+        {"import", RegisterImportUi},
+        {"familysearch", RegisterFamilySearchUi},
+        {"model", RegisterModelUi},
+        {"diagram", RegisterDiagramUi},
+        {"media", RegisterMediaUi},
+        {"query", RegisterQueryUi},
+        {"report", RegisterReportUi},
+        {"map", RegisterMapUi},
+        {"websearch", RegisterWebSearchUi},
+        {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
+        {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
+    };
     for (const auto &feature : features) {
         registry.SetOwner(QString::fromLatin1(feature.owner));
         feature.add(registry);

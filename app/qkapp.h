@@ -137,7 +137,7 @@ public:
     QString AppFolder(int id, bool trailingSeparator = false) const override;
     void GetProjectFolder(int kind, QString &out, bool trailingSeparator) const;
     QString ProjectFolderPath(int kind) const override;
-    void GetProjectDataFolder(QString &out, bool trailingSeparator) const;
+    void GetProjectDataFolder(QString &out, bool trailingSeparator) const override;
     void GetProjectName(QString &out) const override;
     void GetProjectFilePath(QString &out) const;
     QString ProjectFilePath() const override;
@@ -180,7 +180,7 @@ public:
     // The Project Window, run modally (atStartup: the start-up's call). The
     // result: 1 a file was opened, 2 closed without a choice, 1703 the user
     // chose "Exit Application" (the program then ends).
-    int ShowProjectWindow(bool atStartup);
+    int ShowProjectWindow(bool atStartup) override;
     // Installs a definition file of the kind (app/commandline.h) into its
     // application folder, asking as it goes; true when the file was copied.
     bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
@@ -267,7 +267,7 @@ public:
     CSubView *OpenReportWindow(const QString &reportName, int source);
     CSubView *OpenMapWindow(int mode, CRecordNode *record);
     CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
-    void ShowInRecordsWindow(CRecordNode *record);
+    void ShowInRecordsWindow(CRecordNode *record) override;
     void ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family);
     bool ShowRootInFocusWindow(bool maximise);
     void ShowInMediaWindow(CRecordNode *record);
@@ -279,7 +279,7 @@ public:
     // ---- the open file and the current record ----
     QString GetDocPathName() const override;
     QString GetDocTitle() const;
-    QString GetDocFolder(bool trailingSeparator) const;
+    QString GetDocFolder(bool trailingSeparator) const override;
     QString GetDocFileName() const;
     bool IsProjectOpen() const override;
     bool IsProjectModeWithoutProject() const;

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 class CQkDoc;
+class CRecordNode;
 class CQkView;
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
     virtual QString AppFolder(int id, bool trailingSeparator = false) const = 0;
     virtual QString ProjectFolderPath(int kind) const = 0;
     virtual void GetProjectName(QString &out) const = 0;
+    // The open project's data folder (empty outside a project).
+    virtual void GetProjectDataFolder(QString &out, bool trailingSeparator) const = 0;
+    // The folder of the open file (empty when nothing is open).
+    virtual QString GetDocFolder(bool trailingSeparator) const = 0;
     virtual QString ProjectFilePath() const = 0;
     virtual void GetDialogFolder(int kind, QString &out) const = 0;
     virtual void SetDialogFolder(int kind, const QString &folder) = 0;
@@ -67,6 +72,11 @@ public:
     virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified) = 0;
     virtual void RedrawAllWindows(bool updateNow) = 0;
     virtual void ShowHelpTopic(const QString &topic) = 0;
+    // The Project Window, run modally; 1 a file was opened, 2 closed without
+    // a choice, 1703 the user chose to end the program.
+    virtual int ShowProjectWindow(bool atStartup) = 0;
+    // Opens (or brings forward) a Records Window showing the record.
+    virtual void ShowInRecordsWindow(CRecordNode *record) = 0;
     // The main window (null before it is made and in tests without one).
     virtual QWidget *MainWindow() const = 0;
     // Runs a command of the main window; false when there is no main window.

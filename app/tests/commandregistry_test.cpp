@@ -112,13 +112,17 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::ViewMapWindow, "map"},
         {CommandId::ViewWebSearchWindow, "websearch"},
         {CommandId::InternetOpenWebSearch, "websearch"},
-        // The shell's own and the project commands stay with the shell.
+        {CommandId::FileProjectWindow, "projects"},
+        {CommandId::BackupFull, "projects"},
+        {CommandId::ToolsFileLinks, "projects"},
+        {CommandId::FileStatistics, "projects"},
+        {CommandId::ImportPlugin, "projects"},
+        {CommandId::RevertToSnapshot, "projects"},
+        {CommandId::HelpCheckForUpdates, "updates"},
+        // The shell's own commands stay with the shell.
         {CommandId::FileSave, "File"},
         {CommandId::EditUndoStep, "Edit"},
         {CommandId::WindowCascade, "Frame"},
-        {CommandId::BackupFull, "Projects"},
-        {CommandId::HelpCheckForUpdates, "Projects"},
-        {CommandId::ToolsFileLinks, "Projects"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

@@ -1,0 +1,12 @@
+#include "updates/ui/updatesui.h"
+
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "updates/ui/updatecheck.h"
+
+void RegisterUpdatesUi(CCommandRegistry &registry, CUpdateHost *host)
+{
+    QWidget *frame = registry.MainWindow();
+    registry.AddCommand(CommandId::HelpCheckForUpdates,
+                        [host, frame] { CheckForUpdates(frame, host, UpdateCheckKind::User, false); });
+}
