@@ -199,7 +199,9 @@ protected:
         if (!Enabled(id))
             return false;
         // Choosing from the main window's menu or tool bar makes it the active
-        // window again (after a dialog or the floating Property Box had it).
+        // window again (after a dialog or the floating Property Box had it):
+        // activations still queued from the last step come first.
+        SpinIdle(2);
         QApplication::setActiveWindow(m_frame);
         const bool ran = m_frame->ExecuteCommand(id);
         Settle();
@@ -208,6 +210,7 @@ protected:
     // A menu choice that always runs (the command's own state is not asked).
     bool Choose(int id)
     {
+        SpinIdle(2);
         QApplication::setActiveWindow(m_frame);
         return m_frame->ExecuteCommand(id);
     }
@@ -343,7 +346,11 @@ protected:
             if (!Run(id))
                 continue;
             auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
-            ASSERT_NE(sub, nullptr) << id << " person " << (person ? person->GetRecordId() : -1)
+            ASSERT_NE(sub, nullptr) << id << " active kind "
+                                    << (m_app->GetActiveView() ? m_app->GetActiveView()->GetViewKind() : -1)
+                                    << " diagrams " << ViewsOfKind(SubViewKind::Diagram) << " active window "
+                                    << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                                     : std::string("none")) << " person " << (person ? person->GetRecordId() : -1)
                                     << " family " << (family ? family->GetRecordId() : -1)
                                     << " messages " << Script().Texts().join(u'|').toStdString();
             if (person)
