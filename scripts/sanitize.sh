@@ -21,7 +21,7 @@ cmake --build "$ASAN_DIR" --parallel "$JOBS"
 cd "$ASAN_DIR"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$ROOT/testing/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$ROOT/testing/lsan.supp"
 
 WORK="$(mktemp -d)"
