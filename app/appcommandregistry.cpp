@@ -15,14 +15,14 @@ static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
 static_assert(AddMenu::kPropertiesCommand == unsigned(CommandId::ViewProperties));
 
 // The registry's window kinds are the sub-view kinds.
-static_assert(int(WorkspaceWindow::Focus) == int(SubViewKind::Focus));
-static_assert(int(WorkspaceWindow::Records) == int(SubViewKind::Records));
-static_assert(int(WorkspaceWindow::Diagram) == int(SubViewKind::Diagram));
-static_assert(int(WorkspaceWindow::Media) == int(SubViewKind::Media));
-static_assert(int(WorkspaceWindow::Query) == int(SubViewKind::Query));
-static_assert(int(WorkspaceWindow::Report) == int(SubViewKind::Report));
-static_assert(int(WorkspaceWindow::Map) == int(SubViewKind::Map));
-static_assert(int(WorkspaceWindow::WebSearch) == int(SubViewKind::WebSearch));
+static_assert(int(SubViewKind::Focus) == int(SubViewKind::Focus));
+static_assert(int(SubViewKind::Records) == int(SubViewKind::Records));
+static_assert(int(SubViewKind::Diagram) == int(SubViewKind::Diagram));
+static_assert(int(SubViewKind::Media) == int(SubViewKind::Media));
+static_assert(int(SubViewKind::Query) == int(SubViewKind::Query));
+static_assert(int(SubViewKind::Report) == int(SubViewKind::Report));
+static_assert(int(SubViewKind::Map) == int(SubViewKind::Map));
+static_assert(int(SubViewKind::WebSearch) == int(SubViewKind::WebSearch));
 
 CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CCommandTable *table)
     : QObject(table), m_frame(frame), m_app(app), m_table(table)
@@ -87,13 +87,13 @@ void CAppCommandRegistry::OpenWorkspaceWindow(int kind)
     if (!m_app)
         return;
     switch (kind) {
-    case WorkspaceWindow::Focus: m_app->OpenFocusWindow(); break;
-    case WorkspaceWindow::Records: m_app->OpenRecordsWindow(-1, false); break;
-    case WorkspaceWindow::Diagram: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
-    case WorkspaceWindow::Media: m_app->ShowInMediaWindow(nullptr); break;
-    case WorkspaceWindow::Query: m_app->OpenQueryWindow(QString(), false, false); break;
-    case WorkspaceWindow::Map: m_app->OpenMapWindow(4, nullptr); break;
-    case WorkspaceWindow::WebSearch: m_app->OpenWebSearchWindow(QString(), nullptr); break;
+    case SubViewKind::Focus: m_app->OpenFocusWindow(); break;
+    case SubViewKind::Records: m_app->OpenRecordsWindow(-1, false); break;
+    case SubViewKind::Diagram: m_app->OpenDiagram(2, -1, nullptr, nullptr, false); break;
+    case SubViewKind::Media: m_app->ShowInMediaWindow(nullptr); break;
+    case SubViewKind::Query: m_app->OpenQueryWindow(QString(), false, false); break;
+    case SubViewKind::Map: m_app->OpenMapWindow(4, nullptr); break;
+    case SubViewKind::WebSearch: m_app->OpenWebSearchWindow(QString(), nullptr); break;
     default: break;
     }
 }

@@ -13,6 +13,7 @@
 // CQkView::RegisterSubViewFactory. User-interface thread only.
 
 #include "core/broadcasthint.h"
+#include "ui/subviewkind.h"
 
 #include <QList>
 #include <QString>
@@ -58,20 +59,6 @@ struct CSubViewOpenRequest
     CQkResultSet *resultSet = nullptr; // owned by the receiver once handed over
 };
 
-// The sub-view kinds, numbered as stored placements and menus number them.
-namespace SubViewKind {
-enum : int {
-    Focus = 0,
-    Records = 1,
-    Diagram = 2,
-    Media = 3,
-    Query = 4,
-    Report = 5,
-    Map = 6,
-    WebSearch = 7,
-    Count = 8,
-};
-} // namespace SubViewKind
 
 class CSubView : public QWidget
 {

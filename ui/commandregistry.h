@@ -17,6 +17,8 @@
 // Header only, so any window library may include it whatever it links.
 // User-interface thread only.
 
+#include "ui/subviewkind.h"
+
 #include <QString>
 
 #include <functional>
@@ -39,20 +41,8 @@ struct CCmdUI
     QString reason;
 };
 
-// The workspace windows that the registry opens by kind (as View > More
-// Workspace Windows does); numbered as stored placements number them.
-namespace WorkspaceWindow {
-enum : int {
-    Focus = 0,
-    Records = 1,
-    Diagram = 2,
-    Media = 3,
-    Query = 4,
-    Report = 5,
-    Map = 6,
-    WebSearch = 7,
-};
-} // namespace WorkspaceWindow
+// The workspace windows that the registry opens are named by their
+// SubViewKind (ui/subviewkind.h).
 
 // The long-lived modeless windows the application keeps (created on first
 // use, brought forward when asked again, closed with the project).
@@ -109,7 +99,7 @@ public:
     // The person or couple the active window has selected (either may be null).
     virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
     // Opens (or brings forward) the workspace window of a kind with nothing
-    // particular in it (WorkspaceWindow::).
+    // particular in it (SubViewKind::).
     virtual void OpenWorkspaceWindow(int kind) = 0;
     // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
     // 3 all relatives) on a person or a couple.

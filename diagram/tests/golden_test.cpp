@@ -4,6 +4,7 @@
 // change.
 
 #include "testing/diagramfixture.h"
+#include "testing/golden.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -36,21 +37,7 @@ void Compare(const CRtTreeGroup &g, const QString &name)
     const QString path = LindorelTest::dataDir() + QStringLiteral("/golden/") + name + QStringLiteral(".txt");
     const QString actual = LayoutText(g);
     DumpPicture(g, name);
-    if (qEnvironmentVariableIntValue("LINDOREL_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QStringList want = QString::fromUtf8(f.readAll()).split(u'\n');
-    const QStringList got = actual.split(u'\n');
-    for (int i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const QString w = i < want.size() ? want[i] : QString();
-        const QString a = i < got.size() ? got[i] : QString();
-        ASSERT_EQ(a.toStdString(), w.toStdString()) << name.toStdString() << " line " << i + 1;
-    }
+    LindorelTest::CompareWithGoldenFile(actual, path, name, true);
 }
 
 } // namespace

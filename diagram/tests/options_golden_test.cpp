@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "testing/golden.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,22 +233,7 @@ QString FeatureReport()
 
 void CompareWithGolden(const QString &actual, const QString &name)
 {
-    const QString path = QStringLiteral(LINDOREL_TEST_DATA_DIR "/options/") + name;
-    if (qEnvironmentVariableIntValue("LINDOREL_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QStringList want = QString::fromUtf8(f.readAll()).split(u'\n');
-    const QStringList got = actual.split(u'\n');
-    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const QString w = i < want.size() ? want[i] : QString();
-        const QString a = i < got.size() ? got[i] : QString();
-        EXPECT_EQ(a.toStdString(), w.toStdString()) << name.toStdString() << " line " << i + 1;
-    }
+    LindorelTest::CompareWithGoldenFile(actual, QStringLiteral(LINDOREL_TEST_DATA_DIR "/options/") + name, name);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
 {
     for (int id : {int(CommandId::ViewDiagramWindow), int(CommandId::BlankDiagram)})
         registry.AddCommand(id, registry.IfDataOpen([&registry] {
-                                registry.OpenWorkspaceWindow(WorkspaceWindow::Diagram);
+                                registry.OpenWorkspaceWindow(SubViewKind::Diagram);
                             }),
                             registry.WhenDataOpen());
 

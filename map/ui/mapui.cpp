@@ -6,6 +6,6 @@
 void RegisterMapUi(CCommandRegistry &registry)
 {
     registry.AddCommand(CommandId::ViewMapWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Map); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Map); }),
                         registry.WhenDataOpen());
 }

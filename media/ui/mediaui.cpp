@@ -6,6 +6,6 @@
 void RegisterMediaUi(CCommandRegistry &registry)
 {
     registry.AddCommand(CommandId::ViewMediaWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Media); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Media); }),
                         registry.WhenDataOpen());
 }

@@ -6,6 +6,6 @@
 void RegisterQueryUi(CCommandRegistry &registry)
 {
     registry.AddCommand(CommandId::ViewQueryWindow,
-                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::Query); }),
+                        registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Query); }),
                         registry.WhenDataOpen());
 }

@@ -5,7 +5,7 @@
 
 void RegisterWebSearchUi(CCommandRegistry &registry)
 {
-    auto open = registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(WorkspaceWindow::WebSearch); });
+    auto open = registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::WebSearch); });
     registry.AddCommand(CommandId::ViewWebSearchWindow, open, registry.WhenDataOpen());
     // The Internet menu's item stays enabled; without a file it does nothing.
     registry.AddCommand(CommandId::InternetOpenWebSearch, open);
