@@ -152,6 +152,10 @@ function(lindorel_add_tests name)
         LINDOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         LINDOREL_BUILD_DATA_DIR="${LINDOREL_DATA_DIR}")
     target_compile_options(${_target} PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
+    lindorel_warnings(${_target})
+    # GoogleTest's assertions expand to an if/else of their own: an assertion
+    # under an unbraced if is what the macros are made for, not a dangling else.
+    target_compile_options(${_target} PRIVATE -Wno-dangling-else)
     target_precompile_headers(${_target} REUSE_FROM lindorel_pch_tests)
     if(LINDOREL_UNITY_BUILD)
         set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})

@@ -162,7 +162,7 @@ TEST_F(FsRequestTest, PersonRead_IdStaysOnePathSegment)
         ASSERT_EQ(raw.requests.size(), 1);
         EXPECT_EQ(raw.requests[0].path, c.rawPath);
     }
-    for (const QString id : {QStringLiteral("."), QStringLiteral(" .. ")})
+    for (const QString &id : {QStringLiteral("."), QStringLiteral(" .. ")})
         EXPECT_EQ(FsNewPersonRead(id), nullptr);
     EXPECT_TRUE(raw.requests.size() == 1);
 }

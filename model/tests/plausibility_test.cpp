@@ -123,7 +123,7 @@ TEST_F(PlausibilityTest, Counter_StepsThroughWarnings)
 // the four-generation fixture raises a warning.
 TEST_F(PlausibilityTest, SoundFamily_NoWarnings)
 {
-    Family f = BuildFamily();
+    BuildFamily();
     for (CDataNode *r = IndividualsRoot()->GetFirstChild(); r; r = r->GetNextSibling()) {
         auto *ind = static_cast<CIndRec *>(r);
         SCOPED_TRACE(Name(ind).toStdString());

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fixture of the plugin tests: the program's data model with a small family
-// (tests/data/family.ged: five individuals, one family, a note-free tree),
+// (testing/data/family.ged: five individuals, one family, a note-free tree),
 // undo recording on, and a host sink that counts how the main windows are
 // disabled and enabled and gives the plugin folders of a temporary tree.
 
@@ -18,6 +18,7 @@
 
 #include "testing/testenv.h"
 #include "testing/quietsink.h"
+#include "testing/smallfamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ protected:
         }
         SetPluginHostSink(&m_host);
         ClearRecordTree();
-        QFile f(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+        QFile f(LindorelTest::SmallFamilyPath());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         GedcomReadOptions options;
         options.reportFolder = m_dir.path();

@@ -153,7 +153,7 @@ TEST(PrefsDdx_Exchange_ReadsAndWritesControlText, ByControlId)
     QObject dialog;
     QObject *margin = makeEdit(&dialog, 1201, QStringLiteral("2.345"));
     QObject *lines = makeEdit(&dialog, 1202, QString());
-    QObject *points = makeEdit(&dialog, 1203, QStringLiteral("10.25"));
+    makeEdit(&dialog, 1203, QStringLiteral("10.25"));
 
     quint32 length = 0;
     PrefsDdxMeasure(&dialog, true, 1201, length);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fixture of the query tests: the program's data model (schema, fact sets,
-// record classes) with a small family read from tests/data/family.ged:
+// record classes) with a small family read from testing/data/family.ged:
 //
 //   John Smith (m, b 1850 London, d 1910) = Mary Jones (f, b 3 May 1850 Leeds)  [F1, marr 1875]
 //       William Smith (m, b 1880 London), Alice Smith (f, no birth)
@@ -21,6 +21,7 @@
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
+#include "testing/smallfamily.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,13 +40,7 @@ class QueryFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
-        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_FALSE(bytes.isEmpty());
-        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
-        ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+        LindorelTest::StartModelWithSmallFamily();
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The model with a small family (tests/data/family.ged) read through the
+// The model with a small family (testing/data/family.ged) read through the
 // GEDCOM reader, with the named lists registered as the application does:
 //
 //   I1 John Smith = I2 Mary Jones [F1], children I3 William and I4 Alice,
@@ -18,6 +18,7 @@
 #include "prefs/prefvalues.h"
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
+#include "testing/smallfamily.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ inline bool ReadRecordsGedcom(const QByteArray &bytes)
 
 inline QByteArray FamilyBytes()
 {
-    return TestFiles::ReadBytes(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
+    return LindorelTest::SmallFamilyBytes();
 }
 
 // The whole tree written as GEDCOM (UTF-8, fixed date).

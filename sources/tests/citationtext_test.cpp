@@ -16,6 +16,7 @@
 #include "testing/testenv.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
+#include "testing/smallfamily.h"
 
 #include <QFile>
 #include <QHash>
@@ -52,12 +53,7 @@ class CitationText : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
-        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_FALSE(bytes.isEmpty());
-        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
+        LindorelTest::StartModelWithSmallFamily();
     }
     static void TearDownTestSuite() { FreeDataModel(); }
     void SetUp() override

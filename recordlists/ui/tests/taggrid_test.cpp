@@ -1,4 +1,4 @@
-// The record grid over a small family (tests/data/family.ged):
+// The record grid over a small family (testing/data/family.ged):
 //
 //   I1 John Smith (b 1850 London, d 1910) = I2 Mary Jones (b 3 May 1850)  [F1]
 //       I3 William Smith (b 1880), I4 Alice Smith (no birth)
@@ -28,6 +28,7 @@
 #include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
+#include "testing/smallfamily.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,7 @@ class TagGridTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
-        const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
-        ASSERT_FALSE(bytes.isEmpty());
-        LindorelTest::ReadTestGedcom(bytes, QStringLiteral("family.ged"));
-        ASSERT_EQ(CDataNode::GetRecordCount(0), 5);
+        LindorelTest::StartModelWithSmallFamily();
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 
