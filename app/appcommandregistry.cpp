@@ -19,16 +19,6 @@
 static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
 static_assert(AddMenu::kPropertiesCommand == unsigned(CommandId::ViewProperties));
 
-// The registry's window kinds are the sub-view kinds.
-static_assert(int(SubViewKind::Focus) == int(SubViewKind::Focus));
-static_assert(int(SubViewKind::Records) == int(SubViewKind::Records));
-static_assert(int(SubViewKind::Diagram) == int(SubViewKind::Diagram));
-static_assert(int(SubViewKind::Media) == int(SubViewKind::Media));
-static_assert(int(SubViewKind::Query) == int(SubViewKind::Query));
-static_assert(int(SubViewKind::Report) == int(SubViewKind::Report));
-static_assert(int(SubViewKind::Map) == int(SubViewKind::Map));
-static_assert(int(SubViewKind::WebSearch) == int(SubViewKind::WebSearch));
-
 CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CCommandTable *table)
     : QObject(table), m_frame(frame), m_app(app), m_table(table)
 {
