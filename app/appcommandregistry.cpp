@@ -1,28 +1,23 @@
 #include "app/appcommandregistry.h"
 
+#include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
+#include "app/prefswiring.h"
 #include "app/qkapp.h"
+#include "app/reportsubview.h"
 #include "app/subview.h"
 #include "model/records/addmenu.h"
 #include "model/records/mediaobject.h"
 #include "ui/commandids.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 // The model names the commands it runs by number: they must be these.
 static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
 static_assert(AddMenu::kPropertiesCommand == unsigned(CommandId::ViewProperties));
-
-// The registry's window kinds are the sub-view kinds.
-static_assert(int(SubViewKind::Focus) == int(SubViewKind::Focus));
-static_assert(int(SubViewKind::Records) == int(SubViewKind::Records));
-static_assert(int(SubViewKind::Diagram) == int(SubViewKind::Diagram));
-static_assert(int(SubViewKind::Media) == int(SubViewKind::Media));
-static_assert(int(SubViewKind::Query) == int(SubViewKind::Query));
-static_assert(int(SubViewKind::Report) == int(SubViewKind::Report));
-static_assert(int(SubViewKind::Map) == int(SubViewKind::Map));
-static_assert(int(SubViewKind::WebSearch) == int(SubViewKind::WebSearch));
 
 CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CCommandTable *table)
     : QObject(table), m_frame(frame), m_app(app), m_table(table)
@@ -110,4 +105,103 @@ void CAppCommandRegistry::OpenDiagram(int diagramKind, CRecordNode *person, CRec
 {
     if (m_app)
         m_app->OpenDiagram(0, diagramKind, person, family, false);
+}
+
+CIndRec *CAppCommandRegistry::CurrentIndividual() const
+{
+    return m_app ? m_app->GetCurrentIndividual() : nullptr;
+}
+
+void CAppCommandRegistry::ShowRecordsList(int recordKind)
+{
+    if (m_app)
+        m_app->ShowRecordsList(recordKind);
+}
+
+void CAppCommandRegistry::ShowSingleRecord(int recordKind)
+{
+    if (m_app)
+        m_app->ShowSingleRecord(recordKind);
+}
+
+void CAppCommandRegistry::ShowInRecordsWindow(CRecordNode *record)
+{
+    if (m_app)
+        m_app->ShowInRecordsWindow(record);
+}
+
+void CAppCommandRegistry::ShowInFocusWindow(CRecordNode *person, bool maximise)
+{
+    if (!m_app)
+        return;
+    m_app->ShowInFocusWindow(person, 0, nullptr);
+    if (!maximise || !m_frame)
+        return;
+    if (QMdiSubWindow *active = m_frame->MdiArea()->activeSubWindow())
+        if (!active->isMaximized())
+            active->showMaximized();
+    m_app->OnSubViewActivated(m_app->GetActiveView());
+}
+
+void CAppCommandRegistry::ShowSourceCitations(CRecordNode *source)
+{
+    if (m_app)
+        m_app->ShowSourceCitations(source);
+}
+
+void CAppCommandRegistry::OpenReport(const QString &reportName)
+{
+    if (!m_app)
+        return;
+    CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(m_app));
+    m_app->OpenReportWindow(reportName, 0);
+}
+
+void CAppCommandRegistry::OpenPreferences(int page)
+{
+    if (m_app && m_frame)
+        RunPreferencesDialog(m_app, m_frame, page);
+}
+
+bool CAppCommandRegistry::HasToolWindow(int window) const
+{
+    return CQkApp::HasToolWindowFactory(window);
+}
+
+void CAppCommandRegistry::OpenToolWindow(int window)
+{
+    if (m_app)
+        m_app->OpenToolWindow(window, true);
+}
+
+void CAppCommandRegistry::ShowPropertyBox()
+{
+    if (m_app)
+        m_app->ShowPropertyBox();
+}
+
+void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsData)
+{
+    // Without its window the command says what is missing, as its menu row does.
+    QString reason;
+    for (const AppMenuRow &row : AppMenuRows())
+        if (row.id == id && row.reason) {
+            reason = QString::fromLatin1(AppUnavailablePrefix()) + QString::fromUtf8(row.reason) +
+                     QStringLiteral(", which is not part of this version.");
+            break;
+        }
+    AddCommand(
+        id,
+        [this, window] {
+            if (window == ToolWindow::PropertyBox)
+                ShowPropertyBox();
+            else
+                OpenToolWindow(window);
+        },
+        [this, window, needsData, reason](CCmdUI &ui) {
+            const bool exists = HasToolWindow(window);
+            ui.enabled = exists && (!needsData || IsDataOpen());
+            if (!exists)
+                ui.reason = reason;
+        });
 }

@@ -46,6 +46,18 @@ public:
     void OpenWorkspaceWindow(int kind) override;
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
     void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
+    CIndRec *CurrentIndividual() const override;
+    void ShowRecordsList(int recordKind) override;
+    void ShowSingleRecord(int recordKind) override;
+    void ShowInRecordsWindow(CRecordNode *record) override;
+    void ShowInFocusWindow(CRecordNode *person, bool maximise) override;
+    void ShowSourceCitations(CRecordNode *source) override;
+    void OpenReport(const QString &reportName) override;
+    void OpenPreferences(int page) override;
+    bool HasToolWindow(int window) const override;
+    void OpenToolWindow(int window) override;
+    void ShowPropertyBox() override;
+    void AddToolWindowCommand(int id, int window, bool needsData) override;
 
     CMainFrame *Frame() const { return m_frame; }
     CQkApp *App() const { return m_app; }

@@ -1,51 +1,31 @@
 #include "app/appcommands.h"
 #include "app/appcommands_p.h"
-#include "app/reportsubview.h"
 
 #include "app/aboutdlg.h"
 #include "app/addrelatives.h"
 #include "app/apptexts.h"
-#include "app/childframe.h"
 #include "app/commandtable.h"
-#include "projects/ui/deffiles.h"
-#include "app/logfiles.h"
-#include "media/ui/filelinks.h"
-#include "recordlists/ui/filestatsdlg.h"
 #include "app/gedcomexportcmd.h"
 #include "app/helpavailability.h"
-#include "projects/ui/projectdlgs.h"
+#include "app/logfiles.h"
 #include "app/mainframe.h"
-#include "app/prefswiring.h"
-#include "projects/ui/projectdlgs.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
-#include "app/qkview.h"
-#include "projects/ui/snapshotdlg.h"
 #include "app/subview.h"
-#include "updates/ui/updatecheck.h"
-#include "projects/ui/zipbackup.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
-#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relcache.h"
-#include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
-#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
-#include "prefs/prefs.h"
-#include "prefs/prefvalues.h"
-#include "report/engine/reportfactory.h"
 #include "ui/commandids.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -377,7 +357,7 @@ void registerFileCommands(CAppCommandRegistry &registry)
     add(CommandId::AppExit, [frame] { frame->close(); });
 }
 
-// Edit: undo and redo, go to record, the file root, unlinking.
+// Edit: undo and redo, setting and clearing the file root, the relatives.
 void registerEditCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();
@@ -439,8 +419,6 @@ void registerEditCommands(CAppCommandRegistry &registry)
     };
     add(CommandId::EditUndoConfirmed, [confirmed] { confirmed(false); });
     add(CommandId::EditRedoConfirmed, [confirmed] { confirmed(true); });
-    add(CommandId::EditGoToRecord, whenDataOpen([app] { app->ShowInRecordsWindow(app->GetCurrentRecord()); }),
-        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->GetCurrentRecord(); });
     add(CommandId::EditSetFileRoot, whenDataOpen([app] {
             RefreshRelCaches(nullptr, true);
             if (CIndRec *person = app->GetCurrentIndividual()) {
@@ -457,76 +435,18 @@ void registerEditCommands(CAppCommandRegistry &registry)
             app->RedrawAllWindows(false);
         }),
         [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && GetStoredRootIndividual(); });
-    add(CommandId::GoToFileRoot, whenDataOpen([app, frame] {
-            app->ShowInFocusWindow(CDataNode::GetRootIndividual(), 0, nullptr);
-            if (QMdiSubWindow *active = frame->MdiArea()->activeSubWindow())
-                if (!active->isMaximized())
-                    active->showMaximized();
-            app->OnSubViewActivated(app->GetActiveView());
-        }),
-        dataOpen);
-    add(CommandId::ShowFileRootInRecords, whenDataOpen([app] { app->ShowInRecordsWindow(GetStoredRootIndividual()); }),
-        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && GetStoredRootIndividual(); });
     // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
     RegisterRelativeCommands(registry);
 }
 
-// View: windows on the current record, record lists, special records and
-// publishing.
+// View > Publish: the book and website lists, project features whose windows
+// are not built yet (no feature owns them until then).
 void registerViewCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();
     CQkApp *app = registry.App();
     const AppCommandAdder add{&registry};
-    const auto dataOpen = AppDataOpenRule(app);
-    const auto whenDataOpen = AppDataOpenGuard(app);
     const auto project164 = AppProjectOnlyNotice(frame);
-    add(CommandId::ViewInFocusWindow, whenDataOpen([app] {
-            if (CIndRec *person = app->GetCurrentIndividual())
-                app->ShowInFocusWindow(person, 0, nullptr);
-        }),
-        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->GetCurrentIndividual(); });
-    add(CommandId::ViewRecordsWindow, whenDataOpen([app] { app->OpenRecordsWindow(-1, false); }), dataOpen);
-    const struct
-    {
-        int id, kind;
-    } lists[] = {
-        {CommandId::ListIndividuals, 0}, {CommandId::ListFamilies, 1},         {CommandId::ListNotes, 2},
-        {CommandId::ListSources, 3},     {CommandId::ListRepositories, 4},     {CommandId::ListMedia, 7},
-        {CommandId::ListPlaces, 8},      {CommandId::ListSourceTemplates, 10}, {CommandId::ListResearchNotes, 9}};
-    for (const auto &list : lists)
-        add(list.id, whenDataOpen([app, kind = list.kind] { app->ShowRecordsList(kind); }), dataOpen);
-    add(CommandId::RecordSubmitter, whenDataOpen([app, frame] {
-            CDataNode *root = CDataNode::GetRecordRoot(5);
-            int count = 0;
-            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
-                ++count;
-            if (count > 1) {
-                if (UtMessageBox(frame,
-                                 QStringLiteral("This file contains multiple submitter records.  Would you like to "
-                                                "view the submitter record list?"),
-                                 QString(), kMbOkCancel) == kIdOk)
-                    app->ShowRecordsList(5);
-                return;
-            }
-            app->ShowSingleRecord(5);
-        }),
-        dataOpen);
-    add(CommandId::RecordSubmission, whenDataOpen([app] { app->ShowSingleRecord(6); }), dataOpen);
-    add(CommandId::RecordHeader, whenDataOpen([app] { app->ShowSingleRecord(11); }), dataOpen);
-    add(CommandId::ViewCitationsToSource, whenDataOpen([app] {
-            CRecordNode *record = app->GetCurrentRecord();
-            if (record && record->GetRecordKind() == 3)
-                app->ShowSourceCitations(record);
-        }),
-        [app](CCmdUI &ui) {
-            // Choosing another source needs the record picker: enabled on a source.
-            CRecordNode *record = app->GetCurrentRecord();
-            ui.enabled = app->IsDataOpen() && record && record->GetRecordKind() == 3;
-            if (!ui.enabled && app->IsDataOpen())
-                ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
-                            QStringLiteral("a source record selected (the source picker is not part of this version).");
-        });
     add(
         CommandId::ViewBookWindow, [project164] { project164(); },
         [app](CCmdUI &ui) {
@@ -560,29 +480,9 @@ void registerViewCommands(CAppCommandRegistry &registry)
                 ui.reason = QString::fromLatin1(AppUnavailablePrefix()) +
                             QStringLiteral("the website list window, which is not part of this version.");
         });
-    // A report whose kind is not part of the program yet stays disabled (its
-    // window would only show the placeholder page).
-    const struct
-    {
-        int id;
-        const char *name;
-    } reports[] = {{CommandId::ReportIndividualSummary, "Individual Summary"},
-                   {CommandId::ReportFamilyGroupSheet, "Family Group Sheet"},
-                   {CommandId::ReportMedia, "Media Report"}};
-    for (const auto &report : reports)
-        add(report.id, whenDataOpen([app, name = QString::fromLatin1(report.name)] {
-                CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(app));
-                app->OpenReportWindow(name, 0);
-            }),
-            [app, name = QString::fromLatin1(report.name)](CCmdUI &ui) {
-                ui.enabled = app->IsDataOpen() && IsStdReportAvailable(name);
-                if (app->IsDataOpen() && !ui.enabled)
-                    ui.reason = QString::fromLatin1(AppUnavailablePrefix()) + QStringLiteral("the ") + name.toLower() +
-                                QStringLiteral(", which is not part of this version.");
-            });
 }
 
-// Add: new records, alone or into a diagram.
+// Add: new records of the document (into a diagram: the diagram's).
 void registerAddCommands(CAppCommandRegistry &registry)
 {
     CQkApp *app = registry.App();
@@ -595,52 +495,9 @@ void registerAddCommands(CAppCommandRegistry &registry)
     add(CommandId::AddResearchNote, whenDataOpen([app] { app->AddRecord(9); }), dataOpen);
     // Generic source: with no citation being prepared it is a new source record.
     add(CommandId::AddGenericSource, whenDataOpen([app] { app->AddRecord(3); }), dataOpen);
-    auto newIntoDiagram = [app]() {
-        const bool recording = CUndoLog::IsRecording();
-        if (recording)
-            CUndoLog::BeginStep(485, 1);
-        CRecordNode *person = nullptr;
-        try {
-            if (CDataNode *root = CDataNode::GetRecordRoot(0))
-                person = static_cast<CRecordNode *>(root->AddChild());
-            CDataNode::BroadcastAndCommit();
-            if (person)
-                app->OpenDiagram(0, 3, person, nullptr, false);
-        } catch (...) {
-            UtMessageBox(app->GetMainFrame(), QString::fromLatin1(AppText::kProblemOccurred));
-        }
-        if (recording)
-            CUndoLog::EndStep();
-    };
-    add(CommandId::AddIndividualIntoDiagram, whenDataOpen(newIntoDiagram), dataOpen);
-    add(CommandId::AddIndividualIntoDiagramButton, whenDataOpen(newIntoDiagram), dataOpen);
-    auto newCoupleIntoDiagram = [app]() {
-        const bool recording = CUndoLog::IsRecording();
-        if (recording)
-            CUndoLog::BeginStep(487);
-        try {
-            CDataNode *root = CDataNode::GetRecordRoot(0);
-            auto *person = root ? dynamic_cast<CIndRec *>(root->AddChild()) : nullptr;
-            CFamRec *family = nullptr;
-            bool newFamily = false, cancelled = false;
-            if (person)
-                person->AddSpouse(&family, false, &newFamily, &cancelled);
-            CDataNode::BroadcastAndCommit();
-            if (family)
-                app->OpenDiagram(0, 3, nullptr, family, false);
-            else if (person)
-                app->OpenDiagram(0, 3, person, nullptr, false);
-        } catch (...) {
-            UtMessageBox(app->GetMainFrame(), QString::fromLatin1(AppText::kProblemOccurred));
-        }
-        if (recording)
-            CUndoLog::EndStep();
-    };
-    add(CommandId::AddCoupleIntoDiagram, whenDataOpen(newCoupleIntoDiagram), dataOpen);
-    add(CommandId::AddCoupleIntoDiagramButton, whenDataOpen(newCoupleIntoDiagram), dataOpen);
 }
 
-// Tools: automatic citations, the tool windows and the Preferences.
+// Tools: automatic citations (a switch of the main frame).
 void registerToolsCommands(CAppCommandRegistry &registry)
 {
     CMainFrame *frame = registry.Frame();
@@ -653,54 +510,6 @@ void registerToolsCommands(CAppCommandRegistry &registry)
             ui.checkable = true;
             ui.checked = frame->IsAutoCitationOn();
         });
-
-    // ---- Tool windows: open when their window exists, else say what is missing ----
-    auto reasonOf = [](int id) {
-        for (const AppMenuRow &row : kRows)
-            if (row.id == id && row.reason)
-                return QString::fromLatin1(AppUnavailablePrefix()) + QString::fromUtf8(row.reason) +
-                       QStringLiteral(", which is not part of this version.");
-        return QString();
-    };
-    const struct
-    {
-        int id, window;
-        bool needsData;
-    } toolCommands[] = {{CommandId::EditFind, ToolWindow::Find, true},
-                        {CommandId::ToolsHowRelated, ToolWindow::HowRelated, false},
-                        {CommandId::ToolsPlugins, ToolWindow::PluginManager, false},
-                        {CommandId::InternetSearch, ToolWindow::InternetSearch, false},
-                        {CommandId::ImportLanguagePack, ToolWindow::LanguagePacks, false},
-                        {CommandId::ExportLanguagePack, ToolWindow::LanguagePacks, false},
-                        {CommandId::ViewProperties, ToolWindow::PropertyBox, true}};
-    for (const auto &tool : toolCommands)
-        add(
-            tool.id,
-            [app, window = tool.window] {
-                // The Property Box opens on what the active window has selected.
-                if (window == ToolWindow::PropertyBox)
-                    app->ShowPropertyBox();
-                else
-                    app->OpenToolWindow(window, true);
-            },
-            [app, window = tool.window, needsData = tool.needsData, reason = reasonOf(tool.id)](CCmdUI &ui) {
-                const bool exists = CQkApp::HasToolWindowFactory(window);
-                ui.enabled = exists && (!needsData || app->IsDataOpen());
-                if (!exists)
-                    ui.reason = reason;
-            });
-    // The Preferences at the General and Records Window pages.
-    add(CommandId::ToolsPreferences, [app, frame] { RunPreferencesDialog(app, frame, 0); });
-    add(CommandId::RecordWindowOptions, [app, frame] { RunPreferencesDialog(app, frame, 10); });
-}
-
-// Internet: the Preferences at the Internet Data Matches page.
-void registerInternetCommands(CAppCommandRegistry &registry)
-{
-    CMainFrame *frame = registry.Frame();
-    CQkApp *app = registry.App();
-    const AppCommandAdder add{&registry};
-    add(CommandId::InternetDataMatches, [app, frame] { RunPreferencesDialog(app, frame, 4); });
 }
 
 // Window: refresh and the log files (the frame adds the arrangement).
@@ -818,11 +627,10 @@ void RegisterAppCommands(CMainFrame *frame, CQkApp *app, CCommandTable *t)
     {
         const char *owner;
         void (*add)(CAppCommandRegistry &);
-    } menus[] = {{"File", registerFileCommands},         {"Edit", registerEditCommands},
-                 {"View", registerViewCommands},         {"Add", registerAddCommands},
-                 {"Tools", registerToolsCommands},       {"Internet", registerInternetCommands},
-                 {"Window", registerWindowCommands},     {"Help", registerHelpCommands},
-                 {"Tool bars", registerToolBarCommands}};
+    } menus[] = {{"File", registerFileCommands},     {"Edit", registerEditCommands},
+                 {"View", registerViewCommands},     {"Add", registerAddCommands},
+                 {"Tools", registerToolsCommands},   {"Window", registerWindowCommands},
+                 {"Help", registerHelpCommands},     {"Tool bars", registerToolBarCommands}};
     for (const auto &menu : menus) {
         registry->SetOwner(QString::fromLatin1(menu.owner));
         menu.add(*registry);

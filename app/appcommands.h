@@ -2,7 +2,7 @@
 
 // The main menu as data: every application command with its place in the
 // menus, and the registration of the commands' handlers: the shell's own, one
-// function per menu (File, Edit, View, Add, Tools, Internet, Window, Help and
+// function per menu (File, Edit, View, Add, Tools, Window, Help and
 // the tool-bar buttons), then every feature's (app/appfeatures.cpp, the
 // project commands among them) through the frame's CAppCommandRegistry. The main frame builds its menu bar from the rows in
 // order.

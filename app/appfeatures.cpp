@@ -17,12 +17,18 @@
 
 #include "diagram/ui/diagramui.h"
 #include "familysearch/ui/familysearchui.h"
+#include "focus/ui/focusui.h"
 #include "import/ui/importui.h"
+#include "language/packs/languageui.h"
 #include "map/ui/mapui.h"
 #include "media/ui/mediaui.h"
 #include "model/ui/modelui.h"
+#include "plugins/host/pluginsui.h"
+#include "prefs/ui/prefsui.h"
 #include "projects/ui/projectsui.h"
+#include "propbox/propboxui.h"
 #include "query/ui/queryui.h"
+#include "recordlists/ui/recordlistsui.h"
 #include "report/ui/reportui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
@@ -41,12 +47,18 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"import", RegisterImportUi},
         {"familysearch", RegisterFamilySearchUi},
         {"model", RegisterModelUi},
+        {"recordlists", RegisterRecordListsUi},
+        {"focus", RegisterFocusUi},
+        {"propbox", RegisterPropBoxUi},
         {"diagram", RegisterDiagramUi},
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
         {"report", RegisterReportUi},
         {"map", RegisterMapUi},
         {"websearch", RegisterWebSearchUi},
+        {"prefs", RegisterPrefsUi},
+        {"plugins", RegisterPluginsUi},
+        {"language", RegisterLanguageUi},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
     };

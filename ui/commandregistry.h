@@ -104,6 +104,37 @@ public:
     // Opens a new diagram of a built kind (0 ancestors, 1 descendants, 2 both,
     // 3 all relatives) on a person or a couple.
     virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
+    // The person the active window has selected, or null.
+    virtual CIndRec *CurrentIndividual() const = 0;
+
+    // The Records Window: a list of one record kind (the record roots'
+    // numbering: 0 individuals, 1 families, 2 notes ...), the file's only
+    // record of a kind (submitter, submission, header; offered to be made
+    // when missing), or one record shown in its list.
+    virtual void ShowRecordsList(int recordKind) = 0;
+    virtual void ShowSingleRecord(int recordKind) = 0;
+    virtual void ShowInRecordsWindow(CRecordNode *record) = 0;
+    // The Focus Window on a person; maximise also maximises its frame.
+    virtual void ShowInFocusWindow(CRecordNode *person, bool maximise) = 0;
+    // The list of every citation of a source, in the Query Window's results.
+    virtual void ShowSourceCitations(CRecordNode *source) = 0;
+    // The Report Window on a standard report (by its name), about the
+    // record the active window shows.
+    virtual void OpenReport(const QString &reportName) = 0;
+    // The Preferences dialog at a page (0 General, 4 Internet Data Matches,
+    // 10 Records Window ...).
+    virtual void OpenPreferences(int page) = 0;
+
+    // Tool windows: whether a maker is registered, and showing one (made on
+    // first use). The Property Box opens on what the active window has
+    // selected.
+    virtual bool HasToolWindow(int window) const = 0;
+    virtual void OpenToolWindow(int window) = 0;
+    virtual void ShowPropertyBox() = 0;
+    // A command that opens a tool window: enabled while the window's maker
+    // is registered (and, with needsData, a file is open); without the
+    // maker it is disabled with its menu row's reason as the tip.
+    virtual void AddToolWindowCommand(int id, int window, bool needsData) = 0;
 
     // An update handler for commands that need an open file.
     UpdateHandler WhenDataOpen() const

@@ -119,10 +119,35 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::ImportPlugin, "projects"},
         {CommandId::RevertToSnapshot, "projects"},
         {CommandId::HelpCheckForUpdates, "updates"},
+        {CommandId::ViewRecordsWindow, "recordlists"},
+        {CommandId::ListSourceTemplates, "recordlists"},
+        {CommandId::RecordHeader, "recordlists"},
+        {CommandId::EditGoToRecord, "recordlists"},
+        {CommandId::ShowFileRootInRecords, "recordlists"},
+        {CommandId::EditFind, "recordlists"},
+        {CommandId::ViewInFocusWindow, "focus"},
+        {CommandId::GoToFileRoot, "focus"},
+        {CommandId::ReportIndividualSummary, "report"},
+        {CommandId::ReportMedia, "report"},
+        {CommandId::ViewCitationsToSource, "query"},
+        {CommandId::AddIndividualIntoDiagram, "diagram"},
+        {CommandId::AddCoupleIntoDiagramButton, "diagram"},
+        {CommandId::ToolsPreferences, "prefs"},
+        {CommandId::RecordWindowOptions, "prefs"},
+        {CommandId::InternetDataMatches, "prefs"},
+        {CommandId::ViewProperties, "propbox"},
+        {CommandId::InternetSearch, "websearch"},
+        {CommandId::ToolsHowRelated, "model"},
+        {CommandId::ToolsPlugins, "plugins"},
+        {CommandId::ExportLanguagePack, "language"},
         // The shell's own commands stay with the shell.
         {CommandId::FileSave, "File"},
         {CommandId::EditUndoStep, "Edit"},
         {CommandId::WindowCascade, "Frame"},
+        {CommandId::AddUnrelatedIndividual, "Add"},
+        {CommandId::EditSetFileRoot, "Edit"},
+        {CommandId::PublishWebsites, "View"},
+        {CommandId::ToolsAutoCitations, "Tools"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -137,7 +162,13 @@ TEST_F(CommandRegistry, WorkspaceWindowCommands_OpenTheirKind)
     const struct
     {
         int id, kind;
-    } cases[] = {{CommandId::ViewMapWindow, SubViewKind::Map},
+    } cases[] = {// The first ones need the person the file root makes current.
+                 {CommandId::GoToFileRoot, SubViewKind::Focus},
+                 {CommandId::ViewInFocusWindow, SubViewKind::Focus},
+                 {CommandId::ReportIndividualSummary, SubViewKind::Report},
+                 {CommandId::ViewRecordsWindow, SubViewKind::Records},
+                 {CommandId::ListSources, SubViewKind::Records},
+                 {CommandId::ViewMapWindow, SubViewKind::Map},
                  {CommandId::ViewQueryWindow, SubViewKind::Query},
                  {CommandId::ViewMediaWindow, SubViewKind::Media},
                  {CommandId::ViewWebSearchWindow, SubViewKind::WebSearch},
@@ -149,5 +180,38 @@ TEST_F(CommandRegistry, WorkspaceWindowCommands_OpenTheirKind)
         SpinIdle(3);
         ASSERT_NE(m_app->GetActiveSubView(), nullptr);
         EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), c.kind);
+    }
+}
+
+// Catches a tool-window command that lost its menu row's reason when it moved
+// to its feature: without the window it must stay disabled and say which
+// window is missing.
+TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
+{
+    const struct
+    {
+        int id;
+        const char *missing;
+    } cases[] = {{CommandId::EditFind, "the Find window"},
+                 {CommandId::ToolsHowRelated, "the How Related window"},
+                 {CommandId::ToolsPlugins, "the plugins window"},
+                 {CommandId::ImportLanguagePack, "the language packs window"},
+                 {CommandId::ExportLanguagePack, "the language packs window"}};
+    CCommandTable *table = m_frame->Commands();
+    for (int window : {ToolWindow::Find, ToolWindow::HowRelated, ToolWindow::PluginManager, ToolWindow::LanguagePacks})
+        ASSERT_FALSE(m_registry->HasToolWindow(window));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        table->Update(c.id);
+        EXPECT_FALSE(table->Action(c.id)->isEnabled());
+        EXPECT_EQ(table->DisabledReason(c.id), QStringLiteral("Not available yet: this needs ") +
+                                                   QString::fromLatin1(c.missing) +
+                                                   QStringLiteral(", which is not part of this version."));
+    }
+    // The windows that exist open from their commands.
+    for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch)}) {
+        SCOPED_TRACE(id);
+        table->Update(id);
+        EXPECT_TRUE(table->Action(id)->isEnabled());
     }
 }

@@ -1,8 +1,11 @@
 #include "diagram/ui/diagramui.h"
 
+#include "core/ui/messageservice.h"
+#include "core/uterror.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -16,6 +19,53 @@ bool chartRoot(const CCommandRegistry &registry, CIndRec **person, CFamRec **fam
     if (!*person && !*family)
         *person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     return *person || *family;
+}
+
+// Add > Into a Diagram > New Individual: a new person, alone in a new
+// all-relatives diagram, in one undo step.
+void newIndividualIntoDiagram(CCommandRegistry &registry)
+{
+    const bool recording = CUndoLog::IsRecording();
+    if (recording)
+        CUndoLog::BeginStep(485, 1);
+    CRecordNode *person = nullptr;
+    try {
+        if (CDataNode *root = CDataNode::GetRecordRoot(0))
+            person = static_cast<CRecordNode *>(root->AddChild());
+        CDataNode::BroadcastAndCommit();
+        if (person)
+            registry.OpenDiagram(3, person, nullptr);
+    } catch (...) {
+        UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
+    }
+    if (recording)
+        CUndoLog::EndStep();
+}
+
+// Add > Into a Diagram > New Couple: a new person with a new spouse, their
+// family in a new all-relatives diagram, in one undo step.
+void newCoupleIntoDiagram(CCommandRegistry &registry)
+{
+    const bool recording = CUndoLog::IsRecording();
+    if (recording)
+        CUndoLog::BeginStep(487);
+    try {
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        auto *person = root ? dynamic_cast<CIndRec *>(root->AddChild()) : nullptr;
+        CFamRec *family = nullptr;
+        bool newFamily = false, cancelled = false;
+        if (person)
+            person->AddSpouse(&family, false, &newFamily, &cancelled);
+        CDataNode::BroadcastAndCommit();
+        if (family)
+            registry.OpenDiagram(3, nullptr, family);
+        else if (person)
+            registry.OpenDiagram(3, person, nullptr);
+    } catch (...) {
+        UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
+    }
+    if (recording)
+        CUndoLog::EndStep();
 }
 
 } // namespace
@@ -52,6 +102,14 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
             });
+
+    // New records into a new diagram (menu and tool bar).
+    for (int id : {int(CommandId::AddIndividualIntoDiagram), int(CommandId::AddIndividualIntoDiagramButton)})
+        registry.AddCommand(id, registry.IfDataOpen([&registry] { newIndividualIntoDiagram(registry); }),
+                            registry.WhenDataOpen());
+    for (int id : {int(CommandId::AddCoupleIntoDiagram), int(CommandId::AddCoupleIntoDiagramButton)})
+        registry.AddCommand(id, registry.IfDataOpen([&registry] { newCoupleIntoDiagram(registry); }),
+                            registry.WhenDataOpen());
 
     // The Diagram Window takes this command while it is active and has pages.
     registry.AddCommand(CommandId::DiagramSaveAsPdf, [] {}, [](CCmdUI &ui) {

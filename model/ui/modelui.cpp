@@ -7,4 +7,7 @@
 void RegisterModelUi(CCommandRegistry &registry)
 {
     registry.AddCommand(CommandId::ToolsFactTypes, [&registry] { ShowFactTypesDialog(registry.MainWindow()); });
+    // Tools > How Related: the relationship window over the relations engine,
+    // once it is registered.
+    registry.AddToolWindowCommand(CommandId::ToolsHowRelated, ToolWindow::HowRelated, false);
 }

@@ -1,10 +1,32 @@
 #include "report/ui/reportui.h"
 
+#include "report/engine/reportfactory.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterReportUi(CCommandRegistry &registry)
 {
+    // View > Publish: the standard reports about the current record. A
+    // report whose kind is not part of the program yet stays disabled (its
+    // window would only show the placeholder page).
+    const struct
+    {
+        int id;
+        const char *name;
+    } reports[] = {{CommandId::ReportIndividualSummary, "Individual Summary"},
+                   {CommandId::ReportFamilyGroupSheet, "Family Group Sheet"},
+                   {CommandId::ReportMedia, "Media Report"}};
+    for (const auto &report : reports)
+        registry.AddCommand(
+            report.id,
+            registry.IfDataOpen([&registry, name = QString::fromLatin1(report.name)] { registry.OpenReport(name); }),
+            [&registry, name = QString::fromLatin1(report.name)](CCmdUI &ui) {
+                ui.enabled = registry.IsDataOpen() && IsStdReportAvailable(name);
+                if (registry.IsDataOpen() && !ui.enabled)
+                    ui.reason = QStringLiteral("Not available yet: this needs the ") + name.toLower() +
+                                QStringLiteral(", which is not part of this version.");
+            });
+
     // The Report Window takes this command while it is active and has pages.
     registry.AddCommand(
         CommandId::ReportSaveAsPdf, [] {},

@@ -1,7 +1,9 @@
 #pragma once
 
-// The Report Window's commands of the main menus: saving the report's
-// pages as a PDF file (the window takes it while it is active).
+// The Report Window's commands of the main menus: the standard reports of
+// View > Publish (Individual Summary, Family Group Sheet, Media Report) and
+// saving the report's pages as a PDF file (the window takes it while it is
+// active).
 
 class CCommandRegistry;
 

@@ -9,4 +9,6 @@ void RegisterWebSearchUi(CCommandRegistry &registry)
     registry.AddCommand(CommandId::ViewWebSearchWindow, open, registry.WhenDataOpen());
     // The Internet menu's item stays enabled; without a file it does nothing.
     registry.AddCommand(CommandId::InternetOpenWebSearch, open);
+    // Internet > Search the Internet: the search dialog, a tool window.
+    registry.AddToolWindowCommand(CommandId::InternetSearch, ToolWindow::InternetSearch, false);
 }

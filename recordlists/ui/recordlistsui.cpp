@@ -1,0 +1,64 @@
+#include "recordlists/ui/recordlistsui.h"
+
+#include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+void RegisterRecordListsUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ViewRecordsWindow, registry.IfDataOpen([&registry] {
+                            registry.OpenWorkspaceWindow(SubViewKind::Records);
+                        }),
+                        registry.WhenDataOpen());
+
+    // One list per record kind (the record roots' numbers).
+    const struct
+    {
+        int id, kind;
+    } lists[] = {
+        {CommandId::ListIndividuals, 0}, {CommandId::ListFamilies, 1},         {CommandId::ListNotes, 2},
+        {CommandId::ListSources, 3},     {CommandId::ListRepositories, 4},     {CommandId::ListMedia, 7},
+        {CommandId::ListPlaces, 8},      {CommandId::ListSourceTemplates, 10}, {CommandId::ListResearchNotes, 9}};
+    for (const auto &list : lists)
+        registry.AddCommand(list.id,
+                            registry.IfDataOpen([&registry, kind = list.kind] { registry.ShowRecordsList(kind); }),
+                            registry.WhenDataOpen());
+
+    // The special records: a file normally has one of each. Several
+    // submitters are offered as their list.
+    registry.AddCommand(CommandId::RecordSubmitter, registry.IfDataOpen([&registry] {
+                            CDataNode *root = CDataNode::GetRecordRoot(5);
+                            int count = 0;
+                            for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+                                ++count;
+                            if (count > 1) {
+                                if (UtMessageBox(registry.MainWindow(),
+                                                 QStringLiteral("This file contains multiple submitter records.  "
+                                                                "Would you like to view the submitter record list?"),
+                                                 QString(), kMbOkCancel) == kIdOk)
+                                    registry.ShowRecordsList(5);
+                                return;
+                            }
+                            registry.ShowSingleRecord(5);
+                        }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::RecordSubmission,
+                        registry.IfDataOpen([&registry] { registry.ShowSingleRecord(6); }), registry.WhenDataOpen());
+    registry.AddCommand(CommandId::RecordHeader, registry.IfDataOpen([&registry] { registry.ShowSingleRecord(11); }),
+                        registry.WhenDataOpen());
+
+    // The current record, or the file root, in its list.
+    registry.AddCommand(
+        CommandId::EditGoToRecord,
+        registry.IfDataOpen([&registry] { registry.ShowInRecordsWindow(registry.CurrentRecord()); }),
+        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentRecord(); });
+    registry.AddCommand(
+        CommandId::ShowFileRootInRecords,
+        registry.IfDataOpen([&registry] { registry.ShowInRecordsWindow(GetStoredRootIndividual()); }),
+        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && GetStoredRootIndividual(); });
+
+    // Edit > Find: the Find window, once it is registered.
+    registry.AddToolWindowCommand(CommandId::EditFind, ToolWindow::Find, true);
+}

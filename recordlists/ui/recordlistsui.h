@@ -1,0 +1,11 @@
+#pragma once
+
+// The Records Window's commands of the main menus: View > More Workspace
+// Windows > Records Window, the record lists (View > Other Record Lists,
+// Research Notes), the special records (submitter, submission, header),
+// Edit > Go To Record and the file root shown in its list, and Edit > Find
+// (the Find window, a tool window over the record lists).
+
+class CCommandRegistry;
+
+void RegisterRecordListsUi(CCommandRegistry &registry);
