@@ -58,10 +58,17 @@ CQkApp *App()
     return g_servicesApp;
 }
 
-void ReportSchemaError(const QString &text)
+// A schema that cannot be loaded is an installation error the user must see.
+class CAppSchemaErrorSink final : public CSchemaErrorSink
 {
-    UtMessageBox(nullptr, text, QString(), kMbOk | kMbIconError);
-}
+public:
+    void ReportSchemaError(const QString &text) override
+    {
+        UtMessageBox(nullptr, text, QString(), kMbOk | kMbIconError);
+    }
+};
+
+CAppSchemaErrorSink g_schemaErrorSink;
 
 QString Folder(int id)
 {
@@ -354,6 +361,46 @@ public:
 
 CAppIdleCommandSink g_idleCommandSink;
 
+// ---- preference values the engines ask for when they need them ----
+
+// "Allow Rels To Self", read at the start of each relationship search.
+class CAppRelSettingsSink final : public CRelSettingsSink
+{
+public:
+    bool AllowRelsToSelf() override { return Prefs::allowRelsToSelf; }
+};
+
+CAppRelSettingsSink g_relSettingsSink;
+
+// The twenty "TimelineFact-..." values, read once per timeline.
+class CAppTimelineSettingsSink final : public CTimelineSettingsSink
+{
+public:
+    TimelineChoices Choices() override
+    {
+        static_assert(Prefs::kTimelineGroupCount == 5 && Prefs::kTimelineEventCount == 4,
+                      "timeline choices are 5 groups of 4");
+        TimelineChoices timeline;
+        for (int g = 0; g < Prefs::kTimelineGroupCount; ++g)
+            for (int e = 0; e < Prefs::kTimelineEventCount; ++e)
+                timeline.fact[g][e] = Prefs::timelineFact[g][e];
+        return timeline;
+    }
+};
+
+CAppTimelineSettingsSink g_timelineSettingsSink;
+
+// The diagrams' icons folder, found once when the model's services are
+// registered (the box painter asks for it per icon).
+class CAppDiagramSettingsSink final : public CDiagramSettingsSink
+{
+public:
+    QString IconsFolder() override { return iconsFolder; }
+    QString iconsFolder;
+};
+
+CAppDiagramSettingsSink g_diagramSettingsSink;
+
 } // namespace
 
 void ApplyPreferencesToModel()
@@ -399,15 +446,6 @@ void ApplyPreferencesToModel()
     // The record order of written GEDCOM files.
     SetGedcomFamiliesFirst(Prefs::fileOutFamiliesFirst);
 
-    // Relationships and the relatives' facts of the timeline.
-    SetAllowRelsToSelf(Prefs::allowRelsToSelf);
-    static_assert(Prefs::kTimelineGroupCount == 5 && Prefs::kTimelineEventCount == 4, "timeline choices are 5 groups of 4");
-    TimelineChoices timeline;
-    for (int g = 0; g < Prefs::kTimelineGroupCount; ++g)
-        for (int e = 0; e < Prefs::kTimelineEventCount; ++e)
-            timeline.fact[g][e] = Prefs::timelineFact[g][e];
-    CIndRec::SetTimelineChoices(timeline);
-
     // What the expression functions read of the preferences.
     CQkFunctionSettings::mapUnitsKilometres = Prefs::mapUnits == 1;
     CQkFunctionSettings::showTimelineFacts = Prefs::pdShowTimelineFacts;
@@ -431,7 +469,9 @@ void SaveAndApplyPreferences()
 void RegisterAppModelServices(CQkApp *app)
 {
     g_servicesApp = app;
-    CSchema::SetErrorReporter(&ReportSchemaError);
+    SetSchemaErrorSink(&g_schemaErrorSink);
+    SetRelSettingsSink(&g_relSettingsSink);
+    SetTimelineSettingsSink(&g_timelineSettingsSink);
 
     SetCustomTypeSink(&g_customTypeSink);
     SetCustomFlagUiSink(&g_customFlagUiSink);
@@ -448,18 +488,27 @@ void RegisterAppModelServices(CQkApp *app)
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
     QString icons, program;
+    g_diagramSettingsSink.iconsFolder.clear();
     if (app && app->GetAppFolder(AppFolder::Icons, icons, false)) {
         if (!QFileInfo(icons).isDir() && app->GetAppFolder(AppFolder::Program, program, false))
             icons = QFileInfo(program).absolutePath() + QStringLiteral("/Icons");
-        SetDiagramIconsFolder(icons);
+        g_diagramSettingsSink.iconsFolder = icons;
     }
+    SetDiagramSettingsSink(&g_diagramSettingsSink);
     RegisterAppPluginServices(app);
 }
 
 void UnregisterAppModelServices()
 {
     UnregisterAppPluginServices();
-    CSchema::SetErrorReporter(nullptr);
+    if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
+        SetDiagramSettingsSink(nullptr);
+    if (&GetTimelineSettingsSink() == &g_timelineSettingsSink)
+        SetTimelineSettingsSink(nullptr);
+    if (&GetRelSettingsSink() == &g_relSettingsSink)
+        SetRelSettingsSink(nullptr);
+    if (&GetSchemaErrorSink() == &g_schemaErrorSink)
+        SetSchemaErrorSink(nullptr);
     if (&GetCustomTypeSink() == &g_customTypeSink)
         SetCustomTypeSink(nullptr);
     if (&GetCustomFlagUiSink() == &g_customFlagUiSink)

@@ -91,7 +91,6 @@
 #include "app/idledriver.h"
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
-#include "query/qktemplate.h"
 #include "report/kinds/rptkind.h"
 
 #include <algorithm>
@@ -203,10 +202,9 @@ bool CQkApp::BuildModel()
     d->modelBuilt = true;
     CUndoLog::SetMaxLevels(Prefs::maxUndoLevels);
     CUndoLog::Reset();
-    // Queries: their folders, and the evaluator of template strings (%PATH%
-    // references and =Function() expressions in fact sentences and titles).
+    // The queries' folders (the template strings' evaluators came with the
+    // Model stage).
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
-    RegisterQueryTemplateEvaluator();
     // The report kinds that the report factory creates from definitions.
     RegisterStandardReportKinds();
     // Named lists (read from the header on load, written back by the header
@@ -539,7 +537,6 @@ int CQkApp::ExitInstance()
     UnregisterServices(ServiceStage::Records);
     UnregisterDataCtlFactory();
     UnregisterServices(ServiceStage::Model);
-    SetTemplateEvaluatorFactory(nullptr);
     SetQueryFolders(QString(), QString());
     AnselTables::setActive(nullptr);
     UnregisterServices(ServiceStage::Preferences);

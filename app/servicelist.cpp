@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/utnetwait.h"
+#include "diagram/options/boxfeatures.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "hints/wdhostsink.h"
 #include "import/importdispatch.h"
@@ -17,11 +18,14 @@
 #include "model/facts/facttype.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
+#include "model/records/extfact.h"
 #include "model/records/linking.h"
 #include "model/records/mediaobject.h"
 #include "model/records/noterec.h"
 #include "model/records/srcrec.h"
+#include "model/relations/relcache.h"
 #include "model/schema/customtypes.h"
+#include "model/schema/schema.h"
 #include "model/ui/modeldlgsink.h"
 #include "model/values/valuenode.h"
 #include "plugins/host/pluginhost.h"
@@ -29,6 +33,7 @@
 #include "prefs/ui/prefsuisink.h"
 #include "projects/ui/projecttasks.h"
 #include "projects/ui/projecttasksapp.h"
+#include "query/queryservices.h"
 #include "recordlists/namedlist.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptlanguage.h"
@@ -36,18 +41,6 @@
 #include "ui/uiservices.h"
 
 namespace {
-
-// Whether the sink in place is a registered one rather than the default: the
-// default is what the getter answers once reset; the registration is put back.
-template <class Sink>
-bool InPlace(Sink &(*get)(), void (*set)(Sink *))
-{
-    Sink *current = &get();
-    set(nullptr);
-    const bool registered = &get() != current;
-    set(registered ? current : nullptr);
-    return registered;
-}
 
 // ---- app: what the preferences store and the kit ask of the shell ----
 
@@ -79,13 +72,13 @@ void UnregisterAppPreferencesServices()
 
 std::vector<bool> AppPreferencesInPlace()
 {
-    return {InPlace(GetUiAppSink, SetUiAppSink),
-            InPlace(GetModelDialogsSink, SetModelDialogsSink),
-            InPlace(GetPrefsUiSink, SetPrefsUiSink),
-            InPlace(GetFsUiSink, SetFsUiSink),
-            InPlace(GetPrefsHelpSink, SetPrefsHelpSink),
-            InPlace(GetPrefsProjectSink, SetPrefsProjectSink),
-            InPlace(GetPrefsTraceSink, SetPrefsTraceSink)};
+    return {SinkInPlace(GetUiAppSink, SetUiAppSink),
+            SinkInPlace(GetModelDialogsSink, SetModelDialogsSink),
+            SinkInPlace(GetPrefsUiSink, SetPrefsUiSink),
+            SinkInPlace(GetFsUiSink, SetFsUiSink),
+            SinkInPlace(GetPrefsHelpSink, SetPrefsHelpSink),
+            SinkInPlace(GetPrefsProjectSink, SetPrefsProjectSink),
+            SinkInPlace(GetPrefsTraceSink, SetPrefsTraceSink)};
 }
 
 // ---- app: what the model, the reports and the plugins ask of the shell ----
@@ -94,22 +87,26 @@ void RegisterAppModel() { RegisterAppModelServices(QkApp()); }
 
 std::vector<bool> AppModelInPlace()
 {
-    return {InPlace(GetCustomTypeSink, SetCustomTypeSink),
-            InPlace(GetCustomFlagUiSink, SetCustomFlagUiSink),
-            InPlace(GetFactSetFolderSink, SetFactSetFolderSink),
-            InPlace(GetFactSetChangeSink, SetFactSetChangeSink),
-            InPlace(GetFactTemplateDefaultsSink, SetFactTemplateDefaultsSink),
-            InPlace(GetSourceCitationSink, SetSourceCitationSink),
-            InPlace(GetIdleCommandSink, SetIdleCommandSink),
-            InPlace(GetRecordUiSink, SetRecordUiSink),
-            InPlace(GetMediaUiSink, SetMediaUiSink),
-            InPlace(GetNoteMarkupSink, SetNoteMarkupSink),
-            InPlace(GetMediaProjectSink, SetMediaProjectSink),
-            InPlace(GetRptFolderSink, SetRptFolderSink),
-            InPlace(GetPluginHostSink, SetPluginHostSink),
-            InPlace(GetLangHostSink, SetLangHostSink),
-            InPlace(GetImportHostSink, SetImportHostSink),
-            InPlace(GetRptLanguageSink, SetRptLanguageSink)};
+    return {SinkInPlace(GetSchemaErrorSink, SetSchemaErrorSink),
+            SinkInPlace(GetRelSettingsSink, SetRelSettingsSink),
+            SinkInPlace(GetTimelineSettingsSink, SetTimelineSettingsSink),
+            SinkInPlace(GetDiagramSettingsSink, SetDiagramSettingsSink),
+            SinkInPlace(GetCustomTypeSink, SetCustomTypeSink),
+            SinkInPlace(GetCustomFlagUiSink, SetCustomFlagUiSink),
+            SinkInPlace(GetFactSetFolderSink, SetFactSetFolderSink),
+            SinkInPlace(GetFactSetChangeSink, SetFactSetChangeSink),
+            SinkInPlace(GetFactTemplateDefaultsSink, SetFactTemplateDefaultsSink),
+            SinkInPlace(GetSourceCitationSink, SetSourceCitationSink),
+            SinkInPlace(GetIdleCommandSink, SetIdleCommandSink),
+            SinkInPlace(GetRecordUiSink, SetRecordUiSink),
+            SinkInPlace(GetMediaUiSink, SetMediaUiSink),
+            SinkInPlace(GetNoteMarkupSink, SetNoteMarkupSink),
+            SinkInPlace(GetMediaProjectSink, SetMediaProjectSink),
+            SinkInPlace(GetRptFolderSink, SetRptFolderSink),
+            SinkInPlace(GetPluginHostSink, SetPluginHostSink),
+            SinkInPlace(GetLangHostSink, SetLangHostSink),
+            SinkInPlace(GetImportHostSink, SetImportHostSink),
+            SinkInPlace(GetRptLanguageSink, SetRptLanguageSink)};
 }
 
 // ---- once the record tree exists ----
@@ -118,15 +115,15 @@ void RegisterAppNamedListServices() { RegisterAppNamedLists(QkApp()); }
 
 std::vector<bool> AppNamedListsInPlace()
 {
-    return {InPlace(GetNamedListsSink, SetNamedListsSink),
-            InPlace(GetNamedListUiSink, SetNamedListUiSink),
-            InPlace(GetGedcomFileLoadSink, SetGedcomFileLoadSink),
-            InPlace(GetGedcomHeaderWriteSink, SetGedcomHeaderWriteSink)};
+    return {SinkInPlace(GetNamedListsSink, SetNamedListsSink),
+            SinkInPlace(GetNamedListUiSink, SetNamedListUiSink),
+            SinkInPlace(GetGedcomFileLoadSink, SetGedcomFileLoadSink),
+            SinkInPlace(GetGedcomHeaderWriteSink, SetGedcomHeaderWriteSink)};
 }
 
 void RegisterProjectsUiServices() { RegisterProjectTasks(QkApp()); }
 
-std::vector<bool> ProjectsUiInPlace() { return {InPlace(GetProjectTasksSink, SetProjectTasksSink)}; }
+std::vector<bool> ProjectsUiInPlace() { return {SinkInPlace(GetProjectTasksSink, SetProjectTasksSink)}; }
 
 // ---- once the main frame exists ----
 
@@ -136,13 +133,13 @@ void RegisterAppRecordHintServices()
     RegisterAppRecordHints(app, app ? app->GetMainFrame() : nullptr);
 }
 
-std::vector<bool> AppRecordHintsInPlace() { return {InPlace(GetWdHostSink, SetWdHostSink)}; }
+std::vector<bool> AppRecordHintsInPlace() { return {SinkInPlace(GetWdHostSink, SetWdHostSink)}; }
 
 // ---- the core's user interface ----
 
 std::vector<bool> CoreUiInPlace()
 {
-    return {InPlace(UtGetMessageSink, UtSetMessageSink), InPlace(GetUtWaitSink, SetUtWaitSink)};
+    return {SinkInPlace(UtGetMessageSink, UtSetMessageSink), SinkInPlace(GetUtWaitSink, SetUtWaitSink)};
 }
 
 } // namespace
@@ -158,6 +155,8 @@ const std::vector<ServiceListEntry> &ServiceList()
          RegisterAppPreferencesServices, UnregisterAppPreferencesServices, AppPreferencesInPlace},
         {"app: the model, reports, plugins, languages, import", ServiceStage::Model, RegisterAppModel,
          UnregisterAppModelServices, AppModelInPlace},
+        {"query: the template strings' evaluators", ServiceStage::Model, RegisterQueryServices,
+         UnregisterQueryServices, QueryServicesInPlace},
         {"app: named lists", ServiceStage::Records, RegisterAppNamedListServices, UnregisterAppNamedLists,
          AppNamedListsInPlace},
         {"projects/ui: the Project Window's tasks", ServiceStage::Records, RegisterProjectsUiServices,

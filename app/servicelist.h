@@ -29,6 +29,19 @@ struct ServiceListEntry
     std::vector<bool> (*inPlace)();
 };
 
+// Whether the sink in place is a registered one rather than the default: the
+// getter's answer is compared with what it answers once reset; the
+// registration is put back.
+template <class Sink>
+bool SinkInPlace(Sink &(*get)(), void (*set)(Sink *))
+{
+    Sink *current = &get();
+    set(nullptr);
+    const bool registered = &get() != current;
+    set(registered ? current : nullptr);
+    return registered;
+}
+
 // Start-up order.
 const std::vector<ServiceListEntry> &ServiceList();
 // Every entry of the stage, in list order.

@@ -70,8 +70,7 @@ void InstallRecordServices()
     // Still to come from their owners (left unset, the callers skip them):
     // - SetSourceDataSink: a new source-data field (3173)
     //   takes its definition from the source's template (source templates);
-    // - CDateNode::SetAutoCitationHook and SetAutoCitationSink: the automatic
-    //   source citation;
+    // - SetAutoCitationSink: the automatic source citation;
     // - SetGedcomFileLoadSink: ReadNamedListsFromHeader and CheckFileMoved
     //   (named lists, media remapping).
 }
@@ -83,7 +82,7 @@ void RemoveRecordServices()
     RemovePartnerRoleReport();
     SetGedcomLinkSink(nullptr);
     SetRecordLinkSink(nullptr);
-    CDateNode::SetBirthDateProvider(nullptr);
+    SetBirthDateSink(nullptr);
     if (&GetSpouseFamilySink() == &g_spouseFamilies)
         SetSpouseFamilySink(nullptr);
 }

@@ -21,7 +21,7 @@
 //      once and at every reset of the record tree.
 // Services of the layers above (preferences, folders, message boxes) are the
 // application's to register before calling it (SetCustomTypeSink,
-// SetFactSetFolderSink, CSchema::SetErrorReporter ...).
+// SetFactSetFolderSink, SetSchemaErrorSink ...).
 //
 // FreeDataModel undoes all of it: record tree, fact sets, schema and the hooks
 // InitDataModel installed; a second InitDataModel in the same process works.

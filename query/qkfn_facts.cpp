@@ -150,8 +150,8 @@ void QkFactKindTest(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o, boo
 // relatives' key facts when the timeline shows them) and the entry of the fact.
 int QkTimelineEntry(const CIndRec *ind, const CDataNode *fact, CExtFactList &list)
 {
-    GetExtFacts(ind, list, false, false, true, CQkFunctionSettings::showTimelineFacts,
-                &CIndRec::GetTimelineChoices());
+    const TimelineChoices choices = GetTimelineSettingsSink().Choices();
+    GetExtFacts(ind, list, false, false, true, CQkFunctionSettings::showTimelineFacts, &choices);
     for (int i = 0; i < list.Count(); ++i)
         if (list.At(i).fact == fact)
             return i;

@@ -77,8 +77,3 @@ std::unique_ptr<CTemplateEvaluator> CreateQueryTemplateEvaluator()
 {
     return std::make_unique<QueryTemplateEvaluator>();
 }
-
-void RegisterQueryTemplateEvaluator()
-{
-    SetTemplateEvaluatorFactory(&CreateQueryTemplateEvaluator);
-}

@@ -6,11 +6,10 @@
 // replaces each by its value for the record. A "%" or "=" that does not start
 // a valid reference or expression stays as text.
 //
-// RegisterQueryTemplateEvaluator installs the factory through the model's
-// SetTemplateEvaluatorFactory; the program calls it once at start-up.
+// RegisterQueryServices (query/queryservices.h) installs these evaluators
+// through the model's SetTemplateEvaluatorSink.
 
 #include "model/facts/templatestring.h"
 
-void RegisterQueryTemplateEvaluator();
-// A new evaluator (what the registered factory makes).
+// A new evaluator (what the registered sink makes).
 std::unique_ptr<CTemplateEvaluator> CreateQueryTemplateEvaluator();

@@ -8,6 +8,7 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtpaint.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/options/boxfeatures.h"
 #include "diagram/options/treeopts.h"
 
 #include "model/datamodel.h"
@@ -183,6 +184,26 @@ inline Ged Population(int generations, int width, unsigned seed)
     }
     return g;
 }
+
+// The diagrams' icons folder for one scope: registered as the diagram settings
+// sink while it lives, whatever was registered before put back after.
+class ScopedIconsFolder final : public CDiagramSettingsSink
+{
+public:
+    explicit ScopedIconsFolder(const QString &path) : folder(path), m_saved(&GetDiagramSettingsSink())
+    {
+        SetDiagramSettingsSink(this);
+    }
+    ~ScopedIconsFolder() override { SetDiagramSettingsSink(m_saved); }
+    ScopedIconsFolder(const ScopedIconsFolder &) = delete;
+    ScopedIconsFolder &operator=(const ScopedIconsFolder &) = delete;
+    QString IconsFolder() override { return folder; }
+
+    QString folder;
+
+private:
+    CDiagramSettingsSink *m_saved;   // not owned
+};
 
 class DiagramFixture : public ::testing::Test
 {

@@ -12,7 +12,13 @@
 
 namespace {
 
-TreeGridFilterOptionsFn g_optionsDialog = nullptr;
+class CNoFilterOptionsDialog final : public CTreeGridFilterOptionsSink
+{
+public:
+    bool RunFilterOptions(QWidget *) override { return false; }
+};
+CNoFilterOptionsDialog g_noFilterOptionsDialog;
+CTreeGridFilterOptionsSink *g_filterOptionsSink = &g_noFilterOptionsDialog;   // not owned
 
 struct HeadTemplate
 {
@@ -58,9 +64,14 @@ const int kLabelIds[5] = {1181, 1182, 1184, 1185, 1177};
 
 } // namespace
 
-void SetTreeGridFilterOptionsDialog(TreeGridFilterOptionsFn fn)
+void SetTreeGridFilterOptionsSink(CTreeGridFilterOptionsSink *sink)
 {
-    g_optionsDialog = fn;
+    g_filterOptionsSink = sink ? sink : &g_noFilterOptionsDialog;
+}
+
+CTreeGridFilterOptionsSink &GetTreeGridFilterOptionsSink()
+{
+    return *g_filterOptionsSink;
 }
 
 CTreeGridHeadDlg::CTreeGridHeadDlg(unsigned templateId, CTreeGrid *grid) : m_grid(grid), m_templateId(templateId)
@@ -259,9 +270,9 @@ void CTreeGridHeadDlg::FocusFirstField()
 
 void CTreeGridHeadDlg::RunOptions()
 {
-    if (!HasOptions() || !g_optionsDialog)
+    if (!HasOptions())
         return;
-    if (g_optionsDialog(this) && m_grid) {
+    if (GetTreeGridFilterOptionsSink().RunFilterOptions(this) && m_grid) {
         ResetStoredTexts();
         m_grid->OnFilterChanged(m_templateId, kField1);
     }

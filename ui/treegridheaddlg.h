@@ -16,10 +16,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Runs the filter options dialog; true when the user accepted it. Set by the
-// preferences layer (null: the Options button does nothing).
-using TreeGridFilterOptionsFn = bool (*)(QWidget *parent);
-void SetTreeGridFilterOptionsDialog(TreeGridFilterOptionsFn fn);
+// The filter options dialog behind the filter bar's Options button; the
+// preferences layer registers it. The default has no dialog: the button does
+// nothing.
+class CTreeGridFilterOptionsSink
+{
+public:
+    virtual ~CTreeGridFilterOptionsSink() = default;
+    // Runs the dialog; true when the user accepted it.
+    virtual bool RunFilterOptions(QWidget *parent) = 0;
+};
+void SetTreeGridFilterOptionsSink(CTreeGridFilterOptionsSink *sink);   // not owned; null resets to the default
+CTreeGridFilterOptionsSink &GetTreeGridFilterOptionsSink();             // never null
 
 class CTreeGridHeadDlg : public QWidget
 {

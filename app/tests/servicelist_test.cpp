@@ -4,6 +4,8 @@
 #include "appfixture.h"
 
 #include "app/servicelist.h"
+#include "model/values/datenode.h"
+#include "model/values/valuenode.h"
 
 #include <algorithm>
 
@@ -40,6 +42,19 @@ TEST_F(ServiceListTest, StartupRegistersEveryEntry_ShutdownRestoresEveryDefault)
         for (const ServiceListEntry &entry : ServiceList())
             EXPECT_TRUE(None(entry.inPlace())) << entry.name;
     }
+}
+
+// Catches the model's own wiring (record classes to dates and value nodes,
+// made by InitDataModel rather than the list) missing after start-up or left
+// behind after shut-down, when the record classes are gone.
+TEST_F(ServiceListTest, ModelWiresItsOwnSinksWithTheModel)
+{
+    ASSERT_TRUE(StartApp());
+    EXPECT_TRUE(SinkInPlace(GetBirthDateSink, SetBirthDateSink));
+    EXPECT_TRUE(SinkInPlace(GetSpouseFamilySink, SetSpouseFamilySink));
+    StopApp();
+    EXPECT_FALSE(SinkInPlace(GetBirthDateSink, SetBirthDateSink));
+    EXPECT_FALSE(SinkInPlace(GetSpouseFamilySink, SetSpouseFamilySink));
 }
 
 } // namespace

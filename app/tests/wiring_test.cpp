@@ -345,12 +345,9 @@ namespace {
 // next test of the binary starts with the library's defaults.
 struct ModelSettingsRestorer
 {
-    TimelineChoices timeline = CIndRec::GetTimelineChoices();
     ~ModelSettingsRestorer()
     {
         LifeDateSettings::Reset();
-        SetAllowRelsToSelf(false);
-        CIndRec::SetTimelineChoices(timeline);
         CSrcRec::preferShortTitle = false;
         CObjRec::autogenKeywords = false;
         CObjRec::importImageProperties = false;
@@ -395,10 +392,10 @@ TEST_F(Wiring, Preferences_LifeDatesRelationsRecordsAndKeyFollowPrefs)
         EXPECT_EQ(*a.model, a.stored);
     EXPECT_TRUE(LifeDateSettings::estFutureDeathDates);
     EXPECT_FALSE(LifeDateSettings::autoAddSurnames);
-    EXPECT_TRUE(GetAllowRelsToSelf());
-    EXPECT_FALSE(CIndRec::GetTimelineChoices().fact[0][3]);
-    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[4][1]);
-    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[3][0]);   // a default still on
+    EXPECT_TRUE(GetRelSettingsSink().AllowRelsToSelf());
+    EXPECT_FALSE(GetTimelineSettingsSink().Choices().fact[0][3]);
+    EXPECT_TRUE(GetTimelineSettingsSink().Choices().fact[4][1]);
+    EXPECT_TRUE(GetTimelineSettingsSink().Choices().fact[3][0]);   // a default still on
     EXPECT_TRUE(CSrcRec::preferShortTitle);
     EXPECT_TRUE(CObjRec::autogenKeywords);
     EXPECT_TRUE(CObjRec::importImageProperties);
@@ -415,8 +412,8 @@ TEST_F(Wiring, Preferences_LifeDatesRelationsRecordsAndKeyFollowPrefs)
     for (const Age &a : ages)
         EXPECT_EQ(*a.model, a.stored + 1);
     EXPECT_FALSE(LifeDateSettings::estFutureDeathDates);
-    EXPECT_FALSE(GetAllowRelsToSelf());
-    EXPECT_TRUE(CIndRec::GetTimelineChoices().fact[0][3]);
+    EXPECT_FALSE(GetRelSettingsSink().AllowRelsToSelf());
+    EXPECT_TRUE(GetTimelineSettingsSink().Choices().fact[0][3]);
     // An empty key falls back to the built-in one rather than to no key.
     EXPECT_EQ(UtPasswordKey(), QByteArray(kUtDefaultPasswordKey));
 }

@@ -464,7 +464,7 @@ QSvgRenderer *CRtPersonBoxes::Silhouette(bool male) const
 {
     if (!m_silhouettesTried) {
         m_silhouettesTried = true;
-        const QString folder = DiagramIconsFolder();
+        const QString folder = GetDiagramSettingsSink().IconsFolder();
         const char *names[2] = {"Male.svg", "Female.svg"};
         for (int k = 0; k < 2; ++k) {
             const QString path = folder + QStringLiteral("/Silhouettes/") + QLatin1String(names[k]);

@@ -17,7 +17,13 @@
 
 namespace {
 
-QString g_iconsFolder;
+class CNoDiagramSettings final : public CDiagramSettingsSink
+{
+public:
+    QString IconsFolder() override { return QString(); }
+};
+CNoDiagramSettings g_noDiagramSettings;
+CDiagramSettingsSink *g_diagramSettingsSink = &g_noDiagramSettings;   // not owned
 
 // Fill and line colours of the built-in colour scheme, rows 1-10.
 struct BoxFeatureSchemeRow
@@ -59,14 +65,14 @@ void BoxFeatureProxyLook(CTO_AccentSet &s, bool proxyStyle)
 
 } // namespace
 
-void SetDiagramIconsFolder(const QString &folder)
+void SetDiagramSettingsSink(CDiagramSettingsSink *sink)
 {
-    g_iconsFolder = folder;
+    g_diagramSettingsSink = sink ? sink : &g_noDiagramSettings;
 }
 
-QString DiagramIconsFolder()
+CDiagramSettingsSink &GetDiagramSettingsSink()
 {
-    return g_iconsFolder;
+    return *g_diagramSettingsSink;
 }
 
 // ---------------------------------------------------------------- CTO_AccentSet
@@ -216,7 +222,7 @@ void CTO_AccentSet::Prepare(int L, bool *hasIcons)
 void CTO_AccentSet::SetIconPath(const QString &path)
 {
     const QFileInfo fi(path);
-    const QString folder = DiagramIconsFolder();
+    const QString folder = GetDiagramSettingsSink().IconsFolder();
     if (!folder.isEmpty() && !path.isEmpty()
         && QDir::cleanPath(fi.absolutePath()).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0)
         iconPath = fi.fileName();
@@ -229,7 +235,7 @@ QString CTO_AccentSet::GetIconPath() const
     if (iconPath.isEmpty())
         return QString();
     if (!iconPath.contains(u'/') && !iconPath.contains(u'\\'))
-        return DiagramIconsFolder() + u'/' + iconPath;
+        return GetDiagramSettingsSink().IconsFolder() + u'/' + iconPath;
     return iconPath;
 }
 
@@ -825,7 +831,7 @@ void CTO_CondSetList::ApplyFeaturePreset(int preset, int variant)
     case 8: {
         boxSetA(variant);
         sexSet(false);
-        const QString dna = DiagramIconsFolder() + QStringLiteral("/DNA/");
+        const QString dna = GetDiagramSettingsSink().IconsFolder() + QStringLiteral("/DNA/");
         auto exprSet = [&](const char *fn, const char *icon) {
             auto e = std::make_unique<CTO_CondSetExpr>();
             e->SetExpression(QStringLiteral("=%1(%CUR_DGM_ROOT%,%INDI%)").arg(QLatin1String(fn)));

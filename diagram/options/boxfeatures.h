@@ -97,9 +97,19 @@ public:
     bool made = false;
 };
 
-// Where icons given by bare file name live (the program's Icons folder).
-void SetDiagramIconsFolder(const QString &folder);
-QString DiagramIconsFolder();
+// What the diagrams ask of the application's settings; the application
+// registers it. The default knows no icons folder (icons given by bare file
+// name are then looked for at the root).
+class CDiagramSettingsSink
+{
+public:
+    virtual ~CDiagramSettingsSink() = default;
+    // Where icons given by bare file name live (the program's Icons folder);
+    // empty when unknown.
+    virtual QString IconsFolder() = 0;
+};
+void SetDiagramSettingsSink(CDiagramSettingsSink *sink);   // not owned; null resets to the default
+CDiagramSettingsSink &GetDiagramSettingsSink();             // never null
 
 // A feature set that applies when the record carries one record flag.
 class CTO_AccentSetFlg : public CTO_AccentSet

@@ -103,7 +103,7 @@ TEST(BoxFeatureRules, FlagConflictsAppearWhenTwoFlagsDisagree)
 
 TEST(BoxFeatureRules, PresetsBuildTheirLists)
 {
-    SetDiagramIconsFolder(QStringLiteral("/opt/icons"));
+    DiagramTest::ScopedIconsFolder icons(QStringLiteral("/opt/icons"));
     CTO_CondSetList list;
     list.ApplyFeaturePreset(8, -1);
     std::vector<int> types;
@@ -140,21 +140,19 @@ TEST(BoxFeatureRules, PresetsBuildTheirLists)
     b.ApplyFeaturePreset(7, -1);
     EXPECT_EQ(a.featureRules.sets.size(), 3u);
     EXPECT_EQ(b.featureRules.sets.size(), 1u);
-    SetDiagramIconsFolder(QString());
 }
 
 TEST(BoxFeatureRules, IconPathsInTheIconsFolderAreStoredBare)
 {
     QTemporaryDir dir;
-    SetDiagramIconsFolder(dir.path());
+    DiagramTest::ScopedIconsFolder icons(dir.path());
     CTO_AccentSet s;
     s.SetIconPath(dir.path() + QStringLiteral("/Star.svg"));
     EXPECT_EQ(s.iconPath, QStringLiteral("Star.svg"));
-    SetDiagramIconsFolder(QStringLiteral("/moved/icons"));
+    icons.folder = QStringLiteral("/moved/icons");   // asked anew each time
     EXPECT_EQ(s.GetIconPath(), QStringLiteral("/moved/icons/Star.svg"));
     s.SetIconPath(QStringLiteral("/elsewhere/a.png"));
     EXPECT_EQ(s.GetIconPath(), QStringLiteral("/elsewhere/a.png"));
-    SetDiagramIconsFolder(QString());
 }
 
 TEST(BoxFeatureRules, ShapesStayWithinTheBox)

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         DiagramFixture::SetUp();
-        SetDiagramIconsFolder(QStringLiteral(LINDOREL_ICONS_SOURCE));
+        m_icons = std::make_unique<DiagramTest::ScopedIconsFolder>(QStringLiteral(LINDOREL_ICONS_SOURCE));
         m_scheme = CTextTemplate::DefaultScheme();
         m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
         SetRtBoxMeasurer(m_boxes.get());
@@ -25,9 +25,10 @@ protected:
     void TearDown() override
     {
         SetRtBoxMeasurer(nullptr);
-        SetDiagramIconsFolder(QString());
+        m_icons.reset();
     }
 
     CTextTemplate m_scheme;
     std::unique_ptr<CRtPersonBoxes> m_boxes;
+    std::unique_ptr<DiagramTest::ScopedIconsFolder> m_icons;
 };

@@ -4,22 +4,24 @@
 
 namespace {
 
-CTemplateEvaluatorFactory &Factory()
+class CNoTemplateEvaluators final : public CTemplateEvaluatorSink
 {
-    static CTemplateEvaluatorFactory factory = nullptr;
-    return factory;
-}
+public:
+    std::unique_ptr<CTemplateEvaluator> CreateEvaluator() override { return nullptr; }
+};
+CNoTemplateEvaluators g_noTemplateEvaluators;
+CTemplateEvaluatorSink *g_templateEvaluatorSink = &g_noTemplateEvaluators;   // not owned
 
 } // namespace
 
-void SetTemplateEvaluatorFactory(CTemplateEvaluatorFactory factory)
+void SetTemplateEvaluatorSink(CTemplateEvaluatorSink *sink)
 {
-    Factory() = factory;
+    g_templateEvaluatorSink = sink ? sink : &g_noTemplateEvaluators;
 }
 
-CTemplateEvaluatorFactory GetTemplateEvaluatorFactory()
+CTemplateEvaluatorSink &GetTemplateEvaluatorSink()
 {
-    return Factory();
+    return *g_templateEvaluatorSink;
 }
 
 CTemplateString::CTemplateString() = default;
@@ -59,12 +61,11 @@ void CTemplateString::AssignText(const QString &text)
 void CTemplateString::Parse()
 {
     m_template.reset();
-    const CTemplateEvaluatorFactory factory = Factory();
-    if (m_text.isEmpty() || !factory)
+    if (m_text.isEmpty())
         return;
     std::unique_ptr<CTemplateEvaluator> parsed;
     try {
-        parsed = factory();
+        parsed = GetTemplateEvaluatorSink().CreateEvaluator();
     } catch (const std::bad_alloc &) {
         return;
     }

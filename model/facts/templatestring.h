@@ -7,8 +7,8 @@
 //
 // The template language itself belongs to the text-template engine of the
 // layers above; it reaches this class through CTemplateEvaluator, made by the
-// factory that engine registers (SetTemplateEvaluatorFactory). Without a
-// registered factory every text is plain text.
+// sink that engine registers (SetTemplateEvaluatorSink). Without a registered
+// sink every text is plain text.
 //
 // Not thread-safe; expand on the thread that owns the record tree.
 
@@ -42,10 +42,17 @@ public:
     virtual QString Expand(const CTemplateExpandContext &context, int bufferSize, int flag) const = 0;
 };
 
-using CTemplateEvaluatorFactory = std::unique_ptr<CTemplateEvaluator> (*)();
-// Registers the engine's factory (null: texts stay plain).
-void SetTemplateEvaluatorFactory(CTemplateEvaluatorFactory factory);
-CTemplateEvaluatorFactory GetTemplateEvaluatorFactory();
+// Makes the evaluators of template strings; the text-template engine
+// registers it. The default makes none, so texts stay plain.
+class CTemplateEvaluatorSink
+{
+public:
+    virtual ~CTemplateEvaluatorSink() = default;
+    // A new evaluator; null when there is no template engine.
+    virtual std::unique_ptr<CTemplateEvaluator> CreateEvaluator() = 0;
+};
+void SetTemplateEvaluatorSink(CTemplateEvaluatorSink *sink);   // not owned; null resets to the default
+CTemplateEvaluatorSink &GetTemplateEvaluatorSink();             // never null
 
 class CTemplateString
 {

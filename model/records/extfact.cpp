@@ -10,6 +10,40 @@
 
 namespace {
 
+class CDefaultTimelineSettings final : public CTimelineSettingsSink
+{
+public:
+    TimelineChoices Choices() override { return DefaultTimelineChoices(); }
+};
+CDefaultTimelineSettings g_defaultTimelineSettings;
+CTimelineSettingsSink *g_timelineSettingsSink = &g_defaultTimelineSettings;   // not owned
+
+} // namespace
+
+void SetTimelineSettingsSink(CTimelineSettingsSink *sink)
+{
+    g_timelineSettingsSink = sink ? sink : &g_defaultTimelineSettings;
+}
+
+CTimelineSettingsSink &GetTimelineSettingsSink()
+{
+    return *g_timelineSettingsSink;
+}
+
+TimelineChoices DefaultTimelineChoices()
+{
+    TimelineChoices c;
+    static const bool defaults[5][4] = {
+        {false, false, true, true}, {false, true, true, true}, {false, true, true, true},
+        {true, true, true, true}, {false, false, false, false}};
+    for (int g = 0; g < 5; ++g)
+        for (int e = 0; e < 4; ++e)
+            c.fact[g][e] = defaults[g][e];
+    return c;
+}
+
+namespace {
+
 enum : int {
     kTypeDiv = 3047,
     kTypeName = 3078,

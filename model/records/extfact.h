@@ -82,6 +82,20 @@ struct TimelineChoices
     bool Group(int g) const { return fact[g][0] || fact[g][1] || fact[g][2] || fact[g][3]; }
 };
 
+// The timeline choices the user made, for callers that give none; the
+// application registers its preferences. The default answers the
+// preferences' defaults. Asked once per list, not per fact.
+class CTimelineSettingsSink
+{
+public:
+    virtual ~CTimelineSettingsSink() = default;
+    virtual TimelineChoices Choices() = 0;
+};
+void SetTimelineSettingsSink(CTimelineSettingsSink *sink);   // not owned; null resets to the default
+CTimelineSettingsSink &GetTimelineSettingsSink();             // never null
+// The choices of the preferences' defaults (what the default sink answers).
+TimelineChoices DefaultTimelineChoices();
+
 // The date that sorts a fact: its DATE when dated, else the sort-date field's
 // date; false (and out empty) when neither gives one.
 bool GetFactSortDate(const CDataNode *fact, DTDate *out);

@@ -1060,23 +1060,28 @@ namespace {
 
 // Birth dates for the age formats of date nodes: 32 the individual owning the
 // node, 33 and 34 the first and second partner of the family owning it.
-const CDateValue *RecordBirthDate(const CDataNode *node, int code)
+class CRecordBirthDates final : public CBirthDateSink
 {
-    const CRecordNode *record = node ? node->GetOwnerRecord() : nullptr;
-    if (auto *ind = dynamic_cast<const CIndRec *>(record))
-        return code == 32 ? ind->GetBirthDate() : nullptr;
-    if (auto *fam = dynamic_cast<const CFamRec *>(record)) {
-        const CIndRec *p = code == 33 ? fam->GetPartner1() : code == 34 ? fam->GetPartner2() : nullptr;
-        return p ? p->GetBirthDate() : nullptr;
+public:
+    const CDateValue *BirthDate(const CDataNode *node, int code) override
+    {
+        const CRecordNode *record = node ? node->GetOwnerRecord() : nullptr;
+        if (auto *ind = dynamic_cast<const CIndRec *>(record))
+            return code == 32 ? ind->GetBirthDate() : nullptr;
+        if (auto *fam = dynamic_cast<const CFamRec *>(record)) {
+            const CIndRec *p = code == 33 ? fam->GetPartner1() : code == 34 ? fam->GetPartner2() : nullptr;
+            return p ? p->GetBirthDate() : nullptr;
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+};
+CRecordBirthDates g_recordBirthDates;
 
 } // namespace
 
 void RegisterRecordDateProvider()
 {
-    CDateNode::SetBirthDateProvider(&RecordBirthDate);
+    SetBirthDateSink(&g_recordBirthDates);
 }
 
 bool CIndRec::IsMatchedToFamilySearch() const

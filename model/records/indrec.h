@@ -321,12 +321,10 @@ public:
     // The individual's JSON object appended to out.
     void WriteJson(QString &out, bool noFacts = false) const;
     // Own, spouse-family, witnessed and relatives' facts. Without choices the
-    // relatives' facts follow timelineChoices (the application keeps it in
-    // step with its timeline preferences).
+    // relatives' facts follow the timeline settings sink (the user's timeline
+    // preferences).
     void GetExtFacts(CExtFactList &list, bool skipPrivate, bool skipRejected, bool withWitnessed = false,
                      bool withRelatives = false, const TimelineChoices *choices = nullptr) const;
-    static const TimelineChoices &GetTimelineChoices();
-    static void SetTimelineChoices(const TimelineChoices &choices);
 
     // The record's lines; the head line carries no value (the display text
     // is the name, not a GEDCOM value).

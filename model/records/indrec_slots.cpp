@@ -10,30 +10,6 @@
 #include "model/records/matchscore.h"
 #include "model/relations/relcache.h"
 
-namespace {
-
-// Until the application copies its timeline preferences in, the same
-// choices as the preferences' defaults.
-TimelineChoices DefaultTimelineChoices()
-{
-    TimelineChoices c;
-    static const bool defaults[5][4] = {
-        {false, false, true, true}, {false, true, true, true}, {false, true, true, true},
-        {true, true, true, true}, {false, false, false, false}};
-    for (int g = 0; g < 5; ++g)
-        for (int e = 0; e < 4; ++e)
-            c.fact[g][e] = defaults[g][e];
-    return c;
-}
-
-TimelineChoices &Timeline()
-{
-    static TimelineChoices choices = DefaultTimelineChoices();
-    return choices;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Relationships
 
@@ -108,16 +84,11 @@ void CIndRec::WriteJson(QString &out, bool noFacts) const
 void CIndRec::GetExtFacts(CExtFactList &list, bool skipPrivate, bool skipRejected, bool withWitnessed,
                           bool withRelatives, const TimelineChoices *choices) const
 {
-    ::GetExtFacts(this, list, skipPrivate, skipRejected, withWitnessed, withRelatives,
-                  choices ? choices : &Timeline());
+    if (choices || !withRelatives) {
+        ::GetExtFacts(this, list, skipPrivate, skipRejected, withWitnessed, withRelatives, choices);
+        return;
+    }
+    const TimelineChoices chosen = GetTimelineSettingsSink().Choices();
+    ::GetExtFacts(this, list, skipPrivate, skipRejected, withWitnessed, withRelatives, &chosen);
 }
 
-const TimelineChoices &CIndRec::GetTimelineChoices()
-{
-    return Timeline();
-}
-
-void CIndRec::SetTimelineChoices(const TimelineChoices &choices)
-{
-    Timeline() = choices;
-}

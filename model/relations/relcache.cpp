@@ -618,7 +618,17 @@ RelState &RelCacheState()
 }
 
 std::atomic<bool> g_busy{false};
-std::atomic<bool> g_allowSelf{false};
+// Set while TryKeepRelCaches extends caches: they may reach their root again
+// whatever the user chose.
+std::atomic<bool> g_forceAllowSelf{false};
+
+class CDefaultRelSettings final : public CRelSettingsSink
+{
+public:
+    bool AllowRelsToSelf() override { return false; }
+};
+CDefaultRelSettings g_defaultRelSettings;
+CRelSettingsSink *g_relSettingsSink = &g_defaultRelSettings;   // not owned
 
 struct CacheBusyGuard
 {
@@ -666,14 +676,14 @@ T WithCache(const CRecordNode *root, CRTypeListCache *cache, int limit, T fallba
 
 } // namespace
 
-void SetAllowRelsToSelf(bool allow)
+void SetRelSettingsSink(CRelSettingsSink *sink)
 {
-    g_allowSelf = allow;
+    g_relSettingsSink = sink ? sink : &g_defaultRelSettings;
 }
 
-bool GetAllowRelsToSelf()
+CRelSettingsSink &GetRelSettingsSink()
 {
-    return g_allowSelf;
+    return *g_relSettingsSink;
 }
 
 bool IsRelCacheBusy()
@@ -725,7 +735,8 @@ void ComputeRelCacheOnGraph(std::shared_ptr<const CRelGraph> graph, int rootInde
     cache->Reset(graph, rootIndex);
     if (cache->GetRootIndex() >= 0) {
         try {
-            RelWalker walker(*graph, *cache, listener, g_allowSelf);
+            const bool allowSelf = g_forceAllowSelf || GetRelSettingsSink().AllowRelsToSelf();
+            RelWalker walker(*graph, *cache, listener, allowSelf);
             walker.Run(cache->GetRootIndex());
         } catch (...) {
             // The walk ends; what was entered so far stays.
@@ -1056,8 +1067,8 @@ bool ExtendRelCachesForFamily(const CRelGraph &g, int fam)
 
 struct AllowSelfGuard
 {
-    AllowSelfGuard() : saved(g_allowSelf) { g_allowSelf = true; }
-    ~AllowSelfGuard() { g_allowSelf = saved; }
+    AllowSelfGuard() : saved(g_forceAllowSelf) { g_forceAllowSelf = true; }
+    ~AllowSelfGuard() { g_forceAllowSelf = saved; }
     bool saved;
 };
 

@@ -214,10 +214,18 @@ private:
 // ---------------------------------------------------------------------------
 // Program-wide relationship state (the cache map, the pools, the graph).
 
-// Settings that the search reads ("Allow Rels To Self", machine-wide, default
-// off); the application copies the preference in at start-up and on change.
-void SetAllowRelsToSelf(bool allow);
-bool GetAllowRelsToSelf();
+// Settings that the search reads, asked once per search; the application
+// registers its preferences. The default answers the preferences' default.
+class CRelSettingsSink
+{
+public:
+    virtual ~CRelSettingsSink() = default;
+    // "Allow Rels To Self" (machine-wide): whether the search may reach the
+    // root again through a loop in the tree. Default false.
+    virtual bool AllowRelsToSelf() = 0;
+};
+void SetRelSettingsSink(CRelSettingsSink *sink);   // not owned; null resets to the default
+CRelSettingsSink &GetRelSettingsSink();             // never null
 
 // True while caches or pools are being computed.
 bool IsRelCacheBusy();

@@ -220,6 +220,14 @@ public:
 CNoSourceData g_noSourceData;
 CSourceDataSink *g_sourceDataSink = &g_noSourceData;   // not owned
 
+class CLogSchemaErrors final : public CSchemaErrorSink
+{
+public:
+    void ReportSchemaError(const QString &text) override { qWarning("%s", qPrintable(text)); }
+};
+CLogSchemaErrors g_logSchemaErrors;
+CSchemaErrorSink *g_schemaErrorSink = &g_logSchemaErrors;   // not owned
+
 } // namespace
 
 void SetSchemaFactSink(CSchemaFactSink *sink)
@@ -250,6 +258,16 @@ void SetSourceDataSink(CSourceDataSink *sink)
 CSourceDataSink &GetSourceDataSink()
 {
     return *g_sourceDataSink;
+}
+
+void SetSchemaErrorSink(CSchemaErrorSink *sink)
+{
+    g_schemaErrorSink = sink ? sink : &g_logSchemaErrors;
+}
+
+CSchemaErrorSink &GetSchemaErrorSink()
+{
+    return *g_schemaErrorSink;
 }
 
 // --- lookups -------------------------------------------------------------
@@ -423,19 +441,7 @@ int GetValueListIndexForTypeId(int typeId)
 
 // --- start-up errors -----------------------------------------------------------
 
-namespace {
-void (*g_errorReporter)(const QString &) = nullptr;
-}
-
-void CSchema::SetErrorReporter(void (*report)(const QString &text))
-{
-    g_errorReporter = report;
-}
-
 void CSchema::ReportError(const QString &text)
 {
-    if (g_errorReporter)
-        g_errorReporter(text);
-    else
-        qWarning("%s", qPrintable(text));
+    GetSchemaErrorSink().ReportSchemaError(text);
 }

@@ -102,6 +102,17 @@ public:
 void SetSourceDataSink(CSourceDataSink *sink);   // not owned; null resets to the default
 CSourceDataSink &GetSourceDataSink();             // never null
 
+// Shows a start-up error of the schema to the user; the application registers
+// its message box. The default writes the text to the log.
+class CSchemaErrorSink
+{
+public:
+    virtual ~CSchemaErrorSink() = default;
+    virtual void ReportSchemaError(const QString &text) = 0;
+};
+void SetSchemaErrorSink(CSchemaErrorSink *sink);   // not owned; null resets to the default
+CSchemaErrorSink &GetSchemaErrorSink();             // never null
+
 class CSchema
 {
 public:
@@ -167,9 +178,7 @@ public:
     // Last load's error text (for logs).
     const QString &LastError() const { return m_lastError; }
 
-    // Shows a start-up error to the user (the application registers its message
-    // box; without one the text goes to the log).
-    static void SetErrorReporter(void (*report)(const QString &text));
+    // Shows a start-up error to the user through the schema error sink.
     static void ReportError(const QString &text);
 
 

@@ -6,6 +6,7 @@
 #include "model/stream/gedcomstream.h"
 #include "model/tree/nodeclipboard.h"
 #include "model/tree/recordids.h"
+#include "testing/scopedsink.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -507,6 +508,56 @@ TEST_F(RecordTreeTest, Clipboard_CopiesSurviveAndPaste)
     EXPECT_EQ(NodeListText(added), QStringLiteral("BIRT label\n  DATE label: 1900\n  PLAC label: Leeds\n"));
     ReleaseNodeClipboard();
     EXPECT_FALSE(NodeClipboardHasFields(false));
+}
+
+// Catches a copy that bypasses the system clipboard when one is registered,
+// one that goes on when it cannot be opened, and a copy that fails, or text
+// that claims to be put, without one.
+TEST_F(RecordTreeTest, Clipboard_GoesThroughTheSystemClipboardSink)
+{
+    class RecordingClipboard final : public CNodeClipboardSink
+    {
+    public:
+        bool OpenClipboard() override
+        {
+            calls.push_back("open");
+            return opens;
+        }
+        void OfferFormat(const QString &formatName) override { calls.push_back(formatName.toStdString()); }
+        void CloseClipboard() override { calls.push_back("close"); }
+        bool PutText(const QString &value) override
+        {
+            text = value;
+            return true;
+        }
+        bool opens = true;
+        std::vector<std::string> calls;
+        QString text;
+    };
+    CDataNode *fact = AddFact(AddIndividual(), kBirt, QStringLiteral("1900"), QString());
+    const QList<CDataNode *> nodes{fact};
+
+    // Without a system clipboard the program still copies; text goes nowhere.
+    ASSERT_TRUE(CDataNode::BeginClipboardCopy());
+    CDataNode::AddToClipboard(fact);
+    CDataNode::EndClipboardCopy();
+    EXPECT_TRUE(NodeClipboardHasFields(true));
+    EXPECT_FALSE(CDataNode::PutClipboardText(nodes));
+
+    RecordingClipboard clipboard;
+    LindorelTest::ScopedSink<CNodeClipboardSink> use(SetNodeClipboardSink, GetNodeClipboardSink, &clipboard);
+    ASSERT_TRUE(CDataNode::BeginClipboardCopy());
+    CDataNode::AddToClipboard(fact);
+    CDataNode::EndClipboardCopy();
+    EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"open", kNodeClipboardFormat, "close"}));
+    EXPECT_TRUE(CDataNode::PutClipboardText(nodes));
+    EXPECT_EQ(clipboard.text, NodeListText(nodes));
+
+    clipboard.opens = false;
+    clipboard.calls.clear();
+    EXPECT_FALSE(CDataNode::BeginClipboardCopy());
+    EXPECT_EQ(clipboard.calls, std::vector<std::string>{"open"});
+    ReleaseNodeClipboard();
 }
 
 // Catches a file id in another form than the braced upper-case GUID, or a

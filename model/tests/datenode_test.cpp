@@ -14,6 +14,7 @@
 #include "model/tree/undolog.h"
 
 #include "schema_testutil.h"
+#include "testing/scopedsink.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,6 @@ protected:
     }
     void TearDown() override
     {
-        CDateNode::SetBirthDateProvider(nullptr);
         FreeDataTree();
         m_schema.reset();
     }
@@ -372,6 +372,30 @@ TEST_F(DateNodeTest, SaveEditorText_ChangesOnlyWhenTheValueDiffers)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
 }
 
+// Catches an editor save of a date that skips the automatic citation, or cites
+// while it is off or when nothing changed.
+TEST_F(DateNodeTest, SaveEditorText_AppliesTheAutomaticCitationWhenOn)
+{
+    class RecordingCitations final : public CAutoCitationSink
+    {
+    public:
+        bool AutoCitationOn() override { return on; }
+        void ApplyAutoCitation(CDataNode *node) override { cited.push_back(node); }
+        bool on = false;
+        std::vector<CDataNode *> cited;
+    } citations;
+    LindorelTest::ScopedSink<CAutoCitationSink> use(SetAutoCitationSink, GetAutoCitationSink, &citations);
+    CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("5 MAR 1900"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->SaveEditorText(QStringLiteral("1901"), true));
+    EXPECT_TRUE(citations.cited.empty());   // off
+    citations.on = true;
+    ASSERT_TRUE(d->SaveEditorText(QStringLiteral("1901"), true));
+    EXPECT_TRUE(citations.cited.empty());   // unchanged
+    ASSERT_TRUE(d->SaveEditorText(QStringLiteral("1902"), true));
+    EXPECT_EQ(citations.cited, std::vector<CDataNode *>{d});
+}
+
 // Calendar escapes are written as they are; only the phrase's at-signs are doubled.
 TEST_F(DateNodeTest, WriteGedcom_WritesTheValueAndDoublesPhraseAtsOnly)
 {
@@ -418,11 +442,15 @@ TEST_F(DateNodeTest, IsValidSortDate_NeedsADatedSibling)
 
 TEST_F(DateNodeTest, AgeCodes_UseTheRegisteredBirthDate)
 {
-    static CDateValue birth;
-    birth.SetFromGedcomValue(QStringLiteral("5 MAR 1900"));
-    CDateNode::SetBirthDateProvider([](const CDataNode *, int code) -> const CDateValue * {
-        return code == 32 ? &birth : nullptr;
-    });
+    // The individual's own birth date only (code 32); no partners.
+    class OwnBirthDate final : public CBirthDateSink
+    {
+    public:
+        const CDateValue *BirthDate(const CDataNode *, int code) override { return code == 32 ? &birth : nullptr; }
+        CDateValue birth;
+    } sink;
+    sink.birth.SetFromGedcomValue(QStringLiteral("5 MAR 1900"));
+    LindorelTest::ScopedSink<CBirthDateSink> use(SetBirthDateSink, GetBirthDateSink, &sink);
     CDateNode *d = AddDate(TypeId::DATE, QStringLiteral("4 MAR 1950"));
     ASSERT_NE(d, nullptr);
     QString out;

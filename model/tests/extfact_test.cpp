@@ -9,6 +9,7 @@
 #include "model/schema/typenode.h"
 
 #include "familyfixture.h"
+#include "testing/scopedsink.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,46 @@ TEST_F(ExtFactTest, GetExtFacts_OwnFamilyAndRelativesOnce)
     for (int i = 1; i < list.Count(); ++i)
         if (!list.At(i - 1).sortDate.IsEmpty() && !list.At(i).sortDate.IsEmpty())
             EXPECT_LE(list.At(i - 1).sortDate.SortCompare(list.At(i).sortDate), 0);
+}
+
+// Catches an individual's timeline that ignores the registered timeline
+// choices when its caller gives none (or asks for them without relatives).
+TEST_F(ExtFactTest, GetExtFacts_WithoutChoicesAsksTheTimelineSettings)
+{
+    class CountingChoices final : public CTimelineSettingsSink
+    {
+    public:
+        TimelineChoices Choices() override
+        {
+            ++asked;
+            return chosen;
+        }
+        TimelineChoices chosen;
+        int asked = 0;
+    } settings;
+    LindorelTest::ScopedSink<CTimelineSettingsSink> use(SetTimelineSettingsSink, GetTimelineSettingsSink,
+                                                        &settings);
+    Family f = BuildFamily();
+    auto count = [&](const TimelineChoices *choices) {
+        CExtFactList list;
+        f.frederick->GetExtFacts(list, false, false, false, true, choices);
+        return list.Count();
+    };
+    TimelineChoices none;
+    TimelineChoices all;
+    for (auto &g : all.fact)
+        for (bool &b : g)
+            b = true;
+    ASSERT_GT(count(&all), count(&none));
+    EXPECT_EQ(settings.asked, 0);
+    settings.chosen = all;
+    EXPECT_EQ(count(nullptr), count(&all));
+    settings.chosen = none;
+    EXPECT_EQ(count(nullptr), count(&none));
+    EXPECT_EQ(settings.asked, 2);   // once per list
+    CExtFactList own;
+    f.frederick->GetExtFacts(own, false, false);
+    EXPECT_EQ(settings.asked, 2);   // no relatives, nothing to ask
 }
 
 TEST(MatchData, SurnameKeys)

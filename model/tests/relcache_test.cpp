@@ -9,6 +9,8 @@
 
 #include "familyfixture.h"
 
+#include "testing/scopedsink.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -71,10 +73,17 @@ struct Family4
     }
 };
 
+// "Allow Rels To Self" as the user set it.
+class RelSettings final : public CRelSettingsSink
+{
+public:
+    bool AllowRelsToSelf() override { return allowSelf; }
+    bool allowSelf = false;
+};
+
 class RelSearchTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { SetAllowRelsToSelf(false); }
     // A cache of the root computed on the fixture.
     std::unique_ptr<CRTypeListCache> Compute(const std::string &root, int limit = 1)
     {
@@ -240,9 +249,11 @@ TEST_F(RelSearchTest, AdoptedChild_NoBloodLines)
 // cousin marriage makes Victor his own cousin as well.
 TEST_F(RelSearchTest, AllowRelsToSelf_RootReachedThroughCollapse)
 {
+    RelSettings settings;
+    LindorelTest::ScopedSink<CRelSettingsSink> use(SetRelSettingsSink, GetRelSettingsSink, &settings);
     auto off = Compute("Victor");
     EXPECT_EQ(off->CountPaths(fam["Victor"]), 1);
-    SetAllowRelsToSelf(true);
+    settings.allowSelf = true;
     auto on = Compute("Victor");
     EXPECT_GT(on->CountPaths(fam["Victor"]), 1);
     EXPECT_EQ(Say(*on, "Victor"), "root");

@@ -6,6 +6,7 @@
 #include "model/schema/typenode.h"
 
 #include "model/tests/schema_testutil.h"
+#include "testing/scopedsink.h"
 #include "testing/testenv.h"
 
 #include <QFile>
@@ -18,11 +19,13 @@ using SchemaTest::PlainBuilder;
 
 namespace {
 
-QStringList g_reported;
-void RecordReport(const QString &text)
+// The schema's start-up errors as the user would see them.
+class RecordingSchemaErrors final : public CSchemaErrorSink
 {
-    g_reported.append(text);
-}
+public:
+    void ReportSchemaError(const QString &text) override { reported.append(text); }
+    QStringList reported;
+};
 
 CTypeNode *Child(CTypeNode *parent, const char *tag)
 {
@@ -216,24 +219,24 @@ TEST(Schema_Built, TwinForms)
 // starts the program instead of stopping with the installation message.
 TEST(Schema_Startup, BadFilesFailWithTheInstallationMessage)
 {
-    CSchema::SetErrorReporter(&RecordReport);
+    RecordingSchemaErrors errors;
+    LindorelTest::ScopedSink<CSchemaErrorSink> use(SetSchemaErrorSink, GetSchemaErrorSink, &errors);
     const QString dir = LindorelTest::dataDir();
     for (const QString &name : {QStringLiteral("missing.xr"), QStringLiteral("qk_empty.xr"),
                                 QStringLiteral("qk_truncated.xr"), QStringLiteral("qk_corrupt.xr")}) {
         SCOPED_TRACE(name.toStdString());
-        g_reported.clear();
+        errors.reported.clear();
         CSchema schema;
         EXPECT_FALSE(schema.LoadForStartup(dir + QLatin1Char('/') + name));
         EXPECT_FALSE(schema.IsLoaded());
-        ASSERT_EQ(g_reported.size(), 1);
-        EXPECT_EQ(g_reported.first(),
+        ASSERT_EQ(errors.reported.size(), 1);
+        EXPECT_EQ(errors.reported.first(),
                   QStringLiteral("Initialisation failed.  Installation error?  Please re-install."));
     }
-    g_reported.clear();
+    errors.reported.clear();
     CSchema good;
     EXPECT_TRUE(good.LoadForStartup(SchemaTest::BuiltSchemaPath()));
-    EXPECT_TRUE(g_reported.isEmpty());
-    CSchema::SetErrorReporter(nullptr);
+    EXPECT_TRUE(errors.reported.isEmpty());
 }
 
 // Catches reads past the end of the buffer: every cut of a valid file must fail

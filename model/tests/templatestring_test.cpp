@@ -40,20 +40,23 @@ private:
     QString m_text;
 };
 
-std::unique_ptr<CTemplateEvaluator> MakeFake()
+class FakeEngine final : public CTemplateEvaluatorSink
 {
-    return std::make_unique<FakeEvaluator>();
-}
+public:
+    std::unique_ptr<CTemplateEvaluator> CreateEvaluator() override { return std::make_unique<FakeEvaluator>(); }
+};
 
 class TemplateStringTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetTemplateEvaluatorFactory(&MakeFake);
+        SetTemplateEvaluatorSink(&m_engine);
         g_parses = 0;
     }
-    void TearDown() override { SetTemplateEvaluatorFactory(nullptr); }
+    void TearDown() override { SetTemplateEvaluatorSink(nullptr); }
+
+    FakeEngine m_engine;
 };
 
 } // namespace
@@ -131,7 +134,7 @@ TEST_F(TemplateStringTest, CopiesParseAnew_AssignTextDropsTheTemplate)
 // Catches a crash or a lost text when no template engine is registered.
 TEST(TemplateStringNoEngine, TextStaysPlain)
 {
-    SetTemplateEvaluatorFactory(nullptr);
+    SetTemplateEvaluatorSink(nullptr);
     CTemplateString t(QStringLiteral("%INDI.NAME% born"));
     EXPECT_FALSE(t.HasTemplate());
     EXPECT_EQ(t.Expand(nullptr), QStringLiteral("%INDI.NAME% born"));

@@ -21,11 +21,23 @@ struct LinkedRecordRef
     const CRecordNode *record = nullptr;   // not owned; may be stale
 };
 
+// Without a system clipboard the nodes are still copied, and only the
+// program can paste them.
+class CNoSystemClipboard final : public CNodeClipboardSink
+{
+public:
+    bool OpenClipboard() override { return true; }
+    void OfferFormat(const QString &) override {}
+    void CloseClipboard() override {}
+    bool PutText(const QString &) override { return false; }
+};
+CNoSystemClipboard g_noSystemClipboard;
+
 struct ClipboardState
 {
     QList<CDataNode *> nodes;          // owned copies
     QHash<const CDataNode *, LinkedRecordRef> links;   // link fields of the copies
-    CNodeClipboardSink *sink = nullptr;   // not owned
+    CNodeClipboardSink *sink = &g_noSystemClipboard;   // not owned
     bool open = false;
 };
 
@@ -167,7 +179,12 @@ bool IsFactOf(const CDataNode *node, bool wantIndividual)
 
 void SetNodeClipboardSink(CNodeClipboardSink *sink)
 {
-    C().sink = sink;
+    C().sink = sink ? sink : &g_noSystemClipboard;
+}
+
+CNodeClipboardSink &GetNodeClipboardSink()
+{
+    return *C().sink;
 }
 
 bool NodeClipboardHasFields(bool fieldsOnly)
@@ -207,11 +224,9 @@ bool CDataNode::BeginClipboardCopy()
 {
     ClipboardState &c = C();
     FreeNodes();
-    if (c.sink) {
-        if (!c.sink->OpenClipboard())
-            return false;
-        c.sink->OfferFormat(QString::fromLatin1(kNodeClipboardFormat));
-    }
+    if (!c.sink->OpenClipboard())
+        return false;
+    c.sink->OfferFormat(QString::fromLatin1(kNodeClipboardFormat));
     c.open = true;
     return true;
 }
@@ -229,7 +244,7 @@ void CDataNode::AddToClipboard(const CDataNode *node)
 void CDataNode::EndClipboardCopy()
 {
     ClipboardState &c = C();
-    if (c.open && c.sink)
+    if (c.open)
         c.sink->CloseClipboard();
     c.open = false;
     BroadcastRecordsChanged();
@@ -307,8 +322,5 @@ bool CDataNode::PasteFromClipboard(CDataNode *target, QList<CDataNode *> *added,
 
 bool CDataNode::PutClipboardText(const QList<CDataNode *> &nodes)
 {
-    ClipboardState &c = C();
-    if (!c.sink)
-        return false;
-    return c.sink->PutText(NodeListText(nodes));
+    return C().sink->PutText(NodeListText(nodes));
 }

@@ -7,6 +7,8 @@
 //
 // The system clipboard is a user-interface service: the UI library registers a
 // CNodeClipboardSink that opens it, offers the private format and takes text.
+// The default keeps the copies to the program (nothing reaches the system
+// clipboard; putting text fails).
 //
 // Threads: user-interface thread only.
 
@@ -31,7 +33,8 @@ public:
     virtual bool PutText(const QString &text) = 0;
 };
 
-void SetNodeClipboardSink(CNodeClipboardSink *sink);   // not owned
+void SetNodeClipboardSink(CNodeClipboardSink *sink);   // not owned; null resets to the default
+CNodeClipboardSink &GetNodeClipboardSink();             // never null
 
 // True when the node clipboard holds nodes, and, with fieldsOnly, its first node
 // is not a record.

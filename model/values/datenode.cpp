@@ -6,13 +6,19 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
+#include "model/values/valuenode.h"
 
 
 // ================================================================ CDateNode
 
 namespace {
-CDateNode::BirthDateFn g_birthDateFn = nullptr;
-CDateNode::AutoCitationFn g_autoCitationFn = nullptr;
+class CNoBirthDates final : public CBirthDateSink
+{
+public:
+    const CDateValue *BirthDate(const CDataNode *, int) override { return nullptr; }
+};
+CNoBirthDates g_noBirthDates;
+CBirthDateSink *g_birthDateSink = &g_noBirthDates;   // not owned
 
 // The raw value of the date line just read, so that continuation lines of a long
 // phrase are joined to the text as it stood in the file before it is parsed again.
@@ -28,14 +34,14 @@ QString removeLineBreaks(const QString &text)
 }
 } // namespace
 
-void CDateNode::SetBirthDateProvider(BirthDateFn fn)
+void SetBirthDateSink(CBirthDateSink *sink)
 {
-    g_birthDateFn = fn;
+    g_birthDateSink = sink ? sink : &g_noBirthDates;
 }
 
-void CDateNode::SetAutoCitationHook(AutoCitationFn fn)
+CBirthDateSink &GetBirthDateSink()
 {
-    g_autoCitationFn = fn;
+    return *g_birthDateSink;
 }
 
 void RegisterDateNodeClasses()
@@ -317,8 +323,8 @@ bool CDateNode::SaveEditorText(const QString &text, bool commit)
             TakeFrom(parsed);
             return true;
         });
-        if (g_autoCitationFn)
-            g_autoCitationFn(this);
+        if (ValueNode::AutoCitationOn())
+            GetAutoCitationSink().ApplyAutoCitation(this);
         if (commit)
             CDataNode::BroadcastAndCommit();
         return true;
@@ -339,9 +345,9 @@ bool CDateNode::IsValidSortDate() const
 bool CDateNode::GetAgeAt(const DTDate &date, int code, int &years) const
 {
     years = 0;
-    if (!g_birthDateFn || code < 32 || code > 34 || date.empty)
+    if (code < 32 || code > 34 || date.empty)
         return false;
-    const CDateValue *birth = g_birthDateFn(this, code);
+    const CDateValue *birth = GetBirthDateSink().BirthDate(this, code);
     if (!birth || !(birth->GetSingleDate() || birth->IsSameYearSpan()) || birth->GetFirstDate().empty)
         return false;
     years = date.DiffYears(birth->GetFirstDate());

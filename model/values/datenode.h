@@ -10,6 +10,21 @@
 
 class CQkLanguage;
 
+// Birth dates for the age formats of date nodes (codes 32-34); the record
+// classes register it (InitDataModel). The default knows no birth date, so the
+// age formats give nothing.
+class CBirthDateSink
+{
+public:
+    virtual ~CBirthDateSink() = default;
+    // For a node and code 32 (the individual owning it), 33 or 34 (the first
+    // or second partner of the family owning it): that person's birth date,
+    // null when there is none.
+    virtual const CDateValue *BirthDate(const CDataNode *node, int code) = 0;
+};
+void SetBirthDateSink(CBirthDateSink *sink);   // not owned; null resets to the default
+CBirthDateSink &GetBirthDateSink();             // never null
+
 // The record-tree node of a date field. Value setters reached by the user run as
 // edits (automatic undo step, old value recorded, change mark); the CDateValue
 // setters it inherits do not and serve loading, copying and temporary nodes.
@@ -68,7 +83,7 @@ public:
     // The save direction of the date entry control: the control's text (line
     // breaks removed) parsed leniently; nothing changes when it equals the current
     // value; otherwise the new value is set as an edit, the automatic citation
-    // applied, and with commit the changes are committed. False on failure (the
+    // applied when it is on (the auto-citation sink), and with commit the changes are committed. False on failure (the
     // node is then empty).
     bool SaveEditorText(const QString &text, bool commit);
 
@@ -78,17 +93,6 @@ public:
     // The age in whole years at `date` for code 32 (the individual), 33 or 34
     // (the family's first or second partner); false without a usable birth date.
     bool GetAgeAt(const DTDate &date, int code, int &years) const;
-
-    // Birth dates come from the record classes: they register a function that
-    // gives, for a node and code 32-34, the birth date of the person concerned
-    // (null when there is none).
-    using BirthDateFn = const CDateValue *(*)(const CDataNode *node, int code);
-    static void SetBirthDateProvider(BirthDateFn fn);
-
-    // Hook that applies the automatic source citation after an editor save (set
-    // by the fact code; null: none).
-    using AutoCitationFn = void (*)(CDataNode *node);
-    static void SetAutoCitationHook(AutoCitationFn fn);
 
 private:
     template<typename Fn>

@@ -4,7 +4,8 @@
 #include "query_fixture.h"
 
 #include "query/qkdataexpr.h"
-#include "query/qktemplate.h"
+#include "model/facts/templatestring.h"
+#include "query/queryservices.h"
 
 #include "model/schema/typenode.h"
 
@@ -106,13 +107,13 @@ TEST_F(DataExprTest, LegacyTokensAreRewritten)
 
 TEST_F(DataExprTest, TemplateStringsExpandThroughTheRegisteredEvaluator)
 {
-    RegisterQueryTemplateEvaluator();
+    RegisterQueryServices();
     CTemplateString t(QStringLiteral("Born %INDI.BIRT.PLAC% (=Number(2 * 3)) 100% sure"));
     EXPECT_TRUE(t.HasTemplate());
     EXPECT_EQ(t.Expand(Ind(5)), QStringLiteral("Born Paris, France (6) 100% sure"));
     CTemplateString plain(QStringLiteral("no = expressions % here"));
     EXPECT_FALSE(plain.HasTemplate());
-    SetTemplateEvaluatorFactory(nullptr);
+    UnregisterQueryServices();
 }
 
 } // namespace

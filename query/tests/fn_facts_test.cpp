@@ -4,6 +4,7 @@
 #include "functions_fixture.h"
 
 #include "model/records/extfact.h"
+#include "testing/scopedsink.h"
 
 namespace {
 
@@ -125,24 +126,34 @@ TEST_F(FnTimelineTest, OrderAndAgeOnTheTimeline)
 // after it) are not counted.
 TEST_F(FnTimelineTest, RelativesFactsAfterTheCutOff)
 {
-    const TimelineChoices saved = CIndRec::GetTimelineChoices();
-    TimelineChoices children;
-    children.fact[3][0] = true;   // the children's births
-    CIndRec::SetTimelineChoices(children);
-    CQkFunctionSettings::showTimelineFacts = true;
+    // The children's births only.
+    class ChildrensBirths final : public CTimelineSettingsSink
+    {
+    public:
+        TimelineChoices Choices() override
+        {
+            TimelineChoices children;
+            children.fact[3][0] = true;
+            return children;
+        }
+    } settings;
     const QString chris = QStringLiteral("=TimelineFactOrder(%INDI.BIRT%,Record(1))");   // born 1915
     const QString william = QStringLiteral("=TimelineFactOrder(%INDI.BIRT%,Record(1))"); // born 1880
-    CQkFunctionSettings::timelineCutoff = -1;
-    EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
-    EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
-    CQkFunctionSettings::timelineCutoff = 0;   // John died in 1910
-    EXPECT_EQ(Eval(chris, 5), QStringLiteral("7"));
-    EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
-    CQkFunctionSettings::timelineCutoff = 9;
-    EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
-    CQkFunctionSettings::timelineCutoff = -1;
-    CQkFunctionSettings::showTimelineFacts = false;
-    CIndRec::SetTimelineChoices(saved);
+    {
+        LindorelTest::ScopedSink<CTimelineSettingsSink> use(SetTimelineSettingsSink, GetTimelineSettingsSink,
+                                                            &settings);
+        CQkFunctionSettings::showTimelineFacts = true;
+        CQkFunctionSettings::timelineCutoff = -1;
+        EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
+        EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
+        CQkFunctionSettings::timelineCutoff = 0;   // John died in 1910
+        EXPECT_EQ(Eval(chris, 5), QStringLiteral("7"));
+        EXPECT_EQ(Eval(william, 3), QStringLiteral("3"));
+        CQkFunctionSettings::timelineCutoff = 9;
+        EXPECT_EQ(Eval(chris, 5), QStringLiteral("8"));
+        CQkFunctionSettings::timelineCutoff = -1;
+        CQkFunctionSettings::showTimelineFacts = false;
+    }
     EXPECT_EQ(Eval(chris, 5), QString());   // not on his timeline without the relatives' facts
 }
 

@@ -242,7 +242,8 @@ TEST_F(FnDistanceTest, DistancesBetweenPlaces)
 
 } // namespace
 
-#include "query/qktemplate.h"
+#include "model/facts/templatestring.h"
+#include "query/queryservices.h"
 
 namespace {
 
@@ -251,12 +252,13 @@ class FnCaptionTest : public QueryFnTest::FunctionsFixture {};
 // The Property Box's caption template shows the record's id once RecordId exists.
 TEST_F(FnCaptionTest, CaptionTemplatesShowTheRecordId)
 {
-    RegisterQueryTemplateEvaluator();
+    RegisterQueryServices();
     CTemplateString caption(QStringLiteral("Individual: %INDI% [=RecordId()]"));
     ASSERT_TRUE(caption.HasTemplate());
     EXPECT_EQ(caption.Expand(Ind(3)), QStringLiteral("Individual: William SMITH [3]"));
     CTemplateString dates(QStringLiteral("%INDI.NAME% (=LifeDates())"));
     EXPECT_EQ(dates.Expand(Ind(1)), QStringLiteral("John SMITH (1850-1910)"));
+    UnregisterQueryServices();
 }
 
 } // namespace

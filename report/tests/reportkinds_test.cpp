@@ -11,7 +11,7 @@
 #include "model/tree/recordids.h"
 #include "model/values/valuenode.h"
 #include "model/tree/recordkind.h"
-#include "query/qktemplate.h"
+#include "query/queryservices.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -55,13 +55,17 @@ protected:
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         ASSERT_TRUE(InitDataModel(nullptr));
-        RegisterQueryTemplateEvaluator();
+        RegisterQueryServices();
         RegisterStandardReportKinds();
         const QByteArray bytes = LindorelTest::ReadTestFile(QStringLiteral(LINDOREL_SAMPLE_GEDCOM));
         ASSERT_FALSE(bytes.isEmpty());
         ASSERT_EQ(LindorelTest::ReadTestGedcom(bytes, QStringLiteral("sample.ged")), 0);
     }
-    static void TearDownTestSuite() { FreeDataModel(); }
+    static void TearDownTestSuite()
+    {
+        FreeDataModel();
+        UnregisterQueryServices();
+    }
 
     static CIndRec *Person(int id) { return dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), id)); }
     static CFamRec *Family(int id) { return dynamic_cast<CFamRec *>(FindRecordById(int(RecordKind::Family), id)); }

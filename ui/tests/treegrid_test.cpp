@@ -5,6 +5,7 @@
 #include "ui/tests/uitestsupport.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
+#include "testing/scopedsink.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,40 @@ TEST_F(TreeGridTest, FilterBar_NotifiesPerKeystrokeThenOnceForClear)
     EXPECT_TRUE(bar->IsFilterEmpty());
     bar->ClearFilter();
     EXPECT_EQ(bar->FieldText(4), QStringLiteral("12"));
+}
+
+// Catches the Options button that skips the registered dialog, re-filters
+// after a cancelled one, or does anything without a dialog.
+TEST_F(TreeGridTest, FilterBar_OptionsRunTheRegisteredDialog)
+{
+    class AnsweringDialog final : public CTreeGridFilterOptionsSink
+    {
+    public:
+        bool RunFilterOptions(QWidget *parent) override
+        {
+            asked.push_back(parent);
+            return accept;
+        }
+        bool accept = false;
+        std::vector<QWidget *> asked;
+    };
+    Make(345);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QPushButton *options = bar->findChild<QPushButton *>(QStringLiteral("2759"));
+    ASSERT_NE(options, nullptr);
+    QTest::mouseClick(options, Qt::LeftButton);   // no dialog registered
+    EXPECT_TRUE(grid->notes.empty());
+
+    AnsweringDialog dialog;
+    LindorelTest::ScopedSink<CTreeGridFilterOptionsSink> use(SetTreeGridFilterOptionsSink,
+                                                             GetTreeGridFilterOptionsSink, &dialog);
+    QTest::mouseClick(options, Qt::LeftButton);   // cancelled
+    EXPECT_EQ(dialog.asked, std::vector<QWidget *>{bar});
+    EXPECT_TRUE(grid->notes.empty());
+    dialog.accept = true;
+    QTest::mouseClick(options, Qt::LeftButton);
+    ASSERT_EQ(grid->notes.size(), 1u);
+    EXPECT_EQ(grid->notes[0].control, unsigned(CTreeGridHeadDlg::kField1));
 }
 
 TEST_F(TreeGridTest, FilterBar_YearFieldsTakeDigitsAndEscapeKeepsTheBar)

@@ -450,7 +450,7 @@ namespace {
 // it on a display).
 TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
 {
-    SetDiagramIconsFolder(QStringLiteral(LINDOREL_SOURCE_ICONS));
+    DiagramTest::ScopedIconsFolder icons(QStringLiteral(LINDOREL_SOURCE_ICONS));
     CRelTreeView::DefaultOptions().ApplyFeaturePreset(5, -1);
     auto e = std::make_unique<CTO_CondSetExpr>();
     ASSERT_TRUE(e->SetExpression(QStringLiteral("INDI.NAME")));
@@ -486,7 +486,6 @@ TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
     const int showMs = qEnvironmentVariableIntValue("LINDOREL_DIAGRAM_SHOW_MS");
     if (showMs > 0)
         QTest::qWait(showMs);
-    SetDiagramIconsFolder(QString());
 }
 
 } // namespace
