@@ -70,6 +70,40 @@ function(lindorel_warnings target)
     endif()
 endfunction()
 
+# Moc for a target, as little as its sources need. A target whose sources
+# declare no Qt meta-object gets no moc step at all. A target whose headers
+# declare none (its moc output is all included by its .cpp files as "x.moc")
+# gets an empty mocs_compilation.cpp, which is compiled without the shared
+# precompiled header: loading that header costs a few seconds of CPU for an
+# empty file, and most targets are of this kind.
+function(_lindorel_moc_needs target)
+    get_target_property(_srcs ${target} SOURCES)
+    set(_any FALSE)
+    set(_headers FALSE)
+    foreach(_src IN LISTS _srcs)
+        if(NOT IS_ABSOLUTE "${_src}")
+            set(_src "${CMAKE_CURRENT_SOURCE_DIR}/${_src}")
+        endif()
+        if(NOT EXISTS "${_src}")
+            continue()
+        endif()
+        file(STRINGS "${_src}" _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(_hits)
+            set(_any TRUE)
+            if(_src MATCHES "\\.h$")
+                set(_headers TRUE)
+            endif()
+        endif()
+    endforeach()
+    if(NOT _any)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    elseif(NOT _headers)
+        set_source_files_properties(
+            "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+            TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()
+
 # True when the link libraries bring Qt Widgets in (the target is of the widgets kind).
 function(_lindorel_uses_widgets out)
     set(_w FALSE)
@@ -116,6 +150,7 @@ function(lindorel_add_library name)
     target_include_directories(lindorel_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(lindorel_${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_LIBS})
     lindorel_warnings(lindorel_${name})
+    _lindorel_moc_needs(lindorel_${name})
     _lindorel_uses_widgets(_w ${ARG_PUBLIC} ${ARG_LIBS})
     if(_w)
         target_precompile_headers(lindorel_${name} REUSE_FROM lindorel_pch_widgets)
@@ -153,6 +188,7 @@ function(lindorel_add_tests name)
         LINDOREL_BUILD_DATA_DIR="${LINDOREL_DATA_DIR}")
     target_compile_options(${_target} PRIVATE ${LINDOREL_TEST_COMPILE_OPTIONS})
     lindorel_warnings(${_target})
+    _lindorel_moc_needs(${_target})
     # GoogleTest's assertions expand to an if/else of their own: an assertion
     # under an unbraced if is what the macros are made for, not a dangling else.
     target_compile_options(${_target} PRIVATE -Wno-dangling-else)

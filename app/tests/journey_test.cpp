@@ -203,6 +203,9 @@ protected:
         // activations still queued from the last step come first.
         SpinIdle(2);
         QApplication::setActiveWindow(m_frame);
+        // The activation's own queued events (focus coming back to the last
+        // active window's widget) arrive before the click does.
+        SpinIdle(2);
         const bool ran = m_frame->ExecuteCommand(id);
         Settle();
         return ran;
@@ -212,6 +215,7 @@ protected:
     {
         SpinIdle(2);
         QApplication::setActiveWindow(m_frame);
+        SpinIdle(2);
         return m_frame->ExecuteCommand(id);
     }
 
@@ -352,7 +356,7 @@ protected:
                                     << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
                                                                      : std::string("none")) << " person " << (person ? person->GetRecordId() : -1)
                                     << " family " << (family ? family->GetRecordId() : -1)
-                                    << " messages " << Script().Texts().join(u'|').toStdString();
+                                    << " last message " << (Script().Texts().isEmpty() ? std::string() : Script().Texts().last().toStdString());
             if (person)
                 EXPECT_EQ(sub->View()->RootIndividual(), person) << id;
         }
