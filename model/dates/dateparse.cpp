@@ -670,6 +670,10 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 {
     QString written;
     value.ToGedcom(written);
+    // The text as the date writes it ("1750/51", "44 B.C."): its pieces are
+    // the date's own, so the whole test below would pass.
+    if (written == text && !written.contains(u'?') && !written.contains(u'~'))
+        return true;
     const QStringList have = DateTokens(written);
     QStringList numbers;
     for (const QString &t : have)
@@ -737,8 +741,14 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 void CDateValue::ReadGedcomText(QStringView text)
 {
+    // A plain scan: this runs for every date of a file, and most have no "@"
+    // (searching for the two-character text cost a fifth of the parse).
+    bool doubledAt = false;
+    const char16_t *chars = text.utf16();
+    for (qsizetype i = 0, n = text.size(); i + 1 < n && !doubledAt; ++i)
+        doubledAt = chars[i] == u'@' && chars[i + 1] == u'@';
     QString collapsed;
-    if (text.contains(QLatin1String("@@"))) {
+    if (doubledAt) {
         collapsed.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             collapsed += text[i];
@@ -752,8 +762,12 @@ void CDateValue::ReadGedcomText(QStringView text)
         // The numeric forms ("20.05.2000", "5/3/1900") re-read their numbers;
         // GEDCOM's own forms with these marks (dual years, B.C.) keep them.
         bool marks = false;
-        for (QChar c : text)
-            marks = marks || c == u'.' || c == u'/' || c == u'-';
+        for (const QChar c : text) {
+            if (c == u'.' || c == u'/' || c == u'-') {
+                marks = true;
+                break;
+            }
+        }
         if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
             return;
     } else {
