@@ -1,5 +1,7 @@
 #include "recordlists/ui/taggrid.h"
 
+#include "recordlists/rowsortkeys.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
@@ -1192,24 +1194,41 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
         m_sortKeys[2] = SortKey();
     ResolveSortKeys();
     if (doSort && Box()->HeadItem()) {
-        // Each row's key nodes are resolved once: comparing resolved nodes
-        // keeps the sort's cost in the comparisons themselves.
+        // Each row's key nodes are resolved once, and where the nodes allow
+        // it their sort keys are made once too (collation keys, packed
+        // dates): the comparisons then read small values. The keys compare
+        // as the nodes do, so the order is the nodes' order.
         struct Entry
         {
             CTreeBoxItem *row;
             CDataNode *keys[3];
+            size_t index;
         };
         std::vector<Entry> entries;
         entries.reserve(Box()->RowCount());
         for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
-            Entry e{r, {nullptr, nullptr, nullptr}};
+            Entry e{r, {nullptr, nullptr, nullptr}, entries.size()};
             CDataNode *n = nodeOf(r);
             for (int i = 0; i < 3 && n; ++i)
                 if (m_resolved[i].expr && m_resolved[i].expr->Path())
                     e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
             entries.push_back(e);
         }
-        auto compare = [this](const Entry &ea, const Entry &eb) {
+        std::array<CRowSortKeys, 3> rowKeys;
+        std::vector<const CDataNode *> keyNodes(entries.size());
+        for (int i = 0; i < 3 && m_resolved[i].kind != kKeyNone; ++i) {
+            const ResolvedKey &k = m_resolved[i];
+            if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
+                for (size_t j = 0; j < entries.size(); ++j)
+                    keyNodes[j] = entries[j].keys[i];
+                rowKeys[i].BuildValues(keyNodes);
+            } else if ((k.kind == kKeyLabel || k.kind == kKeyLabelReverse) && m_mode != 1) {
+                for (size_t j = 0; j < entries.size(); ++j)
+                    keyNodes[j] = nodeOf(entries[j].row);
+                rowKeys[i].BuildRecords(keyNodes);
+            }
+        }
+        auto compare = [this, &rowKeys](const Entry &ea, const Entry &eb) {
             CDataNode *a = nodeOf(ea.row);
             CDataNode *b = nodeOf(eb.row);
             if (!a || !b)
@@ -1219,7 +1238,10 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
                 if (k.kind == kKeyNone)
                     break;
                 int r;
-                if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
+                if (rowKeys[i].IsBuilt()) {
+                    const bool forward = k.kind == kKeyValue || k.kind == kKeyLabel;
+                    r = forward ? rowKeys[i].Compare(ea.index, eb.index) : rowKeys[i].Compare(eb.index, ea.index);
+                } else if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
                     CDataNode *x = k.kind == kKeyValue ? ea.keys[i] : eb.keys[i];
                     CDataNode *y = k.kind == kKeyValue ? eb.keys[i] : ea.keys[i];
                     r = (!x || !y) ? (x == y ? 0 : (!x ? -1 : 1)) : x->CompareText(y);
