@@ -54,7 +54,7 @@ bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
         m_values.resize(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) {
             m_values[i].node = nodes[i];
-            m_values[i].group = nodes[i] ? 1 : 0;
+            m_values[i].order = nodes[i] ? quint64(1) << kGroupShift : 0;
         }
         m_kind = Kind::Texts;
         return true;
@@ -101,9 +101,8 @@ bool CRowSortKeys::BuildDates(const std::vector<const CDataNode *> &nodes)
         const auto *d = static_cast<const CDateNode *>(k.node);
         // Undated values (phrases, empty dates) before the dates, by their
         // display texts as CDataNode::CompareText collates them.
-        k.group = d->IsDated() ? 2 : 1;
-        if (k.group == 2)
-            k.date = packSortDate(d->GetFirstDate());
+        k.order = d->IsDated() ? (quint64(2) << kGroupShift) | packSortDate(d->GetFirstDate())
+                               : quint64(1) << kGroupShift;
     }
     m_kind = Kind::Dates;
     return true;
@@ -157,14 +156,14 @@ CNameNode::SortParts &CRowSortKeys::PartsOf(const NameKey &k) const
     if (k.parts < 0) {
         k.parts = int(m_parts.size());
         m_parts.emplace_back();
-        k.node->GetSortParts(m_parts.back());
+        k.node->GetSortParts(m_parts.back(), m_cache);
     }
     return m_parts[size_t(k.parts)];
 }
 
 const ValueNode::CollationKey &CRowSortKeys::TextOf(const ValueKey &k) const
 {
-    if (k.text < 0) {
+    if (!k.text) {
         QString text;
         if (m_kind == Kind::Texts) {
             text = static_cast<const CEditNode *>(k.node)->GetValue();
@@ -173,10 +172,9 @@ const ValueNode::CollationKey &CRowSortKeys::TextOf(const ValueKey &k) const
             if (text.size() > 300)
                 text.truncate(300);
         }
-        k.text = int(m_texts.size());
-        m_texts.push_back(ValueNode::MakeCollationKey(text));
+        k.text = &m_cache.KeyOf(text);
     }
-    return m_texts[size_t(k.text)];
+    return *k.text;
 }
 
 void CRowSortKeys::Resolve(const NameKey &k)
@@ -206,8 +204,8 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
     CNameNode::SortParts &pa = PartsOf(a);
     CNameNode::SortParts &pb = PartsOf(b);
     if (!pa.complete || !pb.complete) {
-        a.node->AddSortForms(pa);
-        b.node->AddSortForms(pb);
+        a.node->AddSortForms(pa, m_cache);
+        b.node->AddSortForms(pb, m_cache);
     }
     return CNameNode::CompareSortParts(pa, pb);
 }
@@ -221,12 +219,13 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     case Kind::Texts: {
         const ValueKey &a = m_values[i];
         const ValueKey &b = m_values[j];
-        if (a.group != b.group)
-            return a.group < b.group ? -1 : 1;
-        if (a.group == 2)
-            return a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
-        if (a.group == 1)
-            return ValueNode::CompareCollationKeys(TextOf(a), TextOf(b));
+        if (a.order != b.order)
+            return a.order < b.order ? -1 : 1;
+        if ((a.order >> kGroupShift) == 1) {
+            const ValueNode::CollationKey &ta = TextOf(a);
+            const ValueNode::CollationKey &tb = TextOf(b);
+            return &ta == &tb ? 0 : ValueNode::CompareCollationKeys(ta, tb);
+        }
         return 0;
     }
     case Kind::Names:

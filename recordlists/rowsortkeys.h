@@ -48,12 +48,12 @@ private:
 
     // One row of a data-reference column: group 0 no node, 1 text (an
     // undated date's display text, or a text field's value), 2 a date.
+    static constexpr int kGroupShift = 40;
     struct ValueKey
     {
         const CDataNode *node = nullptr;
-        quint64 date = 0;
-        mutable int text = -1;   // index into m_texts once made
-        quint8 group = 0;
+        quint64 order = 0;   // the group, then for a date the packed date
+        mutable const ValueNode::CollationKey *text = nullptr;   // in m_cache once made
     };
     // A name (none: null), its parts made on first use.
     struct NameKey
@@ -82,6 +82,6 @@ private:
     std::vector<NameKey> m_names;
     std::vector<FamilyKey> m_families;
     // Made while comparing; a deque keeps references to earlier ones valid.
-    mutable std::deque<ValueNode::CollationKey> m_texts;
     mutable std::deque<CNameNode::SortParts> m_parts;
+    mutable ValueNode::CollationKeyCache m_cache;
 };

@@ -595,7 +595,7 @@ int CNameNode::CompareText(const CDataNode *other, int flags) const
     return ValueNode::CollateNoCase(GetForm(code, kCompareBuffer), o->GetForm(code, kCompareBuffer));
 }
 
-void CNameNode::GetSortParts(SortParts &out) const
+void CNameNode::GetSortParts(SortParts &out, ValueNode::CollationKeyCache &cache) const
 {
     // The same texts as CompareText above, each made a key.
     const NameSplit n(GetValue());
@@ -606,11 +606,11 @@ void CNameNode::GetSortParts(SortParts &out) const
         const QString given = n.Before();
         out.surnameSize = surname.size();
         out.givenSize = given.size();
-        out.surname = ValueNode::MakeCollationKey(surname);
-        out.given = ValueNode::MakeCollationKey(given);
-        out.suffix = ValueNode::MakeCollationKey(TrimBlanks(n.After()));
+        out.surname = &cache.KeyOf(surname);
+        out.given = &cache.KeyOf(given);
+        out.suffix = &cache.KeyOf(TrimBlanks(n.After()));
     } else {
-        AddSortForms(out);
+        AddSortForms(out, cache);
     }
 }
 
@@ -642,35 +642,45 @@ bool CNameNode::GetPackedSortKey(QByteArray &out) const
     return true;
 }
 
-void CNameNode::AddSortForms(SortParts &out) const
+void CNameNode::AddSortForms(SortParts &out, ValueNode::CollationKeyCache &cache) const
 {
     if (out.forms)
         return;
-    out.formSurname = ValueNode::MakeCollationKey(GetForm(kNameSurname, kCompareBuffer));
-    out.formGiven = ValueNode::MakeCollationKey(GetForm(kNameGivenAll, kCompareBuffer));
+    out.formSurname = &cache.KeyOf(GetForm(kNameSurname, kCompareBuffer));
+    out.formGiven = &cache.KeyOf(GetForm(kNameGivenAll, kCompareBuffer));
     out.forms = true;
 }
+
+namespace {
+
+// Keys from one cache: the same key is the same text.
+int compareCachedKeys(const ValueNode::CollationKey *a, const ValueNode::CollationKey *b)
+{
+    return a == b ? 0 : ValueNode::CompareCollationKeys(*a, *b);
+}
+
+} // namespace
 
 int CNameNode::CompareSortParts(const SortParts &a, const SortParts &b)
 {
     if (a.complete && b.complete) {
-        int r = ValueNode::CompareCollationKeys(a.surname, b.surname);
+        int r = compareCachedKeys(a.surname, b.surname);
         if (r == 0 && a.surnameSize != b.surnameSize)
             r = a.surnameSize < b.surnameSize ? -1 : 1;
         if (r != 0)
             return r;
-        r = ValueNode::CompareCollationKeys(a.given, b.given);
+        r = compareCachedKeys(a.given, b.given);
         if (r == 0 && a.givenSize != b.givenSize)
             r = a.givenSize < b.givenSize ? -1 : 1;
         if (r != 0)
             return r;
-        return ValueNode::CompareCollationKeys(a.suffix, b.suffix);
+        return compareCachedKeys(a.suffix, b.suffix);
     }
     Q_ASSERT(a.forms && b.forms);
-    const int r = ValueNode::CompareCollationKeys(a.formSurname, b.formSurname);
+    const int r = compareCachedKeys(a.formSurname, b.formSurname);
     if (r != 0)
         return r;
-    return ValueNode::CompareCollationKeys(a.formGiven, b.formGiven);
+    return compareCachedKeys(a.formGiven, b.formGiven);
 }
 
 QString CNameNode::GetTextNoSlashes() const

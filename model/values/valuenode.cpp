@@ -194,6 +194,14 @@ CollationKey MakeCollationKey(const QString &text)
     return MakeCollationKey(noCaseCollator(), text);
 }
 
+const CollationKey &CollationKeyCache::KeyOf(const QString &text)
+{
+    auto it = m_keys.find(text);
+    if (it == m_keys.end())
+        it = m_keys.emplace(text, MakeCollationKey(text)).first;
+    return it->second;
+}
+
 CollationKey MakeCollationKey(const QCollator &collator, const QString &text)
 {
     CollationKey key;
@@ -230,7 +238,8 @@ CollationKey MakeCollationKey(const QCollator &collator, const QString &text)
 
 bool AppendCollationKey(QByteArray &out, QStringView text)
 {
-    if (noCaseCollator().locale().language() != QLocale::C)
+    static const bool withLocale = noCaseCollator().locale().language() != QLocale::C;
+    if (withLocale)
         return false;
     // The collator puts an empty text first: a mark byte says which it is.
     // Then the folded units as in MakeCollationKey, each one up so that the

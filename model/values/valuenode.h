@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 
 class CValueEditor;
 class QCollator;
@@ -105,6 +106,16 @@ struct CollationKey
     bool empty = true;   // the collator puts an empty text before every other
 };
 CollationKey MakeCollationKey(const QString &text);
+// Collation keys of texts, each distinct text keyed once (a list repeats its
+// surnames and given names). References stay valid while the cache lives.
+class CollationKeyCache
+{
+public:
+    const CollationKey &KeyOf(const QString &text);
+
+private:
+    std::unordered_map<QString, CollationKey> m_keys;
+};
 // The same for another collator (tests compare locales with it).
 CollationKey MakeCollationKey(const QCollator &collator, const QString &text);
 int CompareCollationKeys(const CollationKey &a, const CollationKey &b);

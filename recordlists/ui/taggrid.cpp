@@ -1201,14 +1201,14 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
         struct Entry
         {
             CTreeBoxItem *row;
+            CDataNode *node;
             CDataNode *keys[3];
-            size_t index;
         };
         std::vector<Entry> entries;
         entries.reserve(Box()->RowCount());
         for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
-            Entry e{r, {nullptr, nullptr, nullptr}, entries.size()};
             CDataNode *n = nodeOf(r);
+            Entry e{r, n, {nullptr, nullptr, nullptr}};
             for (int i = 0; i < 3 && n; ++i)
                 if (m_resolved[i].expr && m_resolved[i].expr->Path())
                     e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
@@ -1224,13 +1224,20 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
                 rowKeys[i].BuildValues(keyNodes);
             } else if ((k.kind == kKeyLabel || k.kind == kKeyLabelReverse) && m_mode != 1) {
                 for (size_t j = 0; j < entries.size(); ++j)
-                    keyNodes[j] = nodeOf(entries[j].row);
+                    keyNodes[j] = entries[j].node;
                 rowKeys[i].BuildRecords(keyNodes);
             }
         }
-        auto compare = [this, &rowKeys](const Entry &ea, const Entry &eb) {
-            CDataNode *a = nodeOf(ea.row);
-            CDataNode *b = nodeOf(eb.row);
+        // The rows' numbers are sorted rather than the entries: four bytes
+        // moved per step, the keys read where they lie.
+        std::vector<quint32> order(entries.size());
+        for (size_t j = 0; j < order.size(); ++j)
+            order[j] = quint32(j);
+        auto compare = [this, &rowKeys, &entries](quint32 ia, quint32 ib) {
+            const Entry &ea = entries[ia];
+            const Entry &eb = entries[ib];
+            CDataNode *a = ea.node;
+            CDataNode *b = eb.node;
             if (!a || !b)
                 return !a && b;
             for (int i = 0; i < 3; ++i) {
@@ -1240,7 +1247,7 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
                 int r;
                 if (rowKeys[i].IsBuilt()) {
                     const bool forward = k.kind == kKeyValue || k.kind == kKeyLabel;
-                    r = forward ? rowKeys[i].Compare(ea.index, eb.index) : rowKeys[i].Compare(eb.index, ea.index);
+                    r = forward ? rowKeys[i].Compare(ia, ib) : rowKeys[i].Compare(ib, ia);
                 } else if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
                     CDataNode *x = k.kind == kKeyValue ? ea.keys[i] : eb.keys[i];
                     CDataNode *y = k.kind == kKeyValue ? eb.keys[i] : ea.keys[i];
@@ -1258,11 +1265,11 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
             }
             return false;
         };
-        std::stable_sort(entries.begin(), entries.end(), compare);
+        std::stable_sort(order.begin(), order.end(), compare);
         std::vector<CTreeBoxItem *> rows;
         rows.reserve(entries.size());
-        for (const Entry &e : entries)
-            rows.push_back(e.row);
+        for (const quint32 j : order)
+            rows.push_back(entries[j].row);
         // Followed rows are collapsed first, as the box's own sort does.
         for (CTreeBoxItem *r : rows)
             if (r->expandState == 1)
