@@ -741,12 +741,21 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 void CDateValue::ReadGedcomText(QStringView text)
 {
-    // A plain scan: this runs for every date of a file, and most have no "@"
-    // (searching for the two-character text cost a fifth of the parse).
+    // One plain scan for doubled at-signs and for the marks of numeric
+    // forms: this runs for every date of a file (searching for the
+    // two-character text cost a fifth of the parse). Collapsing "@@" leaves
+    // the marks as they are.
     bool doubledAt = false;
+    bool marks = false;
     const char16_t *chars = text.utf16();
-    for (qsizetype i = 0, n = text.size(); i + 1 < n && !doubledAt; ++i)
-        doubledAt = chars[i] == u'@' && chars[i + 1] == u'@';
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == u'@')
+            doubledAt = doubledAt || (i + 1 < n && chars[i + 1] == u'@');
+        else if (c == u'.' || c == u'/' || c == u'-')
+            marks = true;
+    }
     QString collapsed;
     if (doubledAt) {
         collapsed.reserve(text.size());
@@ -761,13 +770,6 @@ void CDateValue::ReadGedcomText(QStringView text)
     if (Parse(text, true)) {
         // The numeric forms ("20.05.2000", "5/3/1900") re-read their numbers;
         // GEDCOM's own forms with these marks (dual years, B.C.) keep them.
-        bool marks = false;
-        for (const QChar c : text) {
-            if (c == u'.' || c == u'/' || c == u'-') {
-                marks = true;
-                break;
-            }
-        }
         if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
             return;
     } else {

@@ -181,6 +181,19 @@ const QCollator &noCaseCollator()
     return collator;
 }
 
+// A UTF-16 unit as the collator without a locale compares it: case-folded,
+// a low surrogate together with the high one before it (last).
+char32_t foldedUnit(char16_t unit, char16_t &last)
+{
+    char32_t c = unit;
+    if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
+        c = QChar::surrogateToUcs4(last, unit);
+    last = unit;
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
 } // namespace
 
 int CollateNoCase(const QString &a, const QString &b)
@@ -218,17 +231,11 @@ CollationKey MakeCollationKey(const QCollator &collator, const QString &text)
     // is a prefix of another first. The sort key of that collator keeps the
     // case, so the folded units are written here, three bytes each, high
     // byte first.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    key.bytes.resize(n * 3);
+    key.bytes.resize(text.size() * 3);
     char *out = key.bytes.data();
-    char32_t last = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = units[i];
-        if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
-            c = QChar::surrogateToUcs4(char16_t(last), char16_t(c));
-        last = units[i];
-        const char32_t f = c < 0x80 ? ((c >= u'A' && c <= u'Z') ? c + 32 : c) : QChar::toCaseFolded(c);
+    char16_t last = 0;
+    for (const QChar ch : text) {
+        const char32_t f = foldedUnit(ch.unicode(), last);
         *out++ = char((f >> 16) & 0xFF);
         *out++ = char((f >> 8) & 0xFF);
         *out++ = char(f & 0xFF);
@@ -254,13 +261,9 @@ bool AppendCollationKey(QByteArray &out, QStringView text)
     const qsizetype at = out.size();
     out.resize(at + (text.size() + 1) * 3);
     char *o = out.data() + at;
-    char32_t last = 0;
+    char16_t last = 0;
     for (const QChar ch : text) {
-        char32_t c = ch.unicode();
-        if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
-            c = QChar::surrogateToUcs4(char16_t(last), char16_t(c));
-        last = ch.unicode();
-        const char32_t f = (c < 0x80 ? ((c >= u'A' && c <= u'Z') ? c + 32 : c) : QChar::toCaseFolded(c)) + 1;
+        const char32_t f = foldedUnit(ch.unicode(), last) + 1;
         *o++ = char((f >> 16) & 0xFF);
         *o++ = char((f >> 8) & 0xFF);
         *o++ = char(f & 0xFF);

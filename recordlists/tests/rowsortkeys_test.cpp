@@ -135,7 +135,9 @@ const QStringList &SkTexts()
         QStringLiteral("ñ"), QStringLiteral("İ"), QStringLiteral("i"), QStringLiteral("ı"), QStringLiteral("𝒜"),
         QStringLiteral("\uFFFD"), QStringLiteral("\u00A0"), QStringLiteral("O'Neil"), QStringLiteral("ONeil"),
         QStringLiteral("Oneil"), QStringLiteral("e\u0301"), QStringLiteral("é"), QStringLiteral("\x01"),
-        QStringLiteral("z"), QStringLiteral("Zoë"), QStringLiteral("zoe"), QStringLiteral("Ω"), QStringLiteral("ω")};
+        QStringLiteral("z"), QStringLiteral("Zoë"), QStringLiteral("zoe"), QStringLiteral("Ω"), QStringLiteral("ω"),
+        QStringLiteral("µ"), QStringLiteral("μ"), QStringLiteral("ÿ"), QStringLiteral("Ÿ"),
+        QString(QChar(char16_t(0xD835))) + QStringLiteral("x")};   // a lone high surrogate
     return texts;
 }
 

@@ -108,6 +108,7 @@ std::vector<CDataNode *> SgReferenceSort(std::vector<CDataNode *> order, const s
 TEST_F(SortedGridTest, Individuals_SortedAsTheNodesCompare)
 {
     grid->SetRecord(GetDataTreeSchema()->ListRoot(0), true, false, false);
+    grid->ResetColumns();   // whatever column set earlier tests left
     addColumn("Birth Date", "%INDI.BIRT.DATE%");
     addColumn("Death Date", "%INDI.DEAT.DATE%");
     ASSERT_EQ(grid->Header()->GetColumnCount(), 3);
