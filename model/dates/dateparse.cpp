@@ -670,7 +670,7 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 {
     QString written;
     value.ToGedcom(written);
-    // The text as the date writes it ("1750/51", "44 B.C."): its pieces are
+    // The text as the date writes it ("1750/51", "44 B.C."): its words and marks are
     // the date's own, so the whole test below would pass.
     if (written == text && !written.contains(u'?') && !written.contains(u'~'))
         return true;
