@@ -670,6 +670,10 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 {
     QString written;
     value.ToGedcom(written);
+    // The text as the date writes it ("1750/51", "44 B.C."): its words and marks are
+    // the date's own, so the whole test below would pass.
+    if (written == text && !written.contains(u'?') && !written.contains(u'~'))
+        return true;
     const QStringList have = DateTokens(written);
     QStringList numbers;
     for (const QString &t : have)
@@ -737,8 +741,23 @@ bool ReadingKeepsText(QStringView text, const CDateValue &value)
 
 void CDateValue::ReadGedcomText(QStringView text)
 {
+    // One plain scan for doubled at-signs and for the marks of numeric
+    // forms: this runs for every date of a file (searching for the
+    // two-character text cost a fifth of the parse). Collapsing "@@" leaves
+    // the marks as they are.
+    bool doubledAt = false;
+    bool marks = false;
+    const char16_t *chars = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == u'@')
+            doubledAt = doubledAt || (i + 1 < n && chars[i + 1] == u'@');
+        else if (c == u'.' || c == u'/' || c == u'-')
+            marks = true;
+    }
     QString collapsed;
-    if (text.contains(QLatin1String("@@"))) {
+    if (doubledAt) {
         collapsed.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             collapsed += text[i];
@@ -751,9 +770,6 @@ void CDateValue::ReadGedcomText(QStringView text)
     if (Parse(text, true)) {
         // The numeric forms ("20.05.2000", "5/3/1900") re-read their numbers;
         // GEDCOM's own forms with these marks (dual years, B.C.) keep them.
-        bool marks = false;
-        for (QChar c : text)
-            marks = marks || c == u'.' || c == u'/' || c == u'-';
         if (!marks || GetKind() == KindPhrase || ReadingKeepsText(text, *this))
             return;
     } else {

@@ -128,18 +128,31 @@ CDataNode *PickChild(CDataNode *parent, const CDataRefStep &step, int witnessOff
 {
     if (step.instance == CDataRefStep::Preferred && step.customName.isEmpty())
         return parent->FindPreferredChild(step.type->TypeId());
-    std::vector<CDataNode *> found;
-    for (CDataNode *n = parent->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (StepMatches(step, n))
-            found.push_back(n);
-    }
     int index = step.index;
     int instance = step.instance;
     if (step.kind == CDataRefStep::Witness && witnessOffset) {
         index = (instance == CDataRefStep::Indexed ? index : 0) + witnessOffset;
         instance = CDataRefStep::Indexed;
     }
-    return Select(found, instance, index);
+    // Select's choice without gathering the matches: sorting and lists
+    // evaluate paths for every row, and most steps want the first match.
+    if (instance == CDataRefStep::Indexed && index < 0)
+        return nullptr;
+    CDataNode *last = nullptr;
+    int seen = 0;
+    for (CDataNode *n = parent->GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (!StepMatches(step, n))
+            continue;
+        if (instance == CDataRefStep::Indexed) {
+            if (seen++ == index)
+                return n;
+        } else if (instance == CDataRefStep::Last) {
+            last = n;
+        } else {
+            return n;
+        }
+    }
+    return last;
 }
 
 CRecordNode *LinkedRecordOf(const CDataNode *link)

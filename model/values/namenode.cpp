@@ -595,6 +595,94 @@ int CNameNode::CompareText(const CDataNode *other, int flags) const
     return ValueNode::CollateNoCase(GetForm(code, kCompareBuffer), o->GetForm(code, kCompareBuffer));
 }
 
+void CNameNode::GetSortParts(SortParts &out, ValueNode::CollationKeyCache &cache) const
+{
+    // The same texts as CompareText above, each made a key.
+    const NameSplit n(GetValue());
+    out = SortParts();
+    out.complete = n.HasCompleteSurname();
+    if (out.complete) {
+        const QString surname = n.Surname();
+        const QString given = n.Before();
+        out.surnameSize = surname.size();
+        out.givenSize = given.size();
+        out.surname = &cache.KeyOf(surname);
+        out.given = &cache.KeyOf(given);
+        out.suffix = &cache.KeyOf(TrimBlanks(n.After()));
+    } else {
+        AddSortForms(out, cache);
+    }
+}
+
+bool CNameNode::GetPackedSortKey(QByteArray &out) const
+{
+    out.clear();
+    const NameSplit n(GetValue());
+    if (!n.HasCompleteSurname())
+        return false;
+    const QStringView text(n.text);
+    QStringView suffix = text.mid(n.close + 1);
+    while (!suffix.isEmpty() && IsBlank(suffix.front()))
+        suffix = suffix.mid(1);
+    while (!suffix.isEmpty() && IsBlank(suffix.back()))
+        suffix.chop(1);
+    const QStringView surname = text.mid(n.open + 1, n.close - n.open - 1);
+    const QStringView given = text.left(n.open);
+    auto appendSize = [&out](qsizetype size) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((quint32(size) >> shift) & 0xFF));
+    };
+    out.reserve((text.size() + 8) * 3);
+    if (!ValueNode::AppendCollationKey(out, surname))
+        return false;
+    appendSize(surname.size());
+    ValueNode::AppendCollationKey(out, given);
+    appendSize(given.size());
+    ValueNode::AppendCollationKey(out, suffix);
+    return true;
+}
+
+void CNameNode::AddSortForms(SortParts &out, ValueNode::CollationKeyCache &cache) const
+{
+    if (out.forms)
+        return;
+    out.formSurname = &cache.KeyOf(GetForm(kNameSurname, kCompareBuffer));
+    out.formGiven = &cache.KeyOf(GetForm(kNameGivenAll, kCompareBuffer));
+    out.forms = true;
+}
+
+namespace {
+
+// Keys from one cache: the same key is the same text.
+int compareCachedKeys(const ValueNode::CollationKey *a, const ValueNode::CollationKey *b)
+{
+    return a == b ? 0 : ValueNode::CompareCollationKeys(*a, *b);
+}
+
+} // namespace
+
+int CNameNode::CompareSortParts(const SortParts &a, const SortParts &b)
+{
+    if (a.complete && b.complete) {
+        int r = compareCachedKeys(a.surname, b.surname);
+        if (r == 0 && a.surnameSize != b.surnameSize)
+            r = a.surnameSize < b.surnameSize ? -1 : 1;
+        if (r != 0)
+            return r;
+        r = compareCachedKeys(a.given, b.given);
+        if (r == 0 && a.givenSize != b.givenSize)
+            r = a.givenSize < b.givenSize ? -1 : 1;
+        if (r != 0)
+            return r;
+        return compareCachedKeys(a.suffix, b.suffix);
+    }
+    Q_ASSERT(a.forms && b.forms);
+    const int r = compareCachedKeys(a.formSurname, b.formSurname);
+    if (r != 0)
+        return r;
+    return compareCachedKeys(a.formGiven, b.formGiven);
+}
+
 QString CNameNode::GetTextNoSlashes() const
 {
     static const QRegularExpression simple(QStringLiteral("^[^/ \\t]+( [^/ \\t]+)* /[^/ \\t]+/$"));

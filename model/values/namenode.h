@@ -99,6 +99,35 @@ public:
     bool SupportsFormat(int code) const override;
     int CompareText(const CDataNode *other, int flags = 0) const override;
 
+    // What CompareText(other, 0) reads of a name, as collation keys made
+    // once (through a cache: a list repeats its surnames and given names):
+    // CompareSortParts of two names' parts gives what CompareText of the
+    // names gives. A name with a complete surname is compared with another
+    // such by its split parts, with any other by its surname and given-names
+    // forms; GetSortParts makes the forms of a name without a complete
+    // surname, AddSortForms those of any other when one meets it.
+    struct SortParts
+    {
+        bool complete = false;
+        bool forms = false;
+        qsizetype surnameSize = 0;
+        qsizetype givenSize = 0;
+        const ValueNode::CollationKey *surname = nullptr;   // in the cache
+        const ValueNode::CollationKey *given = nullptr;
+        const ValueNode::CollationKey *suffix = nullptr;
+        const ValueNode::CollationKey *formSurname = nullptr;
+        const ValueNode::CollationKey *formGiven = nullptr;
+    };
+    void GetSortParts(SortParts &out, ValueNode::CollationKeyCache &cache) const;
+    // The sort parts of a name with a complete surname as one byte string
+    // (surname, its length, given names, their length, suffix): two such
+    // strings compare byte by byte as CompareText compares the names. False
+    // for a name without a complete surname, and when the collator's keys
+    // are not bytes (ValueNode::AppendCollationKey).
+    bool GetPackedSortKey(QByteArray &out) const;
+    void AddSortForms(SortParts &out, ValueNode::CollationKeyCache &cache) const;
+    static int CompareSortParts(const SortParts &a, const SortParts &b);
+
     // The form of a code (512 characters at most); keepCase leaves the
     // surname's case alone whatever the preference says.
     QString GetForm(int code, int size = 513, bool keepCase = false) const;

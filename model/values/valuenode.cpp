@@ -169,15 +169,124 @@ QString CollapseAts(const QString &text)
     return out;
 }
 
-int CollateNoCase(const QString &a, const QString &b)
+namespace {
+
+const QCollator &noCaseCollator()
 {
     static const QCollator collator = [] {
         QCollator c;
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const int r = collator.compare(a, b);
+    return collator;
+}
+
+// A UTF-16 unit as the collator without a locale compares it: case-folded,
+// a low surrogate together with the high one before it (last).
+char32_t foldedUnit(char16_t unit, char16_t &last)
+{
+    char32_t c = unit;
+    if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
+        c = QChar::surrogateToUcs4(last, unit);
+    last = unit;
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+} // namespace
+
+int CollateNoCase(const QString &a, const QString &b)
+{
+    const int r = noCaseCollator().compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+CollationKey MakeCollationKey(const QString &text)
+{
+    return MakeCollationKey(noCaseCollator(), text);
+}
+
+const CollationKey &CollationKeyCache::KeyOf(const QString &text)
+{
+    auto it = m_keys.find(text);
+    if (it == m_keys.end())
+        it = m_keys.emplace(text, MakeCollationKey(text)).first;
+    return it->second;
+}
+
+CollationKey MakeCollationKey(const QCollator &collator, const QString &text)
+{
+    CollationKey key;
+    key.empty = text.isEmpty();
+    if (key.empty)
+        return key;
+    if (collator.locale().language() != QLocale::C) {
+        // ICU's sort keys order as its string comparison does.
+        key.icu.emplace(collator.sortKey(text));
+        return key;
+    }
+    // Without a locale the collator compares the case-folded UTF-16 units
+    // (a low surrogate folded with its high one) as numbers, and a text that
+    // is a prefix of another first. The sort key of that collator keeps the
+    // case, so the folded units are written here, three bytes each, high
+    // byte first.
+    key.bytes.resize(text.size() * 3);
+    char *out = key.bytes.data();
+    char16_t last = 0;
+    for (const QChar ch : text) {
+        const char32_t f = foldedUnit(ch.unicode(), last);
+        *out++ = char((f >> 16) & 0xFF);
+        *out++ = char((f >> 8) & 0xFF);
+        *out++ = char(f & 0xFF);
+    }
+    return key;
+}
+
+bool AppendCollationKey(QByteArray &out, QStringView text)
+{
+    static const bool withLocale = noCaseCollator().locale().language() != QLocale::C;
+    if (withLocale)
+        return false;
+    // The collator puts an empty text first: a mark byte says which it is.
+    // Then the folded units as in MakeCollationKey, each one up so that the
+    // three zero bytes that end the text come before any unit: a text that
+    // is a prefix of another sorts first, and the next text's key starts at
+    // the same place in both.
+    if (text.isEmpty()) {
+        out.append('\x01');
+        return true;
+    }
+    out.append('\x02');
+    const qsizetype at = out.size();
+    out.resize(at + (text.size() + 1) * 3);
+    char *o = out.data() + at;
+    char16_t last = 0;
+    for (const QChar ch : text) {
+        const char32_t f = foldedUnit(ch.unicode(), last) + 1;
+        *o++ = char((f >> 16) & 0xFF);
+        *o++ = char((f >> 8) & 0xFF);
+        *o++ = char(f & 0xFF);
+    }
+    *o++ = 0;
+    *o++ = 0;
+    *o++ = 0;
+    return true;
+}
+
+int CompareCollationKeys(const CollationKey &a, const CollationKey &b)
+{
+    if (a.empty || b.empty)
+        return a.empty ? (b.empty ? 0 : -1) : 1;
+    if (a.icu && b.icu) {
+        const int r = a.icu->compare(*b.icu);
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    const qsizetype n = qMin(a.bytes.size(), b.bytes.size());
+    const int r = n ? memcmp(a.bytes.constData(), b.bytes.constData(), size_t(n)) : 0;
+    if (r)
+        return r < 0 ? -1 : 1;
+    return a.bytes.size() == b.bytes.size() ? 0 : (a.bytes.size() < b.bytes.size() ? -1 : 1);
 }
 
 QString CutToBuffer(const QString &text, int size)

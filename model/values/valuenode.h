@@ -20,9 +20,15 @@
 
 #include "model/tree/datanode.h"
 
+#include <QByteArray>
+#include <QCollatorSortKey>
 #include <QString>
 
+#include <optional>
+#include <unordered_map>
+
 class CValueEditor;
+class QCollator;
 class CTypeNode;
 
 // The automatic source citation for a field just changed in an editor; the
@@ -90,6 +96,34 @@ bool WriteChildren(const CDataNode *node, GedcomStream &stream, int level);
 QString CollapseAts(const QString &text);
 // Locale collation without regard to case: -1, 0, 1.
 int CollateNoCase(const QString &a, const QString &b);
+// A text made ready for many comparisons: CompareCollationKeys of two keys
+// gives what CollateNoCase of their texts gives, with a byte comparison.
+// Sorting makes one per row instead of collating in every comparison.
+struct CollationKey
+{
+    QByteArray bytes;                     // without a locale: the folded text
+    std::optional<QCollatorSortKey> icu;  // with one: the collator's own key
+    bool empty = true;   // the collator puts an empty text before every other
+};
+CollationKey MakeCollationKey(const QString &text);
+// Collation keys of texts, each distinct text keyed once (a list repeats its
+// surnames and given names). References stay valid while the cache lives.
+class CollationKeyCache
+{
+public:
+    const CollationKey &KeyOf(const QString &text);
+
+private:
+    std::unordered_map<QString, CollationKey> m_keys;
+};
+// The same for another collator (tests compare locales with it).
+CollationKey MakeCollationKey(const QCollator &collator, const QString &text);
+int CompareCollationKeys(const CollationKey &a, const CollationKey &b);
+// Appends a key of the text to out: texts whose keys are appended one after
+// another in the same way compare, byte by byte, as CollateNoCase compares
+// them one text after another. False (out unchanged) when the program's
+// collator has a locale: its keys are then at hand only as CollationKey.
+bool AppendCollationKey(QByteArray &out, QStringView text);
 // The text cut to size - 1 characters (size counts a terminating zero, as the
 // callers' buffers do); empty for size 1 or less.
 QString CutToBuffer(const QString &text, int size);

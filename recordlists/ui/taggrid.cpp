@@ -1,5 +1,7 @@
 #include "recordlists/ui/taggrid.h"
 
+#include "recordlists/rowsortkeys.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
@@ -1192,26 +1194,50 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
         m_sortKeys[2] = SortKey();
     ResolveSortKeys();
     if (doSort && Box()->HeadItem()) {
-        // Each row's key nodes are resolved once: comparing resolved nodes
-        // keeps the sort's cost in the comparisons themselves.
+        // Each row's key nodes are resolved once, and where the nodes allow
+        // it their sort keys are made once too (collation keys, packed
+        // dates): the comparisons then read small values. The keys compare
+        // as the nodes do, so the order is the nodes' order.
         struct Entry
         {
             CTreeBoxItem *row;
+            CDataNode *node;
             CDataNode *keys[3];
         };
         std::vector<Entry> entries;
         entries.reserve(Box()->RowCount());
         for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
-            Entry e{r, {nullptr, nullptr, nullptr}};
             CDataNode *n = nodeOf(r);
+            Entry e{r, n, {nullptr, nullptr, nullptr}};
             for (int i = 0; i < 3 && n; ++i)
                 if (m_resolved[i].expr && m_resolved[i].expr->Path())
                     e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
             entries.push_back(e);
         }
-        auto compare = [this](const Entry &ea, const Entry &eb) {
-            CDataNode *a = nodeOf(ea.row);
-            CDataNode *b = nodeOf(eb.row);
+        std::array<CRowSortKeys, 3> rowKeys;
+        std::vector<const CDataNode *> keyNodes(entries.size());
+        for (int i = 0; i < 3 && m_resolved[i].kind != kKeyNone; ++i) {
+            const ResolvedKey &k = m_resolved[i];
+            if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
+                for (size_t j = 0; j < entries.size(); ++j)
+                    keyNodes[j] = entries[j].keys[i];
+                rowKeys[i].BuildValues(keyNodes);
+            } else if ((k.kind == kKeyLabel || k.kind == kKeyLabelReverse) && m_mode != 1) {
+                for (size_t j = 0; j < entries.size(); ++j)
+                    keyNodes[j] = entries[j].node;
+                rowKeys[i].BuildRecords(keyNodes);
+            }
+        }
+        // The rows' numbers are sorted rather than the entries: four bytes
+        // moved per step, the keys read where they lie.
+        std::vector<quint32> order(entries.size());
+        for (size_t j = 0; j < order.size(); ++j)
+            order[j] = quint32(j);
+        auto compare = [this, &rowKeys, &entries](quint32 ia, quint32 ib) {
+            const Entry &ea = entries[ia];
+            const Entry &eb = entries[ib];
+            CDataNode *a = ea.node;
+            CDataNode *b = eb.node;
             if (!a || !b)
                 return !a && b;
             for (int i = 0; i < 3; ++i) {
@@ -1219,7 +1245,10 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
                 if (k.kind == kKeyNone)
                     break;
                 int r;
-                if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
+                if (rowKeys[i].IsBuilt()) {
+                    const bool forward = k.kind == kKeyValue || k.kind == kKeyLabel;
+                    r = forward ? rowKeys[i].Compare(ia, ib) : rowKeys[i].Compare(ib, ia);
+                } else if ((k.kind == kKeyValue || k.kind == kKeyValueReverse) && k.expr->Path()) {
                     CDataNode *x = k.kind == kKeyValue ? ea.keys[i] : eb.keys[i];
                     CDataNode *y = k.kind == kKeyValue ? eb.keys[i] : ea.keys[i];
                     r = (!x || !y) ? (x == y ? 0 : (!x ? -1 : 1)) : x->CompareText(y);
@@ -1236,11 +1265,11 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
             }
             return false;
         };
-        std::stable_sort(entries.begin(), entries.end(), compare);
+        std::stable_sort(order.begin(), order.end(), compare);
         std::vector<CTreeBoxItem *> rows;
         rows.reserve(entries.size());
-        for (const Entry &e : entries)
-            rows.push_back(e.row);
+        for (const quint32 j : order)
+            rows.push_back(entries[j].row);
         // Followed rows are collapsed first, as the box's own sort does.
         for (CTreeBoxItem *r : rows)
             if (r->expandState == 1)

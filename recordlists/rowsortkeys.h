@@ -1,0 +1,87 @@
+#pragma once
+
+// CRowSortKeys: the sort keys of one column of a record list, made once per
+// row so that sorting compares small values (collation keys, packed dates)
+// instead of asking the nodes for their texts in every comparison.
+//
+// Compare(i, j) gives exactly what the nodes' own comparison gives for rows i
+// and j, so a stable sort over the keys puts the rows in the same order as
+// over the nodes. Where the nodes of a column compare in a way the keys do not
+// cover (other node classes, dates of several calendars that need converting,
+// fields of different value types), Build* returns false and the caller
+// compares the nodes as before.
+//
+// Dates are packed when built; collation keys are made the first time a row
+// is compared, so a second or third sort key costs only the rows that tie on
+// the keys before it. The nodes are not owned and must not change while the
+// keys are in use. UI thread (collation keys use the program's collator).
+
+#include "model/values/namenode.h"
+#include "model/values/valuenode.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+class CDataNode;
+class CDateNode;
+class CIndRec;
+
+class CRowSortKeys
+{
+public:
+    // Keys of nodes compared with CompareText(other, 0), a null node before
+    // any other and equal to another null node (a data-reference column).
+    bool BuildValues(const std::vector<const CDataNode *> &nodes);
+    // Keys of records compared with their own CompareText(other, 0) (the
+    // label column of a list of records of one kind).
+    bool BuildRecords(const std::vector<const CDataNode *> &records);
+
+    bool IsBuilt() const { return m_kind != Kind::None; }
+    // -1, 0 or 1 for rows i and j (indexes into the vector built from).
+    int Compare(size_t i, size_t j) const;
+
+private:
+    enum class Kind { None, Dates, Texts, Names, Individuals, Families };
+
+    // One row of a data-reference column: group 0 no node, 1 text (an
+    // undated date's display text, or a text field's value), 2 a date.
+    static constexpr int kGroupShift = 40;
+    struct ValueKey
+    {
+        const CDataNode *node = nullptr;
+        quint64 order = 0;   // the group, then for a date the packed date
+        mutable const ValueNode::CollationKey *text = nullptr;   // in m_cache once made
+    };
+    // A name (none: null), its parts made on first use.
+    struct NameKey
+    {
+        mutable const CIndRec *individual = nullptr;   // its primary name is looked up on first use
+        mutable const CNameNode *node = nullptr;
+        mutable QByteArray packed;   // CNameNode::GetPackedSortKey, when it has one
+        mutable int parts = -1;      // index into m_parts once made
+        mutable quint8 state = 0;    // 0 nothing made, 1 packed, 2 parts only
+    };
+    // A family: its two partners' names; partner false for an empty slot.
+    struct FamilyKey
+    {
+        bool partner[2] = {false, false};
+        NameKey name[2];
+    };
+
+    int CompareNames(const NameKey &a, const NameKey &b) const;
+    static void Resolve(const NameKey &k);
+    CNameNode::SortParts &PartsOf(const NameKey &k) const;
+    const ValueNode::CollationKey &TextOf(const ValueKey &k) const;
+    bool BuildDates(const std::vector<const CDataNode *> &nodes);
+
+    Kind m_kind = Kind::None;
+    std::vector<ValueKey> m_values;
+    std::vector<NameKey> m_names;
+    std::vector<FamilyKey> m_families;
+    // Made while comparing; a deque keeps references to earlier ones valid.
+    mutable std::deque<CNameNode::SortParts> m_parts;
+    mutable ValueNode::CollationKeyCache m_cache;
+};

@@ -1,0 +1,193 @@
+// Sort keys of record-list rows: every pair of rows compares through the keys
+// as through the nodes (so a stable sort gives the nodes' order), for names,
+// individuals, families, dates and texts of the tricky rows; columns the keys
+// do not cover are refused; collation keys agree with the collator in the C
+// locale and in real ones.
+
+#include "recordlists/rowsortkeys.h"
+#include "recordlists/tests/records_fixture.h"
+#include "recordlists/tests/sortrows_fixture.h"
+
+#include "model/tree/datarefpath.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "model/values/valuenode.h"
+
+#include <QCollator>
+
+namespace {
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+std::vector<const CDataNode *> SkRecords(RecordKind kind, int count)
+{
+    std::vector<const CDataNode *> out;
+    for (int id = 1; id <= count; ++id)
+        out.push_back(FindRecordById(int(kind), id));
+    return out;
+}
+
+std::vector<const CDataNode *> SkEvaluate(const std::vector<const CDataNode *> &records, const QString &path)
+{
+    CDataRefPath p;
+    EXPECT_TRUE(p.Parse(path)) << qPrintable(path);
+    std::vector<const CDataNode *> out;
+    for (const CDataNode *r : records)
+        out.push_back(p.Evaluate(const_cast<CDataNode *>(r)));
+    return out;
+}
+
+// What the record grid compared before it had keys.
+int SkValueReference(const CDataNode *x, const CDataNode *y)
+{
+    return (!x || !y) ? (x == y ? 0 : (!x ? -1 : 1)) : Sign(x->CompareText(y));
+}
+
+// Every ordered pair, each pair twice (keys made on first use must not
+// change a later answer).
+void SkExpectSameAsNodes(const CRowSortKeys &keys, const std::vector<const CDataNode *> &nodes,
+                         int (*reference)(const CDataNode *, const CDataNode *))
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            for (size_t j = 0; j < nodes.size(); ++j) {
+                SCOPED_TRACE(testing::Message() << "rows " << i + 1 << " and " << j + 1 << ", pass " << pass);
+                EXPECT_EQ(keys.Compare(i, j), reference(nodes[i], nodes[j]));
+            }
+        }
+    }
+}
+
+class RowSortKeysTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(RecordsTest::StartRecordsModel());
+        ASSERT_TRUE(RecordsTest::ReadRecordsGedcom(SortRowsTest::SortRowsGedcom()));
+    }
+    static void TearDownTestSuite() { RecordsTest::StopRecordsModel(); }
+};
+
+// The label column: individuals by their primary names (no name, open
+// surname span, case, accents, blanks, suffix, a surrogate pair).
+TEST_F(RowSortKeysTest, Individuals_CompareAsTheirNames)
+{
+    const auto people = SkRecords(RecordKind::Individual, 22);
+    for (const CDataNode *p : people)
+        ASSERT_NE(p, nullptr);
+    CRowSortKeys keys;
+    ASSERT_TRUE(keys.BuildRecords(people));
+    SkExpectSameAsNodes(keys, people, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+}
+
+// Families by first and then second partner, a missing partner after a present one.
+TEST_F(RowSortKeysTest, Families_CompareAsTheirPartners)
+{
+    const auto families = SkRecords(RecordKind::Family, 7);
+    CRowSortKeys keys;
+    ASSERT_TRUE(keys.BuildRecords(families));
+    SkExpectSameAsNodes(keys, families, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+}
+
+// Data-reference columns of names, dates (every form, no date, no birth) and
+// texts, each also on its own reversed: nulls first, undated before dated.
+TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
+{
+    const auto people = SkRecords(RecordKind::Individual, 22);
+    for (const char *path : {"INDI.NAME", "INDI.BIRT.DATE", "INDI.OCCU", "INDI.BIRT.PLAC"}) {
+        SCOPED_TRACE(path);
+        const auto nodes = SkEvaluate(people, QString::fromLatin1(path));
+        CRowSortKeys keys;
+        const bool built = keys.BuildValues(nodes);
+        if (QByteArray(path) == "INDI.NAME" || QByteArray(path) == "INDI.BIRT.DATE")
+            EXPECT_TRUE(built);
+        if (built)
+            SkExpectSameAsNodes(keys, nodes, SkValueReference);
+    }
+}
+
+// A Hebrew date among Gregorian ones is compared through its approximate
+// year, which the packed dates do not do: the column is left to the nodes.
+TEST_F(RowSortKeysTest, MixedCalendarsNeedingConversion_AreRefused)
+{
+    const auto nodes = SkEvaluate(SkRecords(RecordKind::Individual, 22), QStringLiteral("INDI.DEAT.DATE"));
+    CRowSortKeys keys;
+    EXPECT_FALSE(keys.BuildValues(nodes));
+    EXPECT_FALSE(keys.IsBuilt());
+    // Records of two kinds are not keyed either.
+    std::vector<const CDataNode *> mixed{FindRecordById(int(RecordKind::Individual), 1),
+                                         FindRecordById(int(RecordKind::Family), 1)};
+    EXPECT_FALSE(keys.BuildRecords(mixed));
+}
+
+const QStringList &SkTexts()
+{
+    static const QStringList texts = {
+        QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("á"),
+        QStringLiteral("Á"), QStringLiteral("b"), QStringLiteral("ab"), QStringLiteral("aB"), QStringLiteral("a b"),
+        QStringLiteral("a-b"), QStringLiteral("ß"), QStringLiteral("ss"), QStringLiteral("SS"), QStringLiteral("Æ"),
+        QStringLiteral("ae"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("Ñ"),
+        QStringLiteral("ñ"), QStringLiteral("İ"), QStringLiteral("i"), QStringLiteral("ı"), QStringLiteral("𝒜"),
+        QStringLiteral("\uFFFD"), QStringLiteral("\u00A0"), QStringLiteral("O'Neil"), QStringLiteral("ONeil"),
+        QStringLiteral("Oneil"), QStringLiteral("e\u0301"), QStringLiteral("é"), QStringLiteral("\x01"),
+        QStringLiteral("z"), QStringLiteral("Zoë"), QStringLiteral("zoe"), QStringLiteral("Ω"), QStringLiteral("ω"),
+        QStringLiteral("µ"), QStringLiteral("μ"), QStringLiteral("ÿ"), QStringLiteral("Ÿ"),
+        QString(QChar(char16_t(0xD835))) + QStringLiteral("x")};   // a lone high surrogate
+    return texts;
+}
+
+// Collation keys of the C locale (folded units) and of real locales (the
+// collator's own keys) order as the collator compares.
+TEST(CollationKeys, AgreeWithTheCollator)
+{
+    for (const char *locale : {"C", "en_US", "de_DE", "sv_SE", "tr_TR"}) {
+        SCOPED_TRACE(locale);
+        QCollator collator{QLocale(QString::fromLatin1(locale))};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<ValueNode::CollationKey> keys;
+        for (const QString &t : SkTexts())
+            keys.push_back(ValueNode::MakeCollationKey(collator, t));
+        for (qsizetype i = 0; i < SkTexts().size(); ++i)
+            for (qsizetype j = 0; j < SkTexts().size(); ++j)
+                EXPECT_EQ(ValueNode::CompareCollationKeys(keys[size_t(i)], keys[size_t(j)]),
+                          Sign(collator.compare(SkTexts()[i], SkTexts()[j])))
+                    << qPrintable(SkTexts()[i]) << " / " << qPrintable(SkTexts()[j]);
+    }
+}
+
+// Keys appended one after another compare like the texts one after another:
+// "a" then "b" against "ab" then "" must not run together.
+TEST(CollationKeys, AppendedKeysCompareTextByText)
+{
+    QByteArray probe;
+    if (!ValueNode::AppendCollationKey(probe, u"x"))
+        GTEST_SKIP() << "the program's collator has a locale; its keys are objects";
+    const QStringList &t = SkTexts();
+    for (const QString &a1 : t) {
+        for (const QString &b1 : t) {
+            const int first = ValueNode::CollateNoCase(a1, b1);
+            for (const QString &a2 : {QString(), QStringLiteral("b"), QStringLiteral("B b")}) {
+                for (const QString &b2 : {QString(), QStringLiteral("b"), QStringLiteral("ab")}) {
+                    QByteArray ka, kb;
+                    ValueNode::AppendCollationKey(ka, a1);
+                    ValueNode::AppendCollationKey(ka, a2);
+                    ValueNode::AppendCollationKey(kb, b1);
+                    ValueNode::AppendCollationKey(kb, b2);
+                    const int want = first ? first : ValueNode::CollateNoCase(a2, b2);
+                    const qsizetype n = qMin(ka.size(), kb.size());
+                    int got = Sign(memcmp(ka.constData(), kb.constData(), size_t(n)));
+                    if (!got)
+                        got = ka.size() == kb.size() ? 0 : (ka.size() < kb.size() ? -1 : 1);
+                    EXPECT_EQ(got, want) << qPrintable(a1 + u'|' + a2) << " / " << qPrintable(b1 + u'|' + b2);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
