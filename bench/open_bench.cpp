@@ -37,6 +37,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,14 @@
 #include <memory>
 
 namespace {
+
+// Pages the process touched for the first time so far (each one a fault the
+// kernel serves, most of them clearing a fresh page).
+long MinorFaults()
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : -1;
+}
 
 long PeakKilobytes()
 {
@@ -97,12 +107,14 @@ int RunOnce(const QString &path)
         QCoreApplication::processEvents();
     const long baseKb = PeakKilobytes();
 
+    const long faults0 = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpu0 = std::clock();
     app->OpenDocumentFile(path);
     const double openSeconds = timer.nsecsElapsed() / 1e9;
     const double openCpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    const long openFaults = MinorFaults() - faults0;
     // What the open posted (window layout, painting, idle work) is part of
     // the wait, up to the first moment with nothing left to do.
     for (int i = 0; i < 40; ++i)
@@ -116,6 +128,7 @@ int RunOnce(const QString &path)
     std::printf("open seconds    %.3f\n", openSeconds);
     std::printf("cpu seconds     %.3f\n", openCpu);
     std::printf("settled seconds %.3f\n", settledSeconds);
+    std::printf("page faults     %ld (the open)\n", openFaults);
     std::printf("peak memory MB  %.1f (before open %.1f)\n", PeakKilobytes() / 1024.0, baseKb / 1024.0);
     std::fflush(stdout);
     // The tree is left to the system, as the benchmark of the load does.
@@ -190,6 +203,7 @@ int RunCompare(const QString &input, int rounds)
         QStringList args;
         const char *key;
         double best = 1e30;
+        double bestCpu = 1e30;
     };
     Subject subjects[4] = {
         {"bench load, file", bench, {input}, "load seconds"},
@@ -207,21 +221,25 @@ int RunCompare(const QString &input, int rounds)
                 std::fprintf(stderr, "the run \"%s\" failed:\n%s\n", subject.name, out.constData());
                 return 1;
             }
-            double peak = 0, after = 0;
+            double peak = 0, after = 0, cpu = 0;
             FindValue(out, "peak memory MB", &peak);
+            if (FindValue(out, "cpu seconds", &cpu))
+                subject.bestCpu = std::min(subject.bestCpu, cpu);
             if (s % 2 == 1 && FindValue(out, "settled seconds", &after))
                 settled[s / 2] = std::min(settled[s / 2], after);
-            std::printf("round %d  %-22s %.3f s  peak %.1f MB\n", r + 1, subject.name, seconds, peak);
+            std::printf("round %d  %-22s %.3f s (cpu %.3f s)  peak %.1f MB\n", r + 1, subject.name, seconds, cpu, peak);
             std::fflush(stdout);
             subject.best = std::min(subject.best, seconds);
         }
     }
     for (int s = 0; s < 4; ++s)
-        std::printf("minimum  %-22s %.3f s%s\n", subjects[s].name, subjects[s].best,
+        std::printf("minimum  %-22s %.3f s (cpu %.3f s)%s\n", subjects[s].name, subjects[s].best, subjects[s].bestCpu,
                     s % 2 == 1 ? qPrintable(QStringLiteral("  (events served %1 s)").arg(settled[s / 2], 0, 'f', 3))
                                : "");
-    std::printf("ratio    file     %.2f (program open / bench load)\n", subjects[1].best / subjects[0].best);
-    std::printf("ratio    project  %.2f\n", subjects[3].best / subjects[2].best);
+    std::printf("ratio    file     %.2f (cpu %.2f)  program open / bench load\n", subjects[1].best / subjects[0].best,
+                subjects[1].bestCpu / subjects[0].bestCpu);
+    std::printf("ratio    project  %.2f (cpu %.2f)\n", subjects[3].best / subjects[2].best,
+                subjects[3].bestCpu / subjects[2].bestCpu);
     return 0;
 }
 
