@@ -594,8 +594,8 @@ private:
     void HandleLine(const GedcomLine &line);
     void AskHeader();
     // Another program's file: the trailing word of the last value or
-    // continuation piece given to node (for word-split candidates).
-    void NotePiece(QStringView piece, CDataNode *node);
+    // continuation line given to node (for word-split candidates).
+    void NoteLastWord(QStringView text, CDataNode *node);
     void HandleRecordLine(const GedcomLine &line);
     void HandleFieldLine(const GedcomLine &line);
     void HandleUnleveledLine(const GedcomLine &line);
@@ -670,8 +670,8 @@ private:
     bool m_sawHeader = false;
     bool m_headerDone = false;
     qint64 m_linesSinceProgress = 0;
-    QString m_lastWord;                  // trailing letters and digits of the last piece (word splits)
-    CDataNode *m_lastPieceNode = nullptr;
+    QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
+    CDataNode *m_lastWordNode = nullptr;
     QSet<QString> m_wordSplits;
     QStringList m_unknownRecords;
     bool m_stop = false;
@@ -861,7 +861,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         else
             static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
         if (m_options.foreignFile)
-            NotePiece(line.value, node);
+            NoteLastWord(line.value, node);
         return node;
     }
     QString value = plain ? CollapseAts(line.value) : line.value.toString();
@@ -879,7 +879,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
                                        .arg(type->Tag(), Shorten(line.value)));
     }
     if (m_options.foreignFile)
-        NotePiece(value, node);
+        NoteLastWord(value, node);
     // A date or name class's node, unless the value was kept as text (the
     // class of a checked type is never the plain text node).
     if (mi.checked && !keptAsText && node->GetFieldType() == type && !plain) {
@@ -891,18 +891,18 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     return node;
 }
 
-void Reader::NotePiece(QStringView piece, CDataNode *node)
+void Reader::NoteLastWord(QStringView text, CDataNode *node)
 {
     // Only the letters and digits at its end can make a word with the next
-    // piece; "@@" collapsed or not, the same ones (an "@" ends the run). The
+    // line; "@@" collapsed or not, the same ones (an "@" ends the run). The
     // buffer keeps its room, so no allocation per value.
-    qsizetype s = piece.size();
-    while (s > 0 && IsWordChar(piece[s - 1]))
+    qsizetype s = text.size();
+    while (s > 0 && IsWordChar(text[s - 1]))
         --s;
     m_lastWord.truncate(0);
-    if (s < piece.size())
-        m_lastWord.append(piece.mid(s));
-    m_lastPieceNode = node;
+    if (s < text.size())
+        m_lastWord.append(text.mid(s));
+    m_lastWordNode = node;
 }
 
 void Reader::CommitValues()
@@ -960,7 +960,7 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     QString value = line.value.toString();
     if (dynamic_cast<CPlainTextNode *>(target))
         value = CollapseAts(value);
-    if (m_options.foreignFile && kind == 1 && target == m_lastPieceNode && !m_lastWord.isEmpty() &&
+    if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastWord.isEmpty() &&
         !value.isEmpty()) {
         // A CONC between two letters or digits may have cut a word.
         if (value.front().isLetterOrNumber() && m_wordSplits.size() < 1000) {
@@ -972,7 +972,7 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     }
     if (target->AppendContinuation(value, kind)) {
         if (m_options.foreignFile)
-            NotePiece(value, target);
+            NoteLastWord(value, target);
         return;
     }
     // The field takes no continuation: keep the line as a field of its own.
@@ -1153,7 +1153,7 @@ void Reader::HandleRecordLine(const GedcomLine &line)
                 record->LinkChildAfter(text, nullptr);
                 m_recordText = text;
                 if (m_options.foreignFile)
-                    NotePiece(line.value, text);
+                    NoteLastWord(line.value, text);
             } else {
                 delete text;
                 m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
