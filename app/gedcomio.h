@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Outcome of a read, as the document's load needs it.
 struct GedcomIoResult
 {
@@ -25,22 +27,28 @@ struct GedcomIoResult
     QString reportPath;   // the load report, empty when none was written
     QString errorText;    // for logs and tests
     int recordCount = 0;
+    bool foreignFile = false;     // read as another program's file
+    bool headerRefused = false;   // onHeader stopped the read (nothing kept)
 };
 
 struct GedcomIoOptions
 {
-    bool forImport = false;          // (0) loading for a new-project import
-    bool versionProbe = false;       // (1) stop after the header unless current
-    bool repairWordWrap = false;     // (2)
-    bool foreignFile = false;        // (3)
-    bool duplicateIdMode = false;    // (4)
+    bool forImport = false;   // loading for a new-project import
+    // Asked once the header is read, before the rest of the file, with the
+    // version class (see GedcomIoResult): false stops the read.
+    std::function<bool(int versionClass)> onHeader;
+    // Before the file is read a second time (duplicate ids in a file of
+    // another version): what shows the tree lets go of it.
+    std::function<void()> beforeReread;
 };
 
 class IGedcomIo
 {
 public:
     virtual ~IGedcomIo() = default;
-    // Reads the file into the (already emptied) record tree.
+    // Reads the file into the (already emptied) record tree as the program
+    // opens it: one read, the header's version deciding how the rest is read
+    // (OpenGedcomFile).
     virtual GedcomIoResult Read(const QString &path, const GedcomIoOptions &options) = 0;
     // Writes the whole tree to path (created or replaced); realPath is the file
     // the data is meant for (the header names it). False with a reason (and

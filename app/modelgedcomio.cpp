@@ -2,7 +2,7 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
-#include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "prefs/prefvalues.h"
 
@@ -16,11 +16,18 @@ namespace {
 // The reader's progress shown in the main frame's progress bar, with a
 // progress window whose Cancel (or close box) stops the load; closing the main
 // window during the load stops it too (CQkApp::RequestLoadCancel). Events are
-// served at least every 100 ms of reading, so a Cancel is heard at once.
+// served at least every 100 ms of reading, so a Cancel is heard at once. The
+// bars follow the read every 50 ms: the reader reports every 8192 lines, and
+// a bar painted that often (each change is painted at once) cost a tenth of
+// the load of a large file.
 class FrameProgress : public IGedcomProgress
 {
 public:
-    explicit FrameProgress(CMainFrame *frame) : m_frame(frame) { m_sincePump.start(); }
+    explicit FrameProgress(CMainFrame *frame) : m_frame(frame)
+    {
+        m_sincePump.start();
+        m_sinceShown.start();
+    }
     ~FrameProgress() override
     {
         if (m_dialog) {
@@ -35,6 +42,9 @@ public:
     {
         if (!m_frame)
             return;
+        if (m_began && !m_newText && total == m_total && done < total && m_sinceShown.elapsed() < 50)
+            return;
+        m_sinceShown.restart();
         if (!m_began) {
             m_frame->BeginProgress(total, m_text);
             m_began = true;
@@ -79,29 +89,31 @@ private:
     bool m_newText = false;
     CUtProgressDlg *m_dialog = nullptr;   // owned
     QElapsedTimer m_sincePump;
+    QElapsedTimer m_sinceShown;   // since the bars were last set
 };
 
 } // namespace
 
 GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &options)
 {
-    GedcomReadOptions readOptions;
-    readOptions.forImport = options.forImport;
-    readOptions.versionProbe = options.versionProbe;
-    readOptions.repairWordWrap = options.repairWordWrap;
-    readOptions.foreignFile = options.foreignFile;
-    readOptions.duplicateIdMode = options.duplicateIdMode;
-    readOptions.excludeCustomTags = options.foreignFile && Prefs::excludeNonStdTags;
+    GedcomOpenOptions open;
+    open.forImport = options.forImport;
+    if (options.onHeader)
+        open.onHeader = [&options](const GedcomReadResult &header) { return options.onHeader(header.versionClass); };
+    // Read after the header's questions, which may turn the preference off.
+    open.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
+    open.beforeReread = options.beforeReread;
 
     CQkApp *app = QkApp();
     // The load report goes to the project's Log Files folder; without a
     // project to the user's own (the reader's default).
     if (app)
-        app->GetProjectFolder(10, readOptions.reportFolder, false);
+        app->GetProjectFolder(10, open.reportFolder, false);
     FrameProgress progress(app ? app->GetMainFrame() : nullptr);
-    GedcomReadResult read;
+    GedcomOpenResult opened;
     GedcomIoResult result;
-    result.cause = ReadGedcomFile(path, readOptions, &read, &progress);
+    result.cause = OpenGedcomFile(path, open, &opened, &progress);
+    const GedcomReadResult &read = opened.read;
     result.status = read.status;
     result.versionClass = read.versionClass;
     result.duplicateIds = read.duplicateIds;
@@ -110,6 +122,8 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     result.reportPath = read.reportPath;
     result.errorText = read.errorText;
     result.recordCount = read.recordCount();
+    result.foreignFile = opened.foreignFile;
+    result.headerRefused = opened.refused;
     return result;
 }
 

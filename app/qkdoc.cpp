@@ -173,84 +173,66 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     CUndoLog::Clear();
 
     GedcomIoOptions options;
-    options.versionProbe = true;
     options.forImport = request != nullptr;
-    int pass = 1;
-    bool duplicatesRepeated = false;
+    // The questions of a file of another version or program come once its
+    // header is read, before the rest of it: the file is read once.
+    options.onHeader = [&](int versionClass) {
+        if (request)
+            request->writtenByThisProgram = versionClass != 4;
+        if (versionClass == 3) {
+            if (!suppress &&
+                ask(QString::fromLatin1(AppText::kLaterVersion), kMbOkCancel | kMbIconError) != kIdOk) {
+                if (request)
+                    request->cancelled = true;
+                return false;
+            }
+        } else if (versionClass == 4) {
+            // Both settings can keep data out: other programs' extensions
+            // stored as uncategorised or excluded ("LS Gedcom Exts" 1, 2)
+            // and fields not valid for GEDCOM 5.5.1 excluded.
+            if ((Prefs::excludeNonStdTags || Prefs::lsGedcomExts != 0) && !suppress &&
+                ask(QString::fromLatin1(AppText::kUncategorisedPrefs), kMbYesNo | kMbIconWarning) == kIdYes) {
+                Prefs::excludeNonStdTags = false;
+                Prefs::lsGedcomExts = 0;
+            }
+        } else if (versionClass == 2) {
+            if (!suppress && !request &&
+                ask(QString::fromLatin1(AppText::kEarlierVersion), kMbOkCancel) != kIdOk)
+                return false;
+            // The file as the older version left it, before the upgrade
+            // changes it (only a project's file: others have no Snapshots).
+            TakeProjectSnapshot(path, SnapshotReason::PreUpgrade);
+        }
+        return true;
+    };
+    // A file of another version with duplicate ids is read again, every
+    // record numbered anew.
+    options.beforeReread = [this] { DeleteContents(); };
+
     bool loaded = false;
     bool quietFailure = false;
     GedcomIoResult result;
-
-    for (;;) {
-        DeleteContents();
-        if (app) {
-            result = app->GetGedcomIo().Read(path, options);
-        } else {
-            result = GedcomIoResult();
-            result.status = 4;
-        }
+    DeleteContents();
+    if (app) {
+        result = app->GetGedcomIo().Read(path, options);
+    } else {
+        result.status = 4;
+    }
+    if (result.headerRefused) {
+        if (app)
+            app->NewEmptyDocument(true);
+        quietFailure = true;
+    } else if (result.cause != 0 || result.status == 4 || result.status == 1) {
         // A file with no records at all is not loaded: it goes to the
         // failure messages for an unrecognised file, as a fatal error does.
-        if (result.cause != 0 || result.status == 4 || result.status == 1) {
-            m_loadCancelled = result.cancelled;
-            break;
-        }
+        m_loadCancelled = result.cancelled;
+    } else {
         m_modified = false;
         SetPathName(path);
         SetTitle(baseName(path));
         if (app)
             app->RecordFileTime(path);
-
-        if (pass == 1 && options.versionProbe) {
-            if (request)
-                request->writtenByThisProgram = result.versionClass != 4;
-            if (result.versionClass == 3) {
-                if (!suppress &&
-                    ask(QString::fromLatin1(AppText::kLaterVersion), kMbOkCancel | kMbIconError) != kIdOk) {
-                    if (request)
-                        request->cancelled = true;
-                    if (app)
-                        app->NewEmptyDocument(true);
-                    quietFailure = true;
-                    break;
-                }
-            } else if (result.versionClass == 4) {
-                options.foreignFile = true;
-                // Both settings can keep data out: other programs' extensions
-                // stored as uncategorised or excluded ("LS Gedcom Exts" 1, 2)
-                // and fields not valid for GEDCOM 5.5.1 excluded.
-                if ((Prefs::excludeNonStdTags || Prefs::lsGedcomExts != 0) && !suppress &&
-                    ask(QString::fromLatin1(AppText::kUncategorisedPrefs), kMbYesNo | kMbIconWarning) ==
-                        kIdYes) {
-                    Prefs::excludeNonStdTags = false;
-                    Prefs::lsGedcomExts = 0;
-                }
-            } else if (result.versionClass == 2) {
-                if (!suppress && !request &&
-                    ask(QString::fromLatin1(AppText::kEarlierVersion), kMbOkCancel) != kIdOk) {
-                    if (app)
-                        app->NewEmptyDocument(true);
-                    quietFailure = true;
-                    break;
-                }
-                // The file as the older version left it, before the upgrade
-                // changes it (only a project's file: others have no Snapshots).
-                TakeProjectSnapshot(path, SnapshotReason::PreUpgrade);
-            } else {
-                loaded = true;
-                break;
-            }
-            pass = 2;
-            options.versionProbe = false;
-            continue;
-        }
-        if (pass == 2 && result.duplicateIds && !duplicatesRepeated) {
-            duplicatesRepeated = true;
-            options.duplicateIdMode = true;
-            continue;
-        }
         loaded = true;
-        break;
     }
 
     if (loaded) {
@@ -297,7 +279,7 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
                 } else {
                     UtDeleteFile(result.reportPath);
                 }
-            } else if (options.foreignFile) {
+            } else if (result.foreignFile) {
                 if (!suppress && !noticed) {
                     validate = ask(QString::fromLatin1(AppText::kNoErrorsValidate),
                                    kMbYesNo | kMbIconQuestion) == kIdYes;

@@ -1,9 +1,14 @@
 // GEDCOM load and save driver: reads a file into a fresh record tree through
-// ReadGedcomFile and prints the status, version class, records per kind, the
-// load time and the peak memory; with -o writes the tree back through
-// WriteGedcomFile, with --export-utf8 exports it as UTF-8.
+// OpenGedcomFile, the call behind the program's open (one read, the header's
+// version deciding how the rest is read, the uncategorised-data preference as
+// the program has it; the program's questions answered "go on"), and prints
+// the status, version class, records per kind, the load time and the peak
+// memory; with -o writes the tree back through WriteGedcomFile, with
+// --export-utf8 exports it as UTF-8.
 //
-// Usage: gedcom_bench FILE [-o OUT] [--export-utf8 OUT]
+// Usage: gedcom_bench FILE [-o OUT [--same-as REF]] [--export-utf8 OUT]
+//        (--same-as: the written file must match REF byte for byte, apart
+//        from the header's DATE and TIME lines; exit status 1 otherwise)
 //        gedcom_bench --split FILE       the bare line splitter alone
 //        gedcom_bench --compare N FILE   N rounds of the splitter and the load,
 //                                        each in a process of its own, side by side
@@ -22,11 +27,13 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomopen.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/tree/recordkind.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "prefs/prefvalues.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +41,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringView>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +58,14 @@ class QuietSink : public CDataNodeSink
 public:
     void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
 };
+
+// Pages the process touched for the first time so far (each one a fault the
+// kernel serves, most of them clearing a fresh page).
+long MinorFaults()
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : -1;
+}
 
 long StatusKilobytes(const char *key)
 {
@@ -111,6 +128,27 @@ int RunSplitter(const QString &input)
     std::printf("peak memory MB  %.1f\n", PeakKilobytes() / 1024.0);
     std::fflush(stdout);
     std::_Exit(0);
+}
+
+// The first line at which two written GEDCOM files differ (from 1), the
+// header's DATE and TIME lines (the time of writing) aside; 0 when none.
+qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> x = a.split('\n');
+    const QList<QByteArray> y = b.split('\n');
+    bool inHeader = true;
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QByteArray p = x.value(i), q = y.value(i);
+        if (i > 0 && p.startsWith("0 "))
+            inHeader = false;
+        if (inHeader && p.startsWith("1 DATE ") && q.startsWith("1 DATE "))
+            continue;
+        if (inHeader && p.startsWith("2 TIME ") && q.startsWith("2 TIME "))
+            continue;
+        if (p != q)
+            return i + 1;
+    }
+    return 0;
 }
 
 // "load seconds" and the first "peak memory MB" of a child's output.
@@ -183,7 +221,7 @@ int RunCompare(const QString &input, int rounds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString input, output, exportUtf8;
+    QString input, output, exportUtf8, sameAs;
     bool split = false;
     int compareRounds = 0;
     for (int i = 1; i < argc; ++i) {
@@ -193,13 +231,16 @@ int main(int argc, char **argv)
             compareRounds = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             output = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--same-as") && i + 1 < argc)
+            sameAs = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--export-utf8") && i + 1 < argc)
             exportUtf8 = QString::fromLocal8Bit(argv[++i]);
         else if (input.isEmpty())
             input = QString::fromLocal8Bit(argv[i]);
     }
     if (input.isEmpty()) {
-        std::fprintf(stderr, "usage: gedcom_bench [--split | --compare N] FILE [-o OUT] [--export-utf8 OUT]\n");
+        std::fprintf(stderr, "usage: gedcom_bench [--split | --compare N] FILE [-o OUT [--same-as REF]] "
+                             "[--export-utf8 OUT]\n");
         return 1;
     }
     if (split)
@@ -219,20 +260,27 @@ int main(int argc, char **argv)
     }
     const long baseKb = PeakKilobytes();
 
-    GedcomReadOptions options;
-    GedcomReadResult result;
+    // As the program opens a file (CModelGedcomIo::Read), without its
+    // progress window and questions.
+    GedcomOpenOptions options;
+    options.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
+    GedcomOpenResult opened;
+    const GedcomReadResult &result = opened.read;
+    const long faults0 = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpu0 = std::clock();
-    const int cause = ReadGedcomFile(input, options, &result);
+    const int cause = OpenGedcomFile(input, options, &opened);
     const double loadSeconds = timer.nsecsElapsed() / 1e9;
     const double loadCpuSeconds = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    const long loadFaults = MinorFaults() - faults0;
     const long peakKb = PeakKilobytes();
 
     std::printf("file            %s\n", qPrintable(input));
     std::printf("cause           %d\n", cause);
     std::printf("status          %d\n", result.status);
-    std::printf("version class   %d\n", result.versionClass);
+    std::printf("version class   %d%s%s\n", result.versionClass, opened.foreignFile ? "  (read as another program's file)" : "",
+                opened.reread ? "  (read again: duplicate ids)" : "");
     std::printf("charset         %s\n", qPrintable(result.charsetName));
     std::printf("lines           %lld\n", static_cast<long long>(result.lineCount));
     std::printf("problems        %lld%s%s\n", static_cast<long long>(result.problemCount),
@@ -244,6 +292,7 @@ int main(int argc, char **argv)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
     std::printf("load seconds    %.3f\n", loadSeconds);
     std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
+    std::printf("page faults     %ld (the load)\n", loadFaults);
     const NodePoolStats pool = GetNodePoolStats();
     std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",
                 static_cast<unsigned long long>(pool.liveNodes), pool.liveBytes / 1048576.0,
@@ -252,7 +301,7 @@ int main(int argc, char **argv)
     std::printf("peak memory MB  %.1f (before load %.1f)\n", peakKb / 1024.0, baseKb / 1024.0);
     std::printf("resident MB     %.1f (after load)\n", ResidentKilobytes() / 1024.0);
 
-    const bool readOk = cause == 0 && (result.status == 0 || result.status == 2);
+    bool readOk = cause == 0 && (result.status == 0 || result.status == 2);
     if (readOk && !output.isEmpty()) {
         timer.restart();
         bool exception = false;
@@ -260,6 +309,17 @@ int main(int argc, char **argv)
         const int wcause = WriteGedcomFile(output, output, &exception, &error);
         std::printf("write seconds   %.3f%s%s\n", timer.nsecsElapsed() / 1e9, wcause ? "  FAILED: " : "",
                     qPrintable(error));
+        if (!sameAs.isEmpty()) {
+            QFile written(output), reference(sameAs);
+            const bool bothOpen = written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly);
+            const qsizetype line = bothOpen ? FirstDifference(written.readAll(), reference.readAll()) : -1;
+            if (line == 0)
+                std::printf("same as         %s (apart from the header's DATE and TIME)\n", qPrintable(sameAs));
+            else
+                std::printf("NOT same as     %s: first difference at line %lld\n", qPrintable(sameAs),
+                            static_cast<long long>(line));
+            readOk = readOk && line == 0;
+        }
     }
     if (readOk && !exportUtf8.isEmpty()) {
         timer.restart();

@@ -1,8 +1,10 @@
 #include "appfixture.h"
 
 #include "app/modelgedcomio.h"
+#include "app/qkdoc.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordnode.h"
 #include "model/schema/typenode.h"
 #include "testing/quietsink.h"
 
@@ -136,4 +138,94 @@ TEST_F(GedcomIo, SampleProject_ReadsCleanlyAndWritesBackItsRecords)
     const QString again = Home() + QStringLiteral("/again.ged");
     ASSERT_TRUE(io.Write(again, again, &error, nullptr)) << error.toStdString();
     EXPECT_EQ(linesAfterHeader(again), linesAfterHeader(target));
+}
+
+namespace {
+
+// The real reader, counting the reads the document asks for and the reads
+// of the file that each makes (its rereads for duplicate ids).
+class CountingIo : public IGedcomIo
+{
+public:
+    GedcomIoResult Read(const QString &path, const GedcomIoOptions &options) override
+    {
+        ++reads;
+        GedcomIoOptions counted = options;
+        counted.onHeader = [this, &options](int versionClass) {
+            // The records are not read yet when the questions are asked.
+            individualsAtHeader = CDataNode::GetRecordCount(0);
+            return options.onHeader ? options.onHeader(versionClass) : true;
+        };
+        counted.beforeReread = [this, &options] {
+            ++rereads;
+            if (options.beforeReread)
+                options.beforeReread();
+        };
+        return m_real.Read(path, counted);
+    }
+    bool Write(const QString &path, const QString &realPath, QString *error, bool *exception) override
+    {
+        return m_real.Write(path, realPath, error, exception);
+    }
+    int reads = 0;
+    int rereads = 0;
+    int individualsAtHeader = -1;
+
+private:
+    CModelGedcomIo m_real;
+};
+
+class DocumentOpen : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        m_openSampleAtStart = false;
+    }
+};
+
+} // namespace
+
+// Catches a file read twice to learn its version (a read of the header, then
+// the file with the options the version asks for), the version questions
+// asked after the records were read, and the rereading of another program's
+// file with duplicate ids lost: each file is read once, except that one.
+TEST_F(DocumentOpen, LoadFile_ReadsOnceAndAsksAtTheHeader)
+{
+    ASSERT_TRUE(StartApp());
+    m_app->SetSuppressWarningsOnLoad(true);
+    auto io = std::make_unique<CountingIo>();
+    CountingIo *counting = io.get();
+    m_app->SetGedcomIo(std::move(io));
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        int rereads;
+        int individuals;
+        int firstId;
+    };
+    const Case cases[] = {
+        {"own.ged", "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0\r\n0 @I4@ INDI\r\n0 @I4@ INDI\r\n0 TRLR\r\n", 0, 2, 4},
+        {"earlier.ged", "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 6.0\r\n0 @I4@ INDI\r\n0 @I5@ INDI\r\n0 TRLR\r\n", 0, 2, 4},
+        {"other.ged", "0 HEAD\r\n1 SOUR OTHERPROG\r\n0 @I4@ INDI\r\n0 @I5@ INDI\r\n0 TRLR\r\n", 0, 2, 4},
+        {"otherdup.ged", "0 HEAD\r\n1 SOUR OTHERPROG\r\n0 @I4@ INDI\r\n0 @I4@ INDI\r\n0 TRLR\r\n", 1, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Home() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        AppTestWriteFile(path, c.text);
+        counting->reads = counting->rereads = 0;
+        counting->individualsAtHeader = -1;
+        EXPECT_TRUE(m_app->GetDocument()->LoadFile(path, nullptr));
+        EXPECT_EQ(counting->reads, 1);
+        EXPECT_EQ(counting->rereads, c.rereads);
+        // At most the record line that ends the header is read.
+        EXPECT_GE(counting->individualsAtHeader, 0);
+        EXPECT_LE(counting->individualsAtHeader, 1);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), c.individuals);
+        ASSERT_NE(CDataNode::GetRecordRoot(0)->GetFirstChild(), nullptr);
+        EXPECT_EQ(static_cast<CRecordNode *>(CDataNode::GetRecordRoot(0)->GetFirstChild())->GetRecordId(), c.firstId);
+    }
 }

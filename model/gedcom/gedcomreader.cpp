@@ -202,6 +202,10 @@ struct MakeInfo
     int directText = 0;
     // Values whose reading the load report may have to explain: 1 dates, 2 names.
     int checked = 0;
+    // For a link type: the record kind its pointers go to (-1: any kind),
+    // found once instead of per pointer line.
+    int linkKind = -1;
+    bool linkKindKnown = false;
 };
 
 struct TagEntry
@@ -534,20 +538,64 @@ class CancelLoad
 {
 };
 
+// A line kept while the header is read (the stream's views last only until
+// the next line): when the header changes the options, the lines read so far
+// are read again from these copies.
+struct SavedLine
+{
+    explicit SavedLine(const GedcomLine &line)
+        : raw(line.raw.toString()), xref(line.xref.toString()), tag(line.tag.toString()),
+          value(line.value.toString()), number(line.number), level(line.level), flags(line.flags)
+    {
+    }
+    void ToLine(GedcomLine &line) const
+    {
+        line.raw = raw;
+        line.xref = xref;
+        line.tag = tag;
+        line.value = value;
+        line.number = number;
+        line.level = level;
+        line.flags = flags;
+    }
+    QString raw, xref, tag, value;
+    qint64 number;
+    int level;
+    quint32 flags;
+};
+
 class Reader
 {
 public:
+    // replay: lines an earlier reading of the same stream took before its
+    // header changed the options; they are read first.
     Reader(const GedcomReadOptions &options, GedcomReadResult &result, IGedcomProgress *progress,
-           GedcomRootSet *target)
-        : m_options(options), m_result(result), m_progress(progress), m_target(target)
+           GedcomRootSet *target, const std::vector<SavedLine> *replay = nullptr)
+        : m_options(options), m_result(result), m_progress(progress), m_target(target), m_replay(replay)
     {
+        m_recording = bool(m_options.onHeader);
     }
 
     int Run(GedcomStream &stream, const QString &path);
+    // True when the header changed the options: the read stopped, and the
+    // options and the lines read so far are handed over for the read again.
+    bool TakeRestart(GedcomReadOptions *options, std::vector<SavedLine> *lines)
+    {
+        if (!m_restart)
+            return false;
+        *options = std::move(m_restartOptions);
+        *lines = std::move(m_saved);
+        return true;
+    }
 
 private:
     bool SetUpRoots();
     void ReadLines();
+    void HandleLine(const GedcomLine &line);
+    void AskHeader();
+    // Another program's file: the trailing word of the last value or
+    // continuation line given to node (for word-split candidates).
+    void NoteLastWord(QStringView text, CDataNode *node);
     void HandleRecordLine(const GedcomLine &line);
     void HandleFieldLine(const GedcomLine &line);
     void HandleUnleveledLine(const GedcomLine &line);
@@ -579,10 +627,16 @@ private:
     void CommitValues();
     void CheckValue();
 
-    const GedcomReadOptions &m_options;
+    GedcomReadOptions m_options;   // onHeader may change them
     GedcomReadResult &m_result;
     IGedcomProgress *m_progress;
     GedcomRootSet *m_target;
+    const std::vector<SavedLine> *m_replay;   // not owned
+    std::vector<SavedLine> m_saved;           // lines read while the header is not decided
+    bool m_recording = false;
+    bool m_headerAsked = false;
+    bool m_restart = false;
+    GedcomReadOptions m_restartOptions;
     GedcomStream *m_stream = nullptr;
     CLoadReport m_report;
 
@@ -616,8 +670,8 @@ private:
     bool m_sawHeader = false;
     bool m_headerDone = false;
     qint64 m_linesSinceProgress = 0;
-    QString m_lastPiece;                 // last value read, for word-split candidates
-    CDataNode *m_lastPieceNode = nullptr;
+    QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
+    CDataNode *m_lastWordNode = nullptr;
     QSet<QString> m_wordSplits;
     QStringList m_unknownRecords;
     bool m_stop = false;
@@ -748,6 +802,27 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     mi.checked = made == typeid(CDateNode) ? 1 : made == typeid(CNameNode) ? 2 : 0;
 }
 
+// QChar::isLetterOrNumber, with ASCII answered without the Unicode tables
+// (it is asked for the end of every value of another program's file).
+inline bool IsWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+    return c.isLetterOrNumber();
+}
+
+// The record kind a type's pointers go to, found once per type.
+int LinkKindOf(MakeInfo &mi, const CTypeNode *type)
+{
+    if (!mi.linkKindKnown) {
+        mi.linkKindKnown = true;
+        const CTypeNode *target = type->LinkTarget();
+        mi.linkKind = target ? target->GetRecordKind() : -1;
+    }
+    return mi.linkKind;
+}
+
 CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer)
 {
     KnowClass(cache, type);
@@ -763,9 +838,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             node = new CGedcomReaderLink(type);
         }
         // Resolved once every record is read.
-        int kind = -1;
-        if (const CTypeNode *target = type->LinkTarget())
-            kind = target->GetRecordKind();
+        const int kind = LinkKindOf(cache->make, type);
         const QStringView xref = line.value.mid(1, line.value.size() - 2);
         m_links.push_back(PendingLink{node, m_xrefTexts.Add(xref), line.number, int(xref.size()), qint8(kind), own});
         return node;
@@ -780,16 +853,21 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     node->SetFieldType(type);
     if (line.value.isEmpty())
         return node;
-    if (mi.directText && !m_options.foreignFile && mi.fn && !mi.readerLink) {
-        // The common case: a text field takes the value as it is.
+    if (mi.directText && mi.fn && !mi.readerLink) {
+        // The common case, in this program's files and in others': a text
+        // field takes the value as it is, straight from the line.
         if (mi.directText == 1)
             static_cast<CPlainTextNode *>(node)->AssignGedcomView(line.value);
         else
             static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
+        if (m_options.foreignFile)
+            NoteLastWord(line.value, node);
         return node;
     }
     QString value = plain ? CollapseAts(line.value) : line.value.toString();
+    bool keptAsText = false;
     if (!node->SetFromGedcomValue(value)) {
+        keptAsText = true;
         // The field's class holds no such value (a fact written "1 BIRT Y", a
         // text on a link field): keep the text in a plain text node of the type.
         delete node;
@@ -800,17 +878,31 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
                                        .arg(type->Tag(), Shorten(line.value)));
     }
-    if (m_options.foreignFile) {
-        m_lastPiece = value;
-        m_lastPieceNode = node;
-    }
-    if (mi.checked && node->GetFieldType() == type && !dynamic_cast<CPlainTextNode *>(node)) {
+    if (m_options.foreignFile)
+        NoteLastWord(value, node);
+    // A date or name class's node, unless the value was kept as text (the
+    // class of a checked type is never the plain text node).
+    if (mi.checked && !keptAsText && node->GetFieldType() == type && !plain) {
         CheckValue();
         m_checkNode = node;
         m_checkKind = mi.checked;
         m_checkLine = line.number;
     }
     return node;
+}
+
+void Reader::NoteLastWord(QStringView text, CDataNode *node)
+{
+    // Only the letters and digits at its end can make a word with the next
+    // line; "@@" collapsed or not, the same ones (an "@" ends the run). The
+    // buffer keeps its room, so no allocation per value.
+    qsizetype s = text.size();
+    while (s > 0 && IsWordChar(text[s - 1]))
+        --s;
+    m_lastWord.truncate(0);
+    if (s < text.size())
+        m_lastWord.append(text.mid(s));
+    m_lastWordNode = node;
 }
 
 void Reader::CommitValues()
@@ -868,25 +960,19 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     QString value = line.value.toString();
     if (dynamic_cast<CPlainTextNode *>(target))
         value = CollapseAts(value);
-    if (m_options.foreignFile && kind == 1 && target == m_lastPieceNode && !m_lastPiece.isEmpty() &&
+    if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastWord.isEmpty() &&
         !value.isEmpty()) {
-        const QChar a = m_lastPiece.back();
-        const QChar b = value.front();
-        if (a.isLetterOrNumber() && b.isLetterOrNumber() && m_wordSplits.size() < 1000) {
-            qsizetype s = m_lastPiece.size();
-            while (s > 0 && m_lastPiece[s - 1].isLetterOrNumber())
-                --s;
+        // A CONC between two letters or digits may have cut a word.
+        if (value.front().isLetterOrNumber() && m_wordSplits.size() < 1000) {
             qsizetype e = 0;
             while (e < value.size() && value[e].isLetterOrNumber())
                 ++e;
-            m_wordSplits.insert(m_lastPiece.mid(s) + value.left(e));
+            m_wordSplits.insert(m_lastWord + value.left(e));
         }
     }
     if (target->AppendContinuation(value, kind)) {
-        if (m_options.foreignFile) {
-            m_lastPiece = value;
-            m_lastPieceNode = target;
-        }
+        if (m_options.foreignFile)
+            NoteLastWord(value, target);
         return;
     }
     // The field takes no continuation: keep the line as a field of its own.
@@ -1066,10 +1152,8 @@ void Reader::HandleRecordLine(const GedcomLine &line)
             if (text && text->SetFromGedcomValue(line.value.toString())) {
                 record->LinkChildAfter(text, nullptr);
                 m_recordText = text;
-                if (m_options.foreignFile) {
-                    m_lastPiece = line.value.toString();
-                    m_lastPieceNode = text;
-                }
+                if (m_options.foreignFile)
+                    NoteLastWord(line.value, text);
             } else {
                 delete text;
                 m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
@@ -1322,9 +1406,8 @@ void Reader::OpenField(const GedcomLine &line, int level)
         typeCache = CacheFor(type);
     // The writer's own "1 _ROOT" header line is taken up after the read
     // (TakeHeaderExtensions), not kept as uncategorised data.
-    const bool ownHeaderLine = parent.type && parent.type->Tag() == QLatin1String("HEAD") &&
-                               entry->tag == QLatin1String("_ROOT");
-    if (entry->customMade && !entry->reported && !ownHeaderLine) {
+    if (entry->customMade && !entry->reported &&
+        !(parent.type && parent.type->Tag() == QLatin1String("HEAD") && entry->tag == QLatin1String("_ROOT"))) {
         entry->reported = true;
         m_report.Note(line.number, QStringLiteral("Tag %1 under %2 is kept as uncategorised data")
                                        .arg(entry->tag, parent.type ? parent.type->Tag() : QString()));
@@ -1364,38 +1447,97 @@ void Reader::OpenField(const GedcomLine &line, int level)
 void Reader::ReadLines()
 {
     GedcomLine line;
+    if (m_replay) {
+        for (const SavedLine &saved : *m_replay) {
+            if (m_stop)
+                break;
+            saved.ToLine(line);
+            HandleLine(line);
+        }
+    }
     while (!m_stop && m_stream->readLine(line)) {
-        if (++m_linesSinceProgress >= 8192) {
-            m_linesSinceProgress = 0;
-            CheckCancel();
-        }
-        if (line.has(GedcomLine::Cut))
-            m_report.Error(line.number, QStringLiteral("Line too long: cut after %1 characters").arg(line.raw.size()));
-        if (line.level < 0) {
-            HandleUnleveledLine(line);
-            continue;
-        }
-        if (line.tag.isEmpty()) {
-            m_report.Error(line.number, QStringLiteral("Line without tag not read: %1").arg(Shorten(line.raw)));
-            continue;
-        }
-        if (line.level == 0) {
-            const bool headerWasOpen = m_recordKind == kHeaderKind;
-            HandleRecordLine(line);
-            if (m_options.versionProbe && (headerWasOpen || !m_sawHeader)) {
-                ReadHeaderInfo();
-                if (m_result.versionClass != 1) {
-                    m_result.probeStopped = true;
-                    m_stop = true;
-                }
-            }
-            continue;
-        }
-        HandleFieldLine(line);
+        if (m_recording)
+            m_saved.emplace_back(line);
+        HandleLine(line);
     }
     CommitValues();
     FinishRecord();
+    // A file with nothing after its header: asked at its end. A file with
+    // no record at all is not asked (it does not load).
+    if (!m_stop && m_options.onHeader && !m_headerAsked &&
+        (m_result.recordCount() > 0 || m_result.unknownRecords > 0)) {
+        ReadHeaderInfo();
+        AskHeader();
+    }
     m_result.lineCount = m_stream->lineNumber();
+}
+
+void Reader::HandleLine(const GedcomLine &line)
+{
+    if (++m_linesSinceProgress >= 8192) {
+        m_linesSinceProgress = 0;
+        CheckCancel();
+    }
+    if (line.has(GedcomLine::Cut))
+        m_report.Error(line.number, QStringLiteral("Line too long: cut after %1 characters").arg(line.raw.size()));
+    if (line.level < 0) {
+        HandleUnleveledLine(line);
+        return;
+    }
+    if (line.tag.isEmpty()) {
+        m_report.Error(line.number, QStringLiteral("Line without tag not read: %1").arg(Shorten(line.raw)));
+        return;
+    }
+    if (line.level != 0) {
+        HandleFieldLine(line);
+        return;
+    }
+    const bool headerWasOpen = m_recordKind == kHeaderKind;
+    HandleRecordLine(line);
+    // The header is read once the record after it begins (or the file's
+    // first record, when it has no header).
+    const bool asking = m_options.onHeader && !m_headerAsked;
+    if ((m_options.versionProbe || asking) && (headerWasOpen || !m_sawHeader)) {
+        ReadHeaderInfo();
+        if (asking)
+            AskHeader();
+        if (!m_stop && m_options.versionProbe && m_result.versionClass != 1) {
+            m_result.probeStopped = true;
+            m_stop = true;
+        }
+    }
+}
+
+void Reader::AskHeader()
+{
+    m_headerAsked = true;
+    m_recording = false;
+    GedcomReadOptions chosen = m_options;
+    if (!m_options.onHeader(m_result, chosen)) {
+        m_result.probeStopped = true;
+        m_result.headerRefused = true;
+        m_stop = true;
+        std::vector<SavedLine>().swap(m_saved);
+        return;
+    }
+    chosen.onHeader = nullptr;
+    const GedcomReadOptions &o = m_options;
+    const bool alike = chosen.forImport == o.forImport && chosen.versionProbe == o.versionProbe &&
+                       chosen.repairWordWrap == o.repairWordWrap && chosen.foreignFile == o.foreignFile &&
+                       chosen.duplicateIdMode == o.duplicateIdMode && chosen.excludeCustomTags == o.excludeCustomTags;
+    if (alike) {
+        // The lines read so far read the same way: go on.
+        m_options.reportFolder = chosen.reportFolder;
+        m_options.writeReport = chosen.writeReport;
+        std::vector<SavedLine>().swap(m_saved);
+        return;
+    }
+    // The lines so far are read again with the new options (ReadFromStream),
+    // then the rest of the stream.
+    m_restart = true;
+    m_restartOptions = std::move(chosen);
+    m_result.probeStopped = true;
+    m_stop = true;
 }
 
 // What only the linking needed goes before the passes run (they build
@@ -1446,12 +1588,18 @@ void Reader::ResolveLinks()
             QString xref;
             qint64 line;
         } link{l.node, QString(), l.line};
+        // The table a record was found in is its kind: no look-up of the
+        // kind through its type per link.
         CRecordNode *target = nullptr;
+        int kind = -1;
         if (l.kind >= 0 && l.kind < kKinds) {
             target = m_byXref[l.kind].Find(key);
+            kind = l.kind;
         } else {
-            for (int k = 0; k < kKinds && !target; ++k)
+            for (int k = 0; k < kKinds && !target; ++k) {
                 target = m_byXref[k].Find(key);
+                kind = k;
+            }
         }
         if (!target)
             link.xref = key.toString();
@@ -1477,7 +1625,6 @@ void Reader::ResolveLinks()
             }
             continue;
         }
-        const int kind = target->GetRecordKind();
         if (own) {
             own->SetTarget(kind, target->GetRecordId());
             if (m_target) {
@@ -1812,7 +1959,18 @@ int ReadFromStream(GedcomStream &stream, const QString &path, const GedcomReadOp
     GedcomReadResult local;
     GedcomReadResult &r = result ? *result : local;
     r = GedcomReadResult();
-    Reader reader(options, r, progress, target);
+    GedcomReadOptions again;
+    std::vector<SavedLine> lines;
+    {
+        Reader reader(options, r, progress, target);
+        const int cause = reader.Run(stream, path);
+        if (!reader.TakeRestart(&again, &lines))
+            return cause;
+    }
+    // The header changed the options: what was read so far (the header and
+    // the line after it) is read again with them, then the rest of the file.
+    r = GedcomReadResult();
+    Reader reader(again, r, progress, target, &lines);
     return reader.Run(stream, path);
 }
 

@@ -38,6 +38,8 @@ inline constexpr int kGedcomProgramMinor = 0;
 inline constexpr const char kGedcomProgramSource[] = "LINDOREL";
 inline constexpr const char kGedcomProgramName[] = "Lindorel";
 
+struct GedcomReadResult;
+
 struct GedcomReadOptions
 {
     bool forImport = false;        // (0) loading for a new-project import
@@ -53,6 +55,15 @@ struct GedcomReadOptions
     // Write the report file (off for fuzzing and previews: the entries are still
     // counted in problemCount).
     bool writeReport = true;
+    // Asked once, as soon as the header is read (at the record line after it;
+    // for a file with nothing after its header, at the end of the lines):
+    // header holds the header's source, version, FILE and version class. The
+    // callee may change the options for the whole file (foreignFile,
+    // excludeCustomTags ...); the lines read so far are then read again from
+    // memory with them, so that the file reads exactly as if they had been
+    // given at the start, and the file itself is still read once. False stops
+    // the read: nothing of the file is kept (status 0, headerRefused).
+    std::function<bool(const GedcomReadResult &header, GedcomReadOptions &options)> onHeader;
 };
 
 struct GedcomReadResult
@@ -70,7 +81,8 @@ struct GedcomReadResult
     bool blobs = false;            // embedded BLOB data was met
     bool oldMediaLinks = false;    // an earlier version whose media links were not updated after a move
     bool cancelled = false;
-    bool probeStopped = false;     // the version probe stopped after the header
+    bool probeStopped = false;     // the read stopped after the header (version probe, onHeader)
+    bool headerRefused = false;    // onHeader stopped the read
     QString reportPath;            // the load report, empty when nothing was found
     QString headerSource;          // "1 SOUR" of the header (the writing program)
     QString headerVersion;         // its "2 VERS"

@@ -1,0 +1,45 @@
+#include "model/gedcom/gedcomopen.h"
+
+int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, GedcomOpenResult *result,
+                   IGedcomProgress *progress)
+{
+    GedcomOpenResult local;
+    GedcomOpenResult &r = result ? *result : local;
+    r = GedcomOpenResult();
+
+    GedcomReadOptions read;
+    read.forImport = options.forImport;
+    read.reportFolder = options.reportFolder;
+    read.writeReport = options.writeReport;
+    bool currentVersion = true;
+    read.onHeader = [&](const GedcomReadResult &header, GedcomReadOptions &chosen) {
+        if (options.onHeader && !options.onHeader(header))
+            return false;
+        currentVersion = header.versionClass == 1;
+        if (header.versionClass == 4) {
+            chosen.foreignFile = true;
+            chosen.excludeCustomTags = options.excludeCustomTags && options.excludeCustomTags();
+        }
+        r.foreignFile = chosen.foreignFile;
+        return true;
+    };
+    int cause = ReadGedcomFile(path, read, &r.read, progress);
+    r.refused = r.read.headerRefused;
+    const bool loaded = cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1;
+    // A file of another version whose records share ids: read again with
+    // every record numbered anew.
+    if (loaded && !currentVersion && r.read.duplicateIds) {
+        if (options.beforeReread)
+            options.beforeReread();
+        GedcomReadOptions again;
+        again.forImport = options.forImport;
+        again.reportFolder = options.reportFolder;
+        again.writeReport = options.writeReport;
+        again.foreignFile = r.foreignFile;
+        again.excludeCustomTags = r.foreignFile && options.excludeCustomTags && options.excludeCustomTags();
+        again.duplicateIdMode = true;
+        cause = ReadGedcomFile(path, again, &r.read, progress);
+        r.reread = true;
+    }
+    return cause;
+}
