@@ -30,7 +30,9 @@ failures=()
 
 # 1. Every test program, whole (one CTest entry each).
 ctest_status=0
-ctest --output-on-failure --parallel "$JOBS" "$@" || ctest_status=$?
+# The application tests take about 25 minutes under the sanitizers on a busy
+# machine, past CTest's default limit of 1,500 s.
+ctest --output-on-failure --timeout 5400 --parallel "$JOBS" "$@" || ctest_status=$?
 
 # 2. The programs that failed, one test per process.
 if ((ctest_status != 0)); then
