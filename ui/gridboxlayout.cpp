@@ -142,7 +142,8 @@ void CGridBox::UpdateScrollBars(bool horizontal, bool vertical)
             SetHScrollInfo(m_firstColumn, m_pane->GetVisibleColumnCount());
         }
     }
-    if (vertical && GridBarShown(m_vertBar)) {
+    // Under option 0x1 the hidden bar is updated too: that is what shows it.
+    if (vertical && m_vertBar && (GridBarShown(m_vertBar) || (m_options & kAutoHideVertBar))) {
         if (m_rows.empty()) {
             const int p = std::max(m_topRow, 0);
             SetVScrollInfo(p, p);
