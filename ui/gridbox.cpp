@@ -60,7 +60,10 @@ CGridBox::~CGridBox()
 {
     EndOpenEdit(false);
     DeleteAll(true);
-    // The pane is a child and goes with the QWidget part; it must not call back.
+    // The pane goes first, while the grid it points to still exists.
+    delete m_pane;
+    m_pane = nullptr;
+    m_activePane = nullptr;
     m_sink = nullptr;
     m_sinkWatch = CSinkLife::CWatch();
 }
