@@ -947,9 +947,11 @@ void CGridBox::Resizing(CColumnHeader *header, CColHdgArray &headings, int colum
 {
     if (phase == 0 || column < 0 || column >= int(headings.size()) || column >= GetColumnCount())
         return;
-    // The dragged edge stays at or right of the previous column's edge.
-    const int previous = column == 0 ? 0 : header->EffectiveRight(column - 1) - scroll;
-    const int target = std::max(x, previous);
+    // The dragged edge stays right of the previous column's edge: a header
+    // column is the grid column's width plus its separator pixel, so the
+    // grid width never becomes negative.
+    const int previous = column == 0 ? -scroll : header->EffectiveRight(column - 1) - scroll;
+    const int target = std::max(x, previous + 1);
     const int current = header->EffectiveRight(column) - scroll;
     const int change = target - current;
     if (change == 0)

@@ -593,3 +593,72 @@ TEST_F(GridBoxTest, DeleteColumn_ClampsSelection)
     EXPECT_EQ(grid->GetColumnCount(), 0);
     EXPECT_EQ(grid->GetSelection(), GridRange{});
 }
+
+// Automatic bars (0x80, 0x100): rows that fill between H - bar height and H
+// get a vertical bar only when the horizontal bar is shown.
+TEST_F(GridBoxTest, AutoBars_VerticalNeededOnlyWithHorizontal)
+{
+    const struct
+    {
+        int columns;
+        bool horizontal;
+    } cases[] = {{5, true}, {2, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columns);
+        Make(0, c.columns, CGridBox::kAutoVertBar | CGridBox::kAutoHorzBar, QSize(400, 300), 100);
+        const int barHeight = grid->HorzBar()->sizeHint().height();
+        ASSERT_GT(barHeight, 5);
+        grid->resize(400, grid->GetHeaderHeight() + 10 * grid->RowHeight() + barHeight / 2);
+        for (int r = 0; r < 10; ++r)
+            grid->AddRow(RowPtr(r));
+        grid->Relayout();
+        EXPECT_EQ(!grid->HorzBar()->isHidden(), c.horizontal);
+        EXPECT_EQ(!grid->VertBar()->isHidden(), c.horizontal);
+        delete grid;
+    }
+    grid = nullptr;
+}
+
+// Dragging a column edge in the header changes the grid column's width, never
+// below 0, tells the sink each step, and a heading click reaches the sink.
+TEST_F(GridBoxTest, Header_DragEdgeAndClick)
+{
+    class HeaderSink : public TableSink
+    {
+    public:
+        std::vector<int> changes;
+        int begun = 0, ended = 0, clicked = -1, clickedValue = -1;
+        void OnBeginColumnResize(CGridBox *) override { ++begun; }
+        void OnColumnResizing(CGridBox *, int, int change) override { changes.push_back(change); }
+        void OnColumnResized(CGridBox *, int) override { ++ended; }
+        void OnHeaderClick(CGridBox *, CGridColumn *column, int index) override
+        {
+            clicked = index;
+            clickedValue = column->value;
+        }
+    } headerSink;
+    Make(5, 3, 0, QSize(400, 300), 80);
+    grid->SetSink(&headerSink);
+    CColumnHeader *header = grid->Header();
+    const int y = header->height() / 2;
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, QPoint(81, y));
+    UiTest::MouseMove(header, QPoint(60, y), Qt::LeftButton);
+    EXPECT_TRUE(grid->IsSelectionHidden());
+    UiTest::MouseMove(header, QPoint(-40, y), Qt::LeftButton);
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, QPoint(-40, y));
+    EXPECT_EQ(headerSink.begun, 1);
+    EXPECT_EQ(headerSink.ended, 1);
+    EXPECT_FALSE(grid->IsSelectionHidden());
+    EXPECT_EQ(grid->GetColumnWidth(0), 0);
+    ASSERT_FALSE(headerSink.changes.empty());
+    int sum = 0;
+    for (int change : headerSink.changes)
+        sum += change;
+    EXPECT_EQ(sum, -80);
+    EXPECT_EQ(grid->GetColumnWidth(1), 80);
+
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(40, y));
+    EXPECT_EQ(headerSink.clicked, 1);
+    EXPECT_EQ(headerSink.clickedValue, 101);
+    grid->SetSink(&sink);
+}
