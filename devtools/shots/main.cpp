@@ -1,6 +1,6 @@
 // shots <output folder>: pictures of the Project Window and its dialogs, the
 // Query and Report Windows, the file links and file statistics dialogs and the
-// diagrams of the sample project, for a person to look at. Each scene runs the
+// diagrams of the sample project and an 8-column grid box, for a person to look at. Each scene runs the
 // application on a user state of its own in a temporary folder (never the
 // user's); run it under a real display for faithful pictures, or with
 // QT_QPA_PLATFORM=offscreen.
@@ -26,6 +26,8 @@
 #include "query/ui/querywnd.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "ui/commandids.h"
+#include "ui/gridbox.h"
+#include "ui/uiappsink.h"
 #include "updates/updateservice.h"
 
 #include <QAction>
@@ -321,6 +323,58 @@ bool DiagramScene()
     return true;
 }
 
+// An 8-column grid box as the Result Set shows one (automatic bars, state
+// images in the first column), with a range selected and the text of one
+// column right-aligned.
+class ShotGridSink : public CGridBoxSink
+{
+public:
+    QString GetCellText(CGridBox *, QPixmap *, int *, int *, int row, int column, void *, int, CGridPane *,
+                        QPainter *) override
+    {
+        static const char *const names[] = {"Ashworth, Mary", "Ashworth, John", "Bellamy, Edith",
+                                            "Carver, Thomas", "Dunmore, Alice \"Ally\"", "Everard, Hugh"};
+        switch (column) {
+        case 0: return QString::fromLatin1(names[row % 6]);
+        case 1: return QString::number(1790 + row * 3);
+        case 2: return row % 4 == 0 ? QString() : QStringLiteral("Lindorel Parish, Westshire");
+        case 3: return QString::number(1850 + row * 2);
+        case 4: return row % 2 ? QStringLiteral("M") : QStringLiteral("F");
+        case 5: return QStringLiteral("I%1").arg(row + 1);
+        case 6: return QStringLiteral("Farmer");
+        default: return QStringLiteral("%1 children").arg(row % 5);
+        }
+    }
+    void GetStateImage(CGridBox *, int row, int column, int *index) override
+    {
+        *index = column == 0 ? (row % 3 == 0 ? 1 : 0) : -1;
+    }
+};
+
+bool GridBoxScene()
+{
+    const QString images = QStringLiteral(LINDOREL_BUILD_DATA_DIR "/ui");
+    if (QFileInfo::exists(images))
+        UiSetImageFolder(images);
+    QWidget frame;
+    frame.resize(700, 330);
+    ShotGridSink sink;
+    auto *grid = new CGridBox;
+    if (!grid->Create(QRect(0, 0, 700, 330), &frame, 1, &sink, 16, 16, 0x1A0 | CGridBox::kStateImages))
+        return false;
+    const char *const headings[] = {"Name", "Born", "Birth place", "Died", "Sex", "Id", "Occupation", "Children"};
+    const int widths[] = {170, 50, 180, 50, 40, 50, 90, 90};
+    for (int c = 0; c < 8; ++c)
+        grid->InsertColumn(QString::fromLatin1(headings[c]), widths[c] + (c == 0 ? grid->stateImageColumnWidth : 0),
+                           (c == 1 || c == 3) ? 1 : c == 4 ? 2 : 0, c);
+    for (int r = 0; r < 40; ++r)
+        grid->AddRow(reinterpret_cast<void *>(quintptr(r + 1)));
+    grid->SetCaret(2, 1);
+    grid->SetCaret(5, 3, true);
+    Save(&frame, QStringLiteral("grid-box"), 100);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -349,7 +403,8 @@ int main(int argc, char **argv)
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
                   {"file links", FileLinksScene},
-                  {"diagrams", DiagramScene}};
+                  {"diagrams", DiagramScene},
+                  {"grid box", GridBoxScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {
