@@ -635,6 +635,69 @@ TEST_F(TagGridTest, FilterBar_FamiliesByEitherPartner)
     CDataNode::BroadcastAndCommit();
 }
 
+// Catches a template that filters with the wrong record test or field: each
+// record kind's list, filled with records of its own, narrowed through the
+// field that template gives the test.
+TEST_F(TagGridTest, FilterBar_EveryRecordKindsTemplate)
+{
+    std::vector<std::pair<CDataNode *, CDataNode *>> made;   // root, record
+    auto add = [&](int kind, std::initializer_list<std::pair<int, const char *>> fields) {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        CDataNode *record = root ? root->AddChild() : nullptr;
+        EXPECT_NE(record, nullptr) << kind;
+        if (!record)
+            return;
+        for (const auto &[typeId, text] : fields)
+            record->SetChildText(typeId, QString::fromUtf8(text));
+        made.emplace_back(root, record);
+    };
+    add(2, {{TypeId::TEXT, "Found in the attic"}});
+    add(2, {});   // no text: fails any note filter
+    add(8, {{TypeId::TEXT, "Leeds, Yorkshire"}});
+    add(8, {{TypeId::TEXT, "York"}});
+    add(4, {{TypeId::NAME, "West Riding Archive"}});
+    add(4, {{TypeId::NAME, "Parish chest"}});
+    add(9, {{TypeId::TEXT, "Census of 1851\nType: Census search\nStatus: Open"}});
+    add(9, {{TypeId::TEXT, "Wills\nStatus: Closed"}});
+    add(10, {{TypeId::NAME, "Census, England"}, {TypeId::CATG, "Census Records"}});
+    add(10, {{TypeId::NAME, "Will"}, {TypeId::COLL, "Essentials"}});
+    CDataNode::BroadcastAndCommit();
+    const struct
+    {
+        int kind;
+        unsigned templateId;
+        int field;
+        const char *text;
+        int shown;
+    } cases[] = {
+        {2, 347, 0, "found", 1},     {2, 347, 0, "attic", 0},      // the start of the text only
+        {3, 348, 0, "reg", 1},       {3, 348, 0, "regs", 0},       // start of any word (the default)
+        {3, 348, 1, "a", 0},         // a source without template fails a template text
+        {8, 349, 0, "york", 2},      {8, 349, 0, "lee", 1},
+        {4, 772, 0, "riding", 1},    {4, 772, 1, "a", 0},          // no address
+        {9, 1089, 0, "wills", 1},    {9, 1089, 1, "census", 1},    {9, 1089, 2, "closed", 1},
+        {10, 1091, 0, "eng", 1},     {10, 1091, 1, "ess", 1},      {10, 1091, 2, "cens", 1},
+        {10, 1092, 3, "x", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.templateId) + " " + c.text);
+        delete grid;
+        Make(c.templateId);
+        grid->SetRecord(CDataNode::GetRecordRoot(c.kind), true, false, false);
+        const int all = grid->Box()->ShownRowCount();
+        EXPECT_EQ(all, c.kind == 3 ? 1 : 2);
+        QTest::keyClicks(grid->FilterBar()->Field(c.field), QString::fromUtf8(c.text));
+        EXPECT_EQ(grid->Box()->ShownRowCount(), c.shown);
+        grid->FilterBar()->ClearFilter();
+        EXPECT_EQ(grid->Box()->ShownRowCount(), all);
+    }
+    delete grid;
+    grid = nullptr;
+    for (const auto &[root, record] : made)
+        root->DeleteChild(record);
+    CDataNode::BroadcastAndCommit();
+}
+
 // Catches the Options button that changes the preferences without filtering
 // again: "Include Husbands' Surnames" adds Mary Jones to the Smiths.
 TEST_F(TagGridTest, FilterBar_OptionsRefilterOnOk)
