@@ -30,6 +30,7 @@
 #include "model/values/valuenode.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefssinks.h"
+#include "prefs/ui/prefsdialogs.h"
 #include "prefs/ui/prefsuisink.h"
 #include "projects/ui/projecttasks.h"
 #include "projects/ui/projecttasksapp.h"
@@ -37,6 +38,7 @@
 #include "recordlists/namedlist.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptlanguage.h"
+#include "ui/treegridheaddlg.h"
 #include "ui/uiappsink.h"
 #include "ui/uiservices.h"
 
@@ -137,6 +139,13 @@ std::vector<bool> AppRecordHintsInPlace() { return {SinkInPlace(GetWdHostSink, S
 
 // ---- the core's user interface ----
 
+// ---- prefs/ui: the record lists' filter options ----
+
+std::vector<bool> FilterOptionsInPlace()
+{
+    return {SinkInPlace(GetTreeGridFilterOptionsSink, SetTreeGridFilterOptionsSink)};
+}
+
 std::vector<bool> CoreUiInPlace()
 {
     return {SinkInPlace(UtGetMessageSink, UtSetMessageSink), SinkInPlace(GetUtWaitSink, SetUtWaitSink)};
@@ -153,6 +162,8 @@ const std::vector<ServiceListEntry> &ServiceList()
          UnregisterUiServices, UiServicesInPlace},
         {"app: the kit, the preferences and their dialogs", ServiceStage::Preferences,
          RegisterAppPreferencesServices, UnregisterAppPreferencesServices, AppPreferencesInPlace},
+        {"prefs/ui: the filter bars' options dialog", ServiceStage::Preferences, RegisterFilterOptionsDialog,
+         UnregisterFilterOptionsDialog, FilterOptionsInPlace},
         {"app: the model, reports, plugins, languages, import", ServiceStage::Model, RegisterAppModel,
          UnregisterAppModelServices, AppModelInPlace},
         {"query: the template strings' evaluators", ServiceStage::Model, RegisterQueryServices,

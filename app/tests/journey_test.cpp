@@ -33,6 +33,9 @@
 #include "media/ui/melistpane.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/values/namenode.h"
+#include "prefs/prefvalues.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
@@ -432,6 +435,76 @@ protected:
         SpinIdle(10);
     }
 
+    // The sample's individuals through the Records Window's filter bar, typed
+    // with real keys: surname, given names and a year narrow the list, and
+    // Options... (the registered dialog, answered OK) filters again with what
+    // it stored: with husbands' surnames the Ashworth wives join.
+    void FilterSampleIndividuals()
+    {
+        ASSERT_TRUE(Run(kCmdRecordsWindow));
+        CRecordsSubView *sub = RecordsWindow();
+        ASSERT_NE(sub, nullptr);
+        CRecListsWnd *lists = sub->Window()->RecordPane();
+        ASSERT_TRUE(lists->SelectKindTab(0));
+        CTagGrid *grid = lists->Grid(0);
+        ASSERT_TRUE(grid && grid->FilterBar());
+        CTreeGridHeadDlg *bar = grid->FilterBar();
+        bar->ClearFilter();
+        const int all = grid->Box()->ShownRowCount();
+        // Who carries the surname in one of their names, and who married one.
+        auto isAshworth = [](CIndRec *person) {
+            for (CDataNode *c = person->FindChild(TypeId::NAME); c; c = person->FindChild(TypeId::NAME, c))
+                if (auto *name = dynamic_cast<CNameNode *>(c))
+                    if (name->GetSurname().startsWith(QStringLiteral("Ashworth"), Qt::CaseInsensitive))
+                        return true;
+            return false;
+        };
+        int ashworths = 0, wives = 0;
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+            auto *person = dynamic_cast<CIndRec *>(n);
+            if (!person || person->IsDeleted())
+                continue;
+            if (isAshworth(person)) {
+                ++ashworths;
+                continue;
+            }
+            if (person->GetSex() == kSexFemale)
+                for (CIndRec *spouse : person->GetSpouses())
+                    if (spouse && spouse->GetSex() == kSexMale && isAshworth(spouse)) {
+                        ++wives;
+                        break;
+                    }
+        }
+        ASSERT_GT(ashworths, 2);
+        QApplication::setActiveWindow(bar->window());
+        bar->Field(0)->setFocus();
+        QTest::keyClicks(bar->Field(0), QStringLiteral("ashw"));
+        EXPECT_EQ(grid->Box()->ShownRowCount(), ashworths);
+        QTest::keyClicks(bar->Field(1), QStringLiteral("Wal"));
+        ASSERT_EQ(grid->Box()->ShownRowCount(), 1);
+        EXPECT_TRUE(grid->LabelText(grid->Box()->GetItemAtRow(0)).contains(QStringLiteral("Walter")));
+        bar->Field(1)->clear();
+        QTest::keyClicks(bar->Field(3), QStringLiteral("1850"));
+        const int early = grid->Box()->ShownRowCount();
+        EXPECT_GT(early, 0);
+        EXPECT_LT(early, ashworths);
+        bar->Field(3)->clear();
+        EXPECT_EQ(grid->Box()->ShownRowCount(), ashworths);
+
+        const bool husbands = Prefs::tgFiltHusbSurn;
+        Prefs::tgFiltHusbSurn = true;   // as ticked in the dialog
+        {
+            CUtDialogScript answers{QStringLiteral("ok")};
+            QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("2759")), Qt::LeftButton);
+            EXPECT_EQ(answers.Starts(), QStringList{QStringLiteral("768")});
+        }
+        EXPECT_EQ(grid->Box()->ShownRowCount(), ashworths + wives);
+        Prefs::tgFiltHusbSurn = husbands;
+        bar->ClearFilter();
+        EXPECT_EQ(grid->Box()->ShownRowCount(), all);
+    }
+
     // An edit the user makes and takes back: the tree is as before.
     void EditInBoxAndUndo()
     {
@@ -620,13 +693,14 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
         step[name] = run;
     // Not among the random steps yet: it would change the seeded orders.
     step["add a spouse, then undo"] = [this] { AddSpouseAndUndo(); };
+    step["filter the sample's individuals"] = [this] { FilterSampleIndividuals(); };
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
                            "focus window", "blank diagram", "ancestors chart", "every chart kind",
                            "report saved as PDF", "query window", "map window",
                            "open Tarrant.ged", "type in the records filter", "current person", "property box",
                            "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
                            "log files window", "type in the records filter", "research note, then undo",
-                           "open the sample project", "edit in the property box, then undo", "current person",
+                           "open the sample project", "filter the sample's individuals", "edit in the property box, then undo", "current person",
                            "add a spouse, then undo", "type in the records filter",
                            "export GEDCOM and open the export", "current person", "every chart kind",
                            "report saved as PDF", "close"};

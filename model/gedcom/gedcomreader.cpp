@@ -1163,7 +1163,8 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     } else {
         // An empty note still has its text field (continuation lines go there).
         const CTypeNode *textType = type->FindChildById(TypeId::TEXT);
-        if (textType && textType->MinCount() >= 1 && qstrcmp(record->GetClassName(), "CRecordNode") == 0) {
+        if (textType && textType->MinCount() >= 1
+            && (qstrcmp(record->GetClassName(), "CRecordNode") == 0 || qstrcmp(record->GetClassName(), "CResNoteRec") == 0)) {
             if (CDataNode *text = NodeFactory::CreateForType(textType)) {
                 record->LinkChildAfter(text, nullptr);
                 m_recordText = text;

@@ -159,7 +159,8 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
             const CDataNode *first = record->GetFirstChild();
             const bool ok = (first && first->GetTypeId() == TypeId::TEXT &&
                              (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||
-                              qstrcmp(record->GetClassName(), "CPlaRec") == 0))
+                              qstrcmp(record->GetClassName(), "CPlaRec") == 0 ||
+                              qstrcmp(record->GetClassName(), "CResNoteRec") == 0))
                                 ? WritePlainNoteRecord(s, record)
                                 : record->WriteGedcom(s, 0);
             if (!ok)

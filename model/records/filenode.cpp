@@ -9,6 +9,9 @@
 #include "model/stream/gedcomstream.h"
 #include "model/tree/nodefactory.h"
 #include "model/records/noterec.h"
+#include "model/records/reprec.h"
+#include "model/records/resnoterec.h"
+#include "model/records/srtrec.h"
 #include "model/records/objrec.h"
 #include "model/records/plarec.h"
 #include "model/records/srcrec.h"
@@ -80,6 +83,9 @@ void RegisterFileNodeClasses()
     RegisterNodeClass<CObjRec>(QStringLiteral("CObjRec"));
     RegisterNodeClass<CSrcRec>(QStringLiteral("CSrcRec"));
     RegisterNodeClass<CPlaRec>(QStringLiteral("CPlaRec"));
+    RegisterNodeClass<CRepRec>(QStringLiteral("CRepRec"));
+    RegisterNodeClass<CResNoteRec>(QStringLiteral("CResNoteRec"));
+    RegisterNodeClass<CSrtRec>(QStringLiteral("CSrtRec"));
 }
 
 // ---------------------------------------------------------------------------

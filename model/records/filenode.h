@@ -18,8 +18,8 @@
 
 #include <QStringList>
 
-// Registers the classes of this file and of the note, media and source records
-// with the node factory under the schema's class names. Safe to call twice.
+// Registers the classes of this file and of the note, media, source, place,
+// repository, research-note and source-template records with the node factory under the schema's class names. Safe to call twice.
 void RegisterFileNodeClasses();
 
 class CFileNode : public CEditNode

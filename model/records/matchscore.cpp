@@ -192,11 +192,15 @@ bool PrefixMatches(const QString &text, const QString &prefix, bool wordStarts)
         return true;
     if (!wordStarts)
         return false;
-    static const QRegularExpression split(QStringLiteral("[ -]+"));
-    const QStringList words = text.split(split, Qt::SkipEmptyParts);
-    for (int i = 1; i < words.size(); ++i)
-        if (words[i].startsWith(prefix, Qt::CaseInsensitive))
+    // Any later word: words are split at blanks and hyphens.
+    const QStringView view(text);
+    for (qsizetype i = 1; i + prefix.size() <= view.size(); ++i) {
+        const QChar before = view[i - 1];
+        const QChar c = view[i];
+        if ((before == QLatin1Char(' ') || before == QLatin1Char('-')) && c != QLatin1Char(' ')
+            && c != QLatin1Char('-') && view.mid(i).startsWith(prefix, Qt::CaseInsensitive))
             return true;
+    }
     return false;
 }
 
@@ -222,8 +226,11 @@ bool MatchesNameSearch(const CIndRec *individual, const QString &surnamePrefix, 
         if (c->GetTypeId() != TypeId::NAME || c->IsEmpty())
             continue;
         if (auto *name = dynamic_cast<CNameNode *>(c)) {
-            surnameOk = surnameOk || PrefixMatches(name->GetSurnameBuf(200), surnamePrefix, options.surnameWordStarts);
-            givenOk = givenOk || PrefixMatches(name->GetGivenPart(200), givenPrefix, options.givenWordStarts);
+            // Only the parts still to match are taken out of the name.
+            if (!surnameOk)
+                surnameOk = PrefixMatches(name->GetSurnameBuf(200), surnamePrefix, options.surnameWordStarts);
+            if (!givenOk)
+                givenOk = PrefixMatches(name->GetGivenPart(200), givenPrefix, options.givenWordStarts);
         }
         if (!options.allNames)
             break;

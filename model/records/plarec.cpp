@@ -1,5 +1,6 @@
 #include "model/records/plarec.h"
 
+#include "core/utstring.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -30,6 +31,12 @@ QString CPlaRec::GetPlaceName() const
 QString CPlaRec::GetStandardizedText() const
 {
     return PlaChildText(this, TypeId::STAN);
+}
+
+bool CPlaRec::MatchesFilter(const QString &name) const
+{
+    return name.isEmpty() || UtContainsWordNoCase(name, GetPlaceName())
+           || UtContainsWordNoCase(name, GetStandardizedText());
 }
 
 bool CPlaRec::ParseLatLong(const QString &text, double *latitude, double *longitude)

@@ -51,6 +51,10 @@ public:
     bool IsQueued() const { return m_queued; }
     void SetQueued(bool on) { m_queued = on; }
     bool IsGeocodingWanted() const;
+
+    // The record lists' filter test: the text (empty: any) occurs at the start
+    // of a word, case ignored, of the name or of the standardized name.
+    bool MatchesFilter(const QString &name) const;
     void SetGeocodingWanted(bool on) { m_wantedCleared = !on; }
 
     // Text form of coordinates and its reading.

@@ -169,6 +169,9 @@ TEST_F(GedcomWriter, ChangeStamp_UnreadDateKeptReadDateRewritten)
 #include "model/tree/nodefactory.h"
 
 #include "nodeclass_saver.h"
+#include "model/records/reprec.h"
+#include "model/records/resnoterec.h"
+#include "model/records/srtrec.h"
 
 // The same round trips with the record classes registered (families, links,
 // notes, media, sources): the reader's seams must keep every line there too.
@@ -194,7 +197,7 @@ protected:
         "CIndRec",   "CFamRec",   "CAssocNode", "CAssocFamcNode", "CAssocChilNode", "CFileNode",
         "CFormatNode", "CKeywordsNode", "CNumberNode", "CAutoTitleNode", "CRectNode", "CObjNode",
         "CBlobNode", "CNoteRec",  "CObjRec",    "CSrcRec", "CWitnessLinkNode", "CMediaAnnotLinkNode",
-        "CAssocNoteNode", "CCitationNode"};
+        "CAssocNoteNode", "CCitationNode", "CPlaRec", "CRepRec", "CResNoteRec", "CSrtRec"};
     SavedNodeClasses m_saved;
     CGedcomLinkSink *m_savedLinkSink = nullptr;   // not owned
 };
@@ -208,6 +211,34 @@ TEST_F(GedcomWriterWithRecords, FullFixture_LosesNoLineAndRereadsIdentically)
     CDataNode *fams = FindRecordById(0, 1)->FindChild(TypeId::FAMS);
     ASSERT_NE(fams, nullptr);
     EXPECT_EQ(fams->GetLinkedRecord(), FindRecordById(1, 1));
+    ReadBytes(out);
+    EXPECT_EQ(WriteToBytes(), out);
+}
+
+// Catches the research note's own class losing its text: the text on the
+// record's head line and its continuations is read into the text field and
+// written back as the generic record with a text field always was, and an
+// empty note still gets the field.
+TEST_F(GedcomWriterWithRecords, ResearchNotesRepositoriesAndTemplates_LoseNoLine)
+{
+    const QByteArray input = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                             "0 @E1@ _RNOT Find the Ashworths in 1851\n1 CONT Type: Census search\n"
+                             "1 CONT Status: Open\n"
+                             "0 @E2@ _RNOT\n"
+                             "0 @R1@ REPO\n1 NAME West Riding Archive Service\n1 ADDR Newstead Road\n2 CITY Wakefield\n"
+                             "0 @T1@ _SRCT\n1 NAME Census, England\n1 CATG Census Records\n1 COLL Essentials\n"
+                             "0 TRLR\n";
+    QByteArray out;
+    const QStringList missing = RoundTripMissing(input, &out);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString() << "\n---\n" << out.toStdString();
+    auto *note = dynamic_cast<CResNoteRec *>(FindRecordById(9, 1));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetLabelledValue(QStringLiteral("Type:")), QStringLiteral("Census search"));
+    auto *empty = dynamic_cast<CResNoteRec *>(FindRecordById(9, 2));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty->GetTextField(), nullptr);
+    EXPECT_NE(dynamic_cast<CRepRec *>(FindRecordById(4, 1)), nullptr);
+    EXPECT_NE(dynamic_cast<CSrtRec *>(FindRecordById(10, 1)), nullptr);
     ReadBytes(out);
     EXPECT_EQ(WriteToBytes(), out);
 }

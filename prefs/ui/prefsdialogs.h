@@ -113,6 +113,13 @@ private:
     int m_matchType = 1;
 };
 
+// Puts the dialog behind the record lists' filter bars: their Options...
+// button runs it (AppExecDialog) and the list filters again on OK. The
+// service list registers it with the preferences and takes it back at
+// shut-down (only when it is still the one in place).
+void RegisterFilterOptionsDialog();
+void UnregisterFilterOptionsDialog();
+
 // "Lookup Templates": the dictionary and thesaurus look-up addresses.
 class CPrefsThesaurusDlg : public QDialog
 {

@@ -2,6 +2,8 @@
 
 #include "prefs/prefs.h"
 #include "prefs/ui/prefspage.h"
+#include "core/ui/appmodal.h"
+#include "ui/treegridheaddlg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -33,7 +35,29 @@ const FilterFlag kFilterFlags[7] = {
     {1738, "Match on Both Titles && Short Titles", &Prefs::tgFiltSrcNameMatchScope, false, 2},
 };
 
+class CFilterOptionsDialogSink final : public CTreeGridFilterOptionsSink
+{
+public:
+    bool RunFilterOptions(QWidget *parent) override
+    {
+        CPrefsTgFilterOptsIndDlg dlg(parent);
+        return AppExecDialog(&dlg) == QDialog::Accepted;
+    }
+};
+CFilterOptionsDialogSink g_filterOptionsDialog;
+
 } // namespace
+
+void RegisterFilterOptionsDialog()
+{
+    SetTreeGridFilterOptionsSink(&g_filterOptionsDialog);
+}
+
+void UnregisterFilterOptionsDialog()
+{
+    if (&GetTreeGridFilterOptionsSink() == &g_filterOptionsDialog)
+        SetTreeGridFilterOptionsSink(nullptr);
+}
 
 CPrefsTgFilterOptsIndDlg::CPrefsTgFilterOptsIndDlg(QWidget *parent) : QDialog(parent)
 {

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -155,12 +156,45 @@ public:
     using SortKey = CPrefsSortKey;
     const std::array<SortKey, 3> &SortKeys() const { return m_sortKeys; }
 
-    // ---- filter bar ----
+    // ---- filter bar (taggridfilter.cpp) ----
     void OnFilterChanged(unsigned templateId, unsigned controlId) override;
     void OnGoToChanged(unsigned templateId, unsigned controlId) override;
+    // Sets the bar's first two fields and re-filters.
     void SetFilterBarTexts(const QString &text1, const QString &text2);
     void ClearFilterBar();
+    // Forgets the bar's previous texts and filters the whole list again.
     void RefreshFilter();
+
+    // What the bar asks for: its four texts (trimmed; name fields with their
+    // inner blanks collapsed) and, for the templates with years, the years
+    // (0: none). After GetFilterValues, active says whether any row is to be
+    // tested; narrowing that only the rows still shown need testing, against
+    // the texts that changed (the unchanged ones are emptied).
+    struct FilterValues
+    {
+        bool active = false;
+        bool narrowing = false;
+        QString texts[4];
+        int fromYear = 0;
+        int toYear = 0;
+    };
+    // False when there is nothing to do.
+    bool GetFilterValues(unsigned templateId, FilterValues &values) const;
+    // Compares each text with the bar's previous one; true when every field
+    // narrows the filter (the set of rows that pass can only shrink).
+    bool IsNarrowingFilter(unsigned templateId, const QString texts[4], bool unchanged[4]) const;
+    // Each returns whether a row changed its hidden state.
+    bool FilterIndividuals(unsigned templateId);
+    bool FilterFamilies(unsigned templateId);
+    bool FilterNotes(unsigned templateId);
+    bool FilterSources(unsigned templateId);
+    bool FilterPlaces(unsigned templateId);
+    bool FilterMedia(unsigned templateId);
+    bool FilterRepositories(unsigned templateId);
+    bool FilterResearchNotes(unsigned templateId);
+    bool FilterSourceTemplates(unsigned templateId);
+    // A note's text field; null when it has none.
+    static CDataNode *FindSourceTextNode(CDataNode *record);
 
     void FocusGrid() override;
     bool GetBackgroundColour(ColorRef *out) override;
@@ -218,7 +252,9 @@ private:
     void ExpandLinkRow(CTreeBoxItem *row, bool follow);
     void ResolveSortKeys();
     int CompareByKeys(CDataNode *a, CDataNode *b) const;
-    bool RowPassesFilter(CDataNode *record) const;
+    // Walks the top-level rows (only the shown ones when values.narrowing)
+    // and hides those whose record fails passes; true when a row changed.
+    bool FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes);
     ColorRef TextColour(CDataNode *object, int which) const;
 
     CDataNode *m_node = nullptr;     // not owned

@@ -10,6 +10,8 @@
 #include "prefs/ui/prefsdialogs.h"
 #include "prefs/ui/prefsfamilysearchlogin.h"
 #include "ui/checklistbox.h"
+#include "ui/treegrid.h"
+#include "ui/treegridheaddlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,6 +172,51 @@ TEST_F(PrefsUiTest, FilterOptions_ResetThenCancelAndMatchType)
                               QStringLiteral("Par")));
     EXPECT_FALSE(MatchNameText(Prefs::tgFiltSrcNameMatchType, QStringLiteral("Parish Registers of Dale"), 4,
                                QStringLiteral("Dale")));
+}
+
+// Catches the filter bar's Options button left without its dialog, a
+// cancelled dialog that filters again, and an unregistration that removes a
+// dialog someone else put in place.
+TEST_F(PrefsUiTest, FilterOptions_RunFromTheFilterBar)
+{
+    class CountingGrid : public CTreeGrid
+    {
+    public:
+        int filtered = 0;
+        void OnFilterChanged(unsigned, unsigned) override { ++filtered; }
+    };
+    QWidget parent;
+    auto *grid = new CountingGrid;
+    ASSERT_TRUE(grid->Create(0, CTreeBox::kStyleTreeColumns, Rect(0, 0, 600, 300), &parent, 77, 0, 0, nullptr, 345));
+    auto *options = grid->FilterBar()->findChild<QPushButton *>(QStringLiteral("2759"));
+    ASSERT_NE(options, nullptr);
+    RegisterFilterOptionsDialog();
+    Prefs::tgFiltAllSurname = true;
+    {
+        CUtDialogScript script{QStringLiteral("cancel")};
+        QTest::mouseClick(options, Qt::LeftButton);
+        EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("768")});
+    }
+    EXPECT_EQ(grid->filtered, 0);
+    {
+        CUtDialogScript script{QStringLiteral("ok")};
+        QTest::mouseClick(options, Qt::LeftButton);
+        EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("768")});
+    }
+    EXPECT_EQ(grid->filtered, 1);
+    EXPECT_TRUE(Prefs::tgFiltAllSurname);   // OK stored what the dialog showed
+
+    class OtherDialog final : public CTreeGridFilterOptionsSink
+    {
+        bool RunFilterOptions(QWidget *) override { return false; }
+    } other;
+    SetTreeGridFilterOptionsSink(&other);
+    UnregisterFilterOptionsDialog();
+    EXPECT_EQ(&GetTreeGridFilterOptionsSink(), &other);
+    RegisterFilterOptionsDialog();
+    UnregisterFilterOptionsDialog();
+    EXPECT_NE(&GetTreeGridFilterOptionsSink(), &other);
+    SetTreeGridFilterOptionsSink(nullptr);
 }
 
 // Catches language codes and modes mapped wrongly, and the question skipped.

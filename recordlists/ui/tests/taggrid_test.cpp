@@ -15,6 +15,7 @@
 #include "ui/treegridheaddlg.h"
 
 #include "prefs/prefswndlayout.h"
+#include "prefs/prefvalues.h"
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
@@ -28,6 +29,7 @@
 #include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
+#include "testing/scopedsink.h"
 #include "testing/smallfamily.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +66,12 @@ protected:
         RecordWindowOptions() = CRecordWindowOptions();
         RecordWindowOptions().loaded = true;
         parent.resize(640, 360);
+        // The filter options as the dialog's Reset leaves them.
+        Prefs::tgFiltHusbSurn = false;
+        Prefs::tgFiltAltNames = Prefs::tgFiltAllFirst = Prefs::tgFiltAllSurname = true;
+        Prefs::tgFiltEstDates = Prefs::tgFiltExUndated = true;
+        Prefs::tgFiltSrcNameMatchScope = false;
+        Prefs::tgFiltSrcNameMatchType = 1;
     }
 
     CTagGrid *Make(unsigned filterTemplate = 0, bool multi = false)
@@ -478,6 +487,268 @@ TEST_F(TagGridTest, FilterBar_SeveralGivenNames)
     QTest::keyClicks(bar->Field(1), QStringLiteral("Wi"));
     EXPECT_EQ(shownIds(), QList<int>({3}));
     name->AssignValue(was);
+}
+
+// Catches a filter that tests the hidden rows again while the user narrows it
+// (or only the shown ones when the user widens it), and one that forgets a
+// field that did not change: the table of old and new texts, then the same
+// through real key presses.
+TEST_F(TagGridTest, FilterBar_NarrowingAndWideningTexts)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    const struct
+    {
+        const char *what;
+        const char *old[4];
+        const char *now[4];
+        bool narrowing;
+        int unchanged;   // bit per field
+    } cases[] = {
+        {"nothing before", {"", "", "", ""}, {"s", "", "", ""}, false, 0},
+        {"a letter more", {"s", "", "", ""}, {"sm", "", "", ""}, true, 0b1110},
+        {"same text, other case", {"sm", "", "", ""}, {"SM", "", "", ""}, true, 0b1111},
+        {"a letter less", {"sm", "", "", ""}, {"s", "", "", ""}, false, 0},
+        {"other text of the same length", {"sm", "", "", ""}, {"sa", "", "", ""}, false, 0},
+        {"a new field", {"sm", "", "", ""}, {"sm", "w", "", ""}, true, 0b1101},
+        {"a field emptied", {"sm", "w", "", ""}, {"sm", "", "", ""}, false, 0},
+        {"from year raised", {"", "", "1850", ""}, {"", "", "1870", ""}, true, 0b1011},
+        {"from year lowered", {"", "", "1850", ""}, {"", "", "1840", ""}, false, 0},
+        {"from year removed", {"", "", "1850", ""}, {"", "", "", ""}, false, 0},
+        {"to year lowered", {"", "", "", "1900"}, {"", "", "", "1880"}, true, 0b0111},
+        {"to year raised", {"", "", "", "1880"}, {"", "", "", "1900"}, false, 0},
+        {"year first typed", {"s", "", "", ""}, {"s", "", "", "19"}, true, 0b0111},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bar->ClearFilter();
+        for (int i = 0; i < 4; ++i)
+            bar->SetFieldText(i, QString::fromLatin1(c.old[i]));
+        QString now[4];
+        for (int i = 0; i < 4; ++i)
+            now[i] = QString::fromLatin1(c.now[i]);
+        bool unchanged[4] = {};
+        EXPECT_EQ(grid->IsNarrowingFilter(345, now, unchanged), c.narrowing);
+        if (c.narrowing)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(unchanged[i], bool(c.unchanged & (1 << i))) << "field " << i;
+    }
+
+    // Narrowing tests only the changed field on the rows still shown.
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("s"));
+    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+    QTest::keyClicks(bar->Field(1), QStringLiteral("w"));
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    QTest::keyClick(bar->Field(1), Qt::Key_I);
+    EXPECT_EQ(shownIds(), QList<int>({3}));
+    // Deleting back tests every row again.
+    QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
+    QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
+    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+    QTest::keyClick(bar->Field(0), Qt::Key_Backspace);
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    CTagGrid::FilterValues values;
+    EXPECT_FALSE(grid->GetFilterValues(345, values));   // nothing typed, nothing hidden
+}
+
+// Catches a narrowing step that tests its unchanged fields again, or that
+// reads a zero year as a bound.
+TEST_F(TagGridTest, FilterBar_ValuesOfANarrowingStep)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("Sm"));
+    QTest::keyClicks(bar->Field(2), QStringLiteral("18"));
+    // What the grid sees when the from year grows from 18 to 187.
+    bar->Field(2)->blockSignals(true);
+    bar->Field(2)->setText(QStringLiteral("187"));
+    bar->Field(2)->blockSignals(false);
+    CTagGrid::FilterValues v;
+    ASSERT_TRUE(grid->GetFilterValues(345, v));
+    EXPECT_TRUE(v.active);
+    EXPECT_TRUE(v.narrowing);
+    EXPECT_EQ(v.texts[0], QString());   // unchanged: not tested again
+    EXPECT_EQ(v.fromYear, 187);
+    EXPECT_EQ(v.toYear, 0);
+    // A negative or zero year is no year.
+    bar->Field(2)->blockSignals(true);
+    bar->Field(2)->setText(QStringLiteral("0"));
+    bar->Field(2)->blockSignals(false);
+    ASSERT_TRUE(grid->GetFilterValues(345, v));
+    EXPECT_EQ(v.fromYear, 0);
+}
+
+// The year fields through real keys, with the date options. Life dates of
+// the small family with estimates: John 1850-1910, Mary 1850-~1950, William
+// 1880-~1980, Alice ~1862-~1995, Pierre 1849-~1949; without them Mary,
+// William and Pierre have only their births and Alice nothing.
+TEST_F(TagGridTest, FilterBar_YearsThroughKeys)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(3), QStringLiteral("1860"));
+    EXPECT_EQ(shownIds(), QList<int>({1, 2, 5}));
+    QTest::keyClicks(bar->Field(2), QStringLiteral("1950"));
+    EXPECT_EQ(shownIds(), QList<int>({2}));   // Mary by her estimated death
+    Prefs::tgFiltEstDates = false;
+    grid->RefreshFilter();
+    EXPECT_EQ(shownIds(), QList<int>());
+    bar->ClearFilter();
+    QTest::keyClicks(bar->Field(2), QStringLiteral("1870"));
+    EXPECT_EQ(shownIds(), QList<int>({1, 3}));   // John by his death, William by his birth
+    Prefs::tgFiltExUndated = false;
+    grid->RefreshFilter();
+    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));   // undated Alice kept
+    QTest::keyClick(bar->Field(2), Qt::Key_Backspace);   // from 187: every dated row again
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    bar->ClearFilter();
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+}
+
+// A family passes when its first partner does, or else its second; one
+// without partners fails any active filter.
+TEST_F(TagGridTest, FilterBar_FamiliesByEitherPartner)
+{
+    CDataNode *families = GetDataTreeSchema()->ListRoot(1);
+    CDataNode *empty = families->AddChild();
+    ASSERT_NE(empty, nullptr);
+    CDataNode::BroadcastAndCommit();
+    Make(346);
+    grid->SetRecord(families, true, false, false);
+    ASSERT_EQ(grid->Box()->ShownRowCount(), 2);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("jon"));   // the wife's surname
+    EXPECT_EQ(shownIds(), QList<int>({1}));
+    bar->ClearFilter();
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 2);
+    QTest::keyClicks(bar->Field(1), QStringLiteral("Jo"));    // the husband's given name
+    EXPECT_EQ(shownIds(), QList<int>({1}));
+    QTest::keyClicks(bar->Field(1), QStringLiteral("x"));
+    EXPECT_EQ(shownIds(), QList<int>());
+    bar->ClearFilter();
+    grid->SetRecord(nullptr, true, false, false);
+    families->DeleteChild(empty);
+    CDataNode::BroadcastAndCommit();
+}
+
+// Catches a template that filters with the wrong record test or field: each
+// record kind's list, filled with records of its own, narrowed through the
+// field that template gives the test.
+TEST_F(TagGridTest, FilterBar_EveryRecordKindsTemplate)
+{
+    std::vector<std::pair<CDataNode *, CDataNode *>> made;   // root, record
+    auto add = [&](int kind, std::initializer_list<std::pair<int, const char *>> fields) {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        CDataNode *record = root ? root->AddChild() : nullptr;
+        EXPECT_NE(record, nullptr) << kind;
+        if (!record)
+            return;
+        for (const auto &[typeId, text] : fields)
+            record->SetChildText(typeId, QString::fromUtf8(text));
+        made.emplace_back(root, record);
+    };
+    add(2, {{TypeId::TEXT, "Found in the attic"}});
+    add(2, {});   // no text: fails any note filter
+    add(8, {{TypeId::TEXT, "Leeds, Yorkshire"}});
+    add(8, {{TypeId::TEXT, "York"}});
+    add(4, {{TypeId::NAME, "West Riding Archive"}});
+    add(4, {{TypeId::NAME, "Parish chest"}});
+    add(9, {{TypeId::TEXT, "Census of 1851\nType: Census search\nStatus: Open"}});
+    add(9, {{TypeId::TEXT, "Wills\nStatus: Closed"}});
+    add(10, {{TypeId::NAME, "Census, England"}, {TypeId::CATG, "Census Records"}});
+    add(10, {{TypeId::NAME, "Will"}, {TypeId::COLL, "Essentials"}});
+    CDataNode::BroadcastAndCommit();
+    const struct
+    {
+        int kind;
+        unsigned templateId;
+        int field;
+        const char *text;
+        int shown;
+    } cases[] = {
+        {2, 347, 0, "found", 1},     {2, 347, 0, "attic", 0},      // the start of the text only
+        {3, 348, 0, "reg", 1},       {3, 348, 0, "regs", 0},       // start of any word (the default)
+        {3, 348, 1, "a", 0},         // a source without template fails a template text
+        {8, 349, 0, "york", 2},      {8, 349, 0, "lee", 1},
+        {4, 772, 0, "riding", 1},    {4, 772, 1, "a", 0},          // no address
+        {9, 1089, 0, "wills", 1},    {9, 1089, 1, "census", 1},    {9, 1089, 2, "closed", 1},
+        {10, 1091, 0, "eng", 1},     {10, 1091, 1, "ess", 1},      {10, 1091, 2, "cens", 1},
+        {10, 1092, 3, "x", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.templateId) + " " + c.text);
+        delete grid;
+        Make(c.templateId);
+        grid->SetRecord(CDataNode::GetRecordRoot(c.kind), true, false, false);
+        const int all = grid->Box()->ShownRowCount();
+        EXPECT_EQ(all, c.kind == 3 ? 1 : 2);
+        QTest::keyClicks(grid->FilterBar()->Field(c.field), QString::fromUtf8(c.text));
+        EXPECT_EQ(grid->Box()->ShownRowCount(), c.shown);
+        grid->FilterBar()->ClearFilter();
+        EXPECT_EQ(grid->Box()->ShownRowCount(), all);
+    }
+    delete grid;
+    grid = nullptr;
+    for (const auto &[root, record] : made)
+        root->DeleteChild(record);
+    CDataNode::BroadcastAndCommit();
+}
+
+// Catches the Options button that changes the preferences without filtering
+// again: "Include Husbands' Surnames" adds Mary Jones to the Smiths.
+TEST_F(TagGridTest, FilterBar_OptionsRefilterOnOk)
+{
+    class TickHusbandsSurnames final : public CTreeGridFilterOptionsSink
+    {
+    public:
+        bool RunFilterOptions(QWidget *) override
+        {
+            if (!accept)
+                return false;
+            Prefs::tgFiltHusbSurn = true;
+            return true;
+        }
+        bool accept = false;
+    } dialog;
+    LindorelTest::ScopedSink<CTreeGridFilterOptionsSink> use(SetTreeGridFilterOptionsSink,
+                                                             GetTreeGridFilterOptionsSink, &dialog);
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("Smi"));
+    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+    auto *options = bar->findChild<QPushButton *>(QStringLiteral("2759"));
+    ASSERT_NE(options, nullptr);
+    QTest::mouseClick(options, Qt::LeftButton);   // cancelled
+    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+    dialog.accept = true;
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_EQ(shownIds(), QList<int>({1, 2, 3, 4}));
+    Prefs::tgFiltHusbSurn = false;
+}
+
+// Go To: the typed id selects the shown record and keeps it in view; an id
+// no shown row has leaves the selection alone.
+TEST_F(TagGridTest, FilterBar_GoToShownRecordsOnly)
+{
+    Make(345);
+    grid->SetRecord(Individuals(), true, false, false);
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    QTest::keyClicks(bar->Field(0), QStringLiteral("Smith"));
+    QTest::keyClicks(bar->Field(4), QStringLiteral("4"));
+    EXPECT_EQ(IdOf(grid->Box()->Caret()), 4);
+    EXPECT_TRUE(grid->Box()->Caret()->selected);
+    const int selections = sink.selChanged;
+    QTest::keyClick(bar->Field(4), Qt::Key_Backspace);
+    QTest::keyClicks(bar->Field(4), QStringLiteral("5"));   // Pierre is filtered out
+    EXPECT_EQ(IdOf(grid->Box()->Caret()), 4);
+    QTest::keyClicks(bar->Field(4), QStringLiteral("0"));   // no record 50
+    EXPECT_EQ(IdOf(grid->Box()->Caret()), 4);
+    EXPECT_EQ(sink.selChanged, selections);
 }
 
 // Catches columns that cut their texts off while the grid had room to spare:
