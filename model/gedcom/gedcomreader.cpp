@@ -1346,6 +1346,18 @@ void Reader::HandleContinuation(const GedcomLine &line, int level, bool conc)
     m_stack.push_back(open);
 }
 
+namespace {
+
+// Whether a record's text field made for its record line holds no text yet.
+bool RecordTextIsEmpty(const CDataNode *text)
+{
+    QString value;
+    text->GetText(value);
+    return value.isEmpty();
+}
+
+} // namespace
+
 void Reader::OpenField(const GedcomLine &line, int level)
 {
     OpenNode &parent = m_stack.back();
@@ -1362,8 +1374,25 @@ void Reader::OpenField(const GedcomLine &line, int level)
             return;
         }
     }
-    // A note record's text written as its own sub-field (rich-text links).
-    if (parent.node == m_record && m_recordText && IsTag(tag, u"_TEXT")) {
+    // A note record's text written as its own sub-field (rich-text links),
+    // or a record's text field on its own line ("1 TEXT ..." of a research
+    // note) while the field made for the record line is still empty: the
+    // line fills that field instead of adding a second one that the writer
+    // would never write.
+    const bool ownTextLine = parent.node == m_record && m_recordText && m_recordText->GetFieldType() &&
+                             m_recordText->GetFieldType()->Tag() == tag && !m_recordText->GetFirstChild() &&
+                             RecordTextIsEmpty(m_recordText);
+    if (ownTextLine && !line.value.isEmpty()) {
+        if (!m_recordText->SetFromGedcomValue(line.value.toString())) {
+            m_report.Error(line.number, QStringLiteral("The value of a %1 record is not read: %2")
+                                            .arg(tag.toString(), Shorten(line.value)));
+            m_skipBelow = level;
+            return;
+        }
+        if (m_options.foreignFile)
+            NoteLastWord(line.value, m_recordText);
+    }
+    if (parent.node == m_record && m_recordText && (IsTag(tag, u"_TEXT") || ownTextLine)) {
         OpenNode open;
         open.node = m_recordText;
         open.type = m_recordText->GetFieldType();

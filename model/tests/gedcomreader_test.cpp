@@ -446,3 +446,36 @@ TEST_F(GedcomReader, FuzzFindings_ReadAndWrite)
         EXPECT_EQ(again.status, 0) << ReportText(again).toStdString();
     }
 }
+
+// A record whose text is its TEXT field (research notes) may come with that
+// field on its own line, "1 TEXT ..." with continuations under it, as well as
+// on the record line. Both forms keep the whole text and write it back.
+TEST_F(GedcomReader, RecordTextOnItsOwnLine_KeptWithContinuations)
+{
+    const GedcomReadResult r = ReadBytes(Ged("0 HEAD\n1 CHAR UTF-8\n"
+                                             "0 @E1@ _RNOT\n1 TEXT First line\n2 CONT Second line\n2 CONC  joined\n"
+                                             "0 @E2@ _RNOT Head text\n1 CONT more\n"
+                                             "0 @E3@ _RNOT\n"
+                                             "0 TRLR\n"));
+    EXPECT_EQ(r.cause, 0);
+    const struct
+    {
+        int id;
+        const char *text;
+    } cases[] = {{1, "First line\nSecond line joined"}, {2, "Head text\nmore"}, {3, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        CRecordNode *note = FindRecordById(9, c.id);
+        ASSERT_NE(note, nullptr);
+        const CDataNode *text = note->FindChild(TypeId::TEXT);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(TextOf(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QString::fromUtf8(c.text));
+        int texts = 0;
+        for (const CDataNode *n = note->GetFirstChild(); n; n = n->GetNextSibling())
+            texts += n->GetTypeId() == TypeId::TEXT;
+        EXPECT_EQ(texts, 1);
+    }
+    const QByteArray written = WriteToBytes();
+    EXPECT_TRUE(written.contains("Second line joined")) << written.constData();
+    EXPECT_TRUE(written.contains("First line")) << written.constData();
+}
