@@ -11,6 +11,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/querysubview.h"
+#include "app/recordssubview.h"
 #include "core/appids.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -25,6 +26,9 @@
 #include "projects/ui/projectwnd.h"
 #include "query/ui/querywnd.h"
 #include "recordlists/ui/filestatsdlg.h"
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treegridheaddlg.h"
 #include "ui/commandids.h"
 #include "ui/gridbox.h"
 #include "ui/uiappsink.h"
@@ -41,6 +45,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -230,6 +235,51 @@ bool QueryAndReportScene()
     return true;
 }
 
+// Types text into a field as key presses, the way a user does.
+void TypeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &release);
+    }
+}
+
+// The Records Window on the sample project with the individuals' filter bar
+// narrowed to a surname and a given name, the way a user types them.
+bool RecordsFilterScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CMainFrame *frame = s.App()->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    if (!frame->ExecuteCommand(CommandId::ViewRecordsWindow))
+        return false;
+    Spin();
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    if (!sub || !sub->Window() || !sub->Window()->RecordPane())
+        return false;
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    if (!lists->SelectKindTab(0))
+        return false;
+    CTagGrid *grid = lists->Grid(0);
+    if (!grid || !grid->FilterBar())
+        return false;
+    CTreeGridHeadDlg *bar = grid->FilterBar();
+    TypeInto(bar->Field(0), QStringLiteral("ashw"));
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/records-filter-surname.png"));
+    TypeInto(bar->Field(1), QStringLiteral("Wal"));
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/records-filter-given.png"));
+    return true;
+}
+
 // The external file links dialog on a file with a present, a relative and a
 // missing link; the file statistics and uncategorised-data dialogs.
 bool FileLinksScene()
@@ -404,7 +454,8 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"file links", FileLinksScene},
                   {"diagrams", DiagramScene},
-                  {"grid box", GridBoxScene}};
+                  {"grid box", GridBoxScene},
+                  {"records window filter", RecordsFilterScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {
