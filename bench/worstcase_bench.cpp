@@ -154,9 +154,9 @@ void Load(benchmark::State &state, const Generator &make)
     for (auto _ : state) {
         GedcomReadResult result;
         ReadGedcomBytes(bytes, QStringLiteral("worst.ged"), options, &result);
-        // 0 read; 3 only for the long value, which the stream cuts at its hard
-        // line limit (reported). Anything else means the case did not load.
-        if (result.status != 0 && result.status != 3) {
+        // Every case reads in full (the long value in parts of the stream's
+        // line limit): anything but 0 means the case did not load.
+        if (result.status != 0) {
             state.SkipWithError("the file was not read");
             break;
         }

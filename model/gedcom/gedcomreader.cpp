@@ -599,6 +599,15 @@ private:
     void HandleRecordLine(const GedcomLine &line);
     void HandleFieldLine(const GedcomLine &line);
     void HandleUnleveledLine(const GedcomLine &line);
+    CDataNode *CutLineTarget() const;
+    void NoteCutLine(const GedcomLine &line)
+    {
+        if (line.has(GedcomLine::Cut) && !line.has(GedcomLine::Rest) && line.level >= 0) {
+            m_cutTarget = CutLineTarget();
+            m_cutKept = m_inUnknown || m_cutTarget;
+        }
+    }
+    void HandleLineRest(const GedcomLine &line);
     void FinishRecord();
     void Continue(CDataNode *target, const GedcomLine &line, int kind);
     void HandleContinuation(const GedcomLine &line, int level, bool conc);
@@ -672,6 +681,11 @@ private:
     qint64 m_linesSinceProgress = 0;
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
     CDataNode *m_lastWordNode = nullptr;
+    // The field (or record) that took the value of a line longer than the
+    // stream's part length: the rest of the line goes there.
+    CDataNode *m_cutTarget = nullptr;
+    bool m_cutKept = false;      // the cut line's first part was read
+    bool m_readingRest = false;  // appending the rest of a cut line
     QSet<QString> m_wordSplits;
     QStringList m_unknownRecords;
     bool m_stop = false;
@@ -961,7 +975,7 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     if (dynamic_cast<CPlainTextNode *>(target))
         value = CollapseAts(value);
     if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastWord.isEmpty() &&
-        !value.isEmpty()) {
+        !value.isEmpty() && !m_readingRest) {
         // A CONC between two letters or digits may have cut a word.
         if (value.front().isLetterOrNumber() && m_wordSplits.size() < 1000) {
             qsizetype e = 0;
@@ -1037,6 +1051,51 @@ void Reader::HandleUnleveledLine(const GedcomLine &line)
         }
     }
     m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(line.raw)));
+}
+
+// Where the value of the line just handled went, when it went anywhere: the
+// open field (a continuation's field), a record's own text, an unknown record.
+CDataNode *Reader::CutLineTarget() const
+{
+    if (m_inUnknown || !m_record || m_skipBelow >= 0 || m_stack.empty())
+        return nullptr;
+    const OpenNode &top = m_stack.back();
+    if (top.kind != OpenKind::Normal && top.kind != OpenKind::Continuation)
+        return nullptr;
+    if (top.node == m_record && m_recordText)
+        return m_recordText;
+    return top.node;
+}
+
+// The rest of a line longer than the stream's part length: joined to the
+// value its first part went to, as a CONC line would be (no separator).
+void Reader::HandleLineRest(const GedcomLine &line)
+{
+    if (!m_cutKept)
+        return;   // the line's first part was not read; reported with it
+    if (m_inUnknown) {
+        m_unknownText.chop(1);   // the line end written after the first part
+        m_unknownText += line.raw.toString() + u'\n';
+        return;
+    }
+    CDataNode *target = m_cutTarget;
+    if (!target)
+        return;
+    GedcomLine part = line;
+    part.tag = u"CONC";
+    part.value = line.raw;
+    m_readingRest = true;
+    if (target == m_record) {
+        CommitValues();
+        if (!m_record->AppendContinuation(line.raw.toString(), 1)) {
+            m_report.Error(line.number,
+                           QStringLiteral("The rest of a long record line is not read: %1").arg(Shorten(line.raw)));
+            m_cutKept = false;
+        }
+    } else {
+        Continue(target, part, 1);
+    }
+    m_readingRest = false;
 }
 
 void Reader::FinishRecord()
@@ -1483,12 +1542,14 @@ void Reader::ReadLines()
                 break;
             saved.ToLine(line);
             HandleLine(line);
+            NoteCutLine(line);
         }
     }
     while (!m_stop && m_stream->readLine(line)) {
         if (m_recording)
             m_saved.emplace_back(line);
         HandleLine(line);
+        NoteCutLine(line);
     }
     CommitValues();
     FinishRecord();
@@ -1508,8 +1569,22 @@ void Reader::HandleLine(const GedcomLine &line)
         m_linesSinceProgress = 0;
         CheckCancel();
     }
-    if (line.has(GedcomLine::Cut))
-        m_report.Error(line.number, QStringLiteral("Line too long: cut after %1 characters").arg(line.raw.size()));
+    if (line.has(GedcomLine::Rest)) {
+        HandleLineRest(line);
+        return;
+    }
+    m_cutKept = false;
+    m_cutTarget = nullptr;
+    if (line.has(GedcomLine::Cut)) {
+        if (line.level < 0) {
+            // Junk without a level (binary data): only its start is reported.
+            m_report.Error(line.number, QStringLiteral("Line too long: cut after %1 characters").arg(line.raw.size()));
+            HandleUnleveledLine(line);
+            return;
+        }
+        m_report.Warn(line.number,
+                      QStringLiteral("Line longer than %1 characters: read in parts").arg(line.raw.size()));
+    }
     if (line.level < 0) {
         HandleUnleveledLine(line);
         return;
@@ -1986,6 +2061,10 @@ int Reader::Run(GedcomStream &stream, const QString &path)
 int ReadFromStream(GedcomStream &stream, const QString &path, const GedcomReadOptions &options,
                    GedcomReadResult *result, IGedcomProgress *progress, GedcomRootSet *target)
 {
+    // A value longer than the stream's buffer limit is read in parts, all kept.
+    stream.setKeepLineRest(true);
+    if (options.linePartLength > 0)
+        stream.setHardLineLimit(options.linePartLength);
     GedcomReadResult local;
     GedcomReadResult &r = result ? *result : local;
     r = GedcomReadResult();

@@ -55,6 +55,9 @@ struct GedcomReadOptions
     // Write the report file (off for fuzzing and previews: the entries are still
     // counted in problemCount).
     bool writeReport = true;
+    // Lines longer than this many characters are read in parts of at most this
+    // length (the whole value is kept); 0: the stream's own limit (1 MiB).
+    qsizetype linePartLength = 0;
     // Asked once, as soon as the header is read (at the record line after it;
     // for a file with nothing after its header, at the end of the lines):
     // header holds the header's source, version, FILE and version class. The

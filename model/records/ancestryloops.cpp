@@ -19,10 +19,16 @@ using Parents = QVarLengthArray<CRecordNode *, 4>;
 
 // The partners of a family that are individuals of the tree, found once per
 // family: a family with many children must not be scanned once per child.
+// Kept in a table by the family's record number (the people of one family
+// ask for it one after another, and a file's families are numbered densely);
+// a number beyond the bound, or one that two families share, goes to a hash.
 class ParentFinder
 {
 public:
-    explicit ParentFinder(const CDataNode *individualsRoot) : m_root(individualsRoot) {}
+    ParentFinder(const CDataNode *individualsRoot, size_t people)
+        : m_root(individualsRoot), m_bound(4 * people + 65536)
+    {
+    }
 
     // The partners of the person's parent families.
     Parents ParentsOf(const CRecordNode *person)
@@ -40,11 +46,32 @@ public:
     }
 
 private:
+    struct Entry
+    {
+        const CRecordNode *family;
+        Parents partners;
+    };
+
     const Parents &PartnersOf(const CRecordNode *family)
     {
-        auto it = m_partners.find(family);
-        if (it != m_partners.end())
-            return *it;
+        // m_slots holds 1 + the family's place in m_entries (0: not seen):
+        // four bytes a number, the partners only for the families asked for.
+        const int id = family->GetRecordId();
+        uint32_t *slot = nullptr;
+        if (id > 0 && size_t(id) < m_bound) {
+            if (size_t(id) >= m_slots.size())
+                m_slots.resize(std::min(m_bound, std::max(size_t(id) + 1, m_slots.size() * 2)));
+            slot = &m_slots[size_t(id)];
+            if (*slot && m_entries[*slot - 1].family == family)
+                return m_entries[*slot - 1].partners;
+            if (*slot)
+                slot = nullptr;   // a number two families share
+        }
+        if (!slot) {
+            auto it = m_other.find(family);
+            if (it != m_other.end())
+                return *it;
+        }
         Parents partners;
         for (const CDataNode *p = family->GetFirstChild(); p; p = p->GetNextSibling()) {
             if (p->GetTypeId() != RecTypeId::Husb && p->GetTypeId() != RecTypeId::Wife)
@@ -53,11 +80,19 @@ private:
             if (parent && parent->GetParent() == m_root)
                 partners.append(parent);
         }
-        return *m_partners.insert(family, partners);
+        if (slot) {
+            m_entries.push_back({family, partners});
+            *slot = uint32_t(m_entries.size());
+            return m_entries.back().partners;
+        }
+        return *m_other.insert(family, partners);
     }
 
     const CDataNode *m_root;
-    QHash<const CRecordNode *, Parents> m_partners;
+    size_t m_bound;
+    std::vector<uint32_t> m_slots;
+    std::vector<Entry> m_entries;
+    QHash<const CRecordNode *, Parents> m_other;
 };
 
 int s_passId = 0;
@@ -73,15 +108,16 @@ class WalkState
 public:
     explicit WalkState(const CDataNode *individualsRoot)
     {
-        size_t count = 0;
         int highest = 0;
         for (const CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
-            ++count;
+            ++m_count;
             highest = std::max(highest, static_cast<const CRecordNode *>(n)->GetRecordId());
         }
-        if (highest > 0 && size_t(highest) <= 4 * count + 65536)
+        if (highest > 0 && size_t(highest) <= 4 * m_count + 65536)
             m_slots.resize(size_t(highest) + 1);
     }
+
+    size_t People() const { return m_count; }
 
     int Value(const CRecordNode *person) const
     {
@@ -113,6 +149,7 @@ private:
     };
     std::vector<Slot> m_slots;
     QHash<const CRecordNode *, int> m_other;
+    size_t m_count = 0;
 };
 
 } // namespace
@@ -133,7 +170,7 @@ QList<AncestryLoop> FindAncestryLoops(CDataNode *individualsRoot, GedcomLoadCont
         qsizetype next = 0;
     };
     std::vector<Frame> path;
-    ParentFinder finder(individualsRoot);
+    ParentFinder finder(individualsRoot, state.People());
     for (CDataNode *n = individualsRoot->GetFirstChild(); n; n = n->GetNextSibling()) {
         auto *start = static_cast<CRecordNode *>(n);
         if (state.Value(start) != 0)

@@ -146,8 +146,13 @@ int MergeDuplicateFamilyLinks(CDataNode *individualsRoot, CDataNode *familiesRoo
                 if (IsMembershipType(c->GetTypeId()))
                     ++links;
             const bool sorted = links > kListed;
-            if (sorted)
+            if (sorted) {
                 earlier = EarlierLinksOf(record);
+                // Nothing listed twice (nearly always): the record's links
+                // are not walked again.
+                if (std::none_of(earlier.begin(), earlier.end(), [](const CAssocNode *l) { return l != nullptr; }))
+                    continue;
+            }
             size_t order = 0;
             listed.clear();
             CDataNode *n = record->GetFirstChild();

@@ -18,7 +18,10 @@ struct GedcomLine
         BadBytes = 0x020,   // bytes that are not valid in the file's charset (read as code page 1252)
         NoLineEnd = 0x040,  // the last line of the file, without a line end
         Cut = 0x080,        // longer than the hard limit: the rest of the line was skipped
+                            // (or, with GedcomStream::setKeepLineRest, follows in Rest parts)
         Composed = 0x100,   // combining marks were composed (ANSEL)
+        Rest = 0x200,       // the next part of a line flagged Cut: raw holds its text (level -1,
+                            // the line number of the line it continues); Cut again when more follows
     };
 
     QStringView raw;   // the whole line, without its line end

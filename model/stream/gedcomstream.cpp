@@ -131,6 +131,7 @@ void GedcomStream::startReading()
     m_needsCompose = false;
     m_lineHasNul = false;
     m_skipRest = false;
+    m_inRest = false;
     m_hasPending = false;
     m_lineNo = 0;
     m_problems.clear();
@@ -166,6 +167,18 @@ void GedcomStream::addProblem(qint64 line, GedcomProblem::Kind kind)
 
 // Drops the lines already handed out from the buffer and decodes the next block
 // behind what is left. False at the end of the input.
+namespace {
+// A part of a cut line that the rest will follow does not end inside a run of
+// "@": a doubled "@" split between two parts would no longer read as one.
+qsizetype keptPartEnd(const char16_t *b, qsizetype start, qsizetype end)
+{
+    qsizetype e = end;
+    while (e > start && b[e - 1] == u'@')
+        --e;
+    return e > start ? e : end;
+}
+} // namespace
+
 bool GedcomStream::refill()
 {
     const qsizetype shift = m_cur;
@@ -261,6 +274,7 @@ bool GedcomStream::readLine(GedcomLine &line)
         }
 
         const qsizetype start = m_cur;
+        const bool rest = m_inRest;
         qsizetype i = std::max(m_scan, start);
         bool found = false;
         for (;;) {
@@ -286,7 +300,12 @@ bool GedcomStream::readLine(GedcomLine &line)
                 if (end > start && b[end - 1] >= 0xD800 && b[end - 1] <= 0xDBFF)
                     --end;
                 flags |= GedcomLine::Cut;
-                m_skipRest = true;
+                if (m_keepRest) {
+                    end = keptPartEnd(b, start, end);
+                    m_inRest = true;
+                } else {
+                    m_skipRest = true;
+                }
             } else if (!m_eof) {
                 m_scan = i;
                 refill();
@@ -312,18 +331,33 @@ bool GedcomStream::readLine(GedcomLine &line)
             if (end - start > m_hardLimit) {
                 // Cut like a line whose end was not in sight: same result however the
                 // blocks fell.
-                eolLen += end - (start + m_hardLimit);
-                end = start + m_hardLimit;
-                if (b[end - 1] >= 0xD800 && b[end - 1] <= 0xDBFF) {
-                    --end;
-                    ++eolLen;
+                if (m_keepRest) {
+                    eolLen = 0;
+                    end = start + m_hardLimit;
+                    if (b[end - 1] >= 0xD800 && b[end - 1] <= 0xDBFF)
+                        --end;
+                    end = keptPartEnd(b, start, end);
+                    m_inRest = true;
+                } else {
+                    eolLen += end - (start + m_hardLimit);
+                    end = start + m_hardLimit;
+                    if (b[end - 1] >= 0xD800 && b[end - 1] <= 0xDBFF) {
+                        --end;
+                        ++eolLen;
+                    }
                 }
                 flags |= GedcomLine::Cut;
             }
         }
         m_cur = end + eolLen;
         m_scan = m_cur;
-        ++m_lineNo;
+        if (rest) {
+            // Only the part that reaches the line end ends the rest.
+            if (!(flags & GedcomLine::Cut))
+                m_inRest = false;
+        } else {
+            ++m_lineNo;
+        }
 
         qsizetype len = end - start;
         if (m_lineHasNul) {
@@ -346,7 +380,7 @@ bool GedcomStream::readLine(GedcomLine &line)
         qsizetype k = 0;
         while (k < len && (b[start + k] == u' ' || b[start + k] == u'\t'))
             ++k;
-        if (k == len && !(flags & (GedcomLine::Cut | GedcomLine::BadBytes)))
+        if (k == len && !rest && !(flags & (GedcomLine::Cut | GedcomLine::BadBytes)))
             continue;
 
         QStringView text(b + start, len);
@@ -361,6 +395,22 @@ bool GedcomStream::readLine(GedcomLine &line)
             }
         }
 
+        if (rest) {
+            // The rest of a cut line is text, not a line of its own: no syntax.
+            line = GedcomLine();
+            line.flags = flags | GedcomLine::Rest;
+            line.raw = text;
+            line.number = m_lineNo;
+            if (flags & GedcomLine::BadBytes) {
+                const bool utf16 = m_charset == GedcomCharset::Utf16Le || m_charset == GedcomCharset::Utf16Be;
+                addProblem(m_lineNo, utf16 ? GedcomProblem::Kind::BadUnits : GedcomProblem::Kind::BadBytes);
+            }
+            if (flags & GedcomLine::NulRemoved)
+                addProblem(m_lineNo, GedcomProblem::Kind::NulRemoved);
+            if (flags & GedcomLine::NoLineEnd)
+                addProblem(m_lineNo, GedcomProblem::Kind::NoFinalLineEnd);
+            return true;
+        }
         line.flags = flags;
         parseGedcomLine(text, line);
         line.raw = text;

@@ -95,6 +95,10 @@ public:
     void setMaxLineLength(int length) { m_maxLineLength = length; }
     // Lines longer than this are cut (flag Cut) and the rest is skipped.
     void setHardLineLimit(qsizetype length) { m_hardLimit = std::max<qsizetype>(length, 256); }
+    // With this on, the rest of a cut line is not skipped: it follows as lines flagged
+    // Rest, each at most the hard limit long, so that a reader can keep the whole value
+    // while the stream's buffer stays bounded.
+    void setKeepLineRest(bool keep) { m_keepRest = keep; }
 
     // The first problems found (at most maxStoredProblems) and the number of all.
     const std::vector<GedcomProblem> &problems() const { return m_problems; }
@@ -181,6 +185,8 @@ private:
     bool m_needsCompose = false;
     bool m_lineHasNul = false;
     bool m_skipRest = false;
+    bool m_keepRest = false;
+    bool m_inRest = false;   // the next line is the rest of a cut one
     QString m_lineScratch;
     GedcomLine m_pending;
     bool m_hasPending = false;

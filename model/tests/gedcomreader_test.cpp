@@ -478,4 +478,54 @@ TEST_F(GedcomReader, RecordTextOnItsOwnLine_KeptWithContinuations)
     const QByteArray written = WriteToBytes();
     EXPECT_TRUE(written.contains("Second line joined")) << written.constData();
     EXPECT_TRUE(written.contains("First line")) << written.constData();
+
+// A line longer than the stream's line limit (a value of megabytes at the
+// default limit) is read in parts and kept whole: the rest used to be cut off
+// and the file read with status 3. Each case writes back every line it read.
+TEST_F(GedcomReader, LongLines_ReadInPartsAndKeptWhole)
+{
+    QByteArray digits;
+    for (int i = 0; digits.size() < 1000; ++i)
+        digits += QByteArray::number(i) + ' ';
+    const QByteArray ats = QByteArray(247, 'a') + "@@@@" + QByteArray(300, 'b');   // "@@" at a part's end
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString noteText;   // the inline note of @I1@, when the case has one
+    };
+    const Case cases[] = {
+        {"field value", "0 HEAD\n0 @I1@ INDI\n1 NOTE " + digits + "\n1 SEX M\n0 TRLR\n", QString::fromLatin1(digits)},
+        {"record text", "0 HEAD\n0 @N1@ NOTE " + digits + "\n1 CONC end\n0 TRLR\n", QString()},
+        {"continuation line", "0 HEAD\n0 @I1@ INDI\n1 NOTE start\n2 CONC " + digits + "\n2 CONT next\n0 TRLR\n",
+         QStringLiteral("start") + QString::fromLatin1(digits) + QStringLiteral("\nnext")},
+        {"doubled @ at the cut", "0 HEAD\n0 @I1@ INDI\n1 NOTE " + ats + "\n0 TRLR\n",
+         QString::fromLatin1(QByteArray(247, 'a') + "@@" + QByteArray(300, 'b'))},
+        {"custom tag", "0 HEAD\n0 @I1@ INDI\n1 _MINE " + digits + "\n0 TRLR\n", QString()},
+        {"unknown record", "0 HEAD\n0 @X1@ _THING\n1 _TXT " + digits + "\n0 @I1@ INDI\n0 TRLR\n", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GedcomReadOptions options;
+        options.linePartLength = 256;
+        const GedcomReadResult r = ReadBytes(c.bytes, options);
+        EXPECT_EQ(r.status, 0) << ReportText(r).toStdString();
+        EXPECT_TRUE(ReportText(r).contains(QStringLiteral("read in parts"))) << ReportText(r).toStdString();
+        if (!c.noteText.isNull()) {
+            CDataNode *note = FindRecordById(0, 1)->FindChild(TypeId::NOTEInline);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(TextOf(note), c.noteText);
+        }
+        const QStringList missing = MissingLines(c.bytes, WriteToBytes());
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+    }
+
+    // Binary junk without a level is not a value: only its start is reported,
+    // and the line after it is read.
+    GedcomReadOptions options;
+    options.linePartLength = 256;
+    const GedcomReadResult r =
+        ReadBytes("0 HEAD\n0 @I1@ INDI\n\x01\x02" + QByteArray(2000, '\x03') + "\n1 SEX F\n0 TRLR\n", options);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(FindRecordById(0, 1)->FindChild(TypeId::SEX), nullptr);
 }

@@ -570,3 +570,37 @@ TEST(GedcomStreamRead, RandomJunk_EveryCharset_InvariantsHold)
         EXPECT_FALSE(s.readLine(line));
     }
 }
+
+// With the rest kept, a line over the hard limit comes in parts flagged Rest
+// that give back the whole line: no part longer than the limit, the line
+// number of the line they continue, blank parts kept, "@@" never split, and the
+// next line whole.
+TEST(GedcomStreamRead, LongLines_RestKeptInParts)
+{
+    QByteArray value;
+    for (int i = 0; value.size() < 5000; ++i)
+        value += QByteArray::number(i) + ' ';
+    value += QByteArray(1200, ' ') + "@@@@" + "end";
+    const QByteArray data = "1 NOTE " + value + "\r\n1 NOTE next\r\n0 TRLR";
+    GedcomStream s;
+    s.setHardLineLimit(1000);
+    s.setKeepLineRest(true);
+    const auto lines = readBytes(data, &s);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].flags & GedcomLine::Cut);
+    EXPECT_EQ(lines[0].level, 1);
+    QString whole = lines[0].raw;
+    size_t i = 1;
+    for (; i < lines.size() && (lines[i].flags & GedcomLine::Rest); ++i) {
+        EXPECT_LE(lines[i].raw.size(), 1000);
+        EXPECT_EQ(lines[i].number, 1);
+        EXPECT_FALSE(lines[i].raw.startsWith(u'@') && whole.endsWith(u'@')) << "a run of @ split at " << i;
+        whole += lines[i].raw;
+    }
+    EXPECT_FALSE(lines[i - 1].flags & GedcomLine::Cut) << "the last part ends the line";
+    EXPECT_EQ(whole, QString::fromLatin1("1 NOTE " + value));
+    ASSERT_EQ(lines.size(), i + 2);
+    EXPECT_EQ(lines[i].number, 2);
+    EXPECT_EQ(lines[i].value, QStringLiteral("next"));
+    EXPECT_EQ(lines[i + 1].raw, QStringLiteral("0 TRLR"));
+}

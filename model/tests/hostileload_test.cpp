@@ -127,6 +127,48 @@ TEST_F(HostileLoad, AncestryLoops_SharedAndFarRecordNumbers)
     EXPECT_EQ(generations, (QList<int>{1, 2}));
 }
 
+// Catches the loop check's table of family partners by family number mixing
+// up two families that share a number, or losing one whose number lies far
+// beyond the table: each case's loops must be found as with distinct numbers.
+TEST_F(HostileLoad, AncestryLoops_SharedAndFarFamilyNumbers)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> familyIds;   // given to F1..F4 after the read
+    };
+    const Case cases[] = {
+        {"distinct", {1, 2, 3, 4}},
+        {"F2 shares F1's number", {1, 1, 3, 4}},
+        {"F1 and F3 far beyond the table", {50000000, 2, 60000000, 4}},
+        {"all share one number", {7, 7, 7, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // I1 and I2 are each other's parent; I3 is their own; I4 and I5 are
+        // no loop, but I5's family shares numbers with the others.
+        ReadBytes("0 HEAD\n"
+                  "0 @I1@ INDI\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n0 @I2@ INDI\n1 SEX M\n1 FAMC @F1@\n1 FAMS @F2@\n"
+                  "0 @I3@ INDI\n1 SEX M\n1 FAMS @F3@\n1 FAMC @F3@\n"
+                  "0 @I4@ INDI\n1 SEX M\n1 FAMS @F4@\n0 @I5@ INDI\n1 FAMC @F4@\n"
+                  "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+                  "0 @F3@ FAM\n1 HUSB @I3@\n1 CHIL @I3@\n0 @F4@ FAM\n1 HUSB @I4@\n1 CHIL @I5@\n"
+                  "0 TRLR\n");
+        QList<CRecordNode *> families;
+        for (CDataNode *n = CDataNode::GetRecordRoot(1)->GetFirstChild(); n; n = n->GetNextSibling())
+            families << static_cast<CRecordNode *>(n);
+        ASSERT_EQ(families.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            families[i]->SetRecordId(c.familyIds[i]);
+        const QList<AncestryLoop> loops = FindAncestryLoops(CDataNode::GetRecordRoot(0));
+        QList<int> generations;
+        for (const AncestryLoop &loop : loops)
+            generations << loop.generations;
+        std::sort(generations.begin(), generations.end());
+        EXPECT_EQ(generations, (QList<int>{1, 2}));
+    }
+}
+
 // Catches the repairs of records with many family links (looked up through
 // their links sorted by target, not scanned) pairing a link with the wrong
 // one: children listed out of order and twice, children that lack FAMC, a
