@@ -478,6 +478,7 @@ TEST_F(GedcomReader, RecordTextOnItsOwnLine_KeptWithContinuations)
     const QByteArray written = WriteToBytes();
     EXPECT_TRUE(written.contains("Second line joined")) << written.constData();
     EXPECT_TRUE(written.contains("First line")) << written.constData();
+}
 
 // A line longer than the stream's line limit (a value of megabytes at the
 // default limit) is read in parts and kept whole: the rest used to be cut off
