@@ -7,10 +7,8 @@
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 
-#include "model/datamodel.h"
-#include "model/gedcom/gedcomreader.h"
+#include "bench/bigtree.h"
 #include "model/schema/schema.h"
-#include "model/tree/datatree.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
 
@@ -26,38 +24,6 @@
 #include <memory>
 
 namespace {
-
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
-QString bigGedPath()
-{
-    const QByteArray env = qgetenv("LINDOREL_BIG_GED");
-    return env.isEmpty() ? QStringLiteral("/tmp/big.ged") : QString::fromLocal8Bit(env);
-}
-
-// The tree is read once for all cases.
-bool loadTree()
-{
-    static int state = 0;   // 0 not tried, 1 ready, 2 failed
-    if (state)
-        return state == 1;
-    state = 2;
-    if (!QFile::exists(bigGedPath()))
-        return false;
-    static QuietSink sink;
-    if (!InitDataModel(&sink))
-        return false;
-    GedcomReadOptions options;
-    GedcomReadResult result;
-    if (ReadGedcomFile(bigGedPath(), options, &result) != 0)
-        return false;
-    state = 1;
-    return true;
-}
 
 struct Window
 {
@@ -92,7 +58,7 @@ struct Window
 
 bool ready(benchmark::State &state)
 {
-    if (!loadTree()) {
+    if (!BenchTree::LoadBigTree()) {
         state.SkipWithError("no big GEDCOM file (set LINDOREL_BIG_GED or create /tmp/big.ged)");
         return false;
     }

@@ -7,10 +7,8 @@
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 
-#include "model/datamodel.h"
-#include "model/gedcom/gedcomreader.h"
+#include "bench/bigtree.h"
 #include "model/schema/schema.h"
-#include "model/tree/datatree.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treegridheaddlg.h"
@@ -23,37 +21,6 @@
 #include <memory>
 
 namespace {
-
-class QuietSink : public CDataNodeSink
-{
-public:
-    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
-};
-
-QString bigGedPath()
-{
-    const QByteArray env = qgetenv("LINDOREL_BIG_GED");
-    return env.isEmpty() ? QStringLiteral("/tmp/big.ged") : QString::fromLocal8Bit(env);
-}
-
-bool loadTree()
-{
-    static int state = 0;   // 0 not tried, 1 ready, 2 failed
-    if (state)
-        return state == 1;
-    state = 2;
-    if (!QFile::exists(bigGedPath()))
-        return false;
-    static QuietSink sink;
-    if (!InitDataModel(&sink))
-        return false;
-    GedcomReadOptions options;
-    GedcomReadResult result;
-    if (ReadGedcomFile(bigGedPath(), options, &result) != 0)
-        return false;
-    state = 1;
-    return true;
-}
 
 // One individuals' list with its filter bar, kept for all cases.
 CTagGrid *grid()
@@ -81,7 +48,7 @@ void type(int field, const QString &text)
 void keystroke(benchmark::State &state, const QString &before, const QString &after, int field = 0,
                const QString &name = QString())
 {
-    if (!loadTree()) {
+    if (!BenchTree::LoadBigTree()) {
         state.SkipWithError("no big GEDCOM file (set LINDOREL_BIG_GED or create /tmp/big.ged)");
         return;
     }
