@@ -342,13 +342,15 @@ private:
     int m_editColumn = -1;
     int m_stateImageSize = 0;
     QList<QPixmap> m_stateImages;
-    // Windows-style scroll information of the two bars.
+    // The two bars' scroll information: the last position, page and maximum.
     struct ScrollInfo
     {
         int maximum = 0;
         int page = 0;
         int position = 0;
     } m_vInfo, m_hInfo;
+    static bool ApplyScrollInfo(QScrollBar *bar, ScrollInfo &info, int maximum, int position, int page,
+                                bool idleEnabled);
     CGridBoxSink *m_sink = nullptr;        // not owned
     CSinkLife::CWatch m_sinkWatch;
 };

@@ -153,6 +153,29 @@ void CGridBox::UpdateScrollBars(bool horizontal, bool vertical)
     }
 }
 
+// Sets a bar to positions 0..maximum shown a page at a time. A page of 0, or
+// one that holds the whole range from the start, leaves the bar idle (enabled
+// only when idleEnabled). True when the bar scrolls.
+bool CGridBox::ApplyScrollInfo(QScrollBar *bar, ScrollInfo &info, int maximum, int position, int page,
+                               bool idleEnabled)
+{
+    if ((position > 0 || unsigned(page) <= unsigned(maximum)) && page != 0) {
+        info = {maximum, page, position};
+        bar->setRange(0, std::max(0, maximum - page + 1));
+        bar->setPageStep(page);
+        bar->setSingleStep(1);
+        bar->setValue(position);
+        bar->setEnabled(true);
+        return true;
+    }
+    info = {maximum, 0, position};
+    bar->setRange(0, 0);
+    bar->setPageStep(1);
+    bar->setValue(0);
+    bar->setEnabled(idleEnabled);
+    return false;
+}
+
 void CGridBox::SetVScrollInfo(int position, int page)
 {
     if (!m_vertBar)
@@ -164,28 +187,15 @@ void CGridBox::SetVScrollInfo(int position, int page)
         maximum = position - 1 + page;
     const bool autoHide = m_options & kAutoHideVertBar;
     QScrollBar *bar = m_vertBar;
-    if ((position > 0 || unsigned(page) <= unsigned(maximum)) && page != 0) {
-        m_vInfo = {maximum, page, position};
-        bar->setRange(0, std::max(0, maximum - page + 1));
-        bar->setPageStep(page);
-        bar->setSingleStep(1);
-        bar->setValue(position);
-        bar->setEnabled(true);
+    if (ApplyScrollInfo(bar, m_vInfo, maximum, position, page, autoHide)) {
         if (autoHide && bar->isHidden()) {
             bar->show();
             Relayout();
         }
-    } else {
-        m_vInfo = {maximum, 0, position};
-        bar->setRange(0, 0);
-        bar->setPageStep(1);
-        bar->setValue(0);
-        bar->setEnabled(autoHide);
-        if (autoHide && !bar->isHidden()) {
-            bar->hide();
-            Relayout();
-            m_barJustHidden = true;
-        }
+    } else if (autoHide && !bar->isHidden()) {
+        bar->hide();
+        Relayout();
+        m_barJustHidden = true;
     }
 }
 
@@ -196,22 +206,7 @@ void CGridBox::SetHScrollInfo(int position, int page)
     int maximum = std::max({0, GetColumnCount() - 1, position});
     if (position > 0 && position - 1 + page > maximum)
         maximum = position - 1 + page;
-    const bool autoHide = m_options & kAutoHideVertBar;
-    QScrollBar *bar = m_horzBar;
-    if ((position > 0 || unsigned(page) <= unsigned(maximum)) && page != 0) {
-        m_hInfo = {maximum, page, position};
-        bar->setRange(0, std::max(0, maximum - page + 1));
-        bar->setPageStep(page);
-        bar->setSingleStep(1);
-        bar->setValue(position);
-        bar->setEnabled(true);
-    } else {
-        m_hInfo = {maximum, 0, position};
-        bar->setRange(0, 0);
-        bar->setPageStep(1);
-        bar->setValue(0);
-        bar->setEnabled(autoHide);
-    }
+    ApplyScrollInfo(m_horzBar, m_hInfo, maximum, position, page, m_options & kAutoHideVertBar);
 }
 
 void CGridBox::OnBarAction(QScrollBar *bar, int action)

@@ -558,6 +558,21 @@ void CGridPane::DrawContents(QPainter *painter, const Rect &clip, bool withBackg
 
 // ---------------------------------------------------------------- mouse
 
+// A click makes this pane the active one and takes the focus; on a cell it
+// moves the caret there (extending the selection when asked). False when the
+// click is on no cell.
+bool CGridPane::ClickCell(const Point &p, bool extend, int *row, int *column)
+{
+    if (m_grid->ActivePane() != this)
+        m_grid->SetActivePane(this, true);
+    setFocus(Qt::MouseFocusReason);
+    HitTest(p, row, column);
+    if (*row < 0 || *column < 0)
+        return false;
+    m_grid->SetCaret(*row, *column, extend, true);
+    return true;
+}
+
 void CGridPane::mousePressEvent(QMouseEvent *event)
 {
     if (!m_grid)
@@ -567,14 +582,9 @@ void CGridPane::mousePressEvent(QMouseEvent *event)
         if (CGridBoxSink *s = m_grid->Sink())
             if (s->OnLButtonDown(m_grid, this, p.x, p.y))
                 return;
-        if (m_grid->ActivePane() != this)
-            m_grid->SetActivePane(this, true);
-        setFocus(Qt::MouseFocusReason);
         int row, column;
-        HitTest(p, &row, &column);
-        if (row < 0 || column < 0)
+        if (!ClickCell(p, event->modifiers() & Qt::ShiftModifier, &row, &column))
             return;
-        m_grid->SetCaret(row, column, event->modifiers() & Qt::ShiftModifier, true);
         if (m_grid->Options() & CGridBox::kEditMode) {
             if (CGridBoxSink *s = m_grid->Sink()) {
                 const QPoint global = event->globalPosition().toPoint();
@@ -589,14 +599,9 @@ void CGridPane::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::RightButton) {
-        if (m_grid->ActivePane() != this)
-            m_grid->SetActivePane(this, true);
-        setFocus(Qt::MouseFocusReason);
         int row, column;
-        HitTest(p, &row, &column);
-        if (row < 0 || column < 0)
+        if (!ClickCell(p, false, &row, &column))
             return;
-        m_grid->SetCaret(row, column, false, true);
         if (CGridBoxSink *s = m_grid->Sink())
             s->OnRButtonDown(m_grid, this, p.x, p.y);
         return;

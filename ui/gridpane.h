@@ -73,6 +73,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool ClickCell(const Point &p, bool extend, int *row, int *column);
     int TopRow() const { return m_topRowRef ? *m_topRowRef : 0; }
     int FirstCol() const { return m_firstColumnRef ? *m_firstColumnRef : 0; }
     // Width (with separators) of the visible columns before column.
