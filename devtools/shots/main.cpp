@@ -149,6 +149,17 @@ public:
         return ok;
     }
     CQkApp *App() const { return m_app.get(); }
+    // The application started with its main window shown at the size of
+    // every picture of it; null when it did not start.
+    CMainFrame *StartShown()
+    {
+        if (!Start())
+            return nullptr;
+        CMainFrame *frame = m_app->GetMainFrame();
+        frame->resize(1300, 850);
+        frame->show();
+        return frame;
+    }
     QString Home() const { return m_home.path(); }
 
 private:
@@ -212,11 +223,9 @@ bool ProjectWindowScene()
 bool QueryAndReportScene()
 {
     Session s(true);
-    if (!s.Start())
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
         return false;
-    CMainFrame *frame = s.App()->GetMainFrame();
-    frame->resize(1300, 850);
-    frame->show();
     if (!frame->ExecuteCommand(CommandId::ViewQueryWindow))
         return false;
     CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
@@ -252,11 +261,9 @@ void TypeInto(QWidget *field, const QString &text)
 bool RecordsFilterScene()
 {
     Session s(true);
-    if (!s.Start())
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
         return false;
-    CMainFrame *frame = s.App()->GetMainFrame();
-    frame->resize(1300, 850);
-    frame->show();
     if (!frame->ExecuteCommand(CommandId::ViewRecordsWindow))
         return false;
     Spin();
