@@ -210,9 +210,7 @@ class DiagramFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 

@@ -36,9 +36,7 @@ inline QByteArray SmallFamilyBytes()
 // ends it.
 inline void StartModelWithSmallFamily()
 {
-    qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-    static QuietSink sink;
-    ASSERT_TRUE(InitDataModel(&sink));
+    ASSERT_TRUE(StartQuietModel());
     const QByteArray bytes = SmallFamilyBytes();
     ASSERT_FALSE(bytes.isEmpty());
     ReadTestGedcom(bytes, QStringLiteral("family.ged"));

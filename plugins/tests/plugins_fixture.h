@@ -76,9 +76,7 @@ class PluginFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
     }
     static void TearDownTestSuite() { FreeDataModel(); }
 

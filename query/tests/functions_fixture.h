@@ -55,9 +55,7 @@ class FunctionsFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/functions.ged"));
         ASSERT_FALSE(bytes.isEmpty());
         LindorelTest::ReadTestGedcom(bytes, QStringLiteral("functions.ged"));

@@ -78,9 +78,7 @@ class QueryWindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
         // The record kinds' columns as a new user has them.
         for (int kind = 0; kind < CPrefs::kColumnSetKinds; ++kind)
             CPrefs::SetDefaultColumnSet(kind);

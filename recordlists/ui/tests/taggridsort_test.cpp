@@ -29,9 +29,7 @@ class SortedGridTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        static LindorelTest::QuietSink sink;
-        ASSERT_TRUE(InitDataModel(&sink));
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
         ASSERT_EQ(LindorelTest::ReadTestGedcom(SortRowsTest::SortRowsGedcom(), QStringLiteral("sortrows.ged")), 0);
     }
     static void TearDownTestSuite() { FreeDataModel(); }
