@@ -3,6 +3,9 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/recordnode.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
 
 #include <QResizeEvent>
 
@@ -81,4 +84,37 @@ void CRecordsSubView::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
     m_window->setGeometry(rect());
+}
+
+bool CRecordsSubView::OnCommand(int commandId)
+{
+    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
+    if (!grid)
+        return false;
+    switch (commandId) {
+    case CommandId::EditCopy:
+        grid->CopySelected();
+        return true;
+    case CommandId::EditPaste:
+        grid->Paste();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRecordsSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
+{
+    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
+    if (!grid || (commandId != CommandId::EditCopy && commandId != CommandId::EditPaste))
+        return false;
+    CCmdUI ui;
+    ui.id = commandId;
+    if (commandId == CommandId::EditCopy)
+        grid->UpdateCopyUI(ui);
+    else
+        grid->UpdatePasteUI(ui);
+    *enabled = ui.enabled;
+    *checked = false;
+    return true;
 }

@@ -23,6 +23,9 @@ public:
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
+    // Edit > Copy and Paste go to the current record grid.
+    bool OnCommand(int commandId) override;
+    bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
 
     // The record lists' selection drives the Property Box.
     void OnRecordSelected(CRecordNode *record) override;

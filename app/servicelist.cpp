@@ -26,6 +26,7 @@
 #include "model/relations/relcache.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schema.h"
+#include "model/tree/nodeclipboard.h"
 #include "model/ui/modeldlgsink.h"
 #include "model/values/valuenode.h"
 #include "plugins/host/pluginhost.h"
@@ -36,6 +37,7 @@
 #include "projects/ui/projecttasksapp.h"
 #include "query/queryservices.h"
 #include "recordlists/namedlist.h"
+#include "recordlists/ui/recordlistsui.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptlanguage.h"
 #include "ui/treegridheaddlg.h"
@@ -146,6 +148,11 @@ std::vector<bool> FilterOptionsInPlace()
     return {SinkInPlace(GetTreeGridFilterOptionsSink, SetTreeGridFilterOptionsSink)};
 }
 
+std::vector<bool> RecordListsUiInPlace()
+{
+    return {SinkInPlace(GetNodeClipboardSink, SetNodeClipboardSink)};
+}
+
 std::vector<bool> CoreUiInPlace()
 {
     return {SinkInPlace(UtGetMessageSink, UtSetMessageSink), SinkInPlace(GetUtWaitSink, SetUtWaitSink)};
@@ -170,6 +177,8 @@ const std::vector<ServiceListEntry> &ServiceList()
          UnregisterQueryServices, QueryServicesInPlace},
         {"app: named lists", ServiceStage::Records, RegisterAppNamedListServices, UnregisterAppNamedLists,
          AppNamedListsInPlace},
+        {"recordlists/ui: the node clipboard on the system clipboard, node colours", ServiceStage::Records,
+         RegisterRecordListsServices, UnregisterRecordListsServices, RecordListsUiInPlace},
         {"projects/ui: the Project Window's tasks", ServiceStage::Records, RegisterProjectsUiServices,
          UnregisterProjectTasks, ProjectsUiInPlace},
         {"app: the record-hint client", ServiceStage::Frame, RegisterAppRecordHintServices,

@@ -8,6 +8,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/recordrefs.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -281,6 +282,8 @@ void ClearRecordTree()
         s.counts[kind] = 0;
     }
     RecordIdCounters::Reset();
+    // Record codes copied or dragged before now name other records.
+    ResetProjectSessionId();
     const auto hooks = s.resetHooks;   // a hook may remove itself
     for (const auto &hook : hooks)
         hook.second();

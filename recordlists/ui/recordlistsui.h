@@ -9,3 +9,11 @@
 class CCommandRegistry;
 
 void RegisterRecordListsUi(CCommandRegistry &registry);
+
+// The library's services: the node clipboard on the system clipboard
+// (SetNodeClipboardSink) and the record-window colours of nodes
+// (SetNodeColourSink). Registered once the record tree exists.
+void RegisterRecordListsServices();
+void UnregisterRecordListsServices();
+void RegisterRecordListsNodeColours();
+void UnregisterRecordListsNodeColours();

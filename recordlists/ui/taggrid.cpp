@@ -18,6 +18,7 @@
 #include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 #include "query/qkexpr.h"
+#include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/virtualkey.h"
@@ -143,6 +144,9 @@ bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *
                            themedFilterBar))
         return false;
     SetGridPointFont(RecordWindowOptions().font);
+    // Images 1-100 and 101-200 of the rows: record and field pictures.
+    Box()->imageLists[0] = &RecordImageList();
+    Box()->imageLists[1] = &FieldImageList();
     const int w = qMax(0, rect.Width());
     Header()->InsertColumn(0, tr("Records"), 0, w / 2);
     Header()->InsertColumn(1, tr("Values"), 0, qMax(0, w - w / 2));
@@ -1444,6 +1448,8 @@ bool CTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
 {
     if (!CTreeGrid::OnKeyDown(box, key, repeat, keyFlags))
         return false;
+    if (OnClipboardKey(key, keyFlags))
+        return false;
     if (key == kVkTab && Sink() && Sink()->OnTab(this))
         return false;
     if (key == kVkDelete && mayDelete) {
@@ -1462,119 +1468,4 @@ bool CTagGrid::OnMouseWheel(CTreeBox *, int keyFlags, int delta, int x, int y)
 bool CTagGrid::OnSetCursor(QWidget *window, int hitTest, int message)
 {
     return !Sink() || Sink()->OnSetCursor(this, window, hitTest, message);
-}
-
-// ---------------------------------------------------------------- drawing
-
-int CTagGrid::GetLabelLeft(const CTreeBoxItem *row) const
-{
-    return Box()->TextStart(row) + m_labelGap;
-}
-
-ColorRef CTagGrid::TextColour(CDataNode *object, int which) const
-{
-    const ColorRef c = RecordWindowOptions().KindColour(recordKindOf(object), which);
-    return c == ColorRef(-1) ? Rgb(0, 0, 0) : c;
-}
-
-bool CTagGrid::GetSelectionRect(CTreeBox *box, QPainter *, CTreeBoxItem *row, int, int, Rect *out)
-{
-    const int y0 = box->RowTop(row);
-    const int firstRight = Header()->GetColumnCount() ? Header()->EffectiveRight(0) : box->viewport()->width();
-    const QFontMetrics fm(box->font());
-    if ((row->key & kRowLinkPart) && row->level > 0) {
-        const int x = firstRight + Header()->AverageCharWidth() - m_labelMargin;
-        const int w = fm.horizontalAdvance(CellText(row, 1)) + 2 * m_labelMargin;
-        *out = Rect(x, y0, x + w, y0 + box->RowHeight());
-        return true;
-    }
-    const int left = GetLabelLeft(row) - m_labelMargin;
-    int right = left + m_labelMargin + fm.horizontalAdvance(LabelText(row)) + m_labelMargin;
-    if (!(Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, nodeOf(row))))
-        right = qMin(right, firstRight - 1);
-    *out = Rect(left, y0, qMax(left + 4, right), y0 + box->RowHeight());
-    return true;
-}
-
-bool CTagGrid::DrawRow(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxItem *, int lastIndex,
-                       const CTreeBoxColors &colours, const Rect &, int firstColumnRight, int *rightOut,
-                       bool hasFocus)
-{
-    CDataNode *object = nodeOf(row);
-    const int y0 = box->RowTop(row);
-    const int h = box->RowHeight();
-    const QFontMetrics fm(box->font());
-    const int textTop = y0 + h / 2 - box->TextOffset();
-    box->DrawTreeLines(p, row, colours);
-    const bool sel = row->selected && box->isEnabled();
-    const bool linkSel = sel && (row->key & kRowLinkPart) && row->level > 0;
-    const QColor selFill = ColorRefToQColor(colours.c[hasFocus ? 2 : 4]);
-    const QColor selFrame = ColorRefToQColor(colours.c[hasFocus ? 3 : 5]);
-    const QColor selText = ColorRefToQColor(colours.c[hasFocus ? 7 : 8]);
-    auto box_ = [&](const Rect &r) {
-        p->setPen(selFrame);
-        p->setBrush(selFill);
-        p->drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 2));
-        p->setBrush(Qt::NoBrush);
-    };
-    Rect selRect;
-    GetSelectionRect(box, p, row, 0, 0, &selRect);
-    if (sel && (!Sink() || box->Sink()->WantSelectionBox(box, row)))
-        box_(selRect);
-    // Label.
-    const bool wideLabel = Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, object);
-    const int labelLeft = GetLabelLeft(row);
-    const int labelRight = wideLabel ? INT_MAX / 2 : firstColumnRight - 2;
-    const QString label = LabelText(row);
-    const int whichLabel = (object && object->IsRecord()) ? 0 : 1;
-    p->setPen((sel && !linkSel) ? selText
-              : (row->key & kRowBackLink) ? ColorRefToQColor(RecordWindowOptions().colours[CRecordWindowOptions::kColourRecursive].colour)
-                                          : ColorRefToQColor(TextColour(object, whichLabel)));
-    int right = labelLeft;
-    if (labelRight > labelLeft) {
-        const QRect lr(labelLeft, textTop, labelRight - labelLeft, fm.height());
-        p->drawText(lr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    fm.elidedText(label, Qt::ElideRight, lr.width()));
-        right = labelLeft + qMin(lr.width(), fm.horizontalAdvance(label));
-    }
-    // Values: record rows show their columns; field rows their value across
-    // the value area.
-    const int columns = Header()->GetColumnCount();
-    const int inset = Header()->AverageCharWidth();
-    if (object && row->level == 0 && object->IsRecord()) {
-        p->setPen(ColorRefToQColor(TextColour(object, 0)));
-        for (int i = 1; i < columns; ++i) {
-            const int left = Header()->EffectiveRight(i - 1) + inset;
-            const bool last = i == columns - 1;
-            const int cellRight = last ? box->viewport()->width() + box->HorizontalPosition()
-                                       : Header()->EffectiveRight(i) - 1;
-            if (!RecordColumn(i)) {
-                int r = 0;
-                if (Sink() && Sink()->DrawCell(this, p, i, row, object, last, Rect(left, y0, cellRight, y0 + h),
-                                               inset, textTop, &r))
-                    right = qMax(right, r);
-                continue;
-            }
-            const QString t = CellText(row, i);
-            if (cellRight <= left || t.isEmpty())
-                continue;
-            const QRect cr(left, textTop, cellRight - left, fm.height());
-            p->drawText(cr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        fm.elidedText(t, Qt::ElideRight, cr.width()));
-            right = qMax(right, left + qMin(cr.width(), fm.horizontalAdvance(t)));
-        }
-    } else if (object && columns > 1) {
-        const QString value = CellText(row, 1);
-        const int left = firstColumnRight + inset;
-        p->setPen(linkSel ? selText : ColorRefToQColor(TextColour(object, 2)));
-        p->drawText(QPoint(left, textTop + fm.ascent()), value);
-        right = qMax(right, left + fm.horizontalAdvance(value));
-        if (isLinkNode(object) && (row->key & kRowLinkFollowed)) {
-            // A followed link is underlined in its value colour.
-            p->drawLine(left, textTop + fm.ascent() + 1, left + fm.horizontalAdvance(value), textTop + fm.ascent() + 1);
-        }
-    }
-    if (rightOut)
-        *rightOut = right + inset;
-    return row->displayIndex < lastIndex || row->level > 0;
 }

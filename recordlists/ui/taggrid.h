@@ -9,14 +9,18 @@
 // Modes: 1 one node with its fields (SetRecordList), 2 every record under a
 // list root (SetRecord), 3 rows added one by one (AddRecord...), 0 reset.
 //
-// Editing in place, the clipboard, drag and drop and the menus come later:
-// their entry points are the hooks marked below. User-interface thread only.
+// Editing in place and the menus come later: their entry points are the hooks
+// marked below. The clipboard and drag and drop are in taggridclip.cpp, the
+// row drawing in taggriddraw.cpp. User-interface thread only.
 
 #include "prefs/prefscoldata.h"
 #include "recordlists/ui/taggridsink.h"
+#include "ui/droptarget.h"
 #include "ui/treegrid.h"
 
 #include <QHash>
+#include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <array>
@@ -28,6 +32,8 @@ class CDataNode;
 class CPrefsWndLayout;
 class CQkDataExpr;
 class CTypeNode;
+class QMenu;
+struct CCmdUI;
 
 // The record column of a header column: owned by the grid, reached from the
 // header column's owner pointer.
@@ -40,7 +46,7 @@ struct CTagGridColumn
     bool sortSense = true;
 };
 
-class CTagGrid : public CTreeGrid
+class CTagGrid : public CTreeGrid, public CUDropTargetSink
 {
     Q_OBJECT
 public:
@@ -203,8 +209,11 @@ public:
     virtual bool OpenEditor(CTreeBoxItem *row) { return false; }
     virtual void CloseEditor(bool commit) {}
     virtual bool DeleteSelected() { return false; }
-    virtual bool CopySelected() { return false; }
-    virtual bool Paste() { return false; }
+    // Copy (taggridclip.cpp).
+    virtual bool CopySelected();
+    // Pastes the node clipboard into the caret object ("Cannot paste.  "
+    // and the reason when it cannot; taggridclip.cpp).
+    virtual bool Paste();
     virtual void ShowRowMenu(CTreeBoxItem *row, int x, int y) {}
     virtual void ShowBackgroundMenu(int x, int y) {}
     virtual void ShowHeaderMenu(int column, int x, int y) {}
@@ -238,6 +247,59 @@ public:
     void EndResize(CColumnHeader *header, int column) override;
     void ColumnRemoved(CColumnHeader *header, CColHdg *heading) override;
 
+    // ---- clipboard and drag and drop (taggridclip.cpp) ----
+    static constexpr int kUndoKindPaste = 494;
+    // The selected objects (link parts followed; all of one parent) onto the
+    // node clipboard, their text form onto the system clipboard.
+    bool Copy();
+    bool PasteToCaret(QString *reason);
+    bool CanPasteToCaret(QString *reason) const;
+    void SelectPastedNodes(CTreeBoxItem *row, bool viaLink, const QList<CDataNode *> &pasted);
+    // Appends Copy and Paste to a context menu; the position for further items.
+    int BuildCopyPasteItems(CDataNode *object, QMenu *menu);
+    void UpdateCopyUI(CCmdUI &ui) const;
+    void UpdatePasteUI(CCmdUI &ui) const;
+    // Ctrl+C and Ctrl+V (without Shift and Alt) from the box; true when taken.
+    bool OnClipboardKey(int key, int keyFlags);
+    // Drags the selected records out (a modal drag); true when dropped.
+    bool StartDrag();
+    // The drag data of the selected records (ui/clipformats.h kind 1; record
+    // codes, model/tree/recordrefs.h); empty when no record is selected.
+    QByteArray SelectedRecordRefs() const;
+    // Accepting drops: an empty grid becomes a mode-3 list; registered once.
+    bool RegisterDropTarget();
+    // Adds the records of drag data as rows (the mode's record type filters
+    // them); the number of rows added.
+    int AddDroppedRecords(const QMimeData *data);
+    bool acceptsDrops = false;
+    int DropEffect() const { return m_dropEffect; }
+    int OnDragEnter(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    int OnDragOver(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    void OnDragLeave(QWidget *window) override;
+    bool OnDrop(QWidget *window, const QMimeData *data, int dropEffect, const QPoint &point) override;
+    void OnMouseMove(CTreeBox *box, int keyFlags, int x, int y) override;
+
+    // ---- drawing (taggriddraw.cpp) ----
+    // The 24 x 16 row images of level-0 individuals (data/ui/row-images.svg).
+    void LoadImages();
+    bool RowImagesLoaded() const { return !m_rowImages.isEmpty(); }
+    static constexpr int kRowImageIndent = 8;
+    // One row; whether the box goes on drawing.
+    bool DrawItem(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous, int lastIndex,
+                  const CTreeBoxColors &colours, const Rect &clip, int firstColumnRight, int *rightOut,
+                  bool hasFocus);
+    // The label's (or with link, the link value's) rectangle of a row in
+    // content coordinates; 0 when it could not be measured.
+    virtual int GetLabelRect(QPainter *painter, CTreeBoxItem *row, CDataNode *object, Rect *out, bool link,
+                             CDataNode *linked);
+    // Column 0's right edge, the end of the expand area and the end of the
+    // label image area.
+    void GetLabelArea(int *column1Left, int *expandEnd, int *imageEnd) const;
+    // The value area of an empty link row (content coordinates).
+    void GetEmptyLinkRect(CTreeBoxItem *row, Rect *out) const;
+    // The prompt an empty link row shows.
+    QString EmptyLinkText() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -256,6 +318,15 @@ private:
     // and hides those whose record fails passes; true when a row changed.
     bool FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes);
     ColorRef TextColour(CDataNode *object, int which) const;
+    // The link row's value box and followed mark (taggriddraw.cpp).
+    void DrawLinkBox(QPainter *painter, CTreeBox *box, CTreeBoxItem *row, int left, int middle,
+                     const CTreeBoxColors &colours) const;
+    bool IsOnLinkPath(const CTreeBoxItem *row) const;
+    // Extra label indent of level-0 individuals when row images are loaded.
+    int RowImageIndent(const CTreeBoxItem *row) const;
+    // Where a link row's value starts: link box, record image, then text.
+    int LinkBoxLeft() const;
+    int LinkTextLeft() const;
 
     CDataNode *m_node = nullptr;     // not owned
     int m_mode = 1;
@@ -276,4 +347,12 @@ private:
         const CQkDataExpr *expr = nullptr;
     };
     std::array<ResolvedKey, 3> m_resolved{};
+    // Drag and drop.
+    std::unique_ptr<CUDropTarget> m_dropTarget;
+    int m_dropEffect = 0;
+    bool m_dragging = false;
+    QPoint m_dragOrigin;             // where the left button went down (first move); x < 0 none
+    bool m_dragArmed = false;
+    // Drawing.
+    QList<QPixmap> m_rowImages;      // 24 x 16 cells (LoadImages)
 };

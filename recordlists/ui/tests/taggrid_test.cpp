@@ -833,7 +833,8 @@ TEST_F(TagGridTest, Screenshot_RowTextsWhereTheHitTestSays)
                 }
         const int width = fm.horizontalAdvance(grid->LabelText(row));
         EXPECT_GE(first, grid->GetLabelLeft(row) - 2) << i;
-        EXPECT_NEAR(last - first, width, 4) << i << " " << grid->LabelText(row).toStdString();
+        // A selected row's box reaches the label text gap past the text.
+        EXPECT_NEAR(last - first, width, row->selected ? 7 : 4) << i << " " << grid->LabelText(row).toStdString();
         // The date column holds ink exactly where a birth date exists.
         const bool hasDate = !grid->CellText(row, 1).isEmpty();
         int ink = 0;
