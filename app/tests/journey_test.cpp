@@ -733,6 +733,60 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     Check("close the new project");
 }
 
+// In the Records Window, Edit > Copy on a field row of one person and Edit >
+// Paste on another person copy the field; File > Save writes it.
+TEST_F(Journey, RecordsWindow_CopyFieldToAnotherPerson_Saved)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdRecordsWindow));
+    CRecordsSubView *sub = RecordsWindow();
+    ASSERT_NE(sub, nullptr);
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    ASSERT_TRUE(lists->SelectKindTab(0));
+    CTagGrid *grid = lists->Grid(0);
+    auto births = [](const CDataNode *person) {
+        int n = 0;
+        for (const CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling())
+            n += c->GetTypeId() == TypeId::BIRT ? 1 : 0;
+        return n;
+    };
+    CTreeBoxItem *source = nullptr;
+    CTreeBoxItem *target = nullptr;
+    for (CTreeBoxItem *r = grid->Box()->HeadItem(); r && !(source && target); r = r->nextSibling) {
+        const CDataNode *person = grid->RowObject(r);
+        if (!source && births(person) == 1)
+            source = r;
+        else if (!target && births(person) == 0)
+            target = r;
+    }
+    ASSERT_TRUE(source && target);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(target));
+    const int targetId = person->GetRecordId();
+    grid->Box()->ExpandItem(source, true, 1);
+    CTreeBoxItem *birth = source->firstChild;
+    while (birth && grid->RowObject(birth)->GetTypeId() != TypeId::BIRT)
+        birth = birth->nextSibling;
+    ASSERT_NE(birth, nullptr);
+    grid->SelectRow(birth, false, true, true);
+    ASSERT_TRUE(Run(CommandId::EditCopy));
+    grid->SelectRow(grid->FindRecordRow(person), false, true, true);
+    ASSERT_TRUE(Run(CommandId::EditPaste));
+    EXPECT_EQ(births(person), 1);
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    // The saved file: the person's record has its birth now.
+    const QList<QByteArray> lines = JourneyRead(m_sample).split('\n');
+    const QByteArray head = "0 @I" + QByteArray::number(targetId) + "@ INDI";
+    int saved = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() != head)
+            continue;
+        saved = 0;
+        for (qsizetype j = i + 1; j < lines.size() && !lines[j].startsWith('0'); ++j)
+            saved += lines[j].trimmed() == "1 BIRT" ? 1 : 0;
+    }
+    EXPECT_EQ(saved, 1);
+}
+
 // New projects through the wizard and a backup through the File menu: a
 // first person typed "Anna Müller" keeps her surname; a project made from a
 // GEDCOM file with "Copy any linked multimedia files" on links the copies,

@@ -19,6 +19,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "media/ui/filelinks.h"
 #include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefs.h"
 #include "projects/ui/newprojectwizard.h"
@@ -287,6 +288,64 @@ bool RecordsFilterScene()
     return true;
 }
 
+// Record grids of the sample project drawn as a user sees them: a person's
+// fields with the spouse family's link followed (its fields under it, the
+// path highlighted) and an empty association link showing its prompt, then
+// the same record in a read-only grid ("<none>"), and the individuals' list
+// with row images.
+bool RecordGridScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame || !s.App()->IsDataOpen())
+        return false;
+    CDataNode *person = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !person; n = n->GetNextSibling())
+        if (n->FindChild(TypeId::FAMS) && n->FindChild(TypeId::BIRT))
+            person = n;
+    if (!person)
+        return false;
+    person->AddChildOfType(TypeId::ASSO, false, nullptr, false, false);
+    for (const bool editable : {true, false}) {
+        QWidget window;
+        window.resize(720, 420);
+        auto *grid = new CTagGrid;
+        grid->editable = editable;
+        if (!grid->Create(true, 0, Rect(0, 0, 720, 420), &window, 600, false, 16, 16, nullptr, false, false, 0,
+                          false, 0))
+            return false;
+        grid->SetColumnWidth(0, 300);
+        grid->SetRecordList(person);
+        CTreeBox *box = grid->Box();
+        for (CTreeBoxItem *r = box->HeadItem() ? box->HeadItem()->firstChild : nullptr; r; r = r->nextSibling) {
+            CDataNode *field = grid->RowObject(r);
+            if (field->GetTypeId() == TypeId::FAMS) {
+                grid->ToggleLink(r);
+                if (r->firstChild)
+                    grid->SelectRow(r->firstChild->nextSibling ? r->firstChild->nextSibling : r->firstChild, false,
+                                    true, true);
+            }
+            if (field->GetTypeId() == TypeId::BIRT && r->expandState == 2)
+                box->ExpandItem(r, true, 1);
+        }
+        window.show();
+        Spin();
+        window.grab().save(g_out + (editable ? QStringLiteral("/record-grid-followed-link.png")
+                                             : QStringLiteral("/record-grid-read-only.png")));
+    }
+    QWidget window;
+    window.resize(720, 300);
+    auto *list = new CTagGrid;
+    if (!list->Create(true, 0, Rect(0, 0, 720, 300), &window, 601, false, 16, 16, nullptr, true, false, 0, false, 0))
+        return false;
+    list->LoadImages();
+    list->SetRecord(CDataNode::GetRecordRoot(0));
+    window.show();
+    Spin();
+    window.grab().save(g_out + QStringLiteral("/record-grid-list.png"));
+    return true;
+}
+
 // The external file links dialog on a file with a present, a relative and a
 // missing link; the file statistics and uncategorised-data dialogs.
 bool FileLinksScene()
@@ -462,7 +521,8 @@ int main(int argc, char **argv)
                   {"file links", FileLinksScene},
                   {"diagrams", DiagramScene},
                   {"grid box", GridBoxScene},
-                  {"records window filter", RecordsFilterScene}};
+                  {"records window filter", RecordsFilterScene},
+                  {"record grid rows", RecordGridScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {
