@@ -744,36 +744,46 @@ TEST_F(Journey, RecordsWindow_CopyFieldToAnotherPerson_Saved)
     CRecListsWnd *lists = sub->Window()->RecordPane();
     ASSERT_TRUE(lists->SelectKindTab(0));
     CTagGrid *grid = lists->Grid(0);
-    auto births = [](const CDataNode *person) {
+    // A fact one person has once and another lacks (occupations first).
+    auto count = [](const CDataNode *person, int typeId) {
         int n = 0;
         for (const CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling())
-            n += c->GetTypeId() == TypeId::BIRT ? 1 : 0;
+            n += c->GetTypeId() == typeId ? 1 : 0;
         return n;
     };
     CTreeBoxItem *source = nullptr;
     CTreeBoxItem *target = nullptr;
-    for (CTreeBoxItem *r = grid->Box()->HeadItem(); r && !(source && target); r = r->nextSibling) {
-        const CDataNode *person = grid->RowObject(r);
-        if (!source && births(person) == 1)
-            source = r;
-        else if (!target && births(person) == 0)
-            target = r;
+    int fact = 0;
+    for (int typeId : {TypeId::OCCU, TypeId::DEAT, TypeId::BURI, TypeId::BIRT}) {
+        source = target = nullptr;
+        for (CTreeBoxItem *r = grid->Box()->HeadItem(); r && !(source && target); r = r->nextSibling) {
+            const CDataNode *person = grid->RowObject(r);
+            if (!source && count(person, typeId) == 1)
+                source = r;
+            else if (!target && count(person, typeId) == 0)
+                target = r;
+        }
+        if (source && target) {
+            fact = typeId;
+            break;
+        }
     }
     ASSERT_TRUE(source && target);
     auto *person = static_cast<CRecordNode *>(grid->RowObject(target));
     const int targetId = person->GetRecordId();
+    const QByteArray tag = grid->RowObject(source)->FindChild(fact)->GetFieldType()->Tag().toLatin1();
     grid->Box()->ExpandItem(source, true, 1);
-    CTreeBoxItem *birth = source->firstChild;
-    while (birth && grid->RowObject(birth)->GetTypeId() != TypeId::BIRT)
-        birth = birth->nextSibling;
-    ASSERT_NE(birth, nullptr);
-    grid->SelectRow(birth, false, true, true);
+    CTreeBoxItem *field = source->firstChild;
+    while (field && grid->RowObject(field)->GetTypeId() != fact)
+        field = field->nextSibling;
+    ASSERT_NE(field, nullptr);
+    grid->SelectRow(field, false, true, true);
     ASSERT_TRUE(Run(CommandId::EditCopy));
     grid->SelectRow(grid->FindRecordRow(person), false, true, true);
     ASSERT_TRUE(Run(CommandId::EditPaste));
-    EXPECT_EQ(births(person), 1);
+    EXPECT_EQ(count(person, fact), 1);
     ASSERT_TRUE(Run(CommandId::FileSave));
-    // The saved file: the person's record has its birth now.
+    // The saved file: the person's record has the fact now.
     const QList<QByteArray> lines = JourneyRead(m_sample).split('\n');
     const QByteArray head = "0 @I" + QByteArray::number(targetId) + "@ INDI";
     int saved = -1;
@@ -782,7 +792,7 @@ TEST_F(Journey, RecordsWindow_CopyFieldToAnotherPerson_Saved)
             continue;
         saved = 0;
         for (qsizetype j = i + 1; j < lines.size() && !lines[j].startsWith('0'); ++j)
-            saved += lines[j].trimmed() == "1 BIRT" ? 1 : 0;
+            saved += lines[j].trimmed().startsWith("1 " + tag) ? 1 : 0;
     }
     EXPECT_EQ(saved, 1);
 }

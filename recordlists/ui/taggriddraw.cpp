@@ -143,7 +143,7 @@ QString CTagGrid::EmptyLinkText() const
 }
 
 int CTagGrid::GetLabelRect(QPainter *painter, CTreeBoxItem *row, CDataNode *object, Rect *out, bool link,
-                           CDataNode *linked)
+                           CDataNode *)
 {
     if (!row || !out)
         return 0;
@@ -160,10 +160,9 @@ int CTagGrid::GetLabelRect(QPainter *painter, CTreeBoxItem *row, CDataNode *obje
     }
     const int left = GetLabelLeft(row) - m_labelMargin;
     int right = left + m_labelMargin + m_labelTextGap + fm.horizontalAdvance(LabelText(row));
-    const bool followed = (row->key & kRowLinkFollowed) || (object && object->GetFieldType()
-                                                            && (object->GetFieldType()->HasFlag(0x4)));
+    // As drawn: within column 0 unless the owner lets a record's label run on.
     const bool wide = row->level == 0 && Sink() && Sink()->GetLabelWidthRule(this, row, object);
-    if (!wide && !(linked && followed))
+    if (!wide)
         right = qMin(right, first - 1);
     *out = Rect(left, y0, qMax(left + 4, right), y0 + Box()->RowHeight());
     return 1;
@@ -214,7 +213,7 @@ void CTagGrid::DrawLinkBox(QPainter *p, CTreeBox *box, CTreeBoxItem *row, int le
     p->setBrush(Qt::white);
     p->drawRect(square);
     if (row->key & kRowLinkFollowed) {
-        // Followed: an arrow pointing down into the linked record's fields.
+        // Followed: a cross (the linked record's fields are shown); else a dash.
         p->setPen(drawColour(c.c[9]));
         const int cx = left + half;
         p->drawLine(cx, middle - half + 2, cx, middle + half - 2);
@@ -321,8 +320,8 @@ bool CTagGrid::DrawItem(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxI
     if (sel && GetSelectionRect(box, p, row, 0, 0, &selRect) && (!box->Sink() || box->Sink()->WantSelectionBox(box, row)))
         selectionBox(selRect);
     const bool wideLabel = Sink() && row->level == 0 && Sink()->GetLabelWidthRule(this, row, object);
-    const bool runsOver = isLink && linked && (row->key & kRowLinkFollowed);
-    const int labelRight = (wideLabel || runsOver) ? INT_MAX / 2 : firstColumnRight - 2;
+    // The label stays in column 0 (the value area holds the link box and value).
+    const int labelRight = wideLabel ? INT_MAX / 2 : firstColumnRight - 2;
     const QString label = LabelText(row);
     const int whichLabel = (object && object->IsRecord()) ? 0 : 1;
     p->setPen((sel && !linkSel) ? selText
