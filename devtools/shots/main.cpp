@@ -290,7 +290,7 @@ bool RecordsFilterScene()
 
 // Record grids of the sample project drawn as a user sees them: a person's
 // fields with the spouse family's link followed (its fields under it, the
-// path highlighted) and an empty association link showing its prompt, then
+// path highlighted) and an empty alias link showing its prompt, then
 // the same record in a read-only grid ("<none>"), and the individuals' list
 // with row images.
 bool RecordGridScene()
@@ -305,7 +305,7 @@ bool RecordGridScene()
             person = n;
     if (!person)
         return false;
-    person->AddChildOfType(TypeId::ASSO, false, nullptr, false, false);
+    person->AddChildOfType(TypeId::ALIA, false, nullptr, false, false);
     for (const bool editable : {true, false}) {
         QWidget window;
         window.resize(720, 420);

@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPolygon>
 
 #include <climits>
 
@@ -212,16 +213,18 @@ void CTagGrid::DrawLinkBox(QPainter *p, CTreeBox *box, CTreeBoxItem *row, int le
     p->setPen(drawColour(c.c[10]));
     p->setBrush(Qt::white);
     p->drawRect(square);
-    if (row->key & kRowLinkFollowed) {
-        // Followed: a cross (the linked record's fields are shown); else a dash.
-        p->setPen(drawColour(c.c[9]));
-        const int cx = left + half;
-        p->drawLine(cx, middle - half + 2, cx, middle + half - 2);
-        p->drawLine(left + 2, middle, left + 2 * half - 2, middle);
-    } else {
-        p->setPen(drawColour(c.c[9]));
-        p->drawLine(left + 2, middle, left + 2 * half - 2, middle);
-    }
+    // A triangle: pointing right to the linked record, down while its
+    // fields are shown under the link.
+    p->setPen(Qt::NoPen);
+    p->setBrush(drawColour(c.c[9]));
+    const int a = qMax(2, half - 2);
+    const int cx = left + half;
+    QPolygon mark;
+    if (row->key & kRowLinkFollowed)
+        mark << QPoint(cx - a, middle - a / 2) << QPoint(cx + a, middle - a / 2) << QPoint(cx, middle + a / 2 + 1);
+    else
+        mark << QPoint(cx - a / 2, middle - a) << QPoint(cx - a / 2, middle + a) << QPoint(cx + a / 2 + 1, middle);
+    p->drawPolygon(mark);
     p->restore();
 }
 
