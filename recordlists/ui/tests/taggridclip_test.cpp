@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -341,4 +343,46 @@ TEST_F(TagGridClipTest, Drop_ForeignAndStaleDataAddsNothing)
     EXPECT_TRUE(DecodeRecordRefList(before, &info).isEmpty());
     EXPECT_TRUE(info.wellFormed);
     EXPECT_TRUE(info.foreign);
+}
+
+// An empty link row shows its prompt in the "Message Prompt" colour right of
+// column 0 ("<none>" on read-only grids), and no prompt while its link part
+// is selected (the selection box is there instead).
+TEST_F(TagGridClipTest, EmptyLink_PromptUnlessItsLinkPartIsSelected)
+{
+    CDataNode *alias = Ind(5)->AddChildOfType(TypeId::ALIA, false, nullptr, false, false);
+    ASSERT_TRUE(alias && alias->IsLinkType() && !alias->GetLinkedRecord());
+    const QColor prompt = ColorRefToQColor(
+        RecordWindowOptions().colours[CRecordWindowOptions::kColourPrompt].colour);
+    auto promptInk = [&](CTagGrid *grid, CTreeBoxItem *row) {
+        QApplication::processEvents();
+        const QImage image = grid->Box()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int top = grid->Box()->RowTop(row);
+        int ink = 0;
+        for (int x = grid->Header()->EffectiveRight(0) + 1; x < image.width(); ++x)
+            for (int y = top + 1; y < top + grid->Box()->RowHeight() - 1; ++y)
+                ink += QColor(image.pixel(x, y)) == prompt ? 1 : 0;
+        return ink;
+    };
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        CTagGrid *grid = Make();
+        grid->editable = editable;
+        grid->SetRecordList(Ind(5));
+        CTreeBoxItem *row = childRow(grid, TypeId::ALIA);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(grid->EmptyLinkText(), editable ? QStringLiteral("< click here to insert link (or select and press F2) >")
+                                                  : QStringLiteral("<none>"));
+        EXPECT_GT(promptInk(grid, row), 10);
+        grid->SelectRow(row, true, true, true);
+        grid->Box()->viewport()->update();
+        EXPECT_EQ(promptInk(grid, row), 0);
+        Rect empty;
+        grid->GetEmptyLinkRect(row, &empty);
+        EXPECT_EQ(empty.left, grid->Header()->EffectiveRight(0));
+        EXPECT_EQ(empty.Height(), grid->Box()->RowHeight() + 1);
+        delete grid;
+    }
+    alias->Unlink();
+    delete alias;
 }
