@@ -145,6 +145,22 @@ void menuFill(CTagGrid *grid, QMenu *menu, const CMenuDesc &desc, CDataNode *con
     }
 }
 
+// Runs the menu; the chosen action (also one triggered while it is open).
+QAction *menuExec(QMenu *menu, const QPoint &globalPos)
+{
+    QAction *picked = nullptr;
+    QList<QMenu *> menus{menu};
+    for (int i = 0; i < menus.size(); ++i)
+        for (QAction *a : menus[i]->actions()) {
+            if (a->menu())
+                menus.append(a->menu());
+            else if (!a->isSeparator())
+                QObject::connect(a, &QAction::triggered, menu, [&picked, a] { picked = a; });
+        }
+    QAction *chosen = menu->exec(globalPos);
+    return chosen ? chosen : picked;
+}
+
 QAction *menuAdd(QMenu *menu, const QString &text, int command, const QString &reason = QString())
 {
     QAction *action = menu->addAction(text);
@@ -172,7 +188,7 @@ int CTagGrid::RunMenu(QMenu *menu, int x, int y, CTreeBoxItem *row)
     // At the clicked x and below the clicked row.
     const int at = row ? Box()->RowTop(row) + Box()->RowHeight() : y;
     menu->setToolTipsVisible(true);
-    QAction *chosen = menu->exec(Box()->viewport()->mapToGlobal(QPoint(x, at)));
+    QAction *chosen = menuExec(menu, Box()->viewport()->mapToGlobal(QPoint(x, at)));
     return chosen ? chosen->data().toInt() : 0;
 }
 
@@ -340,7 +356,7 @@ void CTagGrid::ShowHeaderMenu(int column, int x, int y)
                 menuReason(this, TagGridCmd::ConfigureColumns, nullptr));
     }
     menu.setToolTipsVisible(true);
-    QAction *chosen = menu.exec(Header()->mapToGlobal(QPoint(x, y)));
+    QAction *chosen = menuExec(&menu, Header()->mapToGlobal(QPoint(x, y)));
     switch (chosen ? chosen->data().toInt() : 0) {
     case TagGridCmd::SortAscending:
         Sort(column, false, 1, true);
