@@ -550,7 +550,12 @@ protected:
         occupation->GetDisplayText(text, 0);
         EXPECT_EQ(text, QStringLiteral("Barrel maker"));
         ASSERT_TRUE(Run(CommandId::FileSave));
-        EXPECT_TRUE(JourneyRead(m_app->GetDocPathName()).contains("1 OCCU Barrel maker"));
+        const QString path = m_app->GetDocPathName();
+        EXPECT_TRUE(JourneyRead(path).contains("1 OCCU Barrel maker"));
+        // The later steps check against the tree and the file as saved here.
+        RecordBaseline();
+        if (m_onDisk.count(path))
+            m_onDisk[path] = JourneyRead(path);
     }
 
     // An edit the user makes and takes back: the tree is as before.
