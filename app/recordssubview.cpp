@@ -1,5 +1,7 @@
 #include "app/recordssubview.h"
 
+#include "app/commandtable.h"
+#include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/recordnode.h"
@@ -7,6 +9,7 @@
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
+#include <QAction>
 #include <QResizeEvent>
 
 CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
@@ -63,6 +66,28 @@ void CRecordsSubView::OnOpenProperties(CRecordNode *record)
         app->ShowPropertyBox();
         app->ShowRecordInPropertyBoxEx(record, 1);
     }
+}
+
+bool CRecordsSubView::CanRunAppCommand(int command)
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame)
+        return false;
+    if (CMainFrame::IsDynamicCommand(command))
+        return true;
+    CCommandTable *table = frame->Commands();
+    if (!table || !table->Contains(command))
+        return false;
+    table->Update(command);
+    return table->Action(command) && table->Action(command)->isEnabled();
+}
+
+bool CRecordsSubView::RunAppCommand(int command)
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame && CanRunAppCommand(command) && frame->ExecuteCommand(command);
 }
 
 void CRecordsSubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)

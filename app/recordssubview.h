@@ -30,6 +30,8 @@ public:
     // The record lists' selection drives the Property Box.
     void OnRecordSelected(CRecordNode *record) override;
     void OnOpenProperties(CRecordNode *record) override;
+    bool CanRunAppCommand(int command) override;
+    bool RunAppCommand(int command) override;
 
     // Registers the factory that makes Records Windows (start-up), unless one is there.
     static void Register();

@@ -77,6 +77,8 @@ public:
         return CreateDataCtlByClass(controlClass);
     }
     CValueEditor *GetEditor(CDataCtl *control) override { return control; }
+    QWidget *GetWindow(CDataCtl *control) override { return control; }
+    bool EndEditor(CDataCtl *control, int mode) override { return control && control->EndEdit(mode); }
     void DestroyControl(CDataCtl *control) override
     {
         if (control) {

@@ -505,6 +505,59 @@ protected:
         EXPECT_EQ(grid->Box()->ShownRowCount(), all);
     }
 
+    // Walter's occupation edited in place in the Records Window with a real
+    // click and real keys, then File > Save: the file holds the new value.
+    void EditOccupationInRecords()
+    {
+        ASSERT_TRUE(Run(kCmdRecordsWindow));
+        CRecordsSubView *sub = RecordsWindow();
+        ASSERT_NE(sub, nullptr);
+        CRecListsWnd *lists = sub->Window()->RecordPane();
+        ASSERT_TRUE(lists->SelectKindTab(0));
+        CTagGrid *grid = lists->Grid(0);
+        ASSERT_TRUE(grid);
+        if (grid->FilterBar())
+            grid->FilterBar()->ClearFilter();
+        CDataNode *walter = nullptr;
+        CDataNode *root = CDataNode::GetRecordRoot(0);
+        for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n && !walter; n = n->GetNextSibling())
+            if (auto *person = dynamic_cast<CIndRec *>(n); person && person->CopyName().contains(QStringLiteral("Walter")))
+                walter = person;
+        ASSERT_TRUE(walter);
+        CTreeBoxItem *row = grid->FindRecordRow(walter);
+        ASSERT_TRUE(row);
+        grid->Box()->ExpandItem(row, true, 1);
+        CDataNode *occupation = walter->FindChild(TypeId::OCCU);
+        ASSERT_TRUE(occupation);
+        CTreeBoxItem *occupationRow = grid->Box()->FindItemByData(reinterpret_cast<quintptr>(occupation));
+        ASSERT_TRUE(occupationRow);
+        grid->Box()->EnsureVisible(occupationRow);
+        QApplication::setActiveWindow(grid->window());
+        const Rect value = grid->ValueRect(occupationRow);
+        QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(value.left + 12, grid->Box()->RowTop(occupationRow) + grid->Box()->RowHeight() / 2));
+        QLineEdit *edit = grid->ActiveEditorWindow() ? grid->ActiveEditorWindow()->findChild<QLineEdit *>() : nullptr;
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->text(), QStringLiteral("Cooper"));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Barrel maker"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        if (QWidget *next = grid->ActiveEditorWindow())
+            if (auto *nextEdit = next->findChild<QLineEdit *>())
+                QTest::keyClick(nextEdit, Qt::Key_Escape);
+        SpinIdle(10);
+        QString text;
+        occupation->GetDisplayText(text, 0);
+        EXPECT_EQ(text, QStringLiteral("Barrel maker"));
+        ASSERT_TRUE(Run(CommandId::FileSave));
+        const QString path = m_app->GetDocPathName();
+        EXPECT_TRUE(JourneyRead(path).contains("1 OCCU Barrel maker"));
+        // The later steps check against the tree and the file as saved here.
+        RecordBaseline();
+        if (m_onDisk.count(path))
+            m_onDisk[path] = JourneyRead(path);
+    }
+
     // An edit the user makes and takes back: the tree is as before.
     void EditInBoxAndUndo()
     {
@@ -694,10 +747,12 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     // Not among the random steps yet: it would change the seeded orders.
     step["add a spouse, then undo"] = [this] { AddSpouseAndUndo(); };
     step["filter the sample's individuals"] = [this] { FilterSampleIndividuals(); };
+    step["edit an occupation in the records window, save"] = [this] { EditOccupationInRecords(); };
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
                            "focus window", "blank diagram", "ancestors chart", "every chart kind",
                            "report saved as PDF", "query window", "map window",
-                           "open Tarrant.ged", "type in the records filter", "current person", "property box",
+                           "open Tarrant.ged", "type in the records filter",
+                           "edit an occupation in the records window, save", "current person", "property box",
                            "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
                            "log files window", "type in the records filter", "research note, then undo",
                            "open the sample project", "filter the sample's individuals", "edit in the property box, then undo", "current person",

@@ -29,6 +29,7 @@
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/commandids.h"
 #include "ui/gridbox.h"
@@ -43,6 +44,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QEventLoop>
@@ -346,6 +349,87 @@ bool RecordGridScene()
     return true;
 }
 
+// A mouse button pressed and released at a point of a widget.
+void ClickAt(QWidget *w, QPoint at, Qt::MouseButton button)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// The menu a right click at the point opens, saved with the window behind it.
+void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
+{
+    QTimer::singleShot(80, [frame, file] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QPixmap shot = frame->grab();
+            QPainter p(&shot);
+            p.drawPixmap(frame->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+            p.end();
+            shot.save(g_out + QLatin1Char('/') + file);
+            menu->close();
+        }
+    });
+    ClickAt(w, at, Qt::RightButton);
+    Spin();
+}
+
+// The Records Window on the sample project: an individual's occupation open
+// in its in-place editor, and the row, link and background menus.
+bool RecordsEditScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame || !frame->ExecuteCommand(CommandId::ViewRecordsWindow))
+        return false;
+    Spin();
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    if (!sub || !sub->Window() || !sub->Window()->RecordPane())
+        return false;
+    CRecListsWnd *lists = sub->Window()->RecordPane();
+    if (!lists->SelectKindTab(0))
+        return false;
+    CTagGrid *grid = lists->Grid(0);
+    if (!grid)
+        return false;
+    CTreeBox *box = grid->Box();
+    CTreeBoxItem *row = nullptr;
+    CDataNode *occupation = nullptr;
+    for (CTreeBoxItem *r = box->HeadItem(); r && !occupation; r = r->nextSibling) {
+        auto *record = reinterpret_cast<CDataNode *>(r->data);
+        if (record && (occupation = record->FindChild(TypeId::OCCU)) && record->FindChild(TypeId::FAMS))
+            row = r;
+        else
+            occupation = nullptr;
+    }
+    if (!row)
+        return false;
+    box->ExpandItem(row, true, 1);
+    box->ScrollItemToOffset(row, 1);
+    Spin();
+    CTreeBoxItem *occupationRow = box->FindItemByData(reinterpret_cast<quintptr>(occupation));
+    CTreeBoxItem *familyRow = box->FindChildByData(
+        row, reinterpret_cast<quintptr>(reinterpret_cast<CDataNode *>(row->data)->FindChild(TypeId::FAMS)));
+    if (!occupationRow || !familyRow)
+        return false;
+    auto middle = [box](CTreeBoxItem *r) { return box->RowTop(r) + box->RowHeight() / 2; };
+    const QPoint value(grid->ValueRect(occupationRow).left + 12, middle(occupationRow));
+    ClickAt(box->viewport(), value, Qt::LeftButton);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/records-edit-open-editor.png"));
+    grid->CloseEditor(false);
+    Spin();
+    ShootMenuAt(frame, box->viewport(), QPoint(grid->GetLabelLeft(row) + 6, middle(row)),
+                QStringLiteral("records-menu-row.png"));
+    ShootMenuAt(frame, box->viewport(), QPoint(grid->ValueRect(familyRow).left + 12, middle(familyRow)),
+                QStringLiteral("records-menu-link.png"));
+    ShootMenuAt(frame, box->viewport(), QPoint(box->viewport()->width() - 20, middle(row)),
+                QStringLiteral("records-menu-background.png"));
+    return true;
+}
+
 // The external file links dialog on a file with a present, a relative and a
 // missing link; the file statistics and uncategorised-data dialogs.
 bool FileLinksScene()
@@ -522,7 +606,8 @@ int main(int argc, char **argv)
                   {"diagrams", DiagramScene},
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
-                  {"record grid rows", RecordGridScene}};
+                  {"record grid rows", RecordGridScene},
+                  {"records window editing and menus", RecordsEditScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

@@ -37,6 +37,12 @@ public:
     virtual CValueEditor *GetEditor(CDataCtl *control) = 0;
     // Destroys a control whose filling failed.
     virtual void DestroyControl(CDataCtl *control) = 0;
+    // The control's window (hosts place, focus and watch it); null without one.
+    virtual QWidget *GetWindow(CDataCtl *control) { return nullptr; }
+    // Ends an editor made by CreateEditor: mode 0 discards, 1 writes the value
+    // back and commits (2 the same without refreshing a citation's automatic
+    // title); the control goes away afterwards. False when it was ending already.
+    virtual bool EndEditor(CDataCtl *control, int mode) { return false; }
 };
 
 void SetEditorFactory(CEditorFactory *factory);   // not owned; null resets to the default

@@ -37,17 +37,6 @@ CRecordNode *RecListsAsRecord(CDataNode *node)
     return node && node->IsRecord() ? static_cast<CRecordNode *>(node) : nullptr;
 }
 
-// A record grid of the pane: its Delete key deletes through the pane.
-class CRecListGrid : public CTagGrid
-{
-public:
-    explicit CRecListGrid(CRecListsWnd *owner) : m_owner(owner) {}
-    bool DeleteSelected() override { return m_owner->DeleteGridSelection(this); }
-
-private:
-    CRecListsWnd *m_owner;   // not owned; outlives the grid
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -63,9 +52,9 @@ CRecListsWnd::CRecListsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(pa
     m_tabs->setExpanding(false);
     m_tabs->hide();
     for (int kind = 0; kind < kKindCount; ++kind) {
-        auto *grid = new CRecListGrid(this);
+        auto *grid = new CTagGrid(this);
         const unsigned filter = unsigned(std::max(0, GetRecordFilterBarTemplate(kind, false)));
-        grid->Create(true, 0, Rect(0, 0, 200, 200), this, kFirstGridId + kind, false, 0, 0, this, true, false,
+        grid->Create(true, 0, Rect(0, 0, 200, 200), this, kFirstGridId + kind, false, 0, 0, this, true, true,
                      filter, false, 0);
         grid->setObjectName(QString::number(kFirstGridId + kind));
         // The columns use the window's width rather than cutting texts off.
@@ -235,7 +224,7 @@ void CRecListsWnd::RefillKeepingSelection(int kind)
         OnSelChanged(grid);
 }
 
-void CRecListsWnd::OnUpdate(void *, BroadcastHint hint, void *)
+void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
     if (hint == BroadcastHint::ClearContents) {
         for (CTagGrid *grid : m_grids)
@@ -244,16 +233,20 @@ void CRecListsWnd::OnUpdate(void *, BroadcastHint hint, void *)
     }
     try {
         if (hint == BroadcastHint::DataChanged) {
-            // Refill only the kinds whose records the commit touched.
-            std::array<bool, kKindCount> touched{};
-            for (CRecordNode *record : GetCommittedRecords()) {
-                const int kind = record->GetRecordKind();
-                if (kind >= 0 && kind < kKindCount)
-                    touched[size_t(kind)] = true;
+            // Each list brings its rows in line (deleted ones go, new records
+            // join, expanded records show their fields as they are now).
+            for (CTagGrid *grid : m_grids) {
+                if (grid->Mode() == 0)
+                    continue;
+                CDataNode *selected = grid == m_current ? grid->GetSelectedObject() : nullptr;
+                const bool wasRefilling = m_refilling;
+                m_refilling = true;
+                grid->DoCommand(sender, hint, object);
+                m_refilling = wasRefilling;
+                // Only a record that is gone moves the selection the owner knows about.
+                if (grid == m_current && grid->GetSelectedObject() != selected)
+                    OnSelChanged(grid);
             }
-            for (int kind = 0; kind < kKindCount; ++kind)
-                if (touched[size_t(kind)])
-                    RefillKeepingSelection(kind);
             return;
         }
         if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
@@ -322,22 +315,13 @@ int CRecListsWnd::CanDelete(CTagGrid *grid)
 
 bool CRecListsWnd::DeleteSelected()
 {
-    if (!m_current || !CanDelete(m_current))
-        return false;
-    return DeleteGridSelection(m_current);
+    return m_current && DeleteGridSelection(m_current);
 }
 
 bool CRecListsWnd::DeleteGridSelection(CTagGrid *grid)
 {
-    if (KindOfGrid(grid) == int(RecordKind::Header))
-        return false;
-    CRecordNode *record = RecListsAsRecord(grid->GetSelectedObject());
-    if (!record || !record->GetParent())
-        return false;
-    if (!record->GetParent()->DeleteChild(record))
-        return false;
-    CDataNode::BroadcastAndCommit();
-    return true;
+    // The grid's delete road asks CanDelete and the user.
+    return grid && KindOfGrid(grid) != int(RecordKind::Header) && grid->DeleteSelected();
 }
 
 void CRecListsWnd::FocusFilterBar()
@@ -395,6 +379,16 @@ void CRecListsWnd::OnSorted(CTagGrid *grid, int, bool)
 {
     // Every list of the kind opens sorted the same way.
     grid->SaveSortState();
+}
+
+bool CRecListsWnd::CanRunAppCommand(CTagGrid *, int command)
+{
+    return m_sink && m_sink->CanRunAppCommand(command);
+}
+
+bool CRecListsWnd::RunAppCommand(CTagGrid *, int command)
+{
+    return m_sink && m_sink->RunAppCommand(command);
 }
 
 // ---------------------------------------------------------------------------

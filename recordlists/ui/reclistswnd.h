@@ -35,6 +35,10 @@ public:
     virtual void OnOpenProperties(CRecordNode *record) {}
     // The focus entered a record grid (the record pane became active).
     virtual void OnPaneActivated() {}
+    // The application's commands offered by the grids' menus (Properties,
+    // the research-note templates...): whether one can run now, and running it.
+    virtual bool CanRunAppCommand(int command) { return false; }
+    virtual bool RunAppCommand(int command) { return false; }
 };
 
 class CRecListsWnd : public QWidget, public CTagGridSink
@@ -69,7 +73,7 @@ public:
     CRecordNode *SelectedRecord() const;
     // Deletes the current grid's selected record (refuses several).
     bool DeleteSelected();
-    // The grid's Delete, after CanDelete allowed it.
+    // The grid's delete road (CanDelete, then the question of what is deleted).
     bool DeleteGridSelection(CTagGrid *grid);
     void FocusFilterBar();
     void SortByFirstColumnAndFilter();
@@ -82,6 +86,8 @@ public:
     void OnSetFocus(CTagGrid *grid) override;
     int CanDelete(CTagGrid *grid) override;
     void OnSorted(CTagGrid *grid, int column, bool reverse) override;
+    bool CanRunAppCommand(CTagGrid *grid, int command) override;
+    bool RunAppCommand(CTagGrid *grid, int command) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -113,6 +113,7 @@ CTagGrid::CTagGrid(QWidget *parent) : CTreeGrid(parent)
 CTagGrid::~CTagGrid()
 {
     CloseEditor(false);
+    DeleteEndedEditors();
     // The owner may be gone already (it often holds the grid's parent): no
     // selection or deletion notices while the grid takes itself apart.
     m_sink = nullptr;
@@ -1336,6 +1337,7 @@ void CTagGrid::LoadSortKeys(const CPrefsWndLayout *layout, int group)
 
 void CTagGrid::Click(CColumnHeader *header, int column)
 {
+    HideTip();
     const bool alt = ((QGuiApplication::queryKeyboardModifiers() | header->LastReleaseModifiers())
                       & Qt::AltModifier) != 0;
     Sort(column, alt, 0, true);
@@ -1379,6 +1381,7 @@ void CTagGrid::OnSelChanging(CTreeBox *)
 
 void CTagGrid::OnSelChanged(CTreeBox *)
 {
+    UpdateMoveButtons();
     if (Sink() && !m_selecting)
         Sink()->OnSelChanged(this);
 }
@@ -1395,38 +1398,9 @@ void CTagGrid::OnKillFocus(CTreeBox *)
         Sink()->OnKillFocus(this);
 }
 
-bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part)
-{
-    if (Sink() && !Sink()->OnLButtonDown(this, box, row, keyFlags, x, y, part))
-        return false;
-    if (!row || *part == CTreeBox::kPartButton)
-        return true;
-    // A click in the value area of a link row selects its link part.
-    const bool linkPart = *part == CTreeBox::kPartRightColumns && isLinkNode(nodeOf(row)) && row->level > 0;
-    if ((row->key & kRowLinkPart) != (linkPart ? kRowLinkPart : 0u)) {
-        if (linkPart)
-            row->key |= kRowLinkPart;
-        else
-            row->key &= ~kRowLinkPart;
-        box->RedrawItem(row);
-        if (row == box->Caret() && row->selected && Sink())
-            Sink()->OnSelChanged(this);
-    }
-    return true;
-}
-
 bool CTagGrid::OnLButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part)
 {
     return !Sink() || Sink()->OnLButtonUp(this, box, row, keyFlags, x, y, part);
-}
-
-bool CTagGrid::OnRButtonUp(CTreeBox *, CTreeBoxItem *row, int, int x, int y, int *)
-{
-    if (row)
-        ShowRowMenu(row, x, y);
-    else
-        ShowBackgroundMenu(x, y);
-    return true;
 }
 
 bool CTagGrid::OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part)
@@ -1439,22 +1413,6 @@ bool CTagGrid::OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part)
     }
     if (row && (part == CTreeBox::kPartFirstColumn || part == CTreeBox::kPartRightColumns) && row->expandState) {
         Box()->ExpandItem(row, row->expandState == 2, 1);
-        return false;
-    }
-    return true;
-}
-
-bool CTagGrid::OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags)
-{
-    if (!CTreeGrid::OnKeyDown(box, key, repeat, keyFlags))
-        return false;
-    if (OnClipboardKey(key, keyFlags))
-        return false;
-    if (key == kVkTab && Sink() && Sink()->OnTab(this))
-        return false;
-    if (key == kVkDelete && mayDelete) {
-        if (!Sink() || Sink()->CanDelete(this))
-            DeleteSelected();
         return false;
     }
     return true;

@@ -9,10 +9,13 @@
 // Modes: 1 one node with its fields (SetRecordList), 2 every record under a
 // list root (SetRecord), 3 rows added one by one (AddRecord...), 0 reset.
 //
-// Editing in place and the menus come later: their entry points are the hooks
-// marked below. The clipboard and drag and drop are in taggridclip.cpp, the
-// row drawing in taggriddraw.cpp. User-interface thread only.
+// Editing in place, the commands, the keys and the change broadcast are in
+// taggridedit.cpp; the mouse and the context menus in taggridmenus.cpp; the
+// clipboard and drag and drop in taggridclip.cpp; the row drawing in
+// taggriddraw.cpp. User-interface thread only.
 
+#include "core/broadcasthint.h"
+#include "model/tree/datactlsink.h"
 #include "prefs/prefscoldata.h"
 #include "recordlists/ui/taggridsink.h"
 #include "ui/droptarget.h"
@@ -21,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -28,12 +32,47 @@
 #include <memory>
 #include <vector>
 
+class CDataCtl;
 class CDataNode;
+class CMenuDesc;
 class CPrefsWndLayout;
+class QMenu;
+class CUButton;
+struct CCmdUI;
 class CQkDataExpr;
 class CTypeNode;
-class QMenu;
-struct CCmdUI;
+
+// Commands of the record grid's menus. Field types add their own: type id +
+// LinkToNewOffset links to a new record, type id + AddFieldOffset adds a field
+// (or, for a link type, links to an existing record).
+namespace TagGridCmd {
+enum : int {
+    Empty = 25001,             // "<Empty>", disabled
+    DeleteField = 25002,
+    NewRecord = 25003,         // "New " + the list's kind
+    DeleteLinkedRecord = 25004,
+    ClearLink = 25006,
+    FirstLinkToNew = 25007,
+    LastLinkToNew = 25214,
+    FirstAddField = 25215,
+    LinkToNewOffset = 22006,
+    AddFieldOffset = 22214,
+    Options = 32782,           // the Preferences' Records Window page
+    Properties = 32802,        // the Property Box
+    MoveUp = 32833,
+    MoveDown = 32834,
+    PasteAutoCitation = 33119,
+    ConfigureColumns = 33121,
+    OwnProperties = 33122,     // the sink's Properties
+    ViewInNoteWindow = 34087,
+    Copy = 57634,
+    Paste = 57637,
+    // The header's menu.
+    SortAscending = 2001,
+    SortDescending = 2002,
+    ConfigureColumnsHeader = 2003,
+};
+} // namespace TagGridCmd
 
 // The record column of a header column: owned by the grid, reached from the
 // header column's owner pointer.
@@ -46,7 +85,7 @@ struct CTagGridColumn
     bool sortSense = true;
 };
 
-class CTagGrid : public CTreeGrid, public CUDropTargetSink
+class CTagGrid : public CTreeGrid, public CUDropTargetSink, public CDataCtlSink
 {
     Q_OBJECT
 public:
@@ -205,22 +244,87 @@ public:
     void FocusGrid() override;
     bool GetBackgroundColour(ColorRef *out) override;
 
-    // ---- hooks of the editing, clipboard, drag and menu work to come ----
-    virtual bool OpenEditor(CTreeBoxItem *row) { return false; }
-    virtual void CloseEditor(bool commit) {}
-    virtual bool DeleteSelected() { return false; }
-    // Copy (taggridclip.cpp).
+    // ---- editing in place (taggridedit.cpp) ----
+    // Opens the in-place editor on a field row (a link row selects its link
+    // part instead); false when nothing opened.
+    virtual bool OpenEditor(CTreeBoxItem *row);
+    // Closes the editor, writing its value back and committing with commit.
+    virtual void CloseEditor(bool commit);
+    // The next (Shift: previous) editable field of the caret's record gets the
+    // editor; advance skips the caret row itself. Beeps when there is none.
+    bool EditNextField(bool advance);
+    void EndEdit() { CloseEditor(true); }
+    void EndEditLocked();
+    CDataCtl *ActiveEditor() const { return m_editor; }
+    QWidget *ActiveEditorWindow() const;
+    // The delete road: a link, a field or a record, each after its question.
+    virtual bool DeleteSelected();
+    bool MoveFieldUp();
+    bool MoveFieldDown();
+    // Whether the move is possible for the caret's field (the sink may decide).
+    bool UpdateMoveUpUI(CCmdUI *ui = nullptr);
+    bool UpdateMoveDownUI(CCmdUI *ui = nullptr);
+    void UpdateMoveButtons();
+    void OnButtonClicked(CUButton *button) override;
+    // Command kinds: the command applies to the node itself, to its linked
+    // record, or changes the link field's link.
+    enum : int { kApplyNode = 1, kApplyLinkedRecord = 2, kApplyLink = 3 };
+    // The context menus' commands (TagGridCmd:: and the field types' add and
+    // link commands); false when the command changed nothing.
+    bool ExecuteCommand(int command, CDataNode *node, int kind);
+    bool ExecuteAddCommand(int command, CDataNode *node, int kind);
+    void OnConfigureColumns();
+    void ConfigureColumns();
+    // The application's change broadcast, forwarded by the owner.
+    void DoCommand(void *sender, BroadcastHint hint, void *object);
+    // Type-ahead: letters, digits and blanks select the first top row whose
+    // label begins with what was typed (a pause of more than 750 ms starts
+    // again). nowMs: the clock of the key (milliseconds, monotonic).
+    bool OnTypeAhead(QChar c);
+    bool OnTypeAhead(QChar c, qint64 nowMs);
+    static bool IsTypeAheadKey(int virtualKey, int keyFlags);
+    QString TypeAheadText() const { return m_typeAhead; }
+    // The tracking tip of the editor (text and whether it is shown).
+    QString TipText() const { return m_tipText; }
+    void HideTip();
+    void OnShowTip(QPoint globalPos);
+
+    // ---- mouse and menus (taggridmenus.cpp) ----
+    virtual void ShowRowMenu(CTreeBoxItem *row, int x, int y);
+    virtual void ShowBackgroundMenu(int x, int y);
+    virtual void ShowHeaderMenu(int column, int x, int y);
+    // linked null: the menu of an empty link.
+    virtual void ShowLinkMenu(CTreeBoxItem *row, CDataNode *linked, int x, int y);
+    void RightClick(CColumnHeader *header, int column) override;
+    bool OnRButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int *part) override;
+    // A field the grid edits in place (an editor class, not a link-only kind).
+    bool IsEditableField(const CDataNode *node) const;
+    static bool IsLinkField(const CDataNode *node);
+    // The value area of a row, in the box's viewport coordinates.
+    Rect ValueRect(CTreeBoxItem *row) const;
+
+    // ---- clipboard (taggridclip.cpp) ----
+    // Copy.
     virtual bool CopySelected();
     // Pastes the node clipboard into the caret object ("Cannot paste.  "
-    // and the reason when it cannot; taggridclip.cpp).
+    // and the reason when it cannot).
     virtual bool Paste();
-    virtual void ShowRowMenu(CTreeBoxItem *row, int x, int y) {}
-    virtual void ShowBackgroundMenu(int x, int y) {}
-    virtual void ShowHeaderMenu(int column, int x, int y) {}
+    // Whether the menus' Copy and Paste items can run now.
+    virtual bool CanCopySelected();
+    virtual bool CanPasteSelected();
     bool editable = true;
     bool mayDelete = true;
     bool allowEmptyRows = false;
     bool restoreSortOnReload = true;
+    // The row and link menus still open on record rows of a read-only grid.
+    bool recordCommandsWhenReadOnly = true;
+    // "Properties" asks the sink (OnProperties) instead of the application.
+    bool ownPropertiesCommand = false;
+    // The background menu offers "Columns..." and "Options...".
+    bool columnsItem = false;
+    bool optionsItem = false;
+    // Named-list changes do not repaint this grid's list columns.
+    bool namedListRefreshOff = false;
 
     // ---- tree box sink ----
     bool OnItemExpanding(CTreeBox *box, CTreeBoxItem *row, bool expand) override;
@@ -307,7 +411,48 @@ public:
     // Label geometry of a row (content coordinates): where its label text starts.
     int GetLabelLeft(const CTreeBoxItem *row) const;
 
+    // ---- the editor's host (CDataCtlSink) ----
+    void OnCtlDestroyed(CDataCtl *ctl) override;
+    bool OnCtlKey(CDataCtl *ctl, int key) override;
+    bool OnCtlTab(CDataCtl *ctl) override;
+    void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
+    bool OnCtlValidate(CDataCtl *ctl) override;
+    void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
+    void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
+    bool ShowCtlTip(CDataCtl *ctl, const QString &text) override;
+
 private:
+    // What the last command made, selected once the broadcast refreshed the rows.
+    struct PendingSelection
+    {
+        CDataNode *startObject = nullptr;   // the caret row's object
+        CDataNode *startRecord = nullptr;   // the record of its top row
+        bool viaLink = false;
+        int kind = 0;                       // 1 record, 2 link to new, 3 link to existing, 4 field or flag
+        CDataNode *node = nullptr;
+    };
+    void ResetPending() { m_pending = PendingSelection(); }
+    void StartPending(CDataNode *node, int kind);
+    void ApplyPendingSelection();
+    // Brings the rows under parent (the top rows for null) in line with the
+    // tree after a commit; depth 0 applies the pending selection.
+    void RefreshRowTree(CTreeBoxItem *parent, int depth);
+    void RefreshListRows();
+    void RefreshAddedRows();
+    bool RowObjectGone(const CTreeBoxItem *row) const;
+    // The children a row shows: the object's own, then a followed link's record's.
+    std::vector<std::pair<CDataNode *, bool>> ChildrenToShow(CTreeBoxItem *row) const;
+    bool OpenEditorAt(CTreeBoxItem *row);
+    void DeleteEndedEditors();
+    bool DeleteLinkOf(CTreeBoxItem *row, CDataNode *link);
+    bool DeleteRecordAsked(CDataNode *record);
+    bool MoveField(bool up);
+    bool CanMoveCaretField(bool up) const;
+    // Adds the node's add commands (its record's menu, or its type's children).
+    void BuildAddMenu(CDataNode *node, CMenuDesc &menu, bool withProperties) const;
+    int RunMenu(QMenu *menu, int x, int y, CTreeBoxItem *row);
+    CDataNode *PickExistingRecord(const CTypeNode *target, CDataNode *owner, int linkTypeId, bool *cancelled);
+    bool LinkToNewRecord(CDataNode *link, int undoKind);
     CTreeBoxItem *AddRowFor(CTreeBoxItem *parent, CTreeBoxItem *after, CDataNode *object, quint32 flags);
     void FillListRows();
     void ShowNode(CDataNode *node);
@@ -355,4 +500,12 @@ private:
     bool m_dragArmed = false;
     // Drawing.
     QList<QPixmap> m_rowImages;      // 24 x 16 cells (LoadImages)
+    CDataCtl *m_editor = nullptr;       // the in-place editor (deletes itself)
+    QList<QPointer<QWidget>> m_endedEditors;
+    CDataNode *m_editorNode = nullptr;
+    PendingSelection m_pending;
+    QString m_typeAhead;
+    qint64 m_typeAheadTime = 0;
+    QString m_tipText;
+    bool m_tipShown = false;
 };

@@ -291,18 +291,17 @@ void CTagGrid::SelectPastedNodes(CTreeBoxItem *row, bool viaLink, const QList<CD
 
 int CTagGrid::BuildCopyPasteItems(CDataNode *object, QMenu *menu)
 {
+    // The actions carry their command; the menu's runner executes the chosen
+    // one (ExecuteCommand).
     if (!menu)
         return 2;
     const bool hadItems = !menu->actions().isEmpty();
     QAction *copy = menu->addAction(object && object->IsRecord() ? tr("Copy as Text\tCtrl+C") : tr("Copy\tCtrl+C"));
-    copy->setData(int(CommandId::EditCopy));
-    connect(copy, &QAction::triggered, this, [this] { CopySelected(); });
+    copy->setData(int(TagGridCmd::Copy));
+    copy->setEnabled(CanCopySelected());
     QAction *paste = menu->addAction(tr("Paste\tCtrl+V"));
-    paste->setData(int(CommandId::EditPaste));
-    CCmdUI ui;
-    UpdatePasteUI(ui);
-    paste->setEnabled(ui.enabled);
-    connect(paste, &QAction::triggered, this, [this] { Paste(); });
+    paste->setData(int(TagGridCmd::Paste));
+    paste->setEnabled(CanPasteSelected());
     return hadItems ? 3 : 2;
 }
 
@@ -318,6 +317,20 @@ void CTagGrid::UpdatePasteUI(CCmdUI &ui) const
 {
     ui.enabled = editable && NodeClipboardHasFields(true)
                  && GetCaretObject(false, nullptr, nullptr, nullptr, true) != nullptr;
+}
+
+bool CTagGrid::CanCopySelected()
+{
+    CCmdUI ui;
+    UpdateCopyUI(ui);
+    return ui.enabled;
+}
+
+bool CTagGrid::CanPasteSelected()
+{
+    CCmdUI ui;
+    UpdatePasteUI(ui);
+    return ui.enabled;
 }
 
 bool CTagGrid::OnClipboardKey(int key, int keyFlags)

@@ -67,6 +67,12 @@ public:
     virtual bool ForceRedrawAfterFilter() { return false; }
     virtual bool GetFieldLabel(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, QString &out) { return false; }
     virtual bool GetValueText(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object, QString &out) { return false; }
+    // The application's commands that the grid's menus offer (Properties,
+    // Options, Configure Columns, the research-note templates, the Note
+    // Window): whether the owner can run one now, and running it (true when
+    // it ran). Without an owner that can, the items are disabled.
+    virtual bool CanRunAppCommand(CTagGrid *grid, int command) { return false; }
+    virtual bool RunAppCommand(CTagGrid *grid, int command) { return false; }
 
     // Tells the controls reporting here when this sink is gone (ui/sinklife.h).
     const CSinkLife &Life() const { return m_life; }

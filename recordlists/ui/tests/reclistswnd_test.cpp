@@ -198,6 +198,15 @@ TEST_F(RecordsWindowTest, DeletingSeveralIsRefusedOneIsDeleted)
     ClickRow(grid, 4);
     const int doomed = ShownIds(grid).at(4);
     ASSERT_EQ(Pane()->SelectedRecord()->GetRecordId(), doomed);
+    {
+        // The record is deleted only once the question is answered Yes.
+        CUtMessageScript no({kIdNo});
+        QTest::keyClick(grid->Box(), Qt::Key_Delete);
+        ASSERT_EQ(no.Count(), 1);
+        EXPECT_TRUE(no.Texts().first().startsWith(QStringLiteral("Careful!  Are you sure you want to delete")));
+    }
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 5);
+    CUtMessageScript yes({kIdYes});
     QTest::keyClick(grid->Box(), Qt::Key_Delete);
     EXPECT_EQ(CDataNode::GetRecordCount(0), 4);
     EXPECT_EQ(FindRecordById(0, doomed), nullptr);
