@@ -2,6 +2,7 @@
 // runs the program until its main frame closes.
 
 #include "app/qkapp.h"
+#include "app/startupprobe.h"
 #include "websearch/ui/browserhost.h"
 
 #include <QApplication>
@@ -18,11 +19,13 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty())
         arguments.removeFirst();
 
+    StartupProbe::Install();
     CQkApp app;
     if (!app.InitInstance(arguments)) {
         app.ExitInstance();
         return 1;
     }
+    StartupProbe::StartupEnded();
     const int rc = qtApp.exec();
     app.ExitInstance();
     return rc;
