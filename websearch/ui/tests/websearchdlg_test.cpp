@@ -179,8 +179,8 @@ TEST_F(WebSearchWindowTest, BlankAddressAndEscapeDoNothing)
 
 TEST_F(WebSearchWindowTest, WithoutTheBrowserTheNoticeShowsAndWebPagesGoToTheDesktop)
 {
-    if (CQkWebView2::IsBrowserAvailable())
-        GTEST_SKIP() << "built with the embedded browser";
+    // The module is not where the program looks (not installed, or built without).
+    BrowserModule::SetCandidatesForTesting({pages.filePath("lindorel_webengine.so")});
     WsTest::UrlCatcher catcher;
     Open("http://127.0.0.1:9/found");
     ASSERT_NE(window->MissingComponentLink(), nullptr);
