@@ -41,6 +41,8 @@ def load_average():
 
 def probe_fields(line):
     fields = {}
+    line, _sep, title = line.partition(' title=')
+    fields['title'] = title
     for part in line.split(' ')[1:]:
         if '=' in part:
             key, value = part.split('=', 1)
@@ -169,6 +171,8 @@ def main():
                 expected = 'project' if name == 'project' else 'main'
                 if fields.get('window') != expected:
                     raise RuntimeError(f'{name}: the first window was {fields.get("window")}')
+                if name == 'sample' and 'Sample' not in fields['title']:
+                    raise RuntimeError(f'sample: the project did not open (main window "{fields["title"]}")')
                 runs.append(fields)
                 shutil.rmtree(home, ignore_errors=True)
             summarise(name, runs)

@@ -9,9 +9,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The embedded browser of the Web Search window shares OpenGL contexts
-    // with the windows; this must be set before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The embedded browser's shared OpenGL context is made when the browser
+    // module loads (websearch/ui/browsermodule.cpp), not here: asking for it
+    // before the application exists would load the OpenGL driver at every start.
     // Run as root, the browser's sandbox would refuse to start.
     CQkWebView2::PrepareSandbox();
     QApplication qtApp(argc, argv);

@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's setter of the context every OpenGL context of the program shares
+// (exported by Qt Gui, declared only in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 
@@ -23,11 +28,32 @@ BrowserModuleState &moduleState()
     return state;
 }
 
+// The browser engine draws its pages with OpenGL when the program has a
+// context for all windows to share, and falls back to drawing them in
+// software without one. Asking Qt for that context at start
+// (Qt::AA_ShareOpenGLContexts) loads the OpenGL driver, on many systems with
+// a whole compiler (Mesa's LLVM), into every start: about 60 MB and a tenth
+// of a second. The context is made here instead, just before the engine
+// loads; where no context can be made the pages are drawn in software.
+void moduleShareOpenGlContexts()
+{
+    if (QOpenGLContext::globalShareContext() || !QCoreApplication::instance() ||
+        !QCoreApplication::instance()->inherits("QGuiApplication"))
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+}
+
 // Loads one candidate; on failure says why in *error.
 bool moduleTryFile(const QString &file, BrowserModuleState &state, QString *error)
 {
     // The library object is left alive (and the module loaded) on success:
     // the browser engine cannot be unloaded during the run.
+    moduleShareOpenGlContexts();
     auto *library = new QLibrary(file);
     if (!library->load()) {
         *error = QStringLiteral("%1 does not load: %2").arg(file, library->errorString());
