@@ -2,15 +2,16 @@
 // runs the program until its main frame closes.
 
 #include "app/qkapp.h"
+#include "app/startupprobe.h"
 #include "websearch/ui/browserhost.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // The embedded browser of the Web Search window shares OpenGL contexts
-    // with the windows; this must be set before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The embedded browser's shared OpenGL context is made when the browser
+    // module loads (websearch/ui/browsermodule.cpp), not here: asking for it
+    // before the application exists would load the OpenGL driver at every start.
     // Run as root, the browser's sandbox would refuse to start.
     CQkWebView2::PrepareSandbox();
     QApplication qtApp(argc, argv);
@@ -18,11 +19,13 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty())
         arguments.removeFirst();
 
+    StartupProbe::Install();
     CQkApp app;
     if (!app.InitInstance(arguments)) {
         app.ExitInstance();
         return 1;
     }
+    StartupProbe::StartupEnded();
     const int rc = qtApp.exec();
     app.ExitInstance();
     return rc;

@@ -22,6 +22,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
@@ -35,6 +36,7 @@
 #include "ui/gridbox.h"
 #include "ui/uiappsink.h"
 #include "updates/updateservice.h"
+#include "websearch/ui/browsermodule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -172,6 +175,36 @@ private:
     std::unique_ptr<CUtMessageScript> m_script;
     std::unique_ptr<CProjectModalDriver> m_projectWindowUser;
 };
+
+// The Web Search window on the sample project, with the browser module (a
+// page of this machine; the module lies beside the program, so it is named
+// here) and without it (the notice, web pages go to the desktop browser).
+bool WebSearchScene()
+{
+    QTemporaryDir pages;
+    const QString page = pages.filePath(QStringLiteral("start.html"));
+    WriteFile(page, QByteArrayLiteral("<html><head><title>Start</title></head><body><h1>Parish registers</h1>"
+                                      "<p>A page of this machine, shown by the embedded browser.</p></body></html>"));
+    QStringList modules = {pages.filePath(QStringLiteral("missing/lindorel_webengine.so"))};
+#ifdef LINDOREL_WEBENGINE_MODULE
+    modules.prepend(QStringLiteral(LINDOREL_WEBENGINE_MODULE));
+#endif
+    for (const QString &module : modules) {
+        const bool browser = !module.contains(QStringLiteral("/missing/"));
+        BrowserModule::SetCandidatesForTesting({module});
+        Session s(true);
+        CMainFrame *frame = s.StartShown();
+        if (!frame)
+            return false;
+        Prefs::webStartPage = QUrl::fromLocalFile(page).toString();
+        if (!frame->ExecuteCommand(CommandId::ViewWebSearchWindow))
+            return false;
+        Save(frame, browser ? QStringLiteral("websearch-browser") : QStringLiteral("websearch-no-browser"),
+             browser ? 3000 : 300);
+    }
+    BrowserModule::SetCandidatesForTesting({});
+    return true;
+}
 
 // The Project Window with two projects, its tasks menu and dialogs, and the
 // new-project wizard's pages.
@@ -607,7 +640,9 @@ int main(int argc, char **argv)
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
                   {"record grid rows", RecordGridScene},
-                  {"records window editing and menus", RecordsEditScene}};
+                  {"records window editing and menus", RecordsEditScene},
+
+                  {"web search", WebSearchScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

@@ -1,10 +1,9 @@
 #include "websearch/ui/browserhost.h"
 
 #include "prefs/prefvalues.h"
+#include "websearch/ui/browsermodule.h"
 #include "websearch/ui/websearchuisink.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -12,36 +11,9 @@
 
 #include <unistd.h>
 
-#ifdef LINDOREL_HAS_WEBENGINE
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#endif
-
 namespace {
 
 const char kHostSearchEngine[] = "www.bing.com";
-
-#ifdef LINDOREL_HAS_WEBENGINE
-// One profile for the whole run, keeping cookies and cache in the browser
-// data folder; made on first use, owned by the application object.
-QWebEngineProfile *hostProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        CQkWebView2::PrepareSandbox();
-        profile = new QWebEngineProfile(QStringLiteral("Lindorel"), QCoreApplication::instance());
-        const QString folder = GetWebSearchUiSink().BrowserDataFolder();
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            profile->setPersistentStoragePath(folder + QStringLiteral("/Storage"));
-            profile->setCachePath(folder + QStringLiteral("/Cache"));
-        }
-    }
-    return profile;
-}
-#endif
 
 QString hostFilterBlank(const QString &address)
 {
@@ -50,16 +22,40 @@ QString hostFilterBlank(const QString &address)
 
 } // namespace
 
-struct CQkWebView2::Impl
+// The page of the browser module, and the sink that passes its events on to
+// the owner once the ready step has run (as the browser runtime's handlers
+// are attached only then).
+struct CQkWebView2::Impl : public CBrowserPageSink
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    QWebEngineView *view = nullptr;   // child, made by the view step
-    QWebEnginePage *page = nullptr;   // owned by the view
-#endif
+    explicit Impl(CQkWebView2 *host) : host(host) {}
+
+    void OnPageLoadStarted() override
+    {
+        if (passing && host->m_sink)
+            host->m_sink->OnNavigationStarting(host);
+    }
+    void OnPageUrlChanged(const QString &address) override
+    {
+        if (passing && host->m_sink) {
+            host->m_sink->OnSourceChanged(host, hostFilterBlank(address));
+            host->ReportHistory();
+        }
+    }
+    void OnPageLoadFinished() override
+    {
+        if (passing && host->m_sink) {
+            host->ReportHistory();
+            host->m_sink->OnNavigationCompleted(host);
+        }
+    }
+
+    CQkWebView2 *host;                    // not owned: the host owns this
+    std::unique_ptr<CBrowserPage> page;   // made by the view step; its widget is the host's child
+    bool passing = false;
     double zoom = 1.0;
 };
 
-CQkWebView2::CQkWebView2(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+CQkWebView2::CQkWebView2(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(QStringLiteral("Qkwv2Wnd"));
     setFocusPolicy(Qt::StrongFocus);
@@ -67,22 +63,16 @@ CQkWebView2::CQkWebView2(QWidget *parent) : QWidget(parent), d(std::make_unique<
 
 CQkWebView2::~CQkWebView2()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    // The page goes before the view so that no signal reaches a dying sink.
-    if (d->view) {
-        d->view->page()->disconnect(this);
-        d->view->disconnect(this);
-    }
-#endif
+    // The page and its view go before the host, so that no event reaches a
+    // dying sink.
+    d->passing = false;
+    d->page.reset();
 }
 
 bool CQkWebView2::IsBrowserAvailable()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    return true;
-#else
-    return false;
-#endif
+    // The first call loads the browser module (the first browser window opens).
+    return BrowserModule::Load();
 }
 
 bool CQkWebView2::CreateBrowser(const QRect &rect, QWidget *parent)
@@ -115,51 +105,36 @@ void CQkWebView2::CreateEnvironment()
 
 void CQkWebView2::CreateView()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    d->view = new QWebEngineView(this);
-    d->page = new QWebEnginePage(hostProfile(), d->view);
-    d->view->setPage(d->page);
-    d->view->setGeometry(rect().adjusted(0, 1, 0, 0));
-    d->view->show();
+    PrepareSandbox();
+    d->page = BrowserModule::CreatePage(this, d.get(), GetWebSearchUiSink().BrowserDataFolder());
+    if (!d->page) {
+        m_creating = false;
+        return;
+    }
+    QWidget *view = d->page->Widget();
+    view->setGeometry(rect().adjusted(0, 1, 0, 0));
+    view->show();
     if (Prefs::webZoom > 0 && Prefs::webZoom != 100) {
         d->zoom = Prefs::webZoom / 100.0;
-        d->view->setZoomFactor(d->zoom);
+        d->page->SetZoomFactor(d->zoom);
     }
     QPointer<CQkWebView2> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
             self->OnBrowserReady();
     });
-#endif
 }
 
 void CQkWebView2::OnBrowserReady()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view) {
-        connect(d->page, &QWebEnginePage::loadStarted, this, [this] {
-            if (m_sink)
-                m_sink->OnNavigationStarting(this);
-        });
-        connect(d->page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
-            if (m_sink) {
-                m_sink->OnSourceChanged(this, hostFilterBlank(url.toString()));
-                ReportHistory();
-            }
-        });
-        connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
-            if (m_sink) {
-                ReportHistory();
-                m_sink->OnNavigationCompleted(this);
-            }
-        });
+    if (d->page) {
+        d->passing = true;
         // The first address is passed as the view has it (it may be about:blank).
         if (m_sink) {
-            m_sink->OnSourceChanged(this, d->view->url().toString());
+            m_sink->OnSourceChanged(this, d->page->Url());
             ReportHistory();
         }
     }
-#endif
     m_creating = false;
     m_ready = true;
     if (!m_pending.isEmpty()) {
@@ -171,10 +146,8 @@ void CQkWebView2::OnBrowserReady()
 
 void CQkWebView2::ReportHistory()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (m_sink && d->view)
-        m_sink->OnHistoryChanged(this, d->view->history()->canGoBack(), d->view->history()->canGoForward());
-#endif
+    if (m_sink && d->page)
+        m_sink->OnHistoryChanged(this, d->page->CanGoBack(), d->page->CanGoForward());
 }
 
 bool CQkWebView2::IsAcceptedAddress(const QString &text)
@@ -221,72 +194,50 @@ void CQkWebView2::Load(const QString &address)
         qWarning("Web search: not loading %s (only this machine may be reached)", qPrintable(address));
         return;
     }
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view)
-        d->view->load(QUrl(address));
-#endif
+    if (d->page)
+        d->page->Load(address);
 }
 
 QString CQkWebView2::GetSource() const
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view)
-        return hostFilterBlank(d->view->url().toString());
-#endif
-    return QString();
+    return d->page ? hostFilterBlank(d->page->Url()) : QString();
 }
 
 QString CQkWebView2::GetDocumentTitle() const
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view)
-        return hostFilterBlank(d->view->title());
-#endif
-    return QString();
+    return d->page ? hostFilterBlank(d->page->Title()) : QString();
 }
 
 bool CQkWebView2::GoBack()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view) {
-        d->view->back();
-        return true;
-    }
-#endif
-    return false;
+    if (!d->page)
+        return false;
+    d->page->Back();
+    return true;
 }
 
 bool CQkWebView2::GoForward()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view) {
-        d->view->forward();
-        return true;
-    }
-#endif
-    return false;
+    if (!d->page)
+        return false;
+    d->page->Forward();
+    return true;
 }
 
 bool CQkWebView2::Reload()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view) {
-        d->view->reload();
-        return true;
-    }
-#endif
-    return false;
+    if (!d->page)
+        return false;
+    d->page->Reload();
+    return true;
 }
 
 bool CQkWebView2::Stop()
 {
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view) {
-        d->view->stop();
-        return true;
-    }
-#endif
-    return false;
+    if (!d->page)
+        return false;
+    d->page->Stop();
+    return true;
 }
 
 double CQkWebView2::ZoomFactor() const
@@ -297,10 +248,8 @@ double CQkWebView2::ZoomFactor() const
 void CQkWebView2::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-#ifdef LINDOREL_HAS_WEBENGINE
-    if (d->view)
-        d->view->setGeometry(rect().adjusted(0, 1, 0, 0));
-#endif
+    if (d->page && d->page->Widget())
+        d->page->Widget()->setGeometry(rect().adjusted(0, 1, 0, 0));
 }
 
 void CQkWebView2::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #pragma once
 
 // CQkWebView2: the embedded browser of the Web Search window. A child window
-// that hosts one Qt WebEngine view when the program was built with it. The
-// view is made in steps after the window (environment, then view, then the
+// that hosts one page of the embedded browser module (Qt WebEngine, loaded
+// when the first browser window opens: browsermodule.h). The view is made in steps after the window (environment, then view, then the
 // ready step, each queued on the event loop, as a browser runtime completes
 // them); until it is ready every navigation only replaces the pending address,
 // which the ready step opens. It tells its owner of four browser events
@@ -10,8 +10,9 @@
 // an address into a web search), and offers back, forward, reload, stop, the
 // page address and the page title.
 //
-// Built without WebEngine the window stays empty: IsBrowserAvailable() is
-// false, the view never becomes ready and the owner shows its own notice.
+// Without the module (not built, not installed, or one that does not load)
+// the window stays empty: IsBrowserAvailable() is false, the view never
+// becomes ready and the owner shows its own notice.
 // User-interface thread only.
 
 #include <QString>
@@ -39,7 +40,7 @@ public:
     explicit CQkWebView2(QWidget *parent = nullptr);
     ~CQkWebView2() override;
 
-    // True when the program was built with the embedded browser.
+    // True when the embedded browser module is loaded; the first call loads it.
     static bool IsBrowserAvailable();
     // The browser engine's sandbox refuses to start for the root user and
     // takes the whole program down with it: run as root, the sandbox is

@@ -109,6 +109,9 @@ CWebSearchDlg::CWebSearchDlg(const QString &initialAddress, QWidget *parent) : Q
         m_missingLink->setObjectName(QStringLiteral("missingComponent"));
         m_missingLink->SetText(QStringLiteral("Cannot display. Missing required component. Click here for solution..."));
         m_host->hide();
+        // The hidden browser leaves its room to a stretch: the tool bars stay
+        // at the top, the notice alone in the middle.
+        layout->addStretch(1);
         m_address->setText(m_startAddress);
     }
     UpdateButtons();

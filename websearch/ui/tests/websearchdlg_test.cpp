@@ -179,13 +179,19 @@ TEST_F(WebSearchWindowTest, BlankAddressAndEscapeDoNothing)
 
 TEST_F(WebSearchWindowTest, WithoutTheBrowserTheNoticeShowsAndWebPagesGoToTheDesktop)
 {
-    if (CQkWebView2::IsBrowserAvailable())
-        GTEST_SKIP() << "built with the embedded browser";
+    // The module is not where the program looks (not installed, or built without).
+    BrowserModule::SetCandidatesForTesting({pages.filePath("lindorel_webengine.so")});
     WsTest::UrlCatcher catcher;
     Open("http://127.0.0.1:9/found");
     ASSERT_NE(window->MissingComponentLink(), nullptr);
     EXPECT_TRUE(window->MissingComponentLink()->isVisible());
     EXPECT_FALSE(window->Host()->isVisible());
+    // The address row stays at the top, clear of the notice in the middle.
+    QCoreApplication::processEvents();
+    EXPECT_LT(window->AddressBox()->mapTo(window, QPoint(0, 0)).y(), 40);
+    EXPECT_FALSE(window->AddressBox()->geometry().translated(window->AddressBox()->mapTo(window, QPoint(0, 0)) -
+                                                             window->AddressBox()->pos())
+                     .intersects(window->MissingComponentLink()->geometry()));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(), "http://127.0.0.1:9/found");
     // A page of the internet is not reached from a test.

@@ -5,6 +5,7 @@
 
 #include "core/profile.h"
 #include "core/textfile.h"
+#include "websearch/ui/browsermodule.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
 
@@ -21,6 +22,22 @@
 #include <QUrl>
 
 namespace WsTest {
+
+// Points the browser loader at the module this build made (a file that is
+// not there when the build has none) and forgets an earlier answer, so each
+// test starts from the same loader state.
+inline QString BuiltBrowserModule()
+{
+#ifdef LINDOREL_WEBENGINE_MODULE
+    return QStringLiteral(LINDOREL_WEBENGINE_MODULE);
+#else
+    return QStringLiteral("/nonexistent/lindorel_webengine.so");
+#endif
+}
+inline void UseBuiltBrowserModule()
+{
+    BrowserModule::SetCandidatesForTesting({BuiltBrowserModule()});
+}
 
 // Records what the windows ask of the application; folders in a fresh
 // temporary folder per test.
@@ -91,6 +108,7 @@ protected:
     {
         ASSERT_TRUE(sink.root.isValid());
         SetWebSearchUiSink(&sink);
+        UseBuiltBrowserModule();
         ResetWebSearchSitePaths();
         InitWebSearchSitePaths();
     }
