@@ -641,7 +641,6 @@ int main(int argc, char **argv)
                   {"records window filter", RecordsFilterScene},
                   {"record grid rows", RecordGridScene},
                   {"records window editing and menus", RecordsEditScene},
-
                   {"web search", WebSearchScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
