@@ -287,6 +287,8 @@ public:
     bool IsFileAvailable() const { return IsDataOpen(); }
     CRecordNode *GetCurrentRecord() const;
     CIndRec *GetCurrentIndividual() const;
+    // Every record the active window has selected (CSubView::GetSelectedRecords).
+    QList<CRecordNode *> GetSelectedRecords() const;
     void *GetCurrentObject(const char *className, int *count = nullptr) const;
     void GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const;
     // ---- records ----
