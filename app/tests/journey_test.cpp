@@ -878,8 +878,11 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     CRecListsWnd *pane = records->Window()->RecordPane();
     ASSERT_TRUE(pane->SelectKindTab(0));
     CTagGrid *grid = pane->Grid(0);
-    for (int id : {1, 2, 3})
-        ASSERT_TRUE(grid->SelectRow(grid->FindRecordRow(FindRecordById(0, id)), false, true, id == 1));
+    for (int id : {1, 2, 3}) {
+        CTreeBoxItem *row = grid->FindRecordRow(FindRecordById(0, id));
+        ASSERT_NE(row, nullptr);
+        grid->SelectRow(row, false, true, id == 1);
+    }
     Settle();
     QStringList offered;
     SetRecordDialogHook([&offered](QDialog *d) {

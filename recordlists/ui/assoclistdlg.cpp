@@ -111,6 +111,7 @@ bool CAssocListDlg::OnInitDialog()
         return false;
     m_grid->setObjectName(QStringLiteral("107"));
     m_grid->notifyEverySelection = true;
+    m_grid->fitColumns = true;
     m_layout->insertWidget(1, m_grid, 1);
     m_grid->show();
     m_grid->Box()->emptyText = QStringLiteral("No records found");
@@ -126,6 +127,7 @@ bool CAssocListDlg::OnInitDialog()
         m_grid->Header()->update();
     }
 
+    m_grid->SetColumnWidth(0, std::max(200, m_grid->width() / 2));
     m_types->addItem(QStringLiteral("All"), 0);
     QList<QPair<QString, int>> names;
     for (int kind : kAssocKinds)

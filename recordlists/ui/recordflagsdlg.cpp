@@ -47,6 +47,7 @@ CRecordFlagsDlg::CRecordFlagsDlg(QWidget *parent, const QList<CIndRec *> &indivi
     m_list->Create(this, 2149);
     m_list->setObjectName(QStringLiteral("2149"));
     m_list->SetCheckStyle(CUACheckListBox::kAuto3);
+    m_list->checkTextGap = 4;
     layout->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -129,6 +129,7 @@ bool CRecSelDlg::OnInitDialog()
         return false;
     m_grid->setObjectName(QStringLiteral("107"));
     m_grid->notifyEverySelection = true;
+    m_grid->fitColumns = true;
     m_layout->insertWidget(0, m_grid, 1);
     m_grid->show();
     m_grid->Box()->emptyText = QStringLiteral("No Records Found");
@@ -173,6 +174,7 @@ void CRecSelDlg::OnFilterChoice()
     else
         m_grid->Rebuild();
     m_grid->Sort(0, false);
+    m_grid->FitColumnsToContent();
     UpdateOkButton();
 }
 

@@ -133,6 +133,7 @@ CRecSelExTagGrid *CRecSelExDlg::Grid()
                        unsigned(std::max(0, filterBar)), false, 0);
         m_grid->setObjectName(QStringLiteral("109"));
         m_grid->notifyEverySelection = true;
+        m_grid->fitColumns = true;
         m_grid->Box()->emptyText = QStringLiteral("No Records Found");
         m_layout->insertWidget(0, m_grid, 1);
         m_grid->show();

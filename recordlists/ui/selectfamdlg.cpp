@@ -98,6 +98,8 @@ bool CSelectFamDlg::OnInitDialog()
     m_layout->insertWidget(2, m_grid, 1);
     m_grid->show();
     m_grid->SetRecordType(GetRecordTypeNode(1));
+    // The couples' names are long: the first column takes half the grid.
+    m_grid->SetColumnWidth(0, std::max(200, m_grid->width() / 2));
     m_grid->Box()->emptyText = QStringLiteral("No Families Found");
     if (!m_pIndividual)
         return false;
