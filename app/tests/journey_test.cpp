@@ -43,6 +43,8 @@
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordflagsdlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "diagram/engine/rttree.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/checklistbox.h"
@@ -923,4 +925,28 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     ASSERT_TRUE(Run(CommandId::ViewRecordLinks));
     SetRecordDialogHook({});
     EXPECT_EQ(linked, (QList<int>{1, 3}));
+
+    // Edit > Find in Diagram on an ancestors diagram of Ruth: the picker lists
+    // the diagram's people, and the diagram selects the one chosen.
+    m_app->ShowInRecordsWindow(FindRecordById(0, 3));
+    Settle();
+    ASSERT_TRUE(Run(kCmdAncestorsChart));
+    QList<int> people;
+    SetRecordDialogHook([&people](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        CTreeBoxItem *row = nullptr;
+        while (CDataNode *object = picker->Grid()->NextRowObject(&row))
+            people << static_cast<CRecordNode *>(object)->GetRecordId();
+        picker->Grid()->SelectObjectRow(FindRecordById(0, 3));
+        picker->accept();
+        return picker->result();
+    });
+    ASSERT_TRUE(Run(CommandId::EditFindInDiagram));
+    EXPECT_EQ(people, QList<int>{3});
+    CQkView *diagram = m_app->FindNextView(nullptr, SubViewKind::Diagram);
+    auto *sub = diagram ? dynamic_cast<CSubViewRelTree *>(diagram->GetSubView()) : nullptr;
+    ASSERT_TRUE(sub && sub->View()->CurrentBox());
+    EXPECT_EQ(sub->View()->CurrentBox()->GetRecord(), FindRecordById(0, 3));
 }
