@@ -463,7 +463,11 @@ void registerEditCommands(CAppCommandRegistry &registry)
             if (diagram && diagram->FindPerson(frame))
                 app->ActivateSubViewFrame(view);
         }),
-        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->FindNextView(nullptr, SubViewKind::Diagram); });
+        [app](CCmdUI &ui) {
+            ui.enabled = app->IsDataOpen() && app->FindNextView(nullptr, SubViewKind::Diagram);
+            if (!ui.enabled)
+                ui.reason = QStringLiteral("Open a diagram first: this finds a person in a diagram.");
+        });
     // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
     RegisterRelativeCommands(registry);
 }
