@@ -14,6 +14,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectfamdlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
+#include "recordlists/ui/selectrectypedlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
 #include "recordlists/ui/sexseldlg.h"
 
@@ -36,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -527,6 +531,61 @@ TEST_F(PickersTest, NamedListsAndFlagsCopiesFlaggedIndividualsOnce)
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Task completed.  0 records have been added to the list.")});
     EXPECT_EQ(FindNamedList(QStringLiteral("Private ones"))->GetCount(), 1);
     EXPECT_FALSE(dialog.isHidden() && dialog.result() == QDialog::Accepted);
+}
+
+// The link picker's marked-only list; the record-type chooser never offers
+// the header unless allowed and opens on its first row for a kind it does not
+// offer; the named-list chooser without a matching name selects the first
+// list, and without lists keeps OK disabled; a standard flag's status cannot
+// change.
+TEST_F(PickersTest, MarkedRecordsRecordTypesListChooserAndFlagStatus)
+{
+    Ind(2)->SetFlag(kNodeMarked);
+    Ind(4)->SetFlag(kNodeMarked);
+    CRecSelDlg marked;
+    marked.m_pListRoot = CDataNode::GetRecordRoot(0);
+    marked.m_bMarkedOnly = true;
+    ASSERT_TRUE(marked.Initialise());
+    EXPECT_EQ(ShownIds(marked.Grid()), (QList<int>{2, 4}));
+    Ind(2)->ClearFlag(kNodeMarked);
+    Ind(4)->ClearFlag(kNodeMarked);
+
+    CSelectRecTypeDlg types;
+    types.recordKind = 11;
+    ASSERT_TRUE(types.Initialise());
+    auto *list = Child<QListWidget>(&types, "1926");
+    ASSERT_EQ(list->count(), 11);
+    EXPECT_EQ(list->currentRow(), 0);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_NE(list->item(i)->data(Qt::UserRole).toInt(), 11);
+    list->setCurrentRow(3);
+    Press(&types, "1");
+    EXPECT_EQ(types.recordKind, 3);
+
+    CNamedListSelDlg chooser;
+    chooser.name = QStringLiteral("No such list");
+    ASSERT_TRUE(chooser.Initialise());
+    ASSERT_GT(chooser.Box()->topLevelItemCount(), 0);
+    EXPECT_EQ(chooser.Box()->currentItem(), chooser.Box()->topLevelItem(0));
+    Press(&chooser, "1");
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.name, chooser.Box()->topLevelItem(0)->text(0));
+    ResetNamedLists(true);
+    CNamedListSelDlg empty;
+    ASSERT_TRUE(empty.Initialise());
+    EXPECT_FALSE(Child<QPushButton>(&empty, "1")->isEnabled());
+    EXPECT_EQ(empty.Box()->topLevelItem(0)->text(0), QStringLiteral("No Named Lists"));
+    CreateMissingAutoNamedLists();
+
+    CRecordFlagStatusDlg status(nullptr, FindFlagType(QStringLiteral("Private"), true));
+    ASSERT_TRUE(status.Initialise());
+    auto *include = Child<QCheckBox>(&status, "2380");
+    const bool before = include->isChecked();
+    CUtMessageScript script;
+    include->click();
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().front(), QStringLiteral("You cannot change the status of standard record flags"));
+    EXPECT_EQ(include->isChecked(), before);
 }
 
 } // namespace
