@@ -127,7 +127,7 @@ bool CAssocListDlg::OnInitDialog()
         m_grid->Header()->update();
     }
 
-    m_grid->SetColumnWidth(0, std::max(200, m_grid->width() / 2));
+    WidenLabelColumn(m_grid, 50);
     m_types->addItem(QStringLiteral("All"), 0);
     QList<QPair<QString, int>> names;
     for (int kind : kAssocKinds)

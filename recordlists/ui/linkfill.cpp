@@ -4,6 +4,7 @@
 #include "model/tree/recordkind.h"
 #include "recordlists/linktarget.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QSet>
@@ -29,6 +30,15 @@ void FillLinkCandidates(bool useFilter, CDataNode *listRoot, CDataNode *linkOwne
         grid->AddRecordRow(c, &last, true, false, false);
     }
     grid->Box()->Refresh();
+}
+
+void WidenLabelColumn(CTagGrid *grid, int percent)
+{
+    if (!grid)
+        return;
+    const int wanted = grid->width() * percent / 100;
+    if (grid->Header()->GetColumnWidth(0, true) < wanted)
+        grid->SetColumnWidth(0, wanted);
 }
 
 void FillLinkingRecords(CTagGrid *grid, const CDataNode *record, const CTypeNode *typeFilter,

@@ -146,6 +146,7 @@ bool CRecSelDlg::OnInitDialog()
     if (!m_strFilter1.isEmpty() || !m_strFilter2.isEmpty())
         m_grid->SetFilterTexts(m_strFilter1, m_strFilter2);
     UpdateOkButton();
+    WidenLabelColumn(m_grid, 55);
     setMinimumSize(QSize(360, 240));
     if (m_nRecordKind >= 0 && m_nRecordKind < kRecSelKinds) {
         RecSelMemory &memory = RecSelMemories()[size_t(m_nRecordKind)];

@@ -12,6 +12,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/recentrecords.h"
+#include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/newrepodlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "ui/treebox.h"
@@ -177,6 +178,7 @@ bool CRecSelExDlg::OnInitDialog()
     if (newKind == 2 || newKind == 3 || newKind == 4 || newKind == 9) {
         m_new->show();
     }
+    WidenLabelColumn(grid, 55);
     setMinimumSize(QSize(360, 240));
     if (m_nRecordKind >= 0 && m_nRecordKind < kRecSelExKinds) {
         RecSelExMemory &memory = RecSelExMemories()[size_t(m_nRecordKind)];

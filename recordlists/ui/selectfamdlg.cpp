@@ -5,6 +5,7 @@
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
 #include "prefs/prefscoldata.h"
+#include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/newfamdlg.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
@@ -99,7 +100,7 @@ bool CSelectFamDlg::OnInitDialog()
     m_grid->show();
     m_grid->SetRecordType(GetRecordTypeNode(1));
     // The couples' names are long: the first column takes half the grid.
-    m_grid->SetColumnWidth(0, std::max(200, m_grid->width() / 2));
+    WidenLabelColumn(m_grid, 50);
     m_grid->Box()->emptyText = QStringLiteral("No Families Found");
     if (!m_pIndividual)
         return false;
