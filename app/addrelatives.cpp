@@ -1,4 +1,5 @@
 #include "app/addrelatives.h"
+#include "recordlists/ui/sexseldlg.h"
 
 #include "app/appcommandregistry.h"
 #include "app/appcommands.h"
@@ -139,28 +140,7 @@ int AskSexDialog(QWidget *owner, const QString &caption)
         const QString value = answer.trimmed();
         return value == QLatin1String("0") ? 0 : value == QLatin1String("1") ? 1 : -1;
     }
-    if (!UtCanShowModalBoxes())
-        return -1;
-    QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("SexSelDlg"));
-    dialog.setWindowTitle(caption.isEmpty() ? QStringLiteral("Choose Sex") : caption);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Sex of %1:").arg(caption.isEmpty() ? QStringLiteral("this person")
-                                                                                     : caption),
-                                 &dialog));
-    auto *buttons = new QHBoxLayout;
-    auto *male = new QPushButton(QStringLiteral("&Male"), &dialog);
-    auto *female = new QPushButton(QStringLiteral("&Female"), &dialog);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    buttons->addWidget(male);
-    buttons->addWidget(female);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    int chosen = -1;
-    QObject::connect(male, &QPushButton::clicked, &dialog, [&] { chosen = 0; dialog.accept(); });
-    QObject::connect(female, &QPushButton::clicked, &dialog, [&] { chosen = 1; dialog.accept(); });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return dialog.exec() == QDialog::Accepted ? chosen : -1;
+    return AskSexWithDialog(owner, caption);
 }
 
 CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelativeKind kind)

@@ -112,6 +112,17 @@ CIndRec *CAppCommandRegistry::CurrentIndividual() const
     return m_app ? m_app->GetCurrentIndividual() : nullptr;
 }
 
+QList<CRecordNode *> CAppCommandRegistry::SelectedRecords() const
+{
+    return m_app ? m_app->GetSelectedRecords() : QList<CRecordNode *>();
+}
+
+void CAppCommandRegistry::ShowRecordInPropertyBox(CRecordNode *record)
+{
+    if (m_app && record)
+        m_app->ShowRecordInPropertyBoxEx(record, 0);
+}
+
 void CAppCommandRegistry::ShowRecordsList(int recordKind)
 {
     if (m_app)

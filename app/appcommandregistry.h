@@ -47,6 +47,8 @@ public:
     void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
     void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) override;
     CIndRec *CurrentIndividual() const override;
+    QList<CRecordNode *> SelectedRecords() const override;
+    void ShowRecordInPropertyBox(CRecordNode *record) override;
     void ShowRecordsList(int recordKind) override;
     void ShowSingleRecord(int recordKind) override;
     void ShowInRecordsWindow(CRecordNode *record) override;

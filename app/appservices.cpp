@@ -39,6 +39,9 @@
 #include "query/qkexpr.h"
 #include "report/engine/reportfactory.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/flagaddcustomdlg.h"
+#include "recordlists/ui/recordpick.h"
+#include "recordlists/ui/selectfamdlg.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
@@ -92,8 +95,8 @@ public:
 
 CAppCustomTypeSink g_customTypeSink;
 
-// A missing flag: the user is asked; there is no flag dialog yet, so no flag
-// is made after an OK either.
+// A missing flag: the user is asked, then names the new flag in the
+// add-custom-flag dialog.
 class CAppCustomFlagUiSink final : public CCustomFlagUiSink
 {
 public:
@@ -102,7 +105,11 @@ public:
         return UtMessageBox(nullptr, QStringLiteral("Flag not found.  Create a new flag?"), QString(),
                             kMbOkCancel | kMbIconQuestion) == kIdOk;
     }
-    bool AddCustomFlagDialog(QString *, QString *, int) override { return false; }
+    bool AddCustomFlagDialog(QString *name, QString *tag, int) override
+    {
+        CQkApp *app = App();
+        return RunAddCustomFlagDialog(app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr, name, tag);
+    }
 };
 
 CAppCustomFlagUiSink g_customFlagUiSink;
@@ -192,17 +199,18 @@ public:
 CAppSourceCitationSink g_sourceCitationSink;
 
 // How the record classes ask the user. Messages go through the message
-// service and the sex through the choose-sex question. The record and family
-// pickers do not exist yet: they say so and answer "cancelled" (the operation
-// is then not done), so that no request ends without a word.
+// service, the sex through the choose-sex dialog, an individual through the
+// link picker and a family through the general picker over the families
+// offered. The family-link choice (CLinkChoiceDlg) does not exist yet: it
+// says so and answers "cancelled", so that no request ends without a word.
 class CAppRecordUiSink : public CRecordUiSink
 {
 public:
     int AskSex(const QString &caption) override { return AskSexDialog(Owner(), caption); }
-    CIndRec *PickIndividual(const QString &title, int, const CIndRec *, const CFamRec *) override
+    CIndRec *PickIndividual(const QString &title, int roleTypeId, const CIndRec *exclude,
+                            const CFamRec *context) override
     {
-        SayPickerMissing(title);
-        return nullptr;
+        return PickIndividualForLink(Owner(), title, roleTypeId, exclude, context);
     }
     CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
     {
@@ -211,10 +219,9 @@ public:
             *cancelled = true;
         return nullptr;
     }
-    CFamRec *PickFamily(const QString &prompt, const QList<CFamRec *> &) override
+    CFamRec *PickFamily(const QString &prompt, const QList<CFamRec *> &families) override
     {
-        SayPickerMissing(prompt);
-        return nullptr;
+        return PickFamilyFromList(Owner(), prompt, families);
     }
     static QString PickerMissingText()
     {
@@ -586,10 +593,12 @@ public:
     QString LanguageDisplayName(const QString &code) override { return code; }
     bool CanOpenFactSetsDialog() override { return false; }
     void OpenFactSetsDialog(QWidget *) override {}
-    bool ChooseFamily(QWidget *, CRecordNode *, CRecordNode **family) override
+    bool ChooseFamily(QWidget *parent, CRecordNode *individual, CRecordNode **family) override
     {
         *family = nullptr;
-        return false;
+        bool cancelled = true;
+        *family = ChooseSpouseFamily(parent, dynamic_cast<CIndRec *>(individual), &cancelled);
+        return !cancelled && *family;
     }
 };
 

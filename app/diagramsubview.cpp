@@ -8,7 +8,9 @@
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
+#include "ui/treebox.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -343,4 +345,35 @@ void CSubViewRelTree::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
     m_view->setGeometry(rect());
+}
+
+bool CSubViewRelTree::FindPerson(QWidget *owner)
+{
+    CRtTreeGroup *tree = m_view ? m_view->MainTree() : nullptr;
+    if (!tree)
+        return false;
+    CRecSelExDlg picker(owner);
+    picker.m_strCaption = QStringLiteral("Select Individual Record");
+    picker.m_nRecordKind = 0;
+    picker.m_nPresetRows = 1;
+    CTagGrid *grid = picker.Grid();
+    CTreeBoxItem *last = nullptr;
+    for (const CRtNode *box : tree->VisibleBoxes())
+        if (auto *person = dynamic_cast<CIndRec *>(box->GetRecord()))
+            grid->AddRecordRow(person, &last, false, false, true);
+    grid->Box()->Refresh();
+    grid->Sort(0, false);
+    if (RunRecordDialog(&picker) != QDialog::Accepted || !picker.m_pResult)
+        return false;
+    for (const CRtNode *box : tree->VisibleBoxes()) {
+        if (box->GetRecord() != picker.m_pResult)
+            continue;
+        auto *node = const_cast<CRtNode *>(box);
+        m_view->SelectBox(node, false);
+        const QSize client = m_view->ClientSize();
+        m_view->ScrollPointTo(node->rect.CentreX(), node->rect.bottom + node->rect.Height() / 2, client.width() / 2,
+                              client.height() / 2, true);
+        return true;
+    }
+    return false;
 }

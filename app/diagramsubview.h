@@ -46,6 +46,11 @@ public:
     // Registers the factory that makes Diagram Windows (start-up), unless one is there.
     static void Register();
 
+    // Edit > Find in Diagram: picks one of the diagram's people; the diagram
+    // selects that person's box and scrolls it into the middle. False when
+    // cancelled or when the diagram shows nobody.
+    bool FindPerson(QWidget *owner);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -287,6 +287,8 @@ public:
     bool IsFileAvailable() const { return IsDataOpen(); }
     CRecordNode *GetCurrentRecord() const;
     CIndRec *GetCurrentIndividual() const;
+    // Every record the active window has selected (CSubView::GetSelectedRecords).
+    QList<CRecordNode *> GetSelectedRecords() const;
     void *GetCurrentObject(const char *className, int *count = nullptr) const;
     void GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const;
     // ---- records ----
@@ -306,6 +308,8 @@ public:
     CSubView *OpenStandardDiagram(int diagramKind);
     bool OpenDiagramType(const QString &typeName, bool custom);
     void SetLastDiagramView(CQkView *view);
+    // The view whose Diagram Window was activated last (null when closed).
+    CQkView *GetLastDiagramView() const;
     // ---- tool windows ----
     // Window libraries register the maker of a tool window; a window without
     // a maker cannot be opened (its commands stay disabled).

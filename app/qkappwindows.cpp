@@ -25,6 +25,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "query/qkresultset.h"
+#include "recordlists/ui/selectfamdlg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -407,6 +408,12 @@ CRecordNode *CQkApp::GetCurrentRecord() const
     return recordOf(node);
 }
 
+QList<CRecordNode *> CQkApp::GetSelectedRecords() const
+{
+    CSubView *sub = GetActiveSubView();
+    return sub ? sub->GetSelectedRecords() : QList<CRecordNode *>();
+}
+
 CIndRec *CQkApp::GetCurrentIndividual() const
 {
     return dynamic_cast<CIndRec *>(GetCurrentRecord());
@@ -650,6 +657,11 @@ void CQkApp::SetLastDiagramView(CQkView *view)
     d->lastDiagramView = view;
 }
 
+CQkView *CQkApp::GetLastDiagramView() const
+{
+    return qobject_cast<CQkView *>(d->lastDiagramView.data());
+}
+
 CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
                               bool forceNewWindow, const QString &name)
 {
@@ -664,6 +676,18 @@ CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual
         family = couple;
         if (!individual && !family)
             return nullptr;
+    }
+    // A person with several parent families: which parents to draw.
+    if (auto *person = dynamic_cast<CIndRec *>(individual);
+        person && !family && kind == 0 && diagramKind != 1 && person->GetParentFamilies().size() > 1) {
+        if (Prefs::dgmOneClickDisplay) {
+            family = person->GetNextParentFamily();
+        } else {
+            bool cancelled = false;
+            family = ChooseParentFamily(d->frame.get(), person, &cancelled);
+            if (cancelled)
+                return nullptr;
+        }
     }
     if (auto *couple = dynamic_cast<CFamRec *>(family); couple && !individual) {
         if (!couple->GetPartner1() && !couple->GetPartner2()) {

@@ -5,9 +5,11 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/recordnode.h"
+#include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/treebox.h"
 
 #include <QAction>
 #include <QResizeEvent>
@@ -51,6 +53,24 @@ void *CRecordsSubView::GetCurrentObject(const char *className, bool *askFocused)
         node = request ? (request->record ? request->record : request->family) : nullptr;
     }
     return SubViewObjectIsClass(node, className) ? node : nullptr;
+}
+
+QList<CRecordNode *> CRecordsSubView::GetSelectedRecords()
+{
+    QList<CRecordNode *> records;
+    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
+    if (!grid)
+        return CSubView::GetSelectedRecords();
+    for (CTreeBoxItem *row = grid->Box()->GetNextSelectedItem(nullptr); row;
+         row = grid->Box()->GetNextSelectedItem(row)) {
+        CDataNode *node = grid->RowObject(row);
+        while (node && !node->IsRecord())
+            node = node->GetParent();
+        auto *record = static_cast<CRecordNode *>(node);
+        if (record && !records.contains(record))
+            records.append(record);
+    }
+    return records.isEmpty() ? CSubView::GetSelectedRecords() : records;
 }
 
 void CRecordsSubView::OnRecordSelected(CRecordNode *record)

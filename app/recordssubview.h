@@ -21,6 +21,8 @@ public:
     void GetLongTitle(QString &out) const override;
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
+    // The records of the selected rows of the grid shown.
+    QList<CRecordNode *> GetSelectedRecords() override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     // Edit > Copy and Paste go to the current record grid.

@@ -56,6 +56,17 @@ void *CSubView::GetCurrentObject(const char *, bool *askFocused)
     return nullptr;
 }
 
+QList<CRecordNode *> CSubView::GetSelectedRecords()
+{
+    QList<CRecordNode *> records;
+    auto *node = static_cast<CDataNode *>(GetCurrentObject(nullptr, nullptr));
+    while (node && !node->IsRecord())
+        node = node->GetParent();
+    if (node)
+        records.append(static_cast<CRecordNode *>(node));
+    return records;
+}
+
 void *CSubView::GetFocusedObject(bool *found, const char *)
 {
     if (found)

@@ -89,6 +89,8 @@ public:
     virtual void Refresh() { OnUpdate(nullptr, BroadcastHint::Refresh, nullptr); }
     virtual void ClearContents() {}
     virtual bool IsSelected(const void *object) const { return false; }
+    // Every record the window has selected; the default is its current record.
+    virtual QList<CRecordNode *> GetSelectedRecords();
     // 14: activation switches to the default status bar and this window's menu.
     virtual void OnActivate(bool activate, CQkView *activated, CQkView *deactivated);
     virtual bool CanLock() const { return false; }

@@ -19,6 +19,7 @@
 
 #include "ui/subviewkind.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -106,6 +107,11 @@ public:
     virtual void OpenDiagram(int diagramKind, CRecordNode *person, CRecordNode *family) = 0;
     // The person the active window has selected, or null.
     virtual CIndRec *CurrentIndividual() const = 0;
+    // Every record the active window has selected (its current record when
+    // it selects one at a time); empty when none.
+    virtual QList<CRecordNode *> SelectedRecords() const = 0;
+    // Shows a record in the Property Box (opening the box).
+    virtual void ShowRecordInPropertyBox(CRecordNode *record) = 0;
 
     // The Records Window: a list of one record kind (the record roots'
     // numbering: 0 individuals, 1 families, 2 notes ...), the file's only

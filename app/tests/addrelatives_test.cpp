@@ -20,12 +20,16 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "model/values/namenode.h"
+#include "model/schema/schematypeids.h"
+#include "recordlists/ui/recseldlg.h"
+#include "ui/treebox.h"
 #include "ui/commandids.h"
 
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -283,19 +287,38 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
 // Catches the record picker answering "cancelled" without a word: linking an
 // existing person says the picker is not available; the sex question is
 // asked for real.
-TEST_F(AddRelatives, RecordSink_PickerSaysNotAvailableAndTheSexIsAsked)
+TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
 {
     ASSERT_TRUE(StartApp());
     CRecordUiSink *sink = &GetRecordUiSink();
+    // The link picker over the individuals, offering the link's filter.
+    QString title, filter;
+    CDataNode *chosen = nullptr;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        title = picker->windowTitle();
+        filter = picker->findChild<QComboBox *>(QStringLiteral("1039"))->currentText();
+        CTreeBoxItem *row = nullptr;
+        chosen = picker->Grid()->NextRowObject(&row);
+        picker->Grid()->SelectObjectRow(chosen);
+        picker->accept();
+        return picker->result();
+    });
+    CIndRec *picked = sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), TypeId::HUSB,
+                                           nullptr, nullptr);
+    SetRecordDialogHook({});
+    EXPECT_EQ(title, QStringLiteral("Select Individual to Link as Spouse"));
+    EXPECT_EQ(filter, QStringLiteral("No Females"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(picked, chosen);
+    // The family-link choice is not built yet: it says so.
     const int asked = Script().Count();
-    EXPECT_EQ(sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), 0, nullptr, nullptr),
-              nullptr);
-    ASSERT_EQ(Script().Count(), asked + 1);
-    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("Not available yet: this needs the record picker")));
     bool cancelled = false;
     EXPECT_EQ(sink->ChooseFamily(4, {}, nullptr, nullptr, nullptr, &cancelled), nullptr);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(Script().Count(), asked + 2);
+    EXPECT_EQ(Script().Count(), asked + 1);
 
     CUtDialogScript answers{QStringLiteral("1"), QString()};
     EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), 1);

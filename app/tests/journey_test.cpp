@@ -37,11 +37,19 @@
 #include "model/values/namenode.h"
 #include "prefs/prefvalues.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
+#include "recordlists/ui/assoclistdlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recordflagsdlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "diagram/engine/rttree.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/checklistbox.h"
 #include "ui/commandids.h"
+#include "ui/treebox.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 
@@ -964,4 +972,100 @@ TEST_F(Journey, RandomOrders)
                 FAIL() << "seed " << seed << ": " << done.join(QStringLiteral(" > ")).toStdString();
         }
     }
+}
+
+// Edit > Record Flags on three people selected in the Records Window sets the
+// checked flag on each of them, in the file written; View > Record Links on a
+// source lists the two people who cite it, and Close shows nothing.
+TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
+{
+    struct HookReset
+    {
+        ~HookReset() { SetRecordDialogHook({}); }
+    } hookReset;
+    Start();
+    const QString cited = Home() + QStringLiteral("/files/Cited.ged");
+    AppTestWriteFile(cited, "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Edith /Vale/\n1 SEX F\n1 SOUR @S1@\n"
+                            "0 @I2@ INDI\n1 NAME Owen /Vale/\n1 SEX M\n"
+                            "0 @I3@ INDI\n1 NAME Ruth /Vale/\n1 SEX F\n1 BIRT\n2 DATE 1901\n2 SOUR @S1@\n3 PAGE 4\n"
+                            "2 SOUR @S1@\n3 PAGE 5\n"
+                            "0 @I4@ INDI\n1 NAME Amos /Vale/\n1 SEX M\n"
+                            "0 @S1@ SOUR\n1 TITL Vale family bible\n0 TRLR\n");
+    OpenFile(cited);
+    ASSERT_TRUE(Run(kCmdRecordsWindow));
+    CRecordsSubView *records = RecordsWindow();
+    ASSERT_TRUE(records && records->Window());
+    CRecListsWnd *pane = records->Window()->RecordPane();
+    ASSERT_TRUE(pane->SelectKindTab(0));
+    CTagGrid *grid = pane->Grid(0);
+    for (int id : {1, 2, 3}) {
+        CTreeBoxItem *row = grid->FindRecordRow(FindRecordById(0, id));
+        ASSERT_NE(row, nullptr);
+        grid->SelectRow(row, false, true, id == 1);
+    }
+    Settle();
+    QStringList offered;
+    SetRecordDialogHook([&offered](QDialog *d) {
+        auto *flags = dynamic_cast<CRecordFlagsDlg *>(d);
+        if (!flags || !flags->Initialise())
+            return int(QDialog::Rejected);
+        CUACheckListBox *list = flags->List();
+        for (int i = 0; i < list->count(); ++i) {
+            offered << list->item(i)->text();
+            if (list->item(i)->text() == QLatin1String("Private"))
+                list->SetCheck(i, 1);
+        }
+        flags->accept();
+        return flags->result();
+    });
+    ASSERT_TRUE(Run(CommandId::EditRecordFlags));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Private"))) << offered.join(QLatin1Char('|')).toStdString();
+    const QString written = QString::fromUtf8(WriteOpenTree());
+    EXPECT_EQ(written.count(QStringLiteral("\n1 _FLGS")), 3) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Amos /Vale/\n1 SEX M\n1 _FLGS")));
+
+    // The source in its list, then View > Record Links.
+    CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
+    m_app->ShowInRecordsWindow(static_cast<CRecordNode *>(source));
+    Settle();
+    ASSERT_EQ(m_app->GetCurrentRecord(), source);
+    QList<int> linked;
+    SetRecordDialogHook([&linked](QDialog *d) {
+        auto *links = dynamic_cast<CAssocListDlg *>(d);
+        if (!links || !links->Initialise())
+            return int(QDialog::Rejected);
+        CTreeBoxItem *row = nullptr;
+        while (CDataNode *object = links->Grid()->NextRowObject(&row))
+            linked << static_cast<CRecordNode *>(object)->GetRecordId();
+        links->reject();
+        return links->result();
+    });
+    ASSERT_TRUE(Run(CommandId::ViewRecordLinks));
+    SetRecordDialogHook({});
+    EXPECT_EQ(linked, (QList<int>{1, 3}));
+
+    // Edit > Find in Diagram on an ancestors diagram of Ruth: the picker lists
+    // the diagram's people, and the diagram selects the one chosen.
+    m_app->ShowInRecordsWindow(FindRecordById(0, 3));
+    Settle();
+    ASSERT_TRUE(Run(kCmdAncestorsChart));
+    QList<int> people;
+    SetRecordDialogHook([&people](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        CTreeBoxItem *row = nullptr;
+        while (CDataNode *object = picker->Grid()->NextRowObject(&row))
+            people << static_cast<CRecordNode *>(object)->GetRecordId();
+        picker->Grid()->SelectObjectRow(FindRecordById(0, 3));
+        picker->accept();
+        return picker->result();
+    });
+    ASSERT_TRUE(Run(CommandId::EditFindInDiagram));
+    EXPECT_EQ(people, QList<int>{3});
+    CQkView *diagram = m_app->FindNextView(nullptr, SubViewKind::Diagram);
+    auto *sub = diagram ? dynamic_cast<CSubViewRelTree *>(diagram->GetSubView()) : nullptr;
+    ASSERT_TRUE(sub && sub->View()->CurrentBox());
+    EXPECT_EQ(sub->View()->CurrentBox()->GetRecord(), FindRecordById(0, 3));
 }

@@ -31,6 +31,17 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "recordlists/ui/assoclistdlg.h"
+#include "recordlists/ui/namedlistsflagsdlg.h"
+#include "recordlists/ui/newfamdlg.h"
+#include "recordlists/ui/newrepodlg.h"
+#include "recordlists/ui/recordflagsdlg.h"
+#include "recordlists/ui/recseldlg.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectfamdlg.h"
+#include "recordlists/ui/selectnamedlistdlg.h"
+#include "recordlists/ui/sexseldlg.h"
+#include "model/schema/schematypeids.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/commandids.h"
 #include "ui/gridbox.h"
@@ -463,6 +474,86 @@ bool RecordsEditScene()
     return true;
 }
 
+// The record pickers on the sample project (the link picker with its filter,
+// the general picker's three views, sources), the record flags, record links,
+// family and named-list dialogs.
+bool PickersScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CDataNode *people = CDataNode::GetRecordRoot(0);
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    if (!people || !people->GetFirstChild())
+        return false;
+    {
+        CRecSelDlg picker;
+        picker.m_pListRoot = people;
+        picker.m_nLinkType = TypeId::CHIL;
+        picker.m_bOfferFilter = true;
+        if (picker.Initialise())
+            Save(&picker, QStringLiteral("picker-link"));
+    }
+    {
+        CRecSelExDlg picker;
+        picker.m_pListRoot = people;
+        if (picker.Initialise()) {
+            Save(&picker, QStringLiteral("picker-all"));
+            picker.SetViewMode(CRecSelExDlg::kViewBookmarks);
+            Save(&picker, QStringLiteral("picker-bookmarks"), 100);
+            picker.SetViewMode(CRecSelExDlg::kViewRecent);
+            Save(&picker, QStringLiteral("picker-recent"), 100);
+        }
+    }
+    if (sources) {
+        CRecSelExDlg picker;
+        picker.m_pListRoot = sources;
+        picker.m_pTypeNode = sources->GetFieldType();
+        if (picker.Initialise())
+            Save(&picker, QStringLiteral("picker-sources"));
+    }
+    QList<CIndRec *> three;
+    for (CDataNode *c = people->GetFirstChild(); c && three.size() < 3; c = c->GetNextSibling())
+        if (auto *ind = dynamic_cast<CIndRec *>(c))
+            three.append(ind);
+    {
+        CRecordFlagsDlg flags(nullptr, three);
+        if (flags.Initialise())
+            Save(&flags, QStringLiteral("record-flags"), 100);
+    }
+    if (sources && sources->GetFirstChild()) {
+        CAssocListDlg links;
+        links.m_pRecord = sources->GetFirstChild();
+        if (links.Initialise())
+            Save(&links, QStringLiteral("record-links"));
+    }
+    if (!three.isEmpty()) {
+        CSelectFamDlg families(nullptr, three.front(), CSelectFamDlg::kSpouseFamilies);
+        if (families.Initialise())
+            Save(&families, QStringLiteral("select-family"), 100);
+        CNewFamDlg newFamily;
+        newFamily.individual = three.front();
+        if (newFamily.Initialise())
+            Save(&newFamily, QStringLiteral("new-family"), 100);
+    }
+    {
+        CNamedListsAndFlagsDlg lists;
+        if (lists.Initialise())
+            Save(&lists, QStringLiteral("named-lists-and-flags"), 100);
+        CSelectNamedListDlg add(nullptr, false);
+        if (add.Initialise())
+            Save(&add, QStringLiteral("add-to-named-list"), 100);
+        CNewRepoDlg repository;
+        if (repository.Initialise())
+            Save(&repository, QStringLiteral("new-repository"), 100);
+        CSexSelDlg sex;
+        sex.name = QStringLiteral("new parent");
+        if (sex.Initialise())
+            Save(&sex, QStringLiteral("choose-sex"), 100);
+    }
+    return true;
+}
+
 // The external file links dialog on a file with a present, a relative and a
 // missing link; the file statistics and uncategorised-data dialogs.
 bool FileLinksScene()
@@ -641,7 +732,8 @@ int main(int argc, char **argv)
                   {"records window filter", RecordsFilterScene},
                   {"record grid rows", RecordGridScene},
                   {"records window editing and menus", RecordsEditScene},
-                  {"web search", WebSearchScene}};
+                  {"web search", WebSearchScene},
+                  {"record pickers", PickersScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

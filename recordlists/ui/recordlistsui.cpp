@@ -3,11 +3,13 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "recordlists/ui/pickersui.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
+    RegisterRecordPickerCommands(registry);
     registry.AddCommand(CommandId::ViewRecordsWindow, registry.IfDataOpen([&registry] {
                             registry.OpenWorkspaceWindow(SubViewKind::Records);
                         }),

@@ -206,6 +206,10 @@ public:
     void OnGoToChanged(unsigned templateId, unsigned controlId) override;
     // Sets the bar's first two fields and re-filters.
     void SetFilterBarTexts(const QString &text1, const QString &text2);
+    // The record pickers' names for the bar's first two fields and for the
+    // marked records of a list root (FillFlaggedRows).
+    void SetFilterTexts(const QString &text1, const QString &text2) { SetFilterBarTexts(text1, text2); }
+    void ListMarkedRecords() { FillFlaggedRows(); }
     void ClearFilterBar();
     // Forgets the bar's previous texts and filters the whole list again.
     void RefreshFilter();
