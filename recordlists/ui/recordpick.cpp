@@ -3,6 +3,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
 #include "recordlists/ui/recseldlg.h"
 #include "recordlists/ui/recselexdlg.h"
 
@@ -33,4 +34,19 @@ CFamRec *PickFamilyFromList(QWidget *parent, const QString &prompt, const QList<
     if (RunRecordDialog(&dialog) != QDialog::Accepted)
         return nullptr;
     return dynamic_cast<CFamRec *>(dialog.m_pResult);
+}
+
+CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind)
+{
+    CDataNode *root = kind >= 0 && kind < kRecordKindCount ? CDataNode::GetRecordRoot(kind) : nullptr;
+    if (!root)
+        return nullptr;
+    CRecSelExDlg dialog(parent);
+    dialog.m_strCaption = title;
+    dialog.m_nRecordKind = kind;
+    dialog.m_pListRoot = root;
+    dialog.m_pTypeNode = root->GetFieldType();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return nullptr;
+    return dialog.m_pResult && !dialog.m_pResult->IsDeleted() ? dialog.m_pResult : nullptr;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The pickers as the record classes ask for them (CRecordUiSink): an
-// individual for a link, or one of a few families. Null when cancelled.
+// individual for a link, one of a few families, or any record of one kind.
+// Null when cancelled.
 
 #include <QList>
 #include <QString>
 
+class CDataNode;
 class CFamRec;
 class CIndRec;
 class QWidget;
@@ -18,3 +20,6 @@ CIndRec *PickIndividualForLink(QWidget *parent, const QString &title, int roleTy
                                const CFamRec *context);
 // The general picker over the families given.
 CFamRec *PickFamilyFromList(QWidget *parent, const QString &prompt, const QList<CFamRec *> &families);
+// The general picker over every record of one kind (0-11); its New... makes
+// a record of that kind. Null when cancelled or when no record was chosen.
+CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind);

@@ -8,6 +8,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
@@ -19,9 +20,11 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/editorfactory.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "model/values/valueeditor.h"
+#include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/commandregistry.h"
 #include "ui/twochoicedlg.h"
@@ -559,20 +562,38 @@ void CTagGrid::StartPending(CDataNode *node, int kind)
     m_pending.node = node;
 }
 
+namespace {
+
+// Points a link field at a record as an edit in the open undo step: the
+// record classes' links with their back-links, every other link field (a
+// citation's source, a note or repository link) as a plain pointer.
+bool gridLinkFieldTo(CDataNode *link, CRecordNode *record)
+{
+    if (!link || !record)
+        return false;
+    if (auto *assoc = dynamic_cast<CAssocNode *>(link)) {
+        if (assoc->GetLinkedRecord())
+            assoc->ClearValue();
+        return assoc->LinkToRecord(record) == 1;
+    }
+    if (auto *plain = dynamic_cast<CGedcomReaderLink *>(link)) {
+        plain->SetTarget(record);
+        return plain->GetLinkedRecord() == record;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CTagGrid::LinkToNewRecord(CDataNode *link, int undoKind)
 {
-    auto *assoc = dynamic_cast<CAssocNode *>(link);
     const CTypeNode *target = link->GetFieldType() ? link->GetFieldType()->LinkTarget() : nullptr;
     CDataNode *root = target ? CDataNode::GetRecordRootByType(target) : nullptr;
-    if (!assoc || !root)
+    if (!IsLinkField(link) || !root)
         return false;
     CUndoStep step(undoKind, 2);
-    if (assoc->GetLinkedRecord())
-        assoc->ClearValue();
     auto *record = static_cast<CRecordNode *>(root->AddChild());
-    if (!record)
-        return false;
-    if (assoc->LinkToRecord(record) != 1) {
+    if (!record || !gridLinkFieldTo(link, record)) {
         step.cancel();
         return false;
     }
@@ -582,8 +603,8 @@ bool CTagGrid::LinkToNewRecord(CDataNode *link, int undoKind)
 CDataNode *CTagGrid::PickExistingRecord(const CTypeNode *target, CDataNode *owner, int linkTypeId, bool *cancelled)
 {
     *cancelled = true;
-    // The record pickers answer through the record sink (cancelled until
-    // they are registered).
+    // Individuals and families through the record sink (the link rules and
+    // the family list live there); other kinds in the general picker.
     const CSchema *schema = GetDataTreeSchema();
     if (!target || !schema)
         return nullptr;
@@ -600,6 +621,12 @@ CDataNode *CTagGrid::PickExistingRecord(const CTypeNode *target, CDataNode *owne
             if (auto *f = dynamic_cast<CFamRec *>(n))
                 families.append(f);
         chosen = ui.PickFamily(QStringLiteral("Select Family"), families);
+    } else {
+        for (int kind = 2; kind < kRecordKindCount; ++kind)
+            if (schema->RecordType(kind) == target) {
+                chosen = PickRecordOfKind(this, QString(), kind);
+                break;
+            }
     }
     *cancelled = chosen == nullptr;
     return chosen;
@@ -755,14 +782,11 @@ bool CTagGrid::ExecuteAddCommand(int command, CDataNode *node, int kind)
         } else {
             bool cancelled = true;
             CDataNode *chosen = PickExistingRecord(type->LinkTarget(), node, typeId, &cancelled);
-            auto *assoc = dynamic_cast<CAssocNode *>(node);
-            if (cancelled || !chosen || !assoc)
+            if (cancelled || !chosen)
                 return false;
             CAppWaitCursor wait;
             CUndoStep step(GridUndo::LinkToExisting, 0);
-            if (assoc->GetLinkedRecord())
-                assoc->ClearValue();
-            if (assoc->LinkToRecord(static_cast<CRecordNode *>(chosen)) != 1) {
+            if (!gridLinkFieldTo(node, static_cast<CRecordNode *>(chosen))) {
                 step.cancel();
                 return false;
             }
@@ -839,8 +863,8 @@ bool CTagGrid::ExecuteAddCommand(int command, CDataNode *node, int kind)
             return false;
         CAppWaitCursor wait;
         CUndoStep step(GridUndo::LinkToExisting, 0);
-        auto *link = dynamic_cast<CAssocNode *>(target->AddChild(type));
-        if (!link || link->LinkToRecord(static_cast<CRecordNode *>(chosen)) != 1) {
+        CDataNode *link = target->AddChild(type);
+        if (!gridLinkFieldTo(link, static_cast<CRecordNode *>(chosen))) {
             step.cancel();
             return false;
         }

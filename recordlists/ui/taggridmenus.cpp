@@ -15,6 +15,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
 #include "ui/columnheader.h"
@@ -45,7 +46,12 @@ QString menuNotYet(const QString &what)
 bool menuCanPick(const CTypeNode *target)
 {
     const CSchema *schema = GetDataTreeSchema();
-    return target && schema && (target == schema->RecordType(0) || target == schema->RecordType(1));
+    if (!target || !schema)
+        return false;
+    for (int kind = 0; kind < kRecordKindCount; ++kind)
+        if (schema->RecordType(kind) == target)
+            return true;
+    return false;
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "propbox/datactlfactory.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
@@ -434,6 +436,53 @@ TEST_F(TagGridEditTest, EachCommandUndoneRestoresTheTree)
     // A record picker that answers "cancelled" changes nothing.
     const QByteArray before = WriteRecordsGedcom();
     EXPECT_FALSE(grid->ExecuteCommand(int(fams->GetCommandId(nullptr)), John(), CTagGrid::kApplyNode));
+    EXPECT_EQ(WriteRecordsGedcom(), before);
+}
+
+// Link to Existing for a kind other than individuals and families: the
+// general picker lists that kind's records; the chosen one is linked in one
+// undo step, and a cancelled picker changes nothing.
+TEST_F(TagGridEditTest, LinkToAnExistingSourceThroughTheGeneralPicker)
+{
+    const CTypeNode *sour = John()->GetFieldType()->FindChildById(TypeId::SOUR);
+    ASSERT_TRUE(sour);
+    CDataNode *source = CDataNode::GetRecordRoot(3) ? CDataNode::GetRecordRoot(3)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(source);
+    const QByteArray before = WriteRecordsGedcom();
+    int listed = -1;
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        SetRecordDialogHook([&](QDialog *d) {
+            auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+            EXPECT_NE(picker, nullptr);
+            if (!picker || !picker->Initialise())
+                return int(QDialog::Rejected);
+            listed = picker->Grid()->Box()->ShownRowCount();
+            if (!choose)
+                return int(QDialog::Rejected);
+            picker->Grid()->SelectObjectRow(source);
+            picker->accept();
+            return picker->result();
+        });
+        const bool done = grid->ExecuteCommand(int(sour->GetCommandId(nullptr)), John(), CTagGrid::kApplyNode);
+        SetRecordDialogHook({});
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(done, choose);
+        if (!choose) {
+            EXPECT_EQ(WriteRecordsGedcom(), before);
+            continue;
+        }
+        const QByteArray after = WriteRecordsGedcom();
+        EXPECT_EQ(after.count("1 SOUR @S1@"), 2);
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(WriteRecordsGedcom(), before);
+    }
+    // Add Link to New Source Record: a new source, linked.
+    EXPECT_TRUE(grid->ExecuteCommand(int(sour->GetCommandId(John())), John(), CTagGrid::kApplyNode));
+    const QByteArray made = WriteRecordsGedcom();
+    EXPECT_TRUE(made.contains("1 SOUR @S2@\r\n")) << made.constData();
+    EXPECT_TRUE(made.contains("0 @S2@ SOUR\r\n"));
+    ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(WriteRecordsGedcom(), before);
 }
 
