@@ -255,6 +255,8 @@ void CTagGrid::Rebuild()
         Box()->DeleteAllItems(true);
         FillListRows();
         Box()->Refresh();
+        // The filter bar's standing filter holds for the new rows too.
+        RefreshFilter();
         if (Box()->HasHiddenRows())
             Box()->ApplyHiddenRows();
         if (CTreeBoxItem *first = Box()->FirstShownItem())
@@ -624,7 +626,7 @@ void CTagGrid::ResetColumns()
 void CTagGrid::resizeEvent(QResizeEvent *event)
 {
     CTreeGrid::resizeEvent(event);
-    FitColumnsToContent();
+    OnSize(0, width(), height());
 }
 
 void CTagGrid::FitColumnsToContent()
@@ -1161,7 +1163,7 @@ int CTagGrid::CompareByKeys(CDataNode *a, CDataNode *b) const
 
 int CTagGrid::CompareItems(CTreeBox *, quintptr data1, quint32, quintptr data2, quint32)
 {
-    return CompareByKeys(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
+    return CompareRowObjects(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
 }
 
 void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)

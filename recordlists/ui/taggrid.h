@@ -12,10 +12,12 @@
 // Editing in place, the clipboard, drag and drop and the menus come later:
 // their entry points are the hooks marked below. User-interface thread only.
 
+#include "model/tree/datarefpath.h"
 #include "prefs/prefscoldata.h"
 #include "recordlists/ui/taggridsink.h"
 #include "ui/treegrid.h"
 
+#include <QColor>
 #include <QHash>
 #include <QString>
 
@@ -26,6 +28,7 @@
 
 class CDataNode;
 class CPrefsWndLayout;
+class QDataStream;
 class CQkDataExpr;
 class CTypeNode;
 
@@ -238,6 +241,52 @@ public:
     void EndResize(CColumnHeader *header, int column) override;
     void ColumnRemoved(CColumnHeader *header, CColHdg *heading) override;
 
+    // ---- selection after edits, row walks, id streams, columns (taggridsel.cpp) ----
+    // What the last edit command made, to be selected once the broadcast has
+    // rebuilt the rows. The row the command started from is kept by its
+    // object: the rebuild replaces the rows themselves.
+    struct PendingSelection
+    {
+        enum Kind : int { None = 0, NewRecord = 1, LinkToNew = 2, LinkToExisting = 3, NewField = 4 };
+        CDataNode *rowObject = nullptr;   // the caret row's object when the command started
+        bool viaLink = false;             // the command acted on that row's linked record
+        CDataRefPath path;                // from that row to the new field
+        int kind = None;
+        CDataNode *node = nullptr;        // the record or field made or changed
+    };
+    PendingSelection pendingSelection;
+    void ResetPendingSelection();
+    // Selects (and opens for editing where it can) what pendingSelection
+    // names, then forgets it.
+    void ApplyPendingSelection();
+    // From row along the path's field steps (the first step is the row's own
+    // type and is skipped), expanding rows on the way; with follow the row's
+    // link is followed first. Null when a step finds no row.
+    CTreeBoxItem *FindRowByPath(CTreeBoxItem *row, bool follow, const CDataRefPath &path);
+    // Expands row down to its first field that can be edited in place and
+    // opens the editor there; false when there is none.
+    bool ExpandToNode(CTreeBoxItem *row);
+    // The first shown top-level row whose row flags are key.
+    CTreeBoxItem *FindTopRowByKey(quint32 key) const;
+    // Writes 1, the tag (a record tag: "INDI", "FAM"...), the number of shown
+    // top rows of that kind and their record ids; false (nothing written) when
+    // the tag names no record kind.
+    bool WriteRowIds(QDataStream &out, const QString &tag) const;
+    // Reads what WriteRowIds wrote: one row per record found (mode 3). The
+    // count is only believed as far as the stream holds ids. False for a bad
+    // header or a short stream; the rows read until then stay.
+    bool LoadRowsFromIdStream(QDataStream &in, bool skipPrivate = false);
+    // Columns again for the column record type or the current node's type.
+    void RefreshColumns(const CPrefsColumnSet *columnSet = nullptr);
+    // The box's row comparison: a row without object first (but after a
+    // record flag field), then the sort keys.
+    int CompareRows(CTreeBox *box, CTreeBoxItem *row1, CTreeBoxItem *row2) override;
+    int CompareRowObjects(CDataNode *a, CDataNode *b) const;
+    // The Preferences on the record lists' page.
+    void OnOptions();
+    // The grid's new size: the editor closes, the columns fit again.
+    void OnSize(int type, int width, int height);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -276,4 +325,31 @@ private:
         const CQkDataExpr *expr = nullptr;
     };
     std::array<ResolvedKey, 3> m_resolved{};
+};
+
+// CTagGridFlat: records as flat rows under heading rows (a row without a
+// record, showing its own text), as the close-relatives pane lists parents,
+// siblings, spouses and children. Individuals show their names with life
+// dates. The arrow keys, Home and End step over the headings; Space selects
+// the caret row; Enter, Left and Right do nothing.
+class CTagGridFlat : public CTagGrid
+{
+    Q_OBJECT
+public:
+    explicit CTagGridFlat(QWidget *parent = nullptr);
+    // A heading row at the end.
+    CTreeBoxItem *AddHeading(const QString &text);
+    // A record row at the end (the same record may stand under two headings).
+    CTreeBoxItem *AddRecordItem(CDataNode *record);
+    static bool IsHeading(const CTreeBoxItem *row) { return row && !row->data; }
+
+    int GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out) override;
+    bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;
+    bool DrawRow(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous, int lastIndex,
+                 const CTreeBoxColors &colours, const Rect &clip, int firstColumnRight, int *rightOut,
+                 bool hasFocus) override;
+    QColor headingColour;
+
+private:
+    void SelectRecordRow(CTreeBoxItem *row);
 };
