@@ -6,6 +6,7 @@
 #include "bigtree.h"
 
 #include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "model/ui/typetree.h"
 
 #include <benchmark/benchmark.h>
@@ -53,8 +54,7 @@ void Populate(benchmark::State &state, bool expandAll)
     for (auto _ : state) {
         tree.Populate(EveryKind());
         if (expandAll) {
-            for (CTreeBoxItem *r = tree.HeadItem(); r; r = r->nextSibling)
-                tree.ExpandItem(r, true, 0);
+            tree.ExpandEveryField();
             tree.render(&image);
         }
     }

@@ -22,6 +22,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "model/ui/typetree.h"
 #include "prefs/prefs.h"
 #include "projects/ui/newprojectwizard.h"
@@ -453,8 +454,7 @@ bool TypeTreeScene()
     const quint32 mask = schema->RecordType(0)->GetRecordKindMask() | schema->RecordType(1)->GetRecordKindMask();
     if (!tree->Create(Rect(0, 0, 420, 760), &frame, 4, CTypeTree::kShowQualifiers, mask, nullptr))
         return false;
-    for (CTreeBoxItem *r = tree->HeadItem(); r; r = r->nextSibling)
-        tree->ExpandItem(r, true, 0);
+    tree->ExpandEveryField();
     CTreeBoxItem *first = tree->HeadItem() ? tree->HeadItem()->firstChild : nullptr;
     if (first)
         tree->SelectItem(first, true, true);

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const CSchema *TreeSchema()
@@ -311,23 +313,24 @@ void CTypeTree::RefreshExpandState(const CTypeNode *type, CTreeBoxItem *row)
 }
 
 const CTypeNode *CTypeTree::AddLinkField(const CTypeNode *field, CTreeBoxItem *parent, int image, bool inOwnGroup,
-                                         quint32 linkedBit)
+                                         quint32 linkedBit, quint32 mask)
 {
     CTreeBoxItem *under = parent;
     if (inOwnGroup)
         under = AddGroup(parent, field->GetDisplayName(), linkedBit);
-    AddRow(under, field, kKeyField | (inOwnGroup ? 0 : linkedBit), image, 2);
+    AddRow(under, field, kKeyField | (inOwnGroup ? 0 : linkedBit), image, GetExpandState(field, mask));
     const CTypeNode *skip = nullptr;
     // A field paired with the one after it (its inline twin) lists both.
     if ((field->Flags() & CTypeNode::FlagTwinMask) == CTypeNode::FlagTwinPointer && field->NextSibling()) {
         skip = field->NextSibling();
-        AddRow(under, skip, kKeyField | (inOwnGroup ? 0 : linkedBit), image, 2);
+        AddRow(under, skip, kKeyField | (inOwnGroup ? 0 : linkedBit), image, GetExpandState(skip, mask));
     }
     FinishGroup(inOwnGroup ? under : nullptr);
     return skip;
 }
 
-void CTypeTree::AddFieldGroup(const CTypeNode *group, CTreeBoxItem *parent, int image, bool withGroupRow)
+void CTypeTree::AddFieldGroup(const CTypeNode *group, CTreeBoxItem *parent, int image, bool withGroupRow,
+                              quint32 mask)
 {
     CTreeBoxItem *under = withGroupRow ? AddGroup(parent, group->GetDisplayName(), 0) : parent;
     const CTypeNode *skip = nullptr;
@@ -335,9 +338,9 @@ void CTypeTree::AddFieldGroup(const CTypeNode *group, CTreeBoxItem *parent, int 
         if (m == skip || m->IsHidden())
             continue;
         if (CTypeNode::IsLinkType(m))
-            skip = AddLinkField(m, under, image, true, 0);
+            skip = AddLinkField(m, under, image, true, 0, mask);
         else
-            AddRow(under, m, kKeyField, image, 2);
+            AddRow(under, m, kKeyField, image, GetExpandState(m, mask));
     }
     if (withGroupRow)
         FinishGroup(under);
@@ -405,7 +408,7 @@ bool CTypeTree::AddIndividualFields(CTreeBoxItem *row, const CTypeNode *type)
             home = lds;
         }
         if (CTypeNode *include = c->GetReferenceTarget(true); include && !include->Label().isEmpty()) {
-            AddFieldGroup(include, home, image, true);
+            AddFieldGroup(include, home, image, true, mask);
             // On after the group's members.
             const CTypeNode *resume = next;
             while (resume && resume->Parent() == include)
@@ -418,7 +421,7 @@ bool CTypeTree::AddIndividualFields(CTreeBoxItem *row, const CTypeNode *type)
             if (CTypeNode::IsLinkType(c)) {
                 if (id != TypeId::FAMC && id != TypeId::FAMS) {
                     CTreeBoxItem *to = id == TypeId::NOTE ? notes : id == TypeId::SOUR ? sources : home;
-                    skip = AddLinkField(c, to, image, false, 0);
+                    skip = AddLinkField(c, to, image, false, 0, mask);
                 }
             } else if (id != TypeId::NAME && id != TypeId::SEX) {
                 AddRow(home, c, kKeyField, image, GetExpandState(c, mask));
@@ -459,7 +462,7 @@ bool CTypeTree::AddFamilyFields(CTreeBoxItem *row, const CTypeNode *type)
     for (int id : {int(TypeId::HUSB), int(TypeId::WIFE), int(TypeId::CHIL)})
         if (const CTypeNode *c = family->FindChildById(id))
             if (!c->IsHidden())
-                AddRow(row, c, kKeyField | bit, image, 2);
+                AddRow(row, c, kKeyField | bit, image, GetExpandState(c, mask));
     CTreeBoxItem *attributes = AddGroup(row, tr("Attributes"), bit);
     CTreeBoxItem *events = AddGroup(row, tr("Events"), bit);
     CTreeBoxItem *misc = AddGroup(row, tr("Miscellaneous"), bit);
@@ -478,7 +481,7 @@ bool CTypeTree::AddFamilyFields(CTreeBoxItem *row, const CTypeNode *type)
             if (c->IsHidden())
                 continue;
             CTreeBoxItem *to = id == TypeId::NOTE ? notes : id == TypeId::SOUR ? sources : misc;
-            skip = AddLinkField(c, to, image, false, 0);
+            skip = AddLinkField(c, to, image, false, 0, mask);
         } else {
             // Unlike an individual's, a family's hidden plain fields are listed.
             AddRow(misc, c, kKeyField, image, GetExpandState(c, mask));
@@ -823,12 +826,36 @@ void CTypeTree::SetShowQualifiers(bool on)
     viewport()->update();
 }
 
+void CTypeTree::ExpandEveryField()
+{
+    std::vector<CTreeBoxItem *> stack;
+    for (CTreeBoxItem *r = HeadItem(); r; r = r->nextSibling)
+        stack.push_back(r);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        CTreeBoxItem *r = stack.back();
+        stack.pop_back();
+        if (ShortcutKind(r) || (m_followLinks && CTypeNode::IsLinkType(RowType(r)) && r->parent))
+            continue;
+        if (r->expandState == 2)
+            ExpandItem(r, true, 1);
+        std::vector<CTreeBoxItem *> children;
+        for (CTreeBoxItem *c = r->firstChild; c; c = c->nextSibling)
+            children.push_back(c);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+}
+
 // ---------------------------------------------------------------- box sink
 
 bool CTypeTree::OnItemExpanding(CTreeBox *, CTreeBoxItem *row, bool expand)
 {
-    if (expand && row && !row->firstChild)
+    if (expand && row && !row->firstChild) {
         AddChildren(row, RowType(row));
+        // Nothing to show: no button that does nothing.
+        if (!row->firstChild)
+            row->expandState = 0;
+    }
     return true;
 }
 

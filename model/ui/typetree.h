@@ -87,6 +87,9 @@ public:
     void SetFollowLinks(bool on);
     void SetShowQualifiers(bool on);
     bool FollowLinks() const { return m_followLinks; }
+    // Expands every row whose subtree ends: all but the shortcut rows (a
+    // father has a father) and, while links are followed, the link fields.
+    void ExpandEveryField();
     bool ShowQualifiers() const { return m_showQualifiers; }
 
     // The text a row shows.
@@ -125,8 +128,8 @@ private:
     bool AddFamilyFields(CTreeBoxItem *row, const CTypeNode *type);
     void AddFacts(const CTypeNode *recordType, CTreeBoxItem *group, bool events, int image, quint32 mask);
     const CTypeNode *AddLinkField(const CTypeNode *field, CTreeBoxItem *parent, int image, bool inOwnGroup,
-                                  quint32 linkedBit);
-    void AddFieldGroup(const CTypeNode *group, CTreeBoxItem *parent, int image, bool withGroupRow);
+                                  quint32 linkedBit, quint32 mask);
+    void AddFieldGroup(const CTypeNode *group, CTreeBoxItem *parent, int image, bool withGroupRow, quint32 mask);
     bool AddWitnessFields(CTreeBoxItem *row, const CTypeNode *type);
     bool AddCitationFields(CTreeBoxItem *row, const CTypeNode *type);
     bool AddLinkedRecordFields(CTreeBoxItem *row, const CTypeNode *linkType);

@@ -322,3 +322,23 @@ TEST_F(TypeTreeTest, DoubleClick_ChoosesOrOnlyExpands)
     EXPECT_EQ(indi->expandState, 2);
     EXPECT_EQ(sink.chosen, 1);
 }
+
+// A shortcut's record has the same shortcuts again: expanding everything
+// must leave them closed, or it never ends.
+TEST_F(TypeTreeTest, ExpandEveryField_EndsAndLeavesShortcutsClosed)
+{
+    Make(CTypeTree::kShowQualifiers, Mask(0) | Mask(1), 1);
+    tree->ExpandEveryField();
+    EXPECT_GT(tree->RowCount(), 100u);
+    int shortcuts = 0;
+    for (int i = 0; i < tree->ShownRowCount(); ++i) {
+        CTreeBoxItem *r = tree->GetItemAtRow(i);
+        if (r->key & CTypeTree::kKeyShortcutMask) {
+            ++shortcuts;
+            EXPECT_NE(r->expandState, 1);
+        } else {
+            EXPECT_NE(r->expandState, 2) << tree->RowText(r).toStdString();
+        }
+    }
+    EXPECT_GE(shortcuts, 6);   // five of each individual listing, one of each family
+}
