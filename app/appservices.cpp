@@ -6,6 +6,7 @@
 #include "app/apppluginservices.h"
 
 #include "app/mainframe.h"
+#include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "core/startup.h"
@@ -325,6 +326,11 @@ public:
         m_app->Broadcast(nullptr, hint, nullptr, false);
         if (redrawMainWindow)
             m_app->RedrawAllWindows(false);
+    }
+    void ShowPreferences(int page) override
+    {
+        if (m_app)
+            RunPreferencesDialog(m_app, m_app->GetMainFrame(), page);
     }
 
 private:

@@ -548,21 +548,3 @@ QImage CThumbLoader::ScaleImage(const Rect &rect, const QImage &picture, int hei
         return QImage();
     return out.convertToFormat(out.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
-
-void CThumbLoader::DrawThumbnail(QPainter &painter, const CThumbEntry *entry, const Rect &rect)
-{
-    if (!entry || !entry->thumbnail || entry->thumbnail->isNull() || rect.IsEmpty())
-        return;
-    const QImage &img = *entry->thumbnail;
-    int w = img.width(), h = img.height();
-    if (w > rect.Width() || h > rect.Height()) {
-        const double s = std::min(double(rect.Width()) / w, double(rect.Height()) / h);
-        w = std::max(1, int(w * s));
-        h = std::max(1, int(h * s));
-    }
-    const QRect target(rect.left + (rect.Width() - w) / 2, rect.top + (rect.Height() - h) / 2, w, h);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, img);
-    painter.restore();
-}

@@ -89,8 +89,9 @@ public:
     // out, then scaled to the height when taller (aspect kept). Null image
     // when nothing can be made.
     static QImage ScaleImage(const Rect &rect, const QImage &picture, int height);
-    // Draws an entry's thumbnail fitted and centred into the rectangle.
-    static void DrawThumbnail(class QPainter &painter, const CThumbEntry *entry, const Rect &rect);
+    // An entry draws its own thumbnail: CThumbEntry::DrawFitted (the media
+    // windows' cells), DrawAligned (a row of pictures of one height) and
+    // FreePicture (model/records/mediaobject.h).
 
     // Tests: a hook run by the worker after decoding, before storing (to stop
     // the loader while a picture is being decoded). Not owned; null: none.

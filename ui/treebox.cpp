@@ -1079,16 +1079,21 @@ void CTreeBox::SortItems()
     std::vector<CTreeBoxItem *> rows;
     for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
         rows.push_back(r);
-    if (!Sink()) {
-        shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) { return ColumnTextGreater(a, b, 0); });
-    } else if (sortTopRowsByRowComparison) {
-        std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
-            return Sink()->CompareRows(this, a, b) < 0;
-        });
-    } else {
-        std::sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
-            return Sink()->CompareItems(this, a->data, a->key, b->data, b->key) < 0;
-        });
+    {
+        // A merge sort: a sink whose comparison is not a strict order (it
+        // says a < b and b < a) gets some order, never a walk off the array.
+        const std::lock_guard<std::recursive_mutex> lock(TreeBoxSortLock());
+        if (!Sink()) {
+            shellSort(rows, [this](CTreeBoxItem *a, CTreeBoxItem *b) { return ColumnTextGreater(a, b, 0); });
+        } else if (sortTopRowsByRowComparison) {
+            std::stable_sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
+                return Sink()->CompareRows(this, a, b) < 0;
+            });
+        } else {
+            std::stable_sort(rows.begin(), rows.end(), [this](CTreeBoxItem *a, CTreeBoxItem *b) {
+                return Sink()->CompareItems(this, a->data, a->key, b->data, b->key) < 0;
+            });
+        }
     }
     ApplySortedTopLevel(rows);
     QApplication::restoreOverrideCursor();
@@ -1104,6 +1109,7 @@ void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
     rows.reserve(m_count);
     for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
         rows.push_back(r);
+    std::unique_lock<std::recursive_mutex> lock(TreeBoxSortLock());
     if (m_style & kStyleQuickSort) {
         // Caseless collation of the cells, stored cells cut to 79 characters.
         QCollator collator;
@@ -1131,6 +1137,7 @@ void CTreeBox::SortByColumn(CTreeBoxItem *parent, int column, bool descending)
             return ColumnTextGreater(a, b, column);
         });
     }
+    lock.unlock();
     ApplySortedTopLevel(rows);
     QApplication::restoreOverrideCursor();
 }

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <mutex>
 #include <vector>
 
 class CColumnHeader;
@@ -267,6 +268,16 @@ public:
     void SetTopLevelOrder(std::vector<CTreeBoxItem *> &rows) { ApplySortedTopLevel(rows); }
     bool sortTopRowsByRowComparison = false; // public setting
 
+    // ---- moving the selection (treeboxmove.cpp) ----
+    // Single selection: the selected caret row one place among its siblings.
+    // Multiple selection under a restriction (top-level or siblings only) with
+    // a top-level first selected row: the selected top-level rows as one
+    // block. Nothing otherwise; no selection notification.
+    void MoveSelectionDown();
+    void MoveSelectionUp();
+    bool CanMoveSelectionDown() const;
+    bool CanMoveSelectionUp() const;
+
     // ---- scrolling and geometry ----
     bool EnsureVisible(CTreeBoxItem *row, int rows = 1, bool backwards = false);
     void EnsureFirstVisible();
@@ -362,6 +373,8 @@ private:
     Rect SelectionRect(CTreeBoxItem *row) const;
     int ItemMeasure(const QString &text) const;
     void NotifyScroll(bool vertical, int newPos, int delta, bool final);
+    void MoveCaretRow(bool down);
+    void MoveSelectedBlock(bool down);
 
     int m_mode = 0;
     quint32 m_style = 0;
@@ -410,6 +423,11 @@ private:
     int m_sampleWidths[3] = {-1, -1, -1};   // "999", "9999", "99999", measured once
     QWidget *m_leftBorder = nullptr;        // the one-pixel left border line (style 0x80000)
 };
+
+// Sorting of every box (and the comparisons it calls in the sinks) runs under
+// this one lock, so two sorts never overlap. Re-entrant: a sink may sort
+// another box from inside a comparison on the same thread.
+std::recursive_mutex &TreeBoxSortLock();
 
 // Next row in display order (hidden top-level rows skipped); null at the end.
 CTreeBoxItem *TreeBoxNextRow(const CTreeBoxItem *row);

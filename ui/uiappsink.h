@@ -20,6 +20,9 @@ public:
     // The application's change broadcast with that hint (the kit sends
     // FontsChanged), followed by a redraw of the main window when asked.
     virtual void Broadcast(BroadcastHint hint, bool redrawMainWindow) = 0;
+    // The Preferences dialog on that page (10: the record lists). The
+    // default shows nothing.
+    virtual void ShowPreferences(int page) {}
 };
 
 // Not owned; null resets to the default.

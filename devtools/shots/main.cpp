@@ -21,6 +21,10 @@
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/ui/typetree.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "projects/ui/newprojectwizard.h"
@@ -699,6 +703,53 @@ bool GridBoxScene()
     return true;
 }
 
+// The field-type chooser for individuals and families, every row expanded
+// (links hidden, qualifiers shown), with the context roots of diagrams;
+// the top and a stretch further down.
+bool TypeTreeScene()
+{
+    Session s(true);
+    if (!s.StartShown())
+        return false;
+    const CSchema *schema = GetDataTreeSchema();
+    if (!schema || !schema->RecordType(0) || !schema->RecordType(1))
+        return false;
+    QWidget frame;
+    frame.resize(420, 760);
+    auto *tree = new CTypeTree;
+    tree->contextKind = 1;
+    const quint32 mask = schema->RecordType(0)->GetRecordKindMask() | schema->RecordType(1)->GetRecordKindMask();
+    if (!tree->Create(Rect(0, 0, 420, 760), &frame, 4, CTypeTree::kShowQualifiers, mask, nullptr))
+        return false;
+    tree->ExpandEveryField();
+    CTreeBoxItem *first = tree->HeadItem() ? tree->HeadItem()->firstChild : nullptr;
+    if (first)
+        tree->SelectItem(first, true, true);
+    Save(&frame, QStringLiteral("type-tree-top"), 100);
+    tree->SetTopRow(tree->ShownRowCount() / 3);
+    Save(&frame, QStringLiteral("type-tree-middle"), 100);
+    tree->SetFollowLinks(true);
+    tree->SetTopRow(0);
+    Save(&frame, QStringLiteral("type-tree-links"), 100);
+    return true;
+}
+
+// The Media Window of the sample project with its thumbnails.
+bool MediaWindowScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    if (!frame->ExecuteCommand(CommandId::ViewMediaWindow))
+        return false;
+    Spin();
+    Wait(1500);   // the thumbnails come from the background loader
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/media-window-thumbnails.png"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -733,7 +784,9 @@ int main(int argc, char **argv)
                   {"record grid rows", RecordGridScene},
                   {"records window editing and menus", RecordsEditScene},
                   {"web search", WebSearchScene},
-                  {"record pickers", PickersScene}};
+                  {"record pickers", PickersScene},
+                  {"type tree", TypeTreeScene},
+                  {"media window", MediaWindowScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

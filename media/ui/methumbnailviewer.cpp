@@ -539,7 +539,7 @@ void CMeThumbnailViewer::DrawItem(QPainter &painter, const CMeThumbItem &item, i
         switch (item.media->GetKind()) {
         case CMediaObject::KindPicture:
             if (item.entry && item.entry->thumbnail)
-                CThumbLoader::DrawThumbnail(painter, item.entry, box);
+                item.entry->DrawFitted(painter, box);
             else
                 DrawPicturePlaceholder(painter, box, text, !(item.entry && item.entry->loaderState == CThumbLoader::kWanted));
             break;

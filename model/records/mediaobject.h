@@ -112,6 +112,16 @@ struct CMediaFrame
 
     CMediaFrame();
     ~CMediaFrame();
+
+    // Drawing of the thumbnail (mediaframedraw.cpp); nothing without one.
+    // Drops the thumbnail.
+    void FreePicture();
+    // As high as the rectangle: at its own size, vertically centred, at the
+    // left edge (0), centred (1) or at the right edge but never left of the
+    // rectangle (2). Otherwise stretched to the rectangle.
+    void DrawAligned(QPainter &painter, const Rect &rect, int alignment) const;
+    // Shrunk to fit (aspect kept, never enlarged), centred, on a soft shadow.
+    void DrawFitted(QPainter &painter, const Rect &rect) const;
 };
 
 class CMediaObject

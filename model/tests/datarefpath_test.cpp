@@ -382,3 +382,41 @@ TEST_F(PathTest, BuiltPaths_RecordAndRoot)
     EXPECT_TRUE(p.HasLinkStep());
     EXPECT_TRUE(p.IsReadOnly());
 }
+
+// Catches the four-letter relations the field-type chooser writes
+// ("INDI.~FATH[1]>NAME") being refused: a ">" after a relation enters the
+// relative's record as "." does, and may end the path there.
+TEST_F(PathTest, Parse_FourLetterRelationsWithTheirArrow)
+{
+    const struct {
+        const char *in;
+        const char *out;
+        CRecordNode **start;
+        const char *name;   // the NAME the path reaches from start, or null for the record
+    } cases[] = {
+        {"INDI.~FATH[1]>NAME", "INDI.~FATHER.NAME", &ann, "Bob /Lee/"},
+        {"INDI.~MOTH>NAME[1]", "INDI.~MOTHER.NAME", &dan, "Cat /Lee/"},
+        {"INDI.~CHIL[2]>NAME", "INDI.~CHILD[2].NAME", &cat, "Dan /Lee/"},
+        {"INDI.~SPOU>", "INDI.~SPOUSE", &bob, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        CDataRefPath path;
+        ASSERT_TRUE(path.Parse(QString::fromLatin1(c.in)));
+        EXPECT_EQ(path.GetCodeText(), QString::fromLatin1(c.out));
+        CDataRefPath canonical;
+        ASSERT_TRUE(canonical.Parse(QString::fromLatin1(c.out)));
+        EXPECT_TRUE(path.Equals(canonical));
+        CDataNode *node = path.Evaluate(*c.start);
+        ASSERT_NE(node, nullptr);
+        if (c.name)
+            EXPECT_EQ(Text(node), QString::fromLatin1(c.name));
+        else
+            EXPECT_EQ(node, cat);
+    }
+    for (const char *bad : {"INDI.~FATH>:YEAR", "INDI.~FATH>>NAME", "INDI.~FATHE>NAME", "FAM.~FATH>NAME"}) {
+        SCOPED_TRACE(bad);
+        CDataRefPath path;
+        EXPECT_FALSE(path.Parse(QString::fromLatin1(bad)));
+    }
+}

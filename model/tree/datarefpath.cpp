@@ -59,11 +59,18 @@ struct RelationWord
     const char *label;
     int relation;
 };
+// The first spelling of each relation is the one written; the four-letter
+// ones ("~FATH[1]>NAME", as the field-type chooser and older files write
+// them) are read too.
 constexpr RelationWord kRelations[] = {
     {"FATHER", "Father", CDataRefStep::Father},
     {"MOTHER", "Mother", CDataRefStep::Mother},
     {"SPOUSE", "Spouse", CDataRefStep::Spouse},
     {"CHILD", "Child", CDataRefStep::Child},
+    {"FATH", "Father", CDataRefStep::Father},
+    {"MOTH", "Mother", CDataRefStep::Mother},
+    {"SPOU", "Spouse", CDataRefStep::Spouse},
+    {"CHIL", "Child", CDataRefStep::Child},
 };
 
 const RelationWord *FindRelation(int relation)
@@ -383,8 +390,13 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
 
     // Steps.
     while (pos < s.size() && s.at(pos) != u':') {
-        const QChar sep = s.at(pos);
+        QChar sep = s.at(pos);
         CDataRefStep &prev = m_steps.back();
+        // "~FATH>NAME": a relation already stands on the relative's record;
+        // its ">" only enters it, as "." does, and may end the path.
+        const bool relationArrow = sep == u'>' && prev.kind == CDataRefStep::Relation;
+        if (relationArrow)
+            sep = u'.';
         if (sep == u'>') {
             if (m_steps.size() == 1 && m_root && m_rootFollow) {
                 // The root's own ">".
@@ -403,8 +415,8 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
             return fail();
         }
         if (pos >= s.size() || s.at(pos) == u':') {
-            if (sep == u'>' && m_steps.back().followLink)
-                break;   // the path ends at the linked record
+            if ((sep == u'>' && m_steps.back().followLink) || (relationArrow && pos >= s.size()))
+                break;   // the path ends at the linked record (or the relative)
             return fail();
         }
         const CDataRefStep &ctxStep = m_steps.back();

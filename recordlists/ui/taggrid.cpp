@@ -260,6 +260,8 @@ void CTagGrid::Rebuild()
         Box()->DeleteAllItems(true);
         FillListRows();
         Box()->Refresh();
+        // The filter bar's standing filter holds for the new rows too.
+        RefreshFilter();
         if (Box()->HasHiddenRows())
             Box()->ApplyHiddenRows();
         if (CTreeBoxItem *first = Box()->FirstShownItem())
@@ -629,7 +631,7 @@ void CTagGrid::ResetColumns()
 void CTagGrid::resizeEvent(QResizeEvent *event)
 {
     CTreeGrid::resizeEvent(event);
-    FitColumnsToContent();
+    OnSize(0, width(), height());
 }
 
 void CTagGrid::FitColumnsToContent()
@@ -1166,7 +1168,7 @@ int CTagGrid::CompareByKeys(CDataNode *a, CDataNode *b) const
 
 int CTagGrid::CompareItems(CTreeBox *, quintptr data1, quint32, quintptr data2, quint32)
 {
-    return CompareByKeys(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
+    return CompareRowObjects(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
 }
 
 void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)

@@ -16,11 +16,13 @@
 
 #include "core/broadcasthint.h"
 #include "model/tree/datactlsink.h"
+#include "model/tree/datarefpath.h"
 #include "prefs/prefscoldata.h"
 #include "recordlists/ui/taggridsink.h"
 #include "ui/droptarget.h"
 #include "ui/treegrid.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -39,6 +41,7 @@ class CPrefsWndLayout;
 class QMenu;
 class CUButton;
 struct CCmdUI;
+class QDataStream;
 class CQkDataExpr;
 class CTypeNode;
 
@@ -407,6 +410,51 @@ public:
     void GetEmptyLinkRect(CTreeBoxItem *row, Rect *out) const;
     // The prompt an empty link row shows.
     QString EmptyLinkText() const;
+    // ---- selection after edits, row walks, id streams, columns (taggridsel.cpp) ----
+    // What the last edit command made, to be selected once the broadcast has
+    // rebuilt the rows. The row the command started from is kept by its
+    // object: the rebuild replaces the rows themselves.
+    struct PendingSelection
+    {
+        enum Kind : int { None = 0, NewRecord = 1, LinkToNew = 2, LinkToExisting = 3, NewField = 4 };
+        CDataNode *rowObject = nullptr;   // the caret row's object when the command started
+        bool viaLink = false;             // the command acted on that row's linked record
+        CDataRefPath path;                // from that row to the new field
+        int kind = None;
+        CDataNode *node = nullptr;        // the record or field made or changed
+    };
+    PendingSelection pendingSelection;
+    void ResetPendingSelection();
+    // Selects (and opens for editing where it can) what pendingSelection
+    // names, then forgets it.
+    void ApplyPendingSelection();
+    // From row along the path's field steps (the first step is the row's own
+    // type and is skipped), expanding rows on the way; with follow the row's
+    // link is followed first. Null when a step finds no row.
+    CTreeBoxItem *FindRowByPath(CTreeBoxItem *row, bool follow, const CDataRefPath &path);
+    // Expands row down to its first field that can be edited in place and
+    // opens the editor there; false when there is none.
+    bool ExpandToNode(CTreeBoxItem *row);
+    // The first shown top-level row whose row flags are key.
+    CTreeBoxItem *FindTopRowByKey(quint32 key) const;
+    // Writes 1, the tag (a record tag: "INDI", "FAM"...), the number of shown
+    // top rows of that kind and their record ids; false (nothing written) when
+    // the tag names no record kind.
+    bool WriteRowIds(QDataStream &out, const QString &tag) const;
+    // Reads what WriteRowIds wrote: one row per record found (mode 3). The
+    // count is only believed as far as the stream holds ids. False for a bad
+    // header or a short stream; the rows read until then stay.
+    bool LoadRowsFromIdStream(QDataStream &in, bool skipPrivate = false);
+    // Columns again for the column record type or the current node's type.
+    void RefreshColumns(const CPrefsColumnSet *columnSet = nullptr);
+    // The box's row comparison: a row without object first (but after a
+    // record flag field), then the sort keys.
+    int CompareRows(CTreeBox *box, CTreeBoxItem *row1, CTreeBoxItem *row2) override;
+    int CompareRowObjects(CDataNode *a, CDataNode *b) const;
+    // The Preferences on the record lists' page.
+    void OnOptions();
+    // The grid's new size: the editor closes, the columns fit again.
+    void OnSize(int type, int width, int height);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -426,18 +474,8 @@ public:
     bool ShowCtlTip(CDataCtl *ctl, const QString &text) override;
 
 private:
-    // What the last command made, selected once the broadcast refreshed the rows.
-    struct PendingSelection
-    {
-        CDataNode *startObject = nullptr;   // the caret row's object
-        CDataNode *startRecord = nullptr;   // the record of its top row
-        bool viaLink = false;
-        int kind = 0;                       // 1 record, 2 link to new, 3 link to existing, 4 field or flag
-        CDataNode *node = nullptr;
-    };
-    void ResetPending() { m_pending = PendingSelection(); }
+    // Notes what a command made (pendingSelection), starting from the caret.
     void StartPending(CDataNode *node, int kind);
-    void ApplyPendingSelection();
     // Brings the rows under parent (the top rows for null) in line with the
     // tree after a commit; depth 0 applies the pending selection.
     void RefreshRowTree(CTreeBoxItem *parent, int depth);
@@ -507,9 +545,35 @@ private:
     CDataCtl *m_editor = nullptr;       // the in-place editor (deletes itself)
     QList<QPointer<QWidget>> m_endedEditors;
     CDataNode *m_editorNode = nullptr;
-    PendingSelection m_pending;
     QString m_typeAhead;
     qint64 m_typeAheadTime = 0;
     QString m_tipText;
     bool m_tipShown = false;
+};
+
+// CTagGridFlat: records as flat rows under heading rows (a row without a
+// record, showing its own text), as the close-relatives pane lists parents,
+// siblings, spouses and children. Individuals show their names with life
+// dates. The arrow keys, Home and End step over the headings; Space selects
+// the caret row; Enter, Left and Right do nothing.
+class CTagGridFlat : public CTagGrid
+{
+    Q_OBJECT
+public:
+    explicit CTagGridFlat(QWidget *parent = nullptr);
+    // A heading row at the end.
+    CTreeBoxItem *AddHeading(const QString &text);
+    // A record row at the end (the same record may stand under two headings).
+    CTreeBoxItem *AddRecordItem(CDataNode *record);
+    static bool IsHeading(const CTreeBoxItem *row) { return row && !row->data; }
+
+    int GetFieldLabel(CTreeBoxItem *row, CDataNode *object, QString &out) override;
+    bool OnKeyDown(CTreeBox *box, int key, int repeat, int keyFlags) override;
+    bool DrawRow(CTreeBox *box, QPainter *painter, CTreeBoxItem *row, CTreeBoxItem *previous, int lastIndex,
+                 const CTreeBoxColors &colours, const Rect &clip, int firstColumnRight, int *rightOut,
+                 bool hasFocus) override;
+    QColor headingColour;
+
+private:
+    void SelectRecordRow(CTreeBoxItem *row);
 };

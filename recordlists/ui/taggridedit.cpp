@@ -554,12 +554,30 @@ void CTagGrid::StartPending(CDataNode *node, int kind)
     CTreeBoxItem *caret = nullptr;
     bool viaLink = false;
     GetCaretObject(false, nullptr, &caret, &viaLink);
-    m_pending.startObject = editNodeOf(caret);
-    CTreeBoxItem *top = caret ? Box()->GetTopLevelAncestor(caret) : nullptr;
-    m_pending.startRecord = editNodeOf(top);
-    m_pending.viaLink = viaLink;
-    m_pending.kind = kind;
-    m_pending.node = node;
+    PendingSelection &pending = pendingSelection;
+    pending = PendingSelection();
+    pending.rowObject = editNodeOf(caret);
+    pending.viaLink = viaLink;
+    pending.kind = kind;
+    pending.node = node;
+    // The path from the caret row's object (its linked record when the
+    // command acted on that) down to the node: the base's own type first.
+    CDataNode *base = pending.rowObject;
+    if (viaLink && base && base->GetLinkedRecord())
+        base = base->GetLinkedRecord();
+    if (!base)
+        return;
+    std::vector<CDataNode *> chain;
+    for (CDataNode *n = node; n && n != base && !n->IsRecord(); n = n->GetParent())
+        chain.push_back(n);
+    CDataRefStep first;
+    first.type = base->GetFieldType();
+    pending.path.AppendStep(first);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        CDataRefStep step;
+        step.type = (*it)->GetFieldType();
+        pending.path.AppendStep(step);
+    }
 }
 
 namespace {
@@ -635,7 +653,7 @@ CDataNode *CTagGrid::PickExistingRecord(const CTypeNode *target, CDataNode *owne
 bool CTagGrid::ExecuteCommand(int command, CDataNode *node, int kind)
 {
     CloseEditor(false);
-    ResetPending();
+    ResetPendingSelection();
     if (!node)
         return false;
     bool done = false;
@@ -740,10 +758,10 @@ bool CTagGrid::ExecuteCommand(int command, CDataNode *node, int kind)
             break;
         }
     } catch (...) {
-        ResetPending();
+        ResetPendingSelection();
         UtMessageBox(this, kProblemText);
     }
-    ResetPending();
+    ResetPendingSelection();
     return done;
 }
 
@@ -906,63 +924,6 @@ void CTagGrid::ConfigureColumns()
     if (Sink() && Sink()->RunAppCommand(this, TagGridCmd::ConfigureColumns))
         return;
     UtMessageBox(this, QStringLiteral("You cannot configure the columns of this list."));
-}
-
-// ---------------------------------------------------------------- pending selection
-
-void CTagGrid::ApplyPendingSelection()
-{
-    const PendingSelection pending = m_pending;
-    if (!pending.node || pending.node->IsDeleted())
-        return;
-    if (pending.kind == 1) {
-        if (CTreeBoxItem *row = FindRecordRow(pending.node)) {
-            SelectRow(row, false, true, true);
-            Box()->EnsureVisible(row);
-        }
-        return;
-    }
-    // The row the command came from, then down to the node.
-    CTreeBoxItem *start = nullptr;
-    if (CTreeBoxItem *top = FindRecordRow(pending.startRecord)) {
-        if (editNodeOf(top) == pending.startObject) {
-            start = top;
-        } else {
-            for (CTreeBoxItem *r = top->firstChild; r && !start;) {
-                if (editNodeOf(r) == pending.startObject)
-                    start = r;
-                else if (r->firstChild)
-                    r = r->firstChild;
-                else {
-                    while (r && !r->nextSibling && r != top)
-                        r = r->parent;
-                    r = (r && r != top) ? r->nextSibling : nullptr;
-                }
-            }
-        }
-    }
-    if (!start)
-        return;
-    CDataNode *base = editNodeOf(start);
-    if (pending.viaLink && base && base->GetLinkedRecord()) {
-        if (!(start->key & kRowLinkFollowed))
-            ToggleLink(start);
-        base = base->GetLinkedRecord();
-    }
-    std::vector<CDataNode *> chain;
-    for (CDataNode *n = pending.node; n && n != base && n != editNodeOf(start); n = n->GetParent())
-        chain.push_back(n);
-    CTreeBoxItem *row = start;
-    for (auto it = chain.rbegin(); it != chain.rend() && row; ++it) {
-        if (row->expandState == 2)
-            Box()->ExpandItem(row, true, 1);
-        row = Box()->FindChildByData(row, reinterpret_cast<quintptr>(*it));
-    }
-    if (!row)
-        return;
-    const bool linkPart = (pending.kind == 2 || pending.kind == 3) && IsLinkField(editNodeOf(row));
-    SelectRow(row, linkPart, true, true);
-    Box()->EnsureVisible(row);
 }
 
 // ---------------------------------------------------------------- the change broadcast

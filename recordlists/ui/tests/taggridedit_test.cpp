@@ -424,10 +424,13 @@ TEST_F(TagGridEditTest, EachCommandUndoneRestoresTheTree)
         EXPECT_EQ(CUndoLog::GetOpenStepKind(), -1);
         if (c.command == TagGridCmd::NewRecord) {
             EXPECT_EQ(CDataNode::GetRecordCount(0), individuals + 1);
-            // The new record's row is selected.
+            // The new record is opened at its first field that edits in
+            // place (or its own row when it has none).
             CDataNode *made = grid->GetSelectedObject();
-            ASSERT_TRUE(made && made->IsRecord());
-            EXPECT_EQ(static_cast<CRecordNode *>(made)->GetRecordId(), 6);
+            CDataNode *record = made ? (made->IsRecord() ? made : made->GetOwnerRecord()) : nullptr;
+            ASSERT_TRUE(record);
+            EXPECT_EQ(static_cast<CRecordNode *>(record)->GetRecordId(), 6);
+            grid->CloseEditor(false);
         }
         ASSERT_TRUE(CUndoLog::Undo());
         EXPECT_EQ(WriteRecordsGedcom(), before);
