@@ -160,7 +160,9 @@ void *MapChunk(std::size_t bytes)
 void Prefault(char *p, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    ::madvise(p, bytes, MADV_POPULATE_WRITE);
+    // The call wants a page-aligned start (the node range's cursor is not).
+    const quintptr start = reinterpret_cast<quintptr>(p) & ~quintptr(4095);
+    ::madvise(reinterpret_cast<void *>(start), bytes + (reinterpret_cast<quintptr>(p) - start), MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(p);
     Q_UNUSED(bytes);
@@ -186,11 +188,18 @@ struct NodePool
     // The next chunk from the node range, right after the last one (the
     // cursor simply runs on when nothing was left over); false when the range
     // is full or cannot be committed.
-    bool NewRangeChunk(std::size_t bytes)
+    bool NewRangeChunk(std::size_t bytes, std::size_t need)
     {
         const std::size_t page = bytes >= kMappedFrom ? kHugePage : 4096;
         bytes = (bytes + page - 1) & ~(page - 1);
-        if (!range.base || range.committed + bytes > range.bytes)
+        if (!range.base)
+            return false;
+        // A reservation beyond the range takes what is left of it: nodes
+        // outside the range cost a side-table entry each.
+        const std::size_t rest = range.bytes - range.committed;
+        if (bytes > rest)
+            bytes = rest;
+        if (bytes < need + kGranule)
             return false;
         char *start = range.base + range.committed;
         if (!CommitRange(start, bytes))
@@ -221,7 +230,7 @@ struct NodePool
         if (reserved > bytes)
             bytes = reserved;
         reserved = 0;
-        if (NewRangeChunk(bytes)) {
+        if (NewRangeChunk(bytes, need)) {
             nextChunk = std::min(kMaxChunkBytes, nextChunk * 2);
             return;
         }
