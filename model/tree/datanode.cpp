@@ -190,8 +190,13 @@ struct NodePool
     // is full or cannot be committed.
     bool NewRangeChunk(std::size_t bytes, std::size_t need)
     {
-        const std::size_t page = bytes >= kMappedFrom ? kHugePage : 4096;
-        bytes = (bytes + page - 1) & ~(page - 1);
+        // Committed in whole huge pages even when small, so that the first
+        // touch of a small tree's chunk takes one huge page where the system
+        // has one, not a fault per 4 KB page (each a trip to the hypervisor
+        // on the virtual machines this runs on). Only chunks asked for large
+        // are faulted in ahead: a small tree touches what it uses.
+        const bool large = bytes >= kMappedFrom;
+        bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         if (!range.base)
             return false;
         // A reservation beyond the range takes what is left of it: nodes
@@ -217,7 +222,7 @@ struct NodePool
         }
         range.committed += bytes;
         chunkBytes += bytes;
-        if (bytes >= kMappedFrom) {
+        if (large) {
             if (!faultedTo || faultedTo < cursor)
                 faultedTo = cursor;
         }
