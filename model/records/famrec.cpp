@@ -1069,8 +1069,11 @@ bool CFamRec::FixPartnerRolesBySex()
     int husbands = 0;   // roles the known sexes ask for
     int wives = 0;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        // The role first: a child's record is not read at all.
+        if (n->GetTypeId() != RecTypeId::Husb && n->GetTypeId() != RecTypeId::Wife)
+            continue;
         CIndRec *ind = LinkedInd(n);
-        if (!ind || (n->GetTypeId() != RecTypeId::Husb && n->GetTypeId() != RecTypeId::Wife))
+        if (!ind)
             continue;
         const int sex = ind->GetSex();
         partners.push_back({n, ind, n->GetTypeId() == RecTypeId::Husb, sex});
@@ -1105,6 +1108,8 @@ bool CFamRec::FixPartnerRolesBySex()
 bool CFamRec::HasPartnerInRoleOfOtherSex() const
 {
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() != RecTypeId::Husb && n->GetTypeId() != RecTypeId::Wife)
+            continue;   // a child's record is not read
         const CIndRec *ind = LinkedInd(n);
         if (!ind)
             continue;

@@ -1023,12 +1023,16 @@ int RepairFamilyBackLinks(CDataNode *individualsRoot, CDataNode *familiesRoot, G
                 next = n->GetNextSibling();
                 if (!IsFamilyLinkType(n->GetTypeId()))
                     continue;
-                auto *link = dynamic_cast<CAssocNode *>(n);
-                CRecordNode *target = link ? link->GetLinkedRecord() : nullptr;
-                if (!target || !link->GetFieldType())
+                // Nearly every link has its back-link: the class is asked only
+                // for one that has none.
+                CRecordNode *target = n->GetLinkedRecord();
+                if (!target)
                     continue;
-                const LinkSide back = BackSide(SideOf(link->GetTypeId()));
+                const LinkSide back = BackSide(SideOf(n->GetTypeId()));
                 if (present.Has(target, back, record))
+                    continue;
+                auto *link = dynamic_cast<CAssocNode *>(n);
+                if (!link || !link->GetFieldType())
                     continue;
                 if (back == LinkSide::FamilyToSpouse && partnersOf(target) >= kMaxFamilyPartners) {
                     // The family is full (a copy of a person whose id the

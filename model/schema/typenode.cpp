@@ -31,9 +31,12 @@ bool DecodeCommandId(unsigned command, int *typeId, int *context)
 
 } // namespace
 
-CTypeNode::CTypeNode(int nodeKind) : m_nodeKind(nodeKind) {}
+CTypeNode::CTypeNode(int nodeKind) : m_nodeKind(nodeKind), m_nodeSlot(CTypeSlots::Add(this)) {}
 
-CTypeNode::~CTypeNode() = default;
+CTypeNode::~CTypeNode()
+{
+    CTypeSlots::Remove(m_nodeSlot);
+}
 
 void CTypeNode::Clear()
 {

@@ -98,6 +98,9 @@ public:
     CTypeNode *FirstChild() const { return m_firstChild; }
     CTypeNode *NextSibling() const { return m_nextSibling; }
     int GetNodeKind() const { return m_nodeKind; }
+    // The slot by which data nodes of this type name it (CTypeSlots, 32 bits
+    // instead of a pointer in every node); held for the type's lifetime.
+    quint32 NodeSlot() const { return m_nodeSlot; }
     bool IsReference() const { return m_nodeKind == Reference; }
     bool IsInclude() const { return m_nodeKind == Include; }
     bool IsGroup() const { return m_nodeKind == Group; }
@@ -264,6 +267,7 @@ private:
     mutable CTypeNode *m_firstChild = nullptr;
     mutable CTypeNode *m_nextSibling = nullptr;
     int m_nodeKind = Definition;
+    quint32 m_nodeSlot = 0;
     CTypeNode *m_linkTarget = nullptr;
     mutable QString m_tag;
     mutable QString m_label;

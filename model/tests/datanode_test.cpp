@@ -28,8 +28,14 @@ int ChildTypeIds(const CDataNode *node, std::vector<int> *out)
 // Catches nodes growing past the budget that large files need (~3 million nodes).
 TEST(DataNode_Size, FieldNodeFitsBudget)
 {
+#if defined(__SANITIZE_ADDRESS__)
     EXPECT_LE(sizeof(CDataNode), 48u);
     EXPECT_LE(sizeof(CPlainTextNode), 64u);
+#else
+    // 32-bit links, type slot, flags and rank in one word.
+    EXPECT_LE(sizeof(CDataNode), 32u);
+    EXPECT_LE(sizeof(CPlainTextNode), 40u);
+#endif
     CCompactText text(QStringLiteral("Springfield"));
     EXPECT_EQ(text.ToString(), QStringLiteral("Springfield"));
     EXPECT_EQ(text.Length(), 11);
@@ -37,6 +43,64 @@ TEST(DataNode_Size, FieldNodeFitsBudget)
     text.Set(QString());
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_EQ(copy.ToString(), QStringLiteral("Springfield"));
+}
+
+// Catches links to nodes that do not come from the node pool (a node on the
+// stack, a class too large for the pool) read back as another node or null:
+// such nodes are named through a side table while they live.
+TEST(DataNode_Links, NodesOutsideThePool_LinkBothWays)
+{
+    struct LargeNode : CDataNode
+    {
+        char payload[2048] = {};
+    };
+    CDataNode stackParent;
+    auto *first = new CDataNode;
+    auto *second = new CDataNode;
+    stackParent.LinkChildAfter(first, nullptr);
+    stackParent.LinkChildAfter(second, first);
+    EXPECT_EQ(stackParent.GetFirstChild(), first);
+    EXPECT_EQ(first->GetNextSibling(), second);
+    EXPECT_EQ(first->GetParent(), &stackParent);
+    EXPECT_EQ(second->GetParent(), &stackParent);
+    EXPECT_EQ(stackParent.GetLastChild(), second);
+    for (int round = 0; round < 2; ++round) {   // the slot of a dead node is taken again
+        CDataNode other;
+        auto *child = new CDataNode;
+        other.LinkChildAfter(child, nullptr);
+        EXPECT_EQ(child->GetParent(), &other);
+        EXPECT_EQ(first->GetParent(), &stackParent);
+    }
+    auto *large = new LargeNode;
+    auto *belowLarge = new CDataNode;
+    second->LinkChildAfter(large, nullptr);
+    large->LinkChildAfter(belowLarge, nullptr);
+    EXPECT_EQ(second->GetFirstChild(), large);
+    EXPECT_EQ(large->GetParent(), second);
+    EXPECT_EQ(belowLarge->GetParent(), large);
+    second->Unlink();
+    EXPECT_EQ(second->GetParent(), nullptr);
+    EXPECT_EQ(first->GetNextSibling(), nullptr);
+    delete second;   // with the large node below it
+}
+
+// Catches the own sort rank and the flags, which share one word, changing
+// each other.
+TEST(DataNode_Links, FlagsAndOwnRank_ShareAWordWithoutMixing)
+{
+    CDataNode node;
+    node.SetOwnRank(255);
+    node.SetFlag(0xFFFFFFFFu);
+    EXPECT_EQ(node.GetOwnRank(), 255);
+    EXPECT_EQ(node.GetFlags(), 0x00FFFFFFu);
+    node.ClearFlag(0xFFFFFFFFu);
+    EXPECT_EQ(node.GetOwnRank(), 255);
+    EXPECT_EQ(node.GetFlags(), 0u);
+    node.SetFlag(kNodeMarked | kNodeWasDeleted);
+    node.SetOwnRank(7);
+    EXPECT_EQ(node.GetFlags(), quint32(kNodeMarked | kNodeWasDeleted));
+    EXPECT_EQ(node.GetOwnRank(), 7);
+    EXPECT_FALSE(node.HasFlag(0xFF000000u));
 }
 
 // Catches texts that change on their way through the one-byte form, a "@@"

@@ -14,7 +14,11 @@
 #include <QCollator>
 #include <QStringList>
 
+#include <QHash>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -67,6 +71,74 @@ struct Chunk
     bool mapped;
 };
 
+// The node range: one stretch of addresses reserved (not committed) at the
+// first node, from which the node pool's chunks are committed one after the
+// other, so that every pooled node lies within 16 GB of its start and a link
+// between nodes fits in 32 bits (CNodeLink). Reserving costs no memory; the
+// chunks are committed as before (and given back the same way).
+struct NodeRange
+{
+    char *base = nullptr;
+    std::size_t bytes = 0;
+    std::size_t committed = 0;   // bytes from base made writable
+};
+
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kRangeBytes = std::size_t(1) << 34;   // 2^31 steps of 8 bytes
+
+NodeRange ReserveNodeRange()
+{
+    NodeRange range;
+#if defined(__linux__)
+    // A smaller range where the address space is limited (ulimit -v).
+    for (std::size_t bytes = kRangeBytes; bytes >= (std::size_t(1) << 30); bytes /= 4) {
+        void *p = ::mmap(nullptr, bytes + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED)
+            continue;
+        // Huge-page aligned, so that committed chunks can take huge pages.
+        char *start = static_cast<char *>(p);
+        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(start) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+        if (aligned > start)
+            ::munmap(start, std::size_t(aligned - start));
+        const std::size_t tail = std::size_t(start + bytes + kHugePage - (aligned + bytes));
+        if (tail)
+            ::munmap(aligned + bytes, tail);
+#if defined(MADV_HUGEPAGE)
+        ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+        range.base = aligned;
+        range.bytes = bytes;
+        break;
+    }
+#endif
+    return range;
+}
+#endif
+
+// Commits [p, p + bytes) of the node range.
+bool CommitRange(char *p, std::size_t bytes)
+{
+#if defined(__linux__)
+    return ::mprotect(p, bytes, PROT_READ | PROT_WRITE) == 0;
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
+// Gives the committed part back: its pages go, the addresses stay reserved.
+void DecommitRange(char *p, std::size_t bytes)
+{
+#if defined(__linux__)
+    ::madvise(p, bytes, MADV_DONTNEED);
+    ::mprotect(p, bytes, PROT_NONE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
+
 void *MapChunk(std::size_t bytes)
 {
 #if defined(__linux__)
@@ -88,7 +160,9 @@ void *MapChunk(std::size_t bytes)
 void Prefault(char *p, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    ::madvise(p, bytes, MADV_POPULATE_WRITE);
+    // The call wants a page-aligned start (the node range's cursor is not).
+    const quintptr start = reinterpret_cast<quintptr>(p) & ~quintptr(4095);
+    ::madvise(reinterpret_cast<void *>(start), bytes + (reinterpret_cast<quintptr>(p) - start), MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(p);
     Q_UNUSED(bytes);
@@ -107,8 +181,53 @@ struct NodePool
     std::size_t chunkBytes = 0;  // bytes of all chunks
     quint64 liveNodes = 0;
     quint64 liveBytes = 0;
+    NodeRange range;   // the node pool's only; empty for the text pool
 
     static std::size_t Round(std::size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
+
+    // The next chunk from the node range, right after the last one (the
+    // cursor simply runs on when nothing was left over); false when the range
+    // is full or cannot be committed.
+    bool NewRangeChunk(std::size_t bytes, std::size_t need)
+    {
+        // Committed in whole huge pages even when small, so that the first
+        // touch of a small tree's chunk takes one huge page where the system
+        // has one, not a fault per 4 KB page (each a trip to the hypervisor
+        // on the virtual machines this runs on). Only chunks asked for large
+        // are faulted in ahead: a small tree touches what it uses.
+        const bool large = bytes >= kMappedFrom;
+        bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        if (!range.base)
+            return false;
+        // A reservation beyond the range takes what is left of it: nodes
+        // outside the range cost a side-table entry each.
+        const std::size_t rest = range.bytes - range.committed;
+        if (bytes > rest)
+            bytes = rest;
+        if (bytes < need + kGranule)
+            return false;
+        char *start = range.base + range.committed;
+        if (!CommitRange(start, bytes))
+            return false;
+        if (range.committed == 0) {
+            // The first 8 bytes are never handed out: link 0 means null.
+            cursor = start + kGranule;
+            left = bytes - kGranule;
+        } else {
+            if (cursor + left != start) {
+                cursor = start;
+                left = 0;
+            }
+            left += bytes;
+        }
+        range.committed += bytes;
+        chunkBytes += bytes;
+        if (large) {
+            if (!faultedTo || faultedTo < cursor)
+                faultedTo = cursor;
+        }
+        return true;
+    }
 
     void NewChunk(std::size_t need)
     {
@@ -116,6 +235,10 @@ struct NodePool
         if (reserved > bytes)
             bytes = reserved;
         reserved = 0;
+        if (NewRangeChunk(bytes, need)) {
+            nextChunk = std::min(kMaxChunkBytes, nextChunk * 2);
+            return;
+        }
         bool mapped = false;
         void *chunk = nullptr;
         if (bytes >= kMappedFrom) {
@@ -185,6 +308,8 @@ struct NodePool
 
     void Release()
     {
+        if (range.committed)
+            DecommitRange(range.base, range.committed);
         for (const Chunk &chunk : chunks) {
 #if defined(__linux__)
             if (chunk.mapped) {
@@ -195,6 +320,7 @@ struct NodePool
             std::free(chunk.base);
         }
         chunks.clear();
+        range.committed = 0;
         chunkBytes = 0;
         std::memset(freeLists, 0, sizeof(freeLists));
         cursor = nullptr;
@@ -215,10 +341,23 @@ struct LiveCounts
 };
 LiveCounts g_live;
 
+NodePool *MakeNodePool()
+{
+    auto *pool = new NodePool;
+#if !defined(__SANITIZE_ADDRESS__)
+    pool->range = ReserveNodeRange();
+    if (pool->range.base) {
+        CNodeLink::s_base = reinterpret_cast<quintptr>(pool->range.base);
+        CNodeLink::s_span = pool->range.bytes;
+    }
+#endif
+    return pool;
+}
+
 NodePool &Pool()
 {
     // Never destroyed: nodes may still be freed while statics are torn down.
-    static NodePool *pool = new NodePool;
+    static NodePool *pool = MakeNodePool();
     return *pool;
 }
 
@@ -300,6 +439,130 @@ void CDataNode::operator delete(void *p, std::size_t size)
         return;
     }
     Pool().Free(p, size);
+}
+
+// ---------------------------------------------------------------------------
+// Node links and type slots
+
+#if !defined(__SANITIZE_ADDRESS__)
+quintptr CNodeLink::s_base = 0;
+quintptr CNodeLink::s_span = 0;
+
+namespace {
+
+// Nodes outside the node range, each with its slot while it lives. Rare (a
+// node on the stack that takes children, a node too large for the pool), so
+// one lock guards the table: such a node may live on any thread.
+struct OutsideNodes
+{
+    std::mutex lock;
+    QHash<const CDataNode *, quint32> slotOf;
+    std::vector<CDataNode *> nodes{nullptr};   // slot 0 unused
+    std::vector<quint32> freeSlots;
+    std::atomic<int> count{0};
+};
+
+OutsideNodes &Outside()
+{
+    static OutsideNodes *table = new OutsideNodes;   // never destroyed, as the pools
+    return *table;
+}
+
+} // namespace
+
+CNodeLink::Ref CNodeLink::EncodeOutside(const CDataNode *node)
+{
+    OutsideNodes &t = Outside();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const auto it = t.slotOf.constFind(node);
+    if (it != t.slotOf.cend())
+        return kOutside | it.value();
+    quint32 slot;
+    if (!t.freeSlots.empty()) {
+        slot = t.freeSlots.back();
+        t.freeSlots.pop_back();
+        t.nodes[slot] = const_cast<CDataNode *>(node);
+    } else {
+        if (t.nodes.size() >= kOutside)
+            throw std::bad_alloc();
+        slot = quint32(t.nodes.size());
+        t.nodes.push_back(const_cast<CDataNode *>(node));
+    }
+    t.slotOf.insert(node, slot);
+    t.count.fetch_add(1, std::memory_order_relaxed);
+    return kOutside | slot;
+}
+
+CDataNode *CNodeLink::DecodeOutside(Ref ref)
+{
+    OutsideNodes &t = Outside();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const quint32 slot = ref & ~kOutside;
+    return slot < t.nodes.size() ? t.nodes[slot] : nullptr;
+}
+
+bool CNodeLink::HasOutside()
+{
+    return Outside().count.load(std::memory_order_relaxed) != 0;
+}
+
+void CNodeLink::ForgetOutside(const CDataNode *node)
+{
+    if (reinterpret_cast<quintptr>(node) - s_base < s_span || !HasOutside())
+        return;
+    OutsideNodes &t = Outside();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const auto it = t.slotOf.find(node);
+    if (it == t.slotOf.end())
+        return;
+    t.nodes[it.value()] = nullptr;
+    t.freeSlots.push_back(it.value());
+    t.slotOf.erase(it);
+    t.count.fetch_sub(1, std::memory_order_relaxed);
+}
+#endif
+
+const CTypeNode **CTypeSlots::s_pages[CTypeSlots::kMaxPages] = {};
+
+namespace {
+struct TypeSlotState
+{
+    quint32 next = 1;   // slot 0 means no type
+    std::vector<quint32> freeSlots;
+};
+TypeSlotState &TypeSlotS()
+{
+    static TypeSlotState *state = new TypeSlotState;   // types may outlive statics
+    return *state;
+}
+} // namespace
+
+quint32 CTypeSlots::Add(const CTypeNode *type)
+{
+    TypeSlotState &st = TypeSlotS();
+    quint32 slot;
+    if (!st.freeSlots.empty()) {
+        slot = st.freeSlots.back();
+        st.freeSlots.pop_back();
+    } else {
+        if (st.next >= kMaxPages * kPageSize)
+            throw std::bad_alloc();
+        slot = st.next++;
+        // Pages are never freed nor moved: a reader on another thread never
+        // sees a page go.
+        if (!s_pages[slot >> kPageBits])
+            s_pages[slot >> kPageBits] = new const CTypeNode *[kPageSize]();
+    }
+    s_pages[slot >> kPageBits][slot & (kPageSize - 1)] = type;
+    return slot;
+}
+
+void CTypeSlots::Remove(quint32 slot)
+{
+    if (!slot)
+        return;
+    s_pages[slot >> kPageBits][slot & (kPageSize - 1)] = nullptr;
+    TypeSlotS().freeSlots.push_back(slot);
 }
 
 // ---------------------------------------------------------------------------
@@ -453,6 +716,9 @@ CDataNode::~CDataNode()
 {
     CLoadBuffer::Forget(this);
     DeleteAllChildren();
+#if !defined(__SANITIZE_ADDRESS__)
+    CNodeLink::ForgetOutside(this);
+#endif
 }
 
 void CDataNode::DeleteAllChildren()
@@ -494,15 +760,16 @@ static_assert(kLastCustomTypeId < 65536, "type ids are kept in 16 bits in every 
 
 void CDataNode::SetFieldType(const CTypeNode *type)
 {
-    m_type = type;
+    m_typeSlot = type ? type->NodeSlot() : 0;
     m_typeId = type ? quint16(type->TypeId()) : 0;
 }
 
 int CDataNode::GetSortRank() const
 {
-    if (m_rank)
-        return m_rank;
-    return m_type ? m_type->Position() : 0;
+    if (const int rank = GetOwnRank())
+        return rank;
+    const CTypeNode *type = GetFieldType();
+    return type ? type->Position() : 0;
 }
 
 CRecordNode *CDataNode::GetOwnerRecord() const
@@ -533,7 +800,7 @@ CDataNode *CDataNode::GetAncestorAtLevel(int level) const
 
 CDataNode *CDataNode::NextInTree(bool skipHidden) const
 {
-    if (m_firstChild && !(skipHidden && m_type && m_type->IsHidden() && !IsRecord()))
+    if (m_firstChild && !(skipHidden && GetFieldType() && GetFieldType()->IsHidden() && !IsRecord()))
         return m_firstChild;
     const CDataNode *n = this;
     while (n) {
@@ -605,7 +872,7 @@ CDataNode *CDataNode::FindChild(int typeId, const CDataNode *after, bool skipEmp
 CDataNode *CDataNode::FindChildByTag(const QString &tag, const CDataNode *after, bool skipEmpty) const
 {
     return FindChildAfter(this, after, [&](const CDataNode *n) {
-        return n->m_type && n->m_type->Tag() == tag && !(skipEmpty && n->IsEmpty());
+        return n->GetFieldType() && n->GetFieldType()->Tag() == tag && !(skipEmpty && n->IsEmpty());
     });
 }
 
@@ -613,7 +880,7 @@ CDataNode *CDataNode::FindChildOfTypeDef(const CTypeNode *type, const CDataNode 
 {
     if (!type)
         return nullptr;
-    return FindChildAfter(this, after, [&](const CDataNode *n) { return n->m_type == type; });
+    return FindChildAfter(this, after, [&](const CDataNode *n) { return n->GetFieldType() == type; });
 }
 
 CDataNode *CDataNode::FindPreferredChild(int typeId) const
@@ -664,7 +931,7 @@ bool CDataNode::HasNonEmptyChild(int typeId) const
 bool CDataNode::HasVisibleChild() const
 {
     for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
-        if (!n->m_type || !n->m_type->IsHidden())
+        if (!n->GetFieldType() || !n->GetFieldType()->IsHidden())
             return true;
     }
     return false;
@@ -715,12 +982,12 @@ CDataNode *CDataNode::FindNextSourceField(const CDataNode *after) const
 
 QString CDataNode::GetTypeLabel() const
 {
-    return m_type ? m_type->GetDisplayName() : QString();
+    return GetFieldType() ? GetFieldType()->GetDisplayName() : QString();
 }
 
 QString CDataNode::GetTypeTagText() const
 {
-    return m_type && m_type->IsFact() ? m_type->GetTagText() : QString();
+    return GetFieldType() && GetFieldType()->IsFact() ? GetFieldType()->GetTagText() : QString();
 }
 
 QString CDataNode::GetTextShared(int format) const
@@ -732,13 +999,13 @@ QString CDataNode::GetTextShared(int format) const
 
 bool CDataNode::CanHoldCitations() const
 {
-    if (!m_type)
+    if (!GetFieldType())
         return false;
-    const CTypeNode *citation = m_type->FindChildById(TypeId::SOUR);
+    const CTypeNode *citation = GetFieldType()->FindChildById(TypeId::SOUR);
     if (!citation || citation->CannotBeCited())
         return false;
     for (const CDataNode *n = this; n && !n->IsListRoot(); n = n->m_parent) {
-        if (n->m_type && n->m_type->CannotBeCited())
+        if (n->GetFieldType() && n->GetFieldType()->CannotBeCited())
             return false;
         if (n->IsRecord())
             break;
@@ -764,7 +1031,7 @@ int CDataNode::GetAsidValue() const
 bool CDataNode::HasUncategorisedData(bool pointersOnly) const
 {
     for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
-        if (n->m_type && n->m_type->IsCustomTag()) {
+        if (n->GetFieldType() && n->GetFieldType()->IsCustomTag()) {
             if (!pointersOnly)
                 return true;
             QString text;
@@ -781,10 +1048,10 @@ bool CDataNode::HasUncategorisedData(bool pointersOnly) const
 QString CDataNode::GetFieldLabel(int capacity) const
 {
     QString label;
-    if (m_type) {
-        label = m_type->GetDisplayName();
+    if (GetFieldType()) {
+        label = GetFieldType()->GetDisplayName();
         if (label.isEmpty())
-            label = m_type->Tag();
+            label = GetFieldType()->Tag();
     }
     label = CutTo(label, 100);
     const int index = GetSiblingIndex();
@@ -797,9 +1064,9 @@ QString CDataNode::GetLabelPath(int size) const
 {
     QString path;
     for (const CDataNode *n = this; n && !n->IsRecord() && !n->IsListRoot(); n = n->m_parent) {
-        QString label = n->m_type ? n->m_type->GetDisplayName() : QString();
-        if (label.isEmpty() && n->m_type)
-            label = n->m_type->Tag();
+        QString label = n->GetFieldType() ? n->GetFieldType()->GetDisplayName() : QString();
+        if (label.isEmpty() && n->GetFieldType())
+            label = n->GetFieldType()->Tag();
         path = path.isEmpty() ? label : label + u' ' + path;
     }
     const int max = size - 1;
@@ -871,18 +1138,18 @@ CDataNode *CDataNode::AddChild(const CTypeNode *type, bool reuseEmpty, CDataNode
                                bool recordUndo, bool markChanged, CDataNode *sourceRecord)
 {
     if (!type && IsListRoot())
-        type = m_type;
+        type = GetFieldType();
     if (!type)
         return nullptr;
     if (IsListRoot()) {
-        if (type != m_type)
+        if (type != GetFieldType())
             return nullptr;
-    } else if (!m_type) {
+    } else if (!GetFieldType()) {
         return nullptr;
-    } else if (!m_type->HasChildType(type)) {
+    } else if (!GetFieldType()->HasChildType(type)) {
         // The same field reached through another schema node (a reference and
         // its definition): the type allowed here stands for it.
-        type = m_type->FindChildById(type->TypeId());
+        type = GetFieldType()->FindChildById(type->TypeId());
         if (!type)
             return nullptr;
     }
@@ -928,10 +1195,10 @@ void CDataNode::ClearFlagInSubtree(quint32 bits)
 CDataNode *CDataNode::AddChildOfType(int typeId, bool reuseEmpty, CDataNode *after, bool recordUndo,
                                      bool markChanged)
 {
-    if (!m_type)
+    if (!GetFieldType())
         return nullptr;
-    const CTypeNode *type = IsListRoot() ? (m_type->TypeId() == typeId ? m_type : nullptr)
-                                         : m_type->FindChildById(typeId);
+    const CTypeNode *type = IsListRoot() ? (GetFieldType()->TypeId() == typeId ? GetFieldType() : nullptr)
+                                         : GetFieldType()->FindChildById(typeId);
     if (!type)
         return nullptr;
     return AddChild(type, reuseEmpty, after, recordUndo, markChanged);
@@ -1024,12 +1291,12 @@ int CDataNode::MoveDown()
 
 bool CDataNode::ChangeFieldType(const CTypeNode *newType)
 {
-    if (!newType || !m_type || newType == m_type)
-        return newType == m_type && newType;
-    if (newType->ValueType() != m_type->ValueType())
+    if (!newType || !GetFieldType() || newType == GetFieldType())
+        return newType == GetFieldType() && newType;
+    if (newType->ValueType() != GetFieldType()->ValueType())
         return false;
     AutoStep step(true);
-    const CTypeNode *old = m_type;
+    const CTypeNode *old = GetFieldType();
     SetFieldType(newType);
     CUndoLog::RecordTypeChange(this, old);
     MarkChanged();
@@ -1038,17 +1305,17 @@ bool CDataNode::ChangeFieldType(const CTypeNode *newType)
 
 CDataNode *CDataNode::CloneSubtree() const
 {
-    CDataNode *copy = NodeFactory::Create(QString::fromLatin1(GetClassName()), m_type);
+    CDataNode *copy = NodeFactory::Create(QString::fromLatin1(GetClassName()), GetFieldType());
     if (copy && typeid(*copy) != typeid(*this)) {
         delete copy;
         copy = nullptr;
     }
     if (!copy)
-        copy = NodeFactory::CreateForType(m_type);
+        copy = NodeFactory::CreateForType(GetFieldType());
     if (!copy)
         return nullptr;
     copy->CopyValueFrom(this);
-    copy->m_rank = m_rank;
+    copy->SetOwnRank(GetOwnRank());
     if (IsRecord())
         copy->m_flags |= kNodeRecord;
     CDataNode *last = nullptr;
@@ -1064,24 +1331,24 @@ CDataNode *CDataNode::CloneSubtree() const
 
 CDataNode *CDataNode::CopySubtreeTo(const CDataNode *source, CDataNode *targetParent, bool byId)
 {
-    if (!source || !targetParent || !targetParent->m_type || !source->m_type)
+    if (!source || !targetParent || !targetParent->GetFieldType() || !source->GetFieldType())
         return nullptr;
     const CTypeNode *type = nullptr;
     if (targetParent->IsListRoot()) {
         if (source->IsRecord() && source->GetTypeId() == targetParent->GetTypeId())
-            type = targetParent->m_type;
+            type = targetParent->GetFieldType();
         else
             return nullptr;
     } else {
-        type = byId ? targetParent->m_type->FindChildById(source->GetTypeId())
-                    : targetParent->m_type->FindChildByTag(source->m_type->Tag());
+        type = byId ? targetParent->GetFieldType()->FindChildById(source->GetTypeId())
+                    : targetParent->GetFieldType()->FindChildByTag(source->GetFieldType()->Tag());
     }
     if (!type && !byId)
-        type = targetParent->m_type->AddCustomTagType(source->m_type->Tag());
+        type = targetParent->GetFieldType()->AddCustomTagType(source->GetFieldType()->Tag());
     if (!type)
         return nullptr;
     CDataNode *node = nullptr;
-    if (source->IsLinkType() && targetParent->m_type->HasChildType(type)
+    if (source->IsLinkType() && targetParent->GetFieldType()->HasChildType(type)
         && !NodeFactory::Lookup(type->DataClassName())) {
         // A link made by the reader's own link class (its field type has no
         // link class yet): a node of the type's fallback class could not hold
@@ -1105,7 +1372,7 @@ CDataNode *CDataNode::CopySubtreeTo(const CDataNode *source, CDataNode *targetPa
         AutoStep step(true);
         CUndoLog::RecordNodeEdit(node);
         node->CopyValueFrom(source);
-        node->m_rank = source->m_rank;
+        node->SetOwnRank(source->GetOwnRank());
     }
     for (CDataNode *n = source->m_firstChild; n; n = n->m_nextSibling) {
         // A required child that the creation already made takes the value when
@@ -1236,9 +1503,9 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
     // The base node holds no value: its line is the tag alone (never the display
     // text, which for many classes is not what the file holds). Classes with a
     // value write it in their own WriteGedcom.
-    if (!m_type)
+    if (!GetFieldType())
         return true;
-    if (m_type->IsEvent()) {
+    if (GetFieldType()->IsEvent()) {
         // An event is information by being there. With nothing below it that
         // gets written (no date, no place, ...), GEDCOM asks for "Y" on its
         // line; otherwise a reader drops it as empty.
@@ -1246,14 +1513,14 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
         for (const CDataNode *n = m_firstChild; n && !content; n = n->m_nextSibling)
             content = !n->IsEmpty() || n->m_firstChild;
         if (!content) {
-            if (!stream.writeLine(level, {}, GedcomTagView(m_type), u"Y"))
+            if (!stream.writeLine(level, {}, GedcomTagView(GetFieldType()), u"Y"))
                 return false;
             return true;
         }
-    } else if (m_type->SkipWhenEmpty() && IsEmpty() && !m_firstChild) {
+    } else if (GetFieldType()->SkipWhenEmpty() && IsEmpty() && !m_firstChild) {
         return true;
     }
-    if (!stream.writeLine(level, {}, GedcomTagView(m_type)))
+    if (!stream.writeLine(level, {}, GedcomTagView(GetFieldType())))
         return false;
     for (const CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
         if (!n->WriteGedcom(stream, level + 1))
@@ -1265,7 +1532,7 @@ bool CDataNode::WriteGedcom(GedcomStream &stream, int level) const
 bool CDataNode::SetFromGedcomValue(const QString &value)
 {
     // "1 DEAT Y": an event asserted without date or place.
-    if (m_type && m_type->IsEvent() && value.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+    if (GetFieldType() && GetFieldType()->IsEvent() && value.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
         return true;
     return value.isEmpty();
 }
@@ -1332,7 +1599,7 @@ bool CDataNode::MatchesTextQuery(const QStringList &words, int mode, bool matchC
     if (!searchChildren)
         return false;
     for (CDataNode *n = m_firstChild; n; n = n->m_nextSibling) {
-        if (n->m_type && n->m_type->IsHidden())
+        if (n->GetFieldType() && n->GetFieldType()->IsHidden())
             continue;
         if (n->MatchesTextQuery(words, mode, matchCase, true))
             return true;

@@ -145,6 +145,83 @@ NodePoolStats GetNodePoolStats();
 // fill) instead of growing step by step. Untouched parts cost no memory.
 void ReserveNodePool(quint64 nodeBytes, quint64 textBytes);
 
+// Links between nodes in 32 bits. Pooled nodes live in one reserved range of
+// addresses (see the node pool in datanode.cpp), so a node is named by its
+// distance from the start of that range in 8-byte steps; a node outside the
+// range (a node on the stack, one too large for the pool, the rare node made
+// after the range is full) gets a slot in a side table for as long as it
+// lives, named with the top bit set. 0 is null. A link converts to and from
+// CDataNode * so that the tree's code reads as with plain pointers.
+// Under the address sanitizer nodes come one by one from the heap: links are
+// plain pointers there.
+class CNodeLink
+{
+public:
+    CNodeLink() = default;
+    CNodeLink(CDataNode *node) : m_ref(Encode(node)) {}
+    CNodeLink &operator=(CDataNode *node)
+    {
+        m_ref = Encode(node);
+        return *this;
+    }
+    operator CDataNode *() const { return Decode(m_ref); }
+    CDataNode *operator->() const { return Decode(m_ref); }
+    CDataNode *Get() const { return Decode(m_ref); }
+
+#if defined(__SANITIZE_ADDRESS__)
+    using Ref = CDataNode *;
+    static Ref Encode(const CDataNode *node) { return const_cast<CDataNode *>(node); }
+    static CDataNode *Decode(Ref ref) { return ref; }
+#else
+    using Ref = quint32;
+    static constexpr quint32 kOutside = 0x80000000u;
+    static constexpr unsigned kShift = 3;
+    static Ref Encode(const CDataNode *node)
+    {
+        const quintptr offset = reinterpret_cast<quintptr>(node) - s_base;
+        if (offset < s_span)
+            return Ref(offset >> kShift);
+        return node ? EncodeOutside(node) : 0;
+    }
+    static CDataNode *Decode(Ref ref)
+    {
+        if (ref < kOutside)
+            return ref ? reinterpret_cast<CDataNode *>(s_base + (quintptr(ref) << kShift)) : nullptr;
+        return DecodeOutside(ref);
+    }
+    // The reserved range: [s_base, s_base + s_span); s_span 0 until reserved.
+    static quintptr s_base;
+    static quintptr s_span;
+    // A node outside the range leaves the side table (its destructor).
+    static void ForgetOutside(const CDataNode *node);
+    static bool HasOutside();
+    static Ref EncodeOutside(const CDataNode *node);
+    static CDataNode *DecodeOutside(Ref ref);
+#endif
+
+private:
+    Ref m_ref = 0;
+};
+
+// The field type of a node in 32 bits: every CTypeNode takes a slot in a table
+// for its lifetime (CTypeNode::NodeSlot); a node keeps the slot.
+class CTypeSlots
+{
+public:
+    static constexpr quint32 kPageBits = 12;
+    static constexpr quint32 kPageSize = 1u << kPageBits;
+    static constexpr quint32 kMaxPages = 1u << 14;
+    static quint32 Add(const CTypeNode *type);
+    static void Remove(quint32 slot);
+    static const CTypeNode *Get(quint32 slot)
+    {
+        return slot ? s_pages[slot >> kPageBits][slot & (kPageSize - 1)] : nullptr;
+    }
+
+private:
+    static const CTypeNode **s_pages[kMaxPages];
+};
+
 class CDataNode
 {
 public:
@@ -169,20 +246,20 @@ public:
     CDataNode *GetNextSibling() const { return m_nextSibling; }
     CDataNode *GetPrevSibling() const;
     CDataNode *GetLastChild() const;
-    const CTypeNode *GetFieldType() const { return m_type; }
+    const CTypeNode *GetFieldType() const { return CTypeSlots::Get(m_typeSlot); }
     // Type id of the field type; 0 without one (kept in the node: the most
     // frequent question of every walk).
     int GetTypeId() const { return m_typeId; }
     // Sort rank of the node among its siblings: the type's position, or the
     // node's own rank byte when one is set (source-data fields).
     int GetSortRank() const;
-    int GetOwnRank() const { return m_rank; }
-    void SetOwnRank(int rank) { m_rank = quint8(rank); }
+    int GetOwnRank() const { return int(m_flags >> kRankShift); }
+    void SetOwnRank(int rank) { m_flags = (m_flags & kFlagBits) | (quint32(quint8(rank)) << kRankShift); }
 
-    quint32 GetFlags() const { return m_flags; }
-    bool HasFlag(quint32 bits) const { return (m_flags & bits) != 0; }
-    void SetFlag(quint32 bits) { m_flags |= bits; }
-    void ClearFlag(quint32 bits) { m_flags &= ~bits; }
+    quint32 GetFlags() const { return m_flags & kFlagBits; }
+    bool HasFlag(quint32 bits) const { return (m_flags & bits & kFlagBits) != 0; }
+    void SetFlag(quint32 bits) { m_flags |= bits & kFlagBits; }
+    void ClearFlag(quint32 bits) { m_flags &= ~(bits & kFlagBits); }
     bool IsRecord() const { return HasFlag(kNodeRecord); }
     bool IsDeleted() const { return HasFlag(kNodeDeleted); }
     bool IsNew() const { return HasFlag(kNodeNew); }
@@ -441,13 +518,17 @@ private:
     friend class CRecordNode;
     friend class CDataTree;
 
-    CDataNode *m_parent = nullptr;       // not owned
-    CDataNode *m_firstChild = nullptr;   // owned, with its siblings
-    CDataNode *m_nextSibling = nullptr;  // owned by the parent
-    const CTypeNode *m_type = nullptr;   // not owned (schema)
-    quint32 m_flags = 0;
-    quint8 m_rank = 0;                   // own sort rank (source-data fields), 0 none
-    quint16 m_typeId = 0;                // m_type's id (ids stay below 65536)
+    // The flag word's low 24 bits are the flags, its top byte the node's own
+    // sort rank (source-data fields), 0 none.
+    static constexpr unsigned kRankShift = 24;
+    static constexpr quint32 kFlagBits = (1u << kRankShift) - 1;
+
+    CNodeLink m_parent;        // not owned
+    CNodeLink m_firstChild;    // owned, with its siblings
+    CNodeLink m_nextSibling;   // owned by the parent
+    quint32 m_typeSlot = 0;    // the field type (schema, not owned), CTypeSlots
+    quint32 m_flags = 0;       // flags and own rank
+    quint16 m_typeId = 0;      // the type's id (ids stay below 65536)
 };
 
 // A plain text value node: used where a field holds a text and no more specific
