@@ -169,6 +169,23 @@ void CQkRichEditCtrl::InitControl()
     m_initialised = true;
 }
 
+bool CQkRichEditCtrl::CreateCtrl(const Rect &rect, QWidget *parent, int id)
+{
+    if (!parent)
+        return false;
+    if (parentWidget() != parent)
+        setParent(parent);
+    setProperty("controlId", id);
+    if (!rect.IsEmpty())
+        setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false);
+    setFocusPolicy(Qt::StrongFocus);
+    InitControl();
+    show();
+    return true;
+}
+
 RtfStreamFont CQkRichEditCtrl::StreamFont() const
 {
     return RtfStreamFont::FromLogFont(m_defaultFont);
