@@ -35,6 +35,7 @@
 #include "app/querysubview.h"
 #include "app/reportsubview.h"
 #include "recordlists/namedlist.h"
+#include "richtext/edit/qkricheditctrl.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -604,6 +605,8 @@ void CQkApp::Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool m
         sink->OnBroadcastUpdate(sender, hint, object);
         sink = next;
     }
+    // The rich edit controls stand below the application and cannot be its sinks.
+    QkRichEditCtrlsBroadcast(hint);
     if (WdIsFindmypastEnabled() || WdIsMyHeritageEnabled())
         WdOnBroadcast(sender, hint, object, modified);
     if (g_redrawRequested)

@@ -6,7 +6,9 @@
 #include "model/tree/editorfactory.h"
 #include "model/tree/undolog.h"
 #include "model/values/valuenode.h"
+#include "model/values/textnode.h"
 #include "propbox/datactledit.h"
+#include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
 
 namespace {
@@ -47,6 +49,13 @@ public:
     }
     bool LoadEditor(CDataNode *node, CDataCtl *control, bool toNode, bool commit) override
     {
+        // Rich text: markup and links go through the rich edit; a rich field
+        // shown in a plain-text control exchanges its text as before.
+        if (auto *rich = dynamic_cast<CEditRichNode *>(node)) {
+            if (auto *richCtl = dynamic_cast<CDataCtlEditRich *>(control))
+                return LoadRichEditor(rich, richCtl, toNode, commit);
+            return rich->CEditMultiNode::LoadEditor(control, toNode, commit);
+        }
         // Fields whose own value class is not built yet are kept as plain
         // text nodes; their text is edited as a single line. Other nodes
         // without a value have nothing to exchange.
@@ -102,6 +111,8 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEdit;
     if (IsMultiLineTextClass(controlClass))
         return new CDataCtlEditMulti;
+    if (controlClass == QLatin1String("CDataCtlEditRich"))
+        return new CDataCtlEditRich;
     // The sex list is a plain enumeration of the type's values until its own
     // control (with its pictures) arrives.
     if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))

@@ -581,6 +581,8 @@ std::vector<CQkPropPageItem> CPropertyDlg::MainPageItems(int recordKind)
     case 1:
         return {{QString(), QStringLiteral("FAM._STAT")}, {QString(), QStringLiteral("FAM.REFN")},
                 {QString(), QStringLiteral("FAM.RIN")}};
+    case 2:
+        return {{QString(), QStringLiteral("NOTE.TEXT")}};
     case 3:
         return {{QString(), QStringLiteral("SOUR.TITL")}, {QString(), QStringLiteral("SOUR.AUTH")},
                 {QString(), QStringLiteral("SOUR.ABBR")}, {QString(), QStringLiteral("SOUR.PUBL")}};

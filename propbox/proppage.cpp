@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Opens an automatic undo step when recording and none is open, and closes
@@ -104,21 +106,26 @@ void CQkPropPage::CreateBlocks(int *nextControlId, const std::vector<CQkPropPage
             continue;
         }
         ctl->setObjectName(item.path);
-        ctl->setMinimumHeight(lineHeight);
-        ctl->setMaximumHeight(lineHeight);
+        const int lines = ctl->PreferredLines();
+        ctl->setMinimumHeight(lines > 0 ? lineHeight * lines : lineHeight * 4);
+        if (lines > 0)
+            ctl->setMaximumHeight(lineHeight * lines);
         // Fields take the width the box gives them; labels keep theirs.
-        ctl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        ctl->setSizePolicy(QSizePolicy::Expanding, lines > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding);
         ctl->setMinimumWidth(0);
         auto *label = new QLabel(item.label.isEmpty() ? type->GetDisplayName() : item.label, content);
         label->setProperty("controlId", kLabelId);
         label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);
-        grid->addWidget(label, row, 0);
+        grid->addWidget(label, row, 0, lines > 0 ? Qt::Alignment() : Qt::AlignTop);
         grid->addWidget(ctl, row, 1);
+        if (lines == 0)
+            grid->setRowStretch(row, 1);
         m_labels.push_back(label);
         m_controls.push_back(ctl);
         ++row;
     }
-    grid->setRowStretch(row, 1);
+    if (std::none_of(m_controls.begin(), m_controls.end(), [](CDataCtl *c) { return c->PreferredLines() == 0; }))
+        grid->setRowStretch(row, 1);
     // Tab moves from field to field in page order.
     for (size_t i = 1; i < m_controls.size(); ++i)
         QWidget::setTabOrder(m_controls[i - 1], m_controls[i]);

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class CDataNode;
+
 class CRichText
 {
 public:
@@ -26,10 +28,62 @@ public:
     }
     // The plain rendering of the value (markup converted, plain text as it is).
     QString GetPlainText() const;
+    // The same, with private passages ("[[...]]") dropped unless keepPrivate,
+    // kept without their brackets with unwrapPrivate.
+    QString GetPlainText(bool keepPrivate, bool unwrapPrivate) const;
+
+    // ---- value operations (richops.cpp) ----
+    // A plain value becomes markup (its text encoded); markup stays as it is.
+    void MakeRich();
+    // Appends plain text (encoded when the value is markup) or markup (the
+    // value made rich first). Nothing for an empty text.
+    void AddText(const QString &more, bool isMarkup);
+    // Appends another value; its links get new ids from this value's table
+    // (a record linked from both gets one link). Private text and citations kept.
+    void AddRichText(const CRichText &other);
+    void AddRichTextWithOptions(const CRichText &other, bool keepPrivate, bool unwrapPrivate, bool keepCitations,
+                                bool append);
+    // A "<cit=N>" tag for the citation field before the trailing blanks and
+    // line breaks; false when the citation names no source.
+    bool AddCitation(CDataNode *citation);
+    // The value from markup whose record-link tags name records by id code
+    // ("<rec=\"I12\",...>"): each record found gets a link.
+    void SetMarkupWithLinks(const QString &markup);
+    // The plain text in place of the value, links gone; made rich again on request.
+    void Flatten(bool makeRich);
+    bool CheckSyntax(QString &errors) const;
+    // A .kwt file: markup only, UTF-8, no links. Loading always succeeds (a
+    // missing file gives an empty markup value); saving false when the file
+    // could not be written.
+    bool LoadKwtFile(const QString &path);
+    bool SaveKwtFile(const QString &path) const;
+    void StripTableTags();
+
+    // ---- the clipboard document ("Lindorel KWT", richclip.cpp) ----
+    void WriteClipboardJson(QString &out) const;
+    // Replaces the value; links only from this process and project session.
+    void ReadClipboardJson(const QString &json);
 
     QString text;
     CRichLinkTable links;
 };
+
+// The text and table of a separate value: the citation tag as AddCitation
+// puts it (the text encoded and the table made markup first when needed).
+bool AddCitationTag(CDataNode *citation, QString &text, CRichLinkTable &links);
+// Markup naming records by id code (the stored form of book texts); a plain
+// value's text is encoded. Links whose record is gone leave their text only.
+void KwtToRecordCodeMarkup(const CRichText &value, QString &out);
+// Every tag removed and every escape resolved.
+void StripKwtTags(QString &text);
+// The table command, "</table>", "<row>" and "</row>" removed; other tags,
+// escapes and the cell separators kept.
+void StripKwtTableTags(QString &text);
+// A rich-text field's value with new link ids in the target.
+bool GetNodeRichText(QString &out, CRichLinkTable &outLinks, const CDataNode *node, bool keepPrivate,
+                     bool unwrapPrivate, bool keepCitations, bool append);
+bool GetNodeRichTextInto(CRichText &out, const CDataNode *node, bool keepPrivate, bool unwrapPrivate,
+                         bool keepCitations, bool append);
 
 // Plain text of note markup for exports (the signature of the note export's
 // markup-to-plain-text hook): record links show their tag's text; private

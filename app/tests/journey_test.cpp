@@ -39,7 +39,10 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "propbox/datactlrich.h"
 #include "propbox/propertydlg.h"
+#include "model/records/noterec.h"
+#include "model/tree/undolog.h"
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordflagsdlg.h"
@@ -1068,4 +1071,36 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     auto *sub = diagram ? dynamic_cast<CSubViewRelTree *>(diagram->GetSubView()) : nullptr;
     ASSERT_TRUE(sub && sub->View()->CurrentBox());
     EXPECT_EQ(sub->View()->CurrentBox()->GetRecord(), FindRecordById(0, 3));
+}
+
+// Add > Note Record, a paragraph typed into the Property Box's Note tab with
+// real keys, the focus moved away: the note holds the text in one undo step,
+// and File > Save writes it on the note's line.
+TEST_F(Journey, NoteRecordTypedInPropertyBox_Saved)
+{
+    Start();
+    const int steps = CUndoLog::GetStepCount();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
+    ASSERT_TRUE(note);
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->RichEdit() && field->isVisible());
+    QApplication::setActiveWindow(box->window());
+    field->RichEdit()->setFocus();
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Letters kept by the family."));
+    // The focus leaves the box for the main window.
+    QApplication::setActiveWindow(m_frame);
+    m_frame->setFocus();
+    SpinIdle(10);
+    QString stored;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(stored);
+    EXPECT_EQ(stored, QStringLiteral("Letters kept by the family."));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);   // the new record, the text
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("NOTE Letters kept by the family.")) << saved.right(400).toStdString();
 }

@@ -11,7 +11,11 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/querysubview.h"
+#include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
+#include "propbox/datactlrich.h"
+#include "propbox/propertydlg.h"
+#include "richtext/richtext.h"
 #include "core/appids.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -478,6 +482,38 @@ bool RecordsEditScene()
     return true;
 }
 
+// A new note in the Property Box's Note tab holding formatted text, a list,
+// a record link and a table, typed into and left.
+bool NoteTabScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame || !frame->ExecuteCommand(CommandId::AddNoteRecord))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    auto *field = box ? box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    if (!field)
+        return false;
+    CRecordNode *person = nullptr;
+    if (CDataNode *root = CDataNode::GetRecordRoot(0))
+        person = static_cast<CRecordNode *>(root->GetFirstChild());
+    CRichLinkTable links;
+    links.SetMarkup(true);
+    if (person)
+        links.AddRecLink(1, person, LinkFieldTypeForRecordType(person->GetTypeId()));
+    const QString markup = QStringLiteral(
+        "<b>Letters</b> kept by <rec=1,\"the family\",text>, <i>copied</i> in <u>1911</u>.\n"
+        "* first bundle\n* second bundle\n"
+        "<table=\"2000|2000\">\n<row> Year | Letters </row>\n<row> 1890 | 12 </row>\n</table>\n"
+        "See <web=\"https://example.org/letters\",\"the catalogue\">.");
+    field->RichEdit()->SetRichTextAndLinks(&markup, &links, true);
+    box->resize(520, 460);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/note-tab.png"));
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -786,7 +822,8 @@ int main(int argc, char **argv)
                   {"web search", WebSearchScene},
                   {"record pickers", PickersScene},
                   {"type tree", TypeTreeScene},
-                  {"media window", MediaWindowScene}};
+                  {"media window", MediaWindowScene},
+                  {"note tab", NoteTabScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

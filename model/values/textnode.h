@@ -138,6 +138,12 @@ public:
     CEditRichNode() = default;
     explicit CEditRichNode(const CTypeNode *type) : CEditMultiNode(type) {}
     const char *GetClassName() const override { return "CEditRichNode"; }
+    // The registered editor factory moves markup and links; the rich edit
+    // control is above the model.
+    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override
+    {
+        return CDataNode::LoadEditor(control, toNode, commit);
+    }
 
     // While set, editors do not reload the text from the node after a commit.
     bool GetNoReload() const { return m_noReload; }

@@ -169,6 +169,23 @@ void CQkRichEditCtrl::InitControl()
     m_initialised = true;
 }
 
+bool CQkRichEditCtrl::CreateCtrl(const Rect &rect, QWidget *parent, int id)
+{
+    if (!parent)
+        return false;
+    if (parentWidget() != parent)
+        setParent(parent);
+    setProperty("controlId", id);
+    if (!rect.IsEmpty())
+        setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false);
+    setFocusPolicy(Qt::StrongFocus);
+    InitControl();
+    show();
+    return true;
+}
+
 RtfStreamFont CQkRichEditCtrl::StreamFont() const
 {
     return RtfStreamFont::FromLogFont(m_defaultFont);
@@ -837,6 +854,16 @@ QMimeData *CQkRichEditCtrl::createMimeDataFromSelection() const
     QByteArray rtf;
     if (StreamOutSelection(&rtf))
         mime->setData(UtClipboardFormatName(kClipRtf), rtf);
+    // The program's own document: the markup with its links, which a paste
+    // in this process and project session takes back with the links.
+    // (Reading the selection only touches the links' scratch marks.)
+    CRichText value;
+    if (const_cast<CQkRichEditCtrl *>(this)->GetSelectionRichText(value)) {
+        value.MakeRich();   // the document's text is always read as markup
+        QString json;
+        value.WriteClipboardJson(json);
+        mime->setData(UtClipboardFormatName(kClipKwt), json.toUtf8());
+    }
     return mime;
 }
 
@@ -865,6 +892,13 @@ bool CQkRichEditCtrl::PasteProgramFormats(bool unformatted)
     if (isReadOnly())
         return false;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
+    const QString kwt = UtClipboardFormatName(kClipKwt);
+    if (mime && mime->hasFormat(kwt)) {
+        CRichText value;
+        value.ReadClipboardJson(QString::fromUtf8(mime->data(kwt)));
+        if (!value.text.isEmpty())
+            return PasteRichText(value, unformatted);
+    }
     const QByteArray rtf = RtfFromMime(mime);
     if (rtf.isEmpty())
         return false;

@@ -88,6 +88,10 @@ public:
     ~CQkRichEditCtrl() override;
     Q_DISABLE_COPY_MOVE(CQkRichEditCtrl)
 
+    // Makes the control a child of parent at rect with the control id (a
+    // property "controlId"), multi-line, accepting Enter, with a vertical
+    // scroll bar. False without a parent.
+    bool CreateCtrl(const Rect &rect, QWidget *parent, int id);
     // Set-up. Runs once (the constructor calls it); later calls do nothing.
     void InitControl();
     void SetSink(CQkRichEditCtrlSink *sink) { m_sink = sink; }   // not owned

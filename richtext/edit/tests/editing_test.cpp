@@ -610,3 +610,36 @@ TEST_F(Editing, PasteDataObject_ReplacesRange)
 }
 
 } // namespace
+
+namespace {
+
+// Copy puts the program's document beside text and RTF; a document from
+// another running program pastes its formatted text without links.
+TEST_F(Editing, CopyAddsKwtDocument_ForeignPasteKeepsTextOnly)
+{
+    Load(QStringLiteral("<b>Bold</b> tail"));
+    Select(0, 9);
+    ctrl->CopySelection();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasText());
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("Rich Text Format")));
+    const QString doc = QString::fromUtf8(mime->data(QStringLiteral("Lindorel KWT")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("\"text\":\"<b>Bold<\\/b> tai"))) << doc.toStdString();
+
+    auto *foreign = new QMimeData;
+    foreign->setText(QStringLiteral("ignored"));
+    foreign->setData(QStringLiteral("Lindorel KWT"),
+                     "{\"process\":1,\"project-session\":2,\"text\":\"<i>Far</i> <rec=3,\\\"Ann\\\",text>\","
+                     "\"reclinks\":[{\"record\":\"I1\",\"linkid\":3}]}");
+    QApplication::clipboard()->setMimeData(foreign);
+    Load(QString());
+    ctrl->Paste();
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("Far Ann"));
+    CRichText out;
+    ASSERT_TRUE(ctrl->GetRichTextValue(out, false));
+    EXPECT_TRUE(out.text.startsWith(QStringLiteral("<i>Far</i>"))) << out.text.toStdString();
+    EXPECT_EQ(out.links.RecLinks(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "propbox/datactlrich.h"
+
+#include "core/geometry.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "model/values/textnode.h"
+#include "model/values/valuenode.h"
+#include "richtext/richtext.h"
+#include "richtext/rtfreader.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <optional>
+
+CDataCtlEditRich::CDataCtlEditRich(bool borderless) : m_borderless(borderless) {}
+
+CDataCtlEditRich::~CDataCtlEditRich()
+{
+    // The rich edit is a child and outlives this part of the destruction.
+    if (m_rich)
+        m_rich->SetSink(nullptr);
+}
+
+bool CDataCtlEditRich::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                              const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtl::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlEditRich"));
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("button"));
+    m_button->setText(QStringLiteral("\u2026"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setProperty("controlId", id + kButtonIdOffset);
+    m_button->setVisible(!(style == StyleInCell && !m_panelForm));
+    if (!IsNoteWindowAvailable()) {
+        m_button->setEnabled(false);
+        m_button->setToolTip(tr("The Note Window is not available yet."));
+    }
+    connect(m_button, &QToolButton::clicked, this, [this] { OnButtonClicked(); });
+
+    m_rich = new CQkRichEditCtrl(this);
+    if (!m_rich->CreateCtrl(Rect(), this, id + kEditIdOffset)) {
+        delete m_rich;
+        m_rich = nullptr;
+        return false;
+    }
+    m_rich->setObjectName(QStringLiteral("rich"));
+    m_rich->SetSink(this);
+    if (style == StyleInCell || style == StyleBorderless || m_borderless)
+        m_rich->setFrameShape(QFrame::NoFrame);
+    if (m_panelForm)
+        m_rich->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_rich, &QTextEdit::textChanged, this, [this] {
+        if (GetSink() && !IsEnding() && !m_loading)
+            GetSink()->OnCtlEditChange(this);
+    });
+
+    m_label = new QLabel(tr("(see Note Window)"), this);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setProperty("controlId", 99999);
+    m_label->hide();
+
+    setFocusProxy(m_rich);
+    Relayout();
+    return true;
+}
+
+void CDataCtlEditRich::Relayout()
+{
+    if (!m_rich)
+        return;
+    const int bw = m_button->isHidden() ? 0 : GetDataCtlButtonSize(m_panelForm);
+    const int w = std::max(width() - bw, std::min(width(), GetDataCtlMinEditWidth()));
+    m_rich->setGeometry(0, 0, w, height());
+    m_label->setGeometry(0, 0, w, height());
+    m_button->setGeometry(w, 0, bw, std::min(height(), GetDataCtlButtonSize(m_panelForm)));
+}
+
+void CDataCtlEditRich::resizeEvent(QResizeEvent *event)
+{
+    CDataCtl::resizeEvent(event);
+    Relayout();
+}
+
+void CDataCtlEditRich::Clear()
+{
+    m_loading = true;
+    m_rich->ClearText();
+    m_loading = false;
+}
+
+void CDataCtlEditRich::SetReadOnly(bool readOnly)
+{
+    CDataCtl::SetReadOnly(readOnly);
+    if (!m_rich)
+        return;
+    m_rich->SetReadOnly(readOnly);
+    if (IsNoteWindowAvailable())
+        m_button->setEnabled(!(readOnly && IsEmpty()));
+}
+
+bool CDataCtlEditRich::IsEmpty() const
+{
+    return m_rich->IsEmpty();
+}
+
+void CDataCtlEditRich::Cut()
+{
+    m_rich->CutSelection();
+}
+
+void CDataCtlEditRich::Copy()
+{
+    m_rich->CopySelection();
+}
+
+void CDataCtlEditRich::Paste()
+{
+    m_rich->Paste();
+}
+
+bool CDataCtlEditRich::IsModified() const
+{
+    return m_rich->IsModified();
+}
+
+QString CDataCtlEditRich::GetText() const
+{
+    QString text = m_rich->toPlainText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+void CDataCtlEditRich::SetText(const QString &text)
+{
+    // Plain text: the markup is escaped so that it shows as typed.
+    CRichText value(text);
+    m_loading = true;
+    m_rich->SetRichTextAndLinks(&value.text, nullptr, true);
+    m_loading = false;
+}
+
+void CDataCtlEditRich::ClearModified()
+{
+    m_rich->SetModified(false);
+}
+
+void CDataCtlEditRich::SelectAll()
+{
+    m_rich->selectAll();
+    m_rich->ensureCursorVisible();
+}
+
+void CDataCtlEditRich::CaretToStart()
+{
+    QTextCursor c = m_rich->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_rich->setTextCursor(c);
+    m_rich->ensureCursorVisible();
+}
+
+void CDataCtlEditRich::ShowAndFocus()
+{
+    show();
+    m_rich->setFocus(Qt::OtherFocusReason);
+}
+
+void CDataCtlEditRich::OnButtonClicked()
+{
+    if (m_buttonSink && !m_buttonSink->OnEditRichButton(this))
+        return;
+    ShowHelperDlg();
+}
+
+void CDataCtlEditRich::ShowHelperDlg()
+{
+    if (!IsNoteWindowAvailable())
+        return;
+    // The host stores the current text before the Note Window takes the field.
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
+// ---- the rich edit's notifications ----
+
+void CDataCtlEditRich::OnRichEditSetFocus(CQkRichEditCtrl *)
+{
+    if (GetStyle() == StyleInCell && !m_panelForm) {
+        m_button->show();
+        Relayout();
+    }
+    if (!m_dialogOpen)
+        HandleFocusIn();
+}
+
+void CDataCtlEditRich::OnRichEditKillFocus(CQkRichEditCtrl *, QWidget *, int)
+{
+    if (IsBusyFlag() || m_dialogOpen)
+        return;
+    if (GetStyle() == StyleInCell && !m_panelForm) {
+        m_button->hide();
+        Relayout();
+    }
+    HandleFocusOut();
+}
+
+bool CDataCtlEditRich::OnRichEditDblClk(CQkRichEditCtrl *, Qt::KeyboardModifiers, int, int)
+{
+    // Acts as the button when the Note Window can open; otherwise the
+    // double click selects a word as usual.
+    if (!IsNoteWindowAvailable())
+        return true;
+    OnButtonClicked();
+    return false;
+}
+
+bool CDataCtlEditRich::OnRichEditKey(CQkRichEditCtrl *, int character, int, Qt::KeyboardModifiers flags)
+{
+    if (!GetSink() || IsEnding())
+        return true;
+    switch (character) {
+    case '\t':
+        // Tab leaves the field (the host may move the focus itself); Ctrl+Tab types one.
+        if (flags & Qt::ControlModifier)
+            return true;
+        if (IsModified() && !ValidateWithHost())
+            return false;
+        if (!GetSink()->OnCtlTab(this))
+            focusNextPrevChild(!(flags & Qt::ShiftModifier));
+        return false;
+    case '\r':
+        // Enter belongs to the text.
+        return true;
+    case 27:
+        GetSink()->OnCtlKey(this, CDataCtlSink::KeyEscape);
+        return false;
+    default:
+        return !GetSink()->OnCtlKey(this, character);
+    }
+}
+
+void CDataCtlEditRich::GetRichEditCitationTarget(CDataNode **node, int *typeA, int *typeB)
+{
+    *node = nullptr;
+    *typeA = *typeB = 0;
+    if (GetSink())
+        GetSink()->GetTargetNode(this, node, typeA, typeB);
+}
+
+// ---- the node's exchange ----
+
+namespace {
+
+// Same markup flag and the same links (ids, kinds and targets) in the same order.
+bool SameLinks(const CRichLinkTable &a, const CRichLinkTable &b)
+{
+    if (a.IsMarkup() != b.IsMarkup())
+        return false;
+    const CRichRecLink *ra = a.RecLinks();
+    const CRichRecLink *rb = b.RecLinks();
+    for (; ra && rb; ra = static_cast<const CRichRecLink *>(ra->next), rb = static_cast<const CRichRecLink *>(rb->next))
+        if (ra->linkId != rb->linkId || ra->target != rb->target || ra->linkType != rb->linkType)
+            return false;
+    if (ra || rb)
+        return false;
+    const CRichCitLink *ca = a.CitLinks();
+    const CRichCitLink *cb = b.CitLinks();
+    for (; ca && cb; ca = static_cast<const CRichCitLink *>(ca->next), cb = static_cast<const CRichCitLink *>(cb->next))
+        if (ca->linkId != cb->linkId || ca->citation != cb->citation)
+            return false;
+    return !ca && !cb;
+}
+
+} // namespace
+
+bool LoadRichEditor(CEditRichNode *node, CDataCtlEditRich *control, bool toNode, bool commit)
+{
+    if (!node || !control || !control->RichEdit())
+        return false;
+    if (control->IsBusy())
+        return true;
+    CQkRichEditCtrl *rich = control->RichEdit();
+    if (!toNode) {
+        const QString text = node->GetValue();
+        const QSignalBlocker quiet(rich);
+        const bool ok = rich->SetRichText(&text, node, true);
+        control->ClearModified();
+        return ok;
+    }
+    // An untouched text is not written back: an auto-named link shows the
+    // record's current name, which alone is no edit.
+    if (!rich->IsModified())
+        return true;
+    CRichText value;
+    if (!rich->GetRichTextValue(value, false))
+        return false;
+    CRichLinkTable stored;
+    stored.LoadFromNode(node);
+    if (value.text == node->GetValue() && SameLinks(value.links, stored)) {
+        control->ClearModified();
+        return true;
+    }
+    {
+        // Text, format marker and links: one step.
+        std::optional<CUndoStep> step;
+        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen())
+            step.emplace(kRichUndoKind);
+        CValueEdit bracket;
+        node->SetText(value.text);
+        if (!value.links.WriteToNode(node))
+            return false;
+        node->MarkChanged();
+    }
+    control->ClearModified();
+    if (commit)
+        CValueEdit::CommitFromEditor(control);
+    return true;
+}

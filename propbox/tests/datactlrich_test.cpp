@@ -1,0 +1,206 @@
+// The rich-text field control on a note's tab: typed text reaches the note's
+// text field in one undo step when the focus leaves, undo restores tree and
+// box, a stored value with a record link loads and, untouched, writes
+// nothing back, and keys reach the host as the field controls' keys do.
+
+#include "propbox/datactlrich.h"
+#include "propbox/proppage.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "model/records/noterec.h"
+#include "model/values/textnode.h"
+#include "richtext/richlink.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using PropBoxTest::FamilyFixture;
+
+constexpr int kNoteKind = 2;
+
+class RichFieldTest : public FamilyFixture
+{
+protected:
+    void SetUp() override
+    {
+        FamilyFixture::SetUp();
+        frame.resize(900, 600);
+        other = new QLineEdit(&frame);
+        other->setGeometry(0, 0, 200, 24);
+        dockHost = new QWidget(&frame);
+        dockHost->setGeometry(400, 0, 500, 600);
+        new QVBoxLayout(dockHost);
+        frame.show();
+        box = std::make_unique<CPropertyDlg>();
+        ASSERT_TRUE(box->Create());
+        box->SetDockHost(dockHost);
+        sink.box = box.get();
+    }
+    void TearDown() override
+    {
+        sink.box = nullptr;
+        box.reset();
+        FamilyFixture::TearDown();
+    }
+    // A new note record, as Add > Note Record makes it.
+    static CNoteRec *NewNote()
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(kNoteKind);
+        auto *note = root ? dynamic_cast<CNoteRec *>(root->AddChild()) : nullptr;
+        CDataNode::BroadcastAndCommit();
+        return note;
+    }
+    static CEditRichNode *TextOf(CNoteRec *note)
+    {
+        return note ? dynamic_cast<CEditRichNode *>(note->GetTextField()) : nullptr;
+    }
+    CDataCtlEditRich *RichField() const { return box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")); }
+    void FocusRich()
+    {
+        box->activateWindow();
+        QApplication::setActiveWindow(box.get());
+        RichField()->RichEdit()->setFocus();
+        QApplication::processEvents();
+    }
+
+    // The focus goes to another window, as a click elsewhere does.
+    void Leave()
+    {
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        other->setFocus();
+        QApplication::processEvents();
+    }
+
+    QWidget frame;
+    QLineEdit *other = nullptr;     // child of frame: where the focus goes
+    QWidget *dockHost = nullptr;    // child of frame
+    std::unique_ptr<CPropertyDlg> box;
+};
+
+// The acceptance road: a typed paragraph is stored when the focus leaves, in
+// one undo step with one DataChanged; undo empties note and box again.
+TEST_F(RichFieldTest, TypedParagraph_StoredInOneStep_UndoRestores)
+{
+    CNoteRec *note = NewNote();
+    ASSERT_NE(note, nullptr);
+    box->ShowRecord(note, true);
+    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Note"));
+    CDataCtlEditRich *field = RichField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->height(), 3 * QLineEdit().sizeHint().height());
+    const int steps = CUndoLog::GetStepCount();
+    sink.hints.clear();
+
+    FocusRich();
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Born in a mill."));
+    QTest::keyClick(field->RichEdit(), Qt::Key_Return);
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Second line"));
+    // Enter stays in the text: nothing is stored yet.
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+    Leave();
+
+    ASSERT_NE(TextOf(note), nullptr);
+    EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("Born in a mill.\nSecond line"));
+    EXPECT_EQ(TextOf(note)->FindChild(kRichMarkerType), nullptr) << "plain typing stays plain";
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(Hint1Count(), 1);
+    QString display;
+    note->GetDisplayText(display, 0);
+    EXPECT_TRUE(display.contains(QStringLiteral("Born in a mill."))) << display.toStdString();
+
+    // Focus in and out again without typing stores nothing.
+    FocusRich();
+    Leave();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_TRUE(TextOf(note)->GetValue().isEmpty());
+    EXPECT_TRUE(RichField()->RichEdit()->IsEmpty());
+}
+
+// Bold text typed after a stored record link: the link, its id and its
+// target survive the round through the control, the marker says markup, and
+// undo puts back the old text and links together.
+TEST_F(RichFieldTest, StoredLinkSurvivesEdit_UndoRestoresTextAndLinks)
+{
+    CNoteRec *note = NewNote();
+    CEditRichNode *text = TextOf(note);
+    ASSERT_NE(text, nullptr);
+    {
+        CUndoPause pause;
+        text->AssignText(QStringLiteral("See <rec=5,\"John\">."));
+        CRichLinkTable links;
+        links.SetMarkup(true);
+        links.AddRecLink(5, Ind(1), LinkFieldTypeForRecordType(Ind(1)->GetTypeId()));
+        ASSERT_TRUE(links.WriteToNode(text));
+    }
+    box->ShowRecord(note, true);
+    CDataCtlEditRich *field = RichField();
+    ASSERT_NE(field, nullptr);
+    // An auto-named link shows the record's current name.
+    EXPECT_TRUE(field->RichEdit()->toPlainText().startsWith(QStringLiteral("See John")))
+        << field->RichEdit()->toPlainText().toStdString();
+    const int steps = CUndoLog::GetStepCount();
+
+    // Untouched: nothing written, though the link's name is newer.
+    FocusRich();
+    Leave();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+
+    FocusRich();
+    QTextCursor c = field->RichEdit()->textCursor();
+    c.movePosition(QTextCursor::End);
+    field->RichEdit()->setTextCursor(c);
+    field->RichEdit()->SetSelectionBold(true);
+    QTest::keyClicks(field->RichEdit(), QStringLiteral(" Bold"));
+    Leave();
+
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    const QString stored = text->GetValue();
+    EXPECT_TRUE(stored.contains(QStringLiteral("<rec=5"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("<b> Bold</b>"))) << stored.toStdString();
+    CRichLinkTable back;
+    back.LoadFromNode(text);
+    EXPECT_TRUE(back.IsMarkup());
+    ASSERT_NE(back.FindLinkById(kRichRecLinks, 5), nullptr);
+    EXPECT_EQ(back.FindLinkById(kRichRecLinks, 5)->target, Ind(1));
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(text->GetValue(), QStringLiteral("See <rec=5,\"John\">."));
+    back.LoadFromNode(text);
+    ASSERT_NE(back.FindLinkById(kRichRecLinks, 5), nullptr);
+}
+
+// Tab leaves the rich text for the next field without typing a tab; Escape
+// reloads the stored text, so leaving then stores nothing.
+TEST_F(RichFieldTest, TabLeaves_EscapeReloads)
+{
+    CNoteRec *note = NewNote();
+    box->ShowRecord(note, true);
+    CDataCtlEditRich *field = RichField();
+    ASSERT_NE(field, nullptr);
+    const int steps = CUndoLog::GetStepCount();
+
+    FocusRich();
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Draft"));
+    QTest::keyClick(field->RichEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(field->RichEdit()->IsEmpty());
+    Leave();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+
+    FocusRich();
+    QTest::keyClicks(field->RichEdit(), QStringLiteral("Kept"));
+    QTest::keyClick(field->RichEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->RichEdit()->hasFocus());
+    EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("Kept"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+}
+
+} // namespace
