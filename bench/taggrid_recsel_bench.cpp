@@ -8,6 +8,7 @@
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 
 #include "bench/bigtree.h"
+#include "bench/recordgridbenchmain.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "recordlists/ui/recordwindowoptions.h"
@@ -62,14 +63,5 @@ BENCHMARK(BM_LinkPickerAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-    QApplication app(argc, argv);
-    RecordWindowOptions().loaded = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::_Exit(0);   // the tree is left to the system
+    return RecordGridBenchMain(argc, argv);
 }
