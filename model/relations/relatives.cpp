@@ -1,5 +1,6 @@
 #include "model/relations/relatives.h"
 
+#include "model/values/recordflags.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/values/datenode.h"
@@ -345,16 +346,7 @@ CIndRec *FindByFamilySearchId(const QString &id)
 
 bool IsPrivateIndividual(const CIndRec *individual)
 {
-    CDataNode *flags = individual ? individual->FindChild(RecTypeId::Flags) : nullptr;
-    if (!flags)
-        return false;
-    for (CDataNode *c = flags->GetFirstChild(); c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
-                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    return false;
+    return HasPrivateFlag(individual);
 }
 
 bool HasFacts(const CIndRec *individual, int n)

@@ -3,6 +3,7 @@
 #include "core/profile.h"
 #include "model/values/valueeditor.h"
 #include "model/schema/customtypes.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/datarefpath.h"
 #include "model/stream/gedcomstream.h"
 #include "model/schema/typenode.h"
@@ -224,4 +225,16 @@ CFlagNameCheck CheckCustomFlagName(QString &name, bool silent, CSchema *schema)
     }
     r.ok = true;
     return r;
+}
+
+bool HasPrivateFlag(const CDataNode *record)
+{
+    CDataNode *flags = record ? record->FindChild(TypeId::Flags) : nullptr;
+    for (CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        const CTypeNode *t = c->GetFieldType();
+        if (t && (t->GetTagText() == QLatin1String(kPrivateFlagTag)
+                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
 }

@@ -93,6 +93,9 @@ inline void SetFlagInFlagList(const CTypeNode *flagType, bool include)
 {
     SyncFlagType(flagType, include);
 }
+// Whether the record has the "Private" flag set (the built-in flag, or a
+// custom flag named so).
+bool HasPrivateFlag(const CDataNode *record);
 // Whether the flag is one of the two built-in flags ("__LIVING", "__PRIVATE").
 bool IsStandardFlag(const CTypeNode *flagType);
 

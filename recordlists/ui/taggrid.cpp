@@ -12,6 +12,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/values/recordflags.h"
 #include "model/values/namenode.h"
 #include "query/qkdataexpr.h"
 #include "prefs/prefs.h"
@@ -72,19 +73,6 @@ int recordKindOf(const CDataNode *node)
 bool isLinkNode(const CDataNode *node)
 {
     return node && node->IsLinkType() && node->GetLinkedRecord();
-}
-
-// The record flag "Private" (the built-in flag, or one named so) is set.
-bool isPrivateRecord(const CDataNode *record)
-{
-    CDataNode *flags = record ? record->FindChild(TypeId::Flags) : nullptr;
-    for (CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
-                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    return false;
 }
 
 int linkCount(const CDataNode *record, int typeId)
@@ -380,7 +368,7 @@ void CTagGrid::LoadRowsFromList(const QList<int> &ids, int recordKind, bool skip
         CRecordNode *record = FindRecordById(recordKind, id);
         if (!record || record->IsDeleted())
             continue;
-        if (skipPrivate && isPrivateRecord(record))
+        if (skipPrivate && HasPrivateFlag(record))
             continue;
         AddRecordRow(record, &last, true);
     }

@@ -5,6 +5,7 @@
 
 #include "recordlists/ui/taggrid.h"
 
+#include "model/values/recordflags.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -42,18 +43,6 @@ int KindOfTag(const QString &tag)
             if (t->GetTagText() == tag)
                 return k;
     return -1;
-}
-
-bool IsPrivate(const CDataNode *record)
-{
-    CDataNode *flags = record ? record->FindChild(TypeId::Flags) : nullptr;
-    for (CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
-        const CTypeNode *t = c->GetFieldType();
-        if (t && (t->GetTagText() == QLatin1String("__PRIVATE")
-                  || t->GetDisplayName().compare(QLatin1String("Private"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    return false;
 }
 
 // The id stream's version.
@@ -232,7 +221,7 @@ bool CTagGrid::LoadRowsFromIdStream(QDataStream &in, bool skipPrivate)
         if (in.status() != QDataStream::Ok)
             break;
         CRecordNode *record = id > 0 ? FindRecordById(kind, id) : nullptr;
-        if (!record || record->IsDeleted() || (skipPrivate && IsPrivate(record)))
+        if (!record || record->IsDeleted() || (skipPrivate && HasPrivateFlag(record)))
             continue;
         AddRecordRow(record, &last, true);
     }
