@@ -65,8 +65,6 @@ public:
     virtual bool IsModified() const { return false; }
     virtual void OnFocusPlaced() {}
     virtual bool Validate() { return true; }
-    // Lines of text a page gives the control; 0: all the height it can.
-    virtual int PreferredLines() const { return 1; }
     // The window that holds the control's text; null when it has none.
     virtual QWidget *GetEditWnd() const { return nullptr; }
 

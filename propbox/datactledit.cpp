@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr QChar kPilcrow(0x00B6);
+constexpr QChar kEditPilcrow(0x00B6);
 
 CDataCtlEditMulti::TextDialogHook g_textDialogHook = nullptr;
 
@@ -277,7 +277,7 @@ bool CDataCtlEditMulti::OnReturnKey()
 {
     if (IsReadOnly())
         return true;
-    m_edit->insertPlainText(m_multiLine ? QStringLiteral("\n") : QString(kPilcrow));
+    m_edit->insertPlainText(m_multiLine ? QStringLiteral("\n") : QString(kEditPilcrow));
     return true;
 }
 
@@ -339,7 +339,7 @@ void CDataCtlEditMulti::ShowTextDialog()
     try {
         QString text = m_edit->toPlainText();
         if (!m_multiLine)
-            text.replace(kPilcrow, QChar('\n'));
+            text.replace(kEditPilcrow, QChar('\n'));
         const bool wasBusy = IsBusyFlag();
         m_dialogOpen = true;
         SetBusyFlag(true);
@@ -348,7 +348,7 @@ void CDataCtlEditMulti::ShowTextDialog()
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             text.replace(QChar('\r'), QChar('\n'));
             if (!m_multiLine)
-                text.replace(QChar('\n'), kPilcrow);
+                text.replace(QChar('\n'), kEditPilcrow);
             m_edit->SetTextQuiet(text);
             m_edit->document()->setModified(true);
         }

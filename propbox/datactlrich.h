@@ -50,8 +50,6 @@ public:
     bool OnReturnKey() override { return true; }
     bool IsModified() const override;
     QWidget *GetEditWnd() const override { return nullptr; }
-    // The rich text fills what the page gives it.
-    int PreferredLines() const override { return 0; }
 
     // CValueEditor: the plain text of the value (nodes exchange markup
     // through LoadRichEditor, not through these).

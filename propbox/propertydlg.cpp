@@ -7,6 +7,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/recordnode.h"
+#include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactl.h"
 #include "propbox/proppage.h"
 
@@ -255,20 +256,51 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
         RestoreFocus();
 }
 
+QString CPropertyDlg::LayoutFile(int recordKind) const
+{
+    return m_layoutFolder.isEmpty() ? PropLayoutFileForBox(recordKind)
+                                    : MakePropLayoutFileNameIn(m_layoutFolder, recordKind, false);
+}
+
+std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) const
+{
+    std::vector<TabEntry> tabs;
+    const QString file = LayoutFile(recordKind);
+    CQkPropTabDefs defs = ReadPropTabDefs(recordKind, file, true);
+    std::stable_sort(defs.begin(), defs.end(), [](const CQkPropTabDef &a, const CQkPropTabDef &b) {
+        return a.position < b.position;
+    });
+    for (const CQkPropTabDef &def : defs) {
+        // The template main tab comes with the source pages; a tab without
+        // items is never shown.
+        if (def.id == kPropTemplateMainTab || !def.enabled || !def.items || !def.items->First())
+            continue;
+        tabs.push_back({def.IsCustom() ? def.name : tr("Main"), def.id});
+    }
+    return tabs;
+}
+
 void CPropertyDlg::BuildTabs()
 {
     m_pagesKind = PropRecordKind(m_record);
     if (m_pagesKind < 0)
         return;   // a record kind without tabs
-    auto *page = new CQkPropPage(this, 0, 1, m_tabs);
+    const QString file = LayoutFile(m_pagesKind);
     int nextId = 1000;
-    page->CreateBlocks(&nextId, MainPageItems(m_pagesKind));
-    page->Reload();
-    const QString caption = m_pagesKind < kPropKindCount ? QString::fromUtf16(kPropKindNames[m_pagesKind])
-                                                          : tr("Main");
-    m_tabs->addTab(page, caption);
-    m_tabs->setCurrentIndex(0);
-    page->Activate();
+    for (const TabEntry &tab : GetTabLayout(m_pagesKind)) {
+        std::unique_ptr<CQkPropItemList> items(ReadPropItemList(m_pagesKind, file, tab.id, 1, false));
+        if (!items || !items->First())
+            continue;
+        auto *page = new CQkPropPage(this, tab.id, 1, m_tabs);
+        m_tabs->addTab(page, tab.name);
+        page->CreateContent(&nextId, items->First());
+        page->Reload();
+    }
+    if (m_tabs->count() > 0) {
+        m_tabs->setCurrentIndex(0);
+        if (CQkPropPage *page = GetCurrentPage())
+            page->Activate();
+    }
 }
 
 void CPropertyDlg::DestroyPages()
@@ -567,30 +599,6 @@ CQkPropPage *CPropertyDlg::GetCurrentPage() const
 int CPropertyDlg::GetCurrentTab() const
 {
     return m_tabs ? m_tabs->currentIndex() : -1;
-}
-
-std::vector<CQkPropPageItem> CPropertyDlg::MainPageItems(int recordKind)
-{
-    // The built-in main tab of each record kind until tab layouts are read
-    // from the layout files.
-    switch (recordKind) {
-    case 0:
-        return {{QString(), QStringLiteral("INDI.NAME")}, {QString(), QStringLiteral("INDI.SEX")},
-                {QString(), QStringLiteral("INDI.OCCU")},
-                {QString(), QStringLiteral("INDI.RFN")}, {QString(), QStringLiteral("INDI.AFN")}};
-    case 1:
-        return {{QString(), QStringLiteral("FAM._STAT")}, {QString(), QStringLiteral("FAM.REFN")},
-                {QString(), QStringLiteral("FAM.RIN")}};
-    case 2:
-        return {{QString(), QStringLiteral("NOTE.TEXT")}};
-    case 3:
-        return {{QString(), QStringLiteral("SOUR.TITL")}, {QString(), QStringLiteral("SOUR.AUTH")},
-                {QString(), QStringLiteral("SOUR.ABBR")}, {QString(), QStringLiteral("SOUR.PUBL")}};
-    case 4:
-        return {{QString(), QStringLiteral("REPO.NAME")}};
-    default:
-        return {};
-    }
 }
 
 void CPropertyDlg::closeEvent(QCloseEvent *event)

@@ -36,7 +36,6 @@ class QAction;
 class QLabel;
 class QTabWidget;
 class QToolBar;
-struct CQkPropPageItem;
 
 // Options of a show request.
 struct CPropShowOptions
@@ -118,8 +117,18 @@ public:
     int GetCurrentTab() const;
     QTabWidget *Tabs() const { return m_tabs; }
     QToolBar *ToolBar() const { return m_toolBar; }
-    // The fields the main page of a record kind shows.
-    static std::vector<CQkPropPageItem> MainPageItems(int recordKind);
+    // The folder whose layout files give the tabs (tests give a fixture;
+    // empty: the user's layout files).
+    void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
+    QString LayoutFile(int recordKind) const;
+    // The tabs a record kind shows, in order: the main tab (id 1) and the
+    // enabled custom tabs by position. Tabs without any item are left out.
+    struct TabEntry
+    {
+        QString name;
+        int id = 0;
+    };
+    std::vector<TabEntry> GetTabLayout(int recordKind) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,6 +149,7 @@ private:
     bool m_committing = false;
     bool m_multiple = false;
     int m_pagesKind = -1;                        // record kind the pages were built for
+    QString m_layoutFolder;
     CDataNode *m_record = nullptr;               // not owned
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned

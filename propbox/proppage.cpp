@@ -9,7 +9,7 @@
 #include "propbox/propertydlg.h"
 #include "propbox/scrollablepanel.h"
 
-#include <QGridLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -72,64 +72,98 @@ CQkPropPage::~CQkPropPage()
     // Controls report their destruction to the page: stop listening first.
     for (CDataCtl *ctl : m_controls)
         ctl->SetSink(nullptr);
+    m_controls.clear();
     m_active = nullptr;
+    FreePropPageBlocks(&m_blocks);
     if (m_owner)
         m_owner->RemoveEditor(this);
 }
 
-void CQkPropPage::CreateBlocks(int *nextControlId, const std::vector<CQkPropPageItem> &items)
+void CQkPropPage::CreateContent(int *nextControlId, const CQkPropItemDef *first)
 {
     if (m_initialised)
         return;
     QWidget *content = m_panel->Content();
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnStretch(1, 1);
-    const int lineHeight = QLineEdit().sizeHint().height();
-    int row = 0;
-    for (const CQkPropPageItem &item : items) {
-        auto path = std::make_unique<CDataRefPath>();
-        if (!path->Parse(item.path))
+    BuildPropPageBlocks(this, nextControlId, first, &m_blocks, content, this, PropBlockContext::Tabs);
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        if (b->kind == CQkPropPageBlock::Separator)
             continue;
-        const CTypeNode *type = path->GetLastFieldType();
-        if (!type)
-            continue;
-        CDataCtl *ctl = CreateDataCtlByClass(type->ControlClassName());
-        if (!ctl)
-            continue;   // no control for this kind of field yet
-        const int id = nextControlId ? (*nextControlId)++ : 1000 + row;
-        CDataRefPath *raw = path.release();
-        if (!ctl->Create(true, Rect(), content, nullptr, id, &font(), this, raw, CDataCtl::StyleNormal)) {
-            delete ctl;
-            continue;
+        auto *s = static_cast<CQkPropPageBlock_Std *>(b);
+        for (CQkPropItemField *part : {&s->part1, &s->part2}) {
+            if (part->control)
+                m_controls.push_back(part->control);
         }
-        ctl->setObjectName(item.path);
-        const int lines = ctl->PreferredLines();
-        ctl->setMinimumHeight(lines > 0 ? lineHeight * lines : lineHeight * 4);
-        if (lines > 0)
-            ctl->setMaximumHeight(lineHeight * lines);
-        // Fields take the width the box gives them; labels keep theirs.
-        ctl->setSizePolicy(QSizePolicy::Expanding, lines > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding);
-        ctl->setMinimumWidth(0);
-        auto *label = new QLabel(item.label.isEmpty() ? type->GetDisplayName() : item.label, content);
-        label->setProperty("controlId", kLabelId);
-        label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);
-        grid->addWidget(label, row, 0, lines > 0 ? Qt::Alignment() : Qt::AlignTop);
-        grid->addWidget(ctl, row, 1);
-        if (lines == 0)
-            grid->setRowStretch(row, 1);
-        m_labels.push_back(label);
-        m_controls.push_back(ctl);
-        ++row;
     }
-    if (std::none_of(m_controls.begin(), m_controls.end(), [](CDataCtl *c) { return c->PreferredLines() == 0; }))
-        grid->setRowStretch(row, 1);
     // Tab moves from field to field in page order.
     for (size_t i = 1; i < m_controls.size(); ++i)
         QWidget::setTabOrder(m_controls[i - 1], m_controls[i]);
     m_initialised = true;
+    LayoutBlocks();
+}
+
+void CQkPropPage::LayoutBlocks()
+{
+    if (!m_blocks || m_layingOut)
+        return;
+    PropPageFlagGuard layingOut(m_layingOut);
+    const int margin = DluToPixelsX(4);
+    const QSize view = m_panel->viewport()->size();
+    QRect area(margin, margin, std::max(GetMinPaneWidth(), view.width() - 2 * margin),
+               std::max(0, view.height() - 2 * margin));
+    int widest = 0;
+    int minHeight = 0;
+    LayoutPropPageBlocks(this, m_blocks, &area, &widest, &minHeight, false);
+    m_panel->Content()->setMinimumHeight(std::max(area.top(), minHeight + margin) + margin);
+}
+
+QFont CQkPropPage::GetLinkFont()
+{
+    QFont f = font();
+    f.setUnderline(true);
+    return f;
+}
+
+int CQkPropPage::GetLineHeight()
+{
+    return QFontMetrics(font()).height();
+}
+
+int CQkPropPage::GetRowHeight()
+{
+    // A one-line field: the text and the edit's frame and margins.
+    return std::max(GetLineHeight() + 8, QLineEdit().sizeHint().height());
+}
+
+int CQkPropPage::GetSeparatorGap()
+{
+    // 0.15 inch.
+    return std::max(4, int(std::lround(logicalDpiY() * 0.15)));
+}
+
+int CQkPropPage::GetLabelOffset()
+{
+    return std::max(0, (GetRowHeight() - GetLineHeight()) / 2);
+}
+
+int CQkPropPage::DluToPixelsX(int n)
+{
+    return int(std::lround(n * QFontMetrics(font()).averageCharWidth() / 4.0));
+}
+
+int CQkPropPage::DluToPixelsY(int n)
+{
+    return int(std::lround(n * QFontMetrics(font()).height() / 8.0));
+}
+
+void CQkPropPage::CommitEdits(bool withCitationContext)
+{
+    if (m_owner)
+        m_owner->CommitEdits(withCitationContext);
+}
+
+CDataNode *CQkPropPage::GetRecord()
+{
+    return m_owner ? m_owner->GetRecord() : nullptr;
 }
 
 void CQkPropPage::LoadControl(CDataCtl *ctl)
@@ -151,6 +185,18 @@ void CQkPropPage::Reload()
 {
     for (CDataCtl *ctl : m_controls)
         LoadControl(ctl);
+    // The name row's link tells whether there is more to the name.
+    CDataNode *record = GetRecord();
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        if (b->kind == CQkPropPageBlock::Name) {
+            if (auto *name = static_cast<CQkPropPageBlock_Nam *>(b); name->link && record) {
+                const QString before = name->link->Text();
+                name->RefreshLink(record);
+                if (name->link->Text() != before)
+                    LayoutBlocks();
+            }
+        }
+    }
 }
 
 int CQkPropPage::OnUpdate(void *sender, BroadcastHint hint, void *object)
@@ -296,4 +342,5 @@ void CQkPropPage::EndEdit()
 void CQkPropPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    LayoutBlocks();
 }

@@ -16,6 +16,7 @@
 // Threads: user-interface thread only.
 
 #include "core/broadcasthint.h"
+#include "propbox/custom/propblocks.h"
 #include "propbox/datactl.h"
 #include "propbox/propeditsink.h"
 
@@ -29,15 +30,7 @@ class CPropertyDlg;
 class CQkScrollablePanel;
 class QLabel;
 
-// One field of a page: its label and the reference path that names it
-// relative to the record (text form, e.g. "INDI.OCCU").
-struct CQkPropPageItem
-{
-    QString label;   // empty: the field type's display name
-    QString path;
-};
-
-class CQkPropPage : public QWidget, public CDataCtlSink, public CQkPropEditSink
+class CQkPropPage : public QWidget, public CDataCtlSink, public CQkPropEditSink, public CQkPropPageBlockSink
 {
     Q_OBJECT
 public:
@@ -52,9 +45,12 @@ public:
     CDataCtl *GetActiveControl() const { return m_active; }
     CQkScrollablePanel *Panel() const { return m_panel; }
 
-    // Builds the page's fields (once) for the items; the controls' ids count
-    // up from *nextControlId.
-    virtual void CreateBlocks(int *nextControlId, const std::vector<CQkPropPageItem> &items);
+    // Builds the page's blocks (once) for the item definitions from first
+    // on; the controls' ids count up from *nextControlId.
+    virtual void CreateContent(int *nextControlId, const CQkPropItemDef *first);
+    // Places the blocks for the panel's present width and height.
+    virtual void LayoutBlocks();
+    CQkPropPageBlock *Blocks() const { return m_blocks; }
     // Every control loads its field from the window's current record.
     virtual void Reload();
     // Broadcast receiver: DataChanged and NoteWindowChanged reload. Always 1.
@@ -80,6 +76,18 @@ public:
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
     QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
 
+    // CQkPropPageBlockSink (metrics in the page's font)
+    QFont GetFont() override { return font(); }
+    QFont GetLinkFont() override;
+    int GetRowHeight() override;
+    int GetLineHeight() override;
+    int GetSeparatorGap() override;
+    int GetLabelOffset() override;
+    int DluToPixelsX(int n) override;
+    int DluToPixelsY(int n) override;
+    void CommitEdits(bool withCitationContext) override;
+    CDataNode *GetRecord() override;
+
     // CQkPropEditSink
     void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
     void EndEdit() override;
@@ -100,5 +108,6 @@ private:
     CDataCtl *m_active = nullptr;             // not owned (a child control)
     CQkScrollablePanel *m_panel = nullptr;    // child widget
     std::vector<CDataCtl *> m_controls;       // child widgets
-    std::vector<QLabel *> m_labels;           // child widgets
+    CQkPropPageBlock *m_blocks = nullptr;     // owned chain
+    bool m_layingOut = false;
 };

@@ -61,6 +61,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -329,6 +330,7 @@ protected:
         return {
             {"current person", [this] { Run(kCmdGoToRoot); }},
             {"property box", [this] { Run(kCmdPropertyBox); }},
+            {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"blank diagram", [this] { Run(kCmdBlankDiagram); }},
@@ -570,6 +572,23 @@ protected:
     }
 
     // An edit the user makes and takes back: the tree is as before.
+    // View > Properties on an individual: the Main tab from the installed
+    // layout lists the name, sex and occupation and the events' rows.
+    void LookAtBoxMainTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        auto *record = box ? dynamic_cast<CRecordNode *>(box->GetRecord()) : nullptr;
+        if (!record || record->GetRecordKind() != 0 || !IsPropertyBoxShown(box))
+            return;
+        ASSERT_GE(box->Tabs()->count(), 1);
+        EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+        QStringList labels;
+        for (QLabel *l : box->Tabs()->widget(0)->findChildren<QLabel *>())
+            labels << l->text();
+        for (const char *want : {"Name:", "Sex:", "Occupation:", "in"})
+            EXPECT_TRUE(labels.contains(QLatin1String(want))) << want;
+    }
+
     void EditInBoxAndUndo()
     {
         CPropertyDlg *box = FindPropertyBox(m_app.get());

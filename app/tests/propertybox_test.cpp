@@ -101,7 +101,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     // every listener, the Records Window among them.
     HintRecorder recorder;
     const QString oldOccupation = FieldText(second, TypeId::OCCU);
-    QLineEdit *occupation = Field(box, "INDI.OCCU");
+    QLineEdit *occupation = Field(box, "INDI.OCCU[preferred]");
     ASSERT_NE(occupation, nullptr);
     const int steps = CUndoLog::GetStepCount();
     QApplication::setActiveWindow(box->window());
@@ -123,7 +123,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     EXPECT_EQ(FieldText(second, TypeId::OCCU), oldOccupation);
     EXPECT_EQ(lists->SelectedRecord(), second);
     EXPECT_EQ(box->GetRecord(), second);
-    occupation = Field(box, "INDI.OCCU");
+    occupation = Field(box, "INDI.OCCU[preferred]");
     ASSERT_NE(occupation, nullptr);
     EXPECT_EQ(occupation->text(), oldOccupation);
 

@@ -38,6 +38,7 @@ protected:
         frame.show();
         box = std::make_unique<CPropertyDlg>();
         ASSERT_TRUE(box->Create());
+        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
         box->SetDockHost(dockHost);
         sink.box = box.get();
     }
@@ -90,7 +91,7 @@ TEST_F(RichFieldTest, TypedParagraph_StoredInOneStep_UndoRestores)
     CNoteRec *note = NewNote();
     ASSERT_NE(note, nullptr);
     box->ShowRecord(note, true);
-    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Note"));
+    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
     CDataCtlEditRich *field = RichField();
     ASSERT_NE(field, nullptr);
     EXPECT_GT(field->height(), 3 * QLineEdit().sizeHint().height());

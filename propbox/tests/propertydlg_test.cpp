@@ -8,6 +8,7 @@
 #include "propbox/datactlenum.h"
 #include "core/geometry.h"
 #include <QComboBox>
+#include <QLabel>
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
 
@@ -42,6 +43,7 @@ protected:
         frame.show();
         box = std::make_unique<CPropertyDlg>();
         ASSERT_TRUE(box->Create());
+        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
         box->SetDockHost(dockHost);
         sink.box = box.get();
     }
@@ -82,12 +84,12 @@ TEST_F(PropertyBoxTest, ShowRecord_LoadsFieldsAndTitle)
     EXPECT_EQ(box->GetRecord(), Ind(1));
     ASSERT_NE(Field("INDI.NAME"), nullptr);
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
-    ASSERT_NE(Field("INDI.OCCU"), nullptr);
-    EXPECT_TRUE(Field("INDI.OCCU")->text().isEmpty());
+    ASSERT_NE(Field("INDI.OCCU[preferred]"), nullptr);
+    EXPECT_TRUE(Field("INDI.OCCU[preferred]")->text().isEmpty());
     EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual")));
 
     box->ShowRecord(Ind(3));
-    EXPECT_EQ(Field("INDI.OCCU")->text(), QStringLiteral("Carpenter"));
+    EXPECT_EQ(Field("INDI.OCCU[preferred]")->text(), QStringLiteral("Carpenter"));
     box->ShowNoRecord(false);
     EXPECT_EQ(box->GetRecord(), nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Record Properties"));
@@ -108,7 +110,58 @@ TEST_F(PropertyBoxTest, ShowRecord_KeepsPagesForSameKind)
     box->ShowRecord(family);
     EXPECT_NE(box->GetCurrentPage(), nullptr);
     EXPECT_EQ(Field("INDI.NAME"), nullptr);
-    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Family"));
+    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+    EXPECT_NE(box->findChild<CDataCtl *>(QStringLiteral("FAM._STAT")), nullptr);
+}
+
+// Tabs come from the kind's layout file: the main tab, then the enabled
+// custom tabs by position; a disabled tab and one without items stay out,
+// and a bad line leaves the other items of its tab.
+TEST_F(PropertyBoxTest, Tabs_FromLayoutFile)
+{
+    QTemporaryDir folder;
+    QFile f(folder.filePath(QStringLiteral("PB-INDI.qkdata")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[.index]\r\nCustom Page Count=3\r\nCustomPage1=\"\"Later\",\"\r\nCustomPage2=\"\"Off\",\"\r\n"
+            "CustomPage3=\"\"Empty\",\"\r\n"
+            "[S-1]\r\nCount=3\r\nItem1=NAME\r\nItem2=IND_EVENT-NOSUCH\r\nItem3=SEX+OCCUP\r\n"
+            "[C-1]\r\nPosition=4\r\nCount=1\r\nItem1=CUSTOM-\"RFN\",N,\"INDI.RFN\",\"RFN:\"\r\n"
+            "[C-2]\r\nEnabled=0\r\nCount=1\r\nItem1=SEP\r\n[C-3]\r\nCount=0\r\n");
+    f.close();
+    box->SetLayoutFolder(folder.path());
+    const auto tabs = box->GetTabLayout(0);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].id, 1);
+    EXPECT_EQ(tabs[1].name, QStringLiteral("Later"));
+    box->ShowRecord(Ind(1));
+    ASSERT_EQ(box->Tabs()->count(), 2);
+    EXPECT_EQ(box->Tabs()->tabText(1), QStringLiteral("Later"));
+    EXPECT_NE(Field("INDI.NAME"), nullptr);
+    EXPECT_NE(Field("INDI.OCCU[preferred]"), nullptr);
+    EXPECT_NE(Field("INDI.RFN"), nullptr);
+}
+
+// The main tab of an individual lays its rows out in aligned columns: every
+// value of group 0 starts at the same x, below one another.
+TEST_F(PropertyBoxTest, MainTab_AlignedRows)
+{
+    box->ShowRecord(Ind(1));
+    auto *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    QStringList labels;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        labels << l->text();
+    for (const char *want : {"Name:", "Sex:", "Occupation:", "in"})
+        EXPECT_TRUE(labels.contains(QLatin1String(want))) << want;
+    EXPECT_GE(labels.count(QStringLiteral("in")), 4);
+    auto *name = box->findChild<CDataCtl *>(QStringLiteral("INDI.NAME"));
+    auto *sex = box->findChild<CDataCtl *>(QStringLiteral("INDI.SEX"));
+    auto *occu = box->findChild<CDataCtl *>(QStringLiteral("INDI.OCCU[preferred]"));
+    ASSERT_TRUE(name && sex && occu);
+    EXPECT_EQ(name->x(), sex->x());
+    EXPECT_LT(name->y(), sex->y());
+    EXPECT_EQ(occu->y(), sex->y());
+    EXPECT_GT(occu->x(), sex->x() + sex->width());
 }
 
 // The acceptance road: a new name left with Tab and a new occupation left with
@@ -124,7 +177,7 @@ TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     EXPECT_EQ(Hint1Count(), 1);
 
-    Type("INDI.OCCU", QStringLiteral("Blacksmith"), Qt::Key_Return);
+    Type("INDI.OCCU[preferred]", QStringLiteral("Blacksmith"), Qt::Key_Return);
     EXPECT_EQ(FieldText(Ind(1), TypeId::OCCU), QStringLiteral("Blacksmith"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);
     EXPECT_EQ(Hint1Count(), 2);
@@ -135,7 +188,7 @@ TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
 
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(Ind(1)->FindChild(TypeId::OCCU), nullptr);
-    EXPECT_TRUE(Field("INDI.OCCU")->text().isEmpty());
+    EXPECT_TRUE(Field("INDI.OCCU[preferred]")->text().isEmpty());
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
@@ -171,7 +224,7 @@ TEST_F(PropertyBoxTest, Rename_CaptionAndNamePartsFollow)
 TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
 {
     box->ShowRecord(Ind(2), true);
-    QLineEdit *occu = Field("INDI.OCCU");
+    QLineEdit *occu = Field("INDI.OCCU[preferred]");
     ASSERT_NE(occu, nullptr);
     QApplication::setActiveWindow(box.get());
     occu->setFocus();
@@ -184,7 +237,7 @@ TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
     EXPECT_EQ(Hint1Count(), 0);
     EXPECT_EQ(CUndoLog::GetStepCount(), 0);
 
-    Type("INDI.OCCU", QStringLiteral("Weaver"), Qt::Key_Tab);
+    Type("INDI.OCCU[preferred]", QStringLiteral("Weaver"), Qt::Key_Tab);
     EXPECT_EQ(FieldText(Ind(2), TypeId::OCCU), QStringLiteral("Weaver"));
     EXPECT_EQ(Hint1Count(), 1);
     // Escape on a stored value brings it back.
