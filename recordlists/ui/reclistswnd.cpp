@@ -650,6 +650,20 @@ bool CRecordsWnd::RunCommand(int command)
     }
 }
 
+// Why a command of the Lists menu cannot run now; empty when it can.
+static QString ListsCommandReason(bool pane, bool named, const CNamedList *list, bool needsItems)
+{
+    if (!pane)
+        return QStringLiteral("Show the named-lists pane first (Lists > Named Lists Pane).");
+    if (!named)
+        return QStringLiteral("Works in the named-lists pane: click in it first.");
+    if (!list)
+        return QStringLiteral("Select a named list first.");
+    if (needsItems && list->GetCount() == 0)
+        return QStringLiteral("The named list is empty.");
+    return QString();
+}
+
 bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
 {
     const bool pane = IsListsPaneVisible();
@@ -702,19 +716,28 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
     case CommandId::ListsDeleteNamedList:
     case CommandId::ListsNamedListProperties:
         ui.enabled = named && list;
+        ui.reason = ListsCommandReason(pane, named, list, false);
         return true;
     case CommandId::ListsAddToNamedList: {
         const bool boxFocused = !m_recordPaneActive && m_lists->BoxHasFocus();
         CDataNode *first = grid ? grid->GetSelectedObject() : nullptr;
-        ui.enabled = pane && list && (m_recordPaneActive || boxFocused) && first && first->IsRecord();
+        const bool record = first && first->IsRecord();
+        ui.enabled = pane && list && (m_recordPaneActive || boxFocused) && record;
+        if (!ui.enabled)
+            ui.reason = ListsCommandReason(pane, true, list, false);
+        if (ui.reason.isEmpty() && !ui.enabled)
+            ui.reason = record ? QStringLiteral("Works from the record lists or the box of named lists.")
+                               : QStringLiteral("Select a record in the record lists first.");
         return true;
     }
     case CommandId::ListsNewNamedList:
         ui.enabled = pane;
+        ui.reason = ListsCommandReason(pane, true, nullptr, false);
         return true;
     case CommandId::ListsEmptyNamedList:
     case CommandId::ListsDeleteListedRecords:
         ui.enabled = named && list && list->GetCount() > 0;
+        ui.reason = ListsCommandReason(pane, named, list, true);
         return true;
     default: return false;
     }
