@@ -1,4 +1,5 @@
 #include "app/appnamedlists.h"
+#include "app/qkdoc.h"
 
 #include "app/qkapp.h"
 #include "model/gedcom/gedcomreader.h"
@@ -18,6 +19,11 @@ public:
         // Every window showing lists refreshes; the change is the project's.
         if (app)
             app->Broadcast(nullptr, BroadcastHint::NamedListsChanged, nullptr, true);
+    }
+    void OnNamedListsEdited() override
+    {
+        if (CQkDoc *doc = app ? app->GetDocument() : nullptr)
+            doc->SetModifiedFlag(true);
     }
 };
 

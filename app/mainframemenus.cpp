@@ -296,6 +296,7 @@ void CMainFrame::CreateCommands()
                      {CommandId::EditFindInDiagram, QKeySequence(Qt::CTRL | Qt::Key_H)},
                      {CommandId::ToolsHowRelated, QKeySequence(Qt::CTRL | Qt::Key_R)},
                      {CommandId::EditGoToRecord, QKeySequence(Qt::CTRL | Qt::Key_G)},
+                     {CommandId::ListsAddToNamedList, QKeySequence(Qt::Key_F4)},
                      {CommandId::GoToFileRoot, QKeySequence(Qt::ALT | Qt::Key_Home)},
                      {CommandId::ViewProperties, QKeySequence(Qt::ALT | Qt::Key_Return)},
                      {CommandId::EditReorderEventsByDate, QKeySequence(Qt::Key_F9)}};
@@ -473,7 +474,18 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     QList<int> ids;
     switch (menuId) {
     case 250:
-        ids = {CommandId::ListsNamedListsPane, CommandId::ListsAddToNamedList, 0, CommandId::ViewListsToolbar};
+        ids = {CommandId::ListsNamedListsPane,      CommandId::ListsConfigureColumns,
+               0,
+               CommandId::ListsKeepCurrentOrder,    CommandId::ListsAddToNamedList,
+               0,
+               CommandId::ListsNewNamedList,        CommandId::ListsDeleteNamedList,
+               CommandId::ListsEmptyNamedList,
+               0,
+               CommandId::ListsDeleteListedRecords,
+               0,
+               CommandId::ListsNamedListProperties,
+               0,
+               CommandId::ViewListsToolbar};
         break;
     case 242:
         ids = {CommandId::DiagramSpouseDisplay,

@@ -5,7 +5,9 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "model/tree/recordnode.h"
+#include "recordlists/namedlist.h"
 #include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -46,8 +48,11 @@ void *CRecordsSubView::GetCurrentObject(const char *className, bool *askFocused)
 {
     if (askFocused)
         *askFocused = false;
-    CDataNode *node = m_window->RecordPane()->SelectedRecord();
-    if (!node) {
+    CTagGrid *grid = m_window->ActiveGrid();
+    CDataNode *node = grid ? grid->GetSelectedObject() : nullptr;
+    if (node && !node->IsRecord() && grid == m_window->RecordPane()->CurrentGrid())
+        node = m_window->RecordPane()->SelectedRecord();
+    if (!node && m_window->IsRecordPaneActive()) {
         // Nothing selected yet: what the window was last asked to show.
         const CSubViewOpenRequest *request = LastRequest();
         node = request ? (request->record ? request->record : request->family) : nullptr;
@@ -58,7 +63,7 @@ void *CRecordsSubView::GetCurrentObject(const char *className, bool *askFocused)
 QList<CRecordNode *> CRecordsSubView::GetSelectedRecords()
 {
     QList<CRecordNode *> records;
-    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
+    CTagGrid *grid = m_window->ActiveGrid();
     if (!grid)
         return CSubView::GetSelectedRecords();
     for (CTreeBoxItem *row = grid->Box()->GetNextSelectedItem(nullptr); row;
@@ -118,10 +123,61 @@ void CRecordsSubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object
 bool CRecordsSubView::OpenRequest(const CSubViewOpenRequest &request)
 {
     CSubView::OpenRequest(request);
+    if (request.action == CSubViewOpenRequest::ShowList && !request.name.isEmpty()) {
+        if (CNamedList *list = FindNamedList(request.name))
+            SelectNamedList(list);
+        return true;
+    }
     if (request.record)
-        m_window->RecordPane()->ShowRecord(request.record);
+        GoToRecord(request.record);
     else if (request.family)
-        m_window->RecordPane()->ShowRecord(request.family);
+        GoToRecord(request.family);
+    return true;
+}
+
+void CRecordsSubView::GoToRecord(CRecordNode *record)
+{
+    if (CTagGrid *grid = m_window->RecordPane()->CurrentGrid())
+        grid->EndEdit();
+    m_window->RecordPane()->ShowRecord(record);
+}
+
+void CRecordsSubView::SelectNamedList(CNamedList *list)
+{
+    m_window->SelectNamedList(list);
+}
+
+void CRecordsSubView::SelectTab(int kind, bool focus)
+{
+    CRecListsWnd *pane = m_window->RecordPane();
+    if (!pane->TabKinds().contains(kind)) {
+        if (kind < 0 || kind >= CRecListsWnd::kKindCount)
+            return;
+        RecordWindowOptions().tabSettings[kind] = 0;
+        pane->RebuildTabs();
+    }
+    pane->SelectKindTab(kind);
+    if (focus && pane->CurrentGrid())
+        pane->CurrentGrid()->FocusGrid();
+}
+
+bool CRecordsSubView::SelectGrid(CTagGrid *grid)
+{
+    CRecListsWnd *pane = m_window->RecordPane();
+    for (int kind : pane->TabKinds())
+        if (pane->Grid(kind) == grid)
+            return pane->SelectKindTab(kind);
+    return false;
+}
+
+void CRecordsSubView::StoreColumnWidths()
+{
+    m_window->StoreColumnWidths();
+}
+
+bool CRecordsSubView::QueryClose(bool)
+{
+    StoreColumnWidths();
     return true;
 }
 
@@ -133,33 +189,30 @@ void CRecordsSubView::resizeEvent(QResizeEvent *event)
 
 bool CRecordsSubView::OnCommand(int commandId)
 {
-    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
-    if (!grid)
-        return false;
-    switch (commandId) {
-    case CommandId::EditCopy:
-        grid->CopySelected();
-        return true;
-    case CommandId::EditPaste:
-        grid->Paste();
-        return true;
-    default:
-        return false;
-    }
+    return m_window->RunCommand(commandId);
 }
 
 bool CRecordsSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
 {
-    CTagGrid *grid = m_window->RecordPane()->CurrentGrid();
-    if (!grid || (commandId != CommandId::EditCopy && commandId != CommandId::EditPaste))
-        return false;
     CCmdUI ui;
     ui.id = commandId;
-    if (commandId == CommandId::EditCopy)
-        grid->UpdateCopyUI(ui);
-    else
-        grid->UpdatePasteUI(ui);
+    if (!m_window->UpdateCommand(commandId, ui))
+        return false;
     *enabled = ui.enabled;
-    *checked = false;
+    *checked = ui.checked;
+    m_reasonCommand = commandId;
+    m_reason = ui.reason;
+    // The commands whose text follows the active pane.
+    if (!ui.text.isEmpty()) {
+        CQkApp *app = QkApp();
+        CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+        if (QAction *action = frame && frame->Commands() ? frame->Commands()->Action(commandId) : nullptr)
+            action->setText(ui.text);
+    }
     return true;
+}
+
+QString CRecordsSubView::UnavailableReason(int commandId) const
+{
+    return commandId == m_reasonCommand ? m_reason : QString();
 }

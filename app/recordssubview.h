@@ -1,12 +1,15 @@
 #pragma once
 
-// The Records Window inside a view: the record lists of records/ hosted as the
-// view's sub-view, passing the application's broadcast and open requests on.
+// The Records Window inside a view: the record lists and the named-lists pane
+// of recordlists/ui hosted as the view's sub-view, passing the application's
+// broadcast, open requests and the Lists menu's commands on.
 
 #include "app/subview.h"
 #include "recordlists/ui/reclistswnd.h"
 
+class CNamedList;
 class CRecordsWnd;
+class CTagGrid;
 
 class CRecordsSubView : public CSubView, public CRecListsWndSink
 {
@@ -28,6 +31,16 @@ public:
     // Edit > Copy and Paste go to the current record grid.
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    QString UnavailableReason(int commandId) const override;
+    bool QueryClose(bool closingFile) override;
+
+    // Shows the record in its list (after committing pending edits).
+    void GoToRecord(CRecordNode *record);
+    // Shows the named-lists pane with the list selected.
+    void SelectNamedList(CNamedList *list);
+    void SelectTab(int kind, bool focus);
+    bool SelectGrid(CTagGrid *grid);
+    void StoreColumnWidths();
 
     // The record lists' selection drives the Property Box.
     void OnRecordSelected(CRecordNode *record) override;
@@ -43,4 +56,6 @@ protected:
 
 private:
     CRecordsWnd *m_window = nullptr;   // child
+    mutable QString m_reason;          // the last update's reason, by command
+    int m_reasonCommand = 0;
 };

@@ -94,6 +94,9 @@ class CNamedListsSink
 public:
     virtual ~CNamedListsSink() = default;
     virtual void OnNamedListsChanged() = 0;
+    // An item's note was edited: the document is modified, no window needs
+    // to refresh (no hint).
+    virtual void OnNamedListsEdited() {}
 };
 void SetNamedListsSink(CNamedListsSink *sink);   // not owned; null resets to the default
 CNamedListsSink &GetNamedListsSink();             // never null

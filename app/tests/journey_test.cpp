@@ -44,6 +44,7 @@
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
 #include "recordlists/ui/assoclistdlg.h"
+#include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -1122,4 +1123,51 @@ TEST_F(Journey, NoteRecordTypedInPropertyBox_Saved)
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
     EXPECT_TRUE(saved.contains("NOTE Letters kept by the family.")) << saved.right(400).toStdString();
+}
+
+// The named-lists pane through the Lists menu: the pane shown, a new list
+// made through its dialog, F4 from the Individuals tab adding the selected
+// person, and the list in the saved file's header.
+TEST_F(Journey, RecordsWindow_NamedListsPaneNewListAndF4_Saved)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdRecordsWindow));
+    CRecordsSubView *sub = RecordsWindow();
+    ASSERT_NE(sub, nullptr);
+    CRecordsWnd *window = sub->Window();
+    if (window->IsListsPaneVisible())
+        ASSERT_TRUE(Run(CommandId::ListsNamedListsPane));
+    ASSERT_TRUE(Run(CommandId::ListsNamedListsPane));
+    ASSERT_TRUE(window->IsListsPaneVisible());
+    SetRecordDialogHook([](QDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("1178"));
+        if (!name)
+            return int(QDialog::Rejected);
+        name->setText(QStringLiteral("Journey people"));
+        dialog->accept();
+        return dialog->result();
+    });
+    const bool made = Run(CommandId::ListsNewNamedList);
+    SetRecordDialogHook({});
+    ASSERT_TRUE(made);
+    CNamedList *list = FindNamedList(QStringLiteral("Journey people"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(window->NamedListsPane()->GetCurrentList(), list);
+    CRecListsWnd *lists = window->RecordPane();
+    ASSERT_TRUE(lists->SelectKindTab(0));
+    CTagGrid *grid = lists->Grid(0);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    grid->SelectRow(row, false, true, true);
+    grid->FocusGrid();
+    QApplication::processEvents();
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    ASSERT_TRUE(Run(CommandId::ListsAddToNamedList));
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetItems().front().record, person);
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_sample);
+    const QByteArray ids = "2 _IDS I" + QByteArray::number(person->GetRecordId());
+    EXPECT_TRUE(saved.contains("1 _LIST Journey people"));
+    EXPECT_TRUE(saved.contains(ids));
 }

@@ -16,6 +16,7 @@
 #include "propbox/datactlrich.h"
 #include "propbox/propertydlg.h"
 #include "richtext/richtext.h"
+#include "recordlists/namedlist.h"
 #include "core/appids.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -340,6 +341,38 @@ bool RecordsFilterScene()
     TypeInto(bar->Field(1), QStringLiteral("Wal"));
     Spin();
     frame->grab().save(g_out + QStringLiteral("/records-filter-given.png"));
+    return true;
+}
+
+// The Records Window with the named-lists pane: a list holding the first
+// individuals, one of them selected with its note showing.
+bool RecordsNamedListsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame || !frame->ExecuteCommand(CommandId::ViewRecordsWindow))
+        return false;
+    Spin();
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    if (!sub || !sub->Window())
+        return false;
+    CRecordsWnd *window = sub->Window();
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Research"), false);
+    CTagGrid *grid = window->RecordPane()->Grid(0);
+    CTreeBoxItem *row = grid ? grid->Box()->HeadItem() : nullptr;
+    for (int i = 0; row && i < 4; ++i, row = row->nextSibling)
+        if (auto *record = dynamic_cast<CRecordNode *>(grid->RowObject(row)))
+            list->AddRecord(record, false, true);
+    if (list->GetCount() > 0)
+        list->GetItems().front().text = QStringLiteral("Ask the archive for the parish register.");
+    window->SelectNamedList(list);
+    Spin();
+    CTagGrid *items = window->NamedListsPane()->Grid();
+    if (CTreeBoxItem *first = items->Box()->HeadItem())
+        items->SelectRow(first, false, true, true);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/records-named-lists.png"));
     return true;
 }
 
@@ -817,6 +850,7 @@ int main(int argc, char **argv)
                   {"diagrams", DiagramScene},
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
+                  {"records window named lists", RecordsNamedListsScene},
                   {"record grid rows", RecordGridScene},
                   {"records window editing and menus", RecordsEditScene},
                   {"web search", WebSearchScene},

@@ -6,7 +6,13 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
+#include "recordlists/namedlist.h"
 #include "recordlists/ui/recordwindowoptions.h"
+#include "core/startup.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
@@ -15,9 +21,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSplitter>
 #include <QTabBar>
-#include <QVBoxLayout>
+#include <QResizeEvent>
+
+#include <functional>
 
 namespace {
 
@@ -394,28 +401,56 @@ bool CRecListsWnd::RunAppCommand(CTagGrid *, int command)
 // ---------------------------------------------------------------------------
 // CRecordsWnd
 
-CRecordsWnd::CRecordsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(parent)
+CRecordsWnd::CRecordsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(parent), m_sink(sink)
 {
     setObjectName(QStringLiteral("RecordsWnd"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new CUSplitterWnd(this);
+    m_splitter->Create(this, CUSplitterWnd::kSideBySide, false, this);
     m_splitter->setObjectName(QStringLiteral("RecordsSplitter"));
-    m_records = new CRecListsWnd(m_splitter, sink);
-    m_splitter->addWidget(m_records);
-    layout->addWidget(m_splitter);
+    // The named-lists pane keeps its width; the record lists take the rest.
+    m_splitter->fromTheEnd = true;
+    m_splitter->liveDrag = true;
+    m_splitter->redrawAtOnce = true;
+    m_records = new CRecListsWnd(m_splitter, this);
+    m_lists = new CNamedListsWnd(m_splitter);
+    m_lists->bordered = false;
+    m_lists->acceptsDrops = true;
+    m_lists->Create(this);
+    m_splitter->AddPane(2, m_records);
+    m_splitter->AddPane(1, m_lists);
+    m_lists->hide();
+    m_splitter->Layout();
     setFocusPolicy(Qt::StrongFocus);
 
-    auto *focusFilter = new QAction(this);
-    focusFilter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    focusFilter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(focusFilter, &QAction::triggered, m_records, &CRecListsWnd::FocusFilterBar);
-    addAction(focusFilter);
-    auto *sortAndFilter = new QAction(this);
-    sortAndFilter->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    sortAndFilter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(sortAndFilter, &QAction::triggered, m_records, &CRecListsWnd::SortByFirstColumnAndFilter);
-    addAction(sortAndFilter);
+    struct
+    {
+        QKeySequence keys;
+        std::function<void()> run;
+    } const shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { m_records->FocusFilterBar(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { m_records->SortByFirstColumnAndFilter(); }},
+        {QKeySequence(Qt::Key_F6), [this] { CyclePane(true); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { CyclePane(false); }},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *action = new QAction(this);
+        action->setShortcut(shortcut.keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, shortcut.run);
+        addAction(action);
+    }
+    if (Prefs::recWinPane)
+        ShowListsPane(true, false);
+}
+
+CRecordsWnd::~CRecordsWnd()
+{
+    // The panes report to this object while they go.
+    m_sink = nullptr;
+    delete m_lists;
+    m_lists = nullptr;
+    delete m_records;
+    m_records = nullptr;
 }
 
 QString CRecordsWnd::LongTitle() const
@@ -423,9 +458,352 @@ QString CRecordsWnd::LongTitle() const
     return m_records->LongTitle() + QStringLiteral(" - Records Window");
 }
 
+void CRecordsWnd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_splitter->setGeometry(rect());
+}
+
 void CRecordsWnd::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (CTagGrid *grid = m_records->CurrentGrid())
+    if (!m_recordPaneActive && IsListsPaneVisible())
+        m_lists->setFocus();
+    else if (CTagGrid *grid = m_records->CurrentGrid())
         grid->FocusGrid();
+}
+
+void CRecordsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
+{
+    m_records->OnUpdate(sender, hint, object);
+    if (hint == BroadcastHint::RecordListOptionsChanged || IsListsPaneVisible())
+        m_lists->OnUpdate(sender, hint, object);
+}
+
+bool CRecordsWnd::IsListsPaneVisible() const
+{
+    return m_lists && !m_lists->isHidden();
+}
+
+void CRecordsWnd::ShowListsPane(bool show, bool remember)
+{
+    if (show == IsListsPaneVisible()) {
+        if (remember)
+            Prefs::recWinPane = show;
+        return;
+    }
+    if (show) {
+        // A third of the window the first time, the user's width afterwards.
+        std::vector<std::pair<int, int>> sizes;
+        m_splitter->GetSizes(sizes, 2);
+        const int stored = Prefs::windowPaneNorm[kFirstPaneEntry + 1];
+        int width = sizes.size() == 2 ? sizes[1].second : 0;
+        if (width < 60)
+            width = stored >= 60 ? stored : qMax(180, this->width() / 3);
+        width = qMin(width, qMax(60, this->width() - 120));
+        sizes = {{2, qMax(0, this->width() - width - m_splitter->barWidth)}, {1, width}};
+        m_lists->FillListsBox();
+        m_lists->show();
+        m_splitter->SetSizes(sizes, 2);
+        m_splitter->ShowPane(1, true);
+        QResizeEvent resize(m_splitter->size(), m_splitter->size());
+        QApplication::sendEvent(m_splitter, &resize);
+    } else {
+        m_recordPaneActive = true;
+        m_splitter->ShowPane(1, false);
+        m_lists->ClearListsBox();
+        if (CTagGrid *grid = m_records->CurrentGrid())
+            grid->FocusGrid();
+    }
+    if (remember)
+        Prefs::recWinPane = show;
+}
+
+void CRecordsWnd::SelectNamedList(CNamedList *list)
+{
+    if (!IsListsPaneVisible())
+        ShowListsPane(true, false);
+    m_lists->SelectList(list);
+    m_recordPaneActive = false;
+}
+
+CTagGrid *CRecordsWnd::ActiveGrid() const
+{
+    return m_recordPaneActive || !IsListsPaneVisible() ? m_records->CurrentGrid() : m_lists->Grid();
+}
+
+void CRecordsWnd::CyclePane(bool forward)
+{
+    CTagGrid *grid = m_records->CurrentGrid();
+    if (!grid)
+        return;
+    QWidget *filter = grid->FilterBar();
+    const bool pane = IsListsPaneVisible();
+    QWidget *box = m_lists->Box();
+    QWidget *items = m_lists->Grid();
+    QWidget *note = m_lists->NoteEditor();
+    // Where the focus is: the nearest of the five among its ancestors.
+    int at = 0;   // 0 record grid, 1 box, 2 items, 3 note, 4 filter bar
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (filter && w == filter) { at = 4; break; }
+        if (w == grid) { at = 0; break; }
+        if (w == box) { at = 1; break; }
+        if (w == items) { at = 2; break; }
+        if (w == note) { at = 3; break; }
+    }
+    int next;
+    if (forward) {
+        static const int kNext[] = {1, 2, 3, 4, 0};
+        next = kNext[at];
+        if (at == 0 && !pane)
+            next = 4;
+        if (at == 3 && !filter)
+            next = 0;
+        if (next == 4 && !filter)
+            next = 0;
+    } else {
+        static const int kPrevious[] = {4, 0, 1, 2, 3};
+        next = kPrevious[at];
+        if (at == 0 && !filter)
+            next = pane ? 3 : 0;
+        if (at == 4 && !pane)
+            next = 0;
+    }
+    switch (next) {
+    case 1: m_lists->Box()->Tree()->setFocus(Qt::TabFocusReason); break;
+    case 2: m_lists->Grid()->FocusGrid(); break;
+    case 3: note->setFocus(Qt::TabFocusReason); break;
+    case 4: filter->setFocus(Qt::TabFocusReason); break;
+    default: grid->FocusGrid(); break;
+    }
+}
+
+void CRecordsWnd::StoreColumnWidths()
+{
+    for (int kind = 0; kind <= 10; ++kind) {
+        CTagGrid *grid = m_records->Grid(kind);
+        CPrefsColumnSet *set = CPrefs::GetColumnSet(kind);
+        if (set && grid->Mode() == 2 && grid->CurrentNode())
+            grid->StoreColumnWidths(*set, false);
+    }
+}
+
+bool CRecordsWnd::RunCommand(int command)
+{
+    CCmdUI ui;
+    ui.id = command;
+    if (!UpdateCommand(command, ui))
+        return false;
+    if (!ui.enabled)
+        return true;   // the window's command, not possible now
+    const bool named = !m_recordPaneActive && IsListsPaneVisible();
+    CNamedList *list = m_lists->GetCurrentList();
+    CTagGrid *grid = m_records->CurrentGrid();
+    switch (command) {
+    case CommandId::EditDelete:
+        if (named)
+            m_lists->DeleteSelection();
+        else
+            m_records->DeleteSelected();
+        return true;
+    case CommandId::EditCopy:
+        if (named)
+            m_lists->Copy();
+        else if (grid)
+            grid->CopySelected();
+        return true;
+    case CommandId::EditPaste:
+        if (named)
+            m_lists->Paste();
+        else if (grid)
+            grid->Paste();
+        return true;
+    case CommandId::MoveUp:
+    case CommandId::MoveDown:
+        if (grid) {
+            grid->EndEdit();
+            if (command == CommandId::MoveUp)
+                grid->MoveFieldUp();
+            else
+                grid->MoveFieldDown();
+        }
+        return true;
+    case CommandId::ListsNamedListsPane:
+        ShowListsPane(!IsListsPaneVisible(), true);
+        return true;
+    case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
+    case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
+    case CommandId::ListsNewNamedList: m_lists->NewList(); return true;
+    case CommandId::ListsDeleteNamedList: m_lists->DeleteList(list); return true;
+    case CommandId::ListsEmptyNamedList:
+        if (list && UtMessageBox(this,
+                                 QStringLiteral("Are you sure you want to remove all records from list \"%1\"?\n\nNote: "
+                                                "when you remove an item from a list the removed records are not "
+                                                "deleted.")
+                                     .arg(list->GetName()),
+                                 QString(), kMbOkCancel | kMbIconQuestion) == kIdOk)
+            m_lists->EmptyList(list);
+        return true;
+    case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return true;
+    case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return true;
+    default: return true;
+    }
+}
+
+// Why a command of the Lists menu cannot run now; empty when it can.
+static QString ListsCommandReason(bool pane, bool named, const CNamedList *list, bool needsItems)
+{
+    if (!pane)
+        return QStringLiteral("Show the named-lists pane first (Lists > Named Lists Pane).");
+    if (!named)
+        return QStringLiteral("Works in the named-lists pane: click in it first.");
+    if (!list)
+        return QStringLiteral("Select a named list first.");
+    if (needsItems && list->GetCount() == 0)
+        return QStringLiteral("The named list is empty.");
+    return QString();
+}
+
+bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
+{
+    const bool pane = IsListsPaneVisible();
+    const bool named = !m_recordPaneActive && pane;
+    CNamedList *list = pane ? m_lists->GetCurrentList() : nullptr;
+    CTagGrid *grid = m_records->CurrentGrid();
+    switch (command) {
+    case CommandId::EditDelete:
+        if (named)
+            m_lists->OnUpdateDelete(ui);
+        else
+            ui.enabled = grid && grid->GetSelectedObject();
+        return true;
+    case CommandId::EditCopy:
+        if (named)
+            m_lists->OnUpdateCopy(ui);
+        else if (grid)
+            grid->UpdateCopyUI(ui);
+        else
+            ui.enabled = false;
+        return true;
+    case CommandId::EditPaste:
+        if (named)
+            m_lists->OnUpdatePaste(ui);
+        else if (grid)
+            grid->UpdatePasteUI(ui);
+        else
+            ui.enabled = false;
+        return true;
+    case CommandId::MoveUp:
+        ui.enabled = !named && grid && grid->UpdateMoveUpUI();
+        return true;
+    case CommandId::MoveDown:
+        ui.enabled = !named && grid && grid->UpdateMoveDownUI();
+        return true;
+    case CommandId::ListsNamedListsPane:
+        ui.enabled = true;
+        ui.checkable = true;
+        ui.checked = pane;
+        return true;
+    case CommandId::ListsConfigureColumns:
+        // Both forms wait for the Configure Columns dialog.
+        ui.text = named ? QStringLiteral("Configure List &Columns...")
+                        : QStringLiteral("Configure Record Window &Columns...");
+        ui.enabled = false;
+        ui.reason = QStringLiteral("Not available yet: this needs the Configure Columns dialog, which is not part "
+                                   "of this version.");
+        return true;
+    case CommandId::ListsKeepCurrentOrder:
+    case CommandId::ListsDeleteNamedList:
+    case CommandId::ListsNamedListProperties:
+        ui.enabled = named && list;
+        ui.reason = ListsCommandReason(pane, named, list, false);
+        return true;
+    case CommandId::ListsAddToNamedList: {
+        const bool boxFocused = !m_recordPaneActive && m_lists->BoxHasFocus();
+        CDataNode *first = grid ? grid->GetSelectedObject() : nullptr;
+        const bool record = first && first->IsRecord();
+        ui.enabled = pane && list && (m_recordPaneActive || boxFocused) && record;
+        if (!ui.enabled)
+            ui.reason = ListsCommandReason(pane, true, list, false);
+        if (ui.reason.isEmpty() && !ui.enabled)
+            ui.reason = record ? QStringLiteral("Works from the record lists or the box of named lists.")
+                               : QStringLiteral("Select a record in the record lists first.");
+        return true;
+    }
+    case CommandId::ListsNewNamedList:
+        ui.enabled = pane;
+        ui.reason = ListsCommandReason(pane, true, nullptr, false);
+        return true;
+    case CommandId::ListsEmptyNamedList:
+    case CommandId::ListsDeleteListedRecords:
+        ui.enabled = named && list && list->GetCount() > 0;
+        ui.reason = ListsCommandReason(pane, named, list, true);
+        return true;
+    default: return false;
+    }
+}
+
+void CRecordsWnd::OnNamedListsFocus(CNamedListsWnd *)
+{
+    m_recordPaneActive = false;
+}
+
+void CRecordsWnd::OnNamedListsSelChanged(CNamedListsWnd *pane)
+{
+    bool selected = false;
+    CDataNode *caret = pane->Grid()->GetCaretRecord(&selected);
+    if (m_sink && selected && caret && caret->IsRecord())
+        m_sink->OnRecordSelected(static_cast<CRecordNode *>(caret));
+}
+
+void CRecordsWnd::OnNamedListsGoToRecord(CRecordNode *record)
+{
+    m_recordPaneActive = true;
+    m_records->ShowRecord(record);
+}
+
+void CRecordsWnd::OnNamedListsOpenProperties(CRecordNode *record)
+{
+    if (m_sink)
+        m_sink->OnOpenProperties(record);
+}
+
+void CRecordsWnd::SizesChanged(CUSplitterWnd *splitter)
+{
+    std::vector<std::pair<int, int>> sizes;
+    if (!splitter->GetSizes(sizes, 2))
+        return;
+    for (int i = 0; i < 2; ++i) {
+        Prefs::windowPaneRatio[kFirstPaneEntry + i] = sizes[size_t(i)].first;
+        Prefs::windowPaneNorm[kFirstPaneEntry + i] = sizes[size_t(i)].second;
+    }
+}
+
+void CRecordsWnd::OnRecordSelected(CRecordNode *record)
+{
+    if (m_sink)
+        m_sink->OnRecordSelected(record);
+}
+
+void CRecordsWnd::OnOpenProperties(CRecordNode *record)
+{
+    if (m_sink)
+        m_sink->OnOpenProperties(record);
+}
+
+void CRecordsWnd::OnPaneActivated()
+{
+    m_recordPaneActive = true;
+    if (m_sink)
+        m_sink->OnPaneActivated();
+}
+
+bool CRecordsWnd::CanRunAppCommand(int command)
+{
+    return m_sink && m_sink->CanRunAppCommand(command);
+}
+
+bool CRecordsWnd::RunAppCommand(int command)
+{
+    return m_sink && m_sink->RunAppCommand(command);
 }

@@ -3,15 +3,18 @@
 // CRecListsWnd: the record pane of the Records Window. A tab bar with one tab
 // per record kind that the display options show, each a record grid listing
 // every record of its kind with the kind's own columns, sort keys and filter
-// bar. CRecordsWnd: the Records Window's client, a splitter that holds the
-// record pane (the named-lists pane joins it as the second pane).
+// bar. CRecordsWnd: the Records Window's client, a splitter with the record
+// pane and, when shown, the named-lists pane on its right, which keeps its
+// width when the window is resized.
 //
 // The application hosts CRecordsWnd in its sub-view of kind 1, passes the
 // change broadcast to OnUpdate and learns of selection changes through
 // CRecListsWndSink. User-interface thread only.
 
 #include "core/broadcasthint.h"
+#include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/taggridsink.h"
+#include "ui/splitterwnd.h"
 
 #include <QWidget>
 
@@ -20,7 +23,8 @@
 class CDataNode;
 class CRecordNode;
 class CTagGrid;
-class QSplitter;
+class CNamedList;
+struct CCmdUI;
 class QTabBar;
 
 // What the record pane tells its owner; every operation has a default.
@@ -109,22 +113,63 @@ private:
     bool m_refilling = false;   // a refill restores the selection: not a user's choice
 };
 
-class CRecordsWnd : public QWidget
+class CRecordsWnd : public QWidget, public CRecListsWndSink, public CNameListsWndSink, public CUSplitterWndSink
 {
     Q_OBJECT
 public:
+    // The Records Window's entries in the preferences' table of pane sizes.
+    enum : int { kFirstPaneEntry = 0 };
+
     explicit CRecordsWnd(QWidget *parent = nullptr, CRecListsWndSink *sink = nullptr);
+    ~CRecordsWnd() override;
 
     CRecListsWnd *RecordPane() const { return m_records; }
-    QSplitter *Splitter() const { return m_splitter; }
-    void OnUpdate(void *sender, BroadcastHint hint, void *object) { m_records->OnUpdate(sender, hint, object); }
+    CNamedListsWnd *NamedListsPane() const { return m_lists; }
+    CUSplitterWnd *Splitter() const { return m_splitter; }
+    void OnUpdate(void *sender, BroadcastHint hint, void *object);
     // "<Kind> Records - Records Window".
     QString LongTitle() const;
 
+    // The named-lists pane: shown beside the record lists or hidden ("RecWin Pane").
+    bool IsListsPaneVisible() const;
+    void ShowListsPane(bool show, bool remember);
+    // Shows the pane (without changing "RecWin Pane") with the list selected.
+    void SelectNamedList(CNamedList *list);
+    // Whether the focus was last in the record lists (true) or in the pane.
+    bool IsRecordPaneActive() const { return m_recordPaneActive; }
+    // The grid of the active pane (the current record grid or the items grid).
+    CTagGrid *ActiveGrid() const;
+    // F6 / Shift+F6: record grid, box of lists, items grid, note editor, filter bar.
+    void CyclePane(bool forward);
+    // The Lists menu and the commands the two panes share (CommandId::);
+    // false when the window does not handle the command.
+    bool RunCommand(int command);
+    bool UpdateCommand(int command, CCmdUI &ui);
+    // Writes the record grids' header widths into their kinds' column sets.
+    void StoreColumnWidths();
+
+    // ---- named-lists pane ----
+    void OnNamedListsFocus(CNamedListsWnd *pane) override;
+    void OnNamedListsSelChanged(CNamedListsWnd *pane) override;
+    void OnNamedListsGoToRecord(CRecordNode *record) override;
+    void OnNamedListsOpenProperties(CRecordNode *record) override;
+    void SizesChanged(CUSplitterWnd *splitter) override;
+
+    // ---- record pane (passed on to the window's owner) ----
+    void OnRecordSelected(CRecordNode *record) override;
+    void OnOpenProperties(CRecordNode *record) override;
+    void OnPaneActivated() override;
+    bool CanRunAppCommand(int command) override;
+    bool RunAppCommand(int command) override;
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QSplitter *m_splitter = nullptr;   // child
-    CRecListsWnd *m_records = nullptr; // child of the splitter
+    CUSplitterWnd *m_splitter = nullptr;   // child
+    CRecListsWnd *m_records = nullptr;     // child of the splitter
+    CNamedListsWnd *m_lists = nullptr;     // child of the splitter
+    CRecListsWndSink *m_sink = nullptr;    // not owned
+    bool m_recordPaneActive = true;
 };

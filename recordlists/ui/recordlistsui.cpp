@@ -10,6 +10,16 @@
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
     RegisterRecordPickerCommands(registry);
+    // The Lists menu: the Records Window runs these while it is the active
+    // window (its sub-view answers first); elsewhere they say where they work.
+    for (int id : {CommandId::ListsNamedListsPane, CommandId::ListsConfigureColumns, CommandId::ListsKeepCurrentOrder,
+                   CommandId::ListsAddToNamedList, CommandId::ListsNewNamedList, CommandId::ListsDeleteNamedList,
+                   CommandId::ListsEmptyNamedList, CommandId::ListsDeleteListedRecords,
+                   CommandId::ListsNamedListProperties})
+        registry.AddCommand(id, {}, [](CCmdUI &ui) {
+            ui.enabled = false;
+            ui.reason = QStringLiteral("Works in the Records Window: open one, or click in it, first.");
+        });
     registry.AddCommand(CommandId::ViewRecordsWindow, registry.IfDataOpen([&registry] {
                             registry.OpenWorkspaceWindow(SubViewKind::Records);
                         }),

@@ -1,0 +1,366 @@
+// The named-lists pane inside the Records Window over the small family:
+// Delete in an editable and a plain list, Keep Current List Order with a
+// record listed twice, records dropped on the items grid (and foreign drag
+// data), an item note stored, F4's adding of the selected records, and the
+// three small dialogs driven by control id.
+
+#include "recordlists/ui/namedlistdlgs.h"
+#include "recordlists/ui/namedlistswnd.h"
+#include "recordlists/ui/reclistswnd.h"
+#include "recordlists/tests/records_fixture.h"
+
+#include "core/startup.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/recordrefs.h"
+#include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/clipformats.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+#include "ui/tests/uitestsupport.h"
+#include "ui/treebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using RecordsTest::FamilyBytes;
+using RecordsTest::ReadRecordsGedcom;
+using RecordsTest::StartRecordsModel;
+using RecordsTest::StopRecordsModel;
+
+CRecordNode *Person(int id)
+{
+    return FindRecordById(int(RecordKind::Individual), id);
+}
+
+QList<int> ItemIds(const CNamedList *list)
+{
+    QList<int> ids;
+    for (const CNamedListItem &item : list->GetItems())
+        ids.append(item.record ? item.record->GetRecordId() : -1);
+    return ids;
+}
+
+class NamedListsPaneTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartRecordsModel()); }
+    static void TearDownTestSuite() { StopRecordsModel(); }
+    void SetUp() override
+    {
+        UiTest::UseSourceImages();
+        ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
+        RecordWindowOptions() = CRecordWindowOptions();
+        RecordWindowOptions().loaded = true;
+        Prefs::recWinPane = false;
+        list = FindOrCreateNamedList(QStringLiteral("Research"), false);
+        list->AddRecord(Person(1), false, true);
+        list->AddRecord(Person(3), false, true);
+    }
+    void TearDown() override
+    {
+        delete window;
+        SetRecordDialogHook({});
+        SetRecordMenuHook({});
+    }
+
+    CNamedListsWnd *Open()
+    {
+        window = new CRecordsWnd(nullptr, nullptr);
+        window->resize(900, 500);
+        window->show();
+        QApplication::processEvents();
+        window->ShowListsPane(true, true);
+        QApplication::processEvents();
+        pane = window->NamedListsPane();
+        pane->SelectList(list);
+        return pane;
+    }
+    CTagGrid *Items() const { return pane->Grid(); }
+    int RowCount() const
+    {
+        int n = 0;
+        for (CTreeBoxItem *row = Items()->Box()->HeadItem(); row; row = row->nextSibling)
+            ++n;
+        return n;
+    }
+    // Clicks a top-level row of the items grid (a real mouse press).
+    void ClickItemRow(int index)
+    {
+        CTreeBox *box = Items()->Box();
+        CTreeBoxItem *row = box->GetTopLevelItemAt(index);
+        ASSERT_NE(row, nullptr);
+        Rect r;
+        ASSERT_TRUE(box->GetItemRect(row, &r, 0));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(r.left + 4, (r.top + r.bottom) / 2));
+        QApplication::processEvents();
+    }
+    static QMimeData *RecordDrag(const QList<CRecordNode *> &records)
+    {
+        auto *data = new QMimeData;
+        data->setData(UtClipboardFormatName(kClipDataNodeList), EncodeRecordRefList(records));
+        return data;
+    }
+
+    CRecordsWnd *window = nullptr;
+    CNamedListsWnd *pane = nullptr;
+    CNamedList *list = nullptr;
+};
+
+TEST_F(NamedListsPaneTest, ShowsTheListsAndTheItemsOfTheSelectedOne)
+{
+    Open();
+    EXPECT_TRUE(window->IsListsPaneVisible());
+    EXPECT_TRUE(Prefs::recWinPane);
+    EXPECT_EQ(pane->GetCurrentList(), list);
+    EXPECT_EQ(RowCount(), 2);
+    // The pane keeps its width when the window grows.
+    const int width = pane->width();
+    window->resize(1100, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->width(), width);
+    window->ShowListsPane(false, true);
+    EXPECT_FALSE(window->IsListsPaneVisible());
+    EXPECT_FALSE(Prefs::recWinPane);
+}
+
+TEST_F(NamedListsPaneTest, DeleteRemovesSelectedItemsAfterAskingInAPlainList)
+{
+    Open();
+    ClickItemRow(0);
+    ASSERT_FALSE(pane->BoxHasFocus());
+    {
+        CUtMessageScript script({kIdCancel});
+        QTest::keyClick(Items()->Box()->viewport(), Qt::Key_Delete);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Remove selected items from the list?"));
+    }
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3}));
+    CUtMessageScript script({kIdOk});
+    QTest::keyClick(Items()->Box()->viewport(), Qt::Key_Delete);
+    EXPECT_EQ(ItemIds(list), (QList<int>{3}));
+    EXPECT_EQ(RowCount(), 1);
+    // The record itself stays.
+    EXPECT_FALSE(Person(1)->IsDeleted());
+}
+
+TEST_F(NamedListsPaneTest, DeleteOnAFieldRowOfAnEditableListDeletesTheField)
+{
+    list->SetEditable(true);
+    Open();
+    CTreeBox *box = Items()->Box();
+    CTreeBoxItem *person = box->GetTopLevelItemAt(0);
+    box->ExpandItem(person, true);
+    box->Refresh();
+    CTreeBoxItem *field = person->firstChild;
+    ASSERT_NE(field, nullptr);
+    CDataNode *node = Items()->RowObject(field);
+    ASSERT_NE(node, nullptr);
+    ASSERT_FALSE(node->IsRecord());
+    CDataNode *record = node->GetParent();
+    int before = 0;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+        ++before;
+    Items()->SelectRow(field, false, true, true);
+    Items()->FocusGrid();
+    QApplication::processEvents();
+    CUtMessageScript script({kIdOk});
+    QTest::keyClick(box->viewport(), Qt::Key_Delete);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("The selected field")));
+    int after = 0;
+    for (CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling())
+        if (!n->IsDeleted())
+            ++after;
+    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3}));
+}
+
+TEST_F(NamedListsPaneTest, KeepCurrentListOrderWritesTheScreenOrderAndRefusesARecordListedTwice)
+{
+    Open();
+    // Move the second row up on screen, then keep that order.
+    CTreeBox *box = Items()->Box();
+    ASSERT_TRUE(box->MoveItem(box->GetTopLevelItemAt(1), nullptr, nullptr));
+    box->Refresh();
+    ASSERT_EQ(Items()->RowObject(box->GetTopLevelItemAt(0)), Person(3));
+    CUtMessageScript script;
+    pane->KeepCurrentListOrder(list);
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("The current order of items in list \"Research\"")));
+    EXPECT_EQ(ItemIds(list), (QList<int>{3, 1}));
+
+    list->AddRecord(Person(3), false, false);
+    pane->SelectList(list);
+    pane->KeepCurrentListOrder(list);
+    ASSERT_EQ(script.Count(), 2);
+    EXPECT_EQ(script.Texts()[1], QStringLiteral("Cannot save list order"));
+    EXPECT_EQ(ItemIds(list), (QList<int>{3, 1, 3}));
+}
+
+TEST_F(NamedListsPaneTest, DroppedRecordsJoinTheListAndForeignDataAddsNothing)
+{
+    Open();
+    const int before = RowCount();
+    std::unique_ptr<QMimeData> foreign(new QMimeData);
+    foreign->setText(QStringLiteral("I2,I4"));
+    EXPECT_FALSE(Items()->OnDrop(Items()->Box()->viewport(), foreign.get(), 4, QPoint(5, 5)));
+    EXPECT_EQ(RowCount(), before);
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3}));
+
+    std::unique_ptr<QMimeData> drag(RecordDrag({Person(2), Person(1), Person(4)}));
+    EXPECT_TRUE(Items()->OnDrop(Items()->Box()->viewport(), drag.get(), 4, QPoint(5, 5)));
+    // Person 1 was listed already: no second item, its row selected with the new ones.
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3, 2, 4}));
+    EXPECT_EQ(RowCount(), 4);
+    int selected = 0;
+    for (CTreeBoxItem *row = Items()->Box()->GetNextSelectedItem(nullptr); row;
+         row = Items()->Box()->GetNextSelectedItem(row))
+        ++selected;
+    EXPECT_EQ(selected, 3);
+}
+
+TEST_F(NamedListsPaneTest, AnEditedItemNoteIsStoredWhenTheRowChanges)
+{
+    Open();
+    ClickItemRow(0);
+    ASSERT_EQ(pane->ShownRecord(), Person(1));
+    QPlainTextEdit *note = pane->NoteEditor();
+    ASSERT_FALSE(note->isReadOnly());
+    note->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(note, QStringLiteral("Ask cousin"));
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClicks(note, QStringLiteral("about letters"));
+    ClickItemRow(1);
+    EXPECT_EQ(list->FindItem(Person(1))->text, QStringLiteral("Ask cousin\nabout letters"));
+    EXPECT_EQ(pane->ShownRecord(), Person(3));
+    EXPECT_TRUE(note->toPlainText().isEmpty());
+}
+
+TEST_F(NamedListsPaneTest, F4AddsTheSelectedRecordsOfTheRecordGrid)
+{
+    Open();
+    CTagGrid *records = window->RecordPane()->CurrentGrid();
+    ASSERT_NE(records, nullptr);
+    records->SelectObjectRow(Person(4));
+    records->FocusGrid();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->IsRecordPaneActive());
+    CCmdUI ui;
+    ASSERT_TRUE(window->UpdateCommand(CommandId::ListsAddToNamedList, ui));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(window->RunCommand(CommandId::ListsAddToNamedList));
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3, 4}));
+    // Again: the record is listed already, nothing added.
+    window->RunCommand(CommandId::ListsAddToNamedList);
+    EXPECT_EQ(ItemIds(list), (QList<int>{1, 3, 4}));
+    // With the focus in the items grid F4 does nothing.
+    ClickItemRow(0);
+    CCmdUI fromItems;
+    window->UpdateCommand(CommandId::ListsAddToNamedList, fromItems);
+    EXPECT_FALSE(fromItems.enabled);
+}
+
+TEST(NamedListDialogsTest, NewListRefusesEmptyTakenAndOverlongNames)
+{
+    ASSERT_TRUE(StartRecordsModel());
+    ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
+    const struct
+    {
+        QString typed;
+        QString message;   // empty: accepted
+    } cases[] = {
+        {QStringLiteral("   "), QStringLiteral("Please supply a name for the new list")},
+        {QStringLiteral("bookmarks"), QStringLiteral("This name is already being used by an existing list")},
+        {QString(201, QLatin1Char('n')),
+         QStringLiteral("Name is too long.  The maximum allowed length is 200 characters, including spaces.")},
+        {QString(200, QLatin1Char('n')), QString()},
+        {QStringLiteral("  Family   letters "), QString()},
+    };
+    for (const auto &c : cases) {
+        CNewNamedListDlg dialog;
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("1178"));
+        auto *create = dialog.findChild<QPushButton *>(QStringLiteral("1"));
+        ASSERT_TRUE(edit && create);
+        EXPECT_FALSE(create->isEnabled());
+        edit->setText(c.typed);
+        ASSERT_TRUE(create->isEnabled());
+        CUtMessageScript script;
+        QTest::mouseClick(create, Qt::LeftButton);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(script.Count(), 0) << c.typed.toStdString();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            QString collapsed = c.typed.simplified();
+            EXPECT_EQ(dialog.listName, collapsed);
+        } else {
+            ASSERT_EQ(script.Count(), 1);
+            EXPECT_EQ(script.Texts()[0], c.message);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+    }
+    StopRecordsModel();
+}
+
+TEST(NamedListDialogsTest, PropertiesAndDeleteRecordsDialogs)
+{
+    ASSERT_TRUE(StartRecordsModel());
+    ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Letters"), false);
+    list->SetText(QStringLiteral("one\ntwo"));
+    {
+        CNamedListPropertiesDlg dialog(nullptr, list);
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("1536"));
+        auto *note = dialog.findChild<QPlainTextEdit *>(QStringLiteral("1333"));
+        auto *editable = dialog.findChild<QCheckBox *>(QStringLiteral("1901"));
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("1"));
+        ASSERT_TRUE(name && note && editable && ok);
+        EXPECT_EQ(note->toPlainText(), QStringLiteral("one\ntwo"));
+        name->setText(QStringLiteral("Bookmarks"));
+        CUtMessageScript script;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("This name is already being used by another list"));
+        EXPECT_EQ(list->GetName(), QStringLiteral("Letters"));
+        name->setText(QStringLiteral("Old   letters"));
+        editable->setChecked(true);
+        note->setPlainText(QStringLiteral("three"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_EQ(list->GetName(), QStringLiteral("Old letters"));
+        EXPECT_TRUE(list->IsEditable());
+        EXPECT_EQ(list->GetText(), QStringLiteral("three"));
+    }
+    {
+        CNamedListDelRecsDlg dialog(nullptr, QStringLiteral("Old letters"), 7);
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        auto *confirm = dialog.findChild<QCheckBox *>(QStringLiteral("1642"));
+        auto *remove = dialog.findChild<QPushButton *>(QStringLiteral("1"));
+        ASSERT_TRUE(confirm && remove);
+        EXPECT_EQ(confirm->text(), QStringLiteral("I understand that 7 records will be deleted"));
+        EXPECT_FALSE(remove->isEnabled());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        EXPECT_TRUE(remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    StopRecordsModel();
+}
+
+} // namespace
