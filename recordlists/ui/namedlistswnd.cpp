@@ -101,6 +101,7 @@ bool CNamedListsWnd::Create(CNameListsWndSink *sink)
                    0);
     m_grid->setObjectName(QString::number(kGridId));
     m_grid->editable = false;
+    m_grid->fitColumns = true;
     m_grid->recordCommandsWhenReadOnly = false;
     m_grid->setEnabled(false);
     if (acceptsDrops)
@@ -332,6 +333,7 @@ void CNamedListsWnd::OnListSelChanged(bool forceReload)
         if (list) {
             m_grid->ApplyColumnSet(nullptr, &list->GetColumnSet());
             ShowNamedListInGrid(*list, m_grid);
+            m_grid->RefitColumns();
             m_grid->setEnabled(true);
         } else {
             m_grid->ApplyColumnSet(nullptr, nullptr);
@@ -609,6 +611,7 @@ int CNamedListsWnd::OnDrop(CTagGrid *grid, int, const QMimeData *data, int, int,
         list->AddRecord(record, false, true);
     }
     grid->Box()->Refresh();
+    grid->RefitColumns();
     for (CTreeBoxItem *row : rows)
         grid->Box()->SetItemSelected(row, true, false);
     m_gridChanging = false;
@@ -860,6 +863,7 @@ void CNamedListsWnd::AddSelectedRecords(CTagGrid *recordGrid)
         }
     }
     items->Refresh();
+    m_grid->RefitColumns();
     for (CTreeBoxItem *row : added)
         items->SetItemSelected(row, true, false);
     m_gridChanging = false;

@@ -624,7 +624,7 @@ void CTagGrid::resizeEvent(QResizeEvent *event)
 
 void CTagGrid::FitColumnsToContent()
 {
-    if (!fitColumns || m_columnsSizedByUser || m_mode != 2)
+    if (!fitColumns || m_columnsSizedByUser || (m_mode != 2 && m_mode != 3))
         return;
     CTreeBox *box = Box();
     const int columns = Header()->GetColumnCount();

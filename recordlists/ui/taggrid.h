@@ -156,9 +156,15 @@ public:
     // With fitColumns, the columns of a record list grow into the room the
     // grid has, as far as their headings and texts need (measured on the
     // first rows when the list is filled), until the user sizes a column.
-    // The last column stretches and keeps what it needs too.
+    // The last column stretches and keeps what it needs too. Lists whose
+    // rows are added one by one (mode 3) measure again with RefitColumns.
     bool fitColumns = false;
     void FitColumnsToContent();
+    void RefitColumns()
+    {
+        m_fitWanted.clear();
+        FitColumnsToContent();
+    }
 
     // ---- objects and rows ----
     CDataNode *RowObject(const CTreeBoxItem *row) const;

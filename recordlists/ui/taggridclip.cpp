@@ -381,22 +381,15 @@ bool CTagGrid::StartDrag()
     return action != Qt::IgnoreAction;
 }
 
-void CTagGrid::OnMouseMove(CTreeBox *box, int, int x, int y)
+void CTagGrid::OnMouseMove(CTreeBox *, int, int x, int y)
 {
-    // A drag starts when the left button, pressed on a selected row's label,
-    // moves further than the platform's drag distance.
+    // The press on a record row's label armed the drag (OnLButtonDown); it
+    // starts when the mouse has moved further than the platform's drag
+    // distance with the left button held.
+    if (!m_dragArmed || acceptsDrops || m_dragging)
+        return;
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         m_dragArmed = false;
-        return;
-    }
-    if (acceptsDrops || m_dragging)
-        return;
-    if (!m_dragArmed) {
-        int part = CTreeBox::kPartElsewhere;
-        CTreeBoxItem *row = box->HitTest(x, y, &part);
-        m_dragArmed = row && row->selected && part == CTreeBox::kPartFirstColumn && clipObjectOf(row)
-                      && clipObjectOf(row)->IsRecord();
-        m_dragOrigin = QPoint(x, y);
         return;
     }
     if ((QPoint(x, y) - m_dragOrigin).manhattanLength() < QApplication::startDragDistance())
@@ -422,7 +415,9 @@ bool CTagGrid::RegisterDropTarget()
 
 int CTagGrid::OnDragEnter(QWidget *, const QMimeData *data, int, const QPoint &)
 {
-    const bool modeAccepts = m_mode == 3 || (m_mode == 2 && m_node && m_node->IsListRoot());
+    // A list of added rows, or a list root's records; a grid showing no node
+    // (an emptied list) takes rows as a list of added rows does.
+    const bool modeAccepts = m_mode == 3 || (m_mode == 2 && m_node && m_node->IsListRoot()) || (m_mode != 2 && !m_node);
     m_dropEffect = (acceptsDrops && modeAccepts && data && data->hasFormat(UtClipboardFormatName(kClipDataNodeList)))
                        ? int(kDropEffectLink)
                        : 0;
@@ -448,7 +443,9 @@ bool CTagGrid::OnDrop(QWidget *, const QMimeData *data, int dropEffect, const QP
         if (answer == 1)
             return false;
     }
-    const bool modeAccepts = m_mode == 3 || (m_mode == 2 && m_node && m_node->IsListRoot());
+    // A list of added rows, or a list root's records; a grid showing no node
+    // (an emptied list) takes rows as a list of added rows does.
+    const bool modeAccepts = m_mode == 3 || (m_mode == 2 && m_node && m_node->IsListRoot()) || (m_mode != 2 && !m_node);
     if (!acceptsDrops || !modeAccepts || !dropEffect)
         return dropEffect != 0;
     AddDroppedRecords(data);

@@ -466,6 +466,11 @@ bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int
         if (row == caret && row->selected && Sink())
             Sink()->OnSelChanged(this);
     }
+    // A press on a record row's label starts a drag once the mouse moves far
+    // enough with the button held (OnMouseMove); a grid that accepts drops
+    // never starts one.
+    m_dragArmed = !acceptsDrops && object->IsRecord() && *part != CTreeBox::kPartRightColumns;
+    m_dragOrigin = QPoint(x, y);
     if (Sink())
         Sink()->OnLButtonDownDone(this, box, row, keyFlags, x, y, part);
     return true;

@@ -274,7 +274,11 @@ TEST_F(TagGridClipTest, Drop_RecordsArriveOnceOfTheListsType)
     source->SetRecord(CDataNode::GetRecordRoot(0));
     CTreeBoxItem *first = source->Box()->HeadItem();
     source->SelectRow(first, false, true, true);
-    source->SelectRow(first->nextSibling->nextSibling, false, true, false);
+    CTreeBoxItem *third = first->nextSibling->nextSibling;
+    source->SelectRow(third, false, true, false);
+    // The rows' order depends on the list's sort: the ids as shown.
+    const QList<int> picked{static_cast<CRecordNode *>(source->RowObject(first))->GetRecordId(),
+                            static_cast<CRecordNode *>(source->RowObject(third))->GetRecordId()};
     const QByteArray bytes = source->SelectedRecordRefs();
     ASSERT_FALSE(bytes.isEmpty());
 
@@ -285,7 +289,7 @@ TEST_F(TagGridClipTest, Drop_RecordsArriveOnceOfTheListsType)
     EXPECT_EQ(list->OnDragEnter(list->Box()->viewport(), data.get(), 1, QPoint(5, 5)), int(kDropEffectLink));
     EXPECT_TRUE(list->OnDrop(list->Box()->viewport(), data.get(), kDropEffectLink, QPoint(5, 5)));
     EXPECT_TRUE(list->OnDrop(list->Box()->viewport(), data.get(), kDropEffectLink, QPoint(5, 5)));
-    EXPECT_EQ(rowIds(list), (QList<int>{1, 3}));
+    EXPECT_EQ(rowIds(list), picked);
     EXPECT_TRUE(list->Box()->Caret() && list->Box()->Caret()->selected);
 
     // A grid that accepts drops starts none itself.
@@ -300,6 +304,14 @@ TEST_F(TagGridClipTest, Drop_RecordsArriveOnceOfTheListsType)
     // Without accepting drops the grid refuses at the entrance.
     CTagGrid *plain = Make();
     EXPECT_EQ(plain->OnDragEnter(plain->Box()->viewport(), data.get(), 1, QPoint(5, 5)), 0);
+
+    // A list grid emptied after it accepted drops (an empty named list shown
+    // again) still takes records.
+    CTagGrid *emptied = Make();
+    ASSERT_TRUE(emptied->RegisterDropTarget());
+    emptied->DeleteAllRows(true);
+    emptied->ApplyColumnSet(nullptr, nullptr);
+    EXPECT_EQ(emptied->OnDragEnter(emptied->Box()->viewport(), data.get(), 1, QPoint(5, 5)), int(kDropEffectLink));
 }
 
 // Drag data that is not this session's list adds nothing: another process,
