@@ -6,13 +6,20 @@
 #include "model/ui/datarefdlg.h"
 
 #include "core/startup.h"
+#include "model/facts/factset.h"
+#include "model/facts/facttype.h"
+#include "model/ui/templatecodemenu.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
 #include "testing/smallfamily.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -309,5 +316,51 @@ TEST_F(DataRefDlgTest, CitationOnly_ChecksPathsFromTheCitation)
         EXPECT_EQ(CDataRefDlg::CheckText(QString::fromLatin1(c.text), CTypeTree::kMaskCitationRoot, 0, message), c.ok)
             << c.text;
         EXPECT_EQ(message.isEmpty(), c.ok) << c.text;
+    }
+}
+
+// The template code menu's "Data Reference...": the picker for a fact
+// (context 5) or a role (context 6); OK puts "{" + reference + "}" at the
+// caret, Cancel leaves the template as it was.
+TEST_F(DataRefDlgTest, TemplateCodeMenu_InsertsThePickedReference)
+{
+    CFactSet *set = CFactSet::GetFirstStandard();
+    CFactType *birth = set ? set->FindFactType(QStringLiteral("Birth"), false, false) : nullptr;
+    ASSERT_NE(birth, nullptr);
+    struct Case
+    {
+        bool role;
+        bool confirm;
+        int context;
+        const char *after;
+    };
+    const Case cases[] = {{false, true, 5, "born {%FACT.DATE%}"}, {true, true, 6, "born {%FACT.DATE%}"},
+                          {false, false, 5, "born "}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.context);
+        QWidget window;
+        auto *target = new QLineEdit(QStringLiteral("born "), &window);
+        window.show();
+        QMenu menu;
+        BuildTemplateCodeMenu(&menu, birth, c.role, true, target);
+        QAction *dataRef = nullptr;
+        const auto actions = menu.findChildren<QAction *>();
+        for (QAction *a : actions)
+            if (a->text() == QLatin1String("Data Reference..."))
+                dataRef = a;
+        ASSERT_NE(dataRef, nullptr);
+        EXPECT_TRUE(dataRef->isEnabled());
+        int context = -1;
+        QTimer::singleShot(0, [&] {
+            auto *picker = qobject_cast<CDataRefDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            context = picker->ContextKind();
+            picker->findChild<QLineEdit *>(QStringLiteral("1024"))->setText(QStringLiteral("%FACT.DATE%"));
+            QTest::mouseClick(picker->findChild<QPushButton *>(QString::fromLatin1(c.confirm ? "1013" : "2")),
+                              Qt::LeftButton);
+        });
+        dataRef->trigger();
+        EXPECT_EQ(context, c.context);
+        EXPECT_EQ(target->text(), QString::fromLatin1(c.after));
     }
 }
