@@ -10,6 +10,10 @@
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "model/records/indrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/ui/datarefdlg.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/plaintextdlg.h"
@@ -30,6 +34,21 @@ bool prefsEditText(QWidget *parent, const QString &caption, QString *text)
     if (RunProjectModal(dlg) != QDialog::Accepted)
         return false;
     *text = dlg.Text();
+    return true;
+}
+
+// The data-reference picker for the records of one kind (0-11), for a
+// Property Box caption (context 7); true with the picked text.
+bool prefsPickDataReference(QWidget *parent, int kind, QString *text)
+{
+    const CSchema *schema = GetDataTreeSchema() ? GetDataTreeSchema() : &CSchema::Global();
+    const CTypeNode *type = schema->RecordType(kind);
+    if (!type)
+        return false;
+    CDataRefDlg dlg(parent, type->GetRecordKindMask(), CDataRefDlg::kModePick, nullptr, 7);
+    if (RunProjectModal(dlg) != QDialog::Accepted || dlg.referenceText.isEmpty())
+        return false;
+    *text = dlg.referenceText;
     return true;
 }
 
@@ -75,11 +94,18 @@ public:
     void CreateNamedList(const QString &) override {}
     QList<CPrefsLangPack> LanguagePacks() override { return {}; }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
-    // The text editor (the custom dictionary's words, TMG replacement codes);
-    // the other tools belong to windows that do not offer them yet.
-    bool RunTool(CPrefsTool tool, QWidget *parent, int, QString *text, const QString &caption) override
+    // The text editor (the custom dictionary's words, TMG replacement codes)
+    // and the data-reference picker (the Property Box captions); the other
+    // tools belong to windows that do not offer them yet.
+    bool RunTool(CPrefsTool tool, QWidget *parent, int arg, QString *text, const QString &caption) override
     {
-        return tool == CPrefsTool::EditText && text && prefsEditText(parent, caption, text);
+        if (!text)
+            return false;
+        if (tool == CPrefsTool::EditText)
+            return prefsEditText(parent, caption, text);
+        if (tool == CPrefsTool::DataReference)
+            return prefsPickDataReference(parent, arg, text);
+        return false;
     }
     // The token is held by the FamilySearch client (memory only).
     void TakeFamilySearchToken(const QString &token, const QString &) override { FsAdoptAccessToken(token); }

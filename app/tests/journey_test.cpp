@@ -43,6 +43,9 @@
 #include "propbox/propertydlg.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
+#include "model/ui/datarefdlg.h"
+#include "prefs/ui/prefsdlg.h"
+#include "prefs/ui/prefspage.h"
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -67,6 +70,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWizard>
 #include <QtTest/QTest>
 
@@ -1170,4 +1174,65 @@ TEST_F(Journey, RecordsWindow_NamedListsPaneNewListAndF4_Saved)
     const QByteArray ids = "2 _IDS I" + QByteArray::number(person->GetRecordId());
     EXPECT_TRUE(saved.contains("1 _LIST Journey people"));
     EXPECT_TRUE(saved.contains(ids));
+}
+
+// Tools > Preferences, the Property Box page, Captions..., then "<< Insert
+// Data Ref" beside the family caption: the Data Reference Assistant opens for
+// families and the picked reference goes into the caption's edit. (The
+// command runs the Preferences modally, which a screenless test platform
+// answers at once, so the step builds the dialog the command builds.)
+TEST_F(Journey, PreferencesCaptionTakesAPickedDataReference)
+{
+    Start();
+    ASSERT_TRUE(Enabled(CommandId::ToolsPreferences));
+    CPrefsDlg prefs(6, m_frame);
+    CPrefsPage *page = prefs.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    auto *captionsButton = page->findChild<QPushButton *>(QStringLiteral("1702"));
+    ASSERT_NE(captionsButton, nullptr);
+    quint32 offered = 0;
+    QString inEdit;
+    CProjectModalDriver user([&](QDialog &dialog) {
+        auto *picker = dynamic_cast<CDataRefDlg *>(&dialog);
+        if (!picker || !picker->Tree())
+            return int(QDialog::Rejected);
+        dialog.show();
+        CTypeTree *tree = picker->Tree();
+        for (CTreeBoxItem *r = tree->HeadItem(); r; r = r->nextSibling)
+            if (const CTypeNode *type = CTypeTree::RowType(r))
+                offered |= type->GetRecordKindMask();
+        // The family's marriage date, picked in the tree.
+        CTreeBoxItem *family = tree->HeadItem();
+        while (family && !(CTypeTree::RowType(family) && CTypeTree::RowType(family)->GetRecordKind() == 1))
+            family = family->nextSibling;
+        if (!family)
+            return int(QDialog::Rejected);
+        tree->ExpandItem(family, true, 1);
+        CTreeBoxItem *events = nullptr;
+        for (CTreeBoxItem *g = family->firstChild; g && !events; g = g->nextSibling)
+            if (!CTypeTree::RowType(g) && tree->RowText(g) == QLatin1String("Events"))
+                events = g;
+        if (!events)
+            return int(QDialog::Rejected);
+        tree->ExpandItem(events, true, 1);
+        for (CTreeBoxItem *c = events->firstChild; c; c = c->nextSibling)
+            if (CTypeTree::RowType(c) && CTypeTree::RowType(c)->TypeId() == TypeId::MARR)
+                tree->SetCaretItem(c, true);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("1013")), Qt::LeftButton);
+        return dialog.result();
+    });
+    QTimer::singleShot(0, [&] {
+        auto *captions = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(captions, nullptr);
+        auto *edit = captions->findChild<QLineEdit *>(QStringLiteral("1439"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("Family "));
+        edit->setCursorPosition(edit->text().size());
+        QTest::mouseClick(captions->findChild<QPushButton *>(QStringLiteral("1704")), Qt::LeftButton);
+        inEdit = edit->text();
+        captions->reject();
+    });
+    QTest::mouseClick(captionsButton, Qt::LeftButton);
+    EXPECT_EQ(offered, quint32(2));   // families only
+    EXPECT_EQ(inEdit, QStringLiteral("Family %FAM.MARR[1]%"));
 }

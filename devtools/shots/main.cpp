@@ -29,6 +29,7 @@
 #include "model/tree/datatree.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/ui/datarefdlg.h"
 #include "model/ui/typetree.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
@@ -803,6 +804,52 @@ bool TypeTreeScene()
     return true;
 }
 
+// The Data Reference Assistant: picking a birth date for individuals and
+// families (the picker's expanded tree, the description of the row), and
+// inserting for a diagram's joining line (no qualifiers).
+bool DataRefScene()
+{
+    Session s(true);
+    if (!s.StartShown())
+        return false;
+    const CSchema *schema = GetDataTreeSchema();
+    if (!schema || !schema->RecordType(0) || !schema->RecordType(1))
+        return false;
+    const quint32 mask = schema->RecordType(0)->GetRecordKindMask() | schema->RecordType(1)->GetRecordKindMask();
+    {
+        CDataRefDlg dlg(nullptr, mask, CDataRefDlg::kModePick, nullptr, 0);
+        dlg.show();
+        Wait(100);
+        CTypeTree *tree = dlg.Tree();
+        CTreeBoxItem *indi = tree ? tree->HeadItem() : nullptr;
+        while (indi && CTypeTree::RowType(indi) != schema->RecordType(0))
+            indi = indi->nextSibling;
+        CTreeBoxItem *birth = nullptr;
+        for (CTreeBoxItem *g = indi ? indi->firstChild : nullptr; g && !birth; g = g->nextSibling) {
+            if (CTypeTree::RowType(g))
+                continue;
+            tree->ExpandItem(g, true, 1);
+            for (CTreeBoxItem *c = g->firstChild; c && !birth; c = c->nextSibling)
+                if (CTypeTree::RowType(c) && CTypeTree::RowType(c)->TypeId() == TypeId::BIRT)
+                    birth = c;
+        }
+        if (birth) {
+            tree->ExpandItem(birth, true, 1);
+            for (CTreeBoxItem *c = birth->firstChild; c; c = c->nextSibling)
+                if (CTypeTree::RowType(c) && CTypeTree::RowType(c)->TypeId() == TypeId::DATE) {
+                    tree->SetCaretItem(c, true);
+                    tree->EnsureVisible(c);
+                }
+        }
+        Save(&dlg, QStringLiteral("dataref-pick"));
+    }
+    {
+        CDataRefDlg dlg(nullptr, schema->RecordType(0)->GetRecordKindMask(), CDataRefDlg::kModeInsert, nullptr, 3);
+        Save(&dlg, QStringLiteral("dataref-insert"));
+    }
+    return true;
+}
+
 // The Media Window of the sample project with its thumbnails.
 bool MediaWindowScene()
 {
@@ -856,6 +903,7 @@ int main(int argc, char **argv)
                   {"web search", WebSearchScene},
                   {"record pickers", PickersScene},
                   {"type tree", TypeTreeScene},
+                  {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene}};
     int failed = 0;

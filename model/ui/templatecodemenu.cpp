@@ -1,6 +1,7 @@
 #include "model/ui/templatecodemenu.h"
 
 #include "model/facts/facttype.h"
+#include "model/ui/datarefdlg.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -45,9 +46,22 @@ void BuildTemplateCodeMenu(QMenu *menu, const CFactType *factType, bool roleTemp
             if (stack.size() > 1)
                 stack.pop_back();
             break;
-        case CTemplateCodeEntry::DataReference:
+        case CTemplateCodeEntry::DataReference: {
+            // The picker for a fact (context 5) or a role (6); the reference
+            // goes in as a code, "{" + reference + "}".
+            QAction *a = current->addAction(e.text);
+            QObject::connect(a, &QAction::triggered, menu, [guard, roleTemplate] {
+                if (!guard)
+                    return;
+                CDataRefDlg dlg(guard->window(), CTypeTree::kMaskFactRoot, CDataRefDlg::kModePick, nullptr,
+                                roleTemplate ? 6 : 5);
+                if (dlg.exec() == QDialog::Accepted && guard && !dlg.referenceText.isEmpty())
+                    InsertTemplateCode(guard, QLatin1Char('{') + dlg.referenceText + QLatin1Char('}'));
+            });
+            break;
+        }
         case CTemplateCodeEntry::Help: {
-            // The data-reference picker and the help page live above this library.
+            // The help page lives above this library.
             QAction *a = current->addAction(e.text);
             a->setEnabled(false);
             break;

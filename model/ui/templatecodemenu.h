@@ -2,7 +2,9 @@
 
 // The "<< Insert Code" menu of the template fields: the fact type's template
 // codes (CFactType::GetTemplateCodeMenu) as a popup under the button; the
-// chosen code is inserted at the caret of the target edit.
+// chosen code is inserted at the caret of the target edit. "Data
+// Reference..." runs the Data Reference Assistant for a fact (or a role)
+// and inserts the picked reference between braces.
 
 class CFactType;
 class QMenu;
