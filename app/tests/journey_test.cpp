@@ -1174,6 +1174,15 @@ TEST_F(Journey, RecordsWindow_NamedListsPaneNewListAndF4_Saved)
     const QByteArray ids = "2 _IDS I" + QByteArray::number(person->GetRecordId());
     EXPECT_TRUE(saved.contains("1 _LIST Journey people"));
     EXPECT_TRUE(saved.contains(ids));
+
+    // Closed and opened again through the menus, the list holds the person.
+    const int id = person->GetRecordId();
+    ASSERT_TRUE(Run(kCmdCloseProject));
+    OpenFile(m_sample);
+    CNamedList *reopened = FindNamedList(QStringLiteral("Journey people"));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->GetCount(), 1);
+    EXPECT_EQ(reopened->GetItems().front().record->GetRecordId(), id);
 }
 
 // Tools > Preferences, the Property Box page, Captions..., then "<< Insert
