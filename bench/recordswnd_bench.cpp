@@ -28,6 +28,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
+#include "ui/uiappsink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,14 @@ const int kFamilies = int(RecordKind::Family);
 
 bool HaveTree(benchmark::State &state)
 {
+    // The controls' images, as the tests take them (no installed program here);
+    // The Families tab (hidden by default) shown, as the options allow.
+    static const bool ready = [] {
+        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+        RecordWindowOptions().tabSettings[kFamilies] = 0;   // "always show"
+        return true;
+    }();
+    Q_UNUSED(ready);
     if (BenchTree::LoadBigTree())
         return true;
     state.SkipWithError("no big GEDCOM file (set LINDOREL_BIG_GED or create /tmp/big.ged)");
