@@ -19,6 +19,7 @@
 #include "ui/treebox.h"
 #include "ui/virtualkey.h"
 
+#include <QSet>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -829,9 +830,16 @@ void CNamedListsWnd::AddSelectedRecords(CTagGrid *recordGrid)
     CTreeBoxItem *last = items->GetLastTopLevelItem();
     CTreeBoxItem *caret = nullptr;
     std::vector<CTreeBoxItem *> added;
+    // The records listed already, looked up once each (a walk of the list
+    // per selected row made F4 of many rows quadratic).
+    QSet<const CRecordNode *> listed;
+    listed.reserve(int(list->GetItems().size()));
+    for (const CNamedListItem &item : list->GetItems())
+        listed.insert(item.record);
     // Appends the record (no skip) with a row of its own at the end.
     auto append = [&](CRecordNode *record) {
         list->AddRecord(record, false, false);
+        listed.insert(record);
         CTreeBoxItem *row = m_grid->AddRecordRow(record, &last, true, false, true, false, &shown);
         if (row)
             added.push_back(row);
@@ -842,7 +850,7 @@ void CNamedListsWnd::AddSelectedRecords(CTagGrid *recordGrid)
     const bool single = first && !source->GetNextSelectedItem(first);
     if (single) {
         if (CRecordNode *record = NamedListsAsRecord(recordGrid->RowObject(first))) {
-            if (list->FindItem(record))
+            if (listed.contains(record))
                 caret = shown.value(reinterpret_cast<quintptr>(record));
             else
                 caret = append(record);
@@ -855,7 +863,7 @@ void CNamedListsWnd::AddSelectedRecords(CTagGrid *recordGrid)
                 continue;
             const bool isFirst = !firstTaken;
             firstTaken = true;
-            if (list->FindItem(record))
+            if (listed.contains(record))
                 continue;
             CTreeBoxItem *newRow = append(record);
             if (isFirst)
