@@ -97,7 +97,8 @@ void WriteBlock(const QTextBlock &block, QString &out)
         HtmlRunState want;
         want.bold = cf.fontWeight() >= QFont::DemiBold;
         want.italic = cf.fontItalic();
-        want.underline = cf.fontUnderline();
+        // A link's own underline is its style, not the text's.
+        want.underline = cf.fontUnderline() && !cf.isAnchor();
         const QStringList lines = f.text().split(QChar::LineSeparator);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0) {
