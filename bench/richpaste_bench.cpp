@@ -30,10 +30,11 @@ struct PasteSetup
     {
         Prefs::razFont.lfHeight = 200;
         Prefs::razFont.lfFaceName = QStringLiteral("Arial");
-        records.resize(kLinks);
+        for (int i = 0; i < kLinks; ++i)
+            records.push_back(std::make_unique<CRecordNode>());
         value.links.SetMarkup(true);
         for (int i = 0; i < kLinks; ++i) {
-            value.links.AddRecLink(i + 1, &records[size_t(i)], 0);
+            value.links.AddRecLink(i + 1, records[size_t(i)].get(), 0);
             value.links.AddCitLink(i + 1, &source, nullptr);
         }
         // About 1,000,000 characters: each paragraph a record link and a
@@ -49,7 +50,7 @@ struct PasteSetup
         ctrl->resize(800, 600);
         ctrl->show();
     }
-    std::vector<CRecordNode> records;
+    std::vector<std::unique_ptr<CRecordNode>> records;
     CRecordNode source;
     CRichText value;
     std::unique_ptr<CQkRichEditCtrl> ctrl;

@@ -412,11 +412,14 @@ bool CQkRichEditCtrl::InsertRichText(const CRichText &value)
         QByteArray rtf;
         if (!KwtToRtf(m_defaultFont, value.text, &links, &rtf, m_plainWebLinks, true, false) || rtf.isEmpty())
             return false;
-        if (!InsertRtf(rtf))
-            return false;
-        if (links.CitLinks())
+        // The insertion and the new citation numbers are one undo step.
+        QTextCursor block = textCursor();
+        block.beginEditBlock();
+        bool ok = InsertRtf(rtf);
+        if (ok && links.CitLinks())
             RenumberCitations();
-        return true;
+        block.endEditBlock();
+        return ok;
     } catch (...) {
         return false;
     }

@@ -527,3 +527,34 @@ TEST_F(MenuLinks, CitationToolTip_NamesTheSource)
 }
 
 } // namespace
+
+namespace {
+
+// A pasted value that is one citation, at the start, between and before the
+// last of a text's citations: one new number, the others move up, and one
+// undo step restores the text (the renumbering used to be a step of its own,
+// so Undo left the pasted citation behind).
+TEST_F(MenuLinks, PastedCitation_OneNumberWherever)
+{
+    LinkedTable table;
+    struct Case
+    {
+        int at;
+        const char *shown;
+    };
+    const Case cases[] = {{0, "1Fact2.\nNext3."}, {4, "Fact12.\nNext3."}, {11, "Fact1.\nNext23."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.at);
+        Load(QStringLiteral("Fact<cit=5>.\nNext<cit=7>."), &table.links);
+        Select(c.at, c.at);
+        CRichText one(QStringLiteral("<cit=1>"), true);
+        one.links.AddCitLink(1, table.source.get(), nullptr);
+        ASSERT_TRUE(ctrl->InsertRichText(one));
+        EXPECT_EQ(ctrl->toPlainText(), QString::fromUtf8(c.shown));
+        // One undo takes the citation and the new numbers away.
+        ctrl->undo();
+        EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("Fact1.\nNext2."));
+    }
+}
+
+} // namespace
