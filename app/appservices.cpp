@@ -509,10 +509,12 @@ void RegisterAppModelServices(CQkApp *app)
     }
     SetDiagramSettingsSink(&g_diagramSettingsSink);
     RegisterAppPluginServices(app);
+    RegisterAppRichEditServices(app);
 }
 
 void UnregisterAppModelServices()
 {
+    UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
         SetDiagramSettingsSink(nullptr);

@@ -27,6 +27,9 @@ void SaveAndApplyPreferences();
 // owned); the hooks ask it for folders and the open project.
 void RegisterAppModelServices(CQkApp *app);
 void UnregisterAppModelServices();
+// The rich edit controls' sink (RegisterAppModelServices calls it).
+void RegisterAppRichEditServices(CQkApp *app);
+void UnregisterAppRichEditServices();
 
 // Loads the ANSEL tables (asm.dat, asm2.dat) from the installation's
 // "Program" folder when they are there; otherwise, or when they are damaged,

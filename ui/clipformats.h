@@ -31,7 +31,7 @@ inline QString UtClipboardFormatName(int kind)
     case kClipStdText: return QStringLiteral("Lindorel Std Text");
     case kClipRtf: return QStringLiteral("Rich Text Format");
     case kClipRichEditObjects: return QStringLiteral("RichEdit Text and Objects");
-    case kClipHtml: return QStringLiteral("HTML Format");
+    case kClipHtml: return QStringLiteral("text/html");   // "HTML Format" elsewhere
     case kClipSourceTemplateFields: return QStringLiteral("Lindorel Source Template Fields");
     default: return QString();
     }

@@ -40,6 +40,8 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactlrich.h"
+#include "model/tree/recordrefs.h"
+#include "ui/clipformats.h"
 #include "propbox/propertydlg.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
@@ -60,6 +62,8 @@
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
 
+#include <QMimeData>
+#include <QTextCursor>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -1244,4 +1248,62 @@ TEST_F(Journey, PreferencesCaptionTakesAPickedDataReference)
     QTest::mouseClick(captionsButton, Qt::LeftButton);
     EXPECT_EQ(offered, quint32(2));   // families only
     EXPECT_EQ(inEdit, QStringLiteral("Family %FAM.MARR[1]%"));
+}
+
+// An individual's drag data dropped into a note's text in the Property Box
+// becomes a record link: stored with its link child when the focus leaves,
+// saved, and taken away again by one Undo.
+TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
+    ASSERT_TRUE(note);
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->RichEdit());
+    CQkRichEditCtrl *rich = field->RichEdit();
+    QApplication::setActiveWindow(box->window());
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Letter from"));
+    CRecordNode *person = FindRecordById(0, 1);
+    ASSERT_TRUE(person);
+    QString name;
+    person->GetDisplayText(name, 0);
+
+    // The drag as the Records Window's grid makes it, dropped at the end.
+    QMimeData mime;
+    mime.setData(UtClipboardFormatName(kClipDataNodeList), EncodeRecordRefList({person}));
+    QTextCursor end(rich->document());
+    end.movePosition(QTextCursor::End);
+    const QPoint at = rich->cursorRect(end).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rich->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rich->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rich->viewport(), &drop);
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Letter from ") + name);
+
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(m_frame);
+    m_frame->setFocus();
+    SpinIdle(10);
+    QString stored;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(stored);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("Letter from <rec=1,"))) << stored.toStdString();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("Letter from <rec=1,")) << saved.right(400).toStdString();
+
+    ASSERT_TRUE(Run(kCmdUndo));
+    SpinIdle(5);
+    QString after;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(after);
+    EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
 }

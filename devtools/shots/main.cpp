@@ -68,6 +68,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -548,6 +551,55 @@ bool NoteTabScene()
     return true;
 }
 
+// The context menu of a note's text: a word selected, HTML on the clipboard
+// (so "Paste with Website Link" shows) and a dictionary address set.
+bool NoteMenuScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame || !frame->ExecuteCommand(CommandId::AddNoteRecord))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    auto *field = box ? box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    if (!field)
+        return false;
+    const QString markup = QStringLiteral("Letters kept by the <b>family</b> since 1890.");
+    CRichLinkTable links;
+    links.SetMarkup(true);
+    CQkRichEditCtrl *rich = field->RichEdit();
+    rich->SetRichTextAndLinks(&markup, &links, true);
+    box->resize(520, 460);
+    Spin();
+    QTextCursor c(rich->document());
+    c.setPosition(0);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    rich->setTextCursor(c);
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>copied</b> from a page"));
+    mime->setText(QStringLiteral("copied from a page"));
+    QApplication::clipboard()->setMimeData(mime);
+    const QString savedDictionary = Prefs::lookupDictionary;
+    Prefs::lookupDictionary = QStringLiteral("https://en.wiktionary.org/wiki/{word}");
+    QWidget *window = box->window();
+    const QPoint at = rich->viewport()->mapToGlobal(rich->cursorRect(c).bottomRight() + QPoint(4, 6));
+    QTimer::singleShot(80, [window] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QPixmap shot = window->grab();
+            QPainter p(&shot);
+            p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+            p.end();
+            shot.save(g_out + QStringLiteral("/note-context-menu.png"));
+            menu->close();
+        }
+    });
+    rich->ShowContextMenu(at);
+    Spin();
+    Prefs::lookupDictionary = savedDictionary;
+    QApplication::clipboard()->clear();
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -905,7 +957,8 @@ int main(int argc, char **argv)
                   {"type tree", TypeTreeScene},
                   {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
-                  {"note tab", NoteTabScene}};
+                  {"note tab", NoteTabScene},
+                  {"note context menu", NoteMenuScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

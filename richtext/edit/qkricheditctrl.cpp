@@ -1,5 +1,6 @@
 #include "richtext/edit/qkricheditctrl.h"
 
+#include "richtext/edit/htmlpaste.h"
 #include "richtext/edit/rtfstream.h"
 #include "richtext/kwttortf.h"
 #include "richtext/kwtwriters.h"
@@ -411,11 +412,14 @@ bool CQkRichEditCtrl::InsertRichText(const CRichText &value)
         QByteArray rtf;
         if (!KwtToRtf(m_defaultFont, value.text, &links, &rtf, m_plainWebLinks, true, false) || rtf.isEmpty())
             return false;
-        if (!InsertRtf(rtf))
-            return false;
-        if (links.CitLinks())
+        // The insertion and the new citation numbers are one undo step.
+        QTextCursor block = textCursor();
+        block.beginEditBlock();
+        bool ok = InsertRtf(rtf);
+        if (ok && links.CitLinks())
             RenumberCitations();
-        return true;
+        block.endEditBlock();
+        return ok;
     } catch (...) {
         return false;
     }
@@ -889,23 +893,51 @@ bool CQkRichEditCtrl::PasteRichText(CRichText &value, bool unformatted)
 
 bool CQkRichEditCtrl::PasteProgramFormats(bool unformatted)
 {
+    return PasteMimeProgramFormats(QApplication::clipboard()->mimeData(), unformatted);
+}
+
+bool CQkRichEditCtrl::PasteMimeProgramFormats(const QMimeData *mime, bool unformatted)
+{
+    if (isReadOnly() || !mime)
+        return false;
+    try {
+        const QString kwt = UtClipboardFormatName(kClipKwt);
+        if (mime->hasFormat(kwt)) {
+            CRichText value;
+            value.ReadClipboardJson(QString::fromUtf8(mime->data(kwt)));
+            if (!value.text.isEmpty())
+                return PasteRichText(value, unformatted);
+        }
+        const QByteArray rtf = RtfFromMime(mime);
+        if (!rtf.isEmpty()) {
+            CRichText value;
+            // RTF the reader rejects is skipped and the next format tried.
+            if (RtfToRichText(m_defaultFont.lfFaceName, m_defaultFont.lfHeight / 10, &value, rtf))
+                return PasteRichText(value, unformatted);
+        }
+        CRichText value;
+        if (GetClipboardHtmlAsRichText(mime, value, false)) {
+            value.text.replace(QChar(0xA0), u' ');
+            return PasteRichText(value, unformatted);
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool CQkRichEditCtrl::PasteWithWebsiteLink()
+{
     if (isReadOnly())
         return false;
-    const QMimeData *mime = QApplication::clipboard()->mimeData();
-    const QString kwt = UtClipboardFormatName(kClipKwt);
-    if (mime && mime->hasFormat(kwt)) {
+    try {
         CRichText value;
-        value.ReadClipboardJson(QString::fromUtf8(mime->data(kwt)));
-        if (!value.text.isEmpty())
-            return PasteRichText(value, unformatted);
+        if (!GetClipboardHtmlAsRichText(QApplication::clipboard()->mimeData(), value, true))
+            return false;
+        value.text.replace(QChar(0xA0), u' ');
+        return PasteRichText(value, false);
+    } catch (...) {
+        return false;
     }
-    const QByteArray rtf = RtfFromMime(mime);
-    if (rtf.isEmpty())
-        return false;
-    CRichText value;
-    if (!RtfToRichText(m_defaultFont.lfFaceName, m_defaultFont.lfHeight / 10, &value, rtf))
-        return false;
-    return PasteRichText(value, unformatted);
 }
 
 bool CQkRichEditCtrl::PasteDataObject(int from, int to, const QMimeData *data)
@@ -953,20 +985,30 @@ bool CQkRichEditCtrl::PasteUnformatted()
 
 bool CQkRichEditCtrl::canInsertFromMimeData(const QMimeData *source) const
 {
-    return !RtfFromMime(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+    return m_callback.QueryAcceptData(source, false) != CQkRichEditOleCallback::Accept::Refuse;
 }
 
 void CQkRichEditCtrl::insertFromMimeData(const QMimeData *source)
 {
-    // Drops and the default paste: RTF goes through the program's road.
-    if (!m_pasting) {
-        const QByteArray rtf = RtfFromMime(source);
-        CRichText value;
-        if (!rtf.isEmpty()
-            && RtfToRichText(m_defaultFont.lfFaceName, m_defaultFont.lfHeight / 10, &value, rtf)
-            && PasteRichText(value, false))
-            return;
+    // Drops and the default paste: the callback decides what comes in.
+    switch (m_callback.QueryAcceptData(source, true)) {
+    case CQkRichEditOleCallback::Accept::Refuse:
+    case CQkRichEditOleCallback::Accept::Handled:
+        return;
+    case CQkRichEditOleCallback::Accept::InsertRtf:
+        if (!m_pasting) {
+            const QByteArray rtf = RtfFromMime(source);
+            CRichText value;
+            if (!rtf.isEmpty() && RtfToRichText(m_defaultFont.lfFaceName, m_defaultFont.lfHeight / 10, &value, rtf)
+                && PasteRichText(value, false))
+                return;
+        }
+        break;
+    case CQkRichEditOleCallback::Accept::InsertText:
+        break;
     }
+    if (!source->hasText())
+        return;
     LeaveLinkFormat();
     QTextEdit::insertFromMimeData(source);
     m_needsSpellCheck = true;
@@ -1152,6 +1194,9 @@ void CQkRichEditCtrl::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CQkRichEditCtrl::mousePressEvent(QMouseEvent *event)
 {
+    // A link is followed when the button comes up on it (once per click).
+    m_pressHref = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QString();
+    m_pressPos = event->position().toPoint();
     QTextEdit::mousePressEvent(event);
     m_needsSpellCheck = true;
 }

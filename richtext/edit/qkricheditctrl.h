@@ -17,6 +17,7 @@
 
 #include "core/broadcasthint.h"
 #include "core/geometry.h"
+#include "richtext/edit/qkricheditcallback.h"
 #include "richtext/richlink.h"
 #include "ui/commandids.h"
 
@@ -28,6 +29,7 @@ class CQkRichEditCtrl;
 class CRecordNode;
 class CRichText;
 class CRtfReader;
+class QMenu;
 struct RtfStreamFont;
 
 // What the control tells its host. Every operation has a default body; a
@@ -83,6 +85,19 @@ public:
     };
     // Most characters the control holds.
     static constexpr int kTextLimit = 10000000;
+    // Commands of the context menu and of the link menus.
+    enum ContextCommand : int {
+        kCmdCut = 801,
+        kCmdCopy = 802,
+        kCmdPaste = 803,
+        kCmdPasteWithWebsiteLink = 804,
+        kCmdPasteUnformatted = 805,
+        kCmdPasteCitation = 806,
+        kCmdEditRecordLink = 1001,
+        kCmdEditWebLink = 1002,
+        kCmdLookupDictionary = 1501,
+        kCmdLookupThesaurus = 1502,
+    };
 
     explicit CQkRichEditCtrl(QWidget *parent = nullptr);
     ~CQkRichEditCtrl() override;
@@ -143,6 +158,11 @@ public:
     // offsets when the text around needs them (-1: none), and the caret goes
     // back caretBack characters.
     bool InsertRtfWithSpacing(const QByteArray &rtf, int blankBeforeOffset, int blankAfterOffset, int caretBack);
+    // Links to the records (not-records and records without an id skipped),
+    // separated by ", ", at the selection in one undo step, with blanks
+    // around where the neighbouring characters need them. False when none
+    // had a link target.
+    bool InsertDroppedRecordLinks(const QList<CRecordNode *> &records);
     void ExtendSelectionOverLink();
     void NeedsSpacesAround(int position, bool &before, bool &after) const;
     void SetSelectionUnderline(bool on);
@@ -179,6 +199,42 @@ public:
     // Pastes the program's formats ("Lindorel KWT", then "Rich Text Format");
     // false when neither is on the clipboard or readable.
     bool PasteProgramFormats(bool unformatted);
+    // The same road for given data (drops): "Lindorel KWT", RTF, then HTML.
+    bool PasteMimeProgramFormats(const QMimeData *mime, bool unformatted);
+    // The clipboard's HTML with a web link to the page it was copied from.
+    // False when there is no HTML or it gave no text.
+    bool PasteWithWebsiteLink();
+
+    // ---- menus ----
+    // The context menu at a global point: builds it, shows it and carries
+    // out the chosen command.
+    void ShowContextMenu(const QPoint &globalPos);
+    // The context menu as ShowContextMenu shows it (each action's data is
+    // its ContextCommand); the caller owns it.
+    QMenu *CreateContextMenu(QWidget *parent = nullptr);
+    void RunContextCommand(int command);
+    // The word a lookup is offered for: the selection, else the word at the
+    // caret; empty when it holds a blank, tab or line break.
+    QString GetLookupWord() const;
+    // The dictionary (1501) or thesaurus (1502) address for the word: the
+    // preference's template with "{word}" replaced by the encoded word;
+    // empty without "{word}" or without a template.
+    static QString LookupAddress(int command, const QString &word);
+    // The one-item menu of a right click on a record or web link; null for
+    // citations and for links the table does not know.
+    QMenu *CreateLinkMenu(const QString &href, QWidget *parent = nullptr);
+
+    // ---- links ----
+    // The link target ("rec:3a", "cit:5", "web:...") at a viewport point;
+    // empty when the point is not on a link's text.
+    QString LinkAt(const QPoint &viewportPos) const;
+    // A click on a link (left: follow, right: edit). True when the click was
+    // taken by the link.
+    bool OnLinkNotify(Qt::MouseButton button, const QString &href, const QPoint &globalPos);
+    // The source title of the citation under a viewport point; empty when
+    // none.
+    QString CitationToolTipAt(const QPoint &viewportPos);
+    CQkRichEditOleCallback &OleCallback() { return m_callback; }
     // Replaces the characters from..to with the data object's RTF ("Rich
     // Text Format"), as one undo step: the Note Window's re-marking of words.
     // False when the data holds no RTF.
@@ -201,6 +257,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -235,6 +296,9 @@ private:
     CQkRichEditOwner *m_owner = nullptr;    // not owned
     CQkRichEditCtrlSink *m_sink = nullptr;  // not owned
     QString m_toolTipText;
+    mutable CQkRichEditOleCallback m_callback{this};
+    QString m_pressHref;     // the link a left press went down on
+    QPoint m_pressPos;       // viewport point of that press
 };
 
 // Passes the application's change broadcast to every live control. The

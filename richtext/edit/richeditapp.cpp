@@ -1,0 +1,71 @@
+#include "richtext/edit/richeditapp.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QToolTip>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+CQkRichEditAppSink *g_richEditAppSink = nullptr;
+
+RichEditUrlOpener &UrlOpener()
+{
+    static RichEditUrlOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetRichEditAppSink(CQkRichEditAppSink *sink)
+{
+    g_richEditAppSink = sink;
+}
+
+CQkRichEditAppSink *RichEditAppSink()
+{
+    return g_richEditAppSink;
+}
+
+void SetRichEditUrlOpener(RichEditUrlOpener opener)
+{
+    UrlOpener() = std::move(opener);
+}
+
+bool IsOpenableWebAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool OpenWebAddress(QWidget *parent, const QString &address)
+{
+    if (!IsOpenableWebAddress(address)) {
+        // A link in an imported text may name any scheme (file, javascript,
+        // a program's own): the user sees where it points, nothing starts.
+        ShowRichEditMessage(parent, QStringLiteral("This link is not opened; it points to:\n%1").arg(address));
+        return false;
+    }
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (UrlOpener())
+        return UrlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void ShowRichEditMessage(QWidget *parent, const QString &text)
+{
+    if (g_richEditAppSink) {
+        g_richEditAppSink->ShowMessage(parent, text);
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), text, parent);
+}

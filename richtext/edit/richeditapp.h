@@ -1,0 +1,50 @@
+#pragma once
+
+// What the rich edit control asks of the windows above it: the Property Box,
+// the Citation Window, messages, the copied-citations store, and the opening
+// of web addresses. The application registers one sink at start; without one
+// (tests, tools) record and citation clicks do nothing and messages are shown
+// as a tool tip at the mouse.
+//
+// Threads: user-interface thread only.
+
+#include <QString>
+
+#include <functional>
+
+class CDataNode;
+class CRecordNode;
+class QUrl;
+class QWidget;
+
+class CQkRichEditAppSink
+{
+public:
+    virtual ~CQkRichEditAppSink() = default;
+    // A click on a record link: show the record in the Property Box.
+    virtual void ShowRecordInPropertyBox(CRecordNode *record) = 0;
+    // A click on a citation number: the Citation Window on that citation.
+    // False when that window is not available.
+    virtual bool OpenCitationWindow(CDataNode *citation) { return false; }
+    // A message about a click or a command (non-blocking where possible).
+    virtual void ShowMessage(QWidget *parent, const QString &text) = 0;
+    // How many citations the copied-citations store holds; -1 while there is
+    // no such store in the program.
+    virtual int CopiedCitationCount() const { return -1; }
+};
+
+void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null to remove
+CQkRichEditAppSink *RichEditAppSink();
+
+// Opens an address on the desktop. Tests replace it (an empty function
+// restores QDesktopServices::openUrl).
+using RichEditUrlOpener = std::function<bool(const QUrl &)>;
+void SetRichEditUrlOpener(RichEditUrlOpener opener);
+
+// True for the schemes a link in a text may open: http, https and mailto.
+bool IsOpenableWebAddress(const QString &address);
+// Opens an openable address (one call of the opener); any other is shown to
+// the user and nothing is opened. True when opened.
+bool OpenWebAddress(QWidget *parent, const QString &address);
+// A message through the application's sink, else as a tool tip at the mouse.
+void ShowRichEditMessage(QWidget *parent, const QString &text);
