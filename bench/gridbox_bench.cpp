@@ -3,6 +3,8 @@
 // TAB and CR LF separated) to the clipboard.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 
+#include "bench/widgetbenchmain.h"
+
 #include "ui/gridbox.h"
 #include "ui/gridpane.h"
 
@@ -118,11 +120,5 @@ BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBench::Main(argc, argv);
 }

@@ -3,6 +3,8 @@
 // control that is shown, as a user's would be. Target: load and save together
 // under 200 ms. Runs under QT_QPA_PLATFORM=offscreen when no display is set.
 
+#include "bench/widgetbenchmain.h"
+
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/edit/rtfstream.h"
 #include "richtext/kwttortf.h"
@@ -120,11 +122,5 @@ BENCHMARK(BM_StreamInDetached)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBench::Main(argc, argv, WidgetBench::Screen::DisplayIfAny);
 }

@@ -5,6 +5,8 @@
 // number after it moves up). Each insertion is undone outside the timing.
 // Runs under QT_QPA_PLATFORM=offscreen when no display is set.
 
+#include "bench/widgetbenchmain.h"
+
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/richtext.h"
 
@@ -109,11 +111,5 @@ BENCHMARK(BM_InsertCitationAtStartOfThousand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBench::Main(argc, argv, WidgetBench::Screen::DisplayIfAny);
 }

@@ -3,6 +3,8 @@
 // Populate with every row expanded (links hidden, qualifiers shown: a finite
 // tree), with one paint. Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 
+#include "bench/widgetbenchmain.h"
+
 #include "bigtree.h"
 
 #include "model/schema/schema.h"
@@ -77,11 +79,5 @@ BENCHMARK(BM_TypeTreePopulateExpandedAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBench::Main(argc, argv);
 }

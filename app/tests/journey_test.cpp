@@ -331,6 +331,26 @@ protected:
                 return sub;
         return nullptr;
     }
+    // Lists > Records Window and its individuals' tab: the tab's grid, or
+    // null with the step that failed recorded.
+    CTagGrid *OpenIndividualsGrid()
+    {
+        if (!Run(kCmdRecordsWindow)) {
+            ADD_FAILURE() << "Records Window did not run";
+            return nullptr;
+        }
+        CRecordsSubView *sub = RecordsWindow();
+        if (!sub || !sub->Window()) {
+            ADD_FAILURE() << "no Records Window";
+            return nullptr;
+        }
+        CRecListsWnd *lists = sub->Window()->RecordPane();
+        if (!lists->SelectKindTab(0)) {
+            ADD_FAILURE() << "no individuals' tab";
+            return nullptr;
+        }
+        return lists->Grid(0);
+    }
 
     // The steps; each one does what its name says when the program is in a
     // state where a user could, and nothing otherwise.
@@ -463,12 +483,7 @@ protected:
     // it stored: with husbands' surnames the Ashworth wives join.
     void FilterSampleIndividuals()
     {
-        ASSERT_TRUE(Run(kCmdRecordsWindow));
-        CRecordsSubView *sub = RecordsWindow();
-        ASSERT_NE(sub, nullptr);
-        CRecListsWnd *lists = sub->Window()->RecordPane();
-        ASSERT_TRUE(lists->SelectKindTab(0));
-        CTagGrid *grid = lists->Grid(0);
+        CTagGrid *grid = OpenIndividualsGrid();
         ASSERT_TRUE(grid && grid->FilterBar());
         CTreeGridHeadDlg *bar = grid->FilterBar();
         bar->ClearFilter();
@@ -531,12 +546,7 @@ protected:
     // click and real keys, then File > Save: the file holds the new value.
     void EditOccupationInRecords()
     {
-        ASSERT_TRUE(Run(kCmdRecordsWindow));
-        CRecordsSubView *sub = RecordsWindow();
-        ASSERT_NE(sub, nullptr);
-        CRecListsWnd *lists = sub->Window()->RecordPane();
-        ASSERT_TRUE(lists->SelectKindTab(0));
-        CTagGrid *grid = lists->Grid(0);
+        CTagGrid *grid = OpenIndividualsGrid();
         ASSERT_TRUE(grid);
         if (grid->FilterBar())
             grid->FilterBar()->ClearFilter();
@@ -832,12 +842,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
 TEST_F(Journey, RecordsWindow_CopyFieldToAnotherPerson_Saved)
 {
     Start();
-    ASSERT_TRUE(Run(kCmdRecordsWindow));
-    CRecordsSubView *sub = RecordsWindow();
-    ASSERT_NE(sub, nullptr);
-    CRecListsWnd *lists = sub->Window()->RecordPane();
-    ASSERT_TRUE(lists->SelectKindTab(0));
-    CTagGrid *grid = lists->Grid(0);
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
     // A fact one person has once and another lacks (occupations first).
     auto count = [](const CDataNode *person, int typeId) {
         int n = 0;
@@ -1024,12 +1030,8 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
                             "0 @I4@ INDI\n1 NAME Amos /Vale/\n1 SEX M\n"
                             "0 @S1@ SOUR\n1 TITL Vale family bible\n0 TRLR\n");
     OpenFile(cited);
-    ASSERT_TRUE(Run(kCmdRecordsWindow));
-    CRecordsSubView *records = RecordsWindow();
-    ASSERT_TRUE(records && records->Window());
-    CRecListsWnd *pane = records->Window()->RecordPane();
-    ASSERT_TRUE(pane->SelectKindTab(0));
-    CTagGrid *grid = pane->Grid(0);
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
     for (int id : {1, 2, 3}) {
         CTreeBoxItem *row = grid->FindRecordRow(FindRecordById(0, id));
         ASSERT_NE(row, nullptr);

@@ -19,35 +19,19 @@
 
 namespace {
 
-using PropBoxTest::FamilyFixture;
+using PropBoxTest::BoxFixture;
 
 constexpr int kNoteKind = 2;
 
-class RichFieldTest : public FamilyFixture
+class RichFieldTest : public BoxFixture
 {
 protected:
-    void SetUp() override
+    void AddToFrame() override
     {
-        FamilyFixture::SetUp();
-        frame.resize(900, 600);
         other = new QLineEdit(&frame);
         other->setGeometry(0, 0, 200, 24);
-        dockHost = new QWidget(&frame);
-        dockHost->setGeometry(400, 0, 500, 600);
-        new QVBoxLayout(dockHost);
-        frame.show();
-        box = std::make_unique<CPropertyDlg>();
-        ASSERT_TRUE(box->Create());
-        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-        box->SetDockHost(dockHost);
-        sink.box = box.get();
     }
-    void TearDown() override
-    {
-        sink.box = nullptr;
-        box.reset();
-        FamilyFixture::TearDown();
-    }
+    QRect DockHostRect() const override { return QRect(400, 0, 500, 600); }
     // A new note record, as Add > Note Record makes it.
     static CNoteRec *NewNote()
     {
@@ -78,10 +62,7 @@ protected:
         QApplication::processEvents();
     }
 
-    QWidget frame;
     QLineEdit *other = nullptr;     // child of frame: where the focus goes
-    QWidget *dockHost = nullptr;    // child of frame
-    std::unique_ptr<CPropertyDlg> box;
 };
 
 // The acceptance road: a typed paragraph is stored when the focus leaves, in

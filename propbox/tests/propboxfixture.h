@@ -25,9 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace PropBoxTest {
@@ -80,6 +85,42 @@ protected:
     int Hint1Count() const { return int(std::count(sink.hints.begin(), sink.hints.end(), BroadcastHint::DataChanged)); }
 
     HintSink sink;
+};
+
+// The family and a shown Property Box over it, with the program's layouts
+// and a frame window whose dock host the box may dock into. A fixture adds
+// its own widgets to the frame in AddToFrame (before the frame is shown) and
+// may place the dock host elsewhere.
+class BoxFixture : public FamilyFixture
+{
+protected:
+    void SetUp() override
+    {
+        FamilyFixture::SetUp();
+        frame.resize(900, 600);
+        AddToFrame();
+        dockHost = new QWidget(&frame);
+        dockHost->setGeometry(DockHostRect());
+        new QVBoxLayout(dockHost);
+        frame.show();
+        box = std::make_unique<CPropertyDlg>();
+        ASSERT_TRUE(box->Create());
+        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+        box->SetDockHost(dockHost);
+        sink.box = box.get();
+    }
+    void TearDown() override
+    {
+        sink.box = nullptr;
+        box.reset();
+        FamilyFixture::TearDown();
+    }
+    virtual void AddToFrame() {}
+    virtual QRect DockHostRect() const { return QRect(500, 0, 400, 600); }
+
+    QWidget frame;
+    QWidget *dockHost = nullptr;   // child of frame
+    std::unique_ptr<CPropertyDlg> box;
 };
 
 } // namespace PropBoxTest

@@ -28,31 +28,11 @@
 
 namespace {
 
-using PropBoxTest::FamilyFixture;
+using PropBoxTest::BoxFixture;
 
-class PropertyBoxTest : public FamilyFixture
+class PropertyBoxTest : public BoxFixture
 {
 protected:
-    void SetUp() override
-    {
-        FamilyFixture::SetUp();
-        frame.resize(900, 600);
-        dockHost = new QWidget(&frame);
-        dockHost->setGeometry(500, 0, 400, 600);
-        new QVBoxLayout(dockHost);
-        frame.show();
-        box = std::make_unique<CPropertyDlg>();
-        ASSERT_TRUE(box->Create());
-        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-        box->SetDockHost(dockHost);
-        sink.box = box.get();
-    }
-    void TearDown() override
-    {
-        sink.box = nullptr;
-        box.reset();
-        FamilyFixture::TearDown();
-    }
     QLineEdit *Field(const char *path) const
     {
         auto *ctl = box->findChild<CDataCtlEdit *>(QString::fromLatin1(path));
@@ -70,10 +50,6 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, leaveWith);
     }
-
-    QWidget frame;
-    QWidget *dockHost = nullptr;   // child of frame
-    std::unique_ptr<CPropertyDlg> box;
 };
 
 // An individual shows on its main tab: stored values loaded, missing fields empty.

@@ -14,6 +14,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
 #include "testing/smallfamily.h"
+#include "model/ui/tests/typetreerows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,44 +57,14 @@ protected:
         return w;
     }
 
-    static CTreeBoxItem *Top(CTypeTree *tree, const CTypeNode *type)
-    {
-        for (CTreeBoxItem *r = tree->HeadItem(); r; r = r->nextSibling)
-            if (CTypeTree::RowType(r) == type)
-                return r;
-        return nullptr;
-    }
-    // The child of row that shows text, looking one level into group rows.
+    static CTreeBoxItem *Top(CTypeTree *tree, const CTypeNode *type) { return TypeTreeRows::Top(tree, type); }
     static CTreeBoxItem *Child(CTypeTree *tree, CTreeBoxItem *row, const QString &text)
     {
-        if (!row)
-            return nullptr;
-        if (row->expandState == 2)
-            tree->ExpandItem(row, true, 1);
-        for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling)
-            if (tree->RowText(c) == text)
-                return c;
-        for (CTreeBoxItem *g = row->firstChild; g; g = g->nextSibling) {
-            if (CTypeTree::RowType(g) || g->expandState == 0)
-                continue;
-            if (g->expandState == 2)
-                tree->ExpandItem(g, true, 1);
-            for (CTreeBoxItem *c = g->firstChild; c; c = c->nextSibling)
-                if (tree->RowText(c) == text)
-                    return c;
-        }
-        return nullptr;
+        return TypeTreeRows::Child(tree, row, text);
     }
     static CTreeBoxItem *Walk(CTypeTree *tree, CTreeBoxItem *row, const QStringList &texts)
     {
-        for (const QString &t : texts) {
-            row = Child(tree, row, t);
-            if (!row) {
-                ADD_FAILURE() << "no row " << t.toStdString();
-                return nullptr;
-            }
-        }
-        return row;
+        return TypeTreeRows::Walk(tree, row, texts);
     }
     // Selects the row as a click would (caret and selection).
     static void Select(CTypeTree *tree, CTreeBoxItem *row)

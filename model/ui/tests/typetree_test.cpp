@@ -13,6 +13,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
 #include "testing/smallfamily.h"
+#include "model/ui/tests/typetreerows.h"
 
 #include <QTest>
 #include <QWidget>
@@ -47,45 +48,14 @@ protected:
         parent.show();
         return tree;
     }
-    CTreeBoxItem *Top(const CTypeNode *type) const
-    {
-        for (CTreeBoxItem *r = tree->HeadItem(); r; r = r->nextSibling)
-            if (CTypeTree::RowType(r) == type)
-                return r;
-        return nullptr;
-    }
-    // The child of row that shows text, looking into group rows one level
-    // down; rows are expanded on the way.
+    CTreeBoxItem *Top(const CTypeNode *type) const { return TypeTreeRows::Top(tree, type); }
     CTreeBoxItem *Child(CTreeBoxItem *row, const QString &text) const
     {
-        if (!row)
-            return nullptr;
-        if (row->expandState == 2)
-            tree->ExpandItem(row, true, 1);
-        for (CTreeBoxItem *c = row->firstChild; c; c = c->nextSibling)
-            if (tree->RowText(c) == text)
-                return c;
-        for (CTreeBoxItem *g = row->firstChild; g; g = g->nextSibling) {
-            if (CTypeTree::RowType(g) || g->expandState == 0)
-                continue;
-            if (g->expandState == 2)
-                tree->ExpandItem(g, true, 1);
-            for (CTreeBoxItem *c = g->firstChild; c; c = c->nextSibling)
-                if (tree->RowText(c) == text)
-                    return c;
-        }
-        return nullptr;
+        return TypeTreeRows::Child(tree, row, text);
     }
     CTreeBoxItem *Walk(CTreeBoxItem *row, const QStringList &texts) const
     {
-        for (const QString &t : texts) {
-            row = Child(row, t);
-            if (!row) {
-                ADD_FAILURE() << "no row " << t.toStdString();
-                return nullptr;
-            }
-        }
-        return row;
+        return TypeTreeRows::Walk(tree, row, texts);
     }
     QString Ref(CTreeBoxItem *row, bool arrow = true, bool index = true) const
     {

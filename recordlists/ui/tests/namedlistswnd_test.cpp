@@ -7,7 +7,7 @@
 #include "recordlists/ui/namedlistdlgs.h"
 #include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/reclistswnd.h"
-#include "recordlists/tests/records_fixture.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
 #include "model/tree/recordids.h"
@@ -52,17 +52,12 @@ QList<int> ItemIds(const CNamedList *list)
     return ids;
 }
 
-class NamedListsPaneTest : public ::testing::Test
+class NamedListsPaneTest : public RecordsTest::FamilyWindowTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartRecordsModel()); }
-    static void TearDownTestSuite() { StopRecordsModel(); }
     void SetUp() override
     {
-        UiTest::UseSourceImages();
-        ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
-        RecordWindowOptions() = CRecordWindowOptions();
-        RecordWindowOptions().loaded = true;
+        FamilyWindowTest::SetUp();
         Prefs::recWinPane = false;
         list = FindOrCreateNamedList(QStringLiteral("Research"), false);
         list->AddRecord(Person(1), false, true);

@@ -3,7 +3,7 @@
 // with the message service's scripted answers: each refusal shows its
 // message, keeps the dialog open and changes nothing.
 
-#include "recordlists/tests/records_fixture.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/ui/flagaddcustomdlg.h"
 #include "recordlists/ui/namedlistsflagsdlg.h"
@@ -50,11 +50,6 @@
 #include <QPushButton>
 
 namespace {
-
-using RecordsTest::FamilyBytes;
-using RecordsTest::ReadRecordsGedcom;
-using RecordsTest::StartRecordsModel;
-using RecordsTest::StopRecordsModel;
 
 CIndRec *Ind(int id)
 {
@@ -106,17 +101,12 @@ QList<int> ShownIds(CTagGrid *grid)
     return ids;
 }
 
-class PickersTest : public ::testing::Test
+class PickersTest : public RecordsTest::FamilyWindowTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartRecordsModel()); }
-    static void TearDownTestSuite() { StopRecordsModel(); }
     void SetUp() override
     {
-        UiTest::UseSourceImages();
-        ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
-        RecordWindowOptions() = CRecordWindowOptions();
-        RecordWindowOptions().loaded = true;
+        FamilyWindowTest::SetUp();
         CRecSelDlg::ResetMemory();
         CRecSelExDlg::ResetMemory();
     }

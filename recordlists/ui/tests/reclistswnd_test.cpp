@@ -4,7 +4,7 @@
 // delete several records, and a commit refreshing the list.
 
 #include "recordlists/ui/reclistswnd.h"
-#include "recordlists/tests/records_fixture.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
 #include "model/schema/schema.h"
@@ -25,11 +25,6 @@
 
 namespace {
 
-using RecordsTest::FamilyBytes;
-using RecordsTest::ReadRecordsGedcom;
-using RecordsTest::StartRecordsModel;
-using RecordsTest::StopRecordsModel;
-
 struct RecordsPaneSink : CRecListsWndSink
 {
     QList<int> selected;
@@ -38,17 +33,12 @@ struct RecordsPaneSink : CRecListsWndSink
     void OnOpenProperties(CRecordNode *record) override { opened.append(record->GetRecordId()); }
 };
 
-class RecordsWindowTest : public ::testing::Test
+class RecordsWindowTest : public RecordsTest::FamilyWindowTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartRecordsModel()); }
-    static void TearDownTestSuite() { StopRecordsModel(); }
     void SetUp() override
     {
-        UiTest::UseSourceImages();
-        ASSERT_TRUE(ReadRecordsGedcom(FamilyBytes()));
-        RecordWindowOptions() = CRecordWindowOptions();
-        RecordWindowOptions().loaded = true;
+        FamilyWindowTest::SetUp();
         // Families always hidden, submitters and a few others only when present.
         int *tabs = RecordWindowOptions().tabSettings;
         tabs[int(RecordKind::Family)] = 2;

@@ -10,6 +10,7 @@
 #include "ui/clipformats.h"
 #include "ui/commandregistry.h"
 #include "ui/tests/uitestsupport.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
 #include "model/datamodel.h"
@@ -55,7 +56,7 @@ QString treeText()
     return out;
 }
 
-class TagGridClipTest : public ::testing::Test
+class TagGridClipTest : public ::testing::Test, protected RecordsTest::GridHost
 {
 protected:
     static void SetUpTestSuite() { LindorelTest::StartModelWithSmallFamily(); }
@@ -63,23 +64,13 @@ protected:
 
     void SetUp() override
     {
-        UiTest::UseSourceImages();
-        RecordWindowOptions() = CRecordWindowOptions();
-        RecordWindowOptions().loaded = true;
-        parent.resize(640, 360);
+        SetUpGridHost();
         ClearNodeClipboard();
         RegisterRecordListsServices();
     }
     void TearDown() override { UnregisterRecordListsServices(); }
 
-    CTagGrid *Make(bool multi = false)
-    {
-        auto *grid = new CTagGrid;
-        EXPECT_TRUE(grid->Create(false, 0, Rect(0, 0, 640, 360), &parent, 600, false, 0, 0, nullptr, multi, false, 0,
-                                 false, 0));
-        parent.show();
-        return grid;
-    }
+    CTagGrid *Make(bool multi = false) { return MakeGrid(multi); }
     static CRecordNode *Ind(int id) { return FindRecordById(0, id); }
     static CTreeBoxItem *childRow(CTagGrid *grid, int typeId)
     {
@@ -108,8 +99,6 @@ protected:
             ids << static_cast<CRecordNode *>(reinterpret_cast<CDataNode *>(r->data))->GetRecordId();
         return ids;
     }
-
-    QWidget parent;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/columnheader.h"
 #include "ui/tests/uitestsupport.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiappsink.h"
 
@@ -52,7 +53,7 @@ public:
     }
 };
 
-class TagGridSelTest : public ::testing::Test
+class TagGridSelTest : public ::testing::Test, protected RecordsTest::GridHost
 {
 protected:
     static void SetUpTestSuite() { LindorelTest::StartModelWithSmallFamily(); }
@@ -60,18 +61,12 @@ protected:
 
     void SetUp() override
     {
-        UiTest::UseSourceImages();
-        RecordWindowOptions() = CRecordWindowOptions();
-        RecordWindowOptions().loaded = true;
-        parent.resize(640, 360);
+        SetUpGridHost();
     }
     template <class Grid = EditorProbeGrid>
     Grid *Make(unsigned filterTemplate = 0)
     {
-        auto *g = new Grid;
-        EXPECT_TRUE(g->Create(false, 0, Rect(0, 0, 640, 360), &parent, 600, false, 0, 0, nullptr, false, false,
-                              filterTemplate, false, 0));
-        parent.show();
+        auto *g = MakeGrid<Grid>(false, filterTemplate);
         grid = g;
         return g;
     }
@@ -93,7 +88,6 @@ protected:
         return path;
     }
 
-    QWidget parent;
     CTagGrid *grid = nullptr;
 };
 

@@ -22,41 +22,21 @@
 
 namespace {
 
-class Editing : public EditFontFixture
+class Editing : public EditCtrlFixture
 {
 protected:
     void SetUp() override
     {
-        EditFontFixture::SetUp();
+        EditCtrlFixture::SetUp();
         ctrl = std::make_unique<CQkRichEditCtrl>();
         ctrl->resize(400, 300);
         ctrl->ClearText();
-    }
-    void TearDown() override
-    {
-        ctrl.reset();
-        QApplication::clipboard()->clear();
-        EditFontFixture::TearDown();
     }
 
 public:
     void Load(const QString &markup)
     {
         ASSERT_TRUE(ctrl->SetRichTextAndLinks(&markup, &table.links, true));
-    }
-    // As a standard string, so that failures print the markup.
-    std::string Markup()
-    {
-        CRichText out;
-        EXPECT_TRUE(ctrl->GetRichTextValue(out, false));
-        return out.text.toStdString();
-    }
-    void Select(int from, int to)
-    {
-        QTextCursor c(ctrl->document());
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        ctrl->setTextCursor(c);
     }
     void SelectAll()
     {
@@ -74,7 +54,6 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(ctrl.get(), key, mods); }
 
     LinkedTable table;
-    std::unique_ptr<CQkRichEditCtrl> ctrl;
 };
 
 // Typing and formatting through the control's operations gives the markup a

@@ -42,7 +42,7 @@ struct RecordingAppSink : CQkRichEditAppSink
     QStringList messages;
 };
 
-class MenuLinks : public EditFontFixture
+class MenuLinks : public EditCtrlFixture
 {
 protected:
     static void SetUpTestSuite() { LindorelTest::StartModelWithSmallFamily(); }
@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override
     {
-        EditFontFixture::SetUp();
+        EditCtrlFixture::SetUp();
         m_dictionary = Prefs::lookupDictionary;
         m_thesaurus = Prefs::lookupThesaurus;
         Prefs::lookupDictionary.clear();
@@ -74,7 +74,7 @@ protected:
         SetRichEditUrlOpener(nullptr);
         Prefs::lookupDictionary = m_dictionary;
         Prefs::lookupThesaurus = m_thesaurus;
-        EditFontFixture::TearDown();
+        EditCtrlFixture::TearDown();
     }
 
 public:
@@ -83,19 +83,6 @@ public:
         CRichLinkTable empty;
         empty.SetMarkup(true);
         ASSERT_TRUE(ctrl->SetRichTextAndLinks(&markup, links ? links : &empty, true));
-    }
-    std::string Markup()
-    {
-        CRichText out;
-        EXPECT_TRUE(ctrl->GetRichTextValue(out, false));
-        return out.text.toStdString();
-    }
-    void Select(int from, int to)
-    {
-        QTextCursor c(ctrl->document());
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        ctrl->setTextCursor(c);
     }
     // The viewport point in the middle of the character at pos.
     QPoint PointOf(int pos)
@@ -158,7 +145,6 @@ public:
 
     RecordingAppSink app;
     QStringList opened;
-    std::unique_ptr<CQkRichEditCtrl> ctrl;
 
 private:
     QString m_dictionary, m_thesaurus;
