@@ -20,29 +20,6 @@ bool IsLinkTagAt(const QString &s, qsizetype pos, const char16_t *name)
            && s.at(pos + 4) == u'=';
 }
 
-// The end of a tag that starts at pos ("<"), quoted parameters honoured; -1
-// when it does not end on its line.
-qsizetype TagEnd(const QString &s, qsizetype pos)
-{
-    bool quoted = false;
-    for (qsizetype i = pos + 1; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == u'\r' || c == u'\n')
-            return -1;
-        if (quoted) {
-            if (c == u'\\')
-                ++i;
-            else if (c == u'"')
-                quoted = false;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u'>') {
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
 QString QuotedParam(const QString &text)
 {
     return UtQuoteString(text, UtQuoteStyle::Backslash);
@@ -187,7 +164,7 @@ void CKwtLinkRewriter::Scan(const QString &s)
                     continue;
                 }
             }
-            end = TagEnd(s, i);
+            end = KwtTagEnd(s, i, true);
             if (end < 0) {
                 if (Writing())
                     m_out += c;

@@ -32,6 +32,27 @@ int HexDigit(QChar c)
 
 } // namespace
 
+qsizetype KwtTagEnd(QStringView text, qsizetype pos, bool lineBound)
+{
+    bool quoted = false;
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (lineBound && (c == u'\r' || c == u'\n'))
+            return -1;
+        if (quoted) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                quoted = false;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
 bool SplitKwtParams(QStringView text, qsizetype pos, int maxParams, std::vector<KwtParam> &params,
                     qsizetype *end)
 {

@@ -31,6 +31,10 @@ struct KwtParam
 // unterminated quote or a line break inside the tag.
 bool SplitKwtParams(QStringView text, qsizetype pos, int maxParams, std::vector<KwtParam> &params,
                     qsizetype *end);
+// The end of a tag that starts at pos ("<"), just after its ">", quoted
+// parameters honoured (a backslash makes the next character literal); -1
+// when it does not end, or, with lineBound, does not end on its line.
+qsizetype KwtTagEnd(QStringView text, qsizetype pos, bool lineBound);
 // Backslash escapes of a quoted parameter resolved (a trailing one dropped).
 QString UnescapeKwtParam(QStringView raw);
 // A number parameter: its text with one leading quote skipped, read as an

@@ -4,6 +4,7 @@
 
 #include "richtext/kwtparser.h"
 #include "richtext/kwtrewriter.h"
+#include "richtext/kwtsyntax.h"
 #include "richtext/kwtwriters.h"
 
 #include "core/json.h"
@@ -31,26 +32,6 @@ void InsertBeforeTrailingBlanks(QString &text, const QString &tag)
     while (at > 0 && IsTrailingBlank(text.at(at - 1)))
         --at;
     text.insert(at, tag);
-}
-
-// The end of the tag at pos, quoted parameters honoured; -1 when it does not end.
-qsizetype KwtTagEnd(const QString &s, qsizetype pos)
-{
-    bool quoted = false;
-    for (qsizetype i = pos + 1; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (quoted) {
-            if (c == u'\\')
-                ++i;
-            else if (c == u'"')
-                quoted = false;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u'>') {
-            return i + 1;
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -203,7 +184,7 @@ void StripKwtTags(QString &text)
             out += text.at(i + 1);
             i += 2;
         } else if (c == u'<') {
-            const qsizetype end = KwtTagEnd(text, i);
+            const qsizetype end = KwtTagEnd(text, i, false);
             if (end < 0) {
                 out += c;
                 ++i;
@@ -235,7 +216,7 @@ void StripKwtTableTags(QString &text)
         if (c == u'<'
             && (startsTag(i, u"<table=") || startsTag(i, u"<table>") || startsTag(i, u"</table>")
                 || startsTag(i, u"<row>") || startsTag(i, u"</row>"))) {
-            const qsizetype end = KwtTagEnd(text, i);
+            const qsizetype end = KwtTagEnd(text, i, false);
             if (end > 0) {
                 i = end;
                 continue;

@@ -180,6 +180,7 @@ public:
         return ok;
     }
     CQkApp *App() const { return m_app.get(); }
+    CMainFrame *Frame() const { return m_app ? m_app->GetMainFrame() : nullptr; }
     // The application started with its main window shown at the size of
     // every picture of it; null when it did not start.
     CMainFrame *StartShown()
@@ -190,6 +191,13 @@ public:
         frame->resize(1300, 850);
         frame->show();
         return frame;
+    }
+    // StartShown, then a command of the main window run; null when either
+    // fails.
+    CMainFrame *StartShownAndRun(int command)
+    {
+        CMainFrame *frame = StartShown();
+        return frame && frame->ExecuteCommand(command) ? frame : nullptr;
     }
     QString Home() const { return m_home.path(); }
 
@@ -284,10 +292,8 @@ bool ProjectWindowScene()
 bool QueryAndReportScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
     if (!frame)
-        return false;
-    if (!frame->ExecuteCommand(CommandId::ViewQueryWindow))
         return false;
     CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
     auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
@@ -317,27 +323,35 @@ void TypeInto(QWidget *field, const QString &text)
     }
 }
 
+// The application started, its main window shown with the Records Window
+// open; null when it does not open.
+CRecordsWnd *OpenRecordsWindow(Session &s)
+{
+    if (!s.StartShownAndRun(CommandId::ViewRecordsWindow))
+        return nullptr;
+    Spin();
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
+    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
+    return sub && sub->Window() && sub->Window()->RecordPane() ? sub->Window() : nullptr;
+}
+
+// The individuals' grid of the Records Window, its tab selected; null when
+// there is none.
+CTagGrid *IndividualsGrid(CRecordsWnd *window)
+{
+    CRecListsWnd *lists = window ? window->RecordPane() : nullptr;
+    return lists && lists->SelectKindTab(0) ? lists->Grid(0) : nullptr;
+}
+
 // The Records Window on the sample project with the individuals' filter bar
 // narrowed to a surname and a given name, the way a user types them.
 bool RecordsFilterScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
-    if (!frame)
-        return false;
-    if (!frame->ExecuteCommand(CommandId::ViewRecordsWindow))
-        return false;
-    Spin();
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
-    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
-    if (!sub || !sub->Window() || !sub->Window()->RecordPane())
-        return false;
-    CRecListsWnd *lists = sub->Window()->RecordPane();
-    if (!lists->SelectKindTab(0))
-        return false;
-    CTagGrid *grid = lists->Grid(0);
+    CTagGrid *grid = IndividualsGrid(OpenRecordsWindow(s));
     if (!grid || !grid->FilterBar())
         return false;
+    CMainFrame *frame = s.Frame();
     CTreeGridHeadDlg *bar = grid->FilterBar();
     TypeInto(bar->Field(0), QStringLiteral("ashw"));
     Spin();
@@ -353,15 +367,10 @@ bool RecordsFilterScene()
 bool RecordsNamedListsScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
-    if (!frame || !frame->ExecuteCommand(CommandId::ViewRecordsWindow))
+    CRecordsWnd *window = OpenRecordsWindow(s);
+    if (!window)
         return false;
-    Spin();
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
-    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
-    if (!sub || !sub->Window())
-        return false;
-    CRecordsWnd *window = sub->Window();
+    CMainFrame *frame = s.Frame();
     CNamedList *list = FindOrCreateNamedList(QStringLiteral("Research"), false);
     CTagGrid *grid = window->RecordPane()->Grid(0);
     CTreeBoxItem *row = grid ? grid->Box()->HeadItem() : nullptr;
@@ -447,19 +456,26 @@ void ClickAt(QWidget *w, QPoint at, Qt::MouseButton button)
     QCoreApplication::sendEvent(w, &release);
 }
 
-// The menu a right click at the point opens, saved with the window behind it.
-void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
+// Saves, once it has opened, the popup menu drawn over the window behind it,
+// and closes the menu.
+void ShootNextMenu(QWidget *window, const QString &file)
 {
-    QTimer::singleShot(80, [frame, file] {
+    QTimer::singleShot(80, [window, file] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            QPixmap shot = frame->grab();
+            QPixmap shot = window->grab();
             QPainter p(&shot);
-            p.drawPixmap(frame->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+            p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
             p.end();
             shot.save(g_out + QLatin1Char('/') + file);
             menu->close();
         }
     });
+}
+
+// The menu a right click at the point opens, saved with the window behind it.
+void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
+{
+    ShootNextMenu(frame, file);
     ClickAt(w, at, Qt::RightButton);
     Spin();
 }
@@ -469,20 +485,10 @@ void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
 bool RecordsEditScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
-    if (!frame || !frame->ExecuteCommand(CommandId::ViewRecordsWindow))
-        return false;
-    Spin();
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Records);
-    auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
-    if (!sub || !sub->Window() || !sub->Window()->RecordPane())
-        return false;
-    CRecListsWnd *lists = sub->Window()->RecordPane();
-    if (!lists->SelectKindTab(0))
-        return false;
-    CTagGrid *grid = lists->Grid(0);
+    CTagGrid *grid = IndividualsGrid(OpenRecordsWindow(s));
     if (!grid)
         return false;
+    CMainFrame *frame = s.Frame();
     CTreeBox *box = grid->Box();
     CTreeBoxItem *row = nullptr;
     CDataNode *occupation = nullptr;
@@ -519,17 +525,24 @@ bool RecordsEditScene()
     return true;
 }
 
+// The text field of a new note in the Property Box's Note tab; null when it
+// does not open.
+CDataCtlEditRich *NewNoteField(Session &s, CPropertyDlg **box)
+{
+    if (!s.StartShownAndRun(CommandId::AddNoteRecord))
+        return nullptr;
+    Spin();
+    *box = FindPropertyBox(s.App());
+    return *box ? (*box)->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+}
+
 // A new note in the Property Box's Note tab holding formatted text, a list,
 // a record link and a table, typed into and left.
 bool NoteTabScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
-    if (!frame || !frame->ExecuteCommand(CommandId::AddNoteRecord))
-        return false;
-    Spin();
-    CPropertyDlg *box = FindPropertyBox(s.App());
-    auto *field = box ? box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    CPropertyDlg *box = nullptr;
+    CDataCtlEditRich *field = NewNoteField(s, &box);
     if (!field)
         return false;
     CRecordNode *person = nullptr;
@@ -556,12 +569,8 @@ bool NoteTabScene()
 bool NoteMenuScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
-    if (!frame || !frame->ExecuteCommand(CommandId::AddNoteRecord))
-        return false;
-    Spin();
-    CPropertyDlg *box = FindPropertyBox(s.App());
-    auto *field = box ? box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT")) : nullptr;
+    CPropertyDlg *box = nullptr;
+    CDataCtlEditRich *field = NewNoteField(s, &box);
     if (!field)
         return false;
     const QString markup = QStringLiteral("Letters kept by the <b>family</b> since 1890.");
@@ -583,16 +592,7 @@ bool NoteMenuScene()
     Prefs::lookupDictionary = QStringLiteral("https://en.wiktionary.org/wiki/{word}");
     QWidget *window = box->window();
     const QPoint at = rich->viewport()->mapToGlobal(rich->cursorRect(c).bottomRight() + QPoint(4, 6));
-    QTimer::singleShot(80, [window] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            QPixmap shot = window->grab();
-            QPainter p(&shot);
-            p.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
-            p.end();
-            shot.save(g_out + QStringLiteral("/note-context-menu.png"));
-            menu->close();
-        }
-    });
+    ShootNextMenu(window, QStringLiteral("note-context-menu.png"));
     rich->ShowContextMenu(at);
     Spin();
     Prefs::lookupDictionary = savedDictionary;
@@ -718,6 +718,17 @@ void DiagramShot(CQkApp *app, const QString &name)
     frame->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// A diagram's window maximised, the diagram centred on its root, and the main
+// window saved.
+void ShootDiagram(CQkApp *app, CSubViewRelTree *sub, const QString &name)
+{
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->showMaximized();
+    Spin();
+    sub->View()->CentreOnRoot(true);
+    DiagramShot(app, name);
+}
+
 // The main window with the Focus Window and with each kind of diagram of the
 // sample project; the descendants diagram with its page grid and as PDF; the
 // both-ways diagram in the three other orientations.
@@ -745,11 +756,7 @@ bool DiagramScene()
         auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, shot.kind, shot.person, nullptr, true));
         if (!sub)
             return false;
-        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-            frame->showMaximized();
-        Spin();
-        sub->View()->CentreOnRoot(true);
-        DiagramShot(app, QString::fromLatin1(shot.name));
+        ShootDiagram(app, sub, QString::fromLatin1(shot.name));
         if (shot.kind == 1) {
             sub->View()->ToggleShowPageBoundaries();
             sub->View()->ViewWholeDiagram();
@@ -763,11 +770,7 @@ bool DiagramScene()
         auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 2, deepest, nullptr, true));
         if (!sub)
             break;
-        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-            frame->showMaximized();
-        Spin();
-        sub->View()->CentreOnRoot(true);
-        DiagramShot(app, QStringLiteral("both-orientation%1").arg(o));
+        ShootDiagram(app, sub, QStringLiteral("both-orientation%1").arg(o));
     }
     CRelTreeView::DefaultOptions().orientation = before;
     return true;
@@ -825,6 +828,16 @@ bool GridBoxScene()
     return true;
 }
 
+// The record kinds of individuals and families in the started application's
+// schema; 0 when it has none.
+quint32 IndividualAndFamilyKinds(const CSchema **schema)
+{
+    *schema = GetDataTreeSchema();
+    if (!*schema || !(*schema)->RecordType(0) || !(*schema)->RecordType(1))
+        return 0;
+    return (*schema)->RecordType(0)->GetRecordKindMask() | (*schema)->RecordType(1)->GetRecordKindMask();
+}
+
 // The field-type chooser for individuals and families, every row expanded
 // (links hidden, qualifiers shown), with the context roots of diagrams;
 // the top and a stretch further down.
@@ -833,14 +846,14 @@ bool TypeTreeScene()
     Session s(true);
     if (!s.StartShown())
         return false;
-    const CSchema *schema = GetDataTreeSchema();
-    if (!schema || !schema->RecordType(0) || !schema->RecordType(1))
+    const CSchema *schema = nullptr;
+    const quint32 mask = IndividualAndFamilyKinds(&schema);
+    if (!mask)
         return false;
     QWidget frame;
     frame.resize(420, 760);
     auto *tree = new CTypeTree;
     tree->contextKind = 1;
-    const quint32 mask = schema->RecordType(0)->GetRecordKindMask() | schema->RecordType(1)->GetRecordKindMask();
     if (!tree->Create(Rect(0, 0, 420, 760), &frame, 4, CTypeTree::kShowQualifiers, mask, nullptr))
         return false;
     tree->ExpandEveryField();
@@ -864,10 +877,10 @@ bool DataRefScene()
     Session s(true);
     if (!s.StartShown())
         return false;
-    const CSchema *schema = GetDataTreeSchema();
-    if (!schema || !schema->RecordType(0) || !schema->RecordType(1))
+    const CSchema *schema = nullptr;
+    const quint32 mask = IndividualAndFamilyKinds(&schema);
+    if (!mask)
         return false;
-    const quint32 mask = schema->RecordType(0)->GetRecordKindMask() | schema->RecordType(1)->GetRecordKindMask();
     {
         CDataRefDlg dlg(nullptr, mask, CDataRefDlg::kModePick, nullptr, 0);
         dlg.show();
@@ -906,10 +919,8 @@ bool DataRefScene()
 bool MediaWindowScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShown();
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewMediaWindow);
     if (!frame)
-        return false;
-    if (!frame->ExecuteCommand(CommandId::ViewMediaWindow))
         return false;
     Spin();
     Wait(1500);   // the thumbnails come from the background loader

@@ -428,13 +428,7 @@ void CNamedListsWnd::RunBoxMenu(const QPoint &global)
     case CommandId::ListsNewNamedList: NewList(); break;
     case CommandId::ListsDeleteNamedList: DeleteList(list); break;
     case CommandId::ListsEmptyNamedList:
-        if (list && UtMessageBox(this,
-                                 QStringLiteral("Are you sure you want to remove all records from list \"%1\"?\n\nNote: "
-                                                "when you remove an item from a list the removed records are not "
-                                                "deleted.")
-                                     .arg(list->GetName()),
-                                 QString(), kMbOkCancel | kMbIconQuestion) == kIdOk)
-            EmptyList(list);
+        ConfirmEmptyList(list, this);
         break;
     case CommandId::ListsDeleteListedRecords: DeleteListedRecords(list); break;
     case CommandId::ListsKeepCurrentOrder: KeepCurrentListOrder(list); break;
@@ -728,6 +722,17 @@ void CNamedListsWnd::DeleteList(CNamedList *list)
     delete list;
     OnListSelChanged(true);
     AnnounceChange();
+}
+
+void CNamedListsWnd::ConfirmEmptyList(CNamedList *list, QWidget *parent)
+{
+    if (list && UtMessageBox(parent,
+                             QStringLiteral("Are you sure you want to remove all records from list \"%1\"?\n\nNote: "
+                                            "when you remove an item from a list the removed records are not "
+                                            "deleted.")
+                                 .arg(list->GetName()),
+                             QString(), kMbOkCancel | kMbIconQuestion) == kIdOk)
+        EmptyList(list);
 }
 
 void CNamedListsWnd::EmptyList(CNamedList *list)

@@ -86,6 +86,9 @@ public:
     void NewList();
     void DeleteList(CNamedList *list);
     void EmptyList(CNamedList *list);
+    // Asks, over parent, whether to remove every record from the list (the
+    // records stay) and empties it on yes.
+    void ConfirmEmptyList(CNamedList *list, QWidget *parent);
     void DeleteListedRecords(CNamedList *list);
     void EditListProperties(CNamedList *list);
     void KeepCurrentListOrder(CNamedList *list);

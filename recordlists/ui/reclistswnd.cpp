@@ -636,13 +636,7 @@ bool CRecordsWnd::RunCommand(int command)
     case CommandId::ListsNewNamedList: m_lists->NewList(); return true;
     case CommandId::ListsDeleteNamedList: m_lists->DeleteList(list); return true;
     case CommandId::ListsEmptyNamedList:
-        if (list && UtMessageBox(this,
-                                 QStringLiteral("Are you sure you want to remove all records from list \"%1\"?\n\nNote: "
-                                                "when you remove an item from a list the removed records are not "
-                                                "deleted.")
-                                     .arg(list->GetName()),
-                                 QString(), kMbOkCancel | kMbIconQuestion) == kIdOk)
-            m_lists->EmptyList(list);
+        m_lists->ConfirmEmptyList(list, this);
         return true;
     case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return true;
     case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return true;

@@ -50,22 +50,6 @@ QByteArray RtfFromMime(const QMimeData *mime)
     return rtf;
 }
 
-// The href of the link at character position pos; empty when none.
-QString AnchorAt(const QTextDocument *doc, int pos)
-{
-    const QTextBlock block = doc->findBlock(pos);
-    if (!block.isValid())
-        return QString();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        if (f.contains(pos)) {
-            const QTextCharFormat cf = f.charFormat();
-            return cf.isAnchor() ? cf.anchorHref() : QString();
-        }
-    }
-    return QString();
-}
-
 bool IsBlankOrBreak(QChar c)
 {
     const char16_t u = c.unicode();

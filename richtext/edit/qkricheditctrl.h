@@ -267,6 +267,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The href of the link at character position pos; empty when none.
+    static QString AnchorAt(const QTextDocument *doc, int pos);
     void ResetBeforeLoad();
     bool doLoad(const QString &text);
     void ApplyDefaultFont();

@@ -32,22 +32,6 @@ namespace {
 
 const char *const kNotYetTip = "Not available yet: the link dialogs come with the Note Window.";
 
-// The href of the character at pos; empty when it is not part of a link.
-QString LinkHrefAtPosition(const QTextDocument *doc, int pos)
-{
-    const QTextBlock block = doc->findBlock(pos);
-    if (!block.isValid())
-        return QString();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment f = it.fragment();
-        if (f.contains(pos)) {
-            const QTextCharFormat cf = f.charFormat();
-            return cf.isAnchor() ? cf.anchorHref() : QString();
-        }
-    }
-    return QString();
-}
-
 // The id after "rec:" or "cit:" (blanks and tabs skipped); 0 when none.
 int LinkIdOf(const QString &href, bool *autoNamed = nullptr)
 {
@@ -290,7 +274,22 @@ QString CQkRichEditCtrl::LinkAt(const QPoint &viewportPos) const
     const int pos = document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
     if (pos < 0)
         return QString();
-    return LinkHrefAtPosition(document(), pos);
+    return AnchorAt(document(), pos);
+}
+
+QString CQkRichEditCtrl::AnchorAt(const QTextDocument *doc, int pos)
+{
+    const QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid())
+        return QString();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.contains(pos)) {
+            const QTextCharFormat cf = f.charFormat();
+            return cf.isAnchor() ? cf.anchorHref() : QString();
+        }
+    }
+    return QString();
 }
 
 bool CQkRichEditCtrl::OnLinkNotify(Qt::MouseButton button, const QString &href, const QPoint &globalPos)
