@@ -115,6 +115,9 @@ bool CNamedListsWnd::Create(CNameListsWndSink *sink)
     m_note->setFrameShape(bordered ? QFrame::StyledPanel : QFrame::NoFrame);
     m_note->setReadOnly(true);
     m_note->installEventFilter(this);
+    // The box's columns follow its own width, which the splitter sets after
+    // the pane's resize (or only once a hidden pane is shown).
+    m_box->Tree()->viewport()->installEventFilter(this);
 
     m_splitter->AddPane(30, m_box);
     m_splitter->AddPane(50, m_grid);
@@ -152,6 +155,10 @@ void CNamedListsWnd::focusInEvent(QFocusEvent *event)
 
 bool CNamedListsWnd::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_box && watched == m_box->Tree()->viewport() && event->type() == QEvent::Resize) {
+        SizeBoxColumns();
+        return false;
+    }
     if (watched == m_note && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         // F5 ends the edit, as leaving the editor does.

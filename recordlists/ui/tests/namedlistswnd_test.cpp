@@ -22,9 +22,11 @@
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/tests/uitestsupport.h"
+#include "ui/colbox.h"
 #include "ui/treebox.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -120,6 +122,8 @@ TEST_F(NamedListsPaneTest, ShowsTheListsAndTheItemsOfTheSelectedOne)
     EXPECT_TRUE(Prefs::recWinPane);
     EXPECT_EQ(pane->GetCurrentList(), list);
     EXPECT_EQ(RowCount(), 2);
+    // The box of lists fits its columns into its width: no sideways scrolling.
+    EXPECT_EQ(pane->Box()->Tree()->horizontalScrollBar()->maximum(), 0);
     // The pane keeps its width when the window grows.
     const int width = pane->width();
     window->resize(1100, 500);
