@@ -40,6 +40,8 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactlrich.h"
+#include "richtext/edit/richeditapp.h"
+#include "richtext/edit/richlinkdlgs.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/propertydlg.h"
@@ -1302,6 +1304,86 @@ TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
     EXPECT_TRUE(saved.contains("Letter from <rec=1,")) << saved.right(400).toStdString();
 
+    ASSERT_TRUE(Run(kCmdUndo));
+    SpinIdle(5);
+    QString after;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(after);
+    EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
+}
+
+// Right-click in a note's text in the Property Box > Add Link > Add Link to
+// Individual Record...: the picker (answered) and the Record Link dialog
+// (OK) put one link at the caret; stored with its link child when the focus
+// leaves, in one undo step.
+TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
+    ASSERT_TRUE(note);
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->RichEdit());
+    CQkRichEditCtrl *rich = field->RichEdit();
+    QApplication::setActiveWindow(box->window());
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Letter from"));
+    CRecordNode *person = FindRecordById(0, 3);
+    ASSERT_TRUE(person);
+    QString name;
+    person->GetDisplayText(name, 0);
+
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRichEditMenuHook({});
+            SetRichEditDialogHook({});
+            SetRecordDialogHook({});
+        }
+    } reset;
+    QStringList offered;
+    SetRichEditMenuHook([&offered](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->menu())
+                for (QAction *inner : a->menu()->actions())
+                    offered << inner->text();
+        return int(CQkRichEditCtrl::kCmdLinkIndividual);
+    });
+    SetRecordDialogHook([person](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        picker->Grid()->SelectObjectRow(person);
+        picker->accept();
+        return picker->result();
+    });
+    QStringList dialogs;
+    SetRichEditDialogHook([&dialogs](QDialog *d) {
+        dialogs << d->windowTitle();
+        d->accept();
+        return d->result();
+    });
+    // The menu key on the text: the context menu at the caret.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, rich->cursorRect().center(),
+                              rich->viewport()->mapToGlobal(rich->cursorRect().center()));
+    QApplication::sendEvent(rich->viewport(), &menuKey);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Add Link to Individual Record..."))) << offered.join(u'|').toStdString();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Record Link")});
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Letter from ") + name);
+
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(m_frame);
+    m_frame->setFocus();
+    SpinIdle(10);
+    QString stored;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(stored);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("Letter from <rec=1,"))) << stored.toStdString();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(Run(kCmdUndo));
     SpinIdle(5);
     QString after;
