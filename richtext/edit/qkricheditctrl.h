@@ -71,6 +71,8 @@ public:
     virtual void OnOwnerCommand(int commandId) = 0;   // CommandId::TextBold, TextItalic, TextUnderline
     virtual void OpenFindDialog() = 0;
     virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
+    // The application's change broadcast, after the control's own handling.
+    virtual void OnOwnerBroadcast(BroadcastHint hint) {}
 };
 
 class CQkRichEditCtrl : public QTextEdit
@@ -325,6 +327,9 @@ private:
     bool PasteRichText(CRichText &value, bool unformatted);
     void MergeCharFormat(const QTextCharFormat &format);
     bool OnChar(QKeyEvent *event);
+    // Links are protected text: typing inside one is refused, Backspace and
+    // Delete next to one take the whole link. True when the key was taken.
+    bool ProtectLinks(QKeyEvent *event);
 
     LogFont m_defaultFont;
     CRichLinkTable m_links;                 // owned, embedded
