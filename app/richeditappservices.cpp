@@ -32,6 +32,11 @@ public:
     {
         return ::PickRecordOfKind(parent, title, kind);
     }
+    bool CanOpenNoteWindow() const override { return app != nullptr; }
+    bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override
+    {
+        return app && app->OpenRichEditDlg(node, typeA, typeB, false);
+    }
 
     CQkApp *app = nullptr;
 };

@@ -40,6 +40,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactlrich.h"
+#include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
 #include "model/tree/recordrefs.h"
@@ -1390,4 +1391,45 @@ TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
     if (CDataNode *text = note->GetTextField())
         text->GetText(after);
     EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
+}
+
+// Add > Research Note > <Empty Research Note> opens the new note in the Note
+// Window; typed text applied is stored in one undo step, the window closes,
+// and Undo of the record closes a window opened on it again.
+TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
+{
+    Start();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->IsBound());
+    CDataNode *target = nullptr;
+    int typeA = 0, typeB = 0;
+    window->GetTarget(&target, &typeA, &typeB);
+    CDataNode *note = target;
+    while (note && !note->IsRecord())
+        note = note->GetParent();
+    ASSERT_TRUE(note && note->GetTypeId() == TypeId::ResearchNote);
+    EXPECT_FALSE(window->EditButtonsShown());
+
+    window->RichEdit()->setFocus();
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Visit the county archive."));
+    EXPECT_TRUE(window->EditButtonsShown());
+    const int steps = CUndoLog::GetStepCount();
+    window->OnApply();
+    QString stored;
+    if (CDataNode *text = note->FindChild(TypeId::TEXT))
+        text->GetText(stored);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Visit the county archive."))) << stored.toStdString();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    window->OnCloseButton();
+    Settle();
+    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+
+    // Opened again on the note, then the note undone away: the window goes.
+    ASSERT_NE(m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, false), nullptr);
+    ASSERT_TRUE(Run(kCmdUndo));   // the text
+    ASSERT_TRUE(Run(kCmdUndo));   // the record
+    Settle();
+    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
 }

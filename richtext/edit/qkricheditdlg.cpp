@@ -37,6 +37,15 @@ int TypeIdOf(const CDataNode *node)
     return node ? node->GetTypeId() : 0;
 }
 
+// The node or one above it was deleted (the field goes with its record).
+bool IsGone(const CDataNode *node)
+{
+    for (; node; node = node->GetParent())
+        if (node->IsDeleted())
+            return true;
+    return false;
+}
+
 // The nearest record at or above the node.
 const CDataNode *RecordAbove(const CDataNode *node)
 {
@@ -377,9 +386,17 @@ bool CQkRichEditDlg::ApplyChanges()
 
 void CQkRichEditDlg::OnOwnerBroadcast(BroadcastHint hint)
 {
-    if (m_constrained || m_suppressReload || hint != BroadcastHint::DataChanged)
+    if (m_constrained)
         return;
-    if ((m_target && m_target->IsDeleted()) || (m_owner && m_owner->IsDeleted())) {
+    if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
+        // The tree goes: the binding with it, without a question.
+        ResetState();
+        Destroy();
+        return;
+    }
+    if (m_suppressReload || hint != BroadcastHint::DataChanged)
+        return;
+    if (IsGone(m_target) || IsGone(m_owner)) {
         ResetState();
         Destroy();
         return;

@@ -37,6 +37,10 @@ public:
     // The record picker over the records of one kind (Add Link); null when
     // cancelled or when nothing can pick.
     virtual CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) { return nullptr; }
+    // The Note Window on a field (node, or its child of typeA, or that
+    // child's child of typeB); false when it is not there or refused.
+    virtual bool CanOpenNoteWindow() const { return false; }
+    virtual bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) { return false; }
 };
 
 void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null to remove
