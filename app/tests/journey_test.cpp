@@ -78,6 +78,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWizard>
 #include <QtTest/QTest>
 
@@ -1432,4 +1433,32 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     ASSERT_TRUE(Run(kCmdUndo));   // the record
     Settle();
     EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+}
+
+// The field button of a note's text in the Property Box opens that field in
+// the Note Window.
+TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->Button());
+    ASSERT_TRUE(field->Button()->isEnabled());
+    QTest::mouseClick(field->Button(), Qt::LeftButton);
+    SpinIdle(5);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(window->IsBound());
+    CDataNode *target = nullptr;
+    int typeA = 0, typeB = 0;
+    window->GetTarget(&target, &typeA, &typeB);
+    CDataNode *record = target;
+    while (record && !record->IsRecord())
+        record = record->GetParent();
+    EXPECT_EQ(record, box->GetRecord());
+    window->OnCloseButton();
+    Settle();
 }

@@ -15,6 +15,7 @@
 #include "app/recordssubview.h"
 #include "propbox/datactlrich.h"
 #include "propbox/propertydlg.h"
+#include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richlinkdlgs.h"
 #include "richtext/richtext.h"
 #include "recordlists/namedlist.h"
@@ -646,6 +647,26 @@ bool LinkDialogsScene()
     return true;
 }
 
+// The Note Window on a new research note, with typed text not yet applied
+// (OK and Apply shown, "*" in the caption).
+bool NoteWindowScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
+        return false;
+    Spin();
+    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    if (!window)
+        return false;
+    window->RichEdit()->setFocus();
+    window->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
+    Spin();
+    Save(window, QStringLiteral("note-window"));
+    window->OnCloseButton();
+    Spin();
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -1016,7 +1037,8 @@ int main(int argc, char **argv)
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene},
                   {"note context menu", NoteMenuScene},
-                  {"note link dialogs", LinkDialogsScene}};
+                  {"note link dialogs", LinkDialogsScene},
+                  {"note window", NoteWindowScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {
