@@ -4,6 +4,7 @@
 // ranges, the tool-bar drop-downs, printing and the frame's own commands.
 
 #include "app/mainframe.h"
+#include "model/schema/schematypeids.h"
 
 #include "plugins/host/pluginfiles.h"
 
@@ -785,8 +786,11 @@ bool CMainFrame::RunDynamicCommand(int id)
                                         QStringLiteral("kwt"), &counter, id - kResearchNotes.first, &path))
                 return true;
         }
-        if (CRecordNode *note = m_app->AddResearchNote(path))
+        if (CRecordNode *note = m_app->AddResearchNote(path)) {
             m_app->ShowInRecordsWindow(note);
+            // The new note's text opens in the Note Window.
+            m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, true);
+        }
         return true;
     }
     if (in(kQueries, id)) {

@@ -1069,7 +1069,8 @@ bool CQkApp::QueryCloseViews(bool alsoPluginEditors)
     for (CQkView *view : views)
         if (view->GetSubView() && !view->GetSubView()->QueryClose(true))
             return false;
-    return true;
+    // The Note Window's unapplied edits are kept or dropped before the file goes.
+    return CloseRichEditDlg();
 }
 
 // ---------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 
 class CMainFrame;
 class CQkDoc;
+class CQkRichEditDlg;
 class CQkResultSet;
 class CRecordNode;
 class CSubView;
@@ -295,6 +296,14 @@ public:
     // Adds a record of the kind as one undo step and shows it; null on failure.
     CRecordNode *AddRecord(int recordKind);
     CRecordNode *AddResearchNote(const QString &templatePath);
+    // ---- the Note Window (app/richeditdlghost.cpp) ----
+    // The one modeless Note Window, made on first use, bound to the field
+    // (CQkRichEditDlg::SetData) and shown; null when the binding was refused
+    // (Cancel of its keep-changes question, or not a rich-text field).
+    CQkRichEditDlg *OpenRichEditDlg(CDataNode *node, int typeA, int typeB, bool newResearchNote);
+    // Unbinds and closes it, asking about unapplied edits; false on Cancel.
+    bool CloseRichEditDlg();
+    CQkRichEditDlg *GetRichEditDlg() const;
     // ---- result sets and file reload ----
     void OpenResultSet(CQkResultSet *resultSet);   // takes ownership
     void ShowSourceCitations(CRecordNode *source);

@@ -1,11 +1,20 @@
 // What the rich edit controls ask of the application: a clicked record link
 // shows its record in the Property Box (at the next idle turn, so the field
 // that was clicked is not rebuilt under its own click), messages go through
-// the message service.
+// the message service, Add Link picks its record in the general picker. The
+// record chooser combo of the link dialog (and of other dialogs) gets the
+// current record, the record-type chooser and the picker here as well.
 
 #include "app/appservices.h"
 #include "app/qkapp.h"
 #include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/ui/comborec.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recordpick.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "recordlists/ui/selectrectypedlg.h"
 #include "richtext/edit/richeditapp.h"
 
 namespace {
@@ -19,11 +28,54 @@ public:
             app->SetPendingPropertyBoxRecord(record);
     }
     void ShowMessage(QWidget *parent, const QString &text) override { UtMessageBox(parent, text); }
+    CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) override
+    {
+        return ::PickRecordOfKind(parent, title, kind);
+    }
+    bool CanOpenNoteWindow() const override { return app != nullptr; }
+    bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override
+    {
+        return app && app->OpenRichEditDlg(node, typeA, typeB, false);
+    }
 
     CQkApp *app = nullptr;
 };
 
 CAppRichEditSink g_appRichEditSink;
+
+class CAppComboRecSink : public CQkComboRecUiSink
+{
+public:
+    CDataNode *CurrentRecord() override { return app ? app->GetCurrentRecord() : nullptr; }
+    int ChooseRecordKind(QWidget *parent, const QList<int> &kinds) override
+    {
+        CSelectRecTypeDlg dialog(parent);
+        dialog.DisallowAll();
+        for (int kind : kinds)
+            dialog.AllowKind(kind);
+        if (RunRecordDialog(&dialog) != QDialog::Accepted)
+            return -1;
+        return dialog.recordKind;
+    }
+    CDataNode *PickRecord(QWidget *parent, int kind, int sexFilter) override
+    {
+        CDataNode *root = kind >= 0 && kind < CQkComboRec::kKinds ? CDataNode::GetRecordRoot(kind) : nullptr;
+        if (!root)
+            return nullptr;
+        CRecSelExDlg dialog(parent);
+        dialog.m_nRecordKind = kind;
+        dialog.m_pListRoot = root;
+        dialog.m_pTypeNode = root->GetFieldType();
+        dialog.m_nRequiredSex = kind == 0 && sexFilter >= 0 && sexFilter <= 1 ? sexFilter : 3;
+        if (RunRecordDialog(&dialog) != QDialog::Accepted)
+            return nullptr;
+        return dialog.m_pResult && !dialog.m_pResult->IsDeleted() ? dialog.m_pResult : nullptr;
+    }
+
+    CQkApp *app = nullptr;
+};
+
+CAppComboRecSink g_appComboRecSink;
 
 } // namespace
 
@@ -31,6 +83,8 @@ void RegisterAppRichEditServices(CQkApp *app)
 {
     g_appRichEditSink.app = app;
     SetRichEditAppSink(&g_appRichEditSink);
+    g_appComboRecSink.app = app;
+    SetComboRecUiSink(&g_appComboRecSink);
 }
 
 void UnregisterAppRichEditServices()
@@ -38,4 +92,7 @@ void UnregisterAppRichEditServices()
     if (RichEditAppSink() == &g_appRichEditSink)
         SetRichEditAppSink(nullptr);
     g_appRichEditSink.app = nullptr;
+    if (&GetComboRecUiSink() == &g_appComboRecSink)
+        SetComboRecUiSink(nullptr);
+    g_appComboRecSink.app = nullptr;
 }

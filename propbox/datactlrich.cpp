@@ -1,5 +1,7 @@
 #include "propbox/datactlrich.h"
 
+#include "richtext/edit/richeditapp.h"
+
 #include "core/geometry.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
@@ -180,8 +182,21 @@ void CDataCtlEditRich::ShowHelperDlg()
     if (!IsNoteWindowAvailable())
         return;
     // The host stores the current text before the Note Window takes the field.
-    if (GetSink())
-        GetSink()->OnCtlCommit(this, nullptr, true, false);
+    if (!GetSink())
+        return;
+    GetSink()->OnCtlCommit(this, nullptr, true, false);
+    CDataNode *node = nullptr;
+    int typeA = 0, typeB = 0;
+    GetSink()->GetTargetNode(this, &node, &typeA, &typeB);
+    if (!node)
+        node = GetNode();
+    if (node)
+        RichEditAppSink()->OpenNoteWindow(node, typeA, typeB);
+}
+
+bool CDataCtlEditRich::IsNoteWindowAvailable()
+{
+    return RichEditAppSink() && RichEditAppSink()->CanOpenNoteWindow();
 }
 
 // ---- the rich edit's notifications ----

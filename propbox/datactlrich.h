@@ -61,10 +61,10 @@ public:
     bool IsOneLineMode() const override { return false; }
     void ShowAndFocus() override;
 
-    // Opens the Note Window on the field; the window is not built yet, so
-    // the button says so and stays disabled.
+    // Stores the text, then opens the Note Window on the field (through the
+    // rich edit's application sink; without one the button is disabled).
     virtual void ShowHelperDlg();
-    static bool IsNoteWindowAvailable() { return false; }
+    static bool IsNoteWindowAvailable();
 
     CQkRichEditCtrl *RichEdit() const { return m_rich; }
     QToolButton *Button() const { return m_button; }

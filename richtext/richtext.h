@@ -79,6 +79,13 @@ void StripKwtTags(QString &text);
 // The table command, "</table>", "<row>" and "</row>" removed; other tags,
 // escapes and the cell separators kept.
 void StripKwtTableTags(QString &text);
+// The first line that starts with keyword (any case; in markup after the
+// line's > marks, alignment, bullet and, unless a table starts there, blanks,
+// tabs and tags): rest is what follows the keyword and its blanks, with tags
+// and escapes resolved (markup) and private passages dropped (stripPrivate).
+// False, rest empty, when no line starts so.
+bool KwtFindKeywordLine(const QString &text, bool isMarkup, const QString &keyword, QString &rest,
+                        bool stripPrivate);
 // A rich-text field's value with new link ids in the target.
 bool GetNodeRichText(QString &out, CRichLinkTable &outLinks, const CDataNode *node, bool keepPrivate,
                      bool unwrapPrivate, bool keepCitations, bool append);

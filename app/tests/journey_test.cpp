@@ -40,6 +40,9 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactlrich.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
+#include "richtext/edit/richlinkdlgs.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/propertydlg.h"
@@ -75,6 +78,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWizard>
 #include <QtTest/QTest>
 
@@ -1308,4 +1312,153 @@ TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
     if (CDataNode *text = note->GetTextField())
         text->GetText(after);
     EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
+}
+
+// Right-click in a note's text in the Property Box > Add Link > Add Link to
+// Individual Record...: the picker (answered) and the Record Link dialog
+// (OK) put one link at the caret; stored with its link child when the focus
+// leaves, in one undo step.
+TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
+    ASSERT_TRUE(note);
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->RichEdit());
+    CQkRichEditCtrl *rich = field->RichEdit();
+    QApplication::setActiveWindow(box->window());
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Letter from"));
+    CRecordNode *person = FindRecordById(0, 3);
+    ASSERT_TRUE(person);
+    QString name;
+    person->GetDisplayText(name, 0);
+
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRichEditMenuHook({});
+            SetRichEditDialogHook({});
+            SetRecordDialogHook({});
+        }
+    } reset;
+    QStringList offered;
+    SetRichEditMenuHook([&offered](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->menu())
+                for (QAction *inner : a->menu()->actions())
+                    offered << inner->text();
+        return int(CQkRichEditCtrl::kCmdLinkIndividual);
+    });
+    SetRecordDialogHook([person](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        picker->Grid()->SelectObjectRow(person);
+        picker->accept();
+        return picker->result();
+    });
+    QStringList dialogs;
+    SetRichEditDialogHook([&dialogs](QDialog *d) {
+        dialogs << d->windowTitle();
+        d->accept();
+        return d->result();
+    });
+    // The menu key on the text: the context menu at the caret.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, rich->cursorRect().center(),
+                              rich->viewport()->mapToGlobal(rich->cursorRect().center()));
+    QApplication::sendEvent(rich->viewport(), &menuKey);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Add Link to Individual Record..."))) << offered.join(u'|').toStdString();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Record Link")});
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Letter from ") + name);
+
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(m_frame);
+    m_frame->setFocus();
+    SpinIdle(10);
+    QString stored;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(stored);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("Letter from <rec=1,"))) << stored.toStdString();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(Run(kCmdUndo));
+    SpinIdle(5);
+    QString after;
+    if (CDataNode *text = note->GetTextField())
+        text->GetText(after);
+    EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
+}
+
+// Add > Research Note > <Empty Research Note> opens the new note in the Note
+// Window; typed text applied is stored in one undo step, the window closes,
+// and Undo of the record closes a window opened on it again.
+TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
+{
+    Start();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->IsBound());
+    CDataNode *target = nullptr;
+    int typeA = 0, typeB = 0;
+    window->GetTarget(&target, &typeA, &typeB);
+    CDataNode *note = target;
+    while (note && !note->IsRecord())
+        note = note->GetParent();
+    ASSERT_TRUE(note && note->GetTypeId() == TypeId::ResearchNote);
+    EXPECT_FALSE(window->EditButtonsShown());
+
+    window->RichEdit()->setFocus();
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Visit the county archive."));
+    EXPECT_TRUE(window->EditButtonsShown());
+    const int steps = CUndoLog::GetStepCount();
+    window->OnApply();
+    QString stored;
+    if (CDataNode *text = note->FindChild(TypeId::TEXT))
+        text->GetText(stored);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Visit the county archive."))) << stored.toStdString();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    window->OnCloseButton();
+    Settle();
+    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+
+    // Opened again on the note, then the note undone away: the window goes.
+    ASSERT_NE(m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, false), nullptr);
+    ASSERT_TRUE(Run(kCmdUndo));   // the text
+    ASSERT_TRUE(Run(kCmdUndo));   // the record
+    Settle();
+    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+}
+
+// The field button of a note's text in the Property Box opens that field in
+// the Note Window.
+TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord());
+    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field && field->Button());
+    ASSERT_TRUE(field->Button()->isEnabled());
+    QTest::mouseClick(field->Button(), Qt::LeftButton);
+    SpinIdle(5);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(window->IsBound());
+    CDataNode *target = nullptr;
+    int typeA = 0, typeB = 0;
+    window->GetTarget(&target, &typeA, &typeB);
+    CDataNode *record = target;
+    while (record && !record->IsRecord())
+        record = record->GetParent();
+    EXPECT_EQ(record, box->GetRecord());
+    window->OnCloseButton();
+    Settle();
 }

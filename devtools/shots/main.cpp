@@ -15,6 +15,8 @@
 #include "app/recordssubview.h"
 #include "propbox/datactlrich.h"
 #include "propbox/propertydlg.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richlinkdlgs.h"
 #include "richtext/richtext.h"
 #include "recordlists/namedlist.h"
 #include "core/appids.h"
@@ -600,6 +602,71 @@ bool NoteMenuScene()
     return true;
 }
 
+// The two link dialogs of a note's text: "Record Link" on a person with a
+// typed display text, "Web Link" in insert mode; and the context menu at a
+// caret, with its Add Link entry.
+bool LinkDialogsScene()
+{
+    Session s(true);
+    CPropertyDlg *box = nullptr;
+    CDataCtlEditRich *field = NewNoteField(s, &box);
+    if (!field)
+        return false;
+    CDataNode *people = CDataNode::GetRecordRoot(0);
+    CDataNode *person = people ? people->GetFirstChild() : nullptr;
+    {
+        CRichRecLinkDlg dialog(box);
+        dialog.m_record = person;
+        dialog.m_recordKind = 0;
+        dialog.m_autoNamed = false;
+        dialog.m_text = QStringLiteral("the family");
+        dialog.Initialise();
+        Save(&dialog, QStringLiteral("note-record-link-dialog"));
+    }
+    {
+        CRichWebLinkDlg dialog(box);
+        dialog.m_webAddress = QStringLiteral("https://example.org/letters");
+        dialog.m_displayText = QStringLiteral("the catalogue");
+        dialog.Initialise();
+        Save(&dialog, QStringLiteral("note-web-link-dialog"));
+    }
+    CQkRichEditCtrl *rich = field->RichEdit();
+    const QString markup = QStringLiteral("Letters kept by the family since 1890.");
+    CRichLinkTable links;
+    links.SetMarkup(true);
+    rich->SetRichTextAndLinks(&markup, &links, true);
+    box->resize(520, 460);
+    Spin();
+    QTextCursor c(rich->document());
+    c.setPosition(15);
+    rich->setTextCursor(c);
+    const QPoint at = rich->viewport()->mapToGlobal(rich->cursorRect(c).bottomRight() + QPoint(4, 6));
+    ShootNextMenu(box->window(), QStringLiteral("note-context-menu-caret.png"));
+    rich->ShowContextMenu(at);
+    Spin();
+    return true;
+}
+
+// The Note Window on a new research note, with typed text not yet applied
+// (OK and Apply shown, "*" in the caption).
+bool NoteWindowScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
+        return false;
+    Spin();
+    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    if (!window)
+        return false;
+    window->RichEdit()->setFocus();
+    window->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
+    Spin();
+    Save(window, QStringLiteral("note-window"));
+    window->OnCloseButton();
+    Spin();
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -969,7 +1036,9 @@ int main(int argc, char **argv)
                   {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene},
-                  {"note context menu", NoteMenuScene}};
+                  {"note context menu", NoteMenuScene},
+                  {"note link dialogs", LinkDialogsScene},
+                  {"note window", NoteWindowScene}};
     int failed = 0;
     for (const auto &scene : scenes) {
         if (!scene.run()) {

@@ -1092,9 +1092,83 @@ void CQkRichEditCtrl::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    if (!isReadOnly() && ProtectLinks(event))
+        return;
     if (!OnChar(event))
         return;
     QTextEdit::keyPressEvent(event);
+}
+
+bool CQkRichEditCtrl::ProtectLinks(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool erase = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    const QString typed = event->text();
+    const bool types = (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+                        || (!typed.isEmpty() && typed.at(0).isPrint()))
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!erase && !types)
+        return false;
+    QTextCursor c = textCursor();
+    const QTextDocument *doc = document();
+    if (c.hasSelection()) {
+        // A selection that cuts into a link takes the whole link with it.
+        ExtendSelectionOverLink();
+        c = textCursor();
+        if (erase)
+            return false;
+        bool touchesLink = false;
+        for (int p = c.selectionStart(); p < c.selectionEnd() && !touchesLink; ++p)
+            touchesLink = !AnchorAt(doc, p).isEmpty();
+        if (!touchesLink)
+            return false;
+        QTextCursor first(document());
+        first.setPosition(c.selectionStart() + 1);
+        // Typed over a link: the text replaces it without the link's format,
+        // in one undo step (a format change of the selection first would
+        // leave the text unlinked after an undo).
+        QTextCharFormat f = first.charFormat();
+        f.setAnchor(false);
+        f.clearProperty(QTextFormat::AnchorHref);
+        f.clearProperty(QTextFormat::ForegroundBrush);
+        f.clearProperty(QTextFormat::TextVerticalAlignment);
+        f.clearProperty(QTextFormat::TextUnderlineStyle);
+        f.clearProperty(QTextFormat::FontUnderline);
+        c.beginEditBlock();
+        c.removeSelectedText();
+        if (!typed.isEmpty() && typed.at(0).isPrint())
+            c.insertText(typed, f);
+        else
+            c.setCharFormat(f);
+        c.endEditBlock();
+        setTextCursor(c);
+        m_needsSpellCheck = true;
+        return typed.isEmpty() || typed.at(0).isPrint();   // Return and Tab go on
+    }
+    const int pos = c.position();
+    const int last = doc->characterCount() - 1;
+    const QString before = pos > 0 ? AnchorAt(doc, pos - 1) : QString();
+    const QString at = pos < last ? AnchorAt(doc, pos) : QString();
+    if (types)
+        return !before.isEmpty() && before == at;   // inside a link: refused
+    const QString &href = key == Qt::Key_Backspace ? before : at;
+    if (href.isEmpty() || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    // The whole link goes, as one undo step.
+    int start = key == Qt::Key_Backspace ? pos - 1 : pos;
+    int end = start + 1;
+    while (start > 0 && AnchorAt(doc, start - 1) == href)
+        --start;
+    while (end < last && AnchorAt(doc, end) == href)
+        ++end;
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.endEditBlock();
+    setTextCursor(c);
+    m_needsSpellCheck = true;
+    return true;
 }
 
 // The character part of a key: false when it is dropped.
@@ -1223,6 +1297,8 @@ void CQkRichEditCtrl::OnAppBroadcast(BroadcastHint hint)
 {
     if (hint == BroadcastHint::DataChanged && !CDataNode::NoPendingDeletes())
         m_links.DropDeletedTargets();
+    if (m_owner)
+        m_owner->OnOwnerBroadcast(hint);
 }
 
 void QkRichEditCtrlsBroadcast(BroadcastHint hint)

@@ -71,6 +71,8 @@ public:
     virtual void OnOwnerCommand(int commandId) = 0;   // CommandId::TextBold, TextItalic, TextUnderline
     virtual void OpenFindDialog() = 0;
     virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
+    // The application's change broadcast, after the control's own handling.
+    virtual void OnOwnerBroadcast(BroadcastHint hint) {}
 };
 
 class CQkRichEditCtrl : public QTextEdit
@@ -97,6 +99,27 @@ public:
         kCmdEditWebLink = 1002,
         kCmdLookupDictionary = 1501,
         kCmdLookupThesaurus = 1502,
+    };
+    // The Add Link menu; AddLinkRecordKind gives each record command's kind.
+    enum AddLinkCommand : int {
+        kCmdLinkIndividual = 1001,
+        kCmdLinkFamily = 1002,
+        kCmdLinkNote = 1003,
+        kCmdLinkSource = 1004,
+        kCmdLinkRepository = 1005,
+        kCmdLinkResearchNote = 1006,
+        kCmdLinkSubmitter = 1007,
+        kCmdLinkSubmission = 1008,
+        kCmdLinkMedia = 1009,
+        kCmdLinkPlace = 1010,
+        kCmdLinkAnyRecord = 1011,
+        kCmdAddWebLink = 1013,
+    };
+    // The citation menu (carried out by the Note Window).
+    enum CitationCommand : int {
+        kCmdCiteExistingSource = 1351,
+        kCmdAddGenericSource = 1352,
+        kCmdAddSourceFromTemplate = 1353,
     };
 
     explicit CQkRichEditCtrl(QWidget *parent = nullptr);
@@ -223,6 +246,29 @@ public:
     // The one-item menu of a right click on a record or web link; null for
     // citations and for links the table does not know.
     QMenu *CreateLinkMenu(const QString &href, QWidget *parent = nullptr);
+    // "Add Link to Individual Record...", "Add Web Link..." and "Add More
+    // Links" with the other kinds and "any Record"; the caller owns it.
+    QMenu *CreateAddLinkMenu(QWidget *parent = nullptr);
+    // Carries out an Add Link command: the record picker of the kind, then
+    // the link; false for an id that is not one, or a kind without records.
+    bool OnAddLinkCommand(int command);
+    // The record kind an Add Link command picks from (-1 for the others).
+    static int AddLinkRecordKind(int command);
+    // "Cite Existing Source...", "Add New Generic Source", "Add New Source
+    // from Template..."; the caller owns it and carries out the commands.
+    QMenu *CreateCitationMenu(QWidget *parent = nullptr);
+    // The record-link dialog for record (null: no kind chosen), then a link
+    // at the selection. False when cancelled or nothing was inserted.
+    bool InsertRecordLinkCmd(CRecordNode *record);
+    // The web-link dialog, then a link at the selection.
+    bool InsertWebLinkCmd();
+    // A right click on a link at document position: its one-item menu, then
+    // the link dialog, and the link replaced in one undo step.
+    void EditRecordLinkAt(const QPoint &globalPos, CRichRecLink *link, bool autoNamed, int position);
+    void EditWebLinkAt(const QPoint &globalPos, const QString &address, int position);
+    // Selects the whole link around position (or, when position is not in
+    // it, the first link with that target); false when there is none.
+    bool SelectLinkRange(const QString &href, int position);
 
     // ---- links ----
     // The link target ("rec:3a", "cit:5", "web:...") at a viewport point;
@@ -281,6 +327,9 @@ private:
     bool PasteRichText(CRichText &value, bool unformatted);
     void MergeCharFormat(const QTextCharFormat &format);
     bool OnChar(QKeyEvent *event);
+    // Links are protected text: typing inside one is refused, Backspace and
+    // Delete next to one take the whole link. True when the key was taken.
+    bool ProtectLinks(QKeyEvent *event);
 
     LogFont m_defaultFont;
     CRichLinkTable m_links;                 // owned, embedded

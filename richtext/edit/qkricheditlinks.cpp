@@ -4,6 +4,7 @@
 #include "richtext/edit/qkricheditctrl.h"
 
 #include "richtext/edit/richeditapp.h"
+#include "richtext/edit/richlinkdlgs.h"
 #include "richtext/edit/rtfstream.h"
 #include "richtext/kwttortf.h"
 
@@ -29,8 +30,6 @@
 #include <memory>
 
 namespace {
-
-const char *const kNotYetTip = "Not available yet: the link dialogs come with the Note Window.";
 
 // The id after "rec:" or "cit:" (blanks and tabs skipped); 0 when none.
 int LinkIdOf(const QString &href, bool *autoNamed = nullptr)
@@ -183,6 +182,14 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
         citationTip = QStringLiteral("Not available yet: pasting copied citations comes with the citation pane.");
     AddCommand(menu, QStringLiteral("Paste Citation"), kCmdPasteCitation, false, citationTip);
 
+    // Links are added at a caret, in a text that may hold them.
+    if (editable && m_linksAllowed && !hasSelection) {
+        menu->addSeparator();
+        QMenu *addLink = CreateAddLinkMenu(menu);
+        addLink->setTitle(QStringLiteral("Add Link"));
+        menu->addMenu(addLink);
+    }
+
     // Dictionary and thesaurus lookups.
     if (!Prefs::lookupDictionary.isEmpty() || !Prefs::lookupThesaurus.isEmpty()) {
         const QString word = GetLookupWord();
@@ -228,6 +235,7 @@ void CQkRichEditCtrl::RunContextCommand(int command)
         break;
     }
     default:
+        OnAddLinkCommand(command);
         break;
     }
 }
@@ -236,9 +244,9 @@ void CQkRichEditCtrl::ShowContextMenu(const QPoint &globalPos)
 {
     std::unique_ptr<QMenu> menu(CreateContextMenu(nullptr));
     const QPointer<CQkRichEditCtrl> self(this);
-    QAction *chosen = menu->exec(globalPos);
-    if (chosen && self)
-        RunContextCommand(chosen->data().toInt());
+    const int command = RunRichEditMenu(menu.get(), globalPos);
+    if (command && self)
+        RunContextCommand(command);
 }
 
 QMenu *CQkRichEditCtrl::CreateLinkMenu(const QString &href, QWidget *parent)
@@ -261,8 +269,7 @@ QMenu *CQkRichEditCtrl::CreateLinkMenu(const QString &href, QWidget *parent)
         return nullptr;
     }
     auto *menu = new QMenu(parent ? parent : this);
-    menu->setToolTipsVisible(true);
-    AddCommand(menu, text, command, false, QString::fromLatin1(kNotYetTip));
+    AddCommand(menu, text, command, !isReadOnly());
     return menu;
 }
 
@@ -298,11 +305,21 @@ bool CQkRichEditCtrl::OnLinkNotify(Qt::MouseButton button, const QString &href, 
     if (!kind)
         return false;
     if (button == Qt::RightButton) {
-        // Editing a link comes with the link dialogs; the menu says so.
-        std::unique_ptr<QMenu> menu(CreateLinkMenu(href, nullptr));
-        if (menu)
-            menu->exec(globalPos);
-        return true;
+        if (isReadOnly())
+            return true;
+        const QPoint docPos = viewport()->mapFromGlobal(globalPos)
+                              + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const int position = document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
+        if (kind == 'r') {
+            bool autoNamed = false;
+            const int id = LinkIdOf(href, &autoNamed);
+            CRichLink *link = id > 0 ? m_links.FindLinkById(kRichRecLinks, id) : nullptr;
+            if (link)
+                EditRecordLinkAt(globalPos, static_cast<CRichRecLink *>(link), autoNamed, position);
+        } else if (kind == 'w') {
+            EditWebLinkAt(globalPos, WebAddressOf(href), position);
+        }
+        return true;   // a citation takes the click and shows nothing
     }
     if (button != Qt::LeftButton)
         return false;
@@ -402,4 +419,275 @@ bool CQkRichEditCtrl::viewportEvent(QEvent *event)
         return true;
     }
     return QTextEdit::viewportEvent(event);
+}
+
+// ---- link menus and link commands ----
+
+namespace {
+
+struct AddLinkItem
+{
+    int command;
+    int kind;
+    const char *text;
+};
+
+// In the order of the Add More Links menu.
+const AddLinkItem kAddLinkItems[] = {
+    {CQkRichEditCtrl::kCmdLinkIndividual, 0, "Add Link to Individual Record..."},
+    {CQkRichEditCtrl::kCmdLinkFamily, 1, "Add Link to Family Record..."},
+    {CQkRichEditCtrl::kCmdLinkNote, 2, "Add Link to Note Record..."},
+    {CQkRichEditCtrl::kCmdLinkSource, 3, "Add Link to Source Record..."},
+    {CQkRichEditCtrl::kCmdLinkRepository, 4, "Add Link to Repository Record..."},
+    {CQkRichEditCtrl::kCmdLinkResearchNote, 9, "Add Link to Research Note..."},
+    {CQkRichEditCtrl::kCmdLinkSubmitter, 5, "Add Link to Submitter Record..."},
+    {CQkRichEditCtrl::kCmdLinkSubmission, 6, "Add Link to Submission Record..."},
+    {CQkRichEditCtrl::kCmdLinkMedia, 7, "Add Link to Media Record..."},
+    {CQkRichEditCtrl::kCmdLinkPlace, 8, "Add Link to Place Record..."},
+};
+
+bool HoldsBreakOrTab(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t' || ch == QChar::ParagraphSeparator
+            || ch == QChar::LineSeparator)
+            return true;
+    return false;
+}
+
+// The selection with a start and an end that a dialog in between may not
+// keep (a host may store its text when the focus leaves).
+struct SavedRange
+{
+    int start;
+    int end;
+};
+
+} // namespace
+
+int CQkRichEditCtrl::AddLinkRecordKind(int command)
+{
+    for (const AddLinkItem &item : kAddLinkItems)
+        if (item.command == command)
+            return item.kind;
+    return -1;
+}
+
+QMenu *CQkRichEditCtrl::CreateAddLinkMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent ? parent : this);
+    AddCommand(menu, QString::fromLatin1(kAddLinkItems[0].text), kCmdLinkIndividual, true);
+    menu->addSeparator();
+    AddCommand(menu, QStringLiteral("Add Web Link..."), kCmdAddWebLink, true);
+    menu->addSeparator();
+    QMenu *more = menu->addMenu(QStringLiteral("Add More Links"));
+    for (size_t i = 1; i < std::size(kAddLinkItems); ++i)
+        AddCommand(more, QString::fromLatin1(kAddLinkItems[i].text), kAddLinkItems[i].command, true);
+    more->addSeparator();
+    AddCommand(more, QStringLiteral("Add Link to any Record..."), kCmdLinkAnyRecord, true);
+    return menu;
+}
+
+QMenu *CQkRichEditCtrl::CreateCitationMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent ? parent : this);
+    AddCommand(menu, QStringLiteral("Cite Existing Source..."), kCmdCiteExistingSource, true);
+    menu->addSeparator();
+    AddCommand(menu, QStringLiteral("Add New Generic Source"), kCmdAddGenericSource, true);
+    AddCommand(menu, QStringLiteral("Add New Source from Template..."), kCmdAddSourceFromTemplate, true);
+    return menu;
+}
+
+bool CQkRichEditCtrl::OnAddLinkCommand(int command)
+{
+    if (command == kCmdLinkAnyRecord) {
+        InsertRecordLinkCmd(nullptr);
+        return true;
+    }
+    if (command == kCmdAddWebLink) {
+        InsertWebLinkCmd();
+        return true;
+    }
+    const int kind = AddLinkRecordKind(command);
+    if (kind < 0 || !CDataNode::GetRecordRoot(kind))
+        return false;
+    QString title;
+    for (const AddLinkItem &item : kAddLinkItems)
+        if (item.command == command)
+            title = QString::fromLatin1(item.text).chopped(3);
+    const QPointer<CQkRichEditCtrl> self(this);
+    CDataNode *picked = RichEditAppSink() ? RichEditAppSink()->PickRecordOfKind(this, title, kind) : nullptr;
+    if (!self)
+        return true;
+    if (auto *record = dynamic_cast<CRecordNode *>(picked); record && !record->IsDeleted())
+        InsertRecordLinkCmd(record);
+    return true;
+}
+
+bool CQkRichEditCtrl::InsertRecordLinkCmd(CRecordNode *record)
+{
+    if (isReadOnly())
+        return false;
+    QTextCursor c = textCursor();
+    const SavedRange range{c.selectionStart(), c.selectionEnd()};
+    QString selected = c.selectedText();
+    CRichRecLinkDlg dialog(this);
+    dialog.m_insertMode = 1;
+    dialog.m_record = record;
+    dialog.m_recordKind = record ? record->GetRecordKind() : -1;
+    dialog.m_text = HoldsBreakOrTab(selected) ? QString() : selected;
+    dialog.m_autoNamed = !c.hasSelection();
+    const QPointer<CQkRichEditCtrl> self(this);
+    if (dialog.DoModal() != QDialog::Accepted || !self)
+        return false;
+    auto *chosen = dynamic_cast<CRecordNode *>(dialog.m_record);
+    if (!chosen)
+        return false;
+    const int last = document()->characterCount() - 1;
+    c = textCursor();
+    c.setPosition(qMin(range.start, last));
+    c.setPosition(qMin(range.end, last), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    setFocus(Qt::OtherFocusReason);
+    return InsertRecordLink(chosen, dialog.m_autoNamed, dialog.m_text, true);
+}
+
+bool CQkRichEditCtrl::InsertWebLinkCmd()
+{
+    if (isReadOnly())
+        return false;
+    QTextCursor c = textCursor();
+    const SavedRange range{c.selectionStart(), c.selectionEnd()};
+    const QString selected = c.selectedText();
+    CRichWebLinkDlg dialog(this);
+    dialog.m_insertMode = true;
+    const bool isAddress = selected.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
+                           || selected.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)
+                           || selected.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+    const QString clean = HoldsBreakOrTab(selected) ? QString() : selected;
+    (isAddress ? dialog.m_webAddress : dialog.m_displayText) = clean;
+    const QPointer<CQkRichEditCtrl> self(this);
+    if (dialog.DoModal() != QDialog::Accepted || !self || dialog.m_webAddress.isEmpty())
+        return false;
+    const int last = document()->characterCount() - 1;
+    c = textCursor();
+    c.setPosition(qMin(range.start, last));
+    c.setPosition(qMin(range.end, last), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    setFocus(Qt::OtherFocusReason);
+    return InsertWebLink(dialog.m_webAddress, dialog.m_displayText);
+}
+
+bool CQkRichEditCtrl::SelectLinkRange(const QString &href, int position)
+{
+    const QTextDocument *doc = document();
+    const int last = doc->characterCount() - 1;
+    int at = -1;
+    if (position >= 0 && position < last && AnchorAt(doc, position) == href) {
+        at = position;
+    } else {
+        for (QTextBlock block = doc->begin(); block.isValid() && at < 0; block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat cf = it.fragment().charFormat();
+                if (cf.isAnchor() && cf.anchorHref() == href) {
+                    at = it.fragment().position();
+                    break;
+                }
+            }
+    }
+    if (at < 0)
+        return false;
+    int start = at, end = at + 1;
+    while (start > 0 && AnchorAt(doc, start - 1) == href)
+        --start;
+    while (end < last && AnchorAt(doc, end) == href)
+        ++end;
+    QTextCursor c(document());
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    return true;
+}
+
+void CQkRichEditCtrl::EditRecordLinkAt(const QPoint &globalPos, CRichRecLink *link, bool autoNamed, int position)
+{
+    if (!link || isReadOnly())
+        return;
+    // The href of that link: the one at the position, else the first naming its id.
+    QString href = AnchorAt(document(), position);
+    if (RtfLinkKind(href) != 'r' || LinkIdOf(href) != link->linkId) {
+        href = QStringLiteral("rec:%1%2").arg(link->linkId).arg(autoNamed ? QStringLiteral("a") : QString());
+        position = -1;
+    }
+    if (!SelectLinkRange(href, position))
+        return;
+    const SavedRange range{textCursor().selectionStart(), textCursor().selectionEnd()};
+    const QString visible = textCursor().selectedText();
+    std::unique_ptr<QMenu> menu(CreateLinkMenu(href, nullptr));
+    const QPointer<CQkRichEditCtrl> self(this);
+    if (!menu || RunRichEditMenu(menu.get(), globalPos) != kCmdEditRecordLink || !self)
+        return;
+    CRichRecLinkDlg dialog(this);
+    dialog.m_record = link->target;
+    // The target's own kind; the link's type only for a link without one.
+    dialog.m_recordKind = link->target ? link->target->GetRecordKind() : link->GetTypeIndex();
+    dialog.m_autoNamed = autoNamed;
+    dialog.m_text = visible;
+    CRichRecLink *const edited = link;
+    if (dialog.DoModal() != QDialog::Accepted || !self)
+        return;
+    auto *record = dynamic_cast<CRecordNode *>(dialog.m_record);
+    if (!record)
+        return;
+    // The table may have changed while the dialog was up: find the link again.
+    CRichLink *same = m_links.FindLinkById(kRichRecLinks, edited->linkId);
+    CRichRecLink *use = same && same->target == record ? static_cast<CRichRecLink *>(same)
+                                                       : m_links.GetRecLinkFor(record);
+    if (!use || !use->target)
+        return;
+    QString display;
+    if (dialog.m_autoNamed)
+        record->GetDisplayText(display, 0);
+    else
+        display = dialog.m_text;
+    if (display.isEmpty())
+        display = QStringLiteral("(Unnamed record)");
+    QByteArray rtf;
+    RecLinkToRtf(use->linkId, display, dialog.m_autoNamed, rtf, 0, false, false);
+    if (!SelectLinkRange(href, range.start))
+        return;
+    InsertRtf(rtf);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CQkRichEditCtrl::EditWebLinkAt(const QPoint &globalPos, const QString &address, int position)
+{
+    if (address.isEmpty() || isReadOnly())
+        return;
+    QString href = AnchorAt(document(), position);
+    if (RtfLinkKind(href) != 'w' || WebAddressOf(href) != address) {
+        href = QStringLiteral("web:") + address;
+        position = -1;
+    }
+    if (!SelectLinkRange(href, position))
+        return;
+    const int start = textCursor().selectionStart();
+    const QString visible = textCursor().selectedText();
+    std::unique_ptr<QMenu> menu(CreateLinkMenu(href, nullptr));
+    const QPointer<CQkRichEditCtrl> self(this);
+    if (!menu || RunRichEditMenu(menu.get(), globalPos) != kCmdEditWebLink || !self)
+        return;
+    CRichWebLinkDlg dialog(this);
+    dialog.m_insertMode = false;
+    dialog.m_webAddress = address;
+    dialog.m_displayText = visible != address ? visible : QString();
+    if (dialog.DoModal() != QDialog::Accepted || !self || dialog.m_webAddress.isEmpty())
+        return;
+    QByteArray rtf;
+    if (!WebLinkToRtf(dialog.m_webAddress, dialog.m_displayText, rtf, false, false))
+        return;
+    if (!SelectLinkRange(href, start))
+        return;
+    InsertRtf(rtf);
+    setFocus(Qt::OtherFocusReason);
 }

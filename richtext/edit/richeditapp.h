@@ -14,6 +14,9 @@
 
 class CDataNode;
 class CRecordNode;
+class QDialog;
+class QMenu;
+class QPoint;
 class QUrl;
 class QWidget;
 
@@ -31,6 +34,13 @@ public:
     // How many citations the copied-citations store holds; -1 while there is
     // no such store in the program.
     virtual int CopiedCitationCount() const { return -1; }
+    // The record picker over the records of one kind (Add Link); null when
+    // cancelled or when nothing can pick.
+    virtual CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) { return nullptr; }
+    // The Note Window on a field (node, or its child of typeA, or that
+    // child's child of typeB); false when it is not there or refused.
+    virtual bool CanOpenNoteWindow() const { return false; }
+    virtual bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) { return false; }
 };
 
 void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null to remove
@@ -48,3 +58,13 @@ bool IsOpenableWebAddress(const QString &address);
 bool OpenWebAddress(QWidget *parent, const QString &address);
 // A message through the application's sink, else as a tool tip at the mouse.
 void ShowRichEditMessage(QWidget *parent, const QString &text);
+
+// Runs one of the control's dialogs (the link dialogs) modally: Accepted or
+// Rejected. Tests set a hook that answers instead (an empty one restores the
+// application's modal run).
+int RunRichEditDialog(QDialog *dialog);
+void SetRichEditDialogHook(std::function<int(QDialog *)> hook);
+// Shows a pop-up menu of the control at a global point: the chosen action's
+// command (its data), 0 when none. Tests set a hook that chooses instead.
+int RunRichEditMenu(QMenu *menu, const QPoint &globalPos);
+void SetRichEditMenuHook(std::function<int(QMenu *)> hook);

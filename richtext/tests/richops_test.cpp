@@ -269,3 +269,47 @@ TEST_F(RichOpsTest, ClipboardDocument_SameSessionOnly)
 }
 
 } // namespace
+
+namespace {
+
+struct KeywordCase
+{
+    const char *name;
+    const char *text;
+    bool isMarkup;
+    const char *keyword;
+    bool stripPrivate;
+    bool found;
+    const char *rest;
+};
+
+} // namespace
+
+// A labelled line read out of a note: prefixes and tags before the keyword
+// are passed over in markup only, the rest comes back cleaned.
+TEST(KwtFindKeywordLine, Table)
+{
+    const KeywordCase cases[] = {
+        {"plain, first line", "Title: The Smiths\nmore", false, "title:", false, true, "The Smiths"},
+        {"plain, later line after CR LF", "a\r\nTitle:   Letters\r\nb", false, "Title:", false, true, "Letters"},
+        {"plain, keyword inside a line", "See Title: x", false, "Title:", false, false, ""},
+        {"plain, prefixes count as text", "> Title: x", false, "Title:", false, false, ""},
+        {"markup, indent, centre and bold", ">><align=c><b>Title:</b> Old <i>mill</i>", true, "title:", false,
+         true, "Old mill"},
+        {"markup, bullet", "* Title: One", true, "Title:", false, true, "One"},
+        {"markup, escapes resolved", "Title: a \\< b \\* c", true, "Title:", false, true, "a < b * c"},
+        {"markup, table line not entered", "<table=2>Title: x", true, "Title:", false, false, ""},
+        {"private passage dropped", "Title: open [[hidden]] end", false, "Title:", true, true, "open end"},
+        {"private passage kept", "Title: open [[hidden]]", false, "Title:", false, true, "open [[hidden]]"},
+        {"keyword at the end of the text", "x\nTitle:", false, "Title:", false, true, ""},
+        {"no such line", "nothing here", true, "Title:", false, false, ""},
+        {"empty keyword", "Title: x", false, "", false, false, ""},
+    };
+    for (const KeywordCase &c : cases) {
+        QString rest = QStringLiteral("stale");
+        const bool found = KwtFindKeywordLine(QString::fromUtf8(c.text), c.isMarkup, QString::fromUtf8(c.keyword),
+                                              rest, c.stripPrivate);
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(rest, QString::fromUtf8(c.rest)) << c.name;
+    }
+}

@@ -189,8 +189,8 @@ TEST_F(Editing, TypeSelectAndFormat_GivesMarkup)
     }
 }
 
-// Text typed right after a link is not part of the link; text typed inside
-// its visible text is.
+// Text typed right after a link is not part of the link; typing inside its
+// visible text is refused (links are protected text).
 TEST_F(Editing, TypingAfterLink_StaysOutsideIt)
 {
     Load(QStringLiteral("see <web=\"http://a\",\"Site\">"));
@@ -199,7 +199,7 @@ TEST_F(Editing, TypingAfterLink_StaysOutsideIt)
     EXPECT_EQ(Markup(), QStringLiteral("see <web=\"http://a\",\"Site\"> more").toStdString());
     Select(6, 6);   // between "Si" and "te"
     Type("X");
-    EXPECT_EQ(Markup(), QStringLiteral("see <web=\"http://a\",\"SiXte\"> more").toStdString());
+    EXPECT_EQ(Markup(), QStringLiteral("see <web=\"http://a\",\"Site\"> more").toStdString());
 }
 
 TEST_F(Editing, Undo_ReturnsToLoadedText_AndModifiedFlag)

@@ -476,13 +476,12 @@ TEST_F(MenuLinks, RecordLinkClick_ShowsTheRecordThroughTheSink)
     // A link the table does not know: consumed, nothing shown.
     EXPECT_TRUE(ctrl->OnLinkNotify(Qt::LeftButton, QStringLiteral("rec:9"), QPoint()));
     EXPECT_EQ(app.shown.size(), 1u);
-    // Right click: the edit menu is there but disabled until the dialogs
-    // exist; none for citations or unknown links.
+    // Right click: the one-item edit menu; none for citations or unknown links.
     std::unique_ptr<QMenu> menu(ctrl->CreateLinkMenu(QStringLiteral("rec:3")));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_FALSE(menu->actions()[0]->isEnabled());
-    EXPECT_FALSE(menu->actions()[0]->toolTip().isEmpty());
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    EXPECT_EQ(menu->actions()[0]->data().toInt(), int(CQkRichEditCtrl::kCmdEditRecordLink));
     EXPECT_EQ(std::unique_ptr<QMenu>(ctrl->CreateLinkMenu(QStringLiteral("rec:12"))), nullptr);
     EXPECT_EQ(std::unique_ptr<QMenu>(ctrl->CreateLinkMenu(QStringLiteral("cit:1"))), nullptr);
 
