@@ -664,6 +664,13 @@ void CFocusWnd::mousePressEvent(QMouseEvent *event)
     SelectTitleBox(m_titleRect.contains(event->position().toPoint()), true);
 }
 
+void CFocusWnd::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_focus && m_titleSelected && m_titleRect.contains(point))
+        ShowRecordMenu(mapToGlobal(point), m_focus, nullptr, false);
+}
+
 void CFocusWnd::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_focus && m_titleSelected && m_titleRect.contains(event->position().toPoint()))

@@ -16,15 +16,18 @@
 #include "focus/ui/focushistory.h"
 #include "ui/utabctl.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
+class CFamRec;
 class CIndRec;
 class CRecordNode;
 class CRsPageWnd;
+class QMenu;
 
 class CFocusWnd : public QWidget, public CUTabCtlSink
 {
@@ -77,6 +80,31 @@ public:
     void MoveUp();
     void MoveDown();
 
+    // The record context menu of every place that shows people (focusrecordmenu.cpp).
+    // With an individual: Make File Root, Relationship to Parents (with
+    // relationshipMenu and a family), Delete Record, Unlink Record (from the
+    // family, or with unlinkChoice from a parent family the user picks),
+    // Properties. Without one, for a family: Marriage Status and Properties.
+    // Each action's data is its command number (kRecordMenu...).
+    enum RecordMenuCommand : int {
+        kRecordMenuMakeRoot = 701, kRecordMenuDelete = 702, kRecordMenuUnlink = 703,
+        kRecordMenuRelFirst = 705, kRecordMenuRelPair = 712, kRecordMenuRelMore = 713, kRecordMenuRelClear = 714,
+        kRecordMenuMarried = 715, kRecordMenuDivorced = 716, kRecordMenuUnknownStatus = 720,
+        kRecordMenuRefreshMatches = 721, kRecordMenuMatchDetails = 722,
+        kRecordMenuDisabled = 33783, kRecordMenuProperties = 32802
+    };
+    void BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *family, bool relationshipMenu,
+                         bool unlinkChoice) const;
+    // Shows the menu at a screen point and carries out the chosen command. A
+    // test answers through the dialog script (start "Record Menu", answer the
+    // command number); without a script and without a screen nothing happens.
+    void ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFamRec *family, bool unlinkChoice,
+                        bool relationshipMenu = false);
+    void OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice);
+    // The word of a pedigree letter ("adopted", "de facto", ...; "birth" for
+    // any other letter).
+    static QString PedigreeCodeName(QChar letter);
+
     // CUTabCtlSink
     void TabSelected(CUTabCtl *strip, int index, int value) override;
     void TabLeaving(CUTabCtl *strip, int index) override;
@@ -97,6 +125,9 @@ signals:
     void propertyBoxRequested();
     // A page added a new relative (now selected): the Property Box shows it.
     void relativeAdded(CRecordNode *record);
+    // A command of the application's frame on its current object (Make File
+    // Root runs "Set as File Root").
+    void frameCommandRequested(int commandId);
 
 protected:
     bool event(QEvent *event) override;
@@ -106,6 +137,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

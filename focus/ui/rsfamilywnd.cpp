@@ -1264,6 +1264,10 @@ void CRsFamilyWnd::mousePressEvent(QMouseEvent *event)
 
 void CRsFamilyWnd::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowRecordMenuAt(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || !m_buttonDown)
         return;
     m_buttonDown = false;
@@ -1295,6 +1299,27 @@ void CRsFamilyWnd::mouseDoubleClickEvent(QMouseEvent *event)
             MakeFocusPerson(person);
     } else if (owner) {
         emit owner->propertyBoxRequested();
+    }
+}
+
+void CRsFamilyWnd::ShowRecordMenuAt(const QPoint &point)
+{
+    // The press selected the slot under the mouse; a focus button of an
+    // unselected box selects nothing and opens no menu.
+    const int slot = HitTestSlot(point);
+    CFocusWnd *owner = m_page ? m_page->Owner() : nullptr;
+    if (!owner || slot < 0 || slot != m_selected)
+        return;
+    const QPoint global = mapToGlobal(point);
+    if (CIndRec *person = GetSlotPerson(slot)) {
+        CFamRec *family = m_family;
+        if (slot == kSlotFather1 || slot == kSlotMother1)
+            family = m_nav[0].family;
+        else if (slot == kSlotFather2 || slot == kSlotMother2)
+            family = m_nav[1].family;
+        owner->ShowRecordMenu(global, person, family, false, slot >= kSlotFirstChild);
+    } else if (slot == kSlotStatus && m_family) {
+        owner->ShowRecordMenu(global, nullptr, m_family, false, false);
     }
 }
 

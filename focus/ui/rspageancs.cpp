@@ -584,6 +584,10 @@ void CRsPageAncs::mousePressEvent(QMouseEvent *event)
 
 void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowRecordMenuAt(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || !m_buttonDown)
         return;
     m_buttonDown = false;
@@ -593,6 +597,16 @@ void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
         Owner()->SetRoot(box->record, -1, 2, true);
     else if (box && !box->record && box->child && box->child->record && GetAddLinkRect(box).contains(point))
         AddParentForBox(box);
+}
+
+void CRsPageAncs::ShowRecordMenuAt(const QPoint &point)
+{
+    CRsAncBox *box = HitTest(point);
+    if (!box || !box->record || !box->selected || !Owner())
+        return;
+    // The family linking the ancestor to the box he descends to.
+    CFamRec *family = box->child && box->child->record ? box->child->record->GetNextParentFamily(nullptr) : nullptr;
+    Owner()->ShowRecordMenu(mapToGlobal(point), box->record, family, false, false);
 }
 
 CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
