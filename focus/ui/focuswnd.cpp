@@ -8,12 +8,15 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "media/thumbloader.h"
 #include "ui/colours.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +32,6 @@ CFocusWnd::PageFactory &FocusPageFactory()
 // Colour slots of the program's colour table.
 constexpr int kFocusFillSlot = 25;       // "Focus Window Fill"
 constexpr int kFocusTabFillSlot = 26;    // "Tab Fill"
-constexpr int kFocusTitleSelSlot = 30;   // "Title Selected"
 
 QColor FocusColour(int slot, QColor fallback)
 {
@@ -85,6 +87,7 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     m_maxTitleWidth = dpiX * 9;
     m_hGap = dpiX / 10;
     m_vPad = dpiY / 10;
+    m_lineGap = dpiY / 20;
     BuildTitleBox();
     m_tabs = new CUTabCtl(this);
     m_tabs->CreateWnd(0, 0, GetTabArea(), this, 70, nullptr, this);
@@ -97,7 +100,12 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     qApp->installEventFilter(this);
 }
 
-CFocusWnd::~CFocusWnd() = default;
+CFocusWnd::~CFocusWnd()
+{
+    ReleaseTitlePictures();
+    if (m_listening && m_thumbSink)
+        CThumbLoader::RemoveSink(m_thumbSink.get());
+}
 
 int CFocusWnd::CurrentTab() const
 {
@@ -116,27 +124,6 @@ CRsPageWnd *CFocusWnd::GetCurrentPage() const
 
 // ---------------------------------------------------------------------------
 // Title box and layout
-
-void CFocusWnd::BuildTitleBox()
-{
-    m_titleName.clear();
-    m_titleDates.clear();
-    if (m_focus) {
-        // The whole name: every given name, not only the first.
-        m_focus->GetDisplayText(m_titleName, 0);
-        m_titleDates = m_focus->GetLifeDatesText();
-    }
-    QFont heading = font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.5);
-    heading.setBold(true);
-    const QFontMetrics hm(heading);
-    const QFontMetrics tm(font());
-    const int textWidth = qMax(hm.horizontalAdvance(m_titleName), tm.horizontalAdvance(m_titleDates));
-    // Two pixels spare: advances are rounded and the name must not be elided.
-    const int width = qMin(m_maxTitleWidth, qMax(200, textWidth + 2 * m_hGap + 2));
-    const int height = hm.height() + tm.height() + 2 * m_vPad + m_vPad / 2;
-    m_titleRect = QRect(10, 10, width, height);
-}
 
 QRect CFocusWnd::GetTabArea() const
 {
@@ -177,32 +164,7 @@ void CFocusWnd::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), FocusColour(kFocusFillSlot, QColor(241, 239, 226)));
-    if (!m_focus)
-        return;
-    const QColor fill = m_titleSelected && m_hasFocus ? FocusColour(kFocusTitleSelSlot, QColor(163, 185, 205))
-                                                      : QColor(Qt::white);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(157, 157, 161), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(m_titleRect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    QFont heading = font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.5);
-    heading.setBold(true);
-    const QFontMetrics hm(heading);
-    p.setPen(Qt::black);
-    p.setFont(heading);
-    const QRect text = m_titleRect.adjusted(m_hGap, m_vPad, -m_hGap, -m_vPad);
-    p.drawText(QRect(text.left(), text.top(), text.width(), hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               hm.elidedText(m_titleName, Qt::ElideRight, text.width()));
-    p.setFont(font());
-    p.drawText(QRect(text.left(), text.top() + hm.height() + m_vPad / 2, text.width(), QFontMetrics(font()).height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_titleDates);
-    if (m_titleSelected && !m_hasFocus) {
-        QPen dotted(QColor(90, 90, 90), 1, Qt::DotLine);
-        p.setPen(dotted);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(m_titleRect.adjusted(2, 2, -3, -3));
-    }
+    PaintTitleBox(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -607,6 +569,15 @@ bool CFocusWnd::event(QEvent *event)
         if (event->type() == QEvent::KeyPress)
             SelectNextTab(back);
         event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = PictureTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, TitlePictureRect(0).isNull() ? QRect() : rect(), 25000);
         return true;
     }
     return QWidget::event(event);

@@ -13,7 +13,7 @@
 // window. User-interface thread only.
 
 #include "core/broadcasthint.h"
-#include "focus/ui/focushistory.h"
+#include "focus/ui/recordhistory.h"
 #include "ui/utabctl.h"
 
 #include <QPoint>
@@ -22,12 +22,19 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class CDataNode;
 class CFamRec;
 class CIndRec;
 class CRecordNode;
 class CRsPageWnd;
+class QPainter;
+class CMediaObject;
+class CThumbCacheSink;
 class QMenu;
+struct CMediaFrame;
 
 class CFocusWnd : public QWidget, public CUTabCtlSink
 {
@@ -45,8 +52,32 @@ public:
     QRect TitleRect() const { return m_titleRect; }
     // The name the title box shows (every given name).
     QString TitleName() const { return m_titleName; }
+    // The title box's third line: the focus person's relationship to the
+    // file's root ("Root Person", "<Relation> of  <root>", "No direct
+    // relationship to <root>"), empty without a root.
+    QString TitleCaption() const { return m_caption; }
+    // The pictures right of the title box (focustitlebox.cpp): the focus
+    // person's picture links in order, at most "FW Max Root Pics" (and 30),
+    // each holding one reference to its thumbnail entry.
+    struct TitlePicture
+    {
+        CDataNode *link = nullptr;          // not owned: the media link (or own media field)
+        CMediaObject *media = nullptr;      // not owned
+        int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;   // crop; empty: whole picture
+        int width = 0;
+        CMediaFrame *entry = nullptr;       // one reference held
+        bool placeholder = false;           // width made before the thumbnail came
+    };
+    const std::vector<TitlePicture> &TitlePictures() const { return m_pictures; }
+    QRect TitlePictureRect(int index) const;
+    // The tooltip of the picture under a point (empty: none).
+    QString PictureTipAt(const QPoint &point) const;
+    // Thumbnails arrived: placeholders whose entry is ready are replaced.
+    bool PicturesArrived();
+    void OnThumbnailsReady();
+    bool IsListeningForThumbnails() const { return m_listening; }
     CUTabCtl *Tabs() const { return m_tabs; }
-    const CFocusHistory &History() const { return m_history; }
+    const CRecordHistory &History() const { return m_history; }
     int CurrentTab() const;
     CRsPageWnd *GetCurrentPage() const;
     CRsPageWnd *PageOfTab(int index) const;
@@ -145,6 +176,10 @@ protected:
 
 private:
     void BuildTitleBox();
+    void FillTitlePictures(int height);
+    void PaintTitleBox(QPainter &p);
+    void ReleaseTitlePictures();
+    void UpdateThumbnailSink();
     QRect GetTabArea() const;
     void Relayout();
     CRsPageWnd *CreatePage(int value);
@@ -159,8 +194,12 @@ private:
     QRect m_titleRect;
     bool m_titleSelected = false;
     bool m_hasFocus = false;
-    QString m_titleName, m_titleDates;
-    CFocusHistory m_history{20};
+    QString m_titleName, m_titleDates, m_caption;
+    std::vector<TitlePicture> m_pictures;
+    std::unique_ptr<CThumbCacheSink> m_thumbSink;
+    bool m_listening = false;
+    int m_lineGap = 5;
+    CRecordHistory m_history{20};
     int m_maxTitleWidth = 800;
     int m_hGap = 10, m_vPad = 10;
 };
