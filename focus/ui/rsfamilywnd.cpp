@@ -1330,9 +1330,14 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
         return nullptr;
     CIndRec *focus = FocusPerson();
     const QRect textRect = AddTextRect(slot);
-    if (textRect.isEmpty()
-        || RsAskCreateOrLink(this, mapToGlobal(QPoint(textRect.left(), textRect.bottom()))) != kRsAddCreate)
+    if (textRect.isEmpty())
         return nullptr;
+    const int choice = RsAskCreateOrLink(this, mapToGlobal(QPoint(textRect.left(), textRect.bottom())));
+    if (choice != kRsAddCreate && choice != kRsAddLink)
+        return nullptr;
+    // Linking asks for the person through the record picker; a linked
+    // person keeps his own surname.
+    const bool link = choice == kRsAddLink;
     const bool spouseMode = IsSpouseMode();
     CIndRec *added = nullptr;
     CFamRec *family = nullptr;
@@ -1355,13 +1360,13 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
             // The surname inherited below belongs to the same undo step.
             CUndoStep step(spouse ? 501 : 499, 1);
             if (spouse) {
-                added = person->AddSpouse(&family, false, &newFamily, &cancelled);
-                if (added && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames && family)
+                added = person->AddSpouse(&family, link, &newFamily, &cancelled);
+                if (added && !link && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames && family)
                     if (CIndRec *first = family->GetNextChild(nullptr))
                         added->InheritSurname(first);
             } else {
-                added = person->AddParent(&family, sex, false, &newFamily, &cancelled);
-                if (added && sex == kSexMale && LifeDateSettings::autoAddSurnames)
+                added = person->AddParent(&family, sex, link, &newFamily, &cancelled);
+                if (added && !link && sex == kSexMale && LifeDateSettings::autoAddSurnames)
                     added->InheritSurname(person);
             }
             if (added)
@@ -1369,13 +1374,13 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
         } else if (focus) {
             family = m_family;
             if (spouseMode) {
-                added = focus->AddChild(&family, kSexUnknown, false, &newFamily, &cancelled);
+                added = focus->AddChild(&family, kSexUnknown, link, &newFamily, &cancelled);
             } else {
                 CUndoStep step(520, 1);
                 if (family)
-                    added = family->AddChildNewOrExisting(kSexUnknown, false, QString(), &cancelled);
+                    added = family->AddChildNewOrExisting(kSexUnknown, link, QString(), &cancelled);
                 else
-                    added = focus->AddSibling(&family, kSexUnknown, false, &cancelled);
+                    added = focus->AddSibling(&family, kSexUnknown, link, &cancelled);
                 if (added)
                     CDataNode::BroadcastAndCommit();
             }

@@ -616,16 +616,18 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
     CIndRec *child = box->child->record;
     const bool father = box->child->father.get() == box;
     const QRect link = GetAddLinkRect(box);
-    if (RsAskCreateOrLink(this, mapToGlobal(QPoint(link.left(), link.bottom()))) != kRsAddCreate)
+    const int choice = RsAskCreateOrLink(this, mapToGlobal(QPoint(link.left(), link.bottom())));
+    if (choice != kRsAddCreate && choice != kRsAddLink)
         return nullptr;
+    const bool linkExisting = choice == kRsAddLink;
     CIndRec *added = nullptr;
     try {
         CFamRec *family = child->GetNextParentFamily(nullptr);
         bool newFamily = false;
         bool cancelled = false;
         CUndoStep step(499, 1);   // the inherited surname goes with the new parent
-        added = child->AddParent(&family, father ? kSexMale : kSexFemale, false, &newFamily, &cancelled);
-        if (added && father && LifeDateSettings::autoAddSurnames)
+        added = child->AddParent(&family, father ? kSexMale : kSexFemale, linkExisting, &newFamily, &cancelled);
+        if (added && !linkExisting && father && LifeDateSettings::autoAddSurnames)
             added->InheritSurname(child);
         if (added)
             CDataNode::BroadcastAndCommit();

@@ -3,6 +3,9 @@
 // command changes.
 
 #include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspageancs.h"
+#include "focus/ui/rspagefamily.h"
 
 #include "testing/diagramfixture.h"
 
@@ -10,6 +13,7 @@
 #include "core/ui/messageservice.h"
 #include "media/thumbloader.h"
 #include "model/records/famrec.h"
+#include "model/records/linking.h"
 #include "model/tree/datatree.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
@@ -275,4 +279,89 @@ TEST_F(RecordMenuTest, TitlePicturesFollowThePictureLinksAndThePreference)
     m_wnd->RefreshPictures();
     EXPECT_TRUE(m_wnd->TitlePictures().empty());
     EXPECT_FALSE(m_wnd->IsListeningForThumbnails());
+}
+
+namespace {
+
+// Answers the record picker with a set individual (null: cancelled).
+class PickSink : public CRecordUiSink
+{
+public:
+    explicit PickSink(CIndRec *answer) : m_answer(answer) { SetRecordUiSink(this); }
+    ~PickSink() override { SetRecordUiSink(nullptr); }
+    int AskSex(const QString &) override { return 0; }
+    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override
+    {
+        ++picks;
+        return m_answer;
+    }
+    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    {
+        if (cancelled)
+            *cancelled = false;
+        return nullptr;
+    }
+    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    bool ShowMessage(const QString &, bool) override { return true; }
+    int picks = 0;
+
+private:
+    CIndRec *m_answer;
+};
+
+} // namespace
+
+// "Add Father" on the ancestors page and "Add Child" on a family panel with
+// Link Existing Record: the picked person is linked, no record is made; a
+// cancelled picker changes nothing.
+TEST_F(RecordMenuTest, LinkExistingRecordLinksThePickedPersonAndACancelChangesNothing)
+{
+    CFocusWnd::RegisterPageFactory([](int value) -> CRsPageWnd * {
+        if (value == 1 || value == 2)
+            return new CRsPageFamily(value == 1);
+        return value == 3 ? new CRsPageAncs : nullptr;
+    });
+    m_wnd = std::make_unique<CFocusWnd>();
+    m_wnd->resize(1100, 800);
+    m_wnd->show();
+    const int people = CDataNode::GetRecordCount(0);
+    {
+        // Person 5 has no parents: his "Add Father", answered with a cancel.
+        m_wnd->SetRoot(Ind(5), 2, 0, false);
+        auto *ancestors = dynamic_cast<CRsPageAncs *>(m_wnd->GetCurrentPage());
+        ASSERT_NE(ancestors, nullptr);
+        PickSink cancel(nullptr);
+        CUtDialogScript script({QStringLiteral("104")});
+        EXPECT_EQ(ancestors->AddParentForBox(ancestors->Root()->father.get()), nullptr);
+        EXPECT_EQ(cancel.picks, 1);
+        EXPECT_EQ(Ind(5)->GetNextParentFamily(nullptr), nullptr);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    }
+    {
+        // Linking person 1 as the father.
+        auto *ancestors = dynamic_cast<CRsPageAncs *>(m_wnd->GetCurrentPage());
+        PickSink pick(Ind(1));
+        CUtDialogScript script({QStringLiteral("104")});
+        EXPECT_EQ(ancestors->AddParentForBox(ancestors->Root()->father.get()), Ind(1));
+        ASSERT_NE(Ind(5)->GetNextParentFamily(nullptr), nullptr);
+        EXPECT_TRUE(Ind(1)->IsParentOf(Ind(5)));
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    }
+    {
+        // Person 2's family: "Add Child" linking person 5 (now also a child
+        // of person 1 in a family of his own).
+        m_wnd->SetRoot(Ind(2), 0, 0, false);
+        auto *page = dynamic_cast<CRsPageFamily *>(m_wnd->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CRsFamilyWnd *panel = page->FirstPanel();
+        ASSERT_NE(panel, nullptr);
+        const int rows = panel->ChildRowCount();
+        PickSink pick(Ind(5));
+        CUtDialogScript script({QStringLiteral("104")});
+        EXPECT_EQ(panel->AddRelativeForSlot(CRsFamilyWnd::kSlotAddRow), Ind(5));
+        EXPECT_EQ(panel->ChildRowCount(), rows + 1);
+        EXPECT_TRUE(panel->Family()->HasChild(Ind(5)));
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    }
+    CFocusWnd::RegisterPageFactory(nullptr);
 }
