@@ -2,6 +2,8 @@
 
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/prefswiring.h"
+#include "app/mainframe.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspageancs.h"
 #include "focus/ui/rspagedescs.h"
@@ -39,6 +41,10 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
         UpdateFrameTitle();
         if (CQkApp *app = QkApp())
             app->ShowRecordInPropertyBoxEx(record, 1);
+    });
+    connect(m_window, &CFocusWnd::preferencesRequested, this, [](int page) {
+        if (CQkApp *app = QkApp())
+            RunPreferencesDialog(app, app->GetMainFrame(), page);
     });
     connect(m_window, &CFocusWnd::frameCommandRequested, this, [](int commandId) {
         if (CQkApp *app = QkApp())

@@ -407,6 +407,7 @@ protected:
         ASSERT_NE(page, nullptr);
         if (!wnd->FocusPerson())
             return;
+        ASSERT_NE(page->Tree()->HeadItem(), nullptr);
         EXPECT_EQ(CRsDescTree::Parts(page->Tree()->HeadItem())->record, wnd->FocusPerson());
         page->Tree()->setFocus();
         QTest::keyClick(page->Tree(), Qt::Key_Home);

@@ -9,6 +9,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "media/thumbloader.h"
+#include "prefs/prefvalues.h"
 #include "ui/colours.h"
 
 #include <QApplication>
@@ -89,6 +90,11 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     m_vPad = dpiY / 10;
     m_lineGap = dpiY / 20;
     BuildTitleBox();
+    m_customize = new CUTextLink(this);
+    m_customize->Create(this, false, QRect(0, 0, 10, 10), this, CUTextLink::ColourTable, kFocusFillSlot);
+    m_customize->SetText(QStringLiteral("Customize View..."));
+    m_customize->setObjectName(QStringLiteral("customizeViewLink"));
+    m_customize->setVisible(Prefs::fwCustomizeLink);
     m_tabs = new CUTabCtl(this);
     m_tabs->CreateWnd(0, 0, GetTabArea(), this, 70, nullptr, this);
     m_tabs->CreateHistoryButtons();
@@ -144,6 +150,10 @@ QRect CFocusWnd::GetTabArea() const
 
 void CFocusWnd::Relayout()
 {
+    if (m_customize) {
+        m_customize->setVisible(Prefs::fwCustomizeLink);
+        m_customize->move(qMax(m_titleRect.right() + 10, width() - 10 - m_customize->width()), 4);
+    }
     if (!m_tabs)
         return;
     m_tabs->SetBounds(GetTabArea());
@@ -152,6 +162,12 @@ void CFocusWnd::Relayout()
         if (m_tabs->GetPageRect(&pageRect))
             page->setGeometry(pageRect);
     }
+}
+
+void CFocusWnd::OnLinkClicked(CUTextLink *link, int, int, int)
+{
+    if (link == m_customize)
+        emit preferencesRequested(3);
 }
 
 void CFocusWnd::resizeEvent(QResizeEvent *event)
@@ -574,10 +590,14 @@ bool CFocusWnd::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = PictureTipAt(help->pos());
+        QRect area;
+        for (int i = 0; i < int(m_pictures.size()) && area.isNull(); ++i)
+            if (TitlePictureRect(i).contains(help->pos()))
+                area = TitlePictureRect(i);
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, this, TitlePictureRect(0).isNull() ? QRect() : rect(), 25000);
+            QToolTip::showText(help->globalPos(), tip, this, area, 25000);
         return true;
     }
     return QWidget::event(event);

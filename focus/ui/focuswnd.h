@@ -15,6 +15,7 @@
 #include "core/broadcasthint.h"
 #include "focus/ui/recordhistory.h"
 #include "ui/utabctl.h"
+#include "ui/utextlink.h"
 
 #include <QPoint>
 #include <QRect>
@@ -36,7 +37,7 @@ class CThumbCacheSink;
 class QMenu;
 struct CMediaFrame;
 
-class CFocusWnd : public QWidget, public CUTabCtlSink
+class CFocusWnd : public QWidget, public CUTabCtlSink, public CUTextLinkSink
 {
     Q_OBJECT
 public:
@@ -145,6 +146,10 @@ public:
     ColorRef UnselectedFill() override;
     ColorRef BackgroundColour() override;
     void BackClicked(CUTabCtl *strip) override { GoBack(); }
+
+    // The "Customize View..." link at the top right ("FW Customize Link").
+    CUTextLink *CustomizeLink() const { return m_customize; }
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
     void ForwardClicked(CUTabCtl *strip) override { GoForward(); }
 
 signals:
@@ -159,6 +164,9 @@ signals:
     // A command of the application's frame on its current object (Make File
     // Root runs "Set as File Root").
     void frameCommandRequested(int commandId);
+    // "Customize View..." was clicked: the Preferences open at a page (3,
+    // the Focus Window's).
+    void preferencesRequested(int page);
 
 protected:
     bool event(QEvent *event) override;
@@ -189,6 +197,7 @@ private:
     static bool IsCtrlTab(QEvent *event, bool *back);
 
     CUTabCtl *m_tabs = nullptr;                    // child
+    CUTextLink *m_customize = nullptr;             // child
     std::array<CRsPageWnd *, 4> m_pages{};         // children of the strip, by tab index
     CIndRec *m_focus = nullptr;                    // not owned
     QRect m_titleRect;

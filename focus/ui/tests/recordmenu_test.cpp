@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -364,4 +365,29 @@ TEST_F(RecordMenuTest, LinkExistingRecordLinksThePickedPersonAndACancelChangesNo
         EXPECT_EQ(CDataNode::GetRecordCount(0), people);
     }
     CFocusWnd::RegisterPageFactory(nullptr);
+}
+
+// "Customize View..." at the top right, shown by "FW Customize Link", asks
+// for the Focus Window's page of the Preferences.
+TEST_F(RecordMenuTest, TheCustomizeLinkOpensThePreferencesPage)
+{
+    const bool saved = Prefs::fwCustomizeLink;
+    Prefs::fwCustomizeLink = true;
+    m_wnd->resize(901, 600);
+    QCoreApplication::processEvents();
+    CUTextLink *link = m_wnd->CustomizeLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(link->Text(), QStringLiteral("Customize View..."));
+    EXPECT_GT(link->geometry().left(), m_wnd->TitleRect().right());
+    EXPECT_LE(link->geometry().right(), m_wnd->width());
+    QSignalSpy spy(m_wnd.get(), &CFocusWnd::preferencesRequested);
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 3);
+    Prefs::fwCustomizeLink = false;
+    m_wnd->resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(link->isVisible());
+    Prefs::fwCustomizeLink = saved;
 }
