@@ -2,8 +2,11 @@
 
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "app/prefswiring.h"
+#include "app/mainframe.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspageancs.h"
+#include "focus/ui/rspagedescs.h"
 #include "focus/ui/rspagefamily.h"
 #include "focus/ui/rspagewnd.h"
 #include "model/records/indrec.h"
@@ -39,6 +42,14 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
         if (CQkApp *app = QkApp())
             app->ShowRecordInPropertyBoxEx(record, 1);
     });
+    connect(m_window, &CFocusWnd::preferencesRequested, this, [](int page) {
+        if (CQkApp *app = QkApp())
+            RunPreferencesDialog(app, app->GetMainFrame(), page);
+    });
+    connect(m_window, &CFocusWnd::frameCommandRequested, this, [](int commandId) {
+        if (CQkApp *app = QkApp())
+            app->ExecuteFrameCommand(commandId);
+    });
     ShowRootWhenEmpty();
     SetFrameHelpId(30);
 }
@@ -46,13 +57,15 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
 void CSubViewRelship::Register()
 {
     CQkView::RegisterSubViewClass<CSubViewRelship>(SubViewKind::Focus);
-    // Tabs 1 and 2 are the family pages, 3 the ancestors page; the
-    // descendants tab stays empty for now.
+    // Tabs 1 and 2 are the family pages, 3 the ancestors page, 4 the
+    // descendants page.
     CFocusWnd::RegisterPageFactory([](int value) -> CRsPageWnd * {
         if (value == 1 || value == 2)
             return new CRsPageFamily(value == 1);
         if (value == 3)
             return new CRsPageAncs;
+        if (value == 4)
+            return new CRsPageDescs;
         return nullptr;
     });
 }

@@ -11,6 +11,7 @@
 #include "app/tests/appfixture.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
+#include "focus/ui/rspagedescs.h"
 #include "focus/ui/rsfamilywnd.h"
 #include "focus/ui/rspageancs.h"
 #include "focus/ui/rspagefamily.h"
@@ -335,18 +336,19 @@ TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
     EXPECT_EQ(person->GetSpouseInFamily(person->GetSpouseFamilies().first())->GetSex(), kSexFemale);
 }
 
-// Catches a Descendants tab that is merely blank: the page says it is not
-// available yet.
-TEST_F(AddRelatives, DescendantsTab_SaysItIsNotAvailableYet)
+// Catches a Descendants tab that is merely blank or still the stand-in: the
+// page shows the root person's outline.
+TEST_F(AddRelatives, DescendantsTab_ShowsTheRootsOutline)
 {
     ASSERT_TRUE(StartApp());
     CFocusWnd *wnd = FocusWindow();
     ASSERT_NE(wnd, nullptr);
     wnd->SetRoot(CDataNode::GetRootIndividual(), 3, 0, false);
-    CRsPageWnd *page = wnd->GetCurrentPage();
+    auto *page = dynamic_cast<CRsPageDescs *>(wnd->GetCurrentPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->property("notAvailableText").toString(),
-              QStringLiteral("The Descendants page is not available yet."));
+    EXPECT_FALSE(page->property("notAvailableText").isValid());
+    ASSERT_NE(page->Tree()->HeadItem(), nullptr);
+    EXPECT_EQ(CRsDescTree::Parts(page->Tree()->HeadItem())->record, CDataNode::GetRootIndividual());
     // A picture for a person to look at, with LINDOREL_FOCUS_SHOTS set to a folder.
     const QString shots = qEnvironmentVariable("LINDOREL_FOCUS_SHOTS");
     if (!shots.isEmpty()) {

@@ -10,10 +10,15 @@
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"
 #include "focus/ui/rspageancs.h"
+#include "focus/ui/rspagedescs.h"
 #include "focus/ui/rspagefamily.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "model/tree/datatree.h"
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
 
 #include <QTest>
 
@@ -99,4 +104,74 @@ TEST_F(AppTest, FocusPages_ShowTheRootsFamiliesAndFollowAClickOnAChild)
     EXPECT_EQ(ancestors->Root()->father->record, h);
     EXPECT_EQ(ancestors->Root()->mother->record, w);
     FocusPagesShot(m_app.get(), QStringLiteral("focus-ancestors"));
+}
+
+// The Descendants tab in the program: the root's children under his row; the
+// record menu of a child's row makes the child the file root (every caption
+// follows) and marks him adopted; a new child made from the family panel's
+// add row is one undo step.
+TEST_F(AppTest, FocusPages_DescendantsTabAndTheRecordMenu)
+{
+    ASSERT_TRUE(StartApp());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(sub, nullptr);
+    CFocusWnd *wnd = sub->Window();
+    if (QWidget *frame = sub->window())
+        frame->resize(1200, 800);
+    wnd->SetRoot(root, 3, 0, false);
+    auto *page = dynamic_cast<CRsPageDescs *>(wnd->GetCurrentPage());
+    ASSERT_NE(page, nullptr) << "the program registers the descendants page";
+    CTreeBoxItem *top = page->Tree()->HeadItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(CRsDescTree::Parts(top)->record, root);
+    const QList<CIndRec *> children = root->GetChildren();
+    ASSERT_FALSE(children.isEmpty());
+    int rows = 0;
+    for (CTreeBoxItem *r = top->firstChild; r; r = r->nextSibling, ++rows)
+        EXPECT_EQ(CRsDescTree::Parts(r)->record, children.value(rows));
+    EXPECT_EQ(rows, int(children.size()));
+    // The caption names the root the file stores (none: no caption).
+    EXPECT_EQ(wnd->TitleCaption(), GetStoredRootIndividual() == root ? QStringLiteral("Root Person") : QString());
+    FocusPagesShot(m_app.get(), QStringLiteral("focus-descendants"));
+
+    // The first child's row, selected, then the menu's Make File Root.
+    CIndRec *child = children.first();
+    top->firstChild->key = 0;
+    page->Tree()->SelectItem(top->firstChild, true, true);
+    ASSERT_EQ(m_app->GetCurrentIndividual(), child);
+    CFamRec *family = root->FindSpouseFamilyWithChild(child);
+    {
+        CUtDialogScript script({QStringLiteral("701")});
+        wnd->ShowRecordMenu(QPoint(), child, family, false);
+    }
+    EXPECT_EQ(CDataNode::GetRootIndividual(), child);
+    EXPECT_TRUE(wnd->TitleCaption().endsWith(child->GetName(23))) << wnd->TitleCaption().toStdString();
+    // Relationship to Parents > a=adopted.
+    {
+        CUtDialogScript script({QStringLiteral("705")});
+        wnd->ShowRecordMenu(QPoint(), child, family, false, true);
+    }
+    QString letters;
+    EXPECT_TRUE(child->GetChildRelationship(family, &letters));
+    EXPECT_EQ(letters, QStringLiteral("a"));
+
+    // "Add Child" on the first panel: one new child, one undo step.
+    wnd->SetRoot(root, 0, 0, false);
+    auto *spouses = dynamic_cast<CRsPageFamily *>(wnd->GetCurrentPage());
+    ASSERT_NE(spouses, nullptr);
+    CRsFamilyWnd *panel = spouses->FirstPanel();
+    ASSERT_NE(panel, nullptr);
+    const int before = int(panel->Family()->GetChildren().size());
+    const int steps = CUndoLog::GetStepCount();
+    {
+        CUtDialogScript script({QStringLiteral("103")});
+        CUtMessageScript answers;
+        answers.SetResponder([](const QString &, const QString &, int) { return kIdYes; });
+        ASSERT_NE(panel->AddRelativeForSlot(CRsFamilyWnd::kSlotAddRow), nullptr);
+    }
+    EXPECT_EQ(int(panel->Family()->GetChildren().size()), before + 1);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
 }

@@ -15,6 +15,7 @@
 
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
+#include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
 #include "app/mediasubview.h"
@@ -28,6 +29,8 @@
 #include "core/ui/messageservice.h"
 #include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
+#include "focus/ui/focuswnd.h"
+#include "focus/ui/rspagedescs.h"
 #include "media/thumbloader.h"
 #include "media/ui/mediawnd.h"
 #include "media/ui/melistpane.h"
@@ -366,6 +369,7 @@ protected:
             {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
+            {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
             {"blank diagram", [this] { Run(kCmdBlankDiagram); }},
             {"ancestors chart", [this] { Run(kCmdAncestorsChart); }},
             {"every chart kind", [this] { OpenEveryChart(); }},
@@ -385,6 +389,37 @@ protected:
             {"log files window", [this] { LookAtLogFiles(); }},
             {"close", [this] { Run(kCmdCloseProject); }},
         };
+    }
+
+    // The Focus Window on the current person: each tab shown in turn; on the
+    // Descendants tab the keys walk the rows and the Move Up / Move Down
+    // commands follow the selection (nothing is edited).
+    void LookAtFocusTabs()
+    {
+        if (!Run(kCmdFocusWindow))
+            return;
+        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->GetActiveSubView());
+        if (!sub)
+            return;
+        CFocusWnd *wnd = sub->Window();
+        for (int tab = 0; tab < 4; ++tab) {
+            wnd->Tabs()->SetCurSel(tab, true, 0);
+            ASSERT_NE(wnd->GetCurrentPage(), nullptr) << tab;
+            EXPECT_NE(wnd->GetCurrentPage()->objectName(), QStringLiteral("notAvailablePage")) << tab;
+        }
+        auto *page = dynamic_cast<CRsPageDescs *>(wnd->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        if (!wnd->FocusPerson())
+            return;
+        ASSERT_NE(page->Tree()->HeadItem(), nullptr);
+        EXPECT_EQ(CRsDescTree::Parts(page->Tree()->HeadItem())->record, wnd->FocusPerson());
+        page->Tree()->setFocus();
+        QTest::keyClick(page->Tree(), Qt::Key_Home);
+        EXPECT_EQ(m_app->GetCurrentIndividual(), wnd->FocusPerson());
+        QTest::keyClick(page->Tree(), Qt::Key_Down);
+        bool enabled = true, checked = false;
+        sub->OnUpdateCommand(CommandId::MoveUp, &enabled, &checked);
+        EXPECT_EQ(enabled, page->CanMoveUp());
     }
 
     // The Charts menu's diagrams of the built kinds, on the current person:

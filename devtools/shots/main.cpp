@@ -43,6 +43,11 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "app/focussubview.h"
+#include "focus/ui/focuswnd.h"
+#include "model/records/medialinknode.h"
+#include "model/records/objrec.h"
+#include "model/tree/datatree.h"
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/ui/namedlistsflagsdlg.h"
 #include "recordlists/ui/newfamdlg.h"
@@ -843,6 +848,50 @@ bool DiagramScene()
     return true;
 }
 
+// The Focus Window's four tabs on the sample project, on the person with the
+// most pictures who has children (the file root otherwise), with the first
+// person made the file root so that the title box has its caption.
+bool FocusTabsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (!root)
+        return false;
+    SetRootIndividual(root);
+    CIndRec *person = root;
+    int most = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *p = dynamic_cast<CIndRec *>(n);
+        if (!p || p->GetChildren().isEmpty())
+            continue;
+        int pictures = 0;
+        for (CDataNode *c = p->GetFirstChild(); c; c = c->GetNextSibling())
+            if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
+                pictures += link->GetMediaRecord() && link->GetMediaRecord()->GetKind() == CMediaObject::KindPicture;
+        if (pictures > most) {
+            most = pictures;
+            person = p;
+        }
+    }
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    if (!sub)
+        return false;
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->showMaximized();
+    static const char *const names[4] = {"focus-spouses", "focus-parents", "focus-ancestors", "focus-descendants"};
+    for (int tab = 0; tab < 4; ++tab) {
+        sub->Window()->SetRoot(person, tab, 2, true);
+        Wait(600);
+        sub->Window()->RefreshPictures();
+        DiagramShot(app, QString::fromLatin1(names[tab]));
+    }
+    return true;
+}
+
 // An 8-column grid box as the Result Set shows one (automatic bars, state
 // images in the first column), with a range selected and the text of one
 // column right-aligned.
@@ -1000,8 +1049,8 @@ bool MediaWindowScene()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: shots <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: shots <output folder> [scene name part]\n");
         return 2;
     }
     // Network code of the program talks only to servers on this machine.
@@ -1025,6 +1074,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"file links", FileLinksScene},
                   {"diagrams", DiagramScene},
+                  {"focus window tabs", FocusTabsScene},
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
                   {"records window named lists", RecordsNamedListsScene},
@@ -1040,7 +1090,11 @@ int main(int argc, char **argv)
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene}};
     int failed = 0;
+    // A second argument runs only the scenes whose name contains it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const auto &scene : scenes) {
+        if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
+            continue;
         if (!scene.run()) {
             std::fprintf(stderr, "shots: the %s scene stopped early\n", scene.name);
             ++failed;

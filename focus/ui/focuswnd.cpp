@@ -8,12 +8,16 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "media/thumbloader.h"
+#include "prefs/prefvalues.h"
 #include "ui/colours.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +33,6 @@ CFocusWnd::PageFactory &FocusPageFactory()
 // Colour slots of the program's colour table.
 constexpr int kFocusFillSlot = 25;       // "Focus Window Fill"
 constexpr int kFocusTabFillSlot = 26;    // "Tab Fill"
-constexpr int kFocusTitleSelSlot = 30;   // "Title Selected"
 
 QColor FocusColour(int slot, QColor fallback)
 {
@@ -85,7 +88,13 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     m_maxTitleWidth = dpiX * 9;
     m_hGap = dpiX / 10;
     m_vPad = dpiY / 10;
+    m_lineGap = dpiY / 20;
     BuildTitleBox();
+    m_customize = new CUTextLink(this);
+    m_customize->Create(this, false, QRect(0, 0, 10, 10), this, CUTextLink::ColourTable, kFocusFillSlot);
+    m_customize->SetText(QStringLiteral("Customize View..."));
+    m_customize->setObjectName(QStringLiteral("customizeViewLink"));
+    m_customize->setVisible(Prefs::fwCustomizeLink);
     m_tabs = new CUTabCtl(this);
     m_tabs->CreateWnd(0, 0, GetTabArea(), this, 70, nullptr, this);
     m_tabs->CreateHistoryButtons();
@@ -97,7 +106,12 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     qApp->installEventFilter(this);
 }
 
-CFocusWnd::~CFocusWnd() = default;
+CFocusWnd::~CFocusWnd()
+{
+    ReleaseTitlePictures();
+    if (m_listening && m_thumbSink)
+        CThumbLoader::RemoveSink(m_thumbSink.get());
+}
 
 int CFocusWnd::CurrentTab() const
 {
@@ -116,27 +130,6 @@ CRsPageWnd *CFocusWnd::GetCurrentPage() const
 
 // ---------------------------------------------------------------------------
 // Title box and layout
-
-void CFocusWnd::BuildTitleBox()
-{
-    m_titleName.clear();
-    m_titleDates.clear();
-    if (m_focus) {
-        // The whole name: every given name, not only the first.
-        m_focus->GetDisplayText(m_titleName, 0);
-        m_titleDates = m_focus->GetLifeDatesText();
-    }
-    QFont heading = font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.5);
-    heading.setBold(true);
-    const QFontMetrics hm(heading);
-    const QFontMetrics tm(font());
-    const int textWidth = qMax(hm.horizontalAdvance(m_titleName), tm.horizontalAdvance(m_titleDates));
-    // Two pixels spare: advances are rounded and the name must not be elided.
-    const int width = qMin(m_maxTitleWidth, qMax(200, textWidth + 2 * m_hGap + 2));
-    const int height = hm.height() + tm.height() + 2 * m_vPad + m_vPad / 2;
-    m_titleRect = QRect(10, 10, width, height);
-}
 
 QRect CFocusWnd::GetTabArea() const
 {
@@ -157,6 +150,10 @@ QRect CFocusWnd::GetTabArea() const
 
 void CFocusWnd::Relayout()
 {
+    if (m_customize) {
+        m_customize->setVisible(Prefs::fwCustomizeLink);
+        m_customize->move(qMax(m_titleRect.right() + 10, width() - 10 - m_customize->width()), 4);
+    }
     if (!m_tabs)
         return;
     m_tabs->SetBounds(GetTabArea());
@@ -165,6 +162,12 @@ void CFocusWnd::Relayout()
         if (m_tabs->GetPageRect(&pageRect))
             page->setGeometry(pageRect);
     }
+}
+
+void CFocusWnd::OnLinkClicked(CUTextLink *link, int, int, int)
+{
+    if (link == m_customize)
+        emit preferencesRequested(3);
 }
 
 void CFocusWnd::resizeEvent(QResizeEvent *event)
@@ -177,32 +180,7 @@ void CFocusWnd::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), FocusColour(kFocusFillSlot, QColor(241, 239, 226)));
-    if (!m_focus)
-        return;
-    const QColor fill = m_titleSelected && m_hasFocus ? FocusColour(kFocusTitleSelSlot, QColor(163, 185, 205))
-                                                      : QColor(Qt::white);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(QColor(157, 157, 161), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(m_titleRect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    QFont heading = font();
-    heading.setPointSizeF(heading.pointSizeF() * 1.5);
-    heading.setBold(true);
-    const QFontMetrics hm(heading);
-    p.setPen(Qt::black);
-    p.setFont(heading);
-    const QRect text = m_titleRect.adjusted(m_hGap, m_vPad, -m_hGap, -m_vPad);
-    p.drawText(QRect(text.left(), text.top(), text.width(), hm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               hm.elidedText(m_titleName, Qt::ElideRight, text.width()));
-    p.setFont(font());
-    p.drawText(QRect(text.left(), text.top() + hm.height() + m_vPad / 2, text.width(), QFontMetrics(font()).height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_titleDates);
-    if (m_titleSelected && !m_hasFocus) {
-        QPen dotted(QColor(90, 90, 90), 1, Qt::DotLine);
-        p.setPen(dotted);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(m_titleRect.adjusted(2, 2, -3, -3));
-    }
+    PaintTitleBox(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -609,6 +587,19 @@ bool CFocusWnd::event(QEvent *event)
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = PictureTipAt(help->pos());
+        QRect area;
+        for (int i = 0; i < int(m_pictures.size()) && area.isNull(); ++i)
+            if (TitlePictureRect(i).contains(help->pos()))
+                area = TitlePictureRect(i);
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, area, 25000);
+        return true;
+    }
     return QWidget::event(event);
 }
 
@@ -662,6 +653,13 @@ void CFocusWnd::mousePressEvent(QMouseEvent *event)
     if (!m_focus)
         return;
     SelectTitleBox(m_titleRect.contains(event->position().toPoint()), true);
+}
+
+void CFocusWnd::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_focus && m_titleSelected && m_titleRect.contains(point))
+        ShowRecordMenu(mapToGlobal(point), m_focus, nullptr, false);
 }
 
 void CFocusWnd::mouseDoubleClickEvent(QMouseEvent *event)

@@ -13,20 +13,31 @@
 // window. User-interface thread only.
 
 #include "core/broadcasthint.h"
-#include "focus/ui/focushistory.h"
+#include "focus/ui/recordhistory.h"
 #include "ui/utabctl.h"
+#include "ui/utextlink.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class CDataNode;
+class CFamRec;
 class CIndRec;
 class CRecordNode;
 class CRsPageWnd;
+class QPainter;
+class CMediaObject;
+class CThumbCacheSink;
+class QMenu;
+struct CMediaFrame;
 
-class CFocusWnd : public QWidget, public CUTabCtlSink
+class CFocusWnd : public QWidget, public CUTabCtlSink, public CUTextLinkSink
 {
     Q_OBJECT
 public:
@@ -42,8 +53,32 @@ public:
     QRect TitleRect() const { return m_titleRect; }
     // The name the title box shows (every given name).
     QString TitleName() const { return m_titleName; }
+    // The title box's third line: the focus person's relationship to the
+    // file's root ("Root Person", "<Relation> of  <root>", "No direct
+    // relationship to <root>"), empty without a root.
+    QString TitleCaption() const { return m_caption; }
+    // The pictures right of the title box (focustitlebox.cpp): the focus
+    // person's picture links in order, at most "FW Max Root Pics" (and 30),
+    // each holding one reference to its thumbnail entry.
+    struct TitlePicture
+    {
+        CDataNode *link = nullptr;          // not owned: the media link (or own media field)
+        CMediaObject *media = nullptr;      // not owned
+        int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;   // crop; empty: whole picture
+        int width = 0;
+        CMediaFrame *entry = nullptr;       // one reference held
+        bool placeholder = false;           // width made before the thumbnail came
+    };
+    const std::vector<TitlePicture> &TitlePictures() const { return m_pictures; }
+    QRect TitlePictureRect(int index) const;
+    // The tooltip of the picture under a point (empty: none).
+    QString PictureTipAt(const QPoint &point) const;
+    // Thumbnails arrived: placeholders whose entry is ready are replaced.
+    bool PicturesArrived();
+    void OnThumbnailsReady();
+    bool IsListeningForThumbnails() const { return m_listening; }
     CUTabCtl *Tabs() const { return m_tabs; }
-    const CFocusHistory &History() const { return m_history; }
+    const CRecordHistory &History() const { return m_history; }
     int CurrentTab() const;
     CRsPageWnd *GetCurrentPage() const;
     CRsPageWnd *PageOfTab(int index) const;
@@ -77,6 +112,31 @@ public:
     void MoveUp();
     void MoveDown();
 
+    // The record context menu of every place that shows people (focusrecordmenu.cpp).
+    // With an individual: Make File Root, Relationship to Parents (with
+    // relationshipMenu and a family), Delete Record, Unlink Record (from the
+    // family, or with unlinkChoice from a parent family the user picks),
+    // Properties. Without one, for a family: Marriage Status and Properties.
+    // Each action's data is its command number (kRecordMenu...).
+    enum RecordMenuCommand : int {
+        kRecordMenuMakeRoot = 701, kRecordMenuDelete = 702, kRecordMenuUnlink = 703,
+        kRecordMenuRelFirst = 705, kRecordMenuRelPair = 712, kRecordMenuRelMore = 713, kRecordMenuRelClear = 714,
+        kRecordMenuMarried = 715, kRecordMenuDivorced = 716, kRecordMenuUnknownStatus = 720,
+        kRecordMenuRefreshMatches = 721, kRecordMenuMatchDetails = 722,
+        kRecordMenuDisabled = 33783, kRecordMenuProperties = 32802
+    };
+    void BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *family, bool relationshipMenu,
+                         bool unlinkChoice) const;
+    // Shows the menu at a screen point and carries out the chosen command. A
+    // test answers through the dialog script (start "Record Menu", answer the
+    // command number); without a script and without a screen nothing happens.
+    void ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFamRec *family, bool unlinkChoice,
+                        bool relationshipMenu = false);
+    void OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice);
+    // The word of a pedigree letter ("adopted", "de facto", ...; "birth" for
+    // any other letter).
+    static QString PedigreeCodeName(QChar letter);
+
     // CUTabCtlSink
     void TabSelected(CUTabCtl *strip, int index, int value) override;
     void TabLeaving(CUTabCtl *strip, int index) override;
@@ -86,6 +146,10 @@ public:
     ColorRef UnselectedFill() override;
     ColorRef BackgroundColour() override;
     void BackClicked(CUTabCtl *strip) override { GoBack(); }
+
+    // The "Customize View..." link at the top right ("FW Customize Link").
+    CUTextLink *CustomizeLink() const { return m_customize; }
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
     void ForwardClicked(CUTabCtl *strip) override { GoForward(); }
 
 signals:
@@ -97,6 +161,12 @@ signals:
     void propertyBoxRequested();
     // A page added a new relative (now selected): the Property Box shows it.
     void relativeAdded(CRecordNode *record);
+    // A command of the application's frame on its current object (Make File
+    // Root runs "Set as File Root").
+    void frameCommandRequested(int commandId);
+    // "Customize View..." was clicked: the Preferences open at a page (3,
+    // the Focus Window's).
+    void preferencesRequested(int page);
 
 protected:
     bool event(QEvent *event) override;
@@ -106,6 +176,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -113,6 +184,10 @@ protected:
 
 private:
     void BuildTitleBox();
+    void FillTitlePictures(int height);
+    void PaintTitleBox(QPainter &p);
+    void ReleaseTitlePictures();
+    void UpdateThumbnailSink();
     QRect GetTabArea() const;
     void Relayout();
     CRsPageWnd *CreatePage(int value);
@@ -122,13 +197,18 @@ private:
     static bool IsCtrlTab(QEvent *event, bool *back);
 
     CUTabCtl *m_tabs = nullptr;                    // child
+    CUTextLink *m_customize = nullptr;             // child
     std::array<CRsPageWnd *, 4> m_pages{};         // children of the strip, by tab index
     CIndRec *m_focus = nullptr;                    // not owned
     QRect m_titleRect;
     bool m_titleSelected = false;
     bool m_hasFocus = false;
-    QString m_titleName, m_titleDates;
-    CFocusHistory m_history{20};
+    QString m_titleName, m_titleDates, m_caption;
+    std::vector<TitlePicture> m_pictures;
+    std::unique_ptr<CThumbCacheSink> m_thumbSink;
+    bool m_listening = false;
+    int m_lineGap = 5;
+    CRecordHistory m_history{20};
     int m_maxTitleWidth = 800;
     int m_hGap = 10, m_vPad = 10;
 };

@@ -1264,6 +1264,10 @@ void CRsFamilyWnd::mousePressEvent(QMouseEvent *event)
 
 void CRsFamilyWnd::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowRecordMenuAt(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || !m_buttonDown)
         return;
     m_buttonDown = false;
@@ -1298,6 +1302,27 @@ void CRsFamilyWnd::mouseDoubleClickEvent(QMouseEvent *event)
     }
 }
 
+void CRsFamilyWnd::ShowRecordMenuAt(const QPoint &point)
+{
+    // The press selected the slot under the mouse; a focus button of an
+    // unselected box selects nothing and opens no menu.
+    const int slot = HitTestSlot(point);
+    CFocusWnd *owner = m_page ? m_page->Owner() : nullptr;
+    if (!owner || slot < 0 || slot != m_selected)
+        return;
+    const QPoint global = mapToGlobal(point);
+    if (CIndRec *person = GetSlotPerson(slot)) {
+        CFamRec *family = m_family;
+        if (slot == kSlotFather1 || slot == kSlotMother1)
+            family = m_nav[0].family;
+        else if (slot == kSlotFather2 || slot == kSlotMother2)
+            family = m_nav[1].family;
+        owner->ShowRecordMenu(global, person, family, false, slot >= kSlotFirstChild);
+    } else if (slot == kSlotStatus && m_family) {
+        owner->ShowRecordMenu(global, nullptr, m_family, false, false);
+    }
+}
+
 CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
 {
     QString text;
@@ -1305,9 +1330,14 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
         return nullptr;
     CIndRec *focus = FocusPerson();
     const QRect textRect = AddTextRect(slot);
-    if (textRect.isEmpty()
-        || RsAskCreateOrLink(this, mapToGlobal(QPoint(textRect.left(), textRect.bottom()))) != kRsAddCreate)
+    if (textRect.isEmpty())
         return nullptr;
+    const int choice = RsAskCreateOrLink(this, mapToGlobal(QPoint(textRect.left(), textRect.bottom())));
+    if (choice != kRsAddCreate && choice != kRsAddLink)
+        return nullptr;
+    // Linking asks for the person through the record picker; a linked
+    // person keeps his own surname.
+    const bool link = choice == kRsAddLink;
     const bool spouseMode = IsSpouseMode();
     CIndRec *added = nullptr;
     CFamRec *family = nullptr;
@@ -1330,13 +1360,13 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
             // The surname inherited below belongs to the same undo step.
             CUndoStep step(spouse ? 501 : 499, 1);
             if (spouse) {
-                added = person->AddSpouse(&family, false, &newFamily, &cancelled);
-                if (added && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames && family)
+                added = person->AddSpouse(&family, link, &newFamily, &cancelled);
+                if (added && !link && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames && family)
                     if (CIndRec *first = family->GetNextChild(nullptr))
                         added->InheritSurname(first);
             } else {
-                added = person->AddParent(&family, sex, false, &newFamily, &cancelled);
-                if (added && sex == kSexMale && LifeDateSettings::autoAddSurnames)
+                added = person->AddParent(&family, sex, link, &newFamily, &cancelled);
+                if (added && !link && sex == kSexMale && LifeDateSettings::autoAddSurnames)
                     added->InheritSurname(person);
             }
             if (added)
@@ -1344,13 +1374,13 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
         } else if (focus) {
             family = m_family;
             if (spouseMode) {
-                added = focus->AddChild(&family, kSexUnknown, false, &newFamily, &cancelled);
+                added = focus->AddChild(&family, kSexUnknown, link, &newFamily, &cancelled);
             } else {
                 CUndoStep step(520, 1);
                 if (family)
-                    added = family->AddChildNewOrExisting(kSexUnknown, false, QString(), &cancelled);
+                    added = family->AddChildNewOrExisting(kSexUnknown, link, QString(), &cancelled);
                 else
-                    added = focus->AddSibling(&family, kSexUnknown, false, &cancelled);
+                    added = focus->AddSibling(&family, kSexUnknown, link, &cancelled);
                 if (added)
                     CDataNode::BroadcastAndCommit();
             }

@@ -109,6 +109,9 @@ public:
     // new individual in one undo step, selects it and tells the Focus Window.
     // The new individual, or null when nothing was added.
     CIndRec *AddRelativeForSlot(int slot);
+    // The record context menu of the selected slot under a point (a person,
+    // or the status band of the panel's family).
+    void ShowRecordMenuAt(const QPoint &point);
 
     CRsFamilyWnd *Next() const { return m_next; }
     void SetNext(CRsFamilyWnd *next) { m_next = next; }

@@ -584,6 +584,10 @@ void CRsPageAncs::mousePressEvent(QMouseEvent *event)
 
 void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowRecordMenuAt(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || !m_buttonDown)
         return;
     m_buttonDown = false;
@@ -595,6 +599,16 @@ void CRsPageAncs::mouseReleaseEvent(QMouseEvent *event)
         AddParentForBox(box);
 }
 
+void CRsPageAncs::ShowRecordMenuAt(const QPoint &point)
+{
+    CRsAncBox *box = HitTest(point);
+    if (!box || !box->record || !box->selected || !Owner())
+        return;
+    // The family linking the ancestor to the box he descends to.
+    CFamRec *family = box->child && box->child->record ? box->child->record->GetNextParentFamily(nullptr) : nullptr;
+    Owner()->ShowRecordMenu(mapToGlobal(point), box->record, family, false, false);
+}
+
 CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
 {
     if (!box || box->record || !box->child || !box->child->record)
@@ -602,16 +616,18 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncBox *box)
     CIndRec *child = box->child->record;
     const bool father = box->child->father.get() == box;
     const QRect link = GetAddLinkRect(box);
-    if (RsAskCreateOrLink(this, mapToGlobal(QPoint(link.left(), link.bottom()))) != kRsAddCreate)
+    const int choice = RsAskCreateOrLink(this, mapToGlobal(QPoint(link.left(), link.bottom())));
+    if (choice != kRsAddCreate && choice != kRsAddLink)
         return nullptr;
+    const bool linkExisting = choice == kRsAddLink;
     CIndRec *added = nullptr;
     try {
         CFamRec *family = child->GetNextParentFamily(nullptr);
         bool newFamily = false;
         bool cancelled = false;
         CUndoStep step(499, 1);   // the inherited surname goes with the new parent
-        added = child->AddParent(&family, father ? kSexMale : kSexFemale, false, &newFamily, &cancelled);
-        if (added && father && LifeDateSettings::autoAddSurnames)
+        added = child->AddParent(&family, father ? kSexMale : kSexFemale, linkExisting, &newFamily, &cancelled);
+        if (added && !linkExisting && father && LifeDateSettings::autoAddSurnames)
             added->InheritSurname(child);
         if (added)
             CDataNode::BroadcastAndCommit();

@@ -62,6 +62,8 @@ public:
     // or Link and adds a new parent to the place's child (in his first parent
     // family) in one undo step, then selects him. Null when nothing was added.
     CIndRec *AddParentForBox(CRsAncBox *box);
+    // The record context menu of the selected box under a point.
+    void ShowRecordMenuAt(const QPoint &point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -14,12 +14,6 @@ bool CRsPageWnd::CreatePage(QWidget *parent, const QRect &rect, int id)
     return true;
 }
 
-QString RsLinkUnavailableText()
-{
-    return QStringLiteral("Not available yet: linking an existing person needs the record picker, which is not "
-                          "part of this version.");
-}
-
 int RsAskCreateOrLink(QWidget *parent, const QPoint &globalPos)
 {
     if (CUtDialogScript *script = CUtDialogScript::Active()) {
@@ -27,18 +21,15 @@ int RsAskCreateOrLink(QWidget *parent, const QPoint &globalPos)
         if (!script->Answer(QStringLiteral("Create or Link"), &answer))
             return 0;
         const int value = answer.trimmed().toInt();
-        return value == kRsAddCreate ? kRsAddCreate : 0;   // Link cannot be chosen
+        return value == kRsAddCreate || value == kRsAddLink ? value : 0;
     }
     if (!UtCanShowModalBoxes())
         return 0;
     QMenu menu(parent);
     QAction *create = menu.addAction(QStringLiteral("Create New Record"));
     QAction *link = menu.addAction(QStringLiteral("Link Existing Record"));
-    link->setEnabled(false);
-    link->setStatusTip(RsLinkUnavailableText());
-    link->setToolTip(RsLinkUnavailableText());
-    menu.setToolTipsVisible(true);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Cancel"));
-    return menu.exec(globalPos) == create ? kRsAddCreate : 0;
+    QAction *chosen = menu.exec(globalPos);
+    return chosen == create ? kRsAddCreate : chosen == link ? kRsAddLink : 0;
 }

@@ -16,14 +16,12 @@ class CRecordNode;
 class QPoint;
 
 // The pop-up of an "Add ..." text: "Create New Record", "Link Existing
-// Record" (disabled, with its reason, until the record picker exists) and
+// Record" (the record picker, through the record classes' UI sink) and
 // "Cancel" at the screen point. Returns kRsAddCreate, kRsAddLink or 0. A test
 // answers through the dialog script (start "Create or Link", answer "103" or
 // "104"); without a script on a platform without a screen it is Cancel.
 enum : int { kRsAddCreate = 103, kRsAddLink = 104 };
 int RsAskCreateOrLink(QWidget *parent, const QPoint &globalPos);
-// The reason linking an existing person is not offered yet.
-QString RsLinkUnavailableText();
 
 class CRsPageWnd : public QWidget
 {

@@ -1,8 +1,8 @@
-#include "focus/ui/focushistory.h"
+#include "focus/ui/recordhistory.h"
 
 #include "model/tree/recordnode.h"
 
-void CFocusHistory::SetCapacity(int capacity)
+void CRecordHistory::SetCapacity(int capacity)
 {
     m_capacity = qMax(1, capacity);
     while (m_entries.size() > m_capacity) {
@@ -12,7 +12,7 @@ void CFocusHistory::SetCapacity(int capacity)
     m_pos = qMax(m_pos, m_entries.isEmpty() ? -1 : 0);
 }
 
-void CFocusHistory::Add(CRecordNode *record)
+void CRecordHistory::Add(CRecordNode *record)
 {
     // Going somewhere new after going back forgets the way forward.
     while (m_entries.size() > m_pos + 1)
@@ -23,27 +23,27 @@ void CFocusHistory::Add(CRecordNode *record)
     m_pos = int(m_entries.size()) - 1;
 }
 
-void CFocusHistory::Clear()
+void CRecordHistory::Clear()
 {
     m_entries.clear();
     m_pos = -1;
 }
 
-CRecordNode *CFocusHistory::GoBack()
+CRecordNode *CRecordHistory::GoBack()
 {
     if (!CanGoBack())
         return nullptr;
     return m_entries[--m_pos];
 }
 
-CRecordNode *CFocusHistory::GoForward()
+CRecordNode *CRecordHistory::GoForward()
 {
     if (!CanGoForward())
         return nullptr;
     return m_entries[++m_pos];
 }
 
-bool CFocusHistory::PruneDeleted()
+bool CRecordHistory::PruneDeleted()
 {
     for (CRecordNode *r : std::as_const(m_entries))
         if (!r || r->IsDeleted()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// CFocusHistory: the focus persons the Focus Window visited, oldest first,
+// CRecordHistory: the focus persons the Focus Window visited, oldest first,
 // with a current position that Back and Forward move. Adding after going back
 // drops the entries ahead; past the capacity the oldest goes. It does not own
 // the records.
@@ -9,10 +9,10 @@
 
 class CRecordNode;
 
-class CFocusHistory
+class CRecordHistory
 {
 public:
-    explicit CFocusHistory(int capacity = 20) : m_capacity(capacity) {}
+    explicit CRecordHistory(int capacity = 20) : m_capacity(capacity) {}
 
     void SetCapacity(int capacity);
     void Add(CRecordNode *record);
