@@ -24,6 +24,15 @@ constexpr qsizetype kOutFlush = 256 * 1024;
 // system's file cache keeps it, outside the program's own memory).
 constexpr qsizetype kReleaseStep = 8 * 1024 * 1024;
 
+// True when a byte of the word may be below 0x0E (a line end, NUL or another
+// control character): exact for words of bytes below 0x80, and a word with a
+// byte of 0x80 or more may answer true without one (the byte loop then decides).
+inline bool mayHoldControl(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    return ((word - ones * 0x0E) & ~word & (ones * 0x80)) != 0;
+}
+
 inline bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
 inline bool isMark(char16_t c)
@@ -464,8 +473,17 @@ bool GedcomStream::readByteLine(GedcomLine &line)
         }
         const qsizetype limit = start + m_hardLimit < m_size ? start + m_hardLimit + 1 : m_size;
         qsizetype i = start;
-        uchar high = 0;
+        quint64 high = 0;
         for (;;) {
+            // Eight bytes at a time while none of them can end the line.
+            while (i + 8 <= limit) {
+                quint64 word;
+                std::memcpy(&word, b + i, 8);
+                if (mayHoldControl(word))
+                    break;
+                high |= word;
+                i += 8;
+            }
             while (i < limit && b[i] > 0x0D) {
                 high |= b[i];
                 ++i;
@@ -500,7 +518,7 @@ bool GedcomStream::readByteLine(GedcomLine &line)
         releaseReadPages(start);
 
         line = GedcomLine();
-        if (!(high & 0x80)) {
+        if (!(high & 0x8080808080808080ull)) {
             qsizetype k = 0;
             while (k < len && (text[k] == ' ' || text[k] == '\t'))
                 ++k;
