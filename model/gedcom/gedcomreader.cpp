@@ -3,6 +3,7 @@
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/gedcom/changestamp.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/stream/gedcomstream.h"
@@ -676,6 +677,8 @@ private:
     // checked value (a date, a name) kept in a form of its own.
     void CommitValues();
     void CheckValue();
+    // Seconds since the epoch of a change stamp's local date and time.
+    qint64 ChangeSecs(QDate date, QTime time);
 
     GedcomReadOptions m_options;   // onHeader may change them
     GedcomReadResult &m_result;
@@ -722,6 +725,7 @@ private:
     qint64 m_linesSinceProgress = 0;
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
     QString m_wideValue;                 // an ASCII line's value widened for a value class
+    std::unique_ptr<CLocalStampClock> m_stampClock;   // change stamps to seconds
     CDataNode *m_lastWordNode = nullptr;
     // The field (or record) that took the value of a line longer than the
     // stream's part length: the rest of the line goes there.
@@ -1200,14 +1204,8 @@ void Reader::FinishRecord()
         m_unknownText.clear();
     }
     if (m_record) {
-        if (m_changeDate.isValid()) {
-            // Local time through a zone object kept for the load: a local
-            // QDateTime asks the C library, which re-reads the zone file on
-            // every conversion (a third of the load time on large files).
-            static const QTimeZone zone = QTimeZone::systemTimeZone();
-            const QDateTime local(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0), zone);
-            m_record->SetChangeTime(local.isValid() ? local : QDateTime(m_changeDate, QTime(0, 0)));
-        }
+        if (m_changeDate.isValid())
+            m_record->SetChangeSecs(ChangeSecs(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0)));
         if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
             // The change time stands for the CHAN block.
             m_changeField->Unlink();
@@ -1225,6 +1223,17 @@ void Reader::FinishRecord()
     m_changeTime = QTime();
     m_stack.clear();
     m_skipBelow = -1;
+}
+
+// Local time through a zone object kept for the program (a local QDateTime
+// asks the C library, which re-reads the zone file on every conversion), the
+// zone asked once per local day.
+qint64 Reader::ChangeSecs(QDate date, QTime time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!m_stampClock)
+        m_stampClock = std::make_unique<CLocalStampClock>(zone);
+    return m_stampClock->SecsOf(date, time);
 }
 
 void Reader::HandleRecordLine(const GedcomLine &line)
