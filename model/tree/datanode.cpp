@@ -674,37 +674,6 @@ void CCompactText::Assign(QStringView text, bool collapseAts)
     m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | (narrow ? kNarrowBit : 0));
 }
 
-void CCompactText::SetLatin1CollapsingAts(QLatin1StringView text)
-{
-    Free();
-    const char *src = text.data();
-    const qsizetype n = text.size();
-    if (n == 0)
-        return;
-    qsizetype length = n;
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        if (src[i] == '@' && src[i + 1] == '@') {
-            --length;
-            ++i;
-        }
-    }
-    if (length > std::numeric_limits<int>::max())
-        throw std::bad_alloc();
-    void *block = AllocTextBlock(BlockSize(int(length), true));
-    static_cast<TextBlock *>(block)->length = int(length);
-    char *out = static_cast<char *>(block) + sizeof(TextBlock);
-    if (length == n) {
-        std::memcpy(out, src, std::size_t(n));
-    } else {
-        for (qsizetype i = 0; i < n; ++i) {
-            *out++ = src[i];
-            if (src[i] == '@' && i + 1 < n && src[i + 1] == '@')
-                ++i;
-        }
-    }
-    m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | kNarrowBit);
-}
-
 QString CCompactText::ToString() const
 {
     if (!m_data)

@@ -76,9 +76,6 @@ public:
     // A GEDCOM value as read: a doubled "@@" becomes one "@" (one copy, no
     // intermediate string).
     void SetCollapsingAts(QStringView text) { Assign(text, true); }
-    // The same from Latin-1 bytes (an ASCII line of a file read as bytes): no
-    // widening on the way.
-    void SetLatin1CollapsingAts(QLatin1StringView text);
     void Clear() { Free(); }
     QString ToString() const;
     bool IsEmpty() const { return m_data == nullptr; }
@@ -549,7 +546,6 @@ public:
     // The reader's value as read, "@@" collapsed (what SetFromGedcomValue
     // stores when given the collapsed text).
     void AssignGedcomView(QStringView value) { m_text.SetCollapsingAts(value); }
-    void AssignGedcomLatin1(QLatin1StringView value) { m_text.SetLatin1CollapsingAts(value); }
     // Sets the text as an edit (automatic undo step, old value, change mark).
     bool SetText(const QString &text);
 

@@ -196,7 +196,6 @@ public:
     // What SetFromGedcomValue stores, straight from the reader's line ("@@"
     // collapsed, one copy).
     void AssignGedcomView(QStringView value) { m_value.SetCollapsingAts(value); }
-    void AssignGedcomLatin1(QLatin1StringView value) { m_value.SetLatin1CollapsingAts(value); }
 
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                            CDataCtlSink *sink) override;
