@@ -3,6 +3,7 @@
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/gedcom/changestamp.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/gedcom/gedcomwriter.h"
 #include "model/stream/gedcomstream.h"
@@ -211,6 +212,7 @@ struct MakeInfo
 struct TagEntry
 {
     QString tag;
+    QByteArray tag8;                  // the tag's bytes when it is ASCII (lines read as bytes)
     CTypeNode *type = nullptr;        // null: the schema has no such tag here
     CTypeNode *inlineTwin = nullptr;  // for a pointer-form type
     TypeCache *childCache[2] = {nullptr, nullptr};   // of type / of inlineTwin
@@ -371,6 +373,25 @@ bool SameTag(const QString &a, QStringView b)
     return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * sizeof(QChar)) == 0;
 }
 
+template <size_t N>
+bool IsTagBytes(QByteArrayView tag, const char (&text)[N])
+{
+    return tag.size() == qsizetype(N - 1) && std::memcmp(tag.data(), text, N - 1) == 0;
+}
+
+bool IsPointerBytes(QByteArrayView value)
+{
+    const qsizetype n = value.size();
+    if (n < 3 || value[0] != '@' || value[n - 1] != '@' || value[1] == '#')
+        return false;
+    return std::memchr(value.data() + 1, '@', size_t(n - 2)) == nullptr;
+}
+
+inline bool IsAsciiWordChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 CDataNode *NewRecordNode() { return new CRecordNode; }
 CDataNode *NewComplexNode() { return new CComplexNode; }
 CDataNode *NewPlainTextNode() { return new CPlainTextNode; }
@@ -512,12 +533,7 @@ public:
     const char16_t *Add(QStringView text)
     {
         const size_t n = size_t(text.size());
-        if (m_left < n) {
-            const size_t block = std::max<size_t>(m_blocks.empty() ? kFirst : kBlock, n);
-            m_blocks.emplace_back(block * sizeof(char16_t));
-            m_next = m_blocks.back().As<char16_t>();
-            m_left = block;
-        }
+        Room(n);
         char16_t *out = m_next;
         if (n)
             std::memcpy(out, text.utf16(), n * sizeof(char16_t));
@@ -525,8 +541,31 @@ public:
         m_left -= n;
         return out;
     }
+    // The same for Latin-1 bytes, widened on the way.
+    const char16_t *Add(QLatin1StringView text)
+    {
+        const size_t n = size_t(text.size());
+        Room(n);
+        char16_t *out = m_next;
+        const char *p = text.data();
+        for (size_t i = 0; i < n; ++i)
+            out[i] = char16_t(uchar(p[i]));
+        m_next += n;
+        m_left -= n;
+        return out;
+    }
 
 private:
+    void Room(size_t n)
+    {
+        if (m_left < n) {
+            const size_t block = std::max<size_t>(m_blocks.empty() ? kFirst : kBlock, n);
+            m_blocks.emplace_back(block * sizeof(char16_t));
+            m_next = m_blocks.back().As<char16_t>();
+            m_left = block;
+        }
+    }
+
     static constexpr size_t kFirst = 64 * 1024;
     static constexpr size_t kBlock = ReaderBlock::kMapped / sizeof(char16_t);
     std::vector<ReaderBlock> m_blocks;
@@ -592,10 +631,12 @@ private:
     bool SetUpRoots();
     void ReadLines();
     void HandleLine(const GedcomLine &line);
+    bool ReadByteLine(const GedcomLine &line);
     void AskHeader();
     // Another program's file: the trailing word of the last value or
     // continuation line given to node (for word-split candidates).
     void NoteLastWord(QStringView text, CDataNode *node);
+    void NoteLastWord(QByteArrayView text, CDataNode *node);
     void HandleRecordLine(const GedcomLine &line);
     void HandleFieldLine(const GedcomLine &line);
     void HandleUnleveledLine(const GedcomLine &line);
@@ -615,6 +656,7 @@ private:
     bool MakeChangeStampField(size_t index, const GedcomLine &line);
     TypeCache *CacheFor(const CTypeNode *type);
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag);
+    TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
     CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
     void Append(OpenNode &parent, CDataNode *node);
@@ -635,6 +677,8 @@ private:
     // checked value (a date, a name) kept in a form of its own.
     void CommitValues();
     void CheckValue();
+    // Seconds since the epoch of a change stamp's local date and time.
+    qint64 ChangeSecs(QDate date, QTime time);
 
     GedcomReadOptions m_options;   // onHeader may change them
     GedcomReadResult &m_result;
@@ -680,6 +724,8 @@ private:
     bool m_headerDone = false;
     qint64 m_linesSinceProgress = 0;
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
+    QString m_wideValue;                 // an ASCII line's value widened for a value class
+    std::unique_ptr<CLocalStampClock> m_stampClock;   // change stamps to seconds
     CDataNode *m_lastWordNode = nullptr;
     // The field (or record) that took the value of a line longer than the
     // stream's part length: the rest of the line goes there.
@@ -765,6 +811,11 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
             return &e;
     TagEntry e;
     e.tag = tag.toString();
+    bool ascii = true;
+    for (QChar c : tag)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        e.tag8 = e.tag.toLatin1();
     if (parentType) {
         e.type = parentType->FindChildByTag(e.tag);
         // Pedigree words outside GEDCOM's own four are written under the
@@ -778,6 +829,14 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
     }
     cache->entries.push_back(std::move(e));
     return &cache->entries.back();
+}
+
+TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag)
+{
+    for (TagEntry &e : cache->entries)
+        if (e.tag8.size() == tag.size() && std::memcmp(e.tag8.constData(), tag.data(), size_t(tag.size())) == 0)
+            return &e;
+    return Lookup(cache, parentType, QStringView(QString::fromLatin1(tag)));
 }
 
 // The class of a field type, found once: the registered data class, else the
@@ -841,6 +900,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
 {
     KnowClass(cache, type);
     const MakeInfo &mi = cache->make;
+    const bool bytes = line.has(GedcomLine::Undecoded);
     CDataNode *node = nullptr;
     if (pointer) {
         bool own = true;
@@ -853,32 +913,53 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         }
         // Resolved once every record is read.
         const int kind = LinkKindOf(cache->make, type);
+        if (bytes) {
+            const QByteArrayView xref = line.value8.sliced(1, line.value8.size() - 2);
+            m_links.push_back(PendingLink{node, m_xrefTexts.Add(QLatin1StringView(xref)), line.number,
+                                          int(xref.size()), qint8(kind), own});
+            return node;
+        }
         const QStringView xref = line.value.mid(1, line.value.size() - 2);
         m_links.push_back(PendingLink{node, m_xrefTexts.Add(xref), line.number, int(xref.size()), qint8(kind), own});
         return node;
     }
+    const bool noValue = bytes ? line.value8.isEmpty() : line.value.isEmpty();
     bool plain = mi.plainText;
     if (!mi.fn || mi.readerLink) {
-        node = line.value.isEmpty() && mi.fn ? mi.fn() : new CPlainTextNode;
+        node = noValue && mi.fn ? mi.fn() : new CPlainTextNode;
         plain = dynamic_cast<CPlainTextNode *>(node) != nullptr;
     } else {
         node = mi.fn();
     }
     node->SetFieldType(type);
-    if (line.value.isEmpty())
+    if (noValue)
         return node;
+    // A line read as bytes: its value (only it) is widened, in a buffer that
+    // keeps its room.
+    QStringView lineValue = line.value;
+    if (bytes) {
+        m_wideValue.resize(line.value8.size());
+        char16_t *w = reinterpret_cast<char16_t *>(m_wideValue.data());
+        for (qsizetype i = 0; i < line.value8.size(); ++i)
+            w[i] = char16_t(uchar(line.value8[i]));
+        lineValue = m_wideValue;
+    }
     if (mi.directText && mi.fn && !mi.readerLink) {
         // The common case, in this program's files and in others': a text
         // field takes the value as it is, straight from the line.
         if (mi.directText == 1)
-            static_cast<CPlainTextNode *>(node)->AssignGedcomView(line.value);
+            static_cast<CPlainTextNode *>(node)->AssignGedcomView(lineValue);
         else
-            static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
-        if (m_options.foreignFile)
-            NoteLastWord(line.value, node);
+            static_cast<CEditNode *>(node)->AssignGedcomView(lineValue);
+        if (m_options.foreignFile) {
+            if (bytes)
+                NoteLastWord(line.value8, node);
+            else
+                NoteLastWord(lineValue, node);
+        }
         return node;
     }
-    QString value = plain ? CollapseAts(line.value) : line.value.toString();
+    QString value = plain ? CollapseAts(lineValue) : lineValue.toString();
     bool keptAsText = false;
     if (!node->SetFromGedcomValue(value)) {
         keptAsText = true;
@@ -886,11 +967,11 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         // text on a link field): keep the text in a plain text node of the type.
         delete node;
         auto *text = new CPlainTextNode(type);
-        value = CollapseAts(line.value);
+        value = CollapseAts(lineValue);
         text->SetFromGedcomValue(value);
         node = text;
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
-                                       .arg(type->Tag(), Shorten(line.value)));
+                                       .arg(type->Tag(), Shorten(lineValue)));
     }
     if (m_options.foreignFile)
         NoteLastWord(value, node);
@@ -916,6 +997,17 @@ void Reader::NoteLastWord(QStringView text, CDataNode *node)
     m_lastWord.truncate(0);
     if (s < text.size())
         m_lastWord.append(text.mid(s));
+    m_lastWordNode = node;
+}
+
+void Reader::NoteLastWord(QByteArrayView text, CDataNode *node)
+{
+    qsizetype s = text.size();
+    while (s > 0 && IsAsciiWordChar(text[s - 1]))
+        --s;
+    m_lastWord.truncate(0);
+    if (s < text.size())
+        m_lastWord.append(QLatin1StringView(text.sliced(s)));
     m_lastWordNode = node;
 }
 
@@ -1106,14 +1198,8 @@ void Reader::FinishRecord()
         m_unknownText.clear();
     }
     if (m_record) {
-        if (m_changeDate.isValid()) {
-            // Local time through a zone object kept for the load: a local
-            // QDateTime asks the C library, which re-reads the zone file on
-            // every conversion (a third of the load time on large files).
-            static const QTimeZone zone = QTimeZone::systemTimeZone();
-            const QDateTime local(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0), zone);
-            m_record->SetChangeTime(local.isValid() ? local : QDateTime(m_changeDate, QTime(0, 0)));
-        }
+        if (m_changeDate.isValid())
+            m_record->SetChangeSecs(ChangeSecs(m_changeDate, m_changeTime.isValid() ? m_changeTime : QTime(0, 0)));
         if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
             // The change time stands for the CHAN block.
             m_changeField->Unlink();
@@ -1131,6 +1217,17 @@ void Reader::FinishRecord()
     m_changeTime = QTime();
     m_stack.clear();
     m_skipBelow = -1;
+}
+
+// Local time through a zone object kept for the program (a local QDateTime
+// asks the C library, which re-reads the zone file on every conversion), the
+// zone asked once per local day.
+qint64 Reader::ChangeSecs(QDate date, QTime time)
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!m_stampClock)
+        m_stampClock = std::make_unique<CLocalStampClock>(zone);
+    return m_stampClock->SecsOf(date, time);
 }
 
 void Reader::HandleRecordLine(const GedcomLine &line)
@@ -1546,6 +1643,11 @@ void Reader::ReadLines()
         }
     }
     while (!m_stop && m_stream->readLine(line)) {
+        if (line.has(GedcomLine::Undecoded)) {
+            if (!m_recording && ReadByteLine(line))
+                continue;
+            m_stream->decodeLine(line);
+        }
         if (m_recording)
             m_saved.emplace_back(line);
         HandleLine(line);
@@ -1561,6 +1663,65 @@ void Reader::ReadLines()
         AskHeader();
     }
     m_result.lineCount = m_stream->lineNumber();
+}
+
+// The common field line of a file read as bytes (ASCII, below a record's
+// ordinary field, a tag the schema knows there, no continuation), read
+// straight from its bytes as HandleFieldLine and OpenField would read it.
+// False, with nothing done, for any other line: it is decoded and read by
+// HandleLine.
+bool Reader::ReadByteLine(const GedcomLine &line)
+{
+    if (line.flags != GedcomLine::Undecoded || m_linesSinceProgress + 1 >= 8192)
+        return false;
+    const int level = line.level;
+    if (level < 1 || level > kMaxLevel || level > int(m_stack.size()) || m_inUnknown || !m_record ||
+        m_skipBelow >= 0)
+        return false;
+    const QByteArrayView tag = line.tag8;
+    if (IsTagBytes(tag, "CONC") || IsTagBytes(tag, "CONT") || IsTagBytes(tag, "_PEDI"))
+        return false;
+    OpenNode &parent = m_stack[size_t(level) - 1];
+    if (parent.kind != OpenKind::Normal || !parent.cache || parent.node == m_changeField ||
+        (m_changeDateNode && parent.node == m_changeDateNode) || (parent.node == m_record && m_recordText))
+        return false;
+    const bool pointer = IsPointerBytes(line.value8);
+    TagEntry *entry = Lookup(parent.cache, parent.type, tag);
+    CTypeNode *type = entry->type;
+    if (!type || entry->customMade || type->IsCustomTag())
+        return false;
+    int form = 0;
+    if (!pointer && entry->inlineTwin) {
+        type = entry->inlineTwin;
+        form = 1;
+    }
+    if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB)
+        return false;
+    TypeCache *&typeCache = entry->childCache[form];
+    if (!typeCache)
+        typeCache = CacheFor(type);
+
+    ++m_linesSinceProgress;
+    m_cutKept = false;
+    m_cutTarget = nullptr;
+    CommitValues();
+    m_stack.resize(size_t(level));
+    CDataNode *node = MakeNode(type, typeCache, line, pointer);
+    if (!node) {
+        m_report.Error(line.number, QStringLiteral("Line not read: %1").arg(Shorten(QString::fromLatin1(line.raw8))));
+        m_skipBelow = level;
+        return true;
+    }
+    OpenNode &at = m_stack.back();
+    Append(at, node);
+    if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
+        m_changeField = node;
+    OpenNode open;
+    open.node = node;
+    open.type = type;
+    open.cache = typeCache;
+    m_stack.push_back(open);
+    return true;
 }
 
 void Reader::HandleLine(const GedcomLine &line)
@@ -2213,6 +2374,7 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
                    IGedcomProgress *progress, GedcomRootSet *target)
 {
     GedcomStream stream;
+    stream.setByteLines(true);
     QString error;
     if (!stream.openRead(path, &error)) {
         const QFileInfo info(path);
@@ -2237,6 +2399,7 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
                     GedcomReadResult *result, IGedcomProgress *progress, GedcomRootSet *target)
 {
     GedcomStream stream;
+    stream.setByteLines(true);
     stream.openReadBytes(bytes);
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
     stream.close();

@@ -1,55 +1,71 @@
 #include "model/stream/gedcomline.h"
 
-void parseGedcomLine(QStringView text, GedcomLine &line)
+namespace {
+
+// One cutter for both forms: Char is char16_t (decoded text) or char (an ASCII
+// line's bytes); View makes the views of the form.
+template <typename Char, typename View>
+void cutGedcomLine(const Char *p, qsizetype n, GedcomLine &line, View &xref, View &tag, View &value)
 {
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    line.xref = QStringView();
-    line.tag = QStringView();
-    line.value = QStringView();
+    xref = View();
+    tag = View();
+    value = View();
     line.level = -1;
 
     qsizetype i = 0;
-    while (i < n && (p[i] == u' ' || p[i] == u'\t' || p[i] == 0xFEFF))
+    while (i < n && (p[i] == ' ' || p[i] == '\t' || char16_t(p[i]) == 0xFEFF))
         ++i;
     const qsizetype digits = i;
     int level = 0;
-    while (i < n && p[i] >= u'0' && p[i] <= u'9' && i - digits < 9)
-        level = level * 10 + (p[i++] - u'0');
-    if (i == digits || (i < n && p[i] != u' ' && p[i] != u'\t')) {
+    while (i < n && p[i] >= '0' && p[i] <= '9' && i - digits < 9)
+        level = level * 10 + (p[i++] - '0');
+    if (i == digits || (i < n && p[i] != ' ' && p[i] != '\t')) {
         line.flags |= GedcomLine::NoLevel;
         return;
     }
     line.level = level;
-    while (i < n && (p[i] == u' ' || p[i] == u'\t'))
+    while (i < n && (p[i] == ' ' || p[i] == '\t'))
         ++i;
-    if (i < n && p[i] == u'@') {
+    if (i < n && p[i] == '@') {
         qsizetype e = i + 1;
-        while (e < n && p[e] != u'@' && p[e] != u' ' && p[e] != u'\t')
+        while (e < n && p[e] != '@' && p[e] != ' ' && p[e] != '\t')
             ++e;
-        if (e < n && p[e] == u'@' && e > i + 1) {
-            line.xref = QStringView(p + i + 1, e - i - 1);
+        if (e < n && p[e] == '@' && e > i + 1) {
+            xref = View(p + i + 1, e - i - 1);
             i = e + 1;
-            if (i < n && p[i] != u' ' && p[i] != u'\t') {
+            if (i < n && p[i] != ' ' && p[i] != '\t') {
                 // "@X@TAG": no blank after the id
                 line.flags |= GedcomLine::BadXref;
             }
         } else {
-            line.xref = QStringView(p + i + 1, e - i - 1);
+            xref = View(p + i + 1, e - i - 1);
             line.flags |= GedcomLine::BadXref;
             i = e;
         }
-        while (i < n && (p[i] == u' ' || p[i] == u'\t'))
+        while (i < n && (p[i] == ' ' || p[i] == '\t'))
             ++i;
     }
     const qsizetype tagStart = i;
-    while (i < n && p[i] != u' ' && p[i] != u'\t')
+    while (i < n && p[i] != ' ' && p[i] != '\t')
         ++i;
-    line.tag = QStringView(p + tagStart, i - tagStart);
-    if (line.tag.isEmpty()) {
+    tag = View(p + tagStart, i - tagStart);
+    if (tag.isEmpty()) {
         line.flags |= GedcomLine::NoTag;
         return;
     }
     if (i < n)
-        line.value = QStringView(p + i + 1, n - i - 1);
+        value = View(p + i + 1, n - i - 1);
+}
+
+} // namespace
+
+void parseGedcomLine(QStringView text, GedcomLine &line)
+{
+    cutGedcomLine(text.utf16(), text.size(), line, line.xref, line.tag, line.value);
+}
+
+void parseGedcomLineBytes(QByteArrayView text, GedcomLine &line)
+{
+    line.raw8 = text;
+    cutGedcomLine(text.data(), text.size(), line, line.xref8, line.tag8, line.value8);
 }

@@ -5,6 +5,7 @@
 // The views stay valid until the next GedcomStream::readLine call (or until the
 // stream is closed); copy what must live longer. No heap allocation per line.
 
+#include <QByteArrayView>
 #include <QStringView>
 
 struct GedcomLine
@@ -22,12 +23,20 @@ struct GedcomLine
         Composed = 0x100,   // combining marks were composed (ANSEL)
         Rest = 0x200,       // the next part of a line flagged Cut: raw holds its text (level -1,
                             // the line number of the line it continues); Cut again when more follows
+        Undecoded = 0x400,  // an ASCII line handed out as bytes (GedcomStream::setByteLines): raw8,
+                            // xref8, tag8 and value8 hold it, the UTF-16 views stay empty until
+                            // GedcomStream::decodeLine fills them
     };
 
     QStringView raw;   // the whole line, without its line end
     QStringView xref;  // the record's id without the "@" signs; empty when none
     QStringView tag;
     QStringView value; // everything after the one blank that follows the tag; "@@" not collapsed
+    // The same parts as bytes, for lines flagged Undecoded (ASCII, so a byte is a character).
+    QByteArrayView raw8;
+    QByteArrayView xref8;
+    QByteArrayView tag8;
+    QByteArrayView value8;
     qint64 number = 0; // line number in the file, from 1
     int level = -1;    // -1 when the line has none
     quint32 flags = 0;
@@ -41,3 +50,6 @@ struct GedcomLine
 // skipped; blanks between level, xref and tag may be repeated; the value keeps its
 // own leading and trailing blanks.
 void parseGedcomLine(QStringView text, GedcomLine &line);
+// The same for an ASCII line's bytes: fills raw8, xref8, tag8 and value8 (and level and
+// the syntax flags) exactly as parseGedcomLine fills the UTF-16 views of its text.
+void parseGedcomLineBytes(QByteArrayView text, GedcomLine &line);

@@ -24,6 +24,15 @@ constexpr qsizetype kOutFlush = 256 * 1024;
 // system's file cache keeps it, outside the program's own memory).
 constexpr qsizetype kReleaseStep = 8 * 1024 * 1024;
 
+// True when a byte of the word may be below 0x0E (a line end, NUL or another
+// control character): exact for words of bytes below 0x80, and a word with a
+// byte of 0x80 or more may answer true without one (the byte loop then decides).
+inline bool mayHoldControl(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    return ((word - ones * 0x0E) & ~word & (ones * 0x80)) != 0;
+}
+
 inline bool isBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
 
 inline bool isMark(char16_t c)
@@ -133,6 +142,7 @@ void GedcomStream::startReading()
     m_skipRest = false;
     m_inRest = false;
     m_hasPending = false;
+    m_byteMode = m_byteLinesWanted && (m_charset == GedcomCharset::Utf8 || m_charset == GedcomCharset::Ascii);
     m_lineNo = 0;
     m_problems.clear();
     m_problemCount = 0;
@@ -143,6 +153,7 @@ void GedcomStream::startReading()
 void GedcomStream::closeRead()
 {
     m_reading = false;
+    m_byteMode = false;
     m_eof = true;
     m_hasPending = false;
     if (m_file) {
@@ -220,21 +231,21 @@ bool GedcomStream::refill()
         take = std::min<qsizetype>(take * 2, m_size - m_pos); // only an unfinished sequence: take more
     }
     m_eof = m_pos >= m_size;
-    releaseReadPages();
+    releaseReadPages(m_pos);
     return true;
 }
 
-// Gives back the mapped pages before the decoding position: they are never read
-// again (the decoded text holds what is still needed).
-void GedcomStream::releaseReadPages()
+// Gives back the mapped pages before upTo (the decoding position, or in the byte
+// mode the start of the line handed out): they are never read again.
+void GedcomStream::releaseReadPages(qsizetype upTo)
 {
 #if defined(__linux__)
-    if (!m_mapped || m_pos - m_released < kReleaseStep)
+    if (!m_mapped || upTo - m_released < kReleaseStep)
         return;
     static const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
     const quintptr base = reinterpret_cast<quintptr>(m_data);
     const quintptr from = (base + quintptr(m_released) + quintptr(page) - 1) & ~quintptr(page - 1);
-    const quintptr to = (base + quintptr(m_pos)) & ~quintptr(page - 1);
+    const quintptr to = (base + quintptr(upTo)) & ~quintptr(page - 1);
     if (to > from)
         ::madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_DONTNEED);
     m_released = qsizetype(to - base);
@@ -250,6 +261,8 @@ bool GedcomStream::readLine(GedcomLine &line)
         line = m_pending;
         return true;
     }
+    if (m_byteMode)
+        return readByteLine(line);
     for (;;) {
         char16_t *b = m_buf.data();
         if (m_skipRest) {
@@ -418,28 +431,155 @@ bool GedcomStream::readLine(GedcomLine &line)
         if (text.size() > m_maxLineLength)
             line.flags |= GedcomLine::TooLong;
 
-        const quint32 f = line.flags;
-        if (f & (GedcomLine::NoLevel | GedcomLine::NoTag | GedcomLine::BadXref | GedcomLine::NulRemoved
-                 | GedcomLine::BadBytes | GedcomLine::NoLineEnd | GedcomLine::Cut)) {
-            if (f & GedcomLine::NoLevel)
-                addProblem(m_lineNo, GedcomProblem::Kind::NoLevel);
-            if (f & GedcomLine::NoTag)
-                addProblem(m_lineNo, GedcomProblem::Kind::NoTag);
-            if (f & GedcomLine::BadXref)
-                addProblem(m_lineNo, GedcomProblem::Kind::BadXref);
-            if (f & GedcomLine::NulRemoved)
-                addProblem(m_lineNo, GedcomProblem::Kind::NulRemoved);
-            if (f & GedcomLine::BadBytes) {
-                const bool utf16 = m_charset == GedcomCharset::Utf16Le || m_charset == GedcomCharset::Utf16Be;
-                addProblem(m_lineNo, utf16 ? GedcomProblem::Kind::BadUnits : GedcomProblem::Kind::BadBytes);
-            }
-            if (f & GedcomLine::NoLineEnd)
-                addProblem(m_lineNo, GedcomProblem::Kind::NoFinalLineEnd);
-            if (f & GedcomLine::Cut)
-                addProblem(m_lineNo, GedcomProblem::Kind::LineCut);
-        }
+        noteLineProblems(line.flags);
         return true;
     }
+}
+
+void GedcomStream::noteLineProblems(quint32 f)
+{
+    if (!(f & (GedcomLine::NoLevel | GedcomLine::NoTag | GedcomLine::BadXref | GedcomLine::NulRemoved
+               | GedcomLine::BadBytes | GedcomLine::NoLineEnd | GedcomLine::Cut)))
+        return;
+    if (f & GedcomLine::NoLevel)
+        addProblem(m_lineNo, GedcomProblem::Kind::NoLevel);
+    if (f & GedcomLine::NoTag)
+        addProblem(m_lineNo, GedcomProblem::Kind::NoTag);
+    if (f & GedcomLine::BadXref)
+        addProblem(m_lineNo, GedcomProblem::Kind::BadXref);
+    if (f & GedcomLine::NulRemoved)
+        addProblem(m_lineNo, GedcomProblem::Kind::NulRemoved);
+    if (f & GedcomLine::BadBytes) {
+        const bool utf16 = m_charset == GedcomCharset::Utf16Le || m_charset == GedcomCharset::Utf16Be;
+        addProblem(m_lineNo, utf16 ? GedcomProblem::Kind::BadUnits : GedcomProblem::Kind::BadBytes);
+    }
+    if (f & GedcomLine::NoLineEnd)
+        addProblem(m_lineNo, GedcomProblem::Kind::NoFinalLineEnd);
+    if (f & GedcomLine::Cut)
+        addProblem(m_lineNo, GedcomProblem::Kind::LineCut);
+}
+
+// The byte mode: lines are found in the file's bytes. An ASCII line is handed
+// out as byte views; a line with other bytes is decoded alone (a UTF-8
+// sequence never holds a line end, so it decodes as it does within a block).
+bool GedcomStream::readByteLine(GedcomLine &line)
+{
+    const uchar *b = m_data;
+    for (;;) {
+        const qsizetype start = m_pos;
+        if (start >= m_size) {
+            m_eof = true;
+            return false;
+        }
+        const qsizetype limit = start + m_hardLimit < m_size ? start + m_hardLimit + 1 : m_size;
+        qsizetype i = start;
+        quint64 high = 0;
+        for (;;) {
+            // Eight bytes at a time while none of them can end the line.
+            while (i + 8 <= limit) {
+                quint64 word;
+                std::memcpy(&word, b + i, 8);
+                if (mayHoldControl(word))
+                    break;
+                high |= word;
+                i += 8;
+            }
+            while (i < limit && b[i] > 0x0D) {
+                high |= b[i];
+                ++i;
+            }
+            if (i >= limit || b[i] == '\n' || b[i] == '\r')
+                break;
+            if (b[i] == 0) {
+                // NUL characters are dropped by the decoding path.
+                switchToDecoding(start);
+                return readLine(line);
+            }
+            ++i;
+        }
+        if (i - start > m_hardLimit) {
+            // Cut where the decoded text is cut, in characters.
+            switchToDecoding(start);
+            return readLine(line);
+        }
+        quint32 flags = 0;
+        qsizetype next;
+        if (i >= m_size) {
+            next = m_size;
+            flags |= GedcomLine::NoLineEnd;
+        } else {
+            const uchar other = b[i] == '\n' ? '\r' : '\n';
+            next = (i + 1 < m_size && b[i + 1] == other) ? i + 2 : i + 1;
+        }
+        m_pos = next;
+        ++m_lineNo;
+        const qsizetype len = i - start;
+        const char *text = reinterpret_cast<const char *>(b + start);
+        releaseReadPages(start);
+
+        line = GedcomLine();
+        if (!(high & 0x8080808080808080ull)) {
+            qsizetype k = 0;
+            while (k < len && (text[k] == ' ' || text[k] == '\t'))
+                ++k;
+            if (k == len)
+                continue; // blank lines carry nothing
+            line.flags = flags | GedcomLine::Undecoded;
+            parseGedcomLineBytes(QByteArrayView(text, len), line);
+            if (len > m_maxLineLength)
+                line.flags |= GedcomLine::TooLong;
+        } else {
+            if (qsizetype(m_lineText.size()) < len + 16)
+                m_lineText.resize(size_t(len + 16));
+            CharsetDecodeReport report;
+            qsizetype consumed = 0;
+            const qsizetype units = decodeBytes(m_charset, b + start, len, m_lineText.data(), true, &consumed, report);
+            if (report.badBytes > 0)
+                flags |= GedcomLine::BadBytes;
+            const QStringView decoded(m_lineText.data(), units);
+            line.flags = flags;
+            parseGedcomLine(decoded, line);
+            line.raw = decoded;
+            if (units > m_maxLineLength)
+                line.flags |= GedcomLine::TooLong;
+        }
+        line.number = m_lineNo;
+        noteLineProblems(line.flags);
+        return true;
+    }
+}
+
+// Leaves the byte mode: the decoding path goes on from the line at byte from.
+void GedcomStream::switchToDecoding(qsizetype from)
+{
+    m_byteMode = false;
+    m_pos = from;
+    m_len = m_cur = m_scan = 0;
+    m_bad.clear();
+    m_badIdx = 0;
+    m_eof = m_pos >= m_size;
+}
+
+void GedcomStream::decodeLine(GedcomLine &line)
+{
+    if (!(line.flags & GedcomLine::Undecoded))
+        return;
+    const qsizetype n = line.raw8.size();
+    if (qsizetype(m_wide.size()) < n + 1)
+        m_wide.resize(size_t(std::max<qsizetype>(n + 1, 256)));
+    char16_t *w = m_wide.data();
+    const char *p = line.raw8.data();
+    for (qsizetype i = 0; i < n; ++i)
+        w[i] = char16_t(uchar(p[i]));
+    // A byte is a character: every view keeps its offset.
+    const auto widen = [p, w](QByteArrayView part) {
+        return part.data() ? QStringView(w + (part.data() - p), part.size()) : QStringView();
+    };
+    line.raw = QStringView(w, n);
+    line.xref = widen(line.xref8);
+    line.tag = widen(line.tag8);
+    line.value = widen(line.value8);
+    line.flags &= ~quint32(GedcomLine::Undecoded);
 }
 
 // ---------------------------------------------------------------- writing

@@ -99,6 +99,17 @@ public:
     // Rest, each at most the hard limit long, so that a reader can keep the whole value
     // while the stream's buffer stays bounded.
     void setKeepLineRest(bool keep) { m_keepRest = keep; }
+    // With this on (before the open), a UTF-8 or ASCII file is not decoded to UTF-16 as a
+    // whole: its ASCII lines come as byte views flagged GedcomLine::Undecoded (decodeLine
+    // gives their UTF-16 views when asked), every other line decoded as before. A line
+    // holding NUL characters or longer than the hard limit in bytes turns the stream to
+    // decoding from that line on, so every line reads as it reads without this switch.
+    // Other charsets are always decoded.
+    void setByteLines(bool on) { m_byteLinesWanted = on; }
+    bool readsBytes() const { return m_byteMode; }
+    // Fills the UTF-16 views of a line flagged Undecoded (clearing the flag); they stay
+    // valid as long as the line's other views. Nothing for a decoded line.
+    void decodeLine(GedcomLine &line);
 
     // The first problems found (at most maxStoredProblems) and the number of all.
     const std::vector<GedcomProblem> &problems() const { return m_problems; }
@@ -156,7 +167,10 @@ public:
 private:
     void startReading();
     bool refill();
-    void releaseReadPages();
+    void releaseReadPages(qsizetype upTo);
+    bool readByteLine(GedcomLine &line);
+    void switchToDecoding(qsizetype from);
+    void noteLineProblems(quint32 flags);
     void addProblem(qint64 line, GedcomProblem::Kind kind);
     bool emitLine(QStringView text);
     bool appendOut(const char *bytes, qsizetype size);
@@ -187,6 +201,10 @@ private:
     bool m_skipRest = false;
     bool m_keepRest = false;
     bool m_inRest = false;   // the next line is the rest of a cut one
+    bool m_byteLinesWanted = false;
+    bool m_byteMode = false;          // lines are cut from the bytes (m_pos: the next line's start)
+    std::vector<char16_t> m_wide;     // decodeLine's UTF-16 form of an ASCII line
+    std::vector<char16_t> m_lineText; // a non-ASCII line decoded in the byte mode
     QString m_lineScratch;
     GedcomLine m_pending;
     bool m_hasPending = false;

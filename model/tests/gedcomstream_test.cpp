@@ -604,3 +604,139 @@ TEST(GedcomStreamRead, LongLines_RestKeptInParts)
     EXPECT_EQ(lines[i].value, QStringLiteral("next"));
     EXPECT_EQ(lines[i + 1].raw, QStringLiteral("0 TRLR"));
 }
+
+namespace {
+
+struct ModeRun
+{
+    std::vector<ReadLine> lines;
+    std::vector<std::pair<qint64, int>> problems;
+    qint64 undecoded = 0;
+};
+
+// Reads data to its end, with the byte lines on or off (each undecoded line
+// decoded as a reader would ask for it).
+ModeRun readInMode(const QByteArray &data, bool byteLines, GedcomCharset forced, qsizetype hardLimit, bool keepRest)
+{
+    ModeRun run;
+    GedcomStream s;
+    s.setByteLines(byteLines);
+    s.setForcedCharset(forced);
+    if (hardLimit > 0)
+        s.setHardLineLimit(hardLimit);
+    s.setKeepLineRest(keepRest);
+    s.setMaxLineLength(40);
+    s.openReadBytes(data);
+    GedcomLine line;
+    while (s.readLine(line)) {
+        if (line.has(GedcomLine::Undecoded)) {
+            ++run.undecoded;
+            s.decodeLine(line);
+        }
+        run.lines.push_back({line.raw.toString(), line.xref.toString(), line.tag.toString(), line.value.toString(),
+                             line.number, line.level, line.flags});
+    }
+    for (const GedcomProblem &p : s.problems())
+        run.problems.emplace_back(p.line, int(p.kind));
+    return run;
+}
+
+void expectSameRead(const ModeRun &bytes, const ModeRun &decoded)
+{
+    ASSERT_EQ(bytes.lines.size(), decoded.lines.size());
+    for (size_t i = 0; i < bytes.lines.size(); ++i) {
+        const ReadLine &a = bytes.lines[i], &b = decoded.lines[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.raw, b.raw);
+        EXPECT_EQ(a.xref, b.xref);
+        EXPECT_EQ(a.tag, b.tag);
+        EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.number, b.number);
+        EXPECT_EQ(a.level, b.level);
+        EXPECT_EQ(a.flags, b.flags) << a.raw.toStdString();
+    }
+    EXPECT_EQ(bytes.problems, decoded.problems);
+}
+
+} // namespace
+
+// A UTF-8 or ASCII file read as byte lines reads line for line as the decoding
+// path reads it: the same views, numbers, flags and problems, whatever the
+// line ends, bad bytes, NUL characters (the stream turns to decoding there),
+// over-long lines (cut or kept in parts) and a missing last line end.
+TEST(GedcomStreamRead, ByteLines_ReadAsDecoded_Table)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        GedcomCharset forced;
+        qsizetype hardLimit;
+        bool keepRest;
+        qint64 undecoded; // ASCII lines handed out as bytes
+    } cases[] = {
+        {"plain CR LF", "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n0 TRLR\r\n", {}, 0, false, 5},
+        {"every line end", "0 HEAD\n1 A x\r2 B y\n\r3 C z\r\n\r\n  \t \n0 TRLR", {}, 0, false, 5},
+        {"non-ASCII and bad UTF-8",
+         "0 HEAD\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n1 NOTE bad \xC3\x28 byte\n1 NOTE cut \xE2\x82\n1 X \xF0\x9F\x98\x80"
+         "\n0 TRLR\n",
+         GedcomCharset::Utf8, 0, false, 2},
+        {"syntax damage", "0 HEAD\nnot a line\n1\n1 @X TAG\n2 @I1@TAG v\n  3   TAG   spaced  \n0 TRLR\n", {}, 0, false, 7},
+        {"NUL turns to decoding", QByteArray("0 HEAD\n1 NOTE a") + '\0' + "b\n1 NOTE c\n0 TRLR\n", {}, 0, false, 1},
+        {"long line cut", "0 HEAD\n1 NOTE " + QByteArray(700, 'x') + "\n1 NOTE after\n", {}, 300, false, 1},
+        {"long line kept in parts", "0 HEAD\n1 NOTE " + QByteArray(700, 'y') + "@@\n1 NOTE after", {}, 300, true, 1},
+        {"long non-ASCII line", "0 HEAD\n1 NOTE " + QByteArray(150, 'a') + QByteArray(200, '\xC3').replace("\xC3", "\xC3\xA9")
+                                    + "\n0 TRLR\n", {}, 300, true, 1},
+        {"ASCII with high bytes", "0 HEAD\n1 CHAR ASCII\n1 NOTE caf\xE9\n0 TRLR\n", GedcomCharset::Ascii, 0, false, 3},
+        {"byte-order mark", "\xEF\xBB\xBF" "0 HEAD\n1 CHAR UTF-8\n\xEF\xBB\xBF" "0 TRLR\n", {}, 0, false, 2},
+        {"long lines flagged", "0 HEAD\n1 NOTE " + QByteArray(60, 'z') + "\n0 TRLR\n", {}, 0, false, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModeRun bytes = readInMode(c.data, true, c.forced, c.hardLimit, c.keepRest);
+        const ModeRun decoded = readInMode(c.data, false, c.forced, c.hardLimit, c.keepRest);
+        EXPECT_EQ(decoded.undecoded, 0);
+        EXPECT_EQ(bytes.undecoded, c.undecoded);
+        expectSameRead(bytes, decoded);
+    }
+}
+
+// Random bytes (line ends, "@", multi-byte starts, bad bytes, long runs, then a
+// line past the hard limit and a NUL): the byte lines read as the decoding path
+// in UTF-8 and ASCII; other charsets are never handed out as bytes. (Bad bytes
+// stay fewer than the decoding path keeps positions of per block.)
+TEST(GedcomStreamRead, ByteLines_RandomJunk_ReadAsDecoded)
+{
+    const uchar alphabet[] = {'\r', '\n', ' ', ' ', '@', '0', '1', '2', 'A', 'T', 'e', '\t'};
+    const uchar high[] = {0xE8, 0xC3, 0xA9, 0xF0, 0x9F, 0xFF, 0xE2, 0x82, 0xAC};
+    quint32 seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    QByteArray data;
+    while (data.size() < 300 * 1024) {
+        const quint32 r = next();
+        if (r % 300 == 0)
+            data.append(QByteArray(int(r % 1500), 'x'));
+        else if (r % 7 == 0)
+            data.append("\n1 NOTE ");
+        else if (r % 23 == 0)
+            data.append(char(high[r % sizeof(high)]));
+        else
+            data.append(char(alphabet[r % sizeof(alphabet)]));
+    }
+    data.append("\n1 NOTE " + QByteArray(2500, 'y') + "\n1 NOTE after the long line\n");
+    data.append(data.left(20000));
+    for (GedcomCharset cs : {GedcomCharset::Utf8, GedcomCharset::Ascii}) {
+        SCOPED_TRACE(gedcomCharsetName(cs).toStdString());
+        const ModeRun bytes = readInMode(data, true, cs, 2000, true);
+        EXPECT_GT(bytes.undecoded, 5000);
+        expectSameRead(bytes, readInMode(data, false, cs, 2000, true));
+        QByteArray withNul = data;
+        withNul[withNul.size() / 2] = '\0';
+        expectSameRead(readInMode(withNul, true, cs, 2000, false), readInMode(withNul, false, cs, 2000, false));
+    }
+    for (GedcomCharset cs : {GedcomCharset::Ansel, GedcomCharset::Ansi, GedcomCharset::Utf16Le})
+        EXPECT_EQ(readInMode(data, true, cs, 2000, true).undecoded, 0);
+}

@@ -9,6 +9,7 @@
 #include "model/records/resnoterec.h"
 #include "model/records/srtrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/values/namenode.h"
 #include "model/tree/nodefactory.h"
 
 #include "familyfixture.h"

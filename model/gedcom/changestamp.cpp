@@ -1,0 +1,34 @@
+#include "model/gedcom/changestamp.h"
+
+#include <QDateTime>
+
+#include <climits>
+
+namespace {
+constexpr int kMixedDay = INT_MIN;
+constexpr qint64 kEpochJulianDay = 2440588; // 1 January 1970
+} // namespace
+
+qint64 CLocalStampClock::SecsOf(QDate date, QTime time)
+{
+    const qint64 day = date.toJulianDay();
+    auto it = m_dayOffsets.constFind(day);
+    if (it == m_dayOffsets.cend()) {
+        int offset = kMixedDay;
+        if (m_zone.isValid() && date.isValid()) {
+            const QDateTime first(date, QTime(0, 0), m_zone);
+            const QDateTime last(date, QTime(23, 59, 59), m_zone);
+            if (first.isValid() && last.isValid() && first.offsetFromUtc() == last.offsetFromUtc() &&
+                last.toSecsSinceEpoch() - first.toSecsSinceEpoch() == 86399)
+                offset = first.offsetFromUtc();
+        }
+        it = m_dayOffsets.insert(day, offset);
+    }
+    if (*it == kMixedDay || !time.isValid()) {
+        const QDateTime local(date, time, m_zone);
+        return (local.isValid() ? local : QDateTime(date, QTime(0, 0))).toSecsSinceEpoch();
+    }
+    // As QDateTime counts: milliseconds, then whole seconds towards zero.
+    const qint64 msecs = (day - kEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay() - qint64(*it) * 1000;
+    return msecs / 1000;
+}
