@@ -6,6 +6,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/ui/qryparamsdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
@@ -20,6 +21,13 @@ CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 void CQuerySubView::Register()
 {
     CQkView::RegisterSubViewClass<CQuerySubView>(SubViewKind::Query);
+    // Queries that ask for values before a run ask through the parameter
+    // dialog; its record prompts offer the application's current record.
+    InstallQueryParameterPrompter();
+    CEdRec::SetCurrentRecordSource([]() -> CDataNode * {
+        CQkApp *app = QkApp();
+        return app ? app->GetCurrentRecord() : nullptr;
+    });
 }
 
 int CQuerySubView::GetViewKind() const
