@@ -7,8 +7,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/ui/qryparamsdlg.h"
-#include "recordlists/ui/taggrid.h"
-#include "ui/treebox.h"
+#include "query/ui/resultswin.h"
 
 #include <QResizeEvent>
 
@@ -58,7 +57,11 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     if (askFocused)
         *askFocused = false;
     bool several = false;
-    CDataNode *node = m_window->ResultGrid()->GetSelectedObject(&several);
+    CDataNode *node = m_window->ResultGrid()->GetCurrentItem(false, &several);
+    if (!node) {
+        const std::vector<CDataNode *> records = m_window->ResultGrid()->SelectedRecords();
+        node = records.empty() ? nullptr : records.front();
+    }
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
@@ -73,7 +76,7 @@ void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
         m_window->ClearResults();
     else if (hint != BroadcastHint::Refresh)
         return;
-    m_window->ResultGrid()->Box()->Refresh();
+    m_window->ResultGrid()->RedrawAll();
 }
 
 bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)

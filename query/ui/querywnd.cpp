@@ -4,8 +4,6 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "recordlists/ui/taggrid.h"
-#include "ui/treebox.h"
 
 #include <QAction>
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -286,11 +285,12 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     layout->setSpacing(0);
     m_bar = new CQryBarWnd(this);
     layout->addWidget(m_bar);
-    m_grid = new CTagGrid;
-    m_grid->Create(true, 0, Rect(0, 0, 200, 200), this, kResultGridId, false, 0, 0, this, true, false, 0, false, 0);
-    m_grid->setObjectName(QString::number(kResultGridId));
-    m_grid->mayDelete = false;
-    layout->addWidget(m_grid, 1);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QString::number(kTabsId));
+    m_tabs->setDocumentMode(true);
+    m_grid = new CResultsWin(m_tabs, this);
+    m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
+    layout->addWidget(m_tabs, 1);
     // The box offers every query; the first is loaded, ready to run.
     m_bar->FillQueryList();
     if (m_bar->Combo()->count() > 0) {
@@ -305,52 +305,42 @@ void CQueryWnd::SetQuery(CQkQuery *query)
 {
     if (query != m_query.get())
         m_query.reset(query);
-    m_rows.clear();
-    if (m_query)
-        m_rows = m_query->Rows();
-    FillResultGrid();
+    // The grid shows the query's result when it holds one (after a run).
+    m_grid->LoadFromQuery(m_query.get());
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
 }
 
-void CQueryWnd::FillResultGrid()
-{
-    m_grid->DeleteAllRows(true);
-    if (m_query && m_query->recordType)
-        m_grid->SetRecordType(m_query->recordType);
-    CTreeBoxItem *last = nullptr;
-    for (CDataNode *row : m_rows)
-        m_grid->AddRecordRow(row, &last, true);
-    m_grid->Box()->Refresh();
-}
-
 void CQueryWnd::DropDeletedRows()
 {
-    const auto gone = std::remove_if(m_rows.begin(), m_rows.end(),
-                                     [](const CDataNode *row) { return !row || row->IsDeleted(); });
-    if (gone == m_rows.end())
-        return;
-    m_rows.erase(gone, m_rows.end());
-    FillResultGrid();
+    m_grid->OnUpdateHint(BroadcastHint::DataChanged);
 }
 
 void CQueryWnd::ClearResults()
 {
-    m_rows.clear();
-    m_grid->DeleteAllRows(true);
-    m_grid->Box()->Refresh();
+    m_grid->Clear(false);
 }
 
-void CQueryWnd::OnSelChanged(CTagGrid *grid)
+void CQueryWnd::OnResultsSelChanged()
 {
-    // Only a single record under the caret goes on; a cell of several
-    // selected rows or a non-record row does not.
+    // Only a single record goes on: the anchor cell's record, or its row's.
     if (!m_sink || m_bar->RunningQuery())
         return;
-    bool selected = false;
-    CDataNode *caret = grid->GetCaretRecord(&selected);
-    if (caret && caret->IsRecord() && selected)
-        m_sink->OnRecordSelected(static_cast<CRecordNode *>(caret));
+    bool more = false;
+    CDataNode *record = m_grid->GetCurrentItem(true, &more);
+    if (!record) {
+        const Point anchor = m_grid->GetAnchor();
+        if (anchor.y >= 0 && anchor.y < m_grid->GetRowCount() && !m_grid->ResultSet())
+            record = static_cast<CDataNode *>(m_grid->GetRowData(anchor.y));
+    }
+    if (record && record->IsRecord() && !record->IsDeleted())
+        m_sink->OnRecordSelected(static_cast<CRecordNode *>(record));
+}
+
+void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
+{
+    if (m_sink)
+        m_sink->OnOpenItem(item, record);
 }
 
 QString CQueryWnd::LongTitle() const

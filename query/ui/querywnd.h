@@ -15,7 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
-#include "recordlists/ui/taggridsink.h"
+#include "query/ui/resultswin.h"
 #include "ui/commandids.h"
 
 #include <QWidget>
@@ -26,7 +26,8 @@
 class CDataNode;
 class CQkQuery;
 class CRecordNode;
-class CTagGrid;
+class CResultsWin;
+class QTabWidget;
 class CQueryWnd;
 class QAction;
 class QComboBox;
@@ -42,6 +43,11 @@ public:
     virtual ~CQueryWndSink() = default;
     virtual void SetStatusText(const QString &text) {}
     virtual void OnRecordSelected(CRecordNode *record) {}
+    // A double click on a record (record true) or a field of the Result Set.
+    virtual void OnOpenItem(CDataNode *item, bool record) {}
+    // The folder of the save-file chooser (results and PDF files), and the one chosen.
+    virtual QString DialogFolder() const { return QString(); }
+    virtual void SetDialogFolder(const QString &folder) {}
 };
 
 class CQryBarWnd : public QWidget
@@ -97,11 +103,12 @@ private:
     bool m_syncing = false;          // the box is being filled or synced
 };
 
-class CQueryWnd : public QWidget, private CTagGridSink
+class CQueryWnd : public QWidget, private CResultsWinOwner
 {
     Q_OBJECT
 public:
-    static constexpr int kResultGridId = 1171;
+    static constexpr int kResultGridId = CResultsWin::kGridId;
+    static constexpr int kTabsId = 70;
 
     explicit CQueryWnd(QWidget *parent = nullptr, CQueryWndSink *sink = nullptr);
     ~CQueryWnd() override;
@@ -111,27 +118,36 @@ public:
     void SetQuery(CQkQuery *query);
     CQkQuery *GetQuery() const { return m_query.get(); }
     CQryBarWnd *QueryBar() const { return m_bar; }
-    CTagGrid *ResultGrid() const { return m_grid; }
+    CResultsWin *ResultGrid() const { return m_grid; }
+    QTabWidget *Tabs() const { return m_tabs; }
     CQueryWndSink *Sink() const { return m_sink; }
     // Runs the window's query (prepared by the caller: the application's
     // Open Query Window).
     void RunQuery() { m_bar->RunQuery(false, false); }
     // "<query name> - Query Window".
     QString LongTitle() const;
-    // The records the result list shows, in the order of the run.
-    const std::vector<CDataNode *> &ResultRecords() const { return m_rows; }
+    // The records the result list shows, in its present order.
+    std::vector<CDataNode *> ResultRecords() const { return m_grid->RowNodes(); }
     // A commit (DataChanged, during its broadcast): rows of records it deleted go.
     void DropDeletedRows();
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
 
 private:
-    void OnSelChanged(CTagGrid *grid) override;
-    void FillResultGrid();
+    // CResultsWinOwner
+    CQkQuery *ResultsQuery() const override { return m_query.get(); }
+    void OnResultsSelChanged() override;
+    void OnResultsOpenItem(CDataNode *item, bool record) override;
+    QString ResultsDialogFolder() const override { return m_sink ? m_sink->DialogFolder() : QString(); }
+    void SetResultsDialogFolder(const QString &folder) override
+    {
+        if (m_sink)
+            m_sink->SetDialogFolder(folder);
+    }
 
     CQueryWndSink *m_sink;                // not owned; may be null
     std::unique_ptr<CQkQuery> m_query;
     CQryBarWnd *m_bar = nullptr;          // child
-    CTagGrid *m_grid = nullptr;           // child
-    std::vector<CDataNode *> m_rows;      // not owned: the records of the list
+    QTabWidget *m_tabs = nullptr;         // child
+    CResultsWin *m_grid = nullptr;        // child of the tabs
 };

@@ -14,9 +14,8 @@
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "query/ui/querywnd.h"
-#include "recordlists/ui/taggrid.h"
+#include "query/ui/resultswin.h"
 #include "testing/quietsink.h"
-#include "ui/treebox.h"
 
 #include <gtest/gtest.h>
 
@@ -320,7 +319,7 @@ TEST_F(QryParamsTest, QueryWindowRunAsksFirstAndACancelledPromptRunsNothing)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_NE(std::find(found.begin(), found.end(), Ind(1)), found.end());
     EXPECT_NE(std::find(found.begin(), found.end(), Ind(3)), found.end());
-    EXPECT_EQ(window.ResultGrid()->Box()->ShownRowCount(), 2);
+    EXPECT_EQ(window.ResultGrid()->GetRowCount(), 2);
     EXPECT_EQ(FilterText(*query, 0), QStringLiteral("Yarrow"));
 }
 
