@@ -50,6 +50,7 @@ public:
     // SaveToFile kinds.
     enum SaveKind : int { SavePdf = 0, SaveCsv = 1, SaveText = 2, SaveCsvAnsi = 3, SaveTextAnsi = 4 };
 
+    // The grid is made as a child of parent (which it needs).
     explicit CResultsWin(QWidget *parent, CResultsWinOwner *owner = nullptr);
     ~CResultsWin() override;
 
