@@ -78,14 +78,9 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QString::number(kToolBarId));
-    m_run = m_toolBar->addAction(QStringLiteral("Run Query"));
-    m_run->setObjectName(QString::number(kRunQueryCmd));
-    m_run->setToolTip(QStringLiteral("Run Query"));
-    m_cancel = m_toolBar->addAction(QStringLiteral("Cancel Query"));
-    m_cancel->setObjectName(QString::number(kCancelQueryCmd));
-    m_cancel->setToolTip(QStringLiteral("Cancel Query"));
-    connect(m_run, &QAction::triggered, this, [this] { RunQuery(true, false); });
-    connect(m_cancel, &QAction::triggered, this, &CQryBarWnd::CancelQuery);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    MakeCommands();
     connect(m_combo, &QComboBox::activated, this, [this](int) { LoadSelectedQuery(); });
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
@@ -100,8 +95,8 @@ CQryBarWnd::~CQryBarWnd()
 
 void CQryBarWnd::UpdateCommands()
 {
-    m_run->setEnabled(!m_running && m_owner->GetQuery());
-    m_cancel->setEnabled(m_running && !m_cancelRequested);
+    for (QAction *action : m_actions)
+        action->setEnabled(IsCommandEnabled(action->objectName().toInt()));
 }
 
 namespace {
@@ -324,7 +319,10 @@ void CQueryWnd::ClearResults()
 void CQueryWnd::OnResultsSelChanged()
 {
     // Only a single record goes on: the anchor cell's record, or its row's.
-    if (!m_sink || m_bar->RunningQuery())
+    if (m_bar->RunningQuery())
+        return;
+    m_bar->UpdateCommands();   // Locate and Copy follow the selection
+    if (!m_sink)
         return;
     bool more = false;
     CDataNode *record = m_grid->GetCurrentItem(true, &more);

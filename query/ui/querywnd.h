@@ -30,6 +30,8 @@ class CResultsWin;
 class QTabWidget;
 class CQueryWnd;
 class QAction;
+class QMenu;
+class QPagedPaintDevice;
 class QComboBox;
 class QLabel;
 class QToolBar;
@@ -48,6 +50,43 @@ public:
     // The folder of the save-file chooser (results and PDF files), and the one chosen.
     virtual QString DialogFolder() const { return QString(); }
     virtual void SetDialogFolder(const QString &folder) {}
+    // Print or Print Preview of the Result Set (through the window's view).
+    virtual void PrintResults(bool preview) {}
+    // Writes the Result Set as a PDF file; false when it was not written.
+    virtual bool WriteResultsPdf(const QString &path) { return false; }
+    // Locate in Property Box (allTab: on its All tab).
+    virtual void LocateItem(CDataNode *item, bool allTab) {}
+    // Query Menu > Options: the preferences' Query Window page.
+    virtual void ShowQueryOptions() {}
+    virtual bool CanShowQueryOptions() const { return false; }
+};
+
+// The commands of the query bar, its tool bar and its two menus.
+enum QryCmd : int {
+    kQryCmdRun = CommandId::QueryRun,
+    kQryCmdCancel = CommandId::QueryCancel,
+    kQryCmdRunInverted = 32899,
+    kQryCmdQueryMenu = 32887,
+    kQryCmdSaveMenu = 32977,
+    kQryCmdPrint = CommandId::FilePrint,
+    kQryCmdPrintPreview = CommandId::FilePrintPreview,
+    kQryCmdCopy = CommandId::EditCopy,
+    kQryCmdLocate = CommandId::LocateInPropertyBox,
+    kQryCmdLocateAllTab = 33638,
+    kQryCmdNewCustom = 32890,
+    kQryCmdSaveAsCustom = 32892,
+    kQryCmdDeleteCustom = 32893,
+    kQryCmdAddRowsToList = 33086,
+    kQryCmdRemoveRowsFromList = 33089,
+    kQryCmdSetFlagOnRows = 33224,
+    kQryCmdClearFlagOnRows = 33225,
+    kQryCmdAddCellsToList = 33661,
+    kQryCmdSavePdf = 33347,
+    kQryCmdSaveCsv = 33348,
+    kQryCmdSaveCsvAnsi = 33705,
+    kQryCmdSaveText = 33349,
+    kQryCmdSaveTextAnsi = 33704,
+    kQryCmdOptions = 33112,
 };
 
 class CQryBarWnd : public QWidget
@@ -85,12 +124,35 @@ public:
     // Enables the tool bar's commands for the present state.
     void UpdateCommands();
 
+    // The action of a bar or menu command (null for an unknown id).
+    QAction *Action(int command) const;
+    QMenu *QueryMenu() const { return m_queryMenu; }
+    QMenu *SaveMenu() const { return m_saveMenu; }
+    // Whether the command may run now (each handler checks again).
+    bool IsCommandEnabled(int command) const;
+    // Runs a command of the bar or its menus; false when it is not the bar's or not enabled.
+    bool OnCommand(int command);
+    // Opens the tool bar's drop-down menus under their buttons.
+    void ShowQueryMenu();
+    void ShowSaveMenu();
+    // The records of the Result Set's rows (or of the selected cells) into a
+    // named list chosen by the user, or out of one; false when cancelled.
+    bool AddRowsToNamedList(bool remove);
+    bool AddCellRecordsToNamedList();
+    // A record flag set on (or cleared from) every individual of the rows.
+    bool SetFlagOnRows(bool clear);
+    // Deletes the window's custom query file after asking.
+    bool DeleteCustomQuery();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void WaitForQueryThread(class QThread *thread);
     bool IsInToolBar(QObject *object) const;
+    void MakeCommands();
+    QAction *AddCommand(QMenu *menu, int command, const QString &text);
+    void ShowMenu(QMenu *menu, int button, bool &open);
 
     CQueryWnd *m_owner;              // not owned; the parent
     QLabel *m_label = nullptr;       // children
@@ -101,6 +163,11 @@ private:
     CQkQuery *m_running = nullptr;   // not owned
     bool m_cancelRequested = false;  // Cancel Query clicked during this run
     bool m_syncing = false;          // the box is being filled or synced
+    QMenu *m_queryMenu = nullptr;    // children
+    QMenu *m_saveMenu = nullptr;
+    QList<QAction *> m_actions;      // every command's action (owned by the bar, the tool bar or a menu)
+    bool m_queryMenuOpen = false;    // opened less than 500 ms ago, or open
+    bool m_saveMenuOpen = false;
 };
 
 class CQueryWnd : public QWidget, private CResultsWinOwner
