@@ -36,7 +36,10 @@
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
+#include "query/qkquery.h"
+#include "query/ui/qryparamsdlg.h"
 #include "query/ui/querywnd.h"
+#include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
@@ -311,6 +314,7 @@ bool QueryAndReportScene()
     return true;
 }
 
+
 // Types text into a field as key presses, the way a user does.
 void TypeInto(QWidget *field, const QString &text)
 {
@@ -478,6 +482,63 @@ void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
     ShootNextMenu(frame, file);
     ClickAt(w, at, Qt::RightButton);
     Spin();
+}
+
+// The Query Window's full strength: the parameter dialog with four editor
+// kinds, the Result Set of a prompted query, the Query Menu, and the Result
+// Set printed to a PDF file (query-results.pdf, to be turned into a picture
+// with pdftoppm).
+bool QueryWindowScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
+    if (!frame)
+        return false;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return false;
+    // A query whose filters ask for a text, a date, a sex and an individual.
+    const QString folder = s.Home() + QStringLiteral("/shot-queries");
+    QDir().mkpath(folder);
+    WriteFile(folder + QStringLiteral("/Four Prompts.qkq"),
+              "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+              "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
+              "FILTER=GEN,ADD,IF,Y,\"Birth place contains\",\"INDI.BIRT.PLAC\",,\"contains\"\r\n"
+              "FILTER=GEN,EXC,UNLESS,Y,\"Born after\",\"INDI.BIRT.DATE\",,\">\"\r\n"
+              "FILTER=GEN,EXC,UNLESS,Y,\"Sex is\",\"INDI.SEX\",,\"=\"\r\n"
+              "FILTER=REL,EXC,UNLESS,Y,\"Descendants of\",DESC,,\r\n");
+    CQkQuery prompts;
+    QString error;
+    if (prompts.Load(QStringLiteral("Four Prompts"), true, error, folder + QStringLiteral("/Four Prompts.qkq"))) {
+        CQryParamsDlg dialog(frame, prompts);
+        if (dialog.EditorCount() == 4) {
+            dialog.Editor(0)->SetEntryText(QStringLiteral("England"));
+            dialog.Editor(1)->SetEntryText(QStringLiteral("May 1850"));
+            dialog.Editor(2)->SetEntryText(QStringLiteral("Female"));
+        }
+        Save(&dialog, QStringLiteral("query-parameters"));
+        dialog.reject();
+    }
+
+    CQryBarWnd *bar = sub->Window()->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    bar->RunAction()->trigger();
+    Spin();
+    CResultsWin *grid = sub->Window()->ResultGrid();
+    grid->SetCaret(2, 0);
+    grid->SetCaret(4, 1, true);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-result-set.png"));
+    // The Query Menu under its button.
+    ShootNextMenu(frame, QStringLiteral("query-menu.png"));
+    bar->ShowQueryMenu();
+    Spin();
+    // Sorted by birth date, descending, then printed.
+    grid->SortByColumn(1, true);
+    sub->WriteResultsPdf(g_out + QStringLiteral("/query-results.pdf"));
+    return true;
 }
 
 // The Records Window on the sample project: an individual's occupation open
@@ -956,6 +1017,7 @@ int main(int argc, char **argv)
         bool (*run)();
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
+                  {"query window", QueryWindowScene},
                   {"file links", FileLinksScene},
                   {"diagrams", DiagramScene},
                   {"grid box", GridBoxScene},
@@ -971,7 +1033,11 @@ int main(int argc, char **argv)
                   {"note tab", NoteTabScene},
                   {"note context menu", NoteMenuScene}};
     int failed = 0;
+    // LINDOREL_SHOTS_ONLY: the scenes whose name contains the text (all when unset).
+    const QString only = qEnvironmentVariable("LINDOREL_SHOTS_ONLY");
     for (const auto &scene : scenes) {
+        if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
+            continue;
         if (!scene.run()) {
             std::fprintf(stderr, "shots: the %s scene stopped early\n", scene.name);
             ++failed;

@@ -3,6 +3,7 @@
 #include "query/ui/resultswin.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -17,7 +18,8 @@ constexpr double kRpMinColumn = 24.0;
 } // namespace
 
 CResultsPrint::CResultsPrint(const CResultsWin &grid, const QString &title, const QString &subtitle, int multiPage)
-    : m_grid(grid), m_title(title), m_subtitle(subtitle), m_multiPage(multiPage)
+    : m_grid(grid), m_title(ExpandDateCodes(title, QDateTime::currentDateTime())),
+      m_subtitle(ExpandDateCodes(subtitle, QDateTime::currentDateTime())), m_multiPage(multiPage)
 {
     m_cellFont = QFont(QStringLiteral("Tahoma"));
     m_cellFont.setStyleHint(QFont::SansSerif);
@@ -29,6 +31,19 @@ CResultsPrint::CResultsPrint(const CResultsWin &grid, const QString &title, cons
     m_titleFont.setBold(true);
     m_subtitleFont = m_cellFont;
     m_subtitleFont.setPointSizeF(11);
+}
+
+QString CResultsPrint::ExpandDateCodes(const QString &text, const QDateTime &now)
+{
+    if (!text.contains(u'%'))
+        return text;
+    const QLocale locale;
+    QString out = text;
+    out.replace(QLatin1String("%#x"), locale.toString(now.date(), QLocale::LongFormat));
+    out.replace(QLatin1String("%#c"), locale.toString(now, QLocale::LongFormat));
+    out.replace(QLatin1String("%x"), locale.toString(now.date(), QLocale::ShortFormat));
+    out.replace(QLatin1String("%c"), locale.toString(now, QLocale::ShortFormat));
+    return out;
 }
 
 int CResultsPrint::Paginate(const QSizeF &pagePoints)

@@ -12,6 +12,7 @@
 // scaled to the device when a page is drawn, so PDF files and printers of
 // any resolution get the same pages. UI thread only.
 
+#include <QDateTime>
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -28,6 +29,10 @@ class CResultsPrint
 public:
     // multiPage: 0 down first, 1 across first, 2 across with one page at most.
     CResultsPrint(const CResultsWin &grid, const QString &title, const QString &subtitle, int multiPage);
+
+    // The date codes of a print title or subtitle with today's date: "%#x"
+    // the long date, "%x" the short one, "%#c" and "%c" with the time.
+    static QString ExpandDateCodes(const QString &text, const QDateTime &now);
 
     // Lays the table out on pages of the paintable size (points); the page count.
     int Paginate(const QSizeF &pagePoints);
