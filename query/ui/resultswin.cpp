@@ -348,6 +348,37 @@ void CResultsWin::SortByColumn(int column, bool descending)
         if (!data->column)
             return;
         const CQkDataExpr &condition = data->column->condition;
+        if (const CDataRefPath *path = condition.Path()) {
+            // Each row's value node is found once; the sort compares the nodes.
+            struct Keyed
+            {
+                void *row;
+                const CDataNode *value;
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(rows.size());
+            for (void *row : rows)
+                keyed.push_back({row, path->Evaluate(static_cast<CDataNode *>(row), false, 0, nullptr, false)});
+            const CTypeNode *last = path->GetLastFieldType();
+            const bool flag = last && last->IsRecordFlag();
+            const int format = path->GetFormatCode();
+            const auto compare = [&](const CDataNode *a, const CDataNode *b) {
+                if (a && b)
+                    return a->CompareText(b, format);
+                if (!a && !b)
+                    return 0;
+                const int missingFirst = a ? 1 : -1;   // a row without a value first; flags the other way
+                return flag ? -missingFirst : missingFirst;
+            };
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+                return descending ? compare(b.value, a.value) < 0 : compare(a.value, b.value) < 0;
+            });
+            for (size_t i = 0; i < keyed.size(); ++i)
+                rows[i] = keyed[i].row;
+            SetRows(std::move(rows));
+            m_resorted = true;
+            return;
+        }
         try {
             std::stable_sort(rows.begin(), rows.end(), [&](void *a, void *b) {
                 auto *na = static_cast<CDataNode *>(a);
