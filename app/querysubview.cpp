@@ -48,13 +48,19 @@ int CQuerySubView::GetViewKind() const
 void CQuerySubView::GetShortTitle(QString &out) const
 {
     const CQkQuery *query = m_window->GetQuery();
-    out = query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("Untitled");
+    const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
+    out = query && !query->GetName().isEmpty() ? query->GetName()
+          : set && !set->name.isEmpty()         ? set->name
+                                                : QStringLiteral("Untitled");
 }
 
 void CQuerySubView::GetLongTitle(QString &out) const
 {
     const CQkQuery *query = m_window->GetQuery();
-    out = (query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("(no query)")) +
+    const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
+    out = (query && !query->GetName().isEmpty() ? query->GetName()
+           : set && !set->name.isEmpty()        ? set->name
+                                                : QStringLiteral("(no query)")) +
           QStringLiteral(" - Query Window");
 }
 
@@ -94,6 +100,15 @@ void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
 
 bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
 {
+    if (request.action == CSubViewOpenRequest::ResultSet) {
+        // The window shows the handed-over result set and owns it.
+        CSubViewOpenRequest kept = request;
+        kept.resultSet = nullptr;
+        CSubView::OpenRequest(kept);
+        m_window->ShowResultSet(request.resultSet);
+        UpdateFrameTitle();
+        return true;
+    }
     CSubView::OpenRequest(request);
     if (request.action != CSubViewOpenRequest::Query || request.name.isEmpty())
         return true;

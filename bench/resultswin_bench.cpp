@@ -7,6 +7,8 @@
 //   BM_ResultsSortDataRef: a sort by the birth-place column (data reference).
 //   BM_ResultsSortFunction: a sort by the "=Text(...)" column (function).
 //   BM_ResultsWriteCsv: the whole grid as a UTF-8 CSV file.
+//   BM_QueryMenuBuild: View > Query's tree and menu over 22 + 450 query files
+//     (built at every opening of the menu: the time is per opening).
 
 #include "bench/widgetbenchmain.h"
 
@@ -15,7 +17,11 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
 #include "query/qkquery.h"
+#include "query/ui/querymenus.h"
 #include "query/ui/resultswin.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +168,53 @@ void BM_ResultsWriteCsv(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_ResultsWriteCsv)->Unit(benchmark::kMillisecond);
+
+// The query menu as View > Query builds it at every opening: the 22 shipped
+// queries and 450 custom ones (in 15 groups, some nested), tree and menu.
+void BM_QueryMenuBuild(benchmark::State &state)
+{
+    Loaded &l = Loaded::Get();   // the data model (the queries' types)
+    if (!l.query) {
+        state.SkipWithError(qPrintable(l.error));
+        return;
+    }
+    static QTemporaryDir folders;
+    const QString standard = QDir(folders.path()).filePath(QStringLiteral("standard"));
+    const QString custom = QDir(folders.path()).filePath(QStringLiteral("custom"));
+    if (!QDir(custom).exists()) {
+        QDir().mkpath(standard);
+        QDir().mkpath(custom);
+        const QDir shipped(QStringLiteral(LINDOREL_SOURCE_DIR "/data/queries"));
+        for (const QString &name : shipped.entryList({QStringLiteral("*.qkq")}, QDir::Files))
+            QFile::copy(shipped.filePath(name), QDir(standard).filePath(name));
+        for (int i = 0; i < 450; ++i) {
+            QFile f(QDir(custom).filePath(QStringLiteral("Custom query %1.qkq").arg(i)));
+            f.open(QIODevice::WriteOnly);
+            QByteArray text = "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n";
+            if (i % 10)
+                text += "GROUP1=\"Group " + QByteArray::number(i % 15) + (i % 3 ? " | Sub" : "") + "\"\r\n";
+            text += "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\nTAG=\"Born\",\"INDI.BIRT.DATE\"\r\n"
+                    "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"exists\"\r\n";
+            f.write(text);
+        }
+    }
+    SetQueryFolders(standard, custom);
+    int items = 0;
+    for (auto _ : state) {
+        QueryMenuGroup root;
+        QueryMenuBuildGroups(root);
+        QMenu menu;
+        items = 0;
+        QueryMenuFill(root, &menu, [&items](QMenu *into, int id, const QString &text) {
+            ++items;
+            QAction *a = into->addAction(text);
+            a->setData(id);
+            return a;
+        });
+    }
+    state.counters["items"] = items;
+}
+BENCHMARK(BM_QueryMenuBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

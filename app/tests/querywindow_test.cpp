@@ -17,6 +17,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/qkresultset.h"
 #include "recordlists/namedlist.h"
 #include "query/ui/resultswin.h"
 #include "report/ui/rptwnd.h"
@@ -121,6 +122,40 @@ TEST_F(QueryWindowApp, NamedLists_SurviveSaveAndReloadAndLoseDeletedRecords)
     // A new project has no lists of the old one.
     StopApp();
     EXPECT_EQ(FindNamedList(QStringLiteral("Cousins")), nullptr);
+}
+
+// A result set handed to the application (a plugin's or a record tool's) is
+// shown on the Result Set page with its own columns and name.
+TEST_F(QueryWindowApp, HandedOverResultSet_ShownInTheQueryWindow)
+{
+    ASSERT_TRUE(StartApp());   // the sample project
+    auto *set = new CQkResultSet;
+    set->name = QStringLiteral("Everyone found");
+    auto *who = new CQkResultSetColumn;
+    who->SetType(CQkResultSetColumn::Items);
+    who->heading = QStringLiteral("Who");
+    auto *count = new CQkResultSetColumn;
+    count->SetType(CQkResultSetColumn::Integers);
+    count->heading = QStringLiteral("Count");
+    int rows = 0;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && rows < 5; r = r->GetNextSibling(), ++rows) {
+        who->AddItem(r);
+        count->AddInteger(rows, false);
+    }
+    set->AddColumn(who);
+    set->AddColumn(count);
+    m_app->OpenResultSet(set);
+    CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    CResultsWin *grid = sub->Window()->ResultGrid();
+    ASSERT_EQ(grid->ResultSet(), set);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    QString title;
+    sub->GetLongTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Everyone found - Query Window"));
+    EXPECT_EQ(sub->Window()->GetQuery(), nullptr);
 }
 
 TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropertyBox)

@@ -4,6 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/qkresultset.h"
 
 #include <QAction>
 #include <algorithm>
@@ -302,6 +303,17 @@ void CQueryWnd::SetQuery(CQkQuery *query)
         m_query.reset(query);
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
+    m_bar->SyncQueryList();
+    m_bar->UpdateCommands();
+}
+
+void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
+{
+    if (!resultSet)
+        return;
+    m_query.reset();
+    m_grid->LoadResultSet(resultSet);
+    m_tabs->setCurrentWidget(m_grid);
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
 }

@@ -184,6 +184,8 @@ public:
     // Loads the result list from the query's present result.
     void SetQuery(CQkQuery *query);
     CQkQuery *GetQuery() const { return m_query.get(); }
+    // Shows a handed-over result set (owned from here on) in place of a query.
+    void ShowResultSet(class CQkResultSet *resultSet);
     CQryBarWnd *QueryBar() const { return m_bar; }
     CResultsWin *ResultGrid() const { return m_grid; }
     QTabWidget *Tabs() const { return m_tabs; }
