@@ -535,6 +535,32 @@ bool QueryWindowScene()
     ShootNextMenu(frame, QStringLiteral("query-menu.png"));
     bar->ShowQueryMenu();
     Spin();
+    // View > Query: the shipped queries under their groups, the Places group open.
+    {
+        QMenu menu(frame);
+        frame->BuildDynamicMenu(&menu, CommandId::ViewQueryWindow);
+        menu.popup(frame->mapToGlobal(QPoint(120, 60)));
+        Spin();
+        QMenu *places = nullptr;
+        for (QAction *a : menu.actions())
+            if (a->menu() && a->text() == QLatin1String("Places"))
+                places = a->menu();
+        if (places) {
+            menu.setActiveAction(places->menuAction());
+            places->popup(menu.mapToGlobal(QPoint(menu.width() - 4, menu.actionGeometry(places->menuAction()).top())));
+            Spin();
+        }
+        QPixmap shot = frame->grab();
+        QPainter p(&shot);
+        p.drawPixmap(frame->mapFromGlobal(menu.mapToGlobal(QPoint(0, 0))), menu.grab());
+        if (places)
+            p.drawPixmap(frame->mapFromGlobal(places->mapToGlobal(QPoint(0, 0))), places->grab());
+        p.end();
+        shot.save(g_out + QStringLiteral("/query-groups-menu.png"));
+        if (places)
+            places->close();
+        menu.close();
+    }
     // Sorted by birth date, descending, then printed.
     grid->SortByColumn(1, true);
     sub->WriteResultsPdf(g_out + QStringLiteral("/query-results.pdf"));
