@@ -31,6 +31,7 @@
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "query/ui/querymenus.h"
 #include "report/engine/reportfactory.h"
 #include "ui/commandids.h"
 
@@ -140,18 +141,6 @@ QStringList namedListNames()
                 names << name;
         }
     return names;
-}
-
-// Queries in menu order: the standard ones, then the custom ones.
-struct QueryEntry { QString name; bool custom; };
-QList<QueryEntry> queryEntries()
-{
-    QList<QueryEntry> entries;
-    for (const QString &name : listFiles(GetQueryFolder(false), QStringLiteral("qkq")))
-        entries.append({name, false});
-    for (const QString &name : listFiles(GetQueryFolder(true), QStringLiteral("qkq")))
-        entries.append({name, true});
-    return entries;
 }
 
 } // namespace
@@ -687,17 +676,18 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         return;
     }
     if (firstId == CommandId::ViewQueryWindow) {
+        // The queries under their groups, built afresh at every opening.
         menu->addAction(m_commands->Action(CommandId::ViewQueryWindow));
         menu->addSeparator();
-        const QList<QueryEntry> entries = queryEntries();
-        bool custom = false;
-        for (int i = 0; i < entries.size() && kQueries.first + i <= kQueries.last; ++i) {
-            if (entries[i].custom && !custom) {
-                menu->addSeparator();
-                custom = true;
-            }
-            addItem(kQueries.first + i, doubleAmp(entries[i].name));
-        }
+        QueryMenuGroup root;
+        QueryMenuBuildGroups(root, kQueries.first, kQueries.last);
+        QueryMenuFill(root, menu, [greyed](QMenu *into, int id, const QString &text) {
+            QAction *action = into->addAction(text);
+            action->setData(id);
+            action->setObjectName(QString::number(id));
+            action->setEnabled(!greyed);
+            return action;
+        });
         menu->addSeparator();
         menu->addAction(m_commands->Action(CommandId::QueryAllCustom));
         menu->addAction(m_commands->Action(CommandId::QueryNewCustom));
@@ -794,10 +784,11 @@ bool CMainFrame::RunDynamicCommand(int id)
         return true;
     }
     if (in(kQueries, id)) {
-        const QList<QueryEntry> entries = queryEntries();
-        const int index = id - kQueries.first;
-        if (index < entries.size())
-            m_app->OpenQueryWindow(entries[index].name, true, entries[index].custom);
+        // The id belongs to the file's place in the folders' listing.
+        QueryMenuGroup root;
+        QueryMenuBuildGroups(root, kQueries.first, kQueries.last);
+        if (const QueryMenuItem *item = QueryMenuFindItem(root, id))
+            m_app->OpenQueryWindow(item->name, true, item->source == 2);
         return true;
     }
     if (in(kNamedLists, id)) {

@@ -6,20 +6,38 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "recordlists/ui/taggrid.h"
-#include "ui/treebox.h"
+#include "query/ui/qryparamsdlg.h"
+#include "query/qkresultset.h"
+#include "query/ui/resultsprint.h"
+#include "query/ui/resultswin.h"
+#include "app/prefswiring.h"
+#include "prefs/ui/prefsdlg.h"
 
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QResizeEvent>
 
 CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 {
     m_window = new CQueryWnd(this, this);
     m_window->setGeometry(rect());
+    m_window->ResultGrid()->SetPdfWriter([this](const QString &path) { return WriteResultsPdf(path); });
 }
+
+CQuerySubView::~CQuerySubView() = default;
 
 void CQuerySubView::Register()
 {
     CQkView::RegisterSubViewClass<CQuerySubView>(SubViewKind::Query);
+    // Queries that ask for values before a run ask through the parameter
+    // dialog; its record prompts offer the application's current record.
+    InstallQueryParameterPrompter();
+    CEdRec::SetCurrentRecordSource([]() -> CDataNode * {
+        CQkApp *app = QkApp();
+        return app ? app->GetCurrentRecord() : nullptr;
+    });
 }
 
 int CQuerySubView::GetViewKind() const
@@ -30,13 +48,19 @@ int CQuerySubView::GetViewKind() const
 void CQuerySubView::GetShortTitle(QString &out) const
 {
     const CQkQuery *query = m_window->GetQuery();
-    out = query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("Untitled");
+    const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
+    out = query && !query->GetName().isEmpty() ? query->GetName()
+          : set && !set->name.isEmpty()         ? set->name
+                                                : QStringLiteral("Untitled");
 }
 
 void CQuerySubView::GetLongTitle(QString &out) const
 {
     const CQkQuery *query = m_window->GetQuery();
-    out = (query && !query->GetName().isEmpty() ? query->GetName() : QStringLiteral("(no query)")) +
+    const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
+    out = (query && !query->GetName().isEmpty() ? query->GetName()
+           : set && !set->name.isEmpty()        ? set->name
+                                                : QStringLiteral("(no query)")) +
           QStringLiteral(" - Query Window");
 }
 
@@ -49,8 +73,14 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
 {
     if (askFocused)
         *askFocused = false;
+    // The anchor cell's field or record when it is of the class asked for,
+    // else the record of the selected row.
     bool several = false;
-    CDataNode *node = m_window->ResultGrid()->GetSelectedObject(&several);
+    CDataNode *node = m_window->ResultGrid()->GetCurrentItem(false, &several);
+    if (SubViewObjectIsClass(node, className))
+        return node;
+    const std::vector<CDataNode *> records = m_window->ResultGrid()->SelectedRecords();
+    node = records.empty() ? nullptr : records.front();
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
@@ -65,11 +95,20 @@ void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
         m_window->ClearResults();
     else if (hint != BroadcastHint::Refresh)
         return;
-    m_window->ResultGrid()->Box()->Refresh();
+    m_window->ResultGrid()->RedrawAll();
 }
 
 bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
 {
+    if (request.action == CSubViewOpenRequest::ResultSet) {
+        // The window shows the handed-over result set and owns it.
+        CSubViewOpenRequest kept = request;
+        kept.resultSet = nullptr;
+        CSubView::OpenRequest(kept);
+        m_window->ShowResultSet(request.resultSet);
+        UpdateFrameTitle();
+        return true;
+    }
     CSubView::OpenRequest(request);
     if (request.action != CSubViewOpenRequest::Query || request.name.isEmpty())
         return true;
@@ -104,4 +143,147 @@ void CQuerySubView::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
     m_window->setGeometry(rect());
+}
+
+void CQuerySubView::OnOpenItem(CDataNode *item, bool record)
+{
+    CQkApp *app = QkApp();
+    if (!app || !item)
+        return;
+    // A record opens its properties; a field is shown on the Property Box's first tab.
+    CDataNode *owner = item;
+    while (owner && !owner->IsRecord())
+        owner = owner->GetParent();
+    if (owner)
+        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(owner), 0);
+    Q_UNUSED(record);
+}
+
+QString CQuerySubView::DialogFolder() const
+{
+    QString folder;
+    if (CQkApp *app = QkApp())
+        app->GetDialogFolder(3, folder);
+    return folder;
+}
+
+void CQuerySubView::SetDialogFolder(const QString &folder)
+{
+    if (CQkApp *app = QkApp())
+        app->SetDialogFolder(3, folder);
+}
+
+std::unique_ptr<CResultsPrint> CQuerySubView::MakePrintLayout() const
+{
+    const CQkQuery *query = m_window->GetQuery();
+    const CQkResultSet *set = m_window->ResultGrid()->ResultSet();
+    QString title = query ? query->GetTitleText(0) : set ? set->title : QString();
+    QString subtitle = query ? query->GetTitleText(1) : set ? set->subtitle : QString();
+    if (title.isEmpty() && query)
+        title = query->GetName();
+    const int multiPage = query ? query->multiPageHandling : set ? set->multiPageHandling : 0;
+    auto layout = std::make_unique<CResultsPrint>(*m_window->ResultGrid(), title, subtitle, multiPage);
+    // The page: the window's printer when it has settings, else A4 in the
+    // query's orientation (0 landscape, 1 portrait).
+    QPageLayout page(QPageSize(QPageSize::A4),
+                     query && query->orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape,
+                     QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    if (const_cast<CQuerySubView *>(this)->HasPrinterSettings())
+        if (QPrinter *printer = const_cast<CQuerySubView *>(this)->GetPrinter())
+            page = printer->pageLayout();
+    layout->Paginate(page.paintRect(QPageLayout::Point).size());
+    return layout;
+}
+
+int CQuerySubView::GetPrintPageCount() const
+{
+    // A print job asks for the page count first: the layout is made here
+    // and drawn from by PrintPage.
+    auto *self = const_cast<CQuerySubView *>(this);
+    self->m_printLayout = MakePrintLayout();
+    return m_printLayout->PageCount();
+}
+
+void CQuerySubView::PrintPage(QPainter &painter, const QRect &pageRect, int page)
+{
+    if (!m_printLayout)
+        m_printLayout = MakePrintLayout();
+    m_printLayout->PaintPage(painter, pageRect, page);
+}
+
+bool CQuerySubView::CanSaveAsPdf() const
+{
+    const CQkQuery *query = m_window->GetQuery();
+    return m_window->ResultGrid()->GetColumnCount() > 0 && (query ? query->CountColumns(true) > 0 : true);
+}
+
+bool CQuerySubView::WriteResultsPdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Lindorel"));
+    QString title;
+    GetLongTitle(title);
+    writer.setTitle(title);
+    writer.setResolution(300);
+    const CQkQuery *query = m_window->GetQuery();
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     query && query->orientation == 1 ? QPageLayout::Portrait
+                                                                      : QPageLayout::Landscape,
+                                     QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+    if (HasPrinterSettings())
+        if (QPrinter *printer = GetPrinter())
+            writer.setPageLayout(printer->pageLayout());
+    std::unique_ptr<CResultsPrint> layout = MakePrintLayout();
+    if (!layout->PrintTo(writer)) {
+        UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
+        return false;
+    }
+    return true;
+}
+
+void CQuerySubView::PrintResults(bool preview)
+{
+    CQkApp *app = QkApp();
+    if (!preview) {
+        if (app && app->GetMainFrame())
+            app->GetMainFrame()->OnFilePrint();
+        return;
+    }
+    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (HasPrinterSettings() && GetPrinter())
+        printer.setPageLayout(GetPrinter()->pageLayout());
+    else
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                          m_window->GetQuery() && m_window->GetQuery()->orientation == 1
+                                              ? QPageLayout::Portrait
+                                              : QPageLayout::Landscape,
+                                          QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+    QPrintPreviewDialog dialog(&printer, this);
+    QString title;
+    GetLongTitle(title);
+    dialog.setWindowTitle(title);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        std::unique_ptr<CResultsPrint> layout = MakePrintLayout();
+        layout->PrintTo(*target);
+    });
+    dialog.exec();
+}
+
+void CQuerySubView::LocateItem(CDataNode *item, bool allTab)
+{
+    CQkApp *app = QkApp();
+    CDataNode *owner = item;
+    while (owner && !owner->IsRecord())
+        owner = owner->GetParent();
+    if (app && owner)
+        app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(owner), allTab ? 1 : 0);
+}
+
+void CQuerySubView::ShowQueryOptions()
+{
+    if (CQkApp *app = QkApp())
+        if (CMainFrame *frame = app->GetMainFrame())
+            RunPreferencesDialog(app, frame, CPrefsDlg::kPageQueryWindow);
 }

@@ -8,11 +8,14 @@
 #include "app/subview.h"
 #include "query/ui/querywnd.h"
 
+#include <memory>
+
 class CQuerySubView : public CSubView, public CQueryWndSink
 {
     Q_OBJECT
 public:
     explicit CQuerySubView(CQkView *parentView);
+    ~CQuerySubView() override;
 
     CQueryWnd *Window() const { return m_window; }
 
@@ -28,6 +31,21 @@ public:
     // CQueryWndSink
     void SetStatusText(const QString &text) override;
     void OnRecordSelected(CRecordNode *record) override;
+    void OnOpenItem(CDataNode *item, bool record) override;
+    QString DialogFolder() const override;
+    void SetDialogFolder(const QString &folder) override;
+    void PrintResults(bool preview) override;
+    bool WriteResultsPdf(const QString &path) override;
+    void LocateItem(CDataNode *item, bool allTab) override;
+    void ShowQueryOptions() override;
+    bool CanShowQueryOptions() const override { return true; }
+
+    // Printing: the Result Set as a paginated table with the query's title and subtitle.
+    int GetPrintPageCount() const override;
+    void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
+    bool CanSaveAsPdf() const override;
+    // The print layout for the window's page (A4 in its orientation without a printer).
+    std::unique_ptr<class CResultsPrint> MakePrintLayout() const;
 
     // Registers the factory that makes Query Windows (start-up), unless one is there.
     static void Register();
@@ -37,4 +55,5 @@ protected:
 
 private:
     CQueryWnd *m_window = nullptr;   // child
+    std::unique_ptr<class CResultsPrint> m_printLayout;   // of the print job in progress
 };

@@ -389,6 +389,24 @@ int CGridBox::AddRow(void *rowData, int position)
     return index;
 }
 
+void CGridBox::SetRows(std::vector<void *> rows)
+{
+    m_rows = std::move(rows);
+    markedRows.clear();
+    const bool any = !m_rows.empty();
+    m_anchorRow = any ? 0 : -1;
+    m_selection.firstRow = m_selection.lastRow = m_anchorRow;
+    if (any && m_anchorColumn < 0 && !m_columns.empty()) {
+        m_anchorColumn = 0;
+        m_selection.firstColumn = m_selection.lastColumn = 0;
+    }
+    m_topRow = 0;
+    if (m_created) {
+        UpdateScrollBars(false, true);
+        RedrawAll();
+    }
+}
+
 int CGridBox::InsertRow(int index, void *rowData)
 {
     if (index < 0)

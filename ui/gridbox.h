@@ -193,6 +193,10 @@ public:
     void *GetRowData(int index) const;
     int FindRow(const void *rowData) const;
     int GetRowCount() const { return int(m_rows.size()); }
+    // Replaces every row at once (a load or a new order): the selection goes
+    // back to the first row, the view to the top.
+    void SetRows(std::vector<void *> rows);
+    const std::vector<void *> &Rows() const { return m_rows; }
 
     // Selection and caret.
     void SetCaret(int row, int column, bool extend = false, bool updateNow = true);

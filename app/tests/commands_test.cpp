@@ -357,11 +357,23 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
     QMenu *query = m_frame->FindMenuPath(QStringLiteral("View|Query"));
     ASSERT_NE(query, nullptr);
     m_frame->BuildDynamicMenu(query, CommandId::ViewQueryWindow);
+    // The queries sit in the sub-menus of their groups.
     QAction *first = nullptr;
-    for (QAction *a : query->actions())
-        if (a->data().toInt() == CommandId::QueriesFirst)
-            first = a;
+    std::function<void(QMenu *)> find = [&](QMenu *in) {
+        for (QAction *a : in->actions()) {
+            if (a->data().toInt() == CommandId::QueriesFirst)
+                first = a;
+            if (a->menu())
+                find(a->menu());
+        }
+    };
+    find(query);
     ASSERT_NE(first, nullptr);
+    QStringList groups;
+    for (QAction *a : query->actions())
+        if (a->menu())
+            groups << a->text();
+    EXPECT_TRUE(groups.contains(QStringLiteral("Places"))) << groups.join(u'|').toStdString();
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::QueriesFirst));
     EXPECT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Query);
     EXPECT_EQ(m_app->GetActiveView()->GetSubView()->LastRequest()->name, QString(first->text()).replace(

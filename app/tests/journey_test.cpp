@@ -89,6 +89,12 @@
 #include <functional>
 #include <map>
 #include <random>
+#include "app/querysubview.h"
+#include "query/qkquery.h"
+#include "recordlists/ui/selectnamedlistdlg.h"
+#include "recordlists/ui/setorclearflagdlg.h"
+#include "query/ui/resultswin.h"
+#include "model/schema/customtypes.h"
 
 namespace {
 
@@ -1496,4 +1502,92 @@ TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
     EXPECT_EQ(record, box->GetRecord());
     window->OnCloseButton();
     Settle();
+}
+
+// View > Query Window, "Individuals Born in a Place": the place is asked for
+// (a scripted answer typed into the real parameter dialog), the Result Set
+// lists the matches, the Query Menu puts the rows into a named list and sets a
+// flag on them, and Save Results to File > CSV writes the golden file.
+TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
+{
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRecordDialogHook({});
+            SetRecordMenuHook({});
+        }
+    } hookReset;
+    Start();
+    const QString places = Home() + QStringLiteral("/files/Places.ged");
+    AppTestWriteFile(places, "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                             "0 @I1@ INDI\n1 NAME Ansel /Thorne/\n1 SEX M\n1 BIRT\n2 DATE 4 JUN 1850\n"
+                             "2 PLAC Yarrow, Bexshire\n"
+                             "0 @I2@ INDI\n1 NAME Briony /Thorne/\n1 SEX F\n1 BIRT\n2 DATE 1855\n2 PLAC Tolbury\n"
+                             "0 @I3@ INDI\n1 NAME C\xc3\xa9line /Ashdown/\n1 SEX F\n1 BIRT\n2 PLAC Yarrow Mill\n"
+                             "1 DEAT\n2 DATE 1901\n"
+                             "0 TRLR\n");
+    OpenFile(places);
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQryBarWnd *bar = sub->Window()->QueryBar();
+    const int entry = bar->Combo()->findText(QStringLiteral("Individuals Born in a Place"));
+    ASSERT_GE(entry, 0);
+    bar->Combo()->setCurrentIndex(entry);
+    bar->LoadSelectedQuery();
+    ASSERT_EQ(sub->Window()->GetQuery()->GetName(), QStringLiteral("Individuals Born in a Place"));
+
+    // Run Query asks for the place first.
+    m_dialogs->Push(QStringLiteral("Yarrow"));
+    bar->RunAction()->trigger();
+    Settle();
+    CResultsWin *grid = sub->Window()->ResultGrid();
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(sub->Window()->Tabs()->currentWidget(), grid);
+
+    // Query Menu > Add Row Records to Named List...
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdAddRowsToList); });
+    SetRecordDialogHook([](QDialog *d) {
+        auto *lists = dynamic_cast<CSelectNamedListDlg *>(d);
+        if (!lists)
+            return int(QDialog::Rejected);
+        lists->listName = QStringLiteral("Born at Yarrow");
+        return int(QDialog::Accepted);
+    });
+    bar->ShowQueryMenu();
+    CNamedList *list = FindNamedList(QStringLiteral("Born at Yarrow"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 2);
+
+    // Query Menu > Set Flag on Row Records... (after the menu's 500 ms toggle).
+    QTest::qWait(550);
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSetFlagOnRows); });
+    SetRecordDialogHook([](QDialog *d) {
+        auto *flags = dynamic_cast<CSetOrClearFlagDlg *>(d);
+        if (!flags)
+            return int(QDialog::Rejected);
+        flags->flag = FindFlagType(QStringLiteral("Private"), true);
+        return flags->flag ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    bar->ShowQueryMenu();
+    const QString written = QString::fromUtf8(WriteOpenTree());
+    EXPECT_EQ(written.count(QStringLiteral("\n1 _FLGS")), 2) << written.toStdString();
+
+    // Save Results to File > Comma-Separated CSV File...: headings yes, view no.
+    const QString csv = Home() + QStringLiteral("/born-in-yarrow.csv");
+    Script().Push(kIdYes);
+    Script().Push(kIdNo);
+    m_dialogs->Push(csv);
+    ASSERT_TRUE(bar->OnCommand(kQryCmdSaveCsv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QFile golden(QStringLiteral(LINDOREL_SOURCE_DIR "/app/tests/data/born-in-yarrow.csv"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), golden.readAll());
+
+    // The PDF of the Result Set: a paginated table of at least one page.
+    const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
+    ASSERT_TRUE(sub->WriteResultsPdf(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }

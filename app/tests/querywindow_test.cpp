@@ -17,9 +17,12 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/qkresultset.h"
 #include "recordlists/namedlist.h"
+#include "query/ui/resultswin.h"
 #include "report/ui/rptwnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/gridpane.h"
 #include "ui/treebox.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,40 @@ TEST_F(QueryWindowApp, NamedLists_SurviveSaveAndReloadAndLoseDeletedRecords)
     EXPECT_EQ(FindNamedList(QStringLiteral("Cousins")), nullptr);
 }
 
+// A result set handed to the application (a plugin's or a record tool's) is
+// shown on the Result Set page with its own columns and name.
+TEST_F(QueryWindowApp, HandedOverResultSet_ShownInTheQueryWindow)
+{
+    ASSERT_TRUE(StartApp());   // the sample project
+    auto *set = new CQkResultSet;
+    set->name = QStringLiteral("Everyone found");
+    auto *who = new CQkResultSetColumn;
+    who->SetType(CQkResultSetColumn::Items);
+    who->heading = QStringLiteral("Who");
+    auto *count = new CQkResultSetColumn;
+    count->SetType(CQkResultSetColumn::Integers);
+    count->heading = QStringLiteral("Count");
+    int rows = 0;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && rows < 5; r = r->GetNextSibling(), ++rows) {
+        who->AddItem(r);
+        count->AddInteger(rows, false);
+    }
+    set->AddColumn(who);
+    set->AddColumn(count);
+    m_app->OpenResultSet(set);
+    CQkView *view = m_app->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    ASSERT_NE(sub, nullptr);
+    CResultsWin *grid = sub->Window()->ResultGrid();
+    ASSERT_EQ(grid->ResultSet(), set);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    QString title;
+    sub->GetLongTitle(title);
+    EXPECT_EQ(title, QStringLiteral("Everyone found - Query Window"));
+    EXPECT_EQ(sub->Window()->GetQuery(), nullptr);
+}
+
 TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropertyBox)
 {
     ASSERT_TRUE(StartApp());   // the sample project
@@ -144,15 +181,15 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     const int individuals = CDataNode::GetRecordCount(0);
     ASSERT_GT(individuals, 0);
     EXPECT_EQ(int(window->ResultRecords().size()), individuals);
-    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), individuals);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), individuals);
 
     // A row clicked in the result list is shown in the Property Box.
-    CTagGrid *grid = window->ResultGrid();
-    CTreeBoxItem *row = grid->Box()->GetItemAtRow(1);
-    CDataNode *object = grid->RowObject(row);
-    const QPoint point(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
-                       grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
-    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    CResultsWin *grid = window->ResultGrid();
+    auto *object = static_cast<CDataNode *>(grid->GetRowData(1));
+    Rect cell;
+    ASSERT_TRUE(grid->GetCellRect(1, 0, &cell));
+    const QPoint point = grid->Pane()->mapFromGlobal(QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    QTest::mouseClick(grid->Pane(), Qt::LeftButton, Qt::NoModifier, point);
     EXPECT_EQ(m_app->PendingPropertyBoxRecord(), object);
     EXPECT_EQ(sub->GetCurrentObject("CRecordNode", nullptr), object);
 
@@ -160,7 +197,7 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     ASSERT_TRUE(object->GetParent()->DeleteChild(object));
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(int(window->ResultRecords().size()), individuals - 1);
-    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), individuals - 1);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), individuals - 1);
 
     // An opener that names a query and asks for a run gets its results at once.
     auto *opened = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("All Individuals"), true, false));

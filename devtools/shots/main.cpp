@@ -38,7 +38,10 @@
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
+#include "query/qkquery.h"
+#include "query/ui/qryparamsdlg.h"
 #include "query/ui/querywnd.h"
+#include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
@@ -318,6 +321,7 @@ bool QueryAndReportScene()
     return true;
 }
 
+
 // Types text into a field as key presses, the way a user does.
 void TypeInto(QWidget *field, const QString &text)
 {
@@ -485,6 +489,89 @@ void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
     ShootNextMenu(frame, file);
     ClickAt(w, at, Qt::RightButton);
     Spin();
+}
+
+// The Query Window's full strength: the parameter dialog with four editor
+// kinds, the Result Set of a prompted query, the Query Menu, and the Result
+// Set printed to a PDF file (query-results.pdf, to be turned into a picture
+// with pdftoppm).
+bool QueryWindowScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
+    if (!frame)
+        return false;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return false;
+    // A query whose filters ask for a text, a date, a sex and an individual.
+    const QString folder = s.Home() + QStringLiteral("/shot-queries");
+    QDir().mkpath(folder);
+    WriteFile(folder + QStringLiteral("/Four Prompts.qkq"),
+              "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+              "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
+              "FILTER=GEN,ADD,IF,Y,\"Birth place contains\",\"INDI.BIRT.PLAC\",,\"contains\"\r\n"
+              "FILTER=GEN,EXC,UNLESS,Y,\"Born after\",\"INDI.BIRT.DATE\",,\">\"\r\n"
+              "FILTER=GEN,EXC,UNLESS,Y,\"Sex is\",\"INDI.SEX\",,\"=\"\r\n"
+              "FILTER=REL,EXC,UNLESS,Y,\"Descendants of\",DESC,,\r\n");
+    CQkQuery prompts;
+    QString error;
+    if (prompts.Load(QStringLiteral("Four Prompts"), true, error, folder + QStringLiteral("/Four Prompts.qkq"))) {
+        CQryParamsDlg dialog(frame, prompts);
+        if (dialog.EditorCount() == 4) {
+            dialog.Editor(0)->SetEntryText(QStringLiteral("England"));
+            dialog.Editor(1)->SetEntryText(QStringLiteral("May 1850"));
+            dialog.Editor(2)->SetEntryText(QStringLiteral("Female"));
+        }
+        Save(&dialog, QStringLiteral("query-parameters"));
+        dialog.reject();
+    }
+
+    CQryBarWnd *bar = sub->Window()->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    bar->RunAction()->trigger();
+    Spin();
+    CResultsWin *grid = sub->Window()->ResultGrid();
+    grid->SetCaret(2, 0);
+    grid->SetCaret(4, 1, true);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-result-set.png"));
+    // The Query Menu under its button.
+    ShootNextMenu(frame, QStringLiteral("query-menu.png"));
+    bar->ShowQueryMenu();
+    Spin();
+    // View > Query: the shipped queries under their groups, the Places group open.
+    {
+        QMenu menu(frame);
+        frame->BuildDynamicMenu(&menu, CommandId::ViewQueryWindow);
+        menu.popup(frame->mapToGlobal(QPoint(120, 60)));
+        Spin();
+        QMenu *places = nullptr;
+        for (QAction *a : menu.actions())
+            if (a->menu() && a->text() == QLatin1String("Places"))
+                places = a->menu();
+        if (places) {
+            menu.setActiveAction(places->menuAction());
+            places->popup(menu.mapToGlobal(QPoint(menu.width() - 4, menu.actionGeometry(places->menuAction()).top())));
+            Spin();
+        }
+        QPixmap shot = frame->grab();
+        QPainter p(&shot);
+        p.drawPixmap(frame->mapFromGlobal(menu.mapToGlobal(QPoint(0, 0))), menu.grab());
+        if (places)
+            p.drawPixmap(frame->mapFromGlobal(places->mapToGlobal(QPoint(0, 0))), places->grab());
+        p.end();
+        shot.save(g_out + QStringLiteral("/query-groups-menu.png"));
+        if (places)
+            places->close();
+        menu.close();
+    }
+    // Sorted by birth date, descending, then printed.
+    grid->SortByColumn(1, true);
+    sub->WriteResultsPdf(g_out + QStringLiteral("/query-results.pdf"));
+    return true;
 }
 
 // The Records Window on the sample project: an individual's occupation open
@@ -1072,6 +1159,7 @@ int main(int argc, char **argv)
         bool (*run)();
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
+                  {"query window", QueryWindowScene},
                   {"file links", FileLinksScene},
                   {"diagrams", DiagramScene},
                   {"focus window tabs", FocusTabsScene},
@@ -1090,8 +1178,9 @@ int main(int argc, char **argv)
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene}};
     int failed = 0;
-    // A second argument runs only the scenes whose name contains it.
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
+    // name contains it (all when neither is given).
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : qEnvironmentVariable("LINDOREL_SHOTS_ONLY");
     for (const auto &scene : scenes) {
         if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
             continue;

@@ -4,8 +4,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
-#include "recordlists/ui/taggrid.h"
-#include "ui/treebox.h"
+#include "query/qkresultset.h"
 
 #include <QAction>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -79,14 +79,9 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QString::number(kToolBarId));
-    m_run = m_toolBar->addAction(QStringLiteral("Run Query"));
-    m_run->setObjectName(QString::number(kRunQueryCmd));
-    m_run->setToolTip(QStringLiteral("Run Query"));
-    m_cancel = m_toolBar->addAction(QStringLiteral("Cancel Query"));
-    m_cancel->setObjectName(QString::number(kCancelQueryCmd));
-    m_cancel->setToolTip(QStringLiteral("Cancel Query"));
-    connect(m_run, &QAction::triggered, this, [this] { RunQuery(true, false); });
-    connect(m_cancel, &QAction::triggered, this, &CQryBarWnd::CancelQuery);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    MakeCommands();
     connect(m_combo, &QComboBox::activated, this, [this](int) { LoadSelectedQuery(); });
     layout->addWidget(m_label);
     layout->addWidget(m_combo, 1);
@@ -101,8 +96,8 @@ CQryBarWnd::~CQryBarWnd()
 
 void CQryBarWnd::UpdateCommands()
 {
-    m_run->setEnabled(!m_running && m_owner->GetQuery());
-    m_cancel->setEnabled(m_running && !m_cancelRequested);
+    for (QAction *action : m_actions)
+        action->setEnabled(IsCommandEnabled(action->objectName().toInt()));
 }
 
 namespace {
@@ -286,11 +281,12 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     layout->setSpacing(0);
     m_bar = new CQryBarWnd(this);
     layout->addWidget(m_bar);
-    m_grid = new CTagGrid;
-    m_grid->Create(true, 0, Rect(0, 0, 200, 200), this, kResultGridId, false, 0, 0, this, true, false, 0, false, 0);
-    m_grid->setObjectName(QString::number(kResultGridId));
-    m_grid->mayDelete = false;
-    layout->addWidget(m_grid, 1);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QString::number(kTabsId));
+    m_tabs->setDocumentMode(true);
+    m_grid = new CResultsWin(m_tabs, this);
+    m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
+    layout->addWidget(m_tabs, 1);
     // The box offers every query; the first is loaded, ready to run.
     m_bar->FillQueryList();
     if (m_bar->Combo()->count() > 0) {
@@ -305,52 +301,56 @@ void CQueryWnd::SetQuery(CQkQuery *query)
 {
     if (query != m_query.get())
         m_query.reset(query);
-    m_rows.clear();
-    if (m_query)
-        m_rows = m_query->Rows();
-    FillResultGrid();
+    // The grid shows the query's result when it holds one (after a run).
+    m_grid->LoadFromQuery(m_query.get());
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
 }
 
-void CQueryWnd::FillResultGrid()
+void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
 {
-    m_grid->DeleteAllRows(true);
-    if (m_query && m_query->recordType)
-        m_grid->SetRecordType(m_query->recordType);
-    CTreeBoxItem *last = nullptr;
-    for (CDataNode *row : m_rows)
-        m_grid->AddRecordRow(row, &last, true);
-    m_grid->Box()->Refresh();
+    if (!resultSet)
+        return;
+    m_query.reset();
+    m_grid->LoadResultSet(resultSet);
+    m_tabs->setCurrentWidget(m_grid);
+    m_bar->SyncQueryList();
+    m_bar->UpdateCommands();
 }
 
 void CQueryWnd::DropDeletedRows()
 {
-    const auto gone = std::remove_if(m_rows.begin(), m_rows.end(),
-                                     [](const CDataNode *row) { return !row || row->IsDeleted(); });
-    if (gone == m_rows.end())
-        return;
-    m_rows.erase(gone, m_rows.end());
-    FillResultGrid();
+    m_grid->OnUpdateHint(BroadcastHint::DataChanged);
 }
 
 void CQueryWnd::ClearResults()
 {
-    m_rows.clear();
-    m_grid->DeleteAllRows(true);
-    m_grid->Box()->Refresh();
+    m_grid->Clear(false);
 }
 
-void CQueryWnd::OnSelChanged(CTagGrid *grid)
+void CQueryWnd::OnResultsSelChanged()
 {
-    // Only a single record under the caret goes on; a cell of several
-    // selected rows or a non-record row does not.
-    if (!m_sink || m_bar->RunningQuery())
+    // Only a single record goes on: the anchor cell's record, or its row's.
+    if (m_bar->RunningQuery())
         return;
-    bool selected = false;
-    CDataNode *caret = grid->GetCaretRecord(&selected);
-    if (caret && caret->IsRecord() && selected)
-        m_sink->OnRecordSelected(static_cast<CRecordNode *>(caret));
+    m_bar->UpdateCommands();   // Locate and Copy follow the selection
+    if (!m_sink)
+        return;
+    bool more = false;
+    CDataNode *record = m_grid->GetCurrentItem(true, &more);
+    if (!record) {
+        const Point anchor = m_grid->GetAnchor();
+        if (anchor.y >= 0 && anchor.y < m_grid->GetRowCount() && !m_grid->ResultSet())
+            record = static_cast<CDataNode *>(m_grid->GetRowData(anchor.y));
+    }
+    if (record && record->IsRecord() && !record->IsDeleted())
+        m_sink->OnRecordSelected(static_cast<CRecordNode *>(record));
+}
+
+void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
+{
+    if (m_sink)
+        m_sink->OnOpenItem(item, record);
 }
 
 QString CQueryWnd::LongTitle() const

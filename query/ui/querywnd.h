@@ -15,7 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
-#include "recordlists/ui/taggridsink.h"
+#include "query/ui/resultswin.h"
 #include "ui/commandids.h"
 
 #include <QWidget>
@@ -26,9 +26,12 @@
 class CDataNode;
 class CQkQuery;
 class CRecordNode;
-class CTagGrid;
+class CResultsWin;
+class QTabWidget;
 class CQueryWnd;
 class QAction;
+class QMenu;
+class QPagedPaintDevice;
 class QComboBox;
 class QLabel;
 class QToolBar;
@@ -42,6 +45,48 @@ public:
     virtual ~CQueryWndSink() = default;
     virtual void SetStatusText(const QString &text) {}
     virtual void OnRecordSelected(CRecordNode *record) {}
+    // A double click on a record (record true) or a field of the Result Set.
+    virtual void OnOpenItem(CDataNode *item, bool record) {}
+    // The folder of the save-file chooser (results and PDF files), and the one chosen.
+    virtual QString DialogFolder() const { return QString(); }
+    virtual void SetDialogFolder(const QString &folder) {}
+    // Print or Print Preview of the Result Set (through the window's view).
+    virtual void PrintResults(bool preview) {}
+    // Writes the Result Set as a PDF file; false when it was not written.
+    virtual bool WriteResultsPdf(const QString &path) { return false; }
+    // Locate in Property Box (allTab: on its All tab).
+    virtual void LocateItem(CDataNode *item, bool allTab) {}
+    // Query Menu > Options: the preferences' Query Window page.
+    virtual void ShowQueryOptions() {}
+    virtual bool CanShowQueryOptions() const { return false; }
+};
+
+// The commands of the query bar, its tool bar and its two menus.
+enum QryCmd : int {
+    kQryCmdRun = CommandId::QueryRun,
+    kQryCmdCancel = CommandId::QueryCancel,
+    kQryCmdRunInverted = 32899,
+    kQryCmdQueryMenu = 32887,
+    kQryCmdSaveMenu = 32977,
+    kQryCmdPrint = CommandId::FilePrint,
+    kQryCmdPrintPreview = CommandId::FilePrintPreview,
+    kQryCmdCopy = CommandId::EditCopy,
+    kQryCmdLocate = CommandId::LocateInPropertyBox,
+    kQryCmdLocateAllTab = 33638,
+    kQryCmdNewCustom = 32890,
+    kQryCmdSaveAsCustom = 32892,
+    kQryCmdDeleteCustom = 32893,
+    kQryCmdAddRowsToList = 33086,
+    kQryCmdRemoveRowsFromList = 33089,
+    kQryCmdSetFlagOnRows = 33224,
+    kQryCmdClearFlagOnRows = 33225,
+    kQryCmdAddCellsToList = 33661,
+    kQryCmdSavePdf = 33347,
+    kQryCmdSaveCsv = 33348,
+    kQryCmdSaveCsvAnsi = 33705,
+    kQryCmdSaveText = 33349,
+    kQryCmdSaveTextAnsi = 33704,
+    kQryCmdOptions = 33112,
 };
 
 class CQryBarWnd : public QWidget
@@ -79,12 +124,35 @@ public:
     // Enables the tool bar's commands for the present state.
     void UpdateCommands();
 
+    // The action of a bar or menu command (null for an unknown id).
+    QAction *Action(int command) const;
+    QMenu *QueryMenu() const { return m_queryMenu; }
+    QMenu *SaveMenu() const { return m_saveMenu; }
+    // Whether the command may run now (each handler checks again).
+    bool IsCommandEnabled(int command) const;
+    // Runs a command of the bar or its menus; false when it is not the bar's or not enabled.
+    bool OnCommand(int command);
+    // Opens the tool bar's drop-down menus under their buttons.
+    void ShowQueryMenu();
+    void ShowSaveMenu();
+    // The records of the Result Set's rows (or of the selected cells) into a
+    // named list chosen by the user, or out of one; false when cancelled.
+    bool AddRowsToNamedList(bool remove);
+    bool AddCellRecordsToNamedList();
+    // A record flag set on (or cleared from) every individual of the rows.
+    bool SetFlagOnRows(bool clear);
+    // Deletes the window's custom query file after asking.
+    bool DeleteCustomQuery();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void WaitForQueryThread(class QThread *thread);
     bool IsInToolBar(QObject *object) const;
+    void MakeCommands();
+    QAction *AddCommand(QMenu *menu, int command, const QString &text);
+    void ShowMenu(QMenu *menu, int button, bool &open);
 
     CQueryWnd *m_owner;              // not owned; the parent
     QLabel *m_label = nullptr;       // children
@@ -95,13 +163,19 @@ private:
     CQkQuery *m_running = nullptr;   // not owned
     bool m_cancelRequested = false;  // Cancel Query clicked during this run
     bool m_syncing = false;          // the box is being filled or synced
+    QMenu *m_queryMenu = nullptr;    // children
+    QMenu *m_saveMenu = nullptr;
+    QList<QAction *> m_actions;      // every command's action (owned by the bar, the tool bar or a menu)
+    bool m_queryMenuOpen = false;    // opened less than 500 ms ago, or open
+    bool m_saveMenuOpen = false;
 };
 
-class CQueryWnd : public QWidget, private CTagGridSink
+class CQueryWnd : public QWidget, private CResultsWinOwner
 {
     Q_OBJECT
 public:
-    static constexpr int kResultGridId = 1171;
+    static constexpr int kResultGridId = CResultsWin::kGridId;
+    static constexpr int kTabsId = 70;
 
     explicit CQueryWnd(QWidget *parent = nullptr, CQueryWndSink *sink = nullptr);
     ~CQueryWnd() override;
@@ -110,28 +184,39 @@ public:
     // Loads the result list from the query's present result.
     void SetQuery(CQkQuery *query);
     CQkQuery *GetQuery() const { return m_query.get(); }
+    // Shows a handed-over result set (owned from here on) in place of a query.
+    void ShowResultSet(class CQkResultSet *resultSet);
     CQryBarWnd *QueryBar() const { return m_bar; }
-    CTagGrid *ResultGrid() const { return m_grid; }
+    CResultsWin *ResultGrid() const { return m_grid; }
+    QTabWidget *Tabs() const { return m_tabs; }
     CQueryWndSink *Sink() const { return m_sink; }
     // Runs the window's query (prepared by the caller: the application's
     // Open Query Window).
     void RunQuery() { m_bar->RunQuery(false, false); }
     // "<query name> - Query Window".
     QString LongTitle() const;
-    // The records the result list shows, in the order of the run.
-    const std::vector<CDataNode *> &ResultRecords() const { return m_rows; }
+    // The records the result list shows, in its present order.
+    std::vector<CDataNode *> ResultRecords() const { return m_grid->RowNodes(); }
     // A commit (DataChanged, during its broadcast): rows of records it deleted go.
     void DropDeletedRows();
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
 
 private:
-    void OnSelChanged(CTagGrid *grid) override;
-    void FillResultGrid();
+    // CResultsWinOwner
+    CQkQuery *ResultsQuery() const override { return m_query.get(); }
+    void OnResultsSelChanged() override;
+    void OnResultsOpenItem(CDataNode *item, bool record) override;
+    QString ResultsDialogFolder() const override { return m_sink ? m_sink->DialogFolder() : QString(); }
+    void SetResultsDialogFolder(const QString &folder) override
+    {
+        if (m_sink)
+            m_sink->SetDialogFolder(folder);
+    }
 
     CQueryWndSink *m_sink;                // not owned; may be null
     std::unique_ptr<CQkQuery> m_query;
     CQryBarWnd *m_bar = nullptr;          // child
-    CTagGrid *m_grid = nullptr;           // child
-    std::vector<CDataNode *> m_rows;      // not owned: the records of the list
+    QTabWidget *m_tabs = nullptr;         // child
+    CResultsWin *m_grid = nullptr;        // child of the tabs
 };

@@ -15,9 +15,9 @@
 #include "query/qkquery.h"
 #include "testing/testenv.h"
 #include "testing/quietsink.h"
-#include "recordlists/ui/taggrid.h"
+#include "query/ui/resultswin.h"
+#include "ui/gridpane.h"
 #include "ui/tests/uitestsupport.h"
-#include "ui/treebox.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +169,8 @@ TEST_F(QueryWindowTest, RunKeepsTheEventLoopTurningAndFillsTheList)
 
     EXPECT_EQ(bar->RunningQuery(), nullptr);
     EXPECT_TRUE(bar->Combo()->isEnabled());
-    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), expectedRows);
-    EXPECT_EQ(window->ResultGrid()->RowObject(window->ResultGrid()->Box()->GetItemAtRow(0)), firstRow);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), expectedRows);
+    EXPECT_EQ(window->ResultGrid()->GetRowData(0), firstRow);
     EXPECT_EQ(status.texts, (QStringList{"To cancel query, click the cancel button on the query toolbar",
                                          "For Help, press F1"}));
     // The run's state is gone; the list keeps its rows.
@@ -219,7 +219,7 @@ TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
     ASSERT_TRUE(cancelledFromTimer) << diag.toStdString();
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_EQ(script.Texts().first(), QStringLiteral("Query cancelled"));
-    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), 0);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), 0);
     // The key and the click on the query box changed nothing.
     EXPECT_EQ(bar->Combo()->count(), entriesBefore);
     EXPECT_EQ(bar->Combo()->currentText(), chosenBefore);
@@ -228,7 +228,7 @@ TEST_F(QueryWindowTest, CancelStopsTheRunAndOtherInputIsThrownAway)
     // The next run is not hindered by the cancelled one (triggered: a second
     // click at once would be a double-click).
     bar->RunAction()->trigger();
-    EXPECT_EQ(window->ResultGrid()->Box()->ShownRowCount(), expectedRows);
+    EXPECT_EQ(window->ResultGrid()->GetRowCount(), expectedRows);
 }
 
 } // namespace
@@ -266,13 +266,15 @@ TEST_F(QueryWindowTest, QueryBoxLoadsTheChosenQueryAndSelectionReachesTheOwner)
 
     fresh.QueryBar()->RunAction()->trigger();
     ASSERT_EQ(int(fresh.ResultRecords().size()), expectedRows);
-    CTagGrid *grid = fresh.ResultGrid();
-    CTreeBoxItem *row = grid->Box()->GetItemAtRow(2);
-    const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
-                    grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
-    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    CResultsWin *grid = fresh.ResultGrid();
+    fresh.show();
+    QApplication::processEvents();
+    Rect cell;
+    ASSERT_TRUE(grid->GetCellRect(2, 0, &cell));
+    const QPoint at = grid->Pane()->mapFromGlobal(QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    QTest::mouseClick(grid->Pane(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_FALSE(sink.selected.isEmpty());
-    EXPECT_EQ(static_cast<CDataNode *>(sink.selected.last()), grid->RowObject(grid->Box()->GetItemAtRow(2)));
+    EXPECT_EQ(static_cast<CDataNode *>(sink.selected.last()), grid->GetRowData(2));
 }
 
 } // namespace
