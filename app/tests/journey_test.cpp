@@ -599,10 +599,11 @@ protected:
         auto *record = box ? dynamic_cast<CRecordNode *>(box->GetRecord()) : nullptr;
         if (!record || record->GetRecordKind() != 0 || !IsPropertyBoxShown(box))
             return;
-        ASSERT_GE(box->Tabs()->count(), 1);
-        EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+        ASSERT_GE(box->TabCount(), 1);
+        EXPECT_EQ(box->TabText(0), QStringLiteral("Main"));
+        ASSERT_NE(box->TabPage(0), nullptr);
         QStringList labels;
-        for (QLabel *l : box->Tabs()->widget(0)->findChildren<QLabel *>())
+        for (QLabel *l : box->TabPage(0)->findChildren<QLabel *>())
             labels << l->text();
         for (const char *want : {"Name:", "Sex:", "Occupation:", "in"})
             EXPECT_TRUE(labels.contains(QLatin1String(want))) << want;
