@@ -282,6 +282,8 @@ bool CPropertyDlg::Create()
     m_caption->setMargin(4);
     m_caption->setMinimumWidth(40);
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long caption in a large font wraps rather than being cut off.
+    m_caption->setWordWrap(true);
     m_caption->setFont(PropFontFromSetting(Prefs::razTitleFont, true));
 
     m_tabs = new CUTabCtl(this);
@@ -290,14 +292,13 @@ bool CPropertyDlg::Create()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->installEventFilter(this);
 
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_caption, 1);
-    top->addWidget(m_toolBar, 0, Qt::AlignRight);
+    // The toolbar at the top right; docked, the caption band below it
+    // (a large title font would not fit beside the buttons).
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addLayout(top);
+    layout->addWidget(m_toolBar, 0, Qt::AlignRight);
+    layout->addWidget(m_caption);
     layout->addWidget(m_tabs, 1);
 
     // Floating is the start state; the application docks the box when the

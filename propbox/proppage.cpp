@@ -117,6 +117,9 @@ void CQkPropPage::LayoutBlocks()
     int minHeight = 0;
     LayoutPropPageBlocks(this, m_blocks, &area, &widest, &minHeight, false);
     m_panel->Content()->setMinimumHeight(std::max(area.top(), minHeight + margin) + margin);
+    // Rows that need more than the visible width scroll sideways rather than
+    // being cut off (large text in a narrow box).
+    m_panel->Content()->setMinimumWidth(std::max(0, widest) + 2 * margin);
 }
 
 QFont CQkPropPage::GetLinkFont()

@@ -26,7 +26,7 @@ CQkScrollablePanel::CQkScrollablePanel(QWidget *parent) : QScrollArea(parent)
     setObjectName(QStringLiteral("panel"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_content = new CQkScrollablePanelInner;
     m_content->setObjectName(QStringLiteral("content"));
     m_content->setAutoFillBackground(false);
@@ -35,8 +35,9 @@ CQkScrollablePanel::CQkScrollablePanel(QWidget *parent) : QScrollArea(parent)
 
 void CQkScrollablePanel::ScrollIntoView(QWidget *w)
 {
+    // Vertically only: a field wider than the view keeps the labels in view.
     if (w && m_content->isAncestorOf(w))
-        ensureWidgetVisible(w, 4, 4);
+        EnsureVisible(QRect(w->mapTo(m_content, QPoint(0, 0)), w->size()).adjusted(0, -4, 0, 4));
 }
 
 void CQkScrollablePanel::EnsureVisible(const QRect &r)
