@@ -7,6 +7,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/subview.h"
+#include "propbox/propertydlg.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,7 +56,10 @@ void CQkApp::PostFrameMessage(int page)
 {
     QPointer<CMainFrame> frame = GetMainFrame();
     QTimer::singleShot(0, frame, [this, frame, page] {
-        if (frame)
-            RunPreferencesDialog(this, frame, page);
+        if (!frame)
+            return;
+        // The focus goes back to the Property Box when it was there.
+        CPropBoxFocusKeeper keeper;
+        RunPreferencesDialog(this, frame, page);
     });
 }

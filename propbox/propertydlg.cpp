@@ -134,6 +134,7 @@ std::map<std::pair<QString, int>, std::unique_ptr<CQkPropItemList>> &PropTabLayo
 }
 
 CPropBoxHost *g_propBoxHost = nullptr;
+CPropertyDlg *g_propertyBox = nullptr;   // the Property Box while it exists
 
 // The box's fonts from a font setting (height in twips); the application's
 // font when the setting is empty.
@@ -181,10 +182,41 @@ CPropertyDlg::CPropertyDlg(bool citationMode) : m_citationMode(citationMode)
 {
     setObjectName(citationMode ? QStringLiteral("CitationWindow") : QStringLiteral("PropertyBox"));
     m_history.SetCapacity(30);
+    if (!citationMode && !g_propertyBox)
+        g_propertyBox = this;
+}
+
+CPropertyDlg *CPropertyDlg::TheBox()
+{
+    return g_propertyBox;
+}
+
+void CPropertyDlg::RestoreFocusAfterCommand()
+{
+    const bool wanted = m_restoreFocus;
+    m_restoreFocus = false;
+    CDataCtl *ctl = nullptr;
+    if (wanted && isVisible() && !FindFocus(&ctl))
+        RestoreFocus();
+}
+
+CPropBoxFocusKeeper::CPropBoxFocusKeeper() : m_box(CPropertyDlg::TheBox())
+{
+    CDataCtl *ctl = nullptr;
+    m_hadFocus = m_box && m_box->FindFocus(&ctl);
+}
+
+CPropBoxFocusKeeper::~CPropBoxFocusKeeper()
+{
+    CDataCtl *ctl = nullptr;
+    if (m_hadFocus && m_box && m_box->isVisible() && !m_box->FindFocus(&ctl))
+        m_box->RestoreFocus();
 }
 
 CPropertyDlg::~CPropertyDlg()
 {
+    if (g_propertyBox == this)
+        g_propertyBox = nullptr;
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();

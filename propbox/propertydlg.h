@@ -40,6 +40,7 @@
 class CDataCtl;
 class CDataNode;
 class CFamRec;
+class CPropertyDlg;
 class CQkPropEditSink;
 class CQkPropPage;
 class CRecordNode;
@@ -55,6 +56,22 @@ struct CPropShowOptions
 {
     bool firstField = false;       // select the first tab and focus its first field
     CFamRec *family = nullptr;     // not owned
+};
+
+// Keeps the focus in the Property Box across a modal dialog: when the box
+// held the focus before, it gets it back afterwards (if it still exists, is
+// shown and lost it meanwhile).
+class CPropBoxFocusKeeper
+{
+public:
+    CPropBoxFocusKeeper();
+    ~CPropBoxFocusKeeper();
+    CPropBoxFocusKeeper(const CPropBoxFocusKeeper &) = delete;
+    CPropBoxFocusKeeper &operator=(const CPropBoxFocusKeeper &) = delete;
+
+private:
+    QPointer<CPropertyDlg> m_box;
+    bool m_hadFocus = false;
 };
 
 // Page kinds of the tab row (the high half of a tab's value).
@@ -137,6 +154,13 @@ public:
     // Focus.
     bool FindFocus(CDataCtl **ctl) const;
     void RestoreFocus();
+    // A command may ask for the focus to come back to the box afterwards
+    // (SetRestoreFocus); the command's end then gives it back unless the
+    // focus already lies in the box.
+    void SetRestoreFocus(bool on) { m_restoreFocus = on; }
+    void RestoreFocusAfterCommand();
+    // The Property Box (not the Citation Window) while one exists.
+    static CPropertyDlg *TheBox();
     void RememberFocusPath();
     const int *FocusPath() const { return m_focusPath; }
 
@@ -290,6 +314,7 @@ private:
     bool m_updating = false;
     bool m_menuOpen = false;
     bool m_flash = false;
+    bool m_restoreFocus = false;
     QFont m_mainFont;
     std::map<int, CQkPropPage *> m_pages;        // tab number -> page (child widgets of the tab row)
 };

@@ -4,6 +4,7 @@
 // list holds the records shown, and deleting the shown record empties box and
 // history.
 
+#include "propbox/datactledit.h"
 #include "propbox/prophistory.h"
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
@@ -12,6 +13,8 @@
 #include "ui/commandids.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 
@@ -232,6 +235,41 @@ TEST_F(PropHistoryTest, DeletingRecordInHistory_StartsAgain)
     EXPECT_EQ(box->GetRecord(), Ind(1));
     EXPECT_EQ(box->History().GetCount(), 1);
     EXPECT_EQ(box->GetHistoryRecord(), Ind(1));
+}
+
+} // namespace
+
+namespace {
+
+// A modal dialog opened while the box holds the focus gives it back.
+TEST_F(PropHistoryTest, FocusKeeper_ReturnsFocusToBox)
+{
+    box->ShowRecord(Ind(1), true);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    auto *nameCtl = box->findChild<CDataCtlEdit *>(QStringLiteral("INDI.NAME"));
+    ASSERT_NE(nameCtl, nullptr);
+    nameCtl->LineEdit()->setFocus();
+    CDataCtl *ctl = nullptr;
+    ASSERT_TRUE(box->FindFocus(&ctl));
+    QLineEdit elsewhere(&frame);
+    elsewhere.show();
+    {
+        CPropBoxFocusKeeper keeper;
+        QApplication::setActiveWindow(&frame);
+        elsewhere.setFocus();
+        ASSERT_FALSE(box->FindFocus(&ctl));
+        ASSERT_EQ(CPropertyDlg::TheBox(), box.get());
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(box->FindFocus(&ctl));
+    // Without the box holding the focus first, nothing is taken back.
+    QApplication::setActiveWindow(&frame);
+    elsewhere.setFocus();
+    {
+        CPropBoxFocusKeeper keeper;
+    }
+    EXPECT_FALSE(box->FindFocus(&ctl));
 }
 
 } // namespace
