@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class CCommandTable;
@@ -40,6 +41,12 @@ public:
     bool OnCreate();
 
     QMdiArea *MdiArea() const { return m_mdi; }
+
+    // Shows a pop-up menu at the global point and returns the data (the
+    // command id) of the chosen item, 0 when none. Tests install a picker
+    // that chooses instead of the user (null: the menu is shown).
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos);
+    static void SetPopupMenuPicker(std::function<int(QMenu *)> picker);
     CCommandTable *Commands() const { return m_commands; }
     CQkView *GetActiveView() const;
 

@@ -1,10 +1,12 @@
 #include "app/propertyboxhost.h"
 
 #include "app/broadcastsink.h"
+#include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlfactory.h"
+#include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 
 #include <QDockWidget>
@@ -75,6 +77,37 @@ private:
     bool m_sized = false;
 };
 
+// What the box asks of the application.
+class PropertyBoxAppHost : public CPropBoxHost
+{
+public:
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos) override
+    {
+        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
+        return frame ? frame->TrackPopupMenuWithData(menu, globalPos) : 0;
+    }
+    void GoToRecord(CRecordNode *record) override
+    {
+        if (QkApp())
+            QkApp()->GoToRecord(record);
+    }
+    void ShowInFocusWindow(CRecordNode *record) override
+    {
+        if (QkApp())
+            QkApp()->ShowInFocusWindow(record, 0, nullptr);
+    }
+    void PostFrameMessage(int page) override
+    {
+        if (QkApp())
+            QkApp()->PostFrameMessage(page);
+    }
+    void Broadcast(BroadcastHint hint) override
+    {
+        if (QkApp())
+            QkApp()->Broadcast(nullptr, hint, nullptr, false);
+    }
+};
+
 QWidget *CreatePropertyBox(QWidget *owner)
 {
     auto *box = new CPropertyDlg;
@@ -113,6 +146,8 @@ QWidget *CreatePropertyBox(QWidget *owner)
 void RegisterPropertyBox()
 {
     RegisterDataCtlFactory();
+    static PropertyBoxAppHost host;
+    SetPropBoxHost(&host);
     if (!CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox))
         CQkApp::RegisterToolWindowFactory(ToolWindow::PropertyBox, &CreatePropertyBox);
 }

@@ -270,6 +270,11 @@ public:
     CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
     void ShowInRecordsWindow(CRecordNode *record) override;
     void ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family);
+    // Selects the record in the Records Window (opened when none is).
+    void GoToRecord(CRecordNode *record);
+    // Lets the main frame open the Preferences dialog on a page once the
+    // present event is over.
+    void PostFrameMessage(int page);
     bool ShowRootInFocusWindow(bool maximise);
     void ShowInMediaWindow(CRecordNode *record);
     void ShowRecordsList(int recordKind);

@@ -851,8 +851,13 @@ void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode)
         return;
     if (HasToolWindowFactory(ToolWindow::PropertyBox)) {
         QWidget *window = OpenToolWindow(ToolWindow::PropertyBox, false);
-        if (auto *box = qobject_cast<CPropertyDlg *>(window))
+        if (auto *box = qobject_cast<CPropertyDlg *>(window)) {
+            // Asked for what it already shows, the docked box flashes to
+            // show where it is.
+            if (box->GetRecord() == record)
+                box->Flash();
             box->ShowRecord(record, mode != 0);
+        }
         else if (window)   // a stand-in window registered by a test
             window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
         return;

@@ -1,15 +1,24 @@
 #include "propbox/propertydlg.h"
 
+#include "core/geometry.h"
 #include "model/facts/templatestring.h"
-#include "model/schema/typenode.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
-#include "model/tree/datatree.h"
 #include "model/tree/datarefpath.h"
+#include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
+#include "propbox/custom/propitemdef.h"
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactl.h"
+#include "propbox/pages/proppageall.h"
+#include "propbox/pages/proppageobjmain.h"
+#include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
+#include "ui/uiimages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +26,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QTabWidget>
-#include <QToolBar>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -61,44 +77,236 @@ private:
     bool &m_flag;
 };
 
+// The standard tabs of the record kinds, in order (record kind, tab number,
+// page kind, caption, image). Tabs whose pages are not built yet are left out
+// of the row; the individual's and the source's main pages are the generic
+// page until theirs come.
+struct PropStdTab
+{
+    int recordKind;
+    int tabNumber;
+    int pageKind;
+    const char *caption;
+    int image;
+};
+const PropStdTab kPropStdTabs[] = {
+    {0, 1, kPropPageIndMain, "Main", 3},   {0, 2, kPropPageFacts, "Facts", 102},
+    {0, 3, kPropPageNotes, "Notes", 103},  {0, 4, kPropPageMedia, "Media", 104},
+    {1, 1, kPropPageGeneric, "Main", 2},   {1, 2, kPropPageFacts, "Facts", 102},
+    {1, 3, kPropPageNotes, "Notes", 103},  {1, 4, kPropPageMedia, "Media", 104},
+    {2, 1, kPropPageGeneric, "Main", 5},   {3, 1, kPropPageSrcMain, "Main", 7},
+    {3, 3, kPropPageSrcText, "Text from Source", 112},
+    {3, 4, kPropPageNotes, "Notes", 103},  {3, 5, kPropPageMedia, "Media", 104},
+    {4, 1, kPropPageGeneric, "Main", 6},   {4, 2, kPropPageNotes, "Notes", 103},
+    {5, 1, kPropPageGeneric, "Main", 8},   {6, 1, kPropPageGeneric, "Main", 9},
+    {7, 1, kPropPageObjMain, "Main", 4},   {7, 2, kPropPageObjLinks, "Links", 105},
+    {7, 3, kPropPageNotes, "Notes", 103},  {8, 1, kPropPageGeneric, "Main", 10},
+    {8, 2, kPropPageNotes, "Notes", 103},  {8, 3, kPropPageMedia, "Media", 104},
+    {9, 1, kPropPageGeneric, "Main", 11},  {10, 1, kPropPageGeneric, "Main", 12},
+    {11, 1, kPropPageGeneric, "Main", 1},
+};
+
+// Page kinds whose pages exist.
+bool PropPageKindBuilt(int pageKind)
+{
+    switch (pageKind) {
+    case kPropPageGeneric:
+    case kPropPageAll:
+    case kPropPageIndMain:
+    case kPropPageObjMain:
+    case kPropPageSrcMain:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int PropTabValue(int tabNumber, int pageKind)
+{
+    return (pageKind << 16) | (tabNumber & 0xffff);
+}
+
+// The cached item lists of the tabs: (file, tab number) -> list.
+std::map<std::pair<QString, int>, std::unique_ptr<CQkPropItemList>> &PropTabLayoutCache()
+{
+    static std::map<std::pair<QString, int>, std::unique_ptr<CQkPropItemList>> cache;
+    return cache;
+}
+
+CPropBoxHost *g_propBoxHost = nullptr;
+CPropertyDlg *g_propertyBox = nullptr;   // the Property Box while it exists
+
+// The box's fonts from a font setting (height in twips); the application's
+// font when the setting is empty.
+QFont PropFontFromSetting(const LogFont &setting, bool bold)
+{
+    QFont font = QApplication::font();
+    if (setting.lfHeight != 0) {
+        if (!setting.lfFaceName.isEmpty())
+            font.setFamilies({setting.lfFaceName, font.family()});
+        font.setPointSizeF(qAbs(setting.lfHeight) / 20.0);
+        font.setBold(setting.lfWeight >= 600);
+    } else if (bold) {
+        font.setBold(true);
+    }
+    return font;
+}
+
+// Text Size choices: main and title font sizes in points.
+struct PropTextSize
+{
+    int id;
+    int mainPoints;
+    int titlePoints;
+};
+const PropTextSize kPropTextSizes[] = {
+    {CPropertyDlg::MenuVeryLarge, 14, 18},
+    {CPropertyDlg::MenuLarge, 12, 14},
+    {CPropertyDlg::MenuMedium, 10, 12},
+    {CPropertyDlg::MenuSmall, 8, 12},
+};
+
 } // namespace
+
+CPropBoxHost *GetPropBoxHost()
+{
+    return g_propBoxHost;
+}
+
+void SetPropBoxHost(CPropBoxHost *host)
+{
+    g_propBoxHost = host;
+}
 
 CPropertyDlg::CPropertyDlg(bool citationMode) : m_citationMode(citationMode)
 {
     setObjectName(citationMode ? QStringLiteral("CitationWindow") : QStringLiteral("PropertyBox"));
+    m_history.SetCapacity(30);
+    if (!citationMode && !g_propertyBox)
+        g_propertyBox = this;
+}
+
+CPropertyDlg *CPropertyDlg::TheBox()
+{
+    return g_propertyBox;
+}
+
+void CPropertyDlg::RestoreFocusAfterCommand()
+{
+    const bool wanted = m_restoreFocus;
+    m_restoreFocus = false;
+    CDataCtl *ctl = nullptr;
+    if (wanted && isVisible() && !FindFocus(&ctl))
+        RestoreFocus();
+}
+
+CPropBoxFocusKeeper::CPropBoxFocusKeeper() : m_box(CPropertyDlg::TheBox())
+{
+    CDataCtl *ctl = nullptr;
+    m_hadFocus = m_box && m_box->FindFocus(&ctl);
+}
+
+CPropBoxFocusKeeper::~CPropBoxFocusKeeper()
+{
+    CDataCtl *ctl = nullptr;
+    if (m_hadFocus && m_box && m_box->isVisible() && !m_box->FindFocus(&ctl))
+        m_box->RestoreFocus();
 }
 
 CPropertyDlg::~CPropertyDlg()
 {
+    if (g_propertyBox == this)
+        g_propertyBox = nullptr;
     // Pages remove themselves as editors while they go.
     DestroyPages();
+    m_history.Free();
 }
+
+namespace {
+
+// The toolbar's picture cells (data/ui/toolbar-710.svg, disabled looks in
+// toolbar-834.svg), by command.
+struct PropToolButton
+{
+    int command;
+    int cell;
+    const char *tip;
+};
+const PropToolButton kPropToolButtons[] = {
+    {CommandId::PropBack, 0, "Go Back"},
+    {CommandId::PropForward, 1, "Go Forward"},
+    {0, 0, nullptr},
+    {CommandId::PropGoToParent, 2, "Go to Parent"},
+    {CommandId::PropShowInFocus, 3, "Display in Focus Window"},
+    {CommandId::PropGoToRecord, 4, "Go To Record"},
+    {0, 0, nullptr},
+    {CommandId::PropShowSources, 5, "Show Sources"},
+    {CommandId::PropParentsWindow, 6, "Open Parent Window"},
+    {CommandId::PropSync, 8, "Sync with Workspace Selection"},
+    {CommandId::PropMenu, 7, "Menu"},
+    {0, 0, nullptr},
+    {CommandId::PropFloat, 10, "Float Property Box"},
+    {CommandId::PropClose, 11, "Close Property Box"},
+};
+// The Citation Window keeps Show Sources, Sync and Menu.
+bool PropCitationButton(int command)
+{
+    return command == CommandId::PropShowSources || command == CommandId::PropSync || command == CommandId::PropMenu;
+}
+
+QIcon PropToolIcon(int cell)
+{
+    QIcon icon;
+    const QPixmap normal = UiLoadStripCell(QStringLiteral("toolbar-710.svg"), cell, QSize(16, 16), 2.0);
+    const QPixmap disabled = UiLoadStripCell(QStringLiteral("toolbar-834.svg"), cell, QSize(16, 16), 2.0);
+    if (!normal.isNull())
+        icon.addPixmap(normal, QIcon::Normal);
+    if (!disabled.isNull())
+        icon.addPixmap(disabled, QIcon::Disabled);
+    return icon;
+}
+
+} // namespace
 
 bool CPropertyDlg::Create()
 {
-    m_toolBar = new QToolBar(this);
+    m_mainFont = PropFontFromSetting(Prefs::razFont, false);
+    setFont(m_mainFont);
+
+    m_toolBar = new CDlgToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("662"));
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_syncAction = m_toolBar->addAction(tr("Sync"));
-    m_syncAction->setToolTip(m_citationMode ? tr("Sync with Citation List") : tr("Sync with Workspace Selection"));
-    m_syncAction->setObjectName(QString::number(CmdSync));
-    m_syncAction->setCheckable(true);
-    m_syncAction->setChecked(m_sync);
-    connect(m_syncAction, &QAction::toggled, this, [this](bool on) { m_sync = on; });
-    m_floatAction = m_toolBar->addAction(tr("Float"));
-    m_floatAction->setObjectName(QString::number(CmdFloat));
-    connect(m_floatAction, &QAction::triggered, this, [this] { SetDocked(!m_docked); });
-    m_closeAction = m_toolBar->addAction(QStringLiteral("\u00D7"));
-    m_closeAction->setToolTip(tr("Close Property Box"));
-    m_closeAction->setObjectName(QString::number(CmdClose));
-    connect(m_closeAction, &QAction::triggered, this, [this] {
-        CommitEdits(true);
-        ShowWindowEx(false);
-    });
-    if (m_citationMode) {
-        m_floatAction->setVisible(false);
-        m_closeAction->setVisible(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->SetCommandOwner(this);
+    for (const PropToolButton &b : kPropToolButtons) {
+        if (m_citationMode && b.command && !PropCitationButton(b.command))
+            continue;
+        if (m_citationMode && !b.command)
+            continue;
+        QAction *a = m_toolBar->AddButton(b.command, b.command ? PropToolIcon(b.cell) : QIcon(),
+                                          b.tip ? tr(b.tip) : QString());
+        if (!b.command)
+            continue;
+        a->setText(a->toolTip());
+        switch (b.command) {
+        case CommandId::PropBack: m_backAction = a; break;
+        case CommandId::PropForward: m_forwardAction = a; break;
+        case CommandId::PropSync:
+            m_syncAction = a;
+            a->setCheckable(true);
+            a->setChecked(m_sync);
+            if (m_citationMode)
+                a->setToolTip(tr("Sync with Citation List"));
+            break;
+        case CommandId::PropMenu: m_menuAction = a; break;
+        case CommandId::PropFloat: m_floatAction = a; break;
+        case CommandId::PropClose: m_closeAction = a; break;
+        default: break;
+        }
+    }
+    if (m_menuAction) {
+        if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(m_menuAction)))
+            button->setPopupMode(QToolButton::InstantPopup);
     }
 
     m_caption = new QLabel(this);
@@ -106,26 +314,23 @@ bool CPropertyDlg::Create()
     m_caption->setMargin(4);
     m_caption->setMinimumWidth(40);
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont bold = m_caption->font();
-    bold.setBold(true);
-    m_caption->setFont(bold);
+    // A long caption in a large font wraps rather than being cut off.
+    m_caption->setWordWrap(true);
+    m_caption->setFont(PropFontFromSetting(Prefs::razTitleFont, true));
 
-    m_tabs = new QTabWidget(this);
+    m_tabs = new CUTabCtl(this);
+    if (!m_tabs->CreateWindowed(0, 0, QRect(0, 0, 300, 300), this, 70, &m_mainFont, this))
+        return false;   // the kit's pictures are missing
     m_tabs->setObjectName(QStringLiteral("tabs"));
-    m_tabs->setDocumentMode(true);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
-        if (CQkPropPage *page = GetCurrentPage())
-            page->Activate();
-    });
+    m_tabs->installEventFilter(this);
 
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_caption, 1);
-    top->addWidget(m_toolBar, 0, Qt::AlignRight);
+    // The toolbar at the top right; docked, the caption band below it
+    // (a large title font would not fit beside the buttons).
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addLayout(top);
+    layout->addWidget(m_toolBar, 0, Qt::AlignRight);
+    layout->addWidget(m_caption);
     layout->addWidget(m_tabs, 1);
 
     // Floating is the start state; the application docks the box when the
@@ -136,6 +341,66 @@ bool CPropertyDlg::Create()
     UpdateToolBar();
     UpdateTitle();
     return true;
+}
+
+bool CPropertyDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs && event->type() == QEvent::Resize)
+        PlacePages();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPropertyDlg::PlacePages()
+{
+    QRect pageRect;
+    if (!m_tabs || !m_tabs->GetPageRect(&pageRect))
+        return;
+    for (auto &[number, page] : m_pages) {
+        if (page->geometry() != pageRect) {
+            page->setGeometry(pageRect);
+            FitPage(page);
+        }
+    }
+}
+
+void CPropertyDlg::FitPage(CQkPropPage *page)
+{
+    // The page's panel takes its size now, so that the blocks are laid out
+    // for it before anything is shown or measured.
+    if (QLayout *pageLayout = page->layout())
+        pageLayout->activate();
+    page->LayoutBlocks();
+}
+
+void CPropertyDlg::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_flash && m_docked) {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+    }
+}
+
+void CPropertyDlg::Flash()
+{
+    if (!m_docked || m_flash)
+        return;
+    m_flash = true;
+    update();
+    QTimer::singleShot(200, this, [this] {
+        m_flash = false;
+        update();
+    });
+}
+
+ColorRef CPropertyDlg::SelectedFill()
+{
+    return ColorRefFromQColor(palette().color(QPalette::Base));
+}
+
+ColorRef CPropertyDlg::BackgroundColour()
+{
+    return ColorRefFromQColor(palette().color(QPalette::Window));
 }
 
 void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
@@ -191,14 +456,91 @@ void CPropertyDlg::ShowWindowEx(bool show)
 
 void CPropertyDlg::UpdateToolBar()
 {
-    if (!m_floatAction)
+    if (!m_floatAction) {
+        UpdateToolBarState();
         return;
+    }
     m_floatAction->setText(m_docked ? tr("Float") : tr("Dock"));
     m_floatAction->setToolTip(m_docked ? tr("Float Property Box") : tr("Dock Property Box"));
-    m_floatAction->setEnabled(m_docked || m_dockHost);
+    m_floatAction->setIcon(PropToolIcon(m_docked ? 10 : 9));
     // Close is on the toolbar only while docked (floating, the title bar has it).
-    m_closeAction->setVisible(!m_citationMode && m_docked);
+    if (m_closeAction)
+        m_closeAction->setVisible(!m_citationMode && m_docked);
     m_caption->setVisible(m_docked);
+    UpdateToolBarState();
+}
+
+bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
+{
+    const bool individual = m_record && PropRecordKind(m_record) == 0;
+    *checked = false;
+    switch (commandId) {
+    case CmdBack: *enabled = m_history.CanStepBack(); return true;
+    case CmdForward: *enabled = m_history.CanStepForward(); return true;
+    case CmdGoToParent: *enabled = individual; return true;
+    case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
+    case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
+    case CmdShowSources:
+    case CmdParentsWindow:
+        // Their windows are not built yet.
+        *enabled = false;
+        return true;
+    case CmdSync: *enabled = true; *checked = m_sync; return true;
+    case CmdMenu: *enabled = true; *checked = m_menuOpen; return true;
+    case CmdFloat: *enabled = m_docked || m_dockHost; return true;
+    case CmdClose: *enabled = true; return true;
+    default: return false;
+    }
+}
+
+void CPropertyDlg::UpdateToolBarState()
+{
+    if (!m_toolBar)
+        return;
+    for (QAction *a : m_toolBar->actions()) {
+        const int id = a->data().toInt();
+        bool enabled = false;
+        bool checked = false;
+        if (!id || !OnUpdateCmdUI(id, &enabled, &checked))
+            continue;
+        a->setEnabled(enabled);
+        if (a->isCheckable())
+            a->setChecked(checked);
+        if (!enabled && (id == CmdShowSources || id == CmdParentsWindow))
+            a->setToolTip(tr("%1 (not available yet)").arg(a->text()));
+    }
+}
+
+bool CPropertyDlg::OnCmdMsg(int commandId)
+{
+    switch (commandId) {
+    case CmdBack: Navigate(true); return true;
+    case CmdForward: Navigate(false); return true;
+    case CmdGoToParent: GoToParent(); return true;
+    case CmdShowInFocus:
+    case CmdGoToRecord: {
+        auto *record = dynamic_cast<CRecordNode *>(m_record);
+        CPropBoxHost *host = GetPropBoxHost();
+        if (!record || !host)
+            return true;
+        CommitEdits(false);
+        if (commandId == CmdGoToRecord)
+            host->GoToRecord(record);
+        else if (record->GetRecordKind() == 0)
+            host->ShowInFocusWindow(record);
+        return true;
+    }
+    case CmdSync:
+        m_sync = m_syncAction ? m_syncAction->isChecked() : !m_sync;
+        return true;
+    case CmdMenu: OnMenuButton(); return true;
+    case CmdFloat: SetDocked(!m_docked); return true;
+    case CmdClose:
+        CommitEdits(true);
+        ShowWindowEx(false);
+        return true;
+    default: return false;
+    }
 }
 
 int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOptions *options, bool highlight,
@@ -207,20 +549,26 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
     CommitEdits(false);
     if (m_showing)
         return 0;
-    PropDlgFlagGuard showing(m_showing);
-    if (citation && m_citationMode)
-        m_citation = citation;
-    ShowRecordCore(record, setFocus, options);
+    RecordHistory(false, true);
+    {
+        PropDlgFlagGuard showing(m_showing);
+        if (citation && m_citationMode)
+            m_citation = citation;
+        ShowRecordCore(record, setFocus, options);
+    }
+    RecordHistory(false, false);
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
                 ctl->OnFocusPlaced();
         }
     }
+    UpdateToolBarState();
     return 1;
 }
 
-void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options)
+void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options, int tabIndex,
+                                  CPropGoBackRec *entry)
 {
     if (record && !record->IsRecord())
         record = record->GetOwnerRecord();
@@ -235,18 +583,22 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
     }
     m_multiple = false;
     const int kind = PropRecordKind(record);
-    if (m_record && kind == m_pagesKind && m_tabs->count() > 0) {
+    if (options && options->firstField)
+        tabIndex = 0;
+    if (m_record && kind == m_pagesKind && m_tabs->Count() > 0) {
         // Same kind: keep the pages, load the new record into them.
         m_record = record;
         RefreshAll();
-        if (options && options->firstField && m_tabs->currentIndex() != 0)
-            m_tabs->setCurrentIndex(0);
+        if (tabIndex >= 0 && tabIndex < m_tabs->Count() && tabIndex != m_tabs->GetCurSel())
+            SelectTab(tabIndex);
     } else {
         DestroyPages();
         m_record = record;
-        BuildTabs();
-        if (!isVisible())
-            ShowWindowEx(true);
+        BuildTabs(tabIndex);
+    }
+    if (entry) {
+        if (CQkPropPage *page = GetCurrentPage())
+            page->RestoreGoBackRec(entry);
     }
     m_syncPending = false;
     UpdateTitle();
@@ -262,111 +614,262 @@ QString CPropertyDlg::LayoutFile(int recordKind) const
                                     : MakePropLayoutFileNameIn(m_layoutFolder, recordKind, false);
 }
 
-std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) const
+std::vector<CPropertyDlg::TabEntry> CPropertyDlg::LoadCustomTabList(int recordKind) const
 {
     std::vector<TabEntry> tabs;
-    const QString file = LayoutFile(recordKind);
-    CQkPropTabDefs defs = ReadPropTabDefs(recordKind, file, true);
-    std::stable_sort(defs.begin(), defs.end(), [](const CQkPropTabDef &a, const CQkPropTabDef &b) {
-        return a.position < b.position;
-    });
+    CQkPropTabDefs defs = ReadPropTabDefs(recordKind, LayoutFile(recordKind), true);
+    int last = 1;
     for (const CQkPropTabDef &def : defs) {
-        // The template main tab comes with the source pages; a tab without
-        // items is never shown.
-        if (def.id == kPropTemplateMainTab || !def.enabled || !def.items || !def.items->First())
+        // A disabled tab keeps its number; a tab without items is never shown.
+        if (!def.IsCustom() || !def.enabled || !def.items || !def.items->First())
             continue;
-        tabs.push_back({def.IsCustom() ? def.name : tr("Main"), def.id});
+        const int position = std::max(def.position, last + 1);
+        last = position;
+        tabs.push_back({def.name, def.id, kPropPageGeneric, position});
     }
     return tabs;
 }
 
-void CPropertyDlg::BuildTabs()
+std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) const
+{
+    std::vector<TabEntry> tabs;
+    for (const PropStdTab &t : kPropStdTabs) {
+        if (t.recordKind != recordKind || !PropPageKindBuilt(t.pageKind))
+            continue;
+        // A main tab without items would be an empty page.
+        if (t.tabNumber == 1 && t.pageKind != kPropPageObjMain) {
+            const CQkPropItemList *items = GetTabItems(recordKind, 1);
+            if (!items || !items->First())
+                continue;
+        }
+        QString caption = tr(t.caption);
+        if (m_citationMode && t.tabNumber == 1)
+            caption = tr("Citation");
+        tabs.push_back({caption, t.tabNumber, t.pageKind, 0});
+    }
+    if (!m_citationMode)
+        tabs.push_back({tr("All"), kPropAllTabNumber, kPropPageAll, 0});
+    for (const TabEntry &custom : LoadCustomTabList(recordKind)) {
+        const size_t at = size_t(std::clamp(custom.position - 1, 1, int(tabs.size())));
+        tabs.insert(tabs.begin() + std::ptrdiff_t(std::min(at, tabs.size())), custom);
+    }
+    return tabs;
+}
+
+const CQkPropItemList *CPropertyDlg::GetTabItems(int recordKind, int tabNumber) const
+{
+    const QString file = LayoutFile(recordKind);
+    if (file.isEmpty())
+        return nullptr;
+    auto &cache = PropTabLayoutCache();
+    const auto key = std::make_pair(file, tabNumber);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::unique_ptr<CQkPropItemList> items(ReadPropItemList(recordKind, file, tabNumber, 1, false));
+        it = cache.emplace(key, std::move(items)).first;
+    }
+    return it->second.get();
+}
+
+void CPropertyDlg::FreeTabCaches()
+{
+    PropTabLayoutCache().clear();
+}
+
+void CPropertyDlg::BuildTabs(int tabIndex)
 {
     m_pagesKind = PropRecordKind(m_record);
     if (m_pagesKind < 0)
         return;   // a record kind without tabs
-    const QString file = LayoutFile(m_pagesKind);
-    int nextId = 1000;
-    for (const TabEntry &tab : GetTabLayout(m_pagesKind)) {
-        std::unique_ptr<CQkPropItemList> items(ReadPropItemList(m_pagesKind, file, tab.id, 1, false));
-        if (!items || !items->First())
-            continue;
-        auto *page = new CQkPropPage(this, tab.id, 1, m_tabs);
-        m_tabs->addTab(page, tab.name);
-        page->CreateContent(&nextId, items->First());
+    for (const TabEntry &tab : GetTabLayout(m_pagesKind))
+        m_tabs->AddTab(tab.name, PropTabValue(tab.id, tab.pageKind));
+    if (m_tabs->Count() == 0)
+        return;
+    const int select = (tabIndex >= 0 && tabIndex < m_tabs->Count()) ? tabIndex : 0;
+    m_tabs->SetCurSel(select, true, 0);
+    m_tabs->update();
+}
+
+CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
+{
+    CQkPropPage *page = nullptr;
+    switch (pageKind) {
+    case kPropPageGeneric:
+    case kPropPageIndMain:
+    case kPropPageSrcMain:
+        page = new CQkPropPage(this, tabNumber, pageKind, m_tabs);
+        break;
+    case kPropPageAll:
+        page = new CQkPropPageAll(this, tabNumber, m_tabs);
+        break;
+    case kPropPageObjMain:
+        page = new CQkPropPageObjMain(this, tabNumber, m_tabs);
+        break;
+    default:
+        return nullptr;
+    }
+    int nextId = 1000 + 1000 * int(m_pages.size());
+    const CQkPropItemList *items = GetTabItems(m_pagesKind, tabNumber == kPropAllTabNumber ? 0 : tabNumber);
+    page->setFont(m_mainFont);
+    page->CreateContent(&nextId, pageKind == kPropPageAll || !items ? nullptr : items->First());
+    return page;
+}
+
+void CPropertyDlg::TabSelected(CUTabCtl *strip, int index, int value)
+{
+    if (index < 0 || index >= m_tabs->Count())
+        return;
+    const int tabNumber = TabNumber(index);
+    CQkPropPage *page = TabPage(index);
+    if (!page && m_record) {
+        page = CreatePage(tabNumber, TabPageKind(index));
+        if (!page) {
+            if (!m_navigating)
+                RecordHistory(false, false);
+            return;
+        }
+        m_pages[tabNumber] = page;
         page->Reload();
     }
-    if (m_tabs->count() > 0) {
-        m_tabs->setCurrentIndex(0);
-        if (CQkPropPage *page = GetCurrentPage())
-            page->Activate();
+    if (!page)
+        return;
+    QRect pageRect;
+    if (m_tabs->GetPageRect(&pageRect))
+        page->setGeometry(pageRect);
+    page->show();
+    page->raise();
+    FitPage(page);
+    page->Activate();
+    CDataCtl *focusCtl = nullptr;
+    if (FindFocus(&focusCtl))
+        page->SetInitialFocus();
+    if (!m_navigating && !m_showing)
+        RecordHistory(false, false);
+}
+
+void CPropertyDlg::TabLeaving(CUTabCtl *strip, int index)
+{
+    if (CQkPropPage *page = TabPage(index)) {
+        if (!m_showing)
+            RecordHistory(true, true);
+        page->hide();
     }
+}
+
+int CPropertyDlg::TabCount() const
+{
+    return m_tabs ? m_tabs->Count() : 0;
+}
+
+QString CPropertyDlg::TabText(int index) const
+{
+    return index >= 0 && index < TabCount() ? m_tabs->Tab(index).text : QString();
+}
+
+int CPropertyDlg::TabNumber(int index) const
+{
+    return index >= 0 && index < TabCount() ? (m_tabs->Tab(index).value & 0xffff) : 0;
+}
+
+int CPropertyDlg::TabPageKind(int index) const
+{
+    return index >= 0 && index < TabCount() ? (m_tabs->Tab(index).value >> 16) : 0;
+}
+
+CQkPropPage *CPropertyDlg::TabPage(int index) const
+{
+    const auto it = m_pages.find(TabNumber(index));
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+void CPropertyDlg::SelectTab(int index)
+{
+    if (index < 0 || index >= TabCount())
+        return;
+    m_tabs->SetCurSel(index, true, 0);
+    m_tabs->update();
+}
+
+int CPropertyDlg::FindTabByPageKind(int pageKind) const
+{
+    for (int i = 0; i < TabCount(); ++i) {
+        if (TabPageKind(i) == pageKind)
+            return i;
+    }
+    return -1;
+}
+
+int CPropertyDlg::FindTabByNumber(int tabNumber) const
+{
+    for (int i = 0; i < TabCount(); ++i) {
+        if (TabNumber(i) == tabNumber)
+            return i;
+    }
+    return -1;
+}
+
+CQkPropPage *CPropertyDlg::FindPage(int pageKind) const
+{
+    return TabPage(FindTabByPageKind(pageKind));
+}
+
+int CPropertyDlg::FindTabForField(CDataNode *node) const
+{
+    if (node && m_pagesKind >= 0) {
+        CDataRefPath path;
+        path.SetFromNode(node);
+        const QString text = path.GetCodeText();
+        if (!text.isEmpty()) {
+            for (int i = 0; i < TabCount(); ++i) {
+                const int kind = TabPageKind(i);
+                if (kind == kPropPageAll)
+                    continue;
+                const CQkPropItemList *items = GetTabItems(m_pagesKind, TabNumber(i));
+                for (const CQkPropItemDef *item = items ? items->First() : nullptr; item; item = item->next) {
+                    if (item->part1.dataRef.compare(text, Qt::CaseInsensitive) == 0
+                        || item->part2.dataRef.compare(text, Qt::CaseInsensitive) == 0)
+                        return i;
+                }
+            }
+        }
+    }
+    return FindTabByPageKind(kPropPageAll);
+}
+
+int CPropertyDlg::GetBlocksHeight(CQkPropPageBlock *blocks)
+{
+    CQkPropPage *page = GetCurrentPage();
+    if (!page)
+        return 0;
+    int height = 0;
+    bool afterField = false;
+    for (CQkPropPageBlock *b = blocks; b; b = b->next) {
+        if (b->GetWeight() > 0)
+            return -1;
+        if (b->kind == CQkPropPageBlock::Separator) {
+            if (afterField)
+                height -= page->GetRowGap();
+            height += 2 * page->GetSeparatorGap();
+            afterField = false;
+        } else {
+            height += b->GetHeight(page) + page->GetRowGap();
+            afterField = b->kind == CQkPropPageBlock::Field;
+        }
+    }
+    if (afterField)
+        height -= page->GetRowGap();
+    return height;
 }
 
 void CPropertyDlg::DestroyPages()
 {
-    if (!m_tabs)
-        return;
-    while (m_tabs->count() > 0) {
-        QWidget *page = m_tabs->widget(0);
-        m_tabs->removeTab(0);
-        delete page;
-    }
+    // Every page goes first (from the last tab to the first), then the tabs.
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
+        delete it->second;
+    m_pages.clear();
+    if (m_tabs)
+        m_tabs->DeleteAllTabs();
     m_pagesKind = -1;
-}
-
-void CPropertyDlg::ShowField(CDataNode *node)
-{
-    if (!node)
-        return;
-    CommitEdits(false);
-    CDataNode *record = node->IsRecord() ? node : node->GetOwnerRecord();
-    if (!record)
-        return;
-    if (record != m_record)
-        ShowRecord(record);
-    if (CQkPropPage *page = GetCurrentPage())
-        page->FocusField(node);
-}
-
-void CPropertyDlg::ShowNoRecord(bool multiple)
-{
-    if (m_record || m_citation || m_multiple != multiple) {
-        ClearRecord();
-        m_multiple = multiple;
-        UpdateTitle();
-        update();
-    }
-}
-
-void CPropertyDlg::DropRecord()
-{
-    if (!m_record && !m_citation && m_tabs->count() == 0)
-        return;
-    // Destroying the pages makes a focused field lose its focus: its commit
-    // must find nothing to write into.
-    PropDlgFlagGuard applying(m_applying);
-    m_commitEditor = nullptr;
-    ClearRecord();
-    UpdateTitle();
-    update();
-}
-
-void CPropertyDlg::ClearRecord()
-{
-    m_record = nullptr;
-    m_citation = nullptr;
-    DestroyPages();
-    m_multiple = false;
-    m_syncPending = true;
-}
-
-void CPropertyDlg::RefreshAll()
-{
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (auto *page = qobject_cast<CQkPropPage *>(m_tabs->widget(i)))
-            page->Reload();
-    }
 }
 
 QString CPropertyDlg::TitleForRecord() const
@@ -562,6 +1065,181 @@ void CPropertyDlg::RememberFocusPath()
         m_focusPath[i] = ids[n - 1 - i];
 }
 
+void CPropertyDlg::closeEvent(QCloseEvent *event)
+{
+    // A closed box is hidden and reused.
+    CommitEdits(true);
+    event->ignore();
+    ShowWindowEx(false);
+}
+
+namespace {
+
+// The letter of a record kind before its id in record labels ("[I12]").
+const char kPropKindLetters[] = "IFNSRUBOPQTH";
+
+QString PropRecordLabel(CDataNode *record)
+{
+    QString text;
+    record->GetDisplayText(text, 0);
+    const auto *rec = dynamic_cast<const CRecordNode *>(record);
+    const int kind = rec ? rec->GetRecordKind() : -1;
+    if (!rec || kind < 0 || kind >= int(sizeof(kPropKindLetters)) - 1)
+        return text;
+    return QStringLiteral("[%1%2] %3").arg(QLatin1Char(kPropKindLetters[kind])).arg(rec->GetRecordId()).arg(text);
+}
+
+// A family's partner to show its fields on (the second first when asked).
+CDataNode *PropPartnerOf(CDataNode *family, bool secondFirst)
+{
+    auto *fam = dynamic_cast<CFamRec *>(family);
+    if (!fam)
+        return nullptr;
+    CDataNode *first = secondFirst ? static_cast<CDataNode *>(fam->GetPartner2()) : fam->GetPartner1();
+    CDataNode *second = secondFirst ? static_cast<CDataNode *>(fam->GetPartner1()) : fam->GetPartner2();
+    return first ? first : second;
+}
+
+} // namespace
+
+void CPropertyDlg::ShowField(CDataNode *node, bool onAllTab, bool secondPartnerFirst)
+{
+    if (!node || m_showing)
+        return;
+    RecordHistory(false, true);
+    ShowFieldCore(node, onAllTab, secondPartnerFirst);
+    RecordHistory(false, false);
+    UpdateToolBarState();
+}
+
+void CPropertyDlg::ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPartnerFirst)
+{
+    CommitEdits(false);
+    CDataNode *record = node->IsRecord() ? node : node->GetOwnerRecord();
+    CDataNode *fact = nullptr;
+    if (node->GetTypeId() == TypeId::Witness && !onAllTab) {
+        if (CDataNode *linked = node->GetLinkedRecord()) {
+            record = linked;
+            fact = node->GetParent();
+        }
+    }
+    if (!record)
+        return;
+    auto showRecord = [this](CDataNode *r) {
+        if (r != m_record)
+            ShowRecord(r);
+    };
+    auto focusOn = [this](int tab, CDataNode *n) {
+        if (tab < 0 || tab >= TabCount())
+            tab = FindTabByPageKind(kPropPageAll);
+        if (tab < 0)
+            return;
+        if (tab != GetCurrentTab())
+            SelectTab(tab);
+        if (CQkPropPage *page = TabPage(tab))
+            page->FocusField(n);
+    };
+    if (onAllTab) {
+        showRecord(record);
+        focusOn(FindTabByPageKind(kPropPageAll), node);
+        return;
+    }
+    if (node == record) {
+        if (record->GetTypeId() == TypeId::FAM) {
+            if (CDataNode *partner = PropPartnerOf(record, secondPartnerFirst)) {
+                showRecord(partner);
+                SelectTab(FindTabByPageKind(kPropPageIndMain));
+                return;
+            }
+        }
+        showRecord(record);
+        return;
+    }
+    if (!fact) {
+        fact = node;
+        while (fact->GetParent() && fact->GetParent() != record)
+            fact = fact->GetParent();
+    }
+    // The page that shows the fact; pages not built yet fall back to the
+    // tab whose layout shows the field, else the All tab.
+    int pageKind = kPropPageAll;
+    const int typeId = fact->GetTypeId();
+    const CTypeNode *factType = fact->GetFieldType();
+    if (typeId == TypeId::NOTE || typeId == TypeId::NOTEInline) {
+        pageKind = kPropPageNotes;
+    } else if (typeId == TypeId::OBJE || typeId == TypeId::OBJEInline) {
+        pageKind = kPropPageMedia;
+    } else if (typeId == TypeId::NAME || typeId == TypeId::SEX) {
+        const bool firstOfIndividual = node == fact && record->GetTypeId() == TypeId::INDI
+                                       && fact->GetSiblingIndex() == 0;
+        pageKind = firstOfIndividual ? kPropPageIndMain : kPropPageAll;
+    } else if (factType && (factType->IsEvent() || factType->IsAttribute())) {
+        pageKind = kPropPageFacts;
+    } else if (typeId == TypeId::TEXT) {
+        pageKind = record->GetTypeId() == TypeId::NOTE ? kPropPageGeneric : kPropPageAll;
+    }
+    showRecord(record);
+    int tab = pageKind == kPropPageAll ? -1 : FindTabByPageKind(pageKind);
+    if (tab < 0)
+        tab = FindTabForField(node);
+    focusOn(tab, node);
+}
+
+void CPropertyDlg::ShowNoRecord(bool multiple)
+{
+    if (m_record || m_citation || m_multiple != multiple) {
+        ClearRecord();
+        m_multiple = multiple;
+        UpdateTitle();
+        update();
+    }
+    UpdateToolBarState();
+}
+
+void CPropertyDlg::DropRecord()
+{
+    if (!m_record && !m_citation && TabCount() == 0)
+        return;
+    // Destroying the pages makes a focused field lose its focus: its commit
+    // must find nothing to write into.
+    PropDlgFlagGuard applying(m_applying);
+    m_commitEditor = nullptr;
+    ClearRecord();
+    UpdateTitle();
+    update();
+}
+
+void CPropertyDlg::ClearRecord()
+{
+    m_record = nullptr;
+    m_citation = nullptr;
+    DestroyPages();
+    m_multiple = false;
+    m_syncPending = true;
+}
+
+void CPropertyDlg::RefreshAll()
+{
+    for (auto &[number, page] : m_pages)
+        page->Reload();
+}
+
+CQkPropPage *CPropertyDlg::GetCurrentPage() const
+{
+    return m_tabs ? TabPage(m_tabs->GetCurSel()) : nullptr;
+}
+
+int CPropertyDlg::GetCurrentTab() const
+{
+    return m_tabs ? m_tabs->GetCurSel() : -1;
+}
+
+void CPropertyDlg::EmptyHistory()
+{
+    m_history.RemoveAll();
+    UpdateToolBarState();
+}
+
 void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
     // The box's own commit already shows the value it wrote; only the
@@ -570,41 +1248,419 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         UpdateTitle();
         return;
     }
-    // The tree is about to be emptied (another file opens, a new one starts)
-    // or has just been: the box lets go of its record and every control's
-    // binding at once, without writing anything. An edit still open in a
-    // field was committed before the document was asked to close; nothing
-    // typed afterwards may reach a record of the next file.
-    if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
+    if (m_updating)
+        return;   // a broadcast caused by handling one
+    PropDlgFlagGuard updating(m_updating);
+    switch (hint) {
+    case BroadcastHint::ClearContents:
+    case BroadcastHint::DataReloaded:
+        // The tree is about to be emptied (another file opens, a new one
+        // starts) or has just been: the box lets go of its record and every
+        // control's binding at once, without writing anything. An edit still
+        // open in a field was committed before the document was asked to
+        // close; nothing typed afterwards may reach a record of the next file.
         DropRecord();
+        EmptyHistory();
         return;
-    }
-    if (m_record && hint == BroadcastHint::DataChanged && m_record->IsDeleted()) {
-        ShowNoRecord(false);
-        return;
-    }
-    for (int i = 0; i < m_tabs->count(); ++i) {
-        if (auto *page = qobject_cast<CQkPropPage *>(m_tabs->widget(i)))
+    case BroadcastHint::DataChanged:
+        if ((m_record && m_record->IsDeleted()) || (m_citation && m_citation->IsDeleted())) {
+            ShowNoRecord(false);
+            UpdateTitle();
+            EmptyHistory();
+            return;
+        }
+        if (!CDataNode::NoPendingDeletes())
+            CheckHistory();
+        for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
-    }
-    if (hint == BroadcastHint::DataChanged)
         UpdateTitle();
+        UpdateToolBarState();
+        return;
+    case BroadcastHint::RecordDisplayChanged:
+        if (CQkPropPage *page = GetCurrentPage())
+            page->update();
+        UpdateTitle();
+        return;
+    case BroadcastHint::NodeClipboardChanged:
+        if (CQkPropPage *page = GetCurrentPage())
+            page->OnUpdate(sender, hint, object);
+        return;
+    case BroadcastHint::PropertyBoxFontsChanged:
+        RebuildFonts();
+        return;
+    case BroadcastHint::PropertyBoxLayoutChanged: {
+        const auto *type = static_cast<const CTypeNode *>(object);
+        if (type && (!m_record || m_record->GetFieldType() != type))
+            return;
+        FreeTabCaches();
+        RebuildFonts();
+        return;
+    }
+    default:
+        // Every other hint goes to the pages (the Note Window's changes, the
+        // output language ...).
+        for (auto &[number, page] : m_pages)
+            page->OnUpdate(sender, hint, object);
+        return;
+    }
 }
 
-CQkPropPage *CPropertyDlg::GetCurrentPage() const
+void CPropertyDlg::OnUpdateHidden(void *sender, BroadcastHint hint, void *object)
 {
-    return m_tabs ? qobject_cast<CQkPropPage *>(m_tabs->currentWidget()) : nullptr;
+    if (hint == BroadcastHint::DataChanged && !CDataNode::NoPendingDeletes())
+        CheckHistory();
+    else if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+        EmptyHistory();
 }
 
-int CPropertyDlg::GetCurrentTab() const
+void CPropertyDlg::RebuildFonts()
 {
-    return m_tabs ? m_tabs->currentIndex() : -1;
+    CDataNode *record = m_record;
+    CDataNode *citation = m_citation;
+    const int tab = GetCurrentTab();
+    ClearRecord();
+    m_mainFont = PropFontFromSetting(Prefs::razFont, false);
+    setFont(m_mainFont);
+    if (m_caption)
+        m_caption->setFont(PropFontFromSetting(Prefs::razTitleFont, true));
+    if (m_tabs)
+        m_tabs->SetTabFont(m_mainFont);
+    if (layout())
+        layout()->activate();
+    if (record && !m_showing) {
+        PropDlgFlagGuard showing(m_showing);
+        m_citation = citation;
+        ShowRecordCore(record, false, nullptr, tab);
+    }
+    update();
 }
 
-void CPropertyDlg::closeEvent(QCloseEvent *event)
+// ---- history ----
+
+void CPropertyDlg::RecordHistory(bool reuseOnly, bool storeFocus)
 {
-    // A closed box is hidden and reused.
+    CQkPropPage *page = GetCurrentPage();
+    const int tab = GetCurrentTab();
+    if (!m_record || !page || tab < 0)
+        return;
+    if (storeFocus)
+        RememberFocusPath();
+    CPropGoBackRec *current = nullptr;
+    if (m_history.GetCurrent(&current) && current && current->m_record == m_record
+        && current->m_citation == m_citation) {
+        if (storeFocus)
+            current->SetFocusPath(m_focusPath);
+        if (current->m_tabIndex == tab)
+            page->UpdateGoBackRec(current);
+        else if (!reuseOnly)
+            m_history.Add(page->CreateGoBackRec(m_record, m_citation, tab));
+        UpdateToolBarState();
+        return;
+    }
+    if (reuseOnly)
+        return;
+    if (CPropGoBackRec *entry = m_history.Add(page->CreateGoBackRec(m_record, m_citation, tab))) {
+        if (storeFocus)
+            entry->SetFocusPath(m_focusPath);
+    }
+    UpdateToolBarState();
+}
+
+void CPropertyDlg::RecordHistoryIfValid()
+{
+    if (m_record && !m_record->IsDeleted())
+        RecordHistory(false, false);
+}
+
+void CPropertyDlg::Navigate(bool back)
+{
+    if (back ? !m_history.CanStepBack() : !m_history.CanStepForward())
+        return;
     CommitEdits(true);
-    event->ignore();
-    ShowWindowEx(false);
+    const bool fromNewest = back && !m_history.CanStepForward();
+    RecordHistory(!fromNewest, false);
+    PropDlgFlagGuard navigating(m_navigating);
+    CPropGoBackRec *entry = nullptr;
+    const bool stepped = back ? m_history.StepBack(&entry) : m_history.StepForward(&entry);
+    UpdateToolBarState();
+    if (!stepped || !entry || !entry->m_record)
+        return;
+    int path[4];
+    std::copy(std::begin(entry->m_focusPath), std::end(entry->m_focusPath), path);
+    if (!m_showing) {
+        PropDlgFlagGuard showing(m_showing);
+        ShowRecordCore(entry->m_record, true, nullptr, entry->m_tabIndex, entry);
+    }
+    CQkPropPage *page = GetCurrentPage();
+    if (!page || path[0] == 0)
+        return;
+    // The focus goes back down the stored path of control ids.
+    QWidget *found = nullptr;
+    QWidget *in = page;
+    for (int id : path) {
+        if (id == 0)
+            break;
+        QWidget *next = nullptr;
+        for (auto *ctl : in->findChildren<CDataCtl *>()) {
+            if (ctl->GetControlId() == id) {
+                next = ctl;
+                break;
+            }
+        }
+        if (!next)
+            return;   // the show's focus stays
+        found = in = next;
+    }
+    if (auto *ctl = qobject_cast<CDataCtl *>(found)) {
+        QWidget *edit = ctl->GetEditWnd();
+        (edit ? edit : ctl)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CPropertyDlg::CheckHistory()
+{
+    const int count = m_history.GetCount();
+    for (int i = 0; i < count; ++i) {
+        CPropGoBackRec *entry = nullptr;
+        if (!m_history.GetAt(i, &entry) || !entry || !entry->m_record || entry->m_record->IsDeleted()
+            || (entry->m_citation && entry->m_citation->IsDeleted())) {
+            m_history.RemoveAll();
+            break;
+        }
+        if (entry->HasNodeRefs())
+            entry->Validate();
+    }
+    RecordHistoryIfValid();
+    UpdateToolBarState();
+}
+
+CDataNode *CPropertyDlg::GetHistoryRecord() const
+{
+    CPropGoBackRec *entry = nullptr;
+    return m_history.GetCurrent(&entry) && entry ? entry->m_record : nullptr;
+}
+
+void CPropertyDlg::GetRecentRecords(std::vector<CDataNode *> *list, int index)
+{
+    for (int i = m_history.GetCount() - 1; i >= 0; --i) {
+        CPropGoBackRec *entry = nullptr;
+        if (!m_history.GetAt(i, &entry) || !entry || !entry->m_record)
+            continue;
+        if (std::find(list->begin(), list->end(), entry->m_record) != list->end())
+            continue;
+        if (index >= 0 && int(list->size()) == index) {
+            ShowField(entry->m_record, false, false);
+            return;
+        }
+        list->push_back(entry->m_record);
+        if (list->size() == 15)
+            return;
+    }
+}
+
+int CPropertyDlg::AppendRecentRecords(QMenu *menu)
+{
+    std::vector<CDataNode *> records;
+    GetRecentRecords(&records, -1);
+    if (records.empty())
+        return 0;
+    QMenu *recent = new QMenu(tr("Recent"), menu);
+    recent->setObjectName(QStringLiteral("recent"));
+    for (size_t i = 0; i < records.size(); ++i) {
+        QAction *a = recent->addAction(PropRecordLabel(records[i]));
+        a->setData(kRecentFirstId + int(i));
+    }
+    menu->addSeparator();
+    menu->addMenu(recent);
+    return int(records.size());
+}
+
+// ---- the menu ----
+
+QString CPropertyDlg::CharacterMapProgram()
+{
+    for (const char *name : {"gucharmap", "kcharselect"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+void CPropertyDlg::BuildMenu(QMenu *menu)
+{
+    auto add = [menu](QMenu *to, int id, const QString &text, bool enabled = true, const QString &tip = QString()) {
+        QAction *a = to->addAction(text);
+        a->setData(id);
+        a->setEnabled(enabled);
+        if (!tip.isEmpty())
+            a->setToolTip(tip);
+        return a;
+    };
+    const QString later = tr("Not available yet");
+    menu->setToolTipsVisible(true);
+    QMenu *size = menu->addMenu(tr("Text Size"));
+    size->setObjectName(QStringLiteral("textSize"));
+    const int mainPoints = Prefs::razFont.lfHeight / 20;
+    const int titlePoints = Prefs::razTitleFont.lfHeight / 20;
+    const char *const sizeNames[] = {"Very Large", "Large", "Medium", "Small"};
+    for (size_t i = 0; i < std::size(kPropTextSizes); ++i) {
+        QAction *a = add(size, kPropTextSizes[i].id, tr(sizeNames[i]));
+        a->setCheckable(true);
+        a->setChecked(mainPoints == kPropTextSizes[i].mainPoints && titlePoints == kPropTextSizes[i].titlePoints);
+    }
+    size->addSeparator();
+    add(size, MenuCustomSize, tr("Custom..."), GetPropBoxHost() != nullptr);
+    menu->addSeparator();
+    add(menu, MenuAccents, tr("Configure Language && Accent Characters..."), false, later);
+    const bool charMap = !CharacterMapProgram().isEmpty();
+    add(menu, MenuCharMap, tr("Open Character Map"), charMap,
+        charMap ? QString() : tr("No character map program (gucharmap or kcharselect) is installed"));
+    const int kind = PropRecordKind(m_record);
+    if (kind == 3) {
+        menu->addSeparator();
+        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false, later);
+    }
+    menu->addSeparator();
+    if (kind == 0 || kind == 1)
+        add(menu, MenuSort, tr("Sort Family && Events in Date Order"));
+    else
+        add(menu, 0, tr("Sort"), false);
+    add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), false, later);
+    if (kind == 0 || kind == 1) {
+        menu->addSeparator();
+        add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), false, later);
+    }
+    menu->addSeparator();
+    add(menu, MenuCustomize, tr("Customize Property Box..."), false, later);
+    add(menu, MenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
+    AppendRecentRecords(menu);
+}
+
+void CPropertyDlg::RunMenuCommand(int id)
+{
+    if (id >= kRecentFirstId && id < kRecentFirstId + 15) {
+        std::vector<CDataNode *> records;
+        GetRecentRecords(&records, id - kRecentFirstId);
+        return;
+    }
+    for (const PropTextSize &size : kPropTextSizes) {
+        if (size.id != id)
+            continue;
+        if (Prefs::razFont.lfHeight == size.mainPoints * 20 && Prefs::razTitleFont.lfHeight == size.titlePoints * 20)
+            return;
+        Prefs::razFont.lfHeight = size.mainPoints * 20;
+        Prefs::razTitleFont.lfHeight = size.titlePoints * 20;
+        if (Prefs::razTitleFont.lfWeight == 0)
+            Prefs::razTitleFont.lfWeight = kFwBold;
+        if (CPropBoxHost *host = GetPropBoxHost())
+            host->Broadcast(BroadcastHint::PropertyBoxFontsChanged);
+        else
+            RebuildFonts();
+        return;
+    }
+    switch (id) {
+    case MenuCustomSize:
+    case MenuOptions:
+        if (CPropBoxHost *host = GetPropBoxHost())
+            host->PostFrameMessage(6);
+        return;
+    case MenuCharMap: {
+        const QString program = CharacterMapProgram();
+        if (!program.isEmpty())
+            QProcess::startDetached(program, {});
+        return;
+    }
+    case MenuSort:
+        CommitEdits(false);
+        if (auto *ind = dynamic_cast<CIndRec *>(m_record))
+            ind->CheckAndFixOrder(true, true);
+        else if (auto *fam = dynamic_cast<CFamRec *>(m_record))
+            fam->CheckAndFixOrder(true, true);
+        return;
+    default:
+        return;
+    }
+}
+
+void CPropertyDlg::OnMenuButton()
+{
+    if (m_menuOpen) {
+        // The click that closed the menu does not open it again.
+        m_menuOpen = false;
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("propertyBoxMenu"));
+    BuildMenu(&menu);
+    QPoint at = mapToGlobal(QPoint(0, 0));
+    if (QWidget *button = m_toolBar->widgetForAction(m_menuAction))
+        at = button->mapToGlobal(QPoint(0, button->height()));
+    m_menuOpen = true;
+    UpdateToolBarState();
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost()) {
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    } else if (QAction *a = menu.exec(at)) {
+        chosen = a->data().toInt();
+    }
+    if (chosen) {
+        RunMenuCommand(chosen);
+        m_menuOpen = false;
+        if (!m_docked)
+            activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    } else {
+        QTimer::singleShot(200, this, [this] { m_menuOpen = false; });
+    }
+    UpdateToolBarState();
+}
+
+// ---- Go to Parent ----
+
+CFamRec *CPropertyDlg::ChooseParentFamily(CRecordNode *individual)
+{
+    auto *ind = dynamic_cast<CIndRec *>(individual);
+    if (!ind)
+        return nullptr;
+    QMenu menu(this);
+    std::vector<CFamRec *> families;
+    for (CFamRec *fam = ind->GetNextParentFamily(); fam; fam = ind->GetNextParentFamily(fam)) {
+        QString name;
+        fam->GetDisplayName(name, false, false, false, false, false);
+        QAction *a = menu.addAction(tr("Go to ") + name);
+        a->setData(703 + int(families.size()));
+        families.push_back(fam);
+    }
+    QPoint at = mapToGlobal(QPoint(0, 0));
+    if (QWidget *button = m_toolBar->widgetForAction(m_toolBar->findChild<QAction *>(QString::number(CmdGoToParent))))
+        at = button->mapToGlobal(QPoint(0, button->height()));
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost())
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    else if (QAction *a = menu.exec(at))
+        chosen = a->data().toInt();
+    const int index = chosen - 703;
+    return index >= 0 && index < int(families.size()) ? families[size_t(index)] : nullptr;
+}
+
+void CPropertyDlg::GoToParent()
+{
+    auto *ind = dynamic_cast<CIndRec *>(m_record);
+    if (!ind)
+        return;
+    CFamRec *family = ind->GetNextParentFamily();
+    if (family && ind->GetNextParentFamily(family)) {
+        family = ChooseParentFamily(ind);
+        if (!family)
+            return;
+    }
+    // Adding a parent comes with the add-parent dialog; without a parent the
+    // command does nothing.
+    CDataNode *parent = family ? PropPartnerOf(family, false) : nullptr;
+    if (!parent)
+        return;
+    CPropShowOptions options;
+    options.family = family;
+    ShowRecord(parent, true, &options);
 }

@@ -13,28 +13,42 @@
 // through OnUpdate and reloads the pages. The same class in citation mode is
 // the Citation Window (title and toolbar only, for now).
 //
+// The tab row is the kit's tab strip: the record kind's standard tabs (those
+// whose pages exist), the All tab and the user's tabs from the kind's layout
+// file; a tab's page is made the first time the tab is selected. Every show
+// request and change of tab is written into the window's history, which Go
+// Back and Go Forward walk and the menu's Recent list reads.
+//
 // Ownership: the application owns the window; the window owns its toolbar,
-// tabs and pages (child widgets). Records and editors are not owned.
+// tab row, pages (child widgets) and history. Records and editors are not
+// owned.
 //
 // Threads: user-interface thread only.
 
 #include "core/broadcasthint.h"
+#include "propbox/prophistory.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/utabctl.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 class CDataCtl;
 class CDataNode;
 class CFamRec;
+class CPropertyDlg;
 class CQkPropEditSink;
 class CQkPropPage;
 class CRecordNode;
+class CQkPropItemList;
+class CQkPropPageBlock;
 class QAction;
 class QLabel;
-class QTabWidget;
+class QMenu;
 class QToolBar;
 
 // Options of a show request.
@@ -44,7 +58,32 @@ struct CPropShowOptions
     CFamRec *family = nullptr;     // not owned
 };
 
-class CPropertyDlg : public QWidget
+// Keeps the focus in the Property Box across a modal dialog: when the box
+// held the focus before, it gets it back afterwards (if it still exists, is
+// shown and lost it meanwhile).
+class CPropBoxFocusKeeper
+{
+public:
+    CPropBoxFocusKeeper();
+    ~CPropBoxFocusKeeper();
+    CPropBoxFocusKeeper(const CPropBoxFocusKeeper &) = delete;
+    CPropBoxFocusKeeper &operator=(const CPropBoxFocusKeeper &) = delete;
+
+private:
+    QPointer<CPropertyDlg> m_box;
+    bool m_hadFocus = false;
+};
+
+// Page kinds of the tab row (the high half of a tab's value).
+enum PropPageKind : int {
+    kPropPageGeneric = 1, kPropPageFacts = 2, kPropPageNotes = 3, kPropPageMedia = 4, kPropPageAll = 5,
+    kPropPageIndMain = 6, kPropPageObjMain = 7, kPropPageObjLinks = 8, kPropPageSrcMain = 9,
+    kPropPageSrcText = 10,
+};
+// Tab number of the All tab; user tab n has number n + 100.
+inline constexpr int kPropAllTabNumber = 65535;
+
+class CPropertyDlg : public QWidget, public CUTabCtlSink, public CDlgCmdTarget
 {
     Q_OBJECT
 public:
@@ -52,7 +91,12 @@ public:
     enum Command : int {
         CmdBack = CommandId::PropBack,
         CmdForward = CommandId::PropForward,
+        CmdGoToParent = CommandId::PropGoToParent,
+        CmdShowInFocus = CommandId::PropShowInFocus,
         CmdGoToRecord = CommandId::PropGoToRecord,
+        CmdShowSources = CommandId::PropShowSources,
+        CmdParentsWindow = CommandId::PropParentsWindow,
+        CmdMenu = CommandId::PropMenu,
         CmdSync = CommandId::PropSync,
         CmdFloat = CommandId::PropFloat,
         CmdClose = CommandId::PropClose,
@@ -78,8 +122,11 @@ public:
     // first; a show request during a show is ignored. Returns 1 when shown.
     int ShowRecord(CDataNode *record, bool setFocus = false, const CPropShowOptions *options = nullptr,
                    bool highlight = false, CDataNode *citation = nullptr);
-    // Shows the record that holds node and puts the focus on its control.
-    void ShowField(CDataNode *node);
+    // Shows the record that holds node on the tab that shows the node's
+    // field (the All tab when onAllTab, or when no other tab shows it) and
+    // puts the focus on it. A family's field is shown on one of its
+    // partners (the second first when secondPartnerFirst).
+    void ShowField(CDataNode *node, bool onAllTab = false, bool secondPartnerFirst = false);
     void ShowNoRecord(bool multiple);
     void RefreshAll();
     void UpdateTitle();
@@ -107,15 +154,78 @@ public:
     // Focus.
     bool FindFocus(CDataCtl **ctl) const;
     void RestoreFocus();
+    // A command may ask for the focus to come back to the box afterwards
+    // (SetRestoreFocus); the command's end then gives it back unless the
+    // focus already lies in the box.
+    void SetRestoreFocus(bool on) { m_restoreFocus = on; }
+    void RestoreFocusAfterCommand();
+    // The Property Box (not the Citation Window) while one exists.
+    static CPropertyDlg *TheBox();
     void RememberFocusPath();
     const int *FocusPath() const { return m_focusPath; }
 
     // Broadcast receiver: the application passes every update hint on.
     virtual void OnUpdate(void *sender, BroadcastHint hint, void *object);
+    // What the closed, hidden box keeps up with: its history.
+    void OnUpdateHidden(void *sender, BroadcastHint hint, void *object);
+    // Makes the fonts again from the settings and shows the record anew on
+    // the same tab.
+    void RebuildFonts();
+    // Lets the application flash the docked box (a show of the same record).
+    void Flash();
+
+    // History (Go Back / Go Forward, Recent).
+    void RecordHistory(bool reuseOnly, bool storeFocus);
+    void RecordHistoryIfValid();
+    void Navigate(bool back);
+    void CheckHistory();
+    CDataNode *GetHistoryRecord() const;
+    // Records shown, newest first, at most 15; with index >= 0 the record at
+    // that place is shown instead of being listed further.
+    void GetRecentRecords(std::vector<CDataNode *> *list, int index);
+    // Appends the "Recent" submenu (ids from kRecentFirstId); the number of items.
+    int AppendRecentRecords(QMenu *menu);
+    const CPropGoBackList &History() const { return m_history; }
+    static constexpr int kRecentFirstId = 2015;
+
+    // The menu: builds it (for tests and the Menu button) and carries out
+    // the chosen id.
+    enum MenuId : int {
+        MenuVeryLarge = 2001, MenuLarge = 2002, MenuMedium = 2003, MenuSmall = 2004, MenuCustomSize = 2005,
+        MenuAccents = 2006, MenuCharMap = 2007, MenuSourceCitations = 2008, MenuSort = 2009,
+        MenuParents = 2010, MenuCustomize = 2012, MenuHowToDelete = 2013, MenuOptions = 2014,
+    };
+    void BuildMenu(QMenu *menu);
+    void RunMenuCommand(int id);
+    void OnMenuButton();
+    // The character map program the menu opens (empty: none installed).
+    static QString CharacterMapProgram();
+
+    // Go to Parent: the first partner of the (chosen) parent family.
+    void GoToParent();
+    CFamRec *ChooseParentFamily(CRecordNode *individual);
+
+    // CDlgCmdTarget (the toolbar)
+    bool OnCmdMsg(int commandId) override;
+    bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+    // Enables and checks the toolbar buttons from the window's state.
+    void UpdateToolBarState();
 
     CQkPropPage *GetCurrentPage() const;
     int GetCurrentTab() const;
-    QTabWidget *Tabs() const { return m_tabs; }
+    CUTabCtl *Tabs() const { return m_tabs; }
+    // The tab row's captions and the page of a tab (null until first selected).
+    int TabCount() const;
+    QString TabText(int index) const;
+    CQkPropPage *TabPage(int index) const;
+    int TabNumber(int index) const;
+    int TabPageKind(int index) const;
+    void SelectTab(int index);
+    int FindTabByPageKind(int pageKind) const;
+    int FindTabByNumber(int tabNumber) const;
+    // The first tab whose layout shows the node's field, else the All tab.
+    int FindTabForField(CDataNode *node) const;
+    CQkPropPage *FindPage(int pageKind) const;
     QToolBar *ToolBar() const { return m_toolBar; }
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
@@ -126,16 +236,45 @@ public:
     struct TabEntry
     {
         QString name;
-        int id = 0;
+        int id = 0;          // tab number
+        int pageKind = kPropPageGeneric;
+        int position = 0;    // user tabs: where they go (1-based)
     };
+    // The tabs of the row for a record kind, in order.
     std::vector<TabEntry> GetTabLayout(int recordKind) const;
+    // The kind's enabled user tabs that have items, with their positions.
+    std::vector<TabEntry> LoadCustomTabList(int recordKind) const;
+    // A tab's item list for area 1 (cached; null when no file gives one).
+    const CQkPropItemList *GetTabItems(int recordKind, int tabNumber) const;
+    // Frees the cached item lists of every kind (after the layouts changed).
+    static void FreeTabCaches();
+    // The natural height of a chain of blocks; -1 when one stretches.
+    int GetBlocksHeight(CQkPropPageBlock *blocks);
+    CQkPropPage *CreatePage(int tabNumber, int pageKind);
+
+    // CUTabCtlSink
+    void TabSelected(CUTabCtl *strip, int index, int value) override;
+    void TabLeaving(CUTabCtl *strip, int index) override;
+    void BackClicked(CUTabCtl *strip) override { Navigate(true); }
+    void ForwardClicked(CUTabCtl *strip) override { Navigate(false); }
+    ColorRef SelectedFill() override;
+    ColorRef BackgroundColour() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options);
-    void BuildTabs();
+    void ShowRecordCore(CDataNode *record, bool setFocus, const CPropShowOptions *options, int tabIndex = -1,
+                        CPropGoBackRec *entry = nullptr);
+    void ShowFieldCore(CDataNode *node, bool onAllTab, bool secondPartnerFirst);
+    void BuildTabs(int tabIndex);
+    void AddCustomTabs();
+    void PlacePages();
+    void FitPage(CQkPropPage *page);
+    void ApplyFonts();
+    void EmptyHistory();
     void DestroyPages();
     void UpdateToolBar();
     QString TitleForRecord() const;
@@ -154,10 +293,13 @@ private:
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned
     QRect m_floatRect;
-    QToolBar *m_toolBar = nullptr;               // child widget
+    CDlgToolBar *m_toolBar = nullptr;            // child widget
     QLabel *m_caption = nullptr;                 // child widget: caption band while docked
-    QTabWidget *m_tabs = nullptr;                // child widget
+    CUTabCtl *m_tabs = nullptr;                  // child widget
     QAction *m_floatAction = nullptr;            // owned by the toolbar
+    QAction *m_backAction = nullptr;
+    QAction *m_forwardAction = nullptr;
+    QAction *m_menuAction = nullptr;
     QAction *m_closeAction = nullptr;
     QAction *m_syncAction = nullptr;
     CQkPropEditSink *m_commitEditor = nullptr;   // not owned (the editors remove themselves)
@@ -167,4 +309,12 @@ private:
     bool m_citationContext = false;
     bool m_mediaContext = false;
     int m_focusPath[4] = {0, 0, 0, 0};
+    CPropGoBackList m_history;
+    bool m_navigating = false;
+    bool m_updating = false;
+    bool m_menuOpen = false;
+    bool m_flash = false;
+    bool m_restoreFocus = false;
+    QFont m_mainFont;
+    std::map<int, CQkPropPage *> m_pages;        // tab number -> page (child widgets of the tab row)
 };

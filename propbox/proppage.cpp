@@ -7,6 +7,7 @@
 #include "model/tree/undolog.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
+#include "propbox/prophistory.h"
 #include "propbox/scrollablepanel.h"
 
 #include <QFontMetrics>
@@ -62,6 +63,8 @@ CQkPropPage::CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidg
 {
     setObjectName(QStringLiteral("page%1").arg(tabNumber));
     m_panel = new CQkScrollablePanel(this);
+    // The blocks follow the visible area, which the page's layout sizes.
+    connect(m_panel, &CQkScrollablePanel::Resized, this, [this] { LayoutBlocks(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
@@ -114,6 +117,9 @@ void CQkPropPage::LayoutBlocks()
     int minHeight = 0;
     LayoutPropPageBlocks(this, m_blocks, &area, &widest, &minHeight, false);
     m_panel->Content()->setMinimumHeight(std::max(area.top(), minHeight + margin) + margin);
+    // Rows that need more than the visible width scroll sideways rather than
+    // being cut off (large text in a narrow box).
+    m_panel->Content()->setMinimumWidth(std::max(0, widest) + 2 * margin);
 }
 
 QFont CQkPropPage::GetLinkFont()
@@ -212,6 +218,11 @@ void CQkPropPage::Activate()
     m_active = nullptr;
     if (m_owner)
         m_owner->SetActiveEditor(this, true, true, true);
+}
+
+CPropGoBackRec *CQkPropPage::CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex)
+{
+    return new CPropGoBackRec(record, citation, tabIndex);
 }
 
 void CQkPropPage::SetInitialFocus()

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CPropertyDlg;
+class CPropGoBackRec;
 class CQkScrollablePanel;
 class QLabel;
 
@@ -39,6 +40,7 @@ public:
     CQkPropPage(CPropertyDlg *owner, int tabNumber, int pageKind, QWidget *parent);
     ~CQkPropPage() override;
 
+    CPropertyDlg *Owner() const { return m_owner; }
     int GetTabNumber() const { return m_tabNumber; }
     int GetPageKind() const { return m_pageKind; }
     bool IsInitialised() const { return m_initialised; }
@@ -62,6 +64,13 @@ public:
     // Gives the focus to the control that shows node; nothing when none does.
     virtual void FocusField(CDataNode *node);
     virtual void OnBeforeCommit() {}
+
+    // History: the entry for what the page shows now (a plain entry; pages
+    // with a list state make their own), the page's state written into an
+    // entry, and taken back from one when the history returns to it.
+    virtual CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex);
+    virtual void UpdateGoBackRec(CPropGoBackRec *entry) {}
+    virtual void RestoreGoBackRec(CPropGoBackRec *entry) {}
 
     // The controls of the page, in order.
     const std::vector<CDataCtl *> &Controls() const { return m_controls; }

@@ -1,23 +1,114 @@
 #pragma once
 
-// The scrolling panel in which a page lays out its fields: a vertical scroll
-// area over one content widget that holds the labels and controls. The panel
-// scrolls a control into view when it gets the focus.
+// The scrolling panel in which a page lays out its fields: a scroll area over
+// one inner widget (CQkScrollablePanelInner) that holds the labels and
+// controls. The panel scrolls a control into view when it gets the focus, and
+// takes the wheel movement that a control inside could not use itself
+// (PassWheel), keeping the part too small for a line for the next turn.
+//
+// CPropBoxSidePanel is the base of the panels the Property Box shows beside
+// its pages (the citations of the current field, the citation's texts); the
+// window drives whichever panel it holds through its operations.
 //
 // Threads: user-interface thread only.
 
+#include <QPointer>
 #include <QScrollArea>
+
+class CDataNode;
+class CDataRefPath;
+class CPropertyDlg;
+
+// The owner of a panel's content, told about the panel's commands.
+class CQkScrollablePanelSink
+{
+public:
+    virtual ~CQkScrollablePanelSink() = default;
+    virtual void OnPanelCommand(int commandId) {}
+};
+
+// The widget that holds a panel's content; moved by the panel, never
+// scrolled itself. A page may mark it highlighted (drawn with a frame).
+class CQkScrollablePanelInner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CQkScrollablePanelInner(QWidget *parent = nullptr) : QWidget(parent) {}
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return m_highlight; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_highlight = false;
+};
 
 class CQkScrollablePanel : public QScrollArea
 {
     Q_OBJECT
 public:
+    // One wheel notch (120) scrolls three lines.
+    static constexpr int kWheelNotch = 120;
+
     explicit CQkScrollablePanel(QWidget *parent = nullptr);
     // The widget the page puts its fields on (owned by the panel).
     QWidget *Content() const { return m_content; }
+    CQkScrollablePanelInner *Inner() const { return m_content; }
     // Scrolls so that w (a descendant of the content) is in view.
     void ScrollIntoView(QWidget *w);
+    void EnsureWindowVisible(QWidget *w) { ScrollIntoView(w); }
+    // Scrolls so that the rectangle (in the content's coordinates) is in view.
+    void EnsureVisible(const QRect &contentRect);
+    // A wheel movement that a control inside could not use: scrolls by whole
+    // lines and keeps the remainder for the next movement.
+    void PassWheel(int delta);
+    int WheelRemainder() const { return m_wheelRemainder; }
+    // One line of scrolling: the row height and the gap between rows.
+    void SetLineStep(int step, int gap);
+    void SetSink(CQkScrollablePanelSink *sink) { m_sink = sink; }
+    CQkScrollablePanelSink *Sink() const { return m_sink; }
+    // The nearest panel that holds w, or null.
+    static CQkScrollablePanel *FindPanel(QWidget *w);
+
+signals:
+    // The visible area changed size: the page lays its blocks out again.
+    void Resized();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_content = nullptr;   // owned through the scroll area
+    CQkScrollablePanelInner *m_content = nullptr;   // owned through the scroll area
+    CQkScrollablePanelSink *m_sink = nullptr;       // not owned
+    int m_wheelRemainder = 0;
+    int m_lineStep = 20;
+};
+
+// The panels beside the pages. Every operation is the panel's own.
+class CPropBoxSidePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CPropBoxSidePanel(QWidget *parent = nullptr) : QWidget(parent) {}
+    void SetOwner(CPropertyDlg *owner) { m_owner = owner; }
+    CPropertyDlg *Owner() const { return m_owner; }
+
+    virtual void Refresh() = 0;
+    virtual bool IsFloating() = 0;
+    virtual void OnUpdate(void *sender, int hint, void *object) = 0;
+    virtual void CommitEdits() = 0;
+    virtual void SetRecord(CDataNode *record) = 0;
+    virtual CDataNode *GetRecord() = 0;
+    virtual void SetCurrentField(CDataNode *base, CDataNode *field, CDataRefPath *path, bool force,
+                                 bool holdRebuild) = 0;
+    virtual void SetInitialField(CDataNode *base, CDataNode *field, CDataRefPath *path) = 0;
+    virtual CDataNode *GetSelectedCitation() = 0;
+    virtual int GetPreferredWidth() = 0;
+    virtual int GetPreferredHeight() = 0;
+    virtual void UpdateToolbarState() = 0;
+    virtual void UpdateCaption() = 0;
+
+private:
+    CPropertyDlg *m_owner = nullptr;   // not owned
 };

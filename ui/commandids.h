@@ -366,7 +366,12 @@ enum : int {
     // Property Box
     PropBack = 33576,
     PropForward = 33577,
+    PropGoToParent = 33578,
+    PropShowInFocus = 33579,
     PropGoToRecord = 33580,
+    PropShowSources = 33586,
+    PropMenu = 33588,
+    PropParentsWindow = 33986,
     PropSync = 33587,
     PropFloat = 33589,
     PropClose = 33590,

@@ -690,6 +690,17 @@ bool CUTabCtl::GetPageRect(QRect *out) const
     return r.isValid() && !r.isEmpty();
 }
 
+bool CUTabCtl::GetRectInParent(QRect *out) const
+{
+    QRect r;
+    const bool ok = GetPageRect(&r);
+    if (!m_windowless)
+        r.translate(pos());
+    if (out)
+        *out = r;
+    return ok;
+}
+
 QSize CUTabCtl::GetMinimumSize() const
 {
     return QSize(m_indent + 2 * kButtonSize + m_captionWidth, 2 * m_tabHeight);

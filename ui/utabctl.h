@@ -100,6 +100,13 @@ public:
     // pictures. A null font takes the default (Tahoma 8 pt, owned).
     bool CreateWnd(int style, int options, const QRect &rect, QWidget *parent, int id,
                    const QFont *font, CUTabCtlSink *sink);
+    // The windowed strip of a window that places its pages inside it: the
+    // same as CreateWnd.
+    bool CreateWindowed(int style, int options, const QRect &rect, QWidget *parent, int id, const QFont *font,
+                        CUTabCtlSink *sink)
+    {
+        return CreateWnd(style, options, rect, parent, id, font, sink);
+    }
     // Windowless strip in a rectangle of parent. Option 2: shrinkable.
     bool Create(int style, int options, const QRect &rect, QWidget *parent, const QFont *font,
                 CUTabCtlSink *sink);
@@ -124,6 +131,9 @@ public:
     void UpdateScrollButtons();
 
     bool GetPageRect(QRect *rect) const;
+    // The page rectangle in the parent's coordinates (a windowed strip's
+    // own rectangle is moved by the strip's position).
+    bool GetRectInParent(QRect *rect) const;
     QSize GetMinimumSize() const;
     void Draw(QPainter *painter, const QRect &updateRect);
     void OnLButtonDown(int flags, int x, int y);

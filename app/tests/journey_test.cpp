@@ -49,6 +49,8 @@
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/propertydlg.h"
+#include "propbox/proppage.h"
+#include "model/relations/relatives.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
 #include "model/ui/datarefdlg.h"
@@ -373,6 +375,7 @@ protected:
             {"current person", [this] { Run(kCmdGoToRoot); }},
             {"property box", [this] { Run(kCmdPropertyBox); }},
             {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
+            {"property box: another record, Go Back, Menu > Recent", [this] { BoxBackAndRecent(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -644,13 +647,55 @@ protected:
         auto *record = box ? dynamic_cast<CRecordNode *>(box->GetRecord()) : nullptr;
         if (!record || record->GetRecordKind() != 0 || !IsPropertyBoxShown(box))
             return;
-        ASSERT_GE(box->Tabs()->count(), 1);
-        EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+        ASSERT_GE(box->TabCount(), 1);
+        EXPECT_EQ(box->TabText(0), QStringLiteral("Main"));
+        ASSERT_NE(box->TabPage(0), nullptr);
         QStringList labels;
-        for (QLabel *l : box->Tabs()->widget(0)->findChildren<QLabel *>())
+        for (QLabel *l : box->TabPage(0)->findChildren<QLabel *>())
             labels << l->text();
         for (const char *want : {"Name:", "Sex:", "Occupation:", "in"})
             EXPECT_TRUE(labels.contains(QLatin1String(want))) << want;
+    }
+
+    // The box shows a second person; Go Back returns to the first; the
+    // menu's Recent list brings the second back.
+    void BoxBackAndRecent()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        CDataNode *first = box ? box->GetRecord() : nullptr;
+        if (!first || !IsPropertyBoxShown(box))
+            return;
+        CDataNode *second = nullptr;
+        for (int id = 1; id < 50 && !second; ++id) {
+            CDataNode *ind = FindIndRecById(id);
+            if (ind && ind != first)
+                second = ind;
+        }
+        ASSERT_NE(second, nullptr);
+        box->ShowRecord(second);
+        SpinIdle(2);
+        auto *back = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdBack));
+        ASSERT_NE(back, nullptr);
+        ASSERT_TRUE(back->isEnabled());
+        back->trigger();
+        EXPECT_EQ(box->GetRecord(), first);
+        QStringList recent;
+        CMainFrame::SetPopupMenuPicker([&recent](QMenu *menu) {
+            auto *sub = menu->findChild<QMenu *>(QStringLiteral("recent"));
+            if (!sub || sub->actions().isEmpty())
+                return 0;
+            for (QAction *a : sub->actions())
+                recent << a->text();
+            // Newest first: the second person, whatever the position.
+            return sub->actions()[0]->data().toInt();
+        });
+        auto *menuButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdMenu));
+        ASSERT_NE(menuButton, nullptr);
+        menuButton->trigger();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        EXPECT_GE(recent.size(), 2) << recent.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(box->GetRecord(), second);
+        SpinIdle(2);
     }
 
     void EditInBoxAndUndo()

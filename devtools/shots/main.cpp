@@ -1119,6 +1119,59 @@ bool DataRefScene()
 }
 
 // The Media Window of the sample project with its thumbnails.
+// The Property Box on an individual, a family, a source and a media record,
+// docked and floating, at Small and Very Large text.
+bool PropertyBoxScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewProperties);
+    if (!frame)
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    const struct
+    {
+        int kind;
+        const char *name;
+    } kinds[] = {{0, "individual"}, {1, "family"}, {3, "source"}, {7, "media"}};
+    const struct
+    {
+        int menuId;
+        const char *name;
+    } sizes[] = {{CPropertyDlg::MenuSmall, "small"}, {CPropertyDlg::MenuVeryLarge, "very-large"}};
+    bool shotAll = true;
+    for (const auto &size : sizes) {
+        box->RunMenuCommand(size.menuId);
+        Spin();
+        for (const auto &kind : kinds) {
+            CDataNode *root = CDataNode::GetRecordRoot(kind.kind);
+            CDataNode *record = root ? root->GetFirstChild() : nullptr;
+            if (!record) {
+                std::fprintf(stderr, "shots: the sample project has no %s record\n", kind.name);
+                shotAll = false;
+                continue;
+            }
+            box->ShowRecord(record);
+            for (bool docked : {true, false}) {
+                box->SetDocked(docked);
+                box->ShowWindowEx(true);
+                if (!docked)
+                    box->resize(375, 480);
+                Spin();
+                Wait(200);
+                QWidget *shot = docked ? static_cast<QWidget *>(frame) : box;
+                shot->grab().save(g_out + QStringLiteral("/propbox-%1-%2-%3.png")
+                                              .arg(QLatin1String(kind.name), QLatin1String(size.name),
+                                                   QLatin1String(docked ? "docked" : "floating")));
+            }
+        }
+    }
+    box->RunMenuCommand(CPropertyDlg::MenuMedium);
+    return shotAll;
+}
+
 bool MediaWindowScene()
 {
     Session s(true);
@@ -1174,6 +1227,7 @@ int main(int argc, char **argv)
                   {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene},
+                  {"property box", PropertyBoxScene},
                   {"note context menu", NoteMenuScene},
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene}};

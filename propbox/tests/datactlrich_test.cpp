@@ -72,7 +72,7 @@ TEST_F(RichFieldTest, TypedParagraph_StoredInOneStep_UndoRestores)
     CNoteRec *note = NewNote();
     ASSERT_NE(note, nullptr);
     box->ShowRecord(note, true);
-    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+    EXPECT_EQ(box->TabText(0), QStringLiteral("Main"));
     CDataCtlEditRich *field = RichField();
     ASSERT_NE(field, nullptr);
     EXPECT_GT(field->height(), 3 * QLineEdit().sizeHint().height());

@@ -22,6 +22,7 @@
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "testing/gedcomtest.h"
+#include "ui/uiappsink.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,8 @@ protected:
     void SetUp() override
     {
         qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        // The kit's pictures (the tab row's buttons) from the source tree.
+        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
         ASSERT_TRUE(InitDataModel(&sink));
         const QByteArray bytes = LindorelTest::ReadTestFile(LindorelTest::dataDir() + QStringLiteral("/family.ged"));
         ASSERT_FALSE(bytes.isEmpty());

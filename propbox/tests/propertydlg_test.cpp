@@ -20,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QImage>
 #include <QTest>
 #include <QToolBar>
@@ -86,7 +85,7 @@ TEST_F(PropertyBoxTest, ShowRecord_KeepsPagesForSameKind)
     box->ShowRecord(family);
     EXPECT_NE(box->GetCurrentPage(), nullptr);
     EXPECT_EQ(Field("INDI.NAME"), nullptr);
-    EXPECT_EQ(box->Tabs()->tabText(0), QStringLiteral("Main"));
+    EXPECT_EQ(box->TabText(0), QStringLiteral("Main"));
     EXPECT_NE(box->findChild<CDataCtl *>(QStringLiteral("FAM._STAT")), nullptr);
 }
 
@@ -106,14 +105,18 @@ TEST_F(PropertyBoxTest, Tabs_FromLayoutFile)
     f.close();
     box->SetLayoutFolder(folder.path());
     const auto tabs = box->GetTabLayout(0);
-    ASSERT_EQ(tabs.size(), 2u);
+    ASSERT_EQ(tabs.size(), 3u);
     EXPECT_EQ(tabs[0].id, 1);
-    EXPECT_EQ(tabs[1].name, QStringLiteral("Later"));
+    EXPECT_EQ(tabs[1].id, kPropAllTabNumber);
+    EXPECT_EQ(tabs[2].name, QStringLiteral("Later"));
     box->ShowRecord(Ind(1));
-    ASSERT_EQ(box->Tabs()->count(), 2);
-    EXPECT_EQ(box->Tabs()->tabText(1), QStringLiteral("Later"));
+    ASSERT_EQ(box->TabCount(), 3);
+    EXPECT_EQ(box->TabText(2), QStringLiteral("Later"));
     EXPECT_NE(Field("INDI.NAME"), nullptr);
     EXPECT_NE(Field("INDI.OCCU[preferred]"), nullptr);
+    // A tab's page is made when it is first selected.
+    EXPECT_EQ(Field("INDI.RFN"), nullptr);
+    box->SelectTab(2);
     EXPECT_NE(Field("INDI.RFN"), nullptr);
 }
 

@@ -267,6 +267,17 @@ public:
     // editor; advance skips the caret row itself. Beeps when there is none.
     bool EditNextField(bool advance);
     void EndEdit() { CloseEditor(true); }
+    // Ends an open in-place edit, storing its value (one undo step, as any
+    // commit of the editor), with the grid's drawing held meanwhile.
+    void CommitInPlaceEdit()
+    {
+        if (!m_editor)
+            return;
+        const bool updates = updatesEnabled();
+        setUpdatesEnabled(false);
+        CloseEditor(true);
+        setUpdatesEnabled(updates);
+    }
     void EndEditLocked();
     CDataCtl *ActiveEditor() const { return m_editor; }
     QWidget *ActiveEditorWindow() const;

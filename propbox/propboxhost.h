@@ -1,0 +1,37 @@
+#pragma once
+
+// What the Property Box asks of the application it lives in: menus shown by
+// the main frame, going to a record in the workspace or the Focus Window,
+// opening the Preferences dialog, and the broadcast of a font change. The
+// application installs one (SetPropBoxHost); without one the box shows its
+// menus itself and the commands that need the application do nothing.
+//
+// Not owned by the box. UI thread only.
+
+#include "core/broadcasthint.h"
+
+#include <QPoint>
+
+class CRecordNode;
+class QMenu;
+
+class CPropBoxHost
+{
+public:
+    virtual ~CPropBoxHost() = default;
+    // Shows the menu at the global point and returns the chosen command id
+    // (0 when none was chosen).
+    virtual int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos) = 0;
+    // Selects the record in the active workspace window.
+    virtual void GoToRecord(CRecordNode *record) = 0;
+    // Shows the individual in the Focus Window.
+    virtual void ShowInFocusWindow(CRecordNode *record) = 0;
+    // Opens the Preferences dialog on a page (6: the Property Box's page).
+    virtual void PostFrameMessage(int page) = 0;
+    // Passes a hint to every window of the application.
+    virtual void Broadcast(BroadcastHint hint) = 0;
+};
+
+// The installed host (null: none). Not owned.
+CPropBoxHost *GetPropBoxHost();
+void SetPropBoxHost(CPropBoxHost *host);

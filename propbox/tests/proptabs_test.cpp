@@ -1,0 +1,213 @@
+// The tab row: the tabs of each record kind, user tabs placed by their
+// positions, pages made on first selection; ShowField's choice of tab; an
+// edit on the All tab stored in one undo step; Text Size enlarging the box at
+// once.
+
+#include "propbox/pages/proppageall.h"
+#include "propbox/proppage.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "core/geometry.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datarefpath.h"
+#include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringList>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+class PropTabsTest : public BoxFixture
+{
+protected:
+    QStringList Captions() const
+    {
+        QStringList out;
+        for (int i = 0; i < box->TabCount(); ++i)
+            out << box->TabText(i);
+        return out;
+    }
+    CDataNode *Family() const { return FindRecordById(1, 1); }
+    // A layout folder whose individual layout has user tabs at the given
+    // positions: tab 1 at 0, tabs 2 and 3 both at 3, tab 4 disabled, tab 5
+    // far beyond the row.
+    void UseCustomLayout()
+    {
+        QFile f(m_folder.filePath(QStringLiteral("PB-INDI.qkdata")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[.index]\r\nCustom Page Count=5\r\n"
+                "CustomPage1=\"\"First\",\"\r\nCustomPage2=\"\"Third\",\"\r\nCustomPage3=\"\"Fourth\",\"\r\n"
+                "CustomPage4=\"\"Off\",\"\r\nCustomPage5=\"\"Far\",\"\r\n"
+                "[S-1]\r\nCount=1\r\nItem1=NAME\r\n"
+                "[C-1]\r\nPosition=0\r\nCount=1\r\nItem1=CUSTOM-\"RFN\",N,\"INDI.RFN\",\"RFN:\"\r\n"
+                "[C-2]\r\nPosition=3\r\nCount=1\r\nItem1=SEX+OCCUP\r\n"
+                "[C-3]\r\nPosition=3\r\nCount=1\r\nItem1=SEX+OCCUP\r\n"
+                "[C-4]\r\nEnabled=0\r\nPosition=2\r\nCount=1\r\nItem1=SEX+OCCUP\r\n"
+                "[C-5]\r\nPosition=9\r\nCount=1\r\nItem1=SEX+OCCUP\r\n");
+        f.close();
+        CPropertyDlg::FreeTabCaches();
+        box->SetLayoutFolder(m_folder.path());
+    }
+    QTemporaryDir m_folder;
+};
+
+// The standard tabs with pages, then All, for each kind the family holds.
+TEST_F(PropTabsTest, TabsPerKind)
+{
+    struct Case
+    {
+        CDataNode *record;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {Ind(1), {QStringLiteral("Main"), QStringLiteral("All")}},
+        {Family(), {QStringLiteral("Main"), QStringLiteral("All")}},
+        {FindRecordById(3, 1), {QStringLiteral("Main"), QStringLiteral("All")}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.record, nullptr);
+        box->ShowRecord(c.record);
+        EXPECT_EQ(Captions(), c.captions);
+        // Only the selected tab has its page.
+        EXPECT_NE(box->TabPage(0), nullptr);
+        EXPECT_EQ(box->TabPage(1), nullptr);
+        EXPECT_EQ(box->TabPageKind(1), kPropPageAll);
+    }
+}
+
+// User tabs: a position of 0 goes second; two at 3 go third and fourth; a
+// disabled tab is left out; one beyond the row follows All.
+TEST_F(PropTabsTest, CustomTabPlacement)
+{
+    UseCustomLayout();
+    box->ShowRecord(Ind(1));
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Main"), QStringLiteral("First"), QStringLiteral("Third"),
+                                       QStringLiteral("Fourth"), QStringLiteral("All"), QStringLiteral("Far")}));
+    EXPECT_EQ(box->TabNumber(1), 101);
+    EXPECT_EQ(box->TabNumber(5), 105);   // the disabled tab's number is not reused
+}
+
+// ShowField chooses the tab that shows the field: the first name on the
+// main tab, a field of a user tab there, a field on no tab on All, a family
+// through its first partner.
+TEST_F(PropTabsTest, ShowField_TabChoice)
+{
+    UseCustomLayout();
+    CDataNode *name = Ind(1)->FindChild(TypeId::NAME);
+    CDataNode *birth = Ind(1)->FindChild(TypeId::BIRT);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(birth, nullptr);
+    CDataRefPath rfnPath;
+    ASSERT_TRUE(rfnPath.Parse(QStringLiteral("INDI.RFN")));
+    CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+    CDataNode *rfn = rfnPath.FindFirstMatch(Ind(1), false, 1);
+    CUndoLog::EndStep();
+    ASSERT_NE(rfn, nullptr);
+
+    box->ShowRecord(Ind(2));
+    box->ShowField(name);
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+    EXPECT_EQ(box->GetCurrentTab(), 0);
+
+    box->ShowField(rfn);
+    EXPECT_EQ(box->TabText(box->GetCurrentTab()), QStringLiteral("First"));
+
+    box->ShowField(birth->GetFirstChild());
+    EXPECT_EQ(box->TabPageKind(box->GetCurrentTab()), kPropPageAll);
+    auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(all->Grid(), nullptr);
+    EXPECT_EQ(all->Grid()->GetCaretObject(), birth->GetFirstChild());
+
+    box->ShowField(name, true);
+    EXPECT_EQ(box->TabPageKind(box->GetCurrentTab()), kPropPageAll);
+    EXPECT_EQ(all->Grid()->GetCaretObject(), name);
+
+    box->ShowField(Family(), false, true);
+    EXPECT_EQ(box->GetRecord(), Ind(2));   // the second partner first
+    EXPECT_EQ(box->GetCurrentTab(), 0);
+}
+
+// A field edited on the All tab is stored in one undo step; undo takes it back.
+TEST_F(PropTabsTest, AllTabEdit_OneUndoStep)
+{
+    box->ShowRecord(Ind(1));
+    box->SelectTab(box->FindTabByPageKind(kPropPageAll));
+    auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
+    ASSERT_NE(all, nullptr);
+    CTagGrid *grid = all->Grid();
+    ASSERT_NE(grid, nullptr);
+    CDataNode *name = Ind(1)->FindChild(TypeId::NAME);
+    ASSERT_TRUE(grid->SelectNode(name));
+    CTreeBoxItem *row = grid->Box()->FindItemByData(reinterpret_cast<quintptr>(name));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(grid->OpenEditor(row));
+    QWidget *editorWindow = grid->ActiveEditorWindow();
+    ASSERT_NE(editorWindow, nullptr);
+    auto *edit = editorWindow->findChild<QLineEdit *>();
+    if (!edit)
+        edit = qobject_cast<QLineEdit *>(editorWindow);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("Jack /Smith/"));
+    const int steps = CUndoLog::GetStepCount();
+    sink.hints.clear();
+
+    // Another show commits the open edit first.
+    box->ShowRecord(Ind(2));
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("Jack /Smith/"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(grid->ActiveEditor(), nullptr);
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
+}
+
+// Text Size > Large sets both fonts and the shown page takes the new size at
+// once; choosing the size it has changes nothing.
+TEST_F(PropTabsTest, TextSizeLarge_EnlargesAtOnce)
+{
+    const LogFont savedMain = Prefs::razFont;
+    const LogFont savedTitle = Prefs::razTitleFont;
+    UtParseLogFont(QStringLiteral("160,0,0,0,400,0,0,0,0,3,2,1,34,Sans"), Prefs::razFont);
+    UtParseLogFont(QStringLiteral("240,0,0,0,700,0,0,0,0,3,2,1,34,Sans"), Prefs::razTitleFont);
+    box->RebuildFonts();
+    box->ShowRecord(Ind(1));
+    ASSERT_NE(box->GetCurrentPage(), nullptr);
+    const qreal before = box->GetCurrentPage()->font().pointSizeF();
+    EXPECT_EQ(before, 8.0);
+
+    box->RunMenuCommand(CPropertyDlg::MenuLarge);
+    EXPECT_EQ(Prefs::razFont.lfHeight, 240);
+    EXPECT_EQ(Prefs::razTitleFont.lfHeight, 280);
+    ASSERT_NE(box->GetCurrentPage(), nullptr);
+    EXPECT_EQ(box->GetCurrentPage()->font().pointSizeF(), 12.0);
+    EXPECT_EQ(box->GetRecord(), Ind(1));
+
+    QMenu menu;
+    box->BuildMenu(&menu);
+    auto *size = menu.findChild<QMenu *>(QStringLiteral("textSize"));
+    ASSERT_NE(size, nullptr);
+    QStringList checked;
+    for (QAction *a : size->actions()) {
+        if (a->isChecked())
+            checked << a->text();
+    }
+    EXPECT_EQ(checked, QStringList{QStringLiteral("Large")});
+    // Items whose dialogs are not built are disabled and say so.
+    for (QAction *a : menu.actions()) {
+        if (a->text().startsWith(QStringLiteral("Customize")))
+            EXPECT_FALSE(a->isEnabled());
+        if (a->text() == QStringLiteral("Open Character Map"))
+            EXPECT_EQ(a->isEnabled(), !CPropertyDlg::CharacterMapProgram().isEmpty());
+    }
+    Prefs::razFont = savedMain;
+    Prefs::razTitleFont = savedTitle;
+}
+
+} // namespace
