@@ -1,6 +1,8 @@
 #include "app/recordtoolshost.h"
 
 #include "app/broadcastsink.h"
+#include "app/logfiles.h"
+#include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/recordssubview.h"
 #include "records/ui/recordtoolsui.h"
@@ -49,6 +51,12 @@ public:
     void ListenToBroadcasts(QObject *owner, std::function<void(int)> onHint) override
     {
         new CToolBroadcastRelay(owner, std::move(onHint));
+    }
+    bool IsProjectOpen() const override { return m_app->IsProjectOpen(); }
+    void RunValidation(int flags) override
+    {
+        Q_UNUSED(flags);   // the validation corrects what it can either way
+        RunValidationAndShow(m_app, m_app->GetMainFrame());
     }
 
 private:

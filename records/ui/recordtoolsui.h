@@ -2,7 +2,7 @@
 
 // The record tools' commands: Edit > Find (the Find window), Edit > Find and
 // Replace, Tools > Re-order Out-of-Sequence Data and Tools > Record
-// Identifiers. The tools reach the application through CRecordToolsHost,
+// Identifiers, Tools > Validate. The tools reach the application through CRecordToolsHost,
 // which the application registers with them.
 
 #include <QString>
@@ -12,6 +12,7 @@
 class CCommandRegistry;
 class CQkResultSet;
 class QObject;
+class QWidget;
 
 class CRecordToolsHost
 {
@@ -25,6 +26,11 @@ public:
     virtual void CommitAllEdits() = 0;
     // Calls onHint with every change broadcast hint while owner lives.
     virtual void ListenToBroadcasts(QObject *owner, std::function<void(int hint)> onHint) = 0;
+    // Whether a project (not a lone GEDCOM file) is open.
+    virtual bool IsProjectOpen() const = 0;
+    // Validates the open tree and shows the report; flags: 1 correct general
+    // errors, 2 correct media issues.
+    virtual void RunValidation(int flags) = 0;
 };
 
 // The host the tools use (null: none registered; the tools then keep their
@@ -33,3 +39,6 @@ void SetRecordToolsHost(CRecordToolsHost *host);
 CRecordToolsHost *GetRecordToolsHost();
 
 void RegisterRecordToolsUi(CCommandRegistry &registry);
+
+// Tools > Validate: the options, then the validation with its report.
+void RunValidateTool(QWidget *parent);

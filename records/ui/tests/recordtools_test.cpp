@@ -4,15 +4,18 @@
 // control id with scripted answers.
 
 #include "records/ui/finddlg.h"
+#include "records/ui/howrelateddlg.h"
 #include "records/ui/recidsdlg.h"
 #include "records/ui/recordtoolsui.h"
 #include "records/ui/reorderdlg.h"
 #include "records/ui/searchreplacedlg.h"
 #include "records/ui/textsearch.h"
+#include "records/ui/validatedlg.h"
 
 #include "core/startup.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relcache.h"
 #include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
@@ -54,6 +57,9 @@ public:
     void ShowNamedList(const QString &name) override { listsShown.append(name); }
     void CommitAllEdits() override {}
     void ListenToBroadcasts(QObject *, std::function<void(int)>) override {}
+    bool IsProjectOpen() const override { return false; }
+    void RunValidation(int flags) override { validations.append(flags); }
+    QList<int> validations;
 };
 
 CIndRec *Person(int id)
@@ -82,6 +88,7 @@ protected:
         ASSERT_TRUE(RecordsTest::ReadRecordsGedcom(QByteArray(kFile)));
         CUndoLog::SetMaxLevels(50);
         CUndoLog::Reset();
+        ClearRelCaches(true, false);
         SetRecordToolsHost(&host);
     }
     void TearDown() override
@@ -441,6 +448,64 @@ TEST_F(RecordToolsTest, RecordIds_CustomIdTasksAndKindRule)
     dialog.PerformTask();
     EXPECT_TRUE(messages.Texts().value(1).contains(QStringLiteral("same number")));
     EXPECT_EQ(Person(4)->GetRecordId(), 4);
+}
+
+// Validate: the undo history is emptied first; without a project the media
+// box is hidden and its correction not asked for.
+TEST_F(RecordToolsTest, Validate_OptionsReachTheValidation)
+{
+    {
+        CUndoStep step(48);
+        Person(1)->FindChild(3078)->SetTextValue(QStringLiteral("Ann /Ash/"));
+    }
+    CDataNode::BroadcastAndCommit();
+    ASSERT_GT(CUndoLog::GetStepCount(), 0);
+    bool mediaShown = true;
+    SetRecordDialogHook([&mediaShown](QDialog *dialog) {
+        auto *validate = dynamic_cast<CValidateDlg *>(dialog);
+        if (!validate || !validate->Initialise())
+            return int(QDialog::Rejected);
+        mediaShown = !validate->findChild<QCheckBox *>(QStringLiteral("1735"))->isHidden();
+        validate->accept();
+        return validate->result();
+    });
+    RunValidateTool(nullptr);
+    EXPECT_EQ(CUndoLog::GetStepCount(), 0);
+    EXPECT_FALSE(mediaShown);
+    EXPECT_EQ(host.validations, (QList<int>{1}));
+}
+
+// How Related: siblings are worded, strangers get the engine's "no
+// relationship" text, one person twice gives nothing; a deleted person is
+// let go at the broadcast.
+TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
+{
+    CHowRelatedDlg dialog;
+    dialog.SetPersons(Person(3), Person(4));
+    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("Tom Ashworth is ")));
+    EXPECT_TRUE(dialog.DetailsText().contains(QStringLiteral("brother"))) << dialog.DetailsText().toStdString();
+    EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("32978"))->isEnabled());
+
+    dialog.Swap();
+    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("Sam Ashworth is ")));
+
+    dialog.SetPersons(Person(1), Person(3));
+    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("No relationship found")))
+        << dialog.DetailsText().toStdString();
+
+    dialog.SetPersons(Person(3), Person(3));
+    EXPECT_TRUE(dialog.DetailsText().isEmpty());
+    EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("32978"))->isEnabled());
+
+    dialog.SetPersons(Person(3), Person(4));
+    {
+        CUndoStep step(489);
+        CDataNode::GetRecordRoot(0)->DeleteChild(Person(4));
+    }
+    dialog.OnHint(1);
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(dialog.SecondPerson(), nullptr);
+    EXPECT_TRUE(dialog.DetailsText().isEmpty());
 }
 
 } // namespace
