@@ -249,7 +249,7 @@ void CHowRelatedDlg::Recompute()
         CRTypeListCache *cache = AcquireRelCache(m_second, limit, true, true);
         int lines = 0;
         if (cache) {
-            const int paths = qMin(limit, cache->CountPaths(m_first));
+            const int paths = qMin(limit, cache->CountPaths(cache->IndexOf(m_first)));
             for (int n = 0; n < paths; ++n) {
                 const CRType *entry = cache->GetPath(m_first, n);
                 if (!entry || (bloodOnly && !IsBlood(entry)))

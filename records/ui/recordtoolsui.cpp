@@ -9,6 +9,7 @@
 
 #include "model/tree/undolog.h"
 
+#include "model/tree/recordnode.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
