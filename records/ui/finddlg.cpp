@@ -1,6 +1,7 @@
 #include "records/ui/finddlg.h"
 
 #include "records/ui/recordtoolsui.h"
+#include "records/ui/textsearch.h"
 
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
@@ -41,14 +42,6 @@ QString Trimmed(const QString &text)
 CDataNode *FieldOf(const QTreeWidgetItem *item)
 {
     return item ? reinterpret_cast<CDataNode *>(item->data(0, kFieldRole).value<quintptr>()) : nullptr;
-}
-
-bool IsGone(const CDataNode *node)
-{
-    for (const CDataNode *n = node; n; n = n->GetParent())
-        if (n->IsDeleted())
-            return true;
-    return false;
 }
 
 } // namespace
@@ -395,7 +388,7 @@ void CQkFindDlg::OnHint(int hint)
 {
     if (hint == 1) {
         for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i)
-            if (IsGone(FieldOf(m_list->topLevelItem(i))))
+            if (TextSearch::IsGone(FieldOf(m_list->topLevelItem(i))))
                 delete m_list->takeTopLevelItem(i);
         m_matches = m_list->topLevelItemCount();
         m_list->viewport()->update();

@@ -1,6 +1,7 @@
 #include "records/ui/howrelateddlg.h"
 
 #include "records/ui/recordtoolsui.h"
+#include "records/ui/textsearch.h"
 
 #include "model/records/indrec.h"
 #include "model/relations/relcache.h"
@@ -26,14 +27,6 @@ QList<int> &History(int box)
 {
     static QList<int> histories[2];
     return histories[box];
-}
-
-bool IsGone(const CDataNode *node)
-{
-    for (const CDataNode *n = node; n; n = n->GetParent())
-        if (n->IsDeleted())
-            return true;
-    return false;
 }
 
 // A relationship by blood only: reached through parents and children, with
@@ -227,7 +220,7 @@ void CHowRelatedDlg::FillLists()
         list->clear();
         QList<CIndRec *> people;
         for (int id : history)
-            if (auto *person = dynamic_cast<CIndRec *>(FindRecordById(0, id)); person && !IsGone(person))
+            if (auto *person = dynamic_cast<CIndRec *>(FindRecordById(0, id)); person && !TextSearch::IsGone(person))
                 people.append(person);
         if (auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()); root && !people.contains(root))
             people.append(root);
@@ -311,7 +304,7 @@ void CHowRelatedDlg::OnHint(int hint)
     if (hint == 1) {
         bool cleared = false;
         for (CIndRec **person : {&m_first, &m_second})
-            if (*person && IsGone(*person)) {
+            if (*person && TextSearch::IsGone(*person)) {
                 *person = nullptr;
                 cleared = true;
             }

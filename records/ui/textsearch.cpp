@@ -302,6 +302,14 @@ CDataNode *RecordOf(const CDataNode *node)
     return nullptr;
 }
 
+bool IsGone(const CDataNode *node)
+{
+    for (const CDataNode *n = node; n; n = n->GetParent())
+        if (n->IsDeleted())
+            return true;
+    return false;
+}
+
 QString FieldTypeText(const CDataNode *node)
 {
     CDataRefPath path;

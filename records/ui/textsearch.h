@@ -90,6 +90,8 @@ int LastKindSearched(bool extended);
 int CountRecords(bool extended);
 // The record a field lies in (walking up to the first record node), or null.
 CDataNode *RecordOf(const CDataNode *node);
+// Whether the node or one above it is deleted (waiting for the commit).
+bool IsGone(const CDataNode *node);
 // The data-reference text of a field ("Birth Date").
 QString FieldTypeText(const CDataNode *node);
 

@@ -482,12 +482,13 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
 {
     CHowRelatedDlg dialog;
     dialog.SetPersons(Person(3), Person(4));
-    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("Tom Ashworth is ")));
-    EXPECT_TRUE(dialog.DetailsText().contains(QStringLiteral("brother"))) << dialog.DetailsText().toStdString();
+    EXPECT_EQ(dialog.DetailsText(), QStringLiteral("Tom ASHWORTH is brother of Sam ASHWORTH\n"));
     EXPECT_TRUE(dialog.findChild<QPushButton *>(QStringLiteral("32978"))->isEnabled());
 
     dialog.Swap();
-    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("Sam Ashworth is ")));
+    EXPECT_EQ(dialog.DetailsText(), QStringLiteral("Sam ASHWORTH is brother of Tom ASHWORTH\n"));
+    dialog.findChild<QCheckBox *>(QStringLiteral("2497"))->setChecked(true);   // Show Record Ids
+    EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("Sam ASHWORTH [4]"))) << dialog.DetailsText().toStdString();
 
     dialog.SetPersons(Person(1), Person(3));
     EXPECT_TRUE(dialog.DetailsText().startsWith(QStringLiteral("No relationship found")))
