@@ -6,6 +6,9 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include "records/ui/finddlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "records/ui/validatedlg.h"
+#include "media/ui/renamedlg.h"
 #include "records/ui/recidsdlg.h"
 #include "records/ui/reorderdlg.h"
 #include "records/ui/searchreplacedlg.h"
@@ -768,6 +771,25 @@ bool RecordToolsScene()
         CWorkWithRecIdsDlg ids;
         ids.Initialise();
         Save(&ids, QStringLiteral("tools-record-ids"));
+    }
+    {
+        // The root person and the first other person with a relationship.
+        CHowRelatedDlg related;
+        auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        CIndRec *other = nullptr;
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !other; n = n->GetNextSibling())
+            if (n != root && n->GetNextSibling() && n->GetNextSibling() != root)
+                other = dynamic_cast<CIndRec *>(n->GetNextSibling());
+        related.SetPersons(root, other);
+        Save(&related, QStringLiteral("tools-how-related"));
+    }
+    {
+        CValidateDlg validate;
+        validate.Initialise();
+        Save(&validate, QStringLiteral("tools-validate"));
+        CRenameDlg rename;
+        rename.Setup(CRenameDlg::Folder, QStringLiteral("Photos"), {QStringLiteral("Letters")});
+        Save(&rename, QStringLiteral("tools-rename"));
     }
     return true;
 }

@@ -118,6 +118,7 @@ CQkFindDlg::CQkFindDlg(QWidget *parent) : QDialog(parent)
                              QStringLiteral("Record Type"), QStringLiteral("Record Id")});
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -283,6 +284,9 @@ void CQkFindDlg::LetEventsRun()
 
 bool CQkFindDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    // The columns share the list's width whenever it changes.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        SizeColumns();
     if (m_searching && !m_stopRequested) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -410,12 +414,6 @@ void CQkFindDlg::reject()
         return;
     }
     QDialog::reject();
-}
-
-void CQkFindDlg::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    SizeColumns();
 }
 
 void CQkFindDlg::SizeColumns()

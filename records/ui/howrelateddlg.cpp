@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,7 +149,9 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
 void CHowRelatedDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    PickPersons();
+    // Shown by the command (not the window system bringing it back).
+    if (!event->spontaneous())
+        PickPersons();
 }
 
 void CHowRelatedDlg::PickPersons()
