@@ -5,6 +5,7 @@
 
 #include "app/appcommandregistry.h"
 #include "app/qkapp.h"
+#include "app/recordtoolshost.h"
 
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
@@ -29,6 +30,7 @@
 #include "propbox/propboxui.h"
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recordlistsui.h"
+#include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
@@ -48,6 +50,11 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"familysearch", RegisterFamilySearchUi},
         {"model", RegisterModelUi},
         {"recordlists", RegisterRecordListsUi},
+        {"records",
+         [](CAppCommandRegistry &r) {
+             InstallRecordToolsHost(r.App());
+             RegisterRecordToolsUi(r);
+         }},
         {"focus", RegisterFocusUi},
         {"propbox", RegisterPropBoxUi},
         {"diagram", RegisterDiagramUi},

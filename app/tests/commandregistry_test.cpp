@@ -125,6 +125,10 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::EditGoToRecord, "recordlists"},
         {CommandId::ShowFileRootInRecords, "recordlists"},
         {CommandId::EditFind, "recordlists"},
+        {CommandId::EditFindAndReplace, "records"},
+        {CommandId::ToolsReorderData, "records"},
+        {CommandId::ToolsRecordIdentifiers, "records"},
+        {CommandId::ToolsValidate, "records"},
         {CommandId::ViewInFocusWindow, "focus"},
         {CommandId::GoToFileRoot, "focus"},
         {CommandId::ReportIndividualSummary, "report"},
@@ -192,13 +196,11 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
     {
         int id;
         const char *missing;
-    } cases[] = {{CommandId::EditFind, "the Find window"},
-                 {CommandId::ToolsHowRelated, "the How Related window"},
-                 {CommandId::ToolsPlugins, "the plugins window"},
+    } cases[] = {{CommandId::ToolsPlugins, "the plugins window"},
                  {CommandId::ImportLanguagePack, "the language packs window"},
                  {CommandId::ExportLanguagePack, "the language packs window"}};
     CCommandTable *table = m_frame->Commands();
-    for (int window : {ToolWindow::Find, ToolWindow::HowRelated, ToolWindow::PluginManager, ToolWindow::LanguagePacks})
+    for (int window : {ToolWindow::PluginManager, ToolWindow::LanguagePacks})
         ASSERT_FALSE(m_registry->HasToolWindow(window));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -209,7 +211,7 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
                                                    QStringLiteral(", which is not part of this version."));
     }
     // The windows that exist open from their commands.
-    for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch)}) {
+    for (int id : {int(CommandId::ViewProperties), int(CommandId::InternetSearch), int(CommandId::ToolsHowRelated)}) {
         SCOPED_TRACE(id);
         table->Update(id);
         EXPECT_TRUE(table->Action(id)->isEnabled());

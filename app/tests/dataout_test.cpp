@@ -150,7 +150,7 @@ TEST_F(DataOut, ChartCommandsWithoutTheirBuilder_AreDisabledWithATip)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnJohn());
     for (int id : {CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartWaterfall,
-                   CommandId::ChartPedigree, CommandId::ChartFan, CommandId::ToolsHowRelated,
+                   CommandId::ChartPedigree, CommandId::ChartFan,
                    CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
                    CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna}) {
         SCOPED_TRACE(id);

@@ -414,34 +414,33 @@ TEST_F(FrameAtWork, ToolWindow_CreatedOnceBroughtForwardPlaceKept)
 {
     StartSample();
     CCommandTable *table = m_app->GetMainFrame()->Commands();
-    table->Update(CommandId::EditFind);
-    EXPECT_FALSE(table->Action(CommandId::EditFind)->isEnabled());
-    EXPECT_TRUE(table->DisabledReason(CommandId::EditFind).contains(QStringLiteral("the Find window")));
+    table->Update(CommandId::ToolsPlugins);
+    EXPECT_FALSE(table->Action(CommandId::ToolsPlugins)->isEnabled());
+    EXPECT_TRUE(table->DisabledReason(CommandId::ToolsPlugins).contains(QStringLiteral("the plugins window")));
     int made = 0;
-    CQkApp::RegisterToolWindowFactory(ToolWindow::Find, [&made](QWidget *owner) {
+    CQkApp::RegisterToolWindowFactory(ToolWindow::PluginManager, [&made](QWidget *owner) {
         ++made;
         auto *w = new QWidget(owner, Qt::Tool);
-        w->setObjectName(QStringLiteral("784"));
         w->resize(300, 200);
         return w;
     });
-    table->Update(CommandId::EditFind);
-    ASSERT_TRUE(table->Action(CommandId::EditFind)->isEnabled());
-    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::EditFind));
-    QWidget *find = m_app->GetToolWindow(ToolWindow::Find);
-    ASSERT_NE(find, nullptr);
-    EXPECT_TRUE(find->isVisible());
-    find->setGeometry(120, 140, 333, 222);
-    find->hide();
-    m_app->OpenToolWindow(ToolWindow::Find, true);
+    table->Update(CommandId::ToolsPlugins);
+    ASSERT_TRUE(table->Action(CommandId::ToolsPlugins)->isEnabled());
+    ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::ToolsPlugins));
+    QWidget *plugins = m_app->GetToolWindow(ToolWindow::PluginManager);
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_TRUE(plugins->isVisible());
+    plugins->setGeometry(120, 140, 333, 222);
+    plugins->hide();
+    m_app->OpenToolWindow(ToolWindow::PluginManager, true);
     EXPECT_EQ(made, 1);
-    EXPECT_TRUE(find->isVisible());
-    m_app->CloseToolWindow(ToolWindow::Find);
-    EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Find), nullptr);
-    QWidget *again = m_app->OpenToolWindow(ToolWindow::Find, true);
+    EXPECT_TRUE(plugins->isVisible());
+    m_app->CloseToolWindow(ToolWindow::PluginManager);
+    EXPECT_EQ(m_app->GetToolWindow(ToolWindow::PluginManager), nullptr);
+    QWidget *again = m_app->OpenToolWindow(ToolWindow::PluginManager, true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(again->size(), QSize(333, 222));
-    CQkApp::RegisterToolWindowFactory(ToolWindow::Find, nullptr);
+    CQkApp::RegisterToolWindowFactory(ToolWindow::PluginManager, nullptr);
     m_app->CloseToolWindows();
 }

@@ -91,12 +91,16 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <QCheckBox>
 #include "app/querysubview.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
+#include "records/ui/finddlg.h"
+#include "records/ui/reorderdlg.h"
+#include "records/ui/searchreplacedlg.h"
 
 namespace {
 
@@ -1635,4 +1639,77 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
     ASSERT_TRUE(sub->WriteResultsPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+// The record tools from their menus on the sample project: Find lists the
+// Ashworths; Find and Replace changes them in one step that Undo takes back
+// to the very file written before; Re-order runs to its closing message;
+// Record Identifiers opens on the individuals.
+TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
+{
+    Start();
+    const QByteArray before = WriteOpenTree();
+
+    ASSERT_TRUE(Run(CommandId::EditFind));
+    auto *find = qobject_cast<CQkFindDlg *>(m_app->GetToolWindow(ToolWindow::Find));
+    ASSERT_TRUE(find);
+    find->findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
+    find->FindNow();
+    EXPECT_GT(find->MatchCount(), 0);
+    EXPECT_TRUE(find->StatusText().startsWith(QStringLiteral("Matches: ")));
+    find->close();
+    Settle();
+
+    // Find and Replace, all at once, then Undo.
+    SetRecordDialogHook([](QDialog *dialog) {
+        if (auto *options = qobject_cast<CQkSearchReplaceDlg *>(dialog)) {
+            options->findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
+            options->findChild<QLineEdit *>(QStringLiteral("2562"))->setText(QStringLiteral("Ashton"));
+            options->findChild<QCheckBox *>(QStringLiteral("1642"))->setChecked(false);
+            options->accept();
+            return options->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    {
+        CUtMessageScript messages({kIdNo});
+        ASSERT_TRUE(Run(CommandId::EditFindAndReplace));
+        EXPECT_TRUE(messages.Texts().value(0).contains(QStringLiteral("replacements have been made in")));
+    }
+    const QByteArray replaced = WriteOpenTree();
+    EXPECT_LT(replaced.count("Ashworth"), before.count("Ashworth"));
+    EXPECT_GT(replaced.count("Ashton"), before.count("Ashton"));
+    QString undo;
+    ASSERT_TRUE(CUndoLog::GetUndoText(&undo));
+    EXPECT_EQ(undo, QStringLiteral("Find and Replace"));
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(WriteOpenTree(), before);
+
+    // Re-order without prompting, no list.
+    SetRecordDialogHook([](QDialog *dialog) {
+        if (auto *options = qobject_cast<CReorderDlg *>(dialog)) {
+            options->findChild<QCheckBox *>(QStringLiteral("1642"))->setChecked(false);
+            options->accept();
+            return options->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    {
+        CUtMessageScript messages;
+        ASSERT_TRUE(Run(CommandId::ToolsReorderData));
+        EXPECT_TRUE(messages.Texts().value(0).startsWith(QStringLiteral("Re-ordering complete.")));
+    }
+
+    // Record Identifiers opens on the record kinds; Close changes nothing.
+    bool opened = false;
+    SetRecordDialogHook([&opened](QDialog *dialog) {
+        if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
+            base->Initialise();
+        auto *kinds = dialog->findChild<QComboBox *>(QStringLiteral("1103"));
+        opened = kinds && kinds->count() == 11;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsRecordIdentifiers));
+    EXPECT_TRUE(opened);
+    SetRecordDialogHook({});
 }

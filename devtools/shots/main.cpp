@@ -5,6 +5,13 @@
 // user's); run it under a real display for faithful pictures, or with
 // QT_QPA_PLATFORM=offscreen.
 
+#include "records/ui/finddlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "records/ui/validatedlg.h"
+#include "media/ui/renamedlg.h"
+#include "records/ui/recidsdlg.h"
+#include "records/ui/reorderdlg.h"
+#include "records/ui/searchreplacedlg.h"
 #include "app/childframe.h"
 #include "app/diagramsubview.h"
 #include "app/mainframe.h"
@@ -76,6 +83,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QClipboard>
@@ -868,6 +876,83 @@ bool FileLinksScene()
     return true;
 }
 
+// The record tools' dialogs on the sample project: Find after a search,
+// Find and Replace's options and a confirmation, Re-order's options and
+// progress, Record Identifiers.
+bool RecordToolsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    {
+        CQkFindDlg find;
+        find.findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
+        find.show();
+        find.FindNow();
+        Save(&find, QStringLiteral("tools-find"));
+    }
+    {
+        CQkSearchReplaceDlg options;
+        options.findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
+        options.findChild<QLineEdit *>(QStringLiteral("2562"))->setText(QStringLiteral("Ashton"));
+        Save(&options, QStringLiteral("tools-replace-options"));
+        options.options.searchText = QStringLiteral("Ashworth");
+        options.replaceText = QStringLiteral("Ashton");
+        bool shot = false;
+        CQkSearchReplaceConfirmDlg::SetScript([&shot](CQkSearchReplaceConfirmDlg &dlg) {
+            if (!shot)
+                Save(&dlg, QStringLiteral("tools-replace-confirm"));
+            shot = true;
+            return CTextReplaceRun::Answer::Cancel;
+        });
+        CQkSearchReplaceConfirmDlg run(nullptr, options);
+        run.DoModal();
+        CQkSearchReplaceConfirmDlg::SetScript({});
+    }
+    {
+        CReorderDlg options;
+        options.findChild<QCheckBox *>(QStringLiteral("1654"))->setChecked(true);
+        Save(&options, QStringLiteral("tools-reorder-options"));
+        bool shot = false;
+        CReorderProgressDlg::SetScript([&shot](CReorderProgressDlg &dlg) {
+            Save(&dlg, QStringLiteral("tools-reorder-progress"));
+            shot = true;
+            return CReorderProgressDlg::Answer::Cancel;
+        });
+        // The first record out of order, as the prompt shows it.
+        CReorderProgressDlg run(nullptr, options);
+        run.DoModal();
+        if (!shot)
+            Save(&run, QStringLiteral("tools-reorder-progress"));
+        CReorderProgressDlg::SetScript({});
+    }
+    {
+        CWorkWithRecIdsDlg ids;
+        ids.Initialise();
+        Save(&ids, QStringLiteral("tools-record-ids"));
+    }
+    {
+        // The root person and the first other person with a relationship.
+        CHowRelatedDlg related;
+        auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        CIndRec *other = nullptr;
+        for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !other; n = n->GetNextSibling())
+            if (n != root && n->GetNextSibling() && n->GetNextSibling() != root)
+                other = dynamic_cast<CIndRec *>(n->GetNextSibling());
+        related.SetPersons(root, other);
+        Save(&related, QStringLiteral("tools-how-related"));
+    }
+    {
+        CValidateDlg validate;
+        validate.Initialise();
+        Save(&validate, QStringLiteral("tools-validate"));
+        CRenameDlg rename;
+        rename.Setup(CRenameDlg::Folder, QStringLiteral("Photos"), {QStringLiteral("Letters")});
+        Save(&rename, QStringLiteral("tools-rename"));
+    }
+    return true;
+}
+
 void DiagramShot(CQkApp *app, const QString &name)
 {
     CMainFrame *frame = app->GetMainFrame();
@@ -1214,6 +1299,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
                   {"file links", FileLinksScene},
+                  {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
                   {"focus window tabs", FocusTabsScene},
                   {"grid box", GridBoxScene},

@@ -1,5 +1,8 @@
 #include "media/ui/filelinks.h"
 
+#include "media/ui/renamedlg.h"
+#include "core/ui/appmodal.h"
+
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
@@ -19,7 +22,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -728,20 +730,16 @@ void CFileMgrDlg::OnEdit()
                                .arg(m_projectMode ? QStringLiteral("project data") : QStringLiteral("GEDCOM")));
         return;
     }
-    if (!UtCanShowModalBoxes())
+    QStringList siblings;
+    const auto &peers = row->parent ? row->parent->children : m_links.TopRows();
+    for (const auto &sibling : peers)
+        if (sibling.get() != row)
+            siblings.append(sibling->text);
+    CRenameDlg rename(this);
+    rename.Setup(row->kind, row->text, siblings);
+    if (AppExecDialog(&rename) != QDialog::Accepted)
         return;
-    const QString label = row->kind == CFileLinkRow::Drive    ? QStringLiteral("Drive Name:")
-                          : row->kind == CFileLinkRow::Folder ? QStringLiteral("Folder Name:")
-                                                              : QStringLiteral("File Name:");
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Rename"), label, QLineEdit::Normal, row->text, &ok);
-    if (!ok)
-        return;
-    QString error;
-    if (row->kind != CFileLinkRow::Drive && !UtValidateFileName(text.trimmed(), &error, false)) {
-        UtMessageBox(this, error);
-        return;
-    }
+    const QString text = rename.Name();
     EditSelected(text);
 }
 

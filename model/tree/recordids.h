@@ -7,6 +7,7 @@
 //
 // Threads: user-interface thread only.
 
+#include <QString>
 #include <QtGlobal>
 
 class CDataNode;
@@ -41,3 +42,13 @@ CRecordNode *FindRecordById(int kind, int id);
 // the open undo step) and sets the kind's counter to their number. The number
 // of records; 0 when the kind has none.
 int RenumberRecords(int kind);
+
+// New record ids from a field of each record of the kind (3102 Custom Id,
+// 3110 Automated Record Id), as edits. Every record must hold a whole number
+// above 0 there and no two the same; otherwise nothing changes, the answer is
+// -1 and *message says which record is in the way. The kind's counter becomes
+// the highest new id. The number of records.
+int RenumberFromField(int kind, int typeId, QString *message);
+// Writes each record's id in decimal into its field of that type (added when
+// missing), as edits. The number of records whose field could not be set.
+int CopyIdsToField(int kind, int typeId);

@@ -85,6 +85,13 @@ public:
     // Record slots whose base behaviour the family record uses as is.
     virtual bool ReorderFacts() { return false; }
     virtual bool ReorderLdsOrdinances() { return false; }
+    // Whether the record's facts (LDS ordinances) stand in date order.
+    bool AreFactsInDateOrder() const;
+    bool AreLdsOrdinancesInDateOrder() const;
+    // Re-orders the chosen parts (an individual's spouse families, a family's
+    // children, the facts, the LDS ordinances) as one undo step "Re-order";
+    // commits when asked and anything moved. Whether anything moved.
+    bool ReorderAll(bool spouses, bool children, bool facts, bool lds, bool commit);
 
     // Moves a child field so that it directly follows `previous`; with null, to
     // the first place among the children that its sort rank allows. A move that

@@ -300,6 +300,7 @@ QString DefaultKindText(int kind)
         {516, QStringLiteral("Unlink From Spouse")},
         {517, QStringLiteral("Change Sibling Order")},
         {518, QStringLiteral("Move Spouse")},
+        {519, QStringLiteral("Re-order")},
         {520, QStringLiteral("Create Sibling [%d]")},
         {521, QStringLiteral("Relationship Edit")},
         {522, QStringLiteral("Move Child")},

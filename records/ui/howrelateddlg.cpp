@@ -1,0 +1,328 @@
+#include "records/ui/howrelateddlg.h"
+
+#include "records/ui/recordtoolsui.h"
+#include "records/ui/textsearch.h"
+
+#include "model/records/indrec.h"
+#include "model/relations/relcache.h"
+#include "model/relations/relwording.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordids.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// Ids of the persons last shown, per box, kept while the program runs.
+QList<int> &History(int box)
+{
+    static QList<int> histories[2];
+    return histories[box];
+}
+
+// A relationship by blood only: reached through parents and children, with
+// no spouse at either end.
+bool IsBlood(const CRType *entry)
+{
+    const quint32 startSpouse = (entry->flags >> CRType::kStartSpouseKindShift) & 3u;
+    const quint32 endSpouse = (entry->flags >> CRType::kEndSpouseKindShift) & 3u;
+    return (entry->key == 1 || entry->key == 3) && startSpouse == 0 && endSpouse == 0;
+}
+
+bool IsMale(const CIndRec *person)
+{
+    return person && person->GetSex() != 1;
+}
+
+} // namespace
+
+CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("653"));
+    setWindowTitle(QStringLiteral("How Related..."));
+    setModal(false);
+    setSizeGripEnabled(true);
+    auto *layout = new QVBoxLayout(this);
+    auto *people = new QGridLayout;
+    people->addWidget(new QLabel(QStringLiteral("First Person:"), this), 0, 0);
+    m_firstList = new QComboBox(this);
+    m_firstList->setObjectName(QStringLiteral("1703"));
+    people->addWidget(m_firstList, 0, 1);
+    auto *select = new QPushButton(QStringLiteral("Select..."), this);
+    select->setObjectName(QStringLiteral("1390"));
+    select->setEnabled(false);
+    select->setToolTip(QStringLiteral("Not available yet: choosing both persons from one list waits for the "
+                                      "multi-record selector."));
+    people->addWidget(select, 0, 2);
+    people->addWidget(new QLabel(QStringLiteral("Second Person:"), this), 1, 0);
+    m_secondList = new QComboBox(this);
+    m_secondList->setObjectName(QStringLiteral("1704"));
+    people->addWidget(m_secondList, 1, 1);
+    auto *swap = new QPushButton(QStringLiteral("Swap"), this);
+    swap->setObjectName(QStringLiteral("1391"));
+    people->addWidget(swap, 1, 2);
+    people->setColumnStretch(1, 1);
+    layout->addLayout(people);
+    layout->addWidget(new QLabel(QStringLiteral("Direct or Indirect Relationship Details:"), this));
+    m_details = new QPlainTextEdit(this);
+    m_details->setObjectName(QStringLiteral("2498"));
+    m_details->setReadOnly(true);
+    layout->addWidget(m_details, 1);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(new QLabel(QStringLiteral("Max Direct Relationships:"), this));
+    m_max = new QComboBox(this);
+    m_max->setObjectName(QStringLiteral("1998"));
+    for (int i = 1; i <= 9; ++i)
+        m_max->addItem(QString::number(i));
+    m_max->setCurrentIndex(2);
+    options->addWidget(m_max);
+    m_blood = new QCheckBox(QStringLiteral("Blood Relationships Only"), this);
+    m_blood->setObjectName(QStringLiteral("2499"));
+    m_lifeDates = new QCheckBox(QStringLiteral("Show Life Dates"), this);
+    m_lifeDates->setObjectName(QStringLiteral("2496"));
+    m_ids = new QCheckBox(QStringLiteral("Show Record Ids"), this);
+    m_ids->setObjectName(QStringLiteral("2497"));
+    options->addWidget(m_blood);
+    options->addWidget(m_lifeDates);
+    options->addWidget(m_ids);
+    options->addStretch(1);
+    layout->addLayout(options);
+
+    auto *buttons = new QHBoxLayout;
+    auto button = [this, buttons](const char *id, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(id));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_graph = button("1702", QStringLiteral("Display Graphically..."));
+    m_graph->setToolTip(QStringLiteral("Not available yet: drawing a relationship path waits for the diagram's "
+                                       "path operations."));
+    m_report = button("1717", QStringLiteral("View Report..."));
+    m_report->setToolTip(QStringLiteral("Not available yet: the \"How Related\" report is not part of this "
+                                        "version."));
+    buttons->addStretch(1);
+    m_copy = button("32978", QStringLiteral("Copy"));
+    m_refresh = button("3", QStringLiteral("Refresh"));
+    QPushButton *close = button("2", QStringLiteral("Close"));
+    layout->addLayout(buttons);
+
+    auto personChosen = [this](QComboBox *list, bool first) {
+        if (m_filling)
+            return;
+        auto *person = reinterpret_cast<CIndRec *>(list->currentData().value<quintptr>());
+        (first ? m_first : m_second) = person;
+        FillLists();
+        Recompute();
+    };
+    connect(m_firstList, &QComboBox::activated, this, [this, personChosen] { personChosen(m_firstList, true); });
+    connect(m_secondList, &QComboBox::activated, this, [this, personChosen] { personChosen(m_secondList, false); });
+    connect(swap, &QPushButton::clicked, this, [this] { Swap(); });
+    connect(m_max, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
+    connect(m_blood, &QCheckBox::toggled, this, [this] { Recompute(); });
+    for (QCheckBox *c : {m_lifeDates, m_ids})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            FillLists();
+            Recompute();
+        });
+    connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(DetailsText()); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { Recompute(); });
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    resize(600, 360);
+    if (CRecordToolsHost *host = GetRecordToolsHost())
+        host->ListenToBroadcasts(this, [this](int hint) { OnHint(hint); });
+    UpdateButtons();
+}
+
+void CHowRelatedDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Shown by the command (not the window system bringing it back).
+    if (!event->spontaneous())
+        PickPersons();
+}
+
+void CHowRelatedDlg::PickPersons()
+{
+    CIndRec *previousFirst = m_first, *previousSecond = m_second;
+    m_first = m_second = nullptr;
+    if (m_selection)
+        for (CRecordNode *record : m_selection()) {
+            auto *person = dynamic_cast<CIndRec *>(record);
+            if (!person)
+                continue;
+            if (!m_first)
+                m_first = person;
+            else if (!m_second && person != m_first)
+                m_second = person;
+        }
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (root && !m_first && root != m_second)
+        m_first = root;
+    else if (root && !m_second && root != m_first)
+        m_second = root;
+    if (!m_first && previousFirst != m_second)
+        m_first = previousFirst;
+    if (!m_second && previousSecond != m_first)
+        m_second = previousSecond;
+    FillLists();
+    Recompute();
+}
+
+void CHowRelatedDlg::SetPersons(CIndRec *first, CIndRec *second)
+{
+    m_first = first;
+    m_second = second;
+    FillLists();
+    Recompute();
+}
+
+void CHowRelatedDlg::Swap()
+{
+    std::swap(m_first, m_second);
+    FillLists();
+    Recompute();
+}
+
+QString CHowRelatedDlg::NameOf(const CIndRec *person) const
+{
+    if (!person)
+        return QString();
+    DisplayNameOptions options;
+    options.lifeDates = m_lifeDates->isChecked();
+    options.recordId = m_ids->isChecked();
+    return person->GetDisplayName(options);
+}
+
+void CHowRelatedDlg::FillLists()
+{
+    m_filling = true;
+    const int boxes = 2;
+    for (int box = 0; box < boxes; ++box) {
+        QComboBox *list = box == 0 ? m_firstList : m_secondList;
+        CIndRec *current = box == 0 ? m_first : m_second;
+        QList<int> &history = History(box);
+        if (current) {
+            history.removeAll(current->GetRecordId());
+            history.prepend(current->GetRecordId());
+            while (history.size() > 9)
+                history.removeLast();
+        }
+        list->clear();
+        QList<CIndRec *> people;
+        for (int id : history)
+            if (auto *person = dynamic_cast<CIndRec *>(FindRecordById(0, id)); person && !TextSearch::IsGone(person))
+                people.append(person);
+        if (auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()); root && !people.contains(root))
+            people.append(root);
+        for (CIndRec *person : people)
+            list->addItem(NameOf(person), QVariant::fromValue(quintptr(person)));
+        list->setCurrentIndex(current ? 0 : -1);
+    }
+    m_filling = false;
+}
+
+void CHowRelatedDlg::Recompute()
+{
+    QString text;
+    if (m_first && m_second && m_first != m_second) {
+        const int limit = m_max->currentIndex() + 1;
+        const bool bloodOnly = m_blood->isChecked();
+        const QString nameA = NameOf(m_first), nameB = NameOf(m_second);
+        // What the first person is to the second: the second person's cache.
+        CRTypeListCache *cache = AcquireRelCache(m_second, limit, true, true);
+        int lines = 0;
+        if (cache) {
+            const int paths = qMin(limit, cache->CountPaths(cache->IndexOf(m_first)));
+            for (int n = 0; n < paths; ++n) {
+                const CRType *entry = cache->GetPath(m_first, n);
+                if (!entry || (bloodOnly && !IsBlood(entry)))
+                    continue;
+                const QString wording = cache->DescribePath(m_first, 512, kRelTextTerm, false, n, false);
+                if (wording.isEmpty())
+                    continue;
+                text += nameA + QStringLiteral(" is ") + wording + QStringLiteral(" of ") + nameB +
+                        QStringLiteral("\r\n");
+                ++lines;
+            }
+            ReleaseRelCache(m_second);
+        }
+        if (lines == 0) {
+            bool worded = false;
+            if (!bloodOnly) {
+                const CRecordNode *link = FindConnectingIndividual(m_first, m_second);
+                auto *linkPerson = dynamic_cast<const CIndRec *>(link);
+                if (linkPerson) {
+                    CRTypeListCache *viaCache = AcquireRelCache(linkPerson, limit, true, true);
+                    if (viaCache) {
+                        const CRType *toA = viaCache->GetPath(m_first, 0);
+                        const CRType *toB = viaCache->GetPath(m_second, 0);
+                        const DisplayNameOptions plain;
+                        QString indirect;
+                        worded = DirectRelationshipText(toA, toB, IsMale(m_first), IsMale(m_second),
+                                                        IsMale(linkPerson), nameA, nameB, NameOf(linkPerson),
+                                                        linkPerson->GetDisplayName(plain), false, &indirect);
+                        if (worded)
+                            text = indirect;
+                        ReleaseRelCache(linkPerson);
+                    }
+                }
+            }
+            if (!worded)
+                text = NoRelationshipText(nameA, nameB);
+        }
+    }
+    m_details->setPlainText(text);
+    UpdateButtons();
+}
+
+QString CHowRelatedDlg::DetailsText() const
+{
+    return m_details->toPlainText();
+}
+
+void CHowRelatedDlg::UpdateButtons()
+{
+    const bool two = m_first && m_second && m_first != m_second;
+    m_graph->setEnabled(false);
+    m_report->setEnabled(false);
+    m_copy->setEnabled(two);
+    m_refresh->setEnabled(two);
+}
+
+void CHowRelatedDlg::OnHint(int hint)
+{
+    if (hint == 1) {
+        bool cleared = false;
+        for (CIndRec **person : {&m_first, &m_second})
+            if (*person && TextSearch::IsGone(*person)) {
+                *person = nullptr;
+                cleared = true;
+            }
+        if (cleared) {
+            m_details->clear();
+            FillLists();
+            UpdateButtons();
+        }
+    } else if (hint == 2 || hint == 3) {
+        m_first = m_second = nullptr;
+        m_firstList->clear();
+        m_secondList->clear();
+        m_details->clear();
+        UpdateButtons();
+        if (hint == 2)
+            close();
+    }
+}

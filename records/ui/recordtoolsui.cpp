@@ -1,0 +1,77 @@
+#include "records/ui/recordtoolsui.h"
+
+#include "records/ui/finddlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "records/ui/recidsdlg.h"
+#include "records/ui/reorderdlg.h"
+#include "records/ui/searchreplacedlg.h"
+#include "records/ui/validatedlg.h"
+
+#include "model/tree/undolog.h"
+
+#include "model/tree/recordnode.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+namespace {
+
+CRecordToolsHost *g_host = nullptr;   // not owned
+
+} // namespace
+
+void SetRecordToolsHost(CRecordToolsHost *host)
+{
+    g_host = host;
+}
+
+CRecordToolsHost *GetRecordToolsHost()
+{
+    return g_host;
+}
+
+void RegisterRecordToolsUi(CCommandRegistry &registry)
+{
+    // Edit > Find opens this window (the command is the record lists').
+    registry.AddToolWindow(ToolWindow::Find, [&registry](QWidget *owner) -> QWidget * {
+        auto *dialog = new CQkFindDlg(owner);
+        dialog->SetLocator([&registry](CDataNode *field) {
+            if (CDataNode *record = TextSearch::RecordOf(field))
+                registry.ShowRecordInPropertyBox(static_cast<CRecordNode *>(record));
+        });
+        return dialog;
+    });
+    // Tools > How Related opens this window (the command is the model's).
+    registry.AddToolWindow(ToolWindow::HowRelated, [&registry](QWidget *owner) -> QWidget * {
+        auto *dialog = new CHowRelatedDlg(owner);
+        dialog->SetSelectionSource([&registry] { return registry.SelectedRecords(); });
+        return dialog;
+    });
+    registry.AddCommand(CommandId::EditFindAndReplace,
+                        registry.IfDataOpen([&registry] { RunFindAndReplace(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::ToolsReorderData,
+                        registry.IfDataOpen([&registry] { RunReorderTool(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::ToolsRecordIdentifiers, registry.IfDataOpen([&registry] {
+                            CWorkWithRecIdsDlg dialog(registry.MainWindow());
+                            RunRecordDialog(&dialog);
+                        }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::ToolsValidate, registry.IfDataOpen([&registry] { RunValidateTool(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+}
+
+void RunValidateTool(QWidget *parent)
+{
+    CRecordToolsHost *host = GetRecordToolsHost();
+    if (!host)
+        return;
+    // What validation changes is not undone step by step.
+    CUndoLog::Clear();
+    CUndoLog::Reset();
+    CValidateDlg dialog(parent);
+    dialog.projectOpen = host->IsProjectOpen();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return;
+    host->RunValidation((dialog.correctGeneral ? 1 : 0) | (dialog.correctMedia ? 2 : 0));
+}
