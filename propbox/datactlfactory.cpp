@@ -7,6 +7,7 @@
 #include "model/tree/undolog.h"
 #include "model/values/valuenode.h"
 #include "model/values/textnode.h"
+#include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
@@ -113,6 +114,10 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEditMulti;
     if (controlClass == QLatin1String("CDataCtlEditRich"))
         return new CDataCtlEditRich;
+    if (controlClass == QLatin1String("CDataCtlDate"))
+        return new CDataCtlDate;
+    if (controlClass == QLatin1String("CDataCtlAge"))
+        return new CDataCtlAge;
     // The sex list is a plain enumeration of the type's values until its own
     // control (with its pictures) arrives.
     if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))

@@ -15,6 +15,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/values/atommgr.h"
 #include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
@@ -2229,6 +2230,8 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
         return int(cause);
     }
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    if (!target)
+        FillAtomLists();
     stream.close();
     return cause;
 }
@@ -2239,6 +2242,8 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     GedcomStream stream;
     stream.openReadBytes(bytes);
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    if (!target)
+        FillAtomLists();
     stream.close();
     return cause;
 }

@@ -1,6 +1,7 @@
 #include "model/values/valueeditor.h"
 
 #include "model/tree/editorfactory.h"
+#include "model/values/datenode.h"
 
 CValueEditor *GetValueEditor(CDataCtl *control)
 {
@@ -11,4 +12,13 @@ void DestroyValueControl(CDataCtl *control)
 {
     if (control)
         GetEditorFactory().DestroyControl(control);
+}
+
+void CValueEditor::SetDateNode(const CDateNode *node)
+{
+    QString text;
+    if (node)
+        node->GetDisplayText(text, 7);
+    SetText(text);
+    ClearModified();
 }
