@@ -90,8 +90,8 @@ bool CDataCtlAtom::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
         m_edit->setFont(*font);
     if (!bordered)
         m_edit->setFrameShape(QFrame::NoFrame);
-    if (bordered)
-        m_edit->setViewportMargins(1, 0, 0, 0);
+    else
+        m_edit->document()->setDocumentMargin(3);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "model/tree/undolog.h"
 #include "model/values/valuenode.h"
 #include "model/values/textnode.h"
+#include "propbox/datactlatom.h"
 #include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
@@ -15,12 +16,11 @@
 namespace {
 
 // Control classes that are a single line of plain text until their own
-// controls arrive (names and shared values type and show plain text).
+// controls arrive (names type and show plain text).
 bool IsSingleLineTextClass(const QString &name)
 {
     static const QStringList classes = {
-        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"), QStringLiteral("CDataCtlAtom"),
-        QStringLiteral("CDataCtlNumber"),
+        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"), QStringLiteral("CDataCtlNumber"),
     };
     return classes.contains(name);
 }
@@ -118,6 +118,14 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlDate;
     if (controlClass == QLatin1String("CDataCtlAge"))
         return new CDataCtlAge;
+    if (controlClass == QLatin1String("CDataCtlAtom"))
+        return new CDataCtlAtom;
+    if (controlClass == QLatin1String("CDataCtlPlace"))
+        return new CDataCtlPlace;
+    if (controlClass == QLatin1String("CDataCtlPlaceR"))
+        return new CDataCtlPlaceR;
+    if (controlClass == QLatin1String("CDataCtlAddress"))
+        return new CDataCtlAddress;
     // The sex list is a plain enumeration of the type's values until its own
     // control (with its pictures) arrives.
     if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))
