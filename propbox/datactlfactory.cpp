@@ -12,6 +12,7 @@
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
+#include "propbox/datactlsex.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlPlaceR;
     if (controlClass == QLatin1String("CDataCtlAddress"))
         return new CDataCtlAddress;
-    // The sex list is a plain enumeration of the type's values until its own
-    // control (with its pictures) arrives.
-    if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))
+    if (controlClass == QLatin1String("CDataCtlEnum"))
         return new CDataCtlEnum;
+    if (controlClass == QLatin1String("CDataCtlSex"))
+        return new CDataCtlSex;
     return nullptr;
 }
 
