@@ -51,7 +51,6 @@ public:
     void PrepareCommit() override;
     QWidget *GetEditWnd() const override;
 
-    int GetKind() const override { return KindAtom; }
     void SetText(const QString &text) override;
     void ClearModified() override;
     void SelectAll() override;

@@ -44,8 +44,9 @@ public:
                 CDataCtlSink *sink, CDataRefPath *path, int style) override;
     void Clear() override;
     bool Validate() override;
-    int GetKind() const override { return KindDate; }
-    void SetDateNode(const CDateNode *node) override;
+    // Shows a date field's value in display form without reporting a change
+    // (the modified mark cleared); null or an empty date shows nothing.
+    void SetDateNode(const CDateNode *node);
 
     // Checks the typed date before the host takes it: false when the fix-date
     // dialog was shown (the host must not go on). A warning goes to the
@@ -127,9 +128,9 @@ public:
 
     bool Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
                 CDataCtlSink *sink, CDataRefPath *path, int style) override;
-    int GetKind() const override { return KindAge; }
     // Shows an age in its tidy form without reporting a change.
-    void ShowAgeText(const QString &text) override;
+    void ShowAgeText(const QString &text);
+    void SetText(const QString &text) override { ShowAgeText(text); }
     void ShowAgeDialog();
 
     using AgeDialogHook = int (*)(CAgeDlg &dlg);

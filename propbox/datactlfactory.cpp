@@ -5,6 +5,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/editorfactory.h"
 #include "model/tree/undolog.h"
+#include "model/values/datenode.h"
 #include "model/values/valuenode.h"
 #include "model/values/textnode.h"
 #include "propbox/datactlatom.h"
@@ -12,6 +13,7 @@
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
+#include "propbox/datactlmisc.h"
 #include "propbox/datactlsex.h"
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 bool IsSingleLineTextClass(const QString &name)
 {
     static const QStringList classes = {
-        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"), QStringLiteral("CDataCtlNumber"),
+        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"),
     };
     return classes.contains(name);
 }
@@ -29,6 +31,34 @@ bool IsSingleLineTextClass(const QString &name)
 bool IsMultiLineTextClass(const QString &name)
 {
     return name == QLatin1String("CDataCtlEditMulti") || name == QLatin1String("CDataCtlSrcTitle");
+}
+
+// The date fields' exchange with their editor: loading shows the value in
+// display form, saving parses the editor's text (one edit, nothing when the
+// value is the same) and commits when asked.
+bool LoadDateEditor(CDateNode *date, CDataCtl *control, bool toNode, bool commit)
+{
+    if (!control || control->IsBusy())
+        return true;
+    if (!toNode) {
+        if (auto *dateCtl = dynamic_cast<CDataCtlDate *>(control)) {
+            dateCtl->SetDateNode(date);
+        } else {
+            QString text;
+            if (!date->IsEmpty())
+                date->CDateValue::GetDisplayText(text, 7);
+            control->SetText(text);
+            control->ClearModified();
+        }
+        return true;
+    }
+    CValueEdit bracket;
+    const CDateValue before = date->Value();
+    if (!date->SaveEditorText(control->GetText().trimmed(), false))
+        return false;
+    if (commit && !date->Value().IsEqual(before))
+        CValueEdit::CommitFromEditor(control);
+    return true;
 }
 
 class CDataCtlFactory final : public CEditorFactory
@@ -58,6 +88,8 @@ public:
                 return LoadRichEditor(rich, richCtl, toNode, commit);
             return rich->CEditMultiNode::LoadEditor(control, toNode, commit);
         }
+        if (auto *date = dynamic_cast<CDateNode *>(node))
+            return LoadDateEditor(date, control, toNode, commit);
         // Fields whose own value class is not built yet are kept as plain
         // text nodes; their text is edited as a single line. Other nodes
         // without a value have nothing to exchange.
@@ -127,6 +159,18 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlPlaceR;
     if (controlClass == QLatin1String("CDataCtlAddress"))
         return new CDataCtlAddress;
+    if (controlClass == QLatin1String("CDataCtlUrl"))
+        return new CDataCtlUrl;
+    if (controlClass == QLatin1String("CDataCtlFile"))
+        return new CDataCtlFile;
+    if (controlClass == QLatin1String("CDataCtlKeywords"))
+        return new CDataCtlKeywords;
+    if (controlClass == QLatin1String("CDataCtlLatLong"))
+        return new CDataCtlLatLong;
+    if (controlClass == QLatin1String("CDataCtlFlag"))
+        return new CDataCtlFlag;
+    if (controlClass == QLatin1String("CDataCtlNumber"))
+        return new CDataCtlNumber;
     if (controlClass == QLatin1String("CDataCtlEnum"))
         return new CDataCtlEnum;
     if (controlClass == QLatin1String("CDataCtlSex"))

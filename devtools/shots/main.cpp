@@ -13,7 +13,11 @@
 #include "app/querysubview.h"
 #include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
+#include "propbox/controls/atomlistdlg.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
+#include "model/values/atommgr.h"
 #include "propbox/propertydlg.h"
 #include "richtext/richtext.h"
 #include "recordlists/namedlist.h"
@@ -525,6 +529,61 @@ bool RecordsEditScene()
     return true;
 }
 
+// The Property Box's Main tab on a person, a place and a media record with
+// their date, place and shared-value fields; a birth date in the year 15 with
+// its warning tip; the places list the place fields pick from.
+bool FieldEditorsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    auto first = [](const char *tag) -> CRecordNode * {
+        CDataNode *root = CDataNode::GetRecordRootByTag(QString::fromLatin1(tag));
+        return root ? static_cast<CRecordNode *>(root->GetFirstChild()) : nullptr;
+    };
+    box->resize(520, 420);
+    const struct {
+        const char *tag;
+        const char *file;
+    } kinds[] = {{"INDI", "propbox-main-individual"}, {"_PLAC", "propbox-main-place"}, {"OBJE", "propbox-main-media"}};
+    for (const auto &k : kinds) {
+        CRecordNode *record = first(k.tag);
+        if (!record)
+            continue;
+        box->ShowRecord(record, false);
+        Spin();
+        box->window()->grab().save(g_out + QLatin1Char('/') + QLatin1String(k.file) + QStringLiteral(".png"));
+    }
+    // The early-year tip under the birth date.
+    if (CRecordNode *person = first("INDI")) {
+        box->ShowRecord(person, true);
+        Spin();
+        if (auto *date = box->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"))) {
+            date->LineEdit()->setFocus();
+            date->LineEdit()->setText(QStringLiteral("15"));
+            date->SetModified(true);
+            date->Validate();
+            Spin();
+            QImage picture = box->window()->grab().toImage();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel")) {
+                    QPainter painter(&picture);
+                    painter.drawPixmap(box->window()->mapFromGlobal(w->pos()), w->grab());
+                }
+            }
+            picture.save(g_out + QStringLiteral("/propbox-date-tip.png"));
+            date->SetDateNode(nullptr);
+        }
+    }
+    CAtomListDlg list(CAtomMgr::Get(CAtomMgr::Places), QStringLiteral("L"), box->window());
+    Save(&list, QStringLiteral("propbox-place-list"));
+    return true;
+}
+
 // The text field of a new note in the Property Box's Note tab; null when it
 // does not open.
 CDataCtlEditRich *NewNoteField(Session &s, CPropertyDlg **box)
@@ -969,9 +1028,14 @@ int main(int argc, char **argv)
                   {"data reference assistant", DataRefScene},
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene},
-                  {"note context menu", NoteMenuScene}};
+                  {"note context menu", NoteMenuScene},
+                  {"field editors", FieldEditorsScene}};
     int failed = 0;
+    // LINDOREL_SHOT_SCENE names the scenes to take (a part of their names).
+    const QString only = qEnvironmentVariable("LINDOREL_SHOT_SCENE");
     for (const auto &scene : scenes) {
+        if (!only.isEmpty() && !QString::fromLatin1(scene.name).contains(only))
+            continue;
         if (!scene.run()) {
             std::fprintf(stderr, "shots: the %s scene stopped early\n", scene.name);
             ++failed;

@@ -50,7 +50,7 @@ bool CAgeNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
     if (editor->IsBusy())
         return true;
     if (!toNode) {
-        editor->ShowAgeText(GetValue());
+        editor->SetText(GetValue());   // the age editor shows it tidy
         editor->ClearModified();
         return true;
     }

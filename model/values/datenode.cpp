@@ -6,7 +6,6 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/undolog.h"
-#include "model/values/valueeditor.h"
 #include "model/values/valuenode.h"
 
 
@@ -331,41 +330,6 @@ bool CDateNode::SaveEditorText(const QString &text, bool commit)
         return true;
     } catch (...) {
         Clear();
-        return false;
-    }
-}
-
-CDataCtl *CDateNode::CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
-                                  CDataCtlSink *sink)
-{
-    return ValueNode::CreateLoadedEditor(this, rect, parent, controlId, font, sink,
-                                         [](CValueEditor *editor) { editor->SelectAll(); });
-}
-
-bool CDateNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
-{
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetDateNode(this);
-        return true;
-    }
-    try {
-        CDateValue parsed;
-        parsed.ParseText(removeLineBreaks(editor->GetText()).trimmed(), false);
-        if (parsed.IsEqual(Value()))
-            return true;
-        CValueEdit bracket;
-        Edit([this, &parsed] {
-            TakeFrom(parsed);
-            return true;
-        });
-        CValueEdit::FinishEditorSave(this, editor, commit, true);
-        return true;
-    } catch (...) {
         return false;
     }
 }

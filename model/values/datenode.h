@@ -60,12 +60,6 @@ public:
     // Query test: qualifier is the format code (13, 14 or any), op the relation
     // (3 matches, 4 later than, 5 earlier than).
     bool CompareDate(int qualifier, int op, const DTDate &date) const override;
-    // The date entry control: made loaded with its text selected; loading shows
-    // the value in display form, saving parses the control's text (one edit,
-    // nothing when the value is the same).
-    CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
-                           CDataCtlSink *sink) override;
-    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
 
     // ---- texts with the node's context ----
     // With a label: the bound fact type's or field type's label and ": " first.

@@ -21,7 +21,6 @@
 
 class CDataCtl;
 class CDataNode;
-class CDateNode;
 
 // One editing control as the value nodes see it. The UI library implements it
 // for each control class; the object belongs to the control (not owned here).
@@ -39,9 +38,6 @@ public:
         KindEnum = 6,        // drop-down list (CDataCtlEnum, CDataCtlSex ...)
         KindName = 7,        // personal name (CDataCtlName)
         KindFlag = 8,        // record flag check mark (CDataCtlFlag)
-        KindDate = 9,        // date entry with its assistant (CDataCtlDate)
-        KindAge = 10,        // age entry with its dialog (CDataCtlAge)
-        KindAtom = 11,       // shared value with completion (CDataCtlAtom, CDataCtlPlace ...)
         KindOther = 99,
     };
 
@@ -79,14 +75,6 @@ public:
     // that the typed name must be shown again in its tidy form.
     virtual void LoadFromNode(const CDataNode *node) = 0;
     virtual bool TakeRedisplayRequest() = 0;
-
-    // Date controls: shows the date field's value in the control's display
-    // form without reporting a change (the modified mark cleared). Other
-    // controls show its text.
-    virtual void SetDateNode(const CDateNode *node);
-    // Age controls: shows an age text in the age's display form without
-    // reporting a change. Other controls show the text as it is.
-    virtual void ShowAgeText(const QString &text) { SetText(text); }
 
     virtual void Redraw() = 0;
     // Shows, updates and focuses the control (its edit window where it has one).

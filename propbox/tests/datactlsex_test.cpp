@@ -25,7 +25,7 @@ protected:
     {
         QApplication::setActiveWindow(box.get());
         sex->Combo()->setFocus();
-        const int unknown = sex->FindItem(QStringLiteral("U"));
+        const int unknown = sex->FindItem(QStringLiteral("Unknown"));
         ASSERT_GE(unknown, 0);
         while (sex->GetCurSel() < unknown && sex->GetCurSel() < sex->GetItemCount() - 1) {
             const int before = sex->GetCurSel();
