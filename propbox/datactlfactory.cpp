@@ -13,6 +13,7 @@
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
+#include "propbox/datactlenumedit.h"
 #include "propbox/datactlmisc.h"
 #include "propbox/datactlsex.h"
 
@@ -171,6 +172,8 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlFlag;
     if (controlClass == QLatin1String("CDataCtlNumber"))
         return new CDataCtlNumber;
+    if (controlClass == QLatin1String("CDataCtlEnumEdit"))
+        return new CDataCtlEnumEdit;
     if (controlClass == QLatin1String("CDataCtlEnum"))
         return new CDataCtlEnum;
     if (controlClass == QLatin1String("CDataCtlSex"))

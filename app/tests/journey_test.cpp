@@ -572,14 +572,15 @@ protected:
         const Rect value = grid->ValueRect(occupationRow);
         QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(value.left + 12, grid->Box()->RowTop(occupationRow) + grid->Box()->RowHeight() / 2));
-        QLineEdit *edit = grid->ActiveEditorWindow() ? grid->ActiveEditorWindow()->findChild<QLineEdit *>() : nullptr;
+        auto *editor = dynamic_cast<CDataCtl *>(grid->ActiveEditorWindow());
+        QWidget *edit = editor ? editor->GetEditWnd() : nullptr;
         ASSERT_TRUE(edit);
-        EXPECT_EQ(edit->text(), QStringLiteral("Cooper"));
-        edit->selectAll();
+        EXPECT_EQ(editor->GetText(), QStringLiteral("Cooper"));
+        editor->SelectAll();
         QTest::keyClicks(edit, QStringLiteral("Barrel maker"));
         QTest::keyClick(edit, Qt::Key_Tab);
-        if (QWidget *next = grid->ActiveEditorWindow())
-            if (auto *nextEdit = next->findChild<QLineEdit *>())
+        if (auto *next = dynamic_cast<CDataCtl *>(grid->ActiveEditorWindow()))
+            if (QWidget *nextEdit = next->GetEditWnd())
                 QTest::keyClick(nextEdit, Qt::Key_Escape);
         SpinIdle(10);
         QString text;

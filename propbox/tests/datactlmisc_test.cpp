@@ -3,6 +3,7 @@
 // store, what their buttons do, and that cancelled dialogs commit nothing.
 
 #include "propbox/controls/latlongdlg.h"
+#include "propbox/datactlenumedit.h"
 #include "propbox/datactlmisc.h"
 
 #include "core/geometry.h"
@@ -230,6 +231,38 @@ TEST(NumberCtl, DigitsOnly)
     ctl->LineEdit()->setFocus();
     QTest::keyClicks(ctl->LineEdit(), QStringLiteral("1a2-3"));
     EXPECT_EQ(ctl->LineEdit()->text(), QStringLiteral("123"));
+    delete ctl;
+}
+
+// A typed text that is no item stays the value with no item current; a pick
+// replaces the whole text, is selected and committed at once; a stored text
+// equal to an item in another case makes that item current.
+TEST(EnumEditCtl, TypedKept_PickReplacesAndCommits)
+{
+    QWidget frame;
+    CountingSink sink;
+    CDataCtlEnumEdit *ctl = Make<CDataCtlEnumEdit>(&frame, &sink);
+    ASSERT_NE(ctl, nullptr);
+    for (const char *v : {"jpg", "png", "tif"})
+        ctl->AddItem(QString::fromLatin1(v));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ctl->LineEdit()->setFocus();
+    QTest::keyClicks(ctl->LineEdit(), QStringLiteral("webp"));
+    EXPECT_EQ(ctl->GetText(), QStringLiteral("webp"));
+    EXPECT_EQ(ctl->GetCurSel(), -1);
+    EXPECT_TRUE(ctl->IsModified());
+    EXPECT_EQ(sink.commits, 0);
+
+    emit ctl->Combo()->activated(1);
+    EXPECT_EQ(ctl->GetText(), QStringLiteral("png"));
+    EXPECT_EQ(ctl->LineEdit()->selectedText(), QStringLiteral("png"));
+    EXPECT_EQ(sink.applied, 1);
+
+    ctl->SetText(QStringLiteral("TIF"));
+    EXPECT_EQ(ctl->GetCurSel(), 2);
+    EXPECT_EQ(ctl->GetText(), QStringLiteral("TIF"));
+    EXPECT_FALSE(ctl->IsModified());
     delete ctl;
 }
 
