@@ -412,6 +412,9 @@ bool CDataCtlDate::OnWatchedClick()
     if (m_assistantOpen || m_inFixDate)
         return false;
     RemoveMouseWatch();
+    // A field no longer shown (another record, another tab) asks nothing.
+    if (!isVisible() || IsEnding())
+        return false;
     const QString text = LineEdit()->text().trimmed();
     if (IsQuotedOrEmpty(text))
         return false;
@@ -439,7 +442,7 @@ void CDataCtlDate::PostCheck()
 
 void CDataCtlDate::RunCheck()
 {
-    if (IsEnding())
+    if (IsEnding() || !isVisible())
         return;
     CDataNode *record = nullptr;
     const CTypeNode *factType = nullptr;
