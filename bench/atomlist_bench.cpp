@@ -15,6 +15,7 @@
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/values/atommgr.h"
 
 #include <QElapsedTimer>

@@ -128,8 +128,12 @@ void CDataCtlButtonEdit::CaretToStart()
 void CDataCtlButtonEdit::SetTextQuiet(const QString &text)
 {
     // setText never reports textEdited: only the user's typing does.
-    if (m_edit->text() != text)
+    if (m_edit->text() != text) {
         m_edit->setText(text);
+        // A shown value reads from its start (a long date is cut at its end).
+        if (!m_edit->hasFocus())
+            m_edit->setCursorPosition(0);
+    }
     m_edit->setModified(false);
 }
 

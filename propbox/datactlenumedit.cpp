@@ -143,7 +143,12 @@ void CDataCtlEnumEdit::SetText(const QString &text)
     m_combo->setCurrentIndex(m_combo->findText(text, Qt::MatchFixedString));
     LineEdit()->setText(text);
     LineEdit()->setModified(false);
-    LineEdit()->selectAll();
+    // Selected for typing over while the field has the focus; shown from
+    // its start otherwise.
+    if (LineEdit()->hasFocus())
+        LineEdit()->selectAll();
+    else
+        LineEdit()->setCursorPosition(0);
     m_setting = false;
 }
 
@@ -154,6 +159,12 @@ void CDataCtlEnumEdit::ClearModified()
 
 void CDataCtlEnumEdit::SelectAll()
 {
+    // A field without the focus shows no selection (the value reads from its
+    // start); the focus coming by Tab selects it anyway.
+    if (!LineEdit()->hasFocus()) {
+        LineEdit()->setCursorPosition(0);
+        return;
+    }
     LineEdit()->selectAll();
 }
 

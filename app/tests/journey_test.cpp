@@ -1143,19 +1143,17 @@ TEST_F(Journey, NoteRecordTypedInPropertyBox_Saved)
     EXPECT_TRUE(saved.contains("NOTE Letters kept by the family.")) << saved.right(400).toStdString();
 }
 
-// View > Properties on a person without a birth, a birth date and (from the
-// file's own places, completed from three typed letters) a birth place typed
-// into the Main tab with real keys, File > Save: the person's record in the
-// written file holds both under one birth.
+// View > Properties on the first person of the Records Window, a birth date
+// and (from the file's own places, completed from three typed letters) a
+// birth place typed over the Main tab's with real keys, File > Save: the
+// person's record in the written file holds both under its birth.
 TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
 {
     Start();
     CTagGrid *grid = OpenIndividualsGrid();
     ASSERT_TRUE(grid);
     CTreeBoxItem *row = grid->Box()->HeadItem();
-    while (row && grid->RowObject(row)->FindChild(TypeId::BIRT))
-        row = row->nextSibling;
-    ASSERT_NE(row, nullptr) << "every person of the sample has a birth";
+    ASSERT_NE(row, nullptr);
     auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
     grid->SelectRow(row, false, true, true);
     SpinIdle(10);
@@ -1168,9 +1166,13 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
     auto *date = box->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
     auto *place = box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));
     ASSERT_TRUE(date && place && date->isVisible() && place->isVisible());
+    // A place of the file that is not the person's birth place yet, whose
+    // first three letters start no other place before it.
+    const QString current = place->GetText();
+    CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
     QString known;
-    CAtomMgr::Get(CAtomMgr::Places)->VisitAll([&known](const QString &value, int) {
-        if (known.isEmpty() && value.size() > 3)
+    places->VisitAll([&](const QString &value, int) {
+        if (known.isEmpty() && value.size() > 3 && value != current && places->FindByPrefix(value.left(3)) == value)
             known = value;
     });
     ASSERT_FALSE(known.isEmpty()) << "the sample's places were not listed when it was read";
@@ -1178,13 +1180,14 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
 
     QApplication::setActiveWindow(box->window());
     date->LineEdit()->setFocus();
+    date->SelectAll();
     QTest::keyClicks(date->LineEdit(), QStringLiteral("12 Jan 1850"));
     QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
     SpinIdle(10);
     place->Edit()->setFocus();
     place->SelectAll();
     QTest::keyClicks(place->Edit(), known.left(3));
-    EXPECT_EQ(place->GetText(), CAtomMgr::Get(CAtomMgr::Places)->FindByPrefix(known.left(3)));
+    EXPECT_EQ(place->GetText(), known);
     const QString stored = place->GetText();
     QTest::keyClick(place->Edit(), Qt::Key_Tab);
     SpinIdle(10);
