@@ -6,6 +6,8 @@
 #include "model/tree/recordkind.h"
 #include "model/values/atomnode.h"
 
+#include <QHash>
+
 namespace {
 
 CAtomMgr g_atomLists[CAtomMgr::ListCount];
@@ -15,16 +17,32 @@ QString AtomKey(const QString &value)
     return value.toCaseFolded();
 }
 
-// Adds the shared-value fields below a node (the node included).
-void AddAtomsBelow(const CDataNode *node)
+bool IsAtomValueType(const CTypeNode *type)
+{
+    if (!type)
+        return false;
+    const int vt = type->ValueType();
+    return vt == kVtAtom || vt == kVtAtomPlaceR || vt == kVtAddress || vt == kVtPlace;
+}
+
+// Counts the values of the shared-value fields below a node (the node
+// included), by list and exact text: most values repeat, and the lists' own
+// case-folded order is built once per distinct text afterwards.
+void CountAtomsBelow(const CDataNode *node, QHash<QString, int> *counts)
 {
     for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
-        if (auto *atom = dynamic_cast<const CAtomNode *>(n)) {
-            if (CAtomMgr *list = AtomListOfNode(atom))
-                list->Add(atom->GetValue());
+        if (IsAtomValueType(n->GetFieldType())) {
+            if (auto *atom = dynamic_cast<const CAtomNode *>(n)) {
+                const int index = CAtomMgr::IndexOf(AtomListOfNode(atom));
+                if (index >= 0) {
+                    const QString value = atom->GetValue();
+                    if (!value.isEmpty())
+                        ++counts[index][value];
+                }
+            }
         }
         if (const CDataNode *child = n->GetFirstChild())
-            AddAtomsBelow(child);
+            CountAtomsBelow(child, counts);
     }
 }
 
@@ -50,14 +68,14 @@ void CAtomMgr::ClearAll()
         list.Clear();
 }
 
-void CAtomMgr::Add(const QString &value)
+void CAtomMgr::Add(const QString &value, int uses)
 {
-    if (value.isEmpty())
+    if (value.isEmpty() || uses <= 0)
         return;
     Entry &entry = m_values[AtomKey(value)];
     if (entry.uses == 0)
         entry.value = value;
-    ++entry.uses;
+    entry.uses += uses;
 }
 
 void CAtomMgr::Remove(const QString &value)
@@ -122,10 +140,16 @@ CAtomMgr *AtomListOfNode(const CDataNode *node)
 void FillAtomLists()
 {
     CAtomMgr::ClearAll();
+    QHash<QString, int> counts[CAtomMgr::ListCount];
     for (int kind = 0; kind < kRecordKindCount; ++kind) {
         const CDataNode *root = CDataNode::GetRecordRoot(kind);
-        if (root)
-            if (const CDataNode *first = root->GetFirstChild())
-            AddAtomsBelow(first);
+        const CDataNode *first = root ? root->GetFirstChild() : nullptr;
+        if (first)
+            CountAtomsBelow(first, counts);
+    }
+    for (int i = 0; i < CAtomMgr::ListCount; ++i) {
+        CAtomMgr *list = CAtomMgr::Get(i);
+        for (auto it = counts[i].cbegin(); it != counts[i].cend(); ++it)
+            list->Add(it.key(), it.value());
     }
 }

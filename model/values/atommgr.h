@@ -46,8 +46,8 @@ public:
     // Empties every list.
     static void ClearAll();
 
-    // One more use of a value (empty texts are not kept).
-    void Add(const QString &value);
+    // More uses (one by default) of a value (empty texts are not kept).
+    void Add(const QString &value, int uses = 1);
     // One use less; the value goes when nothing uses it.
     void Remove(const QString &value);
     // Moves one use from one value to another.
