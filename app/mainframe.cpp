@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "propbox/datactldate.h"
 #include "recordlists/namedlist.h"
 
 #include "app/childframe.h"
@@ -601,6 +602,12 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     // once the load has ended.
     if (m_app && m_app->IsLoading()) {
         m_app->RequestLoadCancel(true);
+        event->ignore();
+        return;
+    }
+    // A date being typed is checked first; its fix-date dialog keeps the
+    // window open.
+    if (!CDataCtlDate::CheckWatchedDateBeforeClose()) {
         event->ignore();
         return;
     }

@@ -263,7 +263,13 @@ void CDataCtl::HandleFocusOut()
     if (m_ending)
         return;
     m_hasFocus = false;
-    if (m_busy || !m_sink)
+    ReportFocusLost();
+}
+
+void CDataCtl::ReportFocusLost()
+{
+    m_hasFocus = false;
+    if (m_ending || m_busy || !m_sink)
         return;
     PrepareCommit();
     m_sink->OnCtlCommit(this, QApplication::focusWidget(), false, false);

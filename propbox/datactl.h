@@ -120,8 +120,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Key handling shared by the control and its edit; true = swallowed.
     bool HandleKey(QKeyEvent *event);
-    void HandleFocusIn();
-    void HandleFocusOut();
+    virtual void HandleFocusIn();
+    virtual void HandleFocusOut();
+    // Reports a focus loss to the host (the commit point), as HandleFocusOut
+    // does after its checks.
+    void ReportFocusLost();
+    bool IsKeptAlive() const { return m_keepAlive; }
     // The read-only background of the edit windows.
     QColor ReadOnlyColour() const { return m_readOnlyColour; }
 

@@ -5,21 +5,26 @@
 #include "model/tree/datanode.h"
 #include "model/tree/editorfactory.h"
 #include "model/tree/undolog.h"
+#include "model/values/datenode.h"
 #include "model/values/valuenode.h"
 #include "model/values/textnode.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
+#include "propbox/datactlenumedit.h"
+#include "propbox/datactlmisc.h"
+#include "propbox/datactlsex.h"
 
 namespace {
 
 // Control classes that are a single line of plain text until their own
-// controls arrive (names and shared values type and show plain text).
+// controls arrive (names type and show plain text).
 bool IsSingleLineTextClass(const QString &name)
 {
     static const QStringList classes = {
-        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"), QStringLiteral("CDataCtlAtom"),
-        QStringLiteral("CDataCtlNumber"),
+        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"),
     };
     return classes.contains(name);
 }
@@ -27,6 +32,34 @@ bool IsSingleLineTextClass(const QString &name)
 bool IsMultiLineTextClass(const QString &name)
 {
     return name == QLatin1String("CDataCtlEditMulti") || name == QLatin1String("CDataCtlSrcTitle");
+}
+
+// The date fields' exchange with their editor: loading shows the value in
+// display form, saving parses the editor's text (one edit, nothing when the
+// value is the same) and commits when asked.
+bool LoadDateEditor(CDateNode *date, CDataCtl *control, bool toNode, bool commit)
+{
+    if (!control || control->IsBusy())
+        return true;
+    if (!toNode) {
+        if (auto *dateCtl = dynamic_cast<CDataCtlDate *>(control)) {
+            dateCtl->SetDateNode(date);
+        } else {
+            QString text;
+            if (!date->IsEmpty())
+                date->CDateValue::GetDisplayText(text, 7);
+            control->SetText(text);
+            control->ClearModified();
+        }
+        return true;
+    }
+    CValueEdit bracket;
+    const CDateValue before = date->Value();
+    if (!date->SaveEditorText(control->GetText().trimmed(), false))
+        return false;
+    if (commit && !date->Value().IsEqual(before))
+        CValueEdit::CommitFromEditor(control);
+    return true;
 }
 
 class CDataCtlFactory final : public CEditorFactory
@@ -56,6 +89,8 @@ public:
                 return LoadRichEditor(rich, richCtl, toNode, commit);
             return rich->CEditMultiNode::LoadEditor(control, toNode, commit);
         }
+        if (auto *date = dynamic_cast<CDateNode *>(node))
+            return LoadDateEditor(date, control, toNode, commit);
         // Fields whose own value class is not built yet are kept as plain
         // text nodes; their text is edited as a single line. Other nodes
         // without a value have nothing to exchange.
@@ -113,10 +148,36 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEditMulti;
     if (controlClass == QLatin1String("CDataCtlEditRich"))
         return new CDataCtlEditRich;
-    // The sex list is a plain enumeration of the type's values until its own
-    // control (with its pictures) arrives.
-    if (controlClass == QLatin1String("CDataCtlEnum") || controlClass == QLatin1String("CDataCtlSex"))
+    if (controlClass == QLatin1String("CDataCtlDate"))
+        return new CDataCtlDate;
+    if (controlClass == QLatin1String("CDataCtlAge"))
+        return new CDataCtlAge;
+    if (controlClass == QLatin1String("CDataCtlAtom"))
+        return new CDataCtlAtom;
+    if (controlClass == QLatin1String("CDataCtlPlace"))
+        return new CDataCtlPlace;
+    if (controlClass == QLatin1String("CDataCtlPlaceR"))
+        return new CDataCtlPlaceR;
+    if (controlClass == QLatin1String("CDataCtlAddress"))
+        return new CDataCtlAddress;
+    if (controlClass == QLatin1String("CDataCtlUrl"))
+        return new CDataCtlUrl;
+    if (controlClass == QLatin1String("CDataCtlFile"))
+        return new CDataCtlFile;
+    if (controlClass == QLatin1String("CDataCtlKeywords"))
+        return new CDataCtlKeywords;
+    if (controlClass == QLatin1String("CDataCtlLatLong"))
+        return new CDataCtlLatLong;
+    if (controlClass == QLatin1String("CDataCtlFlag"))
+        return new CDataCtlFlag;
+    if (controlClass == QLatin1String("CDataCtlNumber"))
+        return new CDataCtlNumber;
+    if (controlClass == QLatin1String("CDataCtlEnumEdit"))
+        return new CDataCtlEnumEdit;
+    if (controlClass == QLatin1String("CDataCtlEnum"))
         return new CDataCtlEnum;
+    if (controlClass == QLatin1String("CDataCtlSex"))
+        return new CDataCtlSex;
     return nullptr;
 }
 

@@ -51,6 +51,10 @@
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
+#include "propbox/datactledit.h"
+#include "model/values/atommgr.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
 #include "model/ui/datarefdlg.h"
@@ -620,14 +624,15 @@ protected:
         const Rect value = grid->ValueRect(occupationRow);
         QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(value.left + 12, grid->Box()->RowTop(occupationRow) + grid->Box()->RowHeight() / 2));
-        QLineEdit *edit = grid->ActiveEditorWindow() ? grid->ActiveEditorWindow()->findChild<QLineEdit *>() : nullptr;
+        auto *editor = dynamic_cast<CDataCtl *>(grid->ActiveEditorWindow());
+        QWidget *edit = editor ? editor->GetEditWnd() : nullptr;
         ASSERT_TRUE(edit);
-        EXPECT_EQ(edit->text(), QStringLiteral("Cooper"));
-        edit->selectAll();
+        EXPECT_EQ(editor->GetText(), QStringLiteral("Cooper"));
+        editor->SelectAll();
         QTest::keyClicks(edit, QStringLiteral("Barrel maker"));
         QTest::keyClick(edit, Qt::Key_Tab);
-        if (QWidget *next = grid->ActiveEditorWindow())
-            if (auto *nextEdit = next->findChild<QLineEdit *>())
+        if (auto *next = dynamic_cast<CDataCtl *>(grid->ActiveEditorWindow()))
+            if (QWidget *nextEdit = next->GetEditWnd())
                 QTest::keyClick(nextEdit, Qt::Key_Escape);
         SpinIdle(10);
         QString text;
@@ -707,7 +712,10 @@ protected:
         CPropertyDlg *box = FindPropertyBox(m_app.get());
         if (!box || !IsPropertyBoxShown(box) || !box->GetRecord())
             return;
-        auto *ctl = box->findChild<QLineEdit *>();
+        // A plain text field: a typed "x" would make a date invalid and
+        // stop at the fix-date dialog.
+        auto *field = box->findChild<CDataCtlEdit *>();
+        QLineEdit *ctl = field ? field->LineEdit() : nullptr;
         if (!ctl || !ctl->isEnabled() || ctl->isReadOnly())
             return;
         QApplication::setActiveWindow(box->window());
@@ -1227,6 +1235,76 @@ TEST_F(Journey, NoteRecordTypedInPropertyBox_Saved)
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
     EXPECT_TRUE(saved.contains("NOTE Letters kept by the family.")) << saved.right(400).toStdString();
+}
+
+// View > Properties on the first person of the Records Window, a birth date
+// and (from the file's own places, completed from three typed letters) a
+// birth place typed over the Main tab's with real keys, File > Save: the
+// person's record in the written file holds both under its birth.
+TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord() == person);
+    auto *date = box->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
+    auto *place = box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));
+    ASSERT_TRUE(date && place && date->isVisible() && place->isVisible());
+    // A place of the file that is not the person's birth place yet, whose
+    // first three letters start no other place before it.
+    const QString current = place->GetText();
+    CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+    QString known;
+    places->VisitAll([&](const QString &value, int) {
+        if (known.isEmpty() && value.size() > 3 && value != current && places->FindByPrefix(value.left(3)) == value)
+            known = value;
+    });
+    ASSERT_FALSE(known.isEmpty()) << "the sample's places were not listed when it was read";
+    const int steps = CUndoLog::GetStepCount();
+
+    QApplication::setActiveWindow(box->window());
+    date->LineEdit()->setFocus();
+    date->SelectAll();
+    QTest::keyClicks(date->LineEdit(), QStringLiteral("12 Jan 1850"));
+    QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
+    SpinIdle(10);
+    place->Edit()->setFocus();
+    place->SelectAll();
+    QTest::keyClicks(place->Edit(), known.left(3));
+    EXPECT_EQ(place->GetText(), known);
+    const QString stored = place->GetText();
+    QTest::keyClick(place->Edit(), Qt::Key_Tab);
+    SpinIdle(10);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);
+    CDataNode *birt = person->FindChild(TypeId::BIRT);
+    ASSERT_NE(birt, nullptr);
+
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QList<QByteArray> lines = JourneyRead(m_app->GetDocPathName()).split('\n');
+    const QByteArray head = "0 @I" + QByteArray::number(person->GetRecordId()) + "@ INDI";
+    QList<QByteArray> birth;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() != head)
+            continue;
+        for (qsizetype j = i + 1; j < lines.size() && !lines[j].startsWith('0'); ++j) {
+            if (lines[j].trimmed() != "1 BIRT")
+                continue;
+            for (qsizetype k = j + 1; k < lines.size() && lines[k].startsWith('2'); ++k)
+                birth << lines[k].trimmed();
+        }
+    }
+    EXPECT_TRUE(birth.contains("2 DATE 12 JAN 1850")) << birth.join('|').toStdString();
+    EXPECT_TRUE(birth.contains("2 PLAC " + stored.toUtf8())) << birth.join('|').toStdString();
 }
 
 // The named-lists pane through the Lists menu: the pane shown, a new list

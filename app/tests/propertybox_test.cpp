@@ -59,10 +59,10 @@ QString FieldText(CDataNode *record, int typeId)
 class PropertyBoxInApp : public AppTest
 {
 protected:
-    QLineEdit *Field(CPropertyDlg *box, const char *path) const
+    CDataCtl *Field(CPropertyDlg *box, const char *path) const
     {
-        auto *ctl = box->findChild<CDataCtlEdit *>(QString::fromLatin1(path));
-        return ctl ? ctl->LineEdit() : nullptr;
+        auto *ctl = box->findChild<CDataCtl *>(QString::fromLatin1(path));
+        return ctl && ctl->GetEditWnd() ? ctl : nullptr;
     }
 };
 
@@ -101,14 +101,14 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     // every listener, the Records Window among them.
     HintRecorder recorder;
     const QString oldOccupation = FieldText(second, TypeId::OCCU);
-    QLineEdit *occupation = Field(box, "INDI.OCCU[preferred]");
+    CDataCtl *occupation = Field(box, "INDI.OCCU[preferred]");
     ASSERT_NE(occupation, nullptr);
     const int steps = CUndoLog::GetStepCount();
     QApplication::setActiveWindow(box->window());
-    occupation->setFocus();
-    occupation->selectAll();
-    QTest::keyClicks(occupation, QStringLiteral("Wheelwright"));
-    QTest::keyClick(occupation, Qt::Key_Tab);
+    occupation->GetEditWnd()->setFocus();
+    occupation->SelectAll();
+    QTest::keyClicks(occupation->GetEditWnd(), QStringLiteral("Wheelwright"));
+    QTest::keyClick(occupation->GetEditWnd(), Qt::Key_Tab);
     EXPECT_EQ(FieldText(second, TypeId::OCCU), QStringLiteral("Wheelwright"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     EXPECT_GE(recorder.Count(BroadcastHint::DataChanged), 1);
@@ -125,7 +125,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     EXPECT_EQ(box->GetRecord(), second);
     occupation = Field(box, "INDI.OCCU[preferred]");
     ASSERT_NE(occupation, nullptr);
-    EXPECT_EQ(occupation->text(), oldOccupation);
+    EXPECT_EQ(occupation->GetText(), oldOccupation);
 
     // Floating and docking again keep the record shown.
     QAction *floatButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdFloat));

@@ -20,7 +20,11 @@
 #include "app/querysubview.h"
 #include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
+#include "propbox/controls/atomlistdlg.h"
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
+#include "model/values/atommgr.h"
 #include "propbox/propertydlg.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richlinkdlgs.h"
@@ -624,6 +628,61 @@ bool RecordsEditScene()
                 QStringLiteral("records-menu-link.png"));
     ShootMenuAt(frame, box->viewport(), QPoint(box->viewport()->width() - 20, middle(row)),
                 QStringLiteral("records-menu-background.png"));
+    return true;
+}
+
+// The Property Box's Main tab on a person, a place and a media record with
+// their date, place and shared-value fields; a birth date in the year 15 with
+// its warning tip; the places list the place fields pick from.
+bool FieldEditorsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    auto first = [](const char *tag) -> CRecordNode * {
+        CDataNode *root = CDataNode::GetRecordRootByTag(QString::fromLatin1(tag));
+        return root ? static_cast<CRecordNode *>(root->GetFirstChild()) : nullptr;
+    };
+    box->resize(520, 420);
+    const struct {
+        const char *tag;
+        const char *file;
+    } kinds[] = {{"INDI", "propbox-main-individual"}, {"_PLAC", "propbox-main-place"}, {"OBJE", "propbox-main-media"}};
+    for (const auto &k : kinds) {
+        CRecordNode *record = first(k.tag);
+        if (!record)
+            continue;
+        box->ShowRecord(record, false);
+        Spin();
+        box->window()->grab().save(g_out + QLatin1Char('/') + QLatin1String(k.file) + QStringLiteral(".png"));
+    }
+    // The early-year tip under the birth date.
+    if (CRecordNode *person = first("INDI")) {
+        box->ShowRecord(person, true);
+        Spin();
+        if (auto *date = box->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"))) {
+            date->LineEdit()->setFocus();
+            date->LineEdit()->setText(QStringLiteral("15"));
+            date->SetModified(true);
+            date->Validate();
+            Spin();
+            QImage picture = box->window()->grab().toImage();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("QTipLabel")) {
+                    QPainter painter(&picture);
+                    painter.drawPixmap(box->window()->mapFromGlobal(w->pos()), w->grab());
+                }
+            }
+            picture.save(g_out + QStringLiteral("/propbox-date-tip.png"));
+            date->SetDateNode(nullptr);
+        }
+    }
+    CAtomListDlg list(CAtomMgr::Get(CAtomMgr::Places), QStringLiteral("L"), box->window());
+    Save(&list, QStringLiteral("propbox-place-list"));
     return true;
 }
 
@@ -1316,7 +1375,8 @@ int main(int argc, char **argv)
                   {"property box", PropertyBoxScene},
                   {"note context menu", NoteMenuScene},
                   {"note link dialogs", LinkDialogsScene},
-                  {"note window", NoteWindowScene}};
+                  {"note window", NoteWindowScene},
+                  {"field editors", FieldEditorsScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

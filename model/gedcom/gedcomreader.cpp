@@ -16,6 +16,9 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/values/agenode.h"
+#include "model/values/atommgr.h"
+#include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
@@ -871,7 +874,11 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     mi.readerLink = dynamic_cast<CGedcomReaderLink *>(probe.get()) != nullptr;
     mi.linkClass = probe->IsLinkType();
     const std::type_info &made = typeid(*probe);
-    mi.directText = made == typeid(CPlainTextNode) ? 1 : made == typeid(CEditNode) ? 2 : 0;
+    // The shared-value and age nodes keep the text as the plain text node does.
+    const bool plainKept = made == typeid(CPlainTextNode) || made == typeid(CAtomNode) || made == typeid(CPlaceNode)
+                           || made == typeid(CAtomPlaceRNode) || made == typeid(CAddressNode)
+                           || made == typeid(CAgeNode);
+    mi.directText = plainKept ? 1 : made == typeid(CEditNode) ? 2 : 0;
     mi.checked = made == typeid(CDateNode) ? 1 : made == typeid(CNameNode) ? 2 : 0;
 }
 
@@ -2391,6 +2398,8 @@ int ReadGedcomFile(const QString &path, const GedcomReadOptions &options, Gedcom
         return int(cause);
     }
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    if (!target)
+        FillAtomLists();
     stream.close();
     return cause;
 }
@@ -2402,6 +2411,8 @@ int ReadGedcomBytes(const QByteArray &bytes, const QString &path, const GedcomRe
     stream.setByteLines(true);
     stream.openReadBytes(bytes);
     const int cause = ReadFromStream(stream, path, options, result, progress, target);
+    if (!target)
+        FillAtomLists();
     stream.close();
     return cause;
 }

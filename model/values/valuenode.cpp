@@ -3,6 +3,8 @@
 #include "core/json.h"
 #include "core/utstring.h"
 #include "model/values/valueeditor.h"
+#include "model/values/agenode.h"
+#include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 #include "model/values/enumnode.h"
 #include "model/values/namenode.h"
@@ -614,4 +616,6 @@ void RegisterStandardNodeClasses()
     RegisterTreeNodeClasses();
     RegisterValueNodeClasses();
     RegisterDateNodeClasses();
+    RegisterAgeNodeClasses();
+    RegisterAtomNodeClasses();
 }

@@ -37,15 +37,28 @@ protected:
         auto *ctl = box->findChild<CDataCtlEdit *>(QString::fromLatin1(path));
         return ctl ? ctl->LineEdit() : nullptr;
     }
+    // The edit window of any field's control (null when none).
+    QWidget *Edit(const char *path) const
+    {
+        auto *ctl = box->findChild<CDataCtl *>(QString::fromLatin1(path));
+        return ctl ? ctl->GetEditWnd() : nullptr;
+    }
+    // The text a field's control shows.
+    QString Shown(const char *path) const
+    {
+        auto *ctl = box->findChild<CDataCtl *>(QString::fromLatin1(path));
+        return ctl ? ctl->GetText() : QStringLiteral("<no control>");
+    }
     // Selects the field's text, types over it and leaves with the key.
     void Type(const char *path, const QString &text, Qt::Key leaveWith)
     {
-        QLineEdit *edit = Field(path);
+        auto *ctl = box->findChild<CDataCtl *>(QString::fromLatin1(path));
+        QWidget *edit = ctl ? ctl->GetEditWnd() : nullptr;
         ASSERT_NE(edit, nullptr) << path;
         box->activateWindow();
         QApplication::setActiveWindow(box.get());
         edit->setFocus();
-        edit->selectAll();
+        ctl->SelectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, leaveWith);
     }
@@ -59,12 +72,12 @@ TEST_F(PropertyBoxTest, ShowRecord_LoadsFieldsAndTitle)
     EXPECT_EQ(box->GetRecord(), Ind(1));
     ASSERT_NE(Field("INDI.NAME"), nullptr);
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
-    ASSERT_NE(Field("INDI.OCCU[preferred]"), nullptr);
-    EXPECT_TRUE(Field("INDI.OCCU[preferred]")->text().isEmpty());
+    ASSERT_NE(Edit("INDI.OCCU[preferred]"), nullptr);
+    EXPECT_TRUE(Shown("INDI.OCCU[preferred]").isEmpty());
     EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual")));
 
     box->ShowRecord(Ind(3));
-    EXPECT_EQ(Field("INDI.OCCU[preferred]")->text(), QStringLiteral("Carpenter"));
+    EXPECT_EQ(Shown("INDI.OCCU[preferred]"), QStringLiteral("Carpenter"));
     box->ShowNoRecord(false);
     EXPECT_EQ(box->GetRecord(), nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Record Properties"));
@@ -113,7 +126,7 @@ TEST_F(PropertyBoxTest, Tabs_FromLayoutFile)
     ASSERT_EQ(box->TabCount(), 3);
     EXPECT_EQ(box->TabText(2), QStringLiteral("Later"));
     EXPECT_NE(Field("INDI.NAME"), nullptr);
-    EXPECT_NE(Field("INDI.OCCU[preferred]"), nullptr);
+    EXPECT_NE(Edit("INDI.OCCU[preferred]"), nullptr);
     // A tab's page is made when it is first selected.
     EXPECT_EQ(Field("INDI.RFN"), nullptr);
     box->SelectTab(2);
@@ -167,7 +180,7 @@ TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
 
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(Ind(1)->FindChild(TypeId::OCCU), nullptr);
-    EXPECT_TRUE(Field("INDI.OCCU[preferred]")->text().isEmpty());
+    EXPECT_TRUE(Shown("INDI.OCCU[preferred]").isEmpty());
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
     EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
@@ -203,14 +216,14 @@ TEST_F(PropertyBoxTest, Rename_CaptionAndNamePartsFollow)
 TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
 {
     box->ShowRecord(Ind(2), true);
-    QLineEdit *occu = Field("INDI.OCCU[preferred]");
+    QWidget *occu = Edit("INDI.OCCU[preferred]");
     ASSERT_NE(occu, nullptr);
     QApplication::setActiveWindow(box.get());
     occu->setFocus();
     QTest::keyClicks(occu, QStringLiteral("Weaver"));
     EXPECT_EQ(Ind(2)->FindChild(TypeId::OCCU), nullptr);
     QTest::keyClick(occu, Qt::Key_Escape);
-    EXPECT_TRUE(occu->text().isEmpty());
+    EXPECT_TRUE(Shown("INDI.OCCU[preferred]").isEmpty());
     Field("INDI.NAME")->setFocus();
     EXPECT_EQ(Ind(2)->FindChild(TypeId::OCCU), nullptr);
     EXPECT_EQ(Hint1Count(), 0);

@@ -15,6 +15,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "propbox/datactl.h"
 #include "propbox/datactlfactory.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -122,11 +123,9 @@ protected:
         const Rect r = grid->ValueRect(row);
         return QPoint(r.left + 12, grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
     }
-    QLineEdit *EditorEdit() const
-    {
-        QWidget *w = grid->ActiveEditorWindow();
-        return w ? w->findChild<QLineEdit *>() : nullptr;
-    }
+    // The open editor and the window that takes its typing.
+    CDataCtl *Editor() const { return dynamic_cast<CDataCtl *>(grid->ActiveEditorWindow()); }
+    QWidget *EditorEdit() const { return Editor() ? Editor()->GetEditWnd() : nullptr; }
     // Clicks a row's label or value; right-clicks open a menu, whose item
     // with that command is chosen (answering whether it was there and enabled).
     bool ChooseFromMenu(const QPoint &at, int command, QStringList *texts = nullptr)
@@ -172,11 +171,11 @@ TEST_F(TagGridEditTest, ValueClickTypeTabEscape)
     CTreeBoxItem *first = RowOf(Occupation(0));
     ASSERT_TRUE(first);
     QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, ValuePoint(first));
-    QLineEdit *edit = EditorEdit();
+    QWidget *edit = EditorEdit();
     ASSERT_TRUE(edit) << "no editor on the occupation's value";
-    EXPECT_EQ(edit->text(), QStringLiteral("Carpenter"));
+    EXPECT_EQ(Editor()->GetText(), QStringLiteral("Carpenter"));
     EXPECT_TRUE(edit->hasFocus());
-    edit->selectAll();
+    Editor()->SelectAll();
     QTest::keyClicks(edit, QStringLiteral("Joiner"));
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(Text(Occupation(0)), QStringLiteral("Joiner"));
@@ -187,7 +186,7 @@ TEST_F(TagGridEditTest, ValueClickTypeTabEscape)
     EXPECT_EQ(grid->Box()->Caret(), RowOf(Occupation(1)));
     edit = EditorEdit();
     ASSERT_TRUE(edit);
-    EXPECT_EQ(edit->text(), QStringLiteral("Miller"));
+    EXPECT_EQ(Editor()->GetText(), QStringLiteral("Miller"));
     QTest::keyClicks(edit, QStringLiteral("XYZ"));
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(grid->ActiveEditor(), nullptr);

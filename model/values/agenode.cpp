@@ -1,0 +1,75 @@
+#include "model/values/agenode.h"
+
+#include "core/utstring.h"
+#include "model/tree/nodefactory.h"
+#include "model/values/valueeditor.h"
+#include "model/values/valuenode.h"
+
+QString AgeValueText(const CAgeValue &age)
+{
+    switch (age.kind) {
+    case CAgeValue::KindStillborn:
+        return QStringLiteral("STILLBORN");
+    case CAgeValue::KindInfant:
+        return QStringLiteral("INFANT");
+    case CAgeValue::KindChild:
+        return QStringLiteral("CHILD");
+    default:
+        break;
+    }
+    if (!age.HasNumbers())
+        return QString();
+    QStringList parts;
+    if (age.YearsSet())
+        parts << QString::number(age.years) + u'y';
+    if (age.MonthsSet())
+        parts << QString::number(age.months) + u'm';
+    if (age.DaysSet())
+        parts << QString::number(age.days) + u'd';
+    QString out = parts.join(u' ');
+    if (age.kind == CAgeValue::KindYounger)
+        out.prepend(u'<');
+    else if (age.kind == CAgeValue::KindOlder)
+        out.prepend(u'>');
+    return out;
+}
+
+QString TidyAgeText(const QString &text)
+{
+    CAgeValue age;
+    if (ParseAgeText(text, &age))
+        return AgeValueText(age);
+    return text.trimmed();
+}
+
+bool CAgeNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
+{
+    CValueEditor *editor = GetValueEditor(control);
+    if (!editor)
+        return false;
+    if (editor->IsBusy())
+        return true;
+    if (!toNode) {
+        editor->SetText(GetValue());   // the age editor shows it tidy
+        editor->ClearModified();
+        return true;
+    }
+    try {
+        QString text = editor->GetText();
+        UtRemoveLineBreaks(text);
+        text = TidyAgeText(text);
+        if (text != GetValue()) {
+            CValueEdit bracket;
+            SetText(text);
+            CValueEdit::FinishEditorSave(this, editor, commit, true);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void RegisterAgeNodeClasses()
+{
+    RegisterNodeClass<CAgeNode>(QStringLiteral("CAgeNode"));
+}

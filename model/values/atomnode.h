@@ -1,0 +1,66 @@
+#pragma once
+
+// The shared-value field nodes: a field whose value is one of a list the
+// whole project shares (CAtomMgr): source types, occupations and the like
+// (CAtomNode), an event's place (CPlaceNode), a place record's name
+// (CAtomPlaceRNode) and addresses (CAddressNode, whose values span lines).
+// They keep the text as read, so files are written back as they came; an
+// edit through the field editor moves one use in the shared list from the
+// old value to the new.
+
+#include "model/tree/datanode.h"
+
+class CAtomMgr;
+
+class CAtomNode : public CPlainTextNode
+{
+public:
+    CAtomNode() = default;
+    explicit CAtomNode(const CTypeNode *type) : CPlainTextNode(type) {}
+    const char *GetClassName() const override { return "CAtomNode"; }
+
+    // The shared list of the field (null when its type names none).
+    CAtomMgr *GetAtomManager() const;
+    // Sets the value as an edit and keeps the shared list.
+    bool SetAtomText(const QString &text);
+
+    // Loading shows the value (an address's line breaks as pilcrows);
+    // saving stores the trimmed text as one edit, nothing when unchanged.
+    bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
+
+protected:
+    virtual bool SpansLines() const { return false; }
+};
+
+class CPlaceNode : public CAtomNode
+{
+public:
+    CPlaceNode() = default;
+    explicit CPlaceNode(const CTypeNode *type) : CAtomNode(type) {}
+    const char *GetClassName() const override { return "CPlaceNode"; }
+};
+
+class CAtomPlaceRNode : public CAtomNode
+{
+public:
+    CAtomPlaceRNode() = default;
+    explicit CAtomPlaceRNode(const CTypeNode *type) : CAtomNode(type) {}
+    const char *GetClassName() const override { return "CAtomPlaceRNode"; }
+};
+
+class CAddressNode : public CAtomNode
+{
+public:
+    CAddressNode() = default;
+    explicit CAddressNode(const CTypeNode *type) : CAtomNode(type) {}
+    const char *GetClassName() const override { return "CAddressNode"; }
+
+protected:
+    bool SpansLines() const override { return true; }
+};
+
+// The pilcrow the one-line edits show for a line break.
+inline constexpr QChar kAtomPilcrow = QChar(0x00B6);
+
+// Registers the four classes with the node factory.
+void RegisterAtomNodeClasses();

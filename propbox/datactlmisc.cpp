@@ -1,0 +1,346 @@
+#include "propbox/datactlmisc.h"
+
+#include "core/ui/utshell.h"
+#include "model/records/filenode.h"
+#include "model/records/mediaobject.h"
+#include "propbox/controls/latlongdlg.h"
+#include "ui/plaintextdlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace {
+CDataCtlUrl::OpenHook g_urlOpenHook = nullptr;
+CDataCtlFile::BrowseHook g_fileBrowseHook = nullptr;
+CDataCtlKeywords::EditHook g_keywordsHook = nullptr;
+CDataCtlLatLong::DialogHook g_latLongHook = nullptr;
+
+bool StartsWithMediaWord(const QString &text)
+{
+    return text.size() > 6 && text.left(5).compare(QLatin1String("Media"), Qt::CaseInsensitive) == 0
+           && (text.at(5) == u'/' || text.at(5) == u'\\');
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CDataCtlUrl
+
+void CDataCtlUrl::SetOpenHook(OpenHook hook)
+{
+    g_urlOpenHook = hook;
+}
+
+bool CDataCtlUrl::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                         CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlButtonEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlUrl"));
+    if (Button()) {
+        Button()->setText(QStringLiteral("\u2197"));   // opens elsewhere
+        Button()->setToolTip(QStringLiteral("Open the web address"));
+    }
+    return true;
+}
+
+void CDataCtlUrl::SetReadOnly(bool readOnly)
+{
+    CDataCtlButtonEdit::SetReadOnly(readOnly);
+    // The address opens while read-only too.
+    if (Button())
+        Button()->setEnabled(true);
+}
+
+QString CDataCtlUrl::GetUrlText() const
+{
+    return LineEdit()->text().trimmed();
+}
+
+void CDataCtlUrl::OpenUrl()
+{
+    const QString address = GetUrlText();
+    if (address.isEmpty())
+        return;
+    if (g_urlOpenHook)
+        g_urlOpenHook(address);
+    else
+        UtOpenUrl(window(), address);
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlFile
+
+void CDataCtlFile::SetBrowseHook(BrowseHook hook)
+{
+    g_fileBrowseHook = hook;
+}
+
+bool CDataCtlFile::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                          CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlButtonEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlFile"));
+    return true;
+}
+
+QString CDataCtlFile::StoredFilePath(const QString &chosen, const QString &dataFolder)
+{
+    if (chosen.isEmpty() || dataFolder.isEmpty())
+        return chosen;
+    const QString media = QDir::cleanPath(dataFolder + QStringLiteral("/Media"));
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
+    if (path.size() > media.size() + 1 && path.startsWith(media + u'/', Qt::CaseInsensitive))
+        return QStringLiteral("Media/") + path.mid(media.size() + 1);
+    return chosen;
+}
+
+QString CDataCtlFile::BrowseStartPath(const QString &text, const QString &dataFolder)
+{
+    QString t = text.trimmed();
+    if (!dataFolder.isEmpty() && StartsWithMediaWord(t))
+        return QDir::cleanPath(dataFolder + QStringLiteral("/Media/") + QString(t.mid(6)).replace(u'\\', u'/'));
+    return t;
+}
+
+void CDataCtlFile::BrowseFile()
+{
+    if (IsReadOnly())
+        return;
+    CMediaProjectSink &project = GetMediaProjectSink();
+    const QString folder = project.ProjectMode() ? project.ProjectDataFolder() : QString();
+    const QString start = BrowseStartPath(LineEdit()->text(), folder);
+    QPointer<CDataCtlFile> self(this);
+    QString chosen;
+    bool ok = false;
+    SetBusyFlag(true);
+    if (g_fileBrowseHook) {
+        ok = g_fileBrowseHook(start, chosen);
+    } else {
+        chosen = QFileDialog::getOpenFileName(window(), QStringLiteral("Select file"), start,
+                                              QStringLiteral("All Files (*)"));
+        ok = !chosen.isEmpty();
+    }
+    if (!self)
+        return;
+    SetBusyFlag(false);
+    LineEdit()->setFocus(Qt::OtherFocusReason);
+    if (!ok)
+        return;
+    SetTextQuiet(StoredFilePath(chosen, folder));
+    SetModified(true);
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlKeywords
+
+void CDataCtlKeywords::SetEditHook(EditHook hook)
+{
+    g_keywordsHook = hook;
+}
+
+bool CDataCtlKeywords::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                              const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlButtonEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlKeywords"));
+    return true;
+}
+
+void CDataCtlKeywords::EditKeywords()
+{
+    if (IsReadOnly() || m_dialogOpen)
+        return;
+    QString lines = CKeywordsNode::ParseKeywords(LineEdit()->text()).join(u'\n');
+    QPointer<CDataCtlKeywords> self(this);
+    bool ok = false;
+    m_dialogOpen = true;
+    SetBusyFlag(true);
+    if (g_keywordsHook) {
+        ok = g_keywordsHook(lines);
+    } else {
+        CPlainTextDlg dlg(window(), QStringLiteral("Keywords (one a line)"), lines, false, QSize(300, 260));
+        ok = dlg.exec() == QDialog::Accepted;
+        lines = dlg.Text();
+    }
+    if (!self)
+        return;
+    m_dialogOpen = false;
+    SetBusyFlag(false);
+    LineEdit()->setFocus(Qt::OtherFocusReason);
+    if (!ok)
+        return;
+    lines.replace(u'\n', u',');
+    SetTextQuiet(CKeywordsNode::ParseKeywords(lines).join(QStringLiteral(", ")));
+    SetModified(true);
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlLatLong
+
+void CDataCtlLatLong::SetDialogHook(DialogHook hook)
+{
+    g_latLongHook = hook;
+}
+
+bool CDataCtlLatLong::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                             const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlButtonEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlLatLong"));
+    return true;
+}
+
+QString CDataCtlLatLong::TidyText(const QString &text)
+{
+    double lat = 0;
+    double lon = 0;
+    if (ParseLatLong(text, &lat, &lon))
+        return FormatLatLong(lat, lon);
+    return text.trimmed();
+}
+
+void CDataCtlLatLong::PrepareCommit()
+{
+    if (!IsModified())
+        return;
+    SetTextQuiet(TidyText(LineEdit()->text()));
+    SetModified(true);
+}
+
+void CDataCtlLatLong::ShowDialog()
+{
+    if (IsReadOnly() || m_dialogOpen)
+        return;
+    bool empty = true;
+    double lat = 0;
+    double lon = 0;
+    if (!LineEdit()->text().trimmed().isEmpty())
+        empty = !ParseLatLong(LineEdit()->text(), &lat, &lon);
+    const bool wasEmpty = empty;
+    const double wasLat = lat;
+    const double wasLon = lon;
+    QPointer<CDataCtlLatLong> self(this);
+    bool ok = false;
+    m_dialogOpen = true;
+    SetBusyFlag(true);
+    if (g_latLongHook) {
+        ok = g_latLongHook(empty, lat, lon);
+    } else {
+        CLatLongDlg dlg(window());
+        dlg.empty = empty;
+        dlg.latitude = lat;
+        dlg.longitude = lon;
+        ok = dlg.DoModal() == QDialog::Accepted;
+        empty = dlg.empty;
+        lat = dlg.latitude;
+        lon = dlg.longitude;
+    }
+    if (!self)
+        return;
+    m_dialogOpen = false;
+    SetBusyFlag(false);
+    LineEdit()->setFocus(Qt::OtherFocusReason);
+    if (!ok)
+        return;
+    if (empty != wasEmpty || lat != wasLat || lon != wasLon) {
+        SetTextQuiet(empty ? QString() : FormatLatLong(lat, lon));
+        SetModified(true);
+    }
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlFlag
+
+bool CDataCtlFlag::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                          CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtl::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlFlag"));
+    m_check = new QCheckBox(this);
+    m_check->setObjectName(QStringLiteral("check"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_check);
+    setFocusProxy(m_check);
+    WatchWindow(m_check);
+    connect(m_check, &QCheckBox::toggled, this, [this] {
+        if (m_setting || IsEnding() || !GetSink())
+            return;
+        // The field comes or goes at once.
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+    });
+    return true;
+}
+
+void CDataCtlFlag::Clear()
+{
+    m_setting = true;
+    m_check->setChecked(false);
+    m_setting = false;
+}
+
+void CDataCtlFlag::SetReadOnly(bool readOnly)
+{
+    CDataCtl::SetReadOnly(readOnly);
+    m_check->setEnabled(!readOnly);
+}
+
+bool CDataCtlFlag::IsEmpty() const
+{
+    return !m_check->isChecked();
+}
+
+QWidget *CDataCtlFlag::GetEditWnd() const
+{
+    return m_check;
+}
+
+void CDataCtlFlag::Redraw()
+{
+    m_setting = true;
+    m_check->setChecked(GetNode() != nullptr);
+    m_setting = false;
+    update();
+}
+
+QString CDataCtlFlag::GetText() const
+{
+    return m_check->isChecked() ? QStringLiteral("Y") : QString();
+}
+
+void CDataCtlFlag::SetText(const QString &text)
+{
+    m_setting = true;
+    m_check->setChecked(!text.isEmpty());
+    m_setting = false;
+}
+
+// ---------------------------------------------------------------------------
+// CDataCtlNumber
+
+bool CDataCtlNumber::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                            const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlEdit::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlNumber"));
+    LineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*\\d{0,9}\\s*")), LineEdit()));
+    return true;
+}

@@ -1,0 +1,264 @@
+// The shared-value lists and their field editors: lists filled when a file
+// is read and kept by edits, prefix lookups, completion while typing a place
+// on a person's main tab, picking from the list, addresses with line breaks,
+// and a file holding every shared-value, date and age field read into the
+// typed nodes and written back byte for byte.
+
+#include "propbox/datactlatom.h"
+#include "propbox/datactldate.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "core/geometry.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/schema/schematypeids.h"
+#include "model/values/agenode.h"
+#include "model/values/atommgr.h"
+#include "model/values/atomnode.h"
+#include "model/values/datenode.h"
+#include "prefs/prefvalues.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+using PropBoxTest::FamilyFixture;
+
+// ---- the lists ----
+
+TEST(AtomMgr, PrefixLookup_UsesAndRemoval)
+{
+    CAtomMgr list;
+    for (const char *v : {"London, England", "Leeds, England", "leeds, England", "Paris, France", "Hepworth, Yorkshire"})
+        list.Add(QString::fromLatin1(v));
+    EXPECT_EQ(list.Count(), 4);   // one entry for both spellings of Leeds
+    EXPECT_EQ(list.Uses(QStringLiteral("LEEDS, ENGLAND")), 2);
+    const struct {
+        const char *prefix;
+        const char *found;
+    } cases[] = {
+        {"l", "Leeds, England"}, {"Lo", "London, England"}, {"hep", "Hepworth, Yorkshire"},
+        {"x", ""},               {"", ""},                  {"London, England, UK", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(list.FindByPrefix(QString::fromLatin1(c.prefix)), QString::fromLatin1(c.found)) << c.prefix;
+    list.Remove(QStringLiteral("Leeds, England"));
+    EXPECT_EQ(list.FindByPrefix(QStringLiteral("le")), QStringLiteral("Leeds, England"));
+    list.Remove(QStringLiteral("leeds, england"));
+    EXPECT_EQ(list.FindByPrefix(QStringLiteral("le")), QString());
+    list.Change(QStringLiteral("Paris, France"), QStringLiteral("Lyon, France"));
+    EXPECT_EQ(list.FindByPrefix(QStringLiteral("p")), QString());
+    EXPECT_EQ(list.FindByPrefix(QStringLiteral("ly")), QStringLiteral("Lyon, France"));
+    // Removing what is not there changes nothing.
+    list.Remove(QStringLiteral("Nowhere"));
+    EXPECT_EQ(list.Count(), 3);
+}
+
+// Every shared-value, date and age kind in one file: each field reads into
+// its typed node, the lists hold the file's values after the read, and the
+// file is written back byte for byte.
+TEST_F(FamilyFixture, EveryFieldKind_TypedNodes_ListsFilled_SavedByteIdentical)
+{
+    const QByteArray file = "0 HEAD\n"
+                            "1 SOUR LINDOREL\n"
+                            "1 GEDC\n"
+                            "2 VERS 5.5.1\n"
+                            "2 FORM LINEAGE-LINKED\n"
+                            "1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n"
+                            "1 NAME Ann /Hale/\n"
+                            "1 OCCU Weaver\n"
+                            "1 RELI Quaker\n"
+                            "1 BIRT\n"
+                            "2 DATE ABT 1801\n"
+                            "2 PLAC Hepworth, Yorkshire\n"
+                            "1 DEAT\n"
+                            "2 DATE 2 MAR 1870\n"
+                            "2 AGE 68y 3m\n"
+                            "1 RESI\n"
+                            "2 ADDR 3 Mill Lane\n"
+                            "3 CONT Hepworth\n"
+                            "0 @S1@ SOUR\n"
+                            "1 TITL Parish register\n"
+                            "1 _TYPE Church register\n"
+                            "0 @P1@ _PLAC Holmfirth, Yorkshire\n"
+                            "0 TRLR\n";
+    FreeDataModel();
+    ASSERT_TRUE(InitDataModel(&sink));
+    LindorelTest::ReadTestGedcom(file, QStringLiteral("kinds.ged"));
+    CDataNode *ind = Ind(1);
+    ASSERT_NE(ind, nullptr);
+    CDataNode *birt = ind->FindChild(TypeId::BIRT);
+    CDataNode *deat = ind->FindChild(TypeId::DEAT);
+    ASSERT_TRUE(birt && deat);
+    EXPECT_STREQ(birt->FindChild(TypeId::DATE)->GetClassName(), "CDateNode");
+    EXPECT_STREQ(birt->FindChild(TypeId::PLAC)->GetClassName(), "CPlaceNode");
+    EXPECT_STREQ(ind->FindChild(TypeId::OCCU)->GetClassName(), "CAtomNode");
+    EXPECT_STREQ(deat->FindChild(TypeId::AGE)->GetClassName(), "CAgeNode");
+    CDataNode *resi = ind->FindChild(TypeId::RESI);
+    ASSERT_NE(resi, nullptr);
+    EXPECT_STREQ(resi->FindChild(TypeId::ADDR)->GetClassName(), "CAddressNode");
+    CDataNode *place = CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"))->GetFirstChild();
+    ASSERT_NE(place, nullptr);
+    EXPECT_STREQ(place->GetFirstChild()->GetClassName(), "CAtomPlaceRNode");
+
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::Places)->FindByPrefix(QStringLiteral("hep")),
+              QStringLiteral("Hepworth, Yorkshire"));
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::Places)->FindByPrefix(QStringLiteral("holm")),
+              QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::Occupations)->FindByPrefix(QStringLiteral("w")), QStringLiteral("Weaver"));
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::Religions)->FindByPrefix(QStringLiteral("q")), QStringLiteral("Quaker"));
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::SourceTypes)->FindByPrefix(QStringLiteral("c")),
+              QStringLiteral("Church register"));
+    EXPECT_EQ(CAtomMgr::Get(CAtomMgr::Addresses)->FindByPrefix(QStringLiteral("3 mill")),
+              QStringLiteral("3 Mill Lane\nHepworth"));
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.ged"));
+    bool exception = false;
+    ASSERT_EQ(WriteGedcomFile(out, out, &exception), 0);
+    QByteArray written = LindorelTest::ReadTestFile(out);
+    written.replace("\r\n", "\n");   // the writer's own line ends
+    // The header is the program's own; every record comes back as it was.
+    const QByteArray records = file.mid(file.indexOf("0 @I1@"));
+    EXPECT_TRUE(written.contains(records)) << written.toStdString();
+}
+
+// ---- the field editors on the main tab ----
+
+int g_selectCalls = 0;
+bool PickHolmfirth(CAtomMgr *, QString &value)
+{
+    ++g_selectCalls;
+    value = QStringLiteral("Holmfirth, Yorkshire");
+    return true;
+}
+
+class AtomCtlTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        m_completion = Prefs::enableAutoComplete;
+        Prefs::enableAutoComplete = true;
+        g_selectCalls = 0;
+    }
+    void TearDown() override
+    {
+        Prefs::enableAutoComplete = m_completion;
+        CDataCtlAtom::SetSelectHook(nullptr);
+        BoxFixture::TearDown();
+    }
+    CDataCtlAtom *BirthPlace() const
+    {
+        return box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));
+    }
+    static QString BirthPlaceOf(CDataNode *ind)
+    {
+        CDataNode *birt = ind->FindChild(TypeId::BIRT);
+        CDataNode *plac = birt ? birt->FindChild(TypeId::PLAC) : nullptr;
+        QString out = QStringLiteral("<none>");
+        if (plac)
+            plac->GetText(out);
+        return out;
+    }
+    bool m_completion = false;
+};
+
+// The lists hold the family's places after the read; typing the first letters
+// of one completes it with the rest selected; Tab stores it in one step and
+// the list follows the edit.
+TEST_F(AtomCtlTest, TypedPlaceCompletes_TabStoresOneStep_ListKept)
+{
+    CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+    ASSERT_EQ(places->FindByPrefix(QStringLiteral("le")), QStringLiteral("Leeds, England"));
+    box->ShowRecord(Ind(4), true);
+    CDataCtlAtom *place = BirthPlace();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->GetAtomManager(), places);
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(box.get());
+    place->Edit()->setFocus();
+    QTest::keyClicks(place->Edit(), QStringLiteral("Pa"));
+    EXPECT_EQ(place->GetText(), QStringLiteral("Paris, France"));
+    EXPECT_EQ(place->Edit()->textCursor().selectedText(), QStringLiteral("ris, France"));
+    QTest::keyClick(place->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Paris, France"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 2);
+
+    // A new place with blanks round it is stored without them and joins the list.
+    place->Edit()->setFocus();
+    place->SelectAll();
+    QTest::keyClicks(place->Edit(), QStringLiteral(" Zennor, Cornwall "));
+    QTest::keyClick(place->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Zennor, Cornwall"));
+    EXPECT_EQ(places->FindByPrefix(QStringLiteral("zen")), QStringLiteral("Zennor, Cornwall"));
+    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 1);
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(BirthPlaceOf(Ind(4)), QStringLiteral("Paris, France"));
+    EXPECT_EQ(place->GetText(), QStringLiteral("Paris, France"));
+}
+
+// Typing in the middle of the text completes nothing.
+TEST_F(AtomCtlTest, TypingInTheMiddle_CompletesNothing)
+{
+    box->ShowRecord(Ind(1), true);
+    CDataCtlAtom *place = BirthPlace();
+    ASSERT_NE(place, nullptr);
+    QApplication::setActiveWindow(box.get());
+    place->Edit()->setFocus();
+    QTextCursor c = place->Edit()->textCursor();
+    c.setPosition(0);
+    place->Edit()->setTextCursor(c);
+    QTest::keyClicks(place->Edit(), QStringLiteral("P"));
+    EXPECT_EQ(place->GetText(), QStringLiteral("PLondon, England"));
+}
+
+// The button picks from the list: the value is shown and stored at once.
+TEST_F(AtomCtlTest, ButtonPicksFromList_StoresAtOnce)
+{
+    box->ShowRecord(Ind(1), true);
+    CDataCtlAtom *place = BirthPlace();
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(place->Button(), nullptr);
+    CDataCtlAtom::SetSelectHook(&PickHolmfirth);
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(box.get());
+    place->Edit()->setFocus();
+    QTest::mouseClick(place->Button(), Qt::LeftButton);
+    EXPECT_EQ(g_selectCalls, 1);
+    EXPECT_EQ(BirthPlaceOf(Ind(1)), QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+}
+
+// A control without a list ignores its button; an address of two lines shows
+// as one line with a pilcrow and comes back unchanged.
+TEST(AtomCtl, NoListIgnoresButton_AddressLinesRoundTrip)
+{
+    QWidget frame;
+    CDataCtlAtom::SetSelectHook(&PickHolmfirth);
+    g_selectCalls = 0;
+    auto *plain = new CDataCtlAtom;
+    ASSERT_TRUE(plain->Create(true, Rect{0, 0, 200, 24}, &frame, nullptr, 1, nullptr, nullptr, nullptr,
+                              CDataCtl::StyleNormal));
+    EXPECT_EQ(plain->GetAtomManager(), nullptr);
+    plain->SelectValue();
+    EXPECT_EQ(g_selectCalls, 0);
+
+    auto *address = new CDataCtlAddress;
+    ASSERT_TRUE(address->Create(true, Rect{0, 30, 200, 54}, &frame, nullptr, 2, nullptr, nullptr, nullptr,
+                                CDataCtl::StyleNormal));
+    EXPECT_EQ(address->GetAtomManager(), CAtomMgr::Get(CAtomMgr::Addresses));
+    address->SetText(QStringLiteral("3 Mill Lane\nHepworth"));
+    EXPECT_EQ(address->Edit()->toPlainText(), QStringLiteral("3 Mill Lane\u00b6Hepworth"));
+    CDataCtlAtom::SetSelectHook(nullptr);
+    delete plain;
+    delete address;
+}
+
+} // namespace
