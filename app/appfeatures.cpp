@@ -30,6 +30,7 @@
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recordlistsui.h"
 #include "report/ui/reportui.h"
+#include "sources/ui/srctemplateui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
 
@@ -53,6 +54,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"diagram", RegisterDiagramUi},
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
+        {"sources", RegisterSourceTemplatesUi},
         {"report", RegisterReportUi},
         {"map", RegisterMapUi},
         {"websearch", RegisterWebSearchUi},

@@ -1,0 +1,67 @@
+#include "app/srctemplatewiring.h"
+
+#include "app/qkapp.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
+#include "model/schema/schema.h"
+#include "projects/ui/deffiles.h"
+#include "sources/citationtext.h"
+#include "sources/srctemplates.h"
+#include "sources/srctemplatesinks.h"
+#include "sources/ui/srctemplateui.h"
+
+namespace {
+
+constexpr int kStandardTemplatesFolder = 24;
+constexpr int kCustomTemplatesFolder = 25;
+
+} // namespace
+
+void RegisterAppSourceTemplates()
+{
+    CQkApp *app = QkApp();
+    QString standard, custom;
+    if (app) {
+        app->GetAppFolder(kStandardTemplatesFolder, standard, true);
+        app->GetAppFolder(kCustomTemplatesFolder, custom, true);
+    }
+    SetSrcTemplateFolders(standard, custom);
+    RegisterSourceTemplateServices();
+    RegisterSourceTemplateStart();
+    SrcTemplateUiHost host;
+    host.isDataOpen = [] { return QkApp() && QkApp()->IsDataOpen(); };
+    host.isStandAloneFile = [] {
+        return QkApp() && !QkApp()->IsProjectMode() && !QkApp()->GetDocPathName().isEmpty();
+    };
+    host.importFile = [](QWidget *parent) {
+        return QkApp() && ImportDefinitionFile(parent, QkApp(), DefinitionKind::SourceTemplates, false);
+    };
+    host.exportFiles = [](QWidget *parent) {
+        if (QkApp())
+            ExportDefinitionItem(parent, QkApp(), DefinitionKind::SourceTemplates);
+    };
+    host.showHelp = [](const QString &topic) {
+        if (QkApp())
+            QkApp()->ShowHelpTopic(topic);
+    };
+    host.showRecord = [](CRecordNode *record) {
+        if (QkApp() && record)
+            QkApp()->ShowRecordInPropertyBoxEx(record, 0);
+    };
+    SetSrcTemplateUiHost(host);
+}
+
+void UnregisterAppSourceTemplates()
+{
+    SetSrcTemplateUiHost(SrcTemplateUiHost());
+    UnregisterSourceTemplateStart();
+    UnregisterSourceTemplateServices();
+    SetSrcTemplateFolders(QString(), QString());
+}
+
+std::vector<bool> AppSourceTemplatesInPlace()
+{
+    return {&GetCitationFieldSink() == SourceTemplateCitationFields(),
+            &GetSourceTemplateSink() == SourceTemplateRecordSink(), &GetSourceDataSink() == SourceTemplateDataSink(),
+            GetSrtStartSink() != nullptr};
+}
