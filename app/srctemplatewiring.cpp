@@ -1,6 +1,7 @@
 #include "app/srctemplatewiring.h"
 
 #include "app/qkapp.h"
+#include "core/utfile.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
 #include "model/schema/schema.h"
@@ -9,6 +10,8 @@
 #include "sources/srctemplates.h"
 #include "sources/srctemplatesinks.h"
 #include "sources/ui/srctemplateui.h"
+
+#include <QDir>
 
 namespace {
 
@@ -22,7 +25,14 @@ void RegisterAppSourceTemplates()
     CQkApp *app = QkApp();
     QString standard, custom;
     if (app) {
+        // The common folder's copy wins; the installed collections stand in for it.
         app->GetAppFolder(kStandardTemplatesFolder, standard, true);
+        QStringList files;
+        if (!standard.isEmpty())
+            UtListFiles(&files, standard + QStringLiteral("*.qkst"), QString(), true);
+        QString installed;
+        if (files.isEmpty() && app->GetInstallationFolder(installed) && !installed.isEmpty())
+            standard = QDir(installed).filePath(QStringLiteral("Source Templates/Standard")) + u'/';
         app->GetAppFolder(kCustomTemplatesFolder, custom, true);
     }
     SetSrcTemplateFolders(standard, custom);
