@@ -78,6 +78,22 @@ std::unique_ptr<CSrcTemplateDef> BookDef(const char *name = "Book", const char *
     return d;
 }
 
+// Source titles through the citation formatter, as the program formats them.
+class TitleFormatter final : public CSourceCitationSink
+{
+public:
+    QString GenericSourceFormat(int) override { return QString(); }
+    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *) override
+    {
+        QString out;
+        ::FormatCitationText(nullptr, const_cast<CSrcRec *>(source), source->GetTemplate(), format, out, kind != 0);
+        return out;
+    }
+    QString TranslateMiscText(void *, const QString &text) override { return text; }
+    QString EscapeMarkup(const QString &text) override { return text; }
+    const CRecordNode *AutoCitationSource() override { return nullptr; }
+};
+
 class SourceTemplates : public ::testing::Test
 {
 protected:
@@ -88,6 +104,7 @@ protected:
         ASSERT_TRUE(m_standard.isValid() && m_custom.isValid());
         SetSrcTemplateFolders(m_standard.path(), m_custom.path());
         RegisterSourceTemplateServices();
+        SetSourceCitationSink(&m_titles);
         ClearAllData();
         m_book = Prefs::reportFootnoteStyleBook;
         Prefs::reportFootnoteStyleBook = 1;
@@ -95,6 +112,7 @@ protected:
     void TearDown() override
     {
         UnregisterSourceTemplateServices();
+        SetSourceCitationSink(nullptr);
         SetSrcTemplateFolders(QString(), QString());
         ClearAllData();
         Prefs::reportFootnoteStyleBook = m_book;
@@ -114,6 +132,7 @@ protected:
 
     QTemporaryDir m_standard, m_custom;
     int m_book = 1;
+    TitleFormatter m_titles;
 };
 
 } // namespace
@@ -425,7 +444,9 @@ TEST_F(SourceTemplates, FieldCodes_OnTemplateRecords)
     source->UpdateAutoTitle();
     CDataNode::BroadcastAndCommit();
     QString title;
-    source->FindChild(TypeId::TITL)->GetText(title);
+    CDataNode *titleField = source->FindChild(TypeId::TITL);
+    ASSERT_NE(titleField, nullptr);
+    titleField->GetText(title);
     EXPECT_EQ(title, QStringLiteral("Jones, Leeds Parishes"));
 }
 

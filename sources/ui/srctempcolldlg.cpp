@@ -101,8 +101,10 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
     m_fields->Tree()->emptyText = QStringLiteral("No Fields");
     detailsLayout->addWidget(m_fields, 1);
     m_divider->addWidget(details);
+    m_fields->setMinimumHeight(110);
     m_divider->setStretchFactor(0, 3);
     m_divider->setStretchFactor(1, 2);
+    m_divider->setSizes({300, 210});
     main->addWidget(m_divider, 1);
 
     // Add, Close, More.
