@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -102,6 +105,8 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
     detailsLayout->addWidget(m_fields, 1);
     m_divider->addWidget(details);
     m_fields->setMinimumHeight(110);
+    m_templates->installEventFilter(this);
+    m_fields->installEventFilter(this);
     m_divider->setStretchFactor(0, 3);
     m_divider->setStretchFactor(1, 2);
     m_divider->setSizes({300, 210});
@@ -192,11 +197,15 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
 
 CSrcTempCollDlg::~CSrcTempCollDlg()
 {
-    // The lists report to this object while they are destroyed: they go first.
-    delete m_templates;
-    m_templates = nullptr;
-    delete m_fields;
-    m_fields = nullptr;
+    // The lists report to this object while they are destroyed: they go
+    // first, unwatched and forgotten before either goes (the divider lays
+    // out the other one while the first is deleted).
+    CColBox *templates = std::exchange(m_templates, nullptr);
+    CColBox *fields = std::exchange(m_fields, nullptr);
+    templates->removeEventFilter(this);
+    fields->removeEventFilter(this);
+    delete templates;
+    delete fields;
 }
 
 QPushButton *CSrcTempCollDlg::AddButton(int id, const QString &text)
@@ -486,9 +495,11 @@ void CSrcTempCollDlg::resizeEvent(QResizeEvent *event)
     UpdateColumns();
 }
 
-void CSrcTempCollDlg::paintEvent(QPaintEvent *event)
+bool CSrcTempCollDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::paintEvent(event);
+    if (event->type() == QEvent::Resize && (watched == m_templates || watched == m_fields))
+        UpdateColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CSrcTempCollDlg::UpdateButtons()

@@ -78,7 +78,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // The lists' columns follow their own width (the divider moves them too).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillRows();
