@@ -32,6 +32,7 @@
 #include "recordlists/ui/recordlistsui.h"
 #include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
+#include "sources/ui/srctemplateui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
 
@@ -60,6 +61,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"diagram", RegisterDiagramUi},
         {"media", RegisterMediaUi},
         {"query", RegisterQueryUi},
+        {"sources", RegisterSourceTemplatesUi},
         {"report", RegisterReportUi},
         {"map", RegisterMapUi},
         {"websearch", RegisterWebSearchUi},

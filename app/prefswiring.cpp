@@ -6,6 +6,7 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "projects/ui/projectdlgs.h"
+#include "sources/ui/srctemplateui.h"
 #include "spelling/spellcheck.h"
 #include "familysearch/fsclient.h"
 #include "familysearch/ui/fsimportdlg.h"
@@ -99,6 +100,10 @@ public:
     // tools belong to windows that do not offer them yet.
     bool RunTool(CPrefsTool tool, QWidget *parent, int arg, QString *text, const QString &caption) override
     {
+        if (tool == CPrefsTool::SourceTemplates) {
+            OpenSourceTemplateBrowser(parent, 1);
+            return true;
+        }
         if (!text)
             return false;
         if (tool == CPrefsTool::EditText)

@@ -6,6 +6,7 @@
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
 #include "app/recordhintwiring.h"
+#include "app/srctemplatewiring.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/utnetwait.h"
@@ -175,6 +176,8 @@ const std::vector<ServiceListEntry> &ServiceList()
          UnregisterAppModelServices, AppModelInPlace},
         {"query: the template strings' evaluators", ServiceStage::Model, RegisterQueryServices,
          UnregisterQueryServices, QueryServicesInPlace},
+        {"sources: template fields, source-data definitions, the Essentials offer", ServiceStage::Model,
+         RegisterAppSourceTemplates, UnregisterAppSourceTemplates, AppSourceTemplatesInPlace},
         {"app: named lists", ServiceStage::Records, RegisterAppNamedListServices, UnregisterAppNamedLists,
          AppNamedListsInPlace},
         {"recordlists/ui: the node clipboard on the system clipboard, node colours", ServiceStage::Records,

@@ -68,8 +68,6 @@ void InstallRecordServices()
     SetSpouseFamilySink(&g_spouseFamilies);
 
     // Still to come from their owners (left unset, the callers skip them):
-    // - SetSourceDataSink: a new source-data field (3173)
-    //   takes its definition from the source's template (source templates);
     // - SetAutoCitationSink: the automatic source citation;
     // - SetGedcomFileLoadSink: ReadNamedListsFromHeader and CheckFileMoved
     //   (named lists, media remapping).

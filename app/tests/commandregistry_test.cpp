@@ -108,6 +108,8 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::DiagramSaveAsPdf, "diagram"},
         {CommandId::ViewMediaWindow, "media"},
         {CommandId::ViewQueryWindow, "query"},
+        {CommandId::ToolsSourceTemplateDefinitions, "sources"},
+        {CommandId::AddSourceFromTemplate, "sources"},
         {CommandId::ReportSaveAsPdf, "report"},
         {CommandId::ViewMapWindow, "map"},
         {CommandId::ViewWebSearchWindow, "websearch"},

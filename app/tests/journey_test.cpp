@@ -105,6 +105,11 @@
 #include "records/ui/finddlg.h"
 #include "records/ui/reorderdlg.h"
 #include "records/ui/searchreplacedlg.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
+#include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctemplatedlgs.h"
+#include "sources/ui/srctemplateui.h"
 
 namespace {
 
@@ -1790,4 +1795,72 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
     ASSERT_TRUE(Run(CommandId::ToolsRecordIdentifiers));
     EXPECT_TRUE(opened);
     SetRecordDialogHook({});
+}
+
+// Tools > Source Template Definitions...: the shipped collections listed and
+// filtered, two templates added to the project and listed as records, Edit >
+// Undo takes them away; then Add > Source/Citation > Create Source from
+// Template... on a project without templates offers Essentials, the picker
+// gives "Book" and the new source takes its title from its fields.
+TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
+{
+    Start();
+    const int before = int(CSrtRec::AllTemplates().size());
+    QStringList asked;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(browser->Mode(), 1);
+        EXPECT_GE(browser->RowCount(), 40);
+        browser->SetFilterText(QStringLiteral("Register"));
+        EXPECT_GT(browser->RowCount(), 1);
+        browser->SelectRows({0, 1});
+        CUtMessageScript script;
+        browser->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        asked = script.Texts();
+        browser->reject();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("2 source template records were added.")});
+    EXPECT_EQ(int(CSrtRec::AllTemplates().size()), before + 2);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(int(CSrtRec::AllTemplates().size()), before);
+
+    if (before == 0) {
+        SetSrcTemplateDialogHook([](QDialog *dialog) {
+            if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
+                start->accept();
+                return start->result();
+            }
+            auto *picker = qobject_cast<CRecSelExDlg *>(dialog);
+            if (!picker || !picker->Initialise())
+                return int(QDialog::Rejected);
+            for (CSrtRec *t : CSrtRec::AllTemplates())
+                if (t->FieldText(TypeId::NAME) == QLatin1String("Book"))
+                    picker->Grid()->SelectObjectRow(t);
+            picker->findChild<QPushButton *>(QStringLiteral("1"))->click();
+            return picker->result();
+        });
+        const int sources = CDataNode::GetRecordCount(3);
+        ASSERT_TRUE(Run(CommandId::AddSourceFromTemplate));
+        EXPECT_EQ(CSrtRec::AllTemplates().size(), 26);
+        ASSERT_EQ(CDataNode::GetRecordCount(3), sources + 1);
+        CDataNode *made = CDataNode::GetRecordRoot(3)->GetFirstChild();
+        while (made && made->GetNextSibling())
+            made = made->GetNextSibling();
+        auto *source = dynamic_cast<CSrcRec *>(made);
+        ASSERT_NE(source, nullptr);
+        EXPECT_NE(source->GetTemplate(), nullptr);
+        auto *author = dynamic_cast<CSdFieldNode *>(source->FindSourceDataField(QStringLiteral("Author"), 1));
+        ASSERT_NE(author, nullptr);
+        author->SetValueText(QStringLiteral("Joan /Hale/"));
+        source->UpdateAutoTitle();
+        CDataNode::BroadcastAndCommit();
+        QString title;
+        source->FindChild(TypeId::TITL)->GetText(title);
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
+    }
+    SetSrcTemplateDialogHook({});
 }

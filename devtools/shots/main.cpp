@@ -56,6 +56,10 @@
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
+#include "sources/srctemplates.h"
+#include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctemplatedlg.h"
+#include "sources/ui/srctemplatedlgs.h"
 #include "ui/treebox.h"
 #include "app/focussubview.h"
 #include "focus/ui/focuswnd.h"
@@ -1331,6 +1335,62 @@ bool MediaWindowScene()
 
 } // namespace
 
+// The source template windows on the sample project: the browser in both
+// forms, the editor on a standard and on a custom definition, the field
+// dialog and the start dialog.
+bool SourceTemplatesScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    {
+        CSrcTemplateCollection mine(QStringLiteral("Custom"), true);
+        auto def = std::make_unique<CSrcTemplateDef>();
+        CSrcTemplateCollection essentials(QStringLiteral("Essentials"), false);
+        if (!essentials.Read(SrcTemplateFolder(false) + QStringLiteral("Essentials.qkst")) || !essentials.DefCount())
+            return false;
+        def->CopyFrom(*essentials.Def(0));
+        def->name = QStringLiteral("My Certificate");
+        mine.AppendDef(std::move(def));
+        if (!mine.Write())
+            return false;
+    }
+    CSrcTempCollDlg less(nullptr, 0);
+    less.SelectRows({2});
+    Save(&less, QStringLiteral("srctemplates-browser-less"));
+    CSrcTempCollDlg more(nullptr, 1);
+    more.SetFilterText(QStringLiteral("cert"));
+    more.SelectRows({0});
+    Save(&more, QStringLiteral("srctemplates-browser-more"));
+    more.SetFilterText(QString());
+    CSrcTemplateDef *standard = more.RowDef(0);
+    CSrcTemplateDef *custom = nullptr;
+    for (int i = 0; i < more.RowCount(); ++i)
+        if (more.RowDef(i)->GetOwner() && more.RowDef(i)->GetOwner()->custom)
+            custom = more.RowDef(i);
+    if (!standard || !custom)
+        return false;
+    {
+        more.SelectRows({more.FindRow(standard)});
+        CSrcTemplateDlg editor(nullptr, standard, &more, false);
+        editor.SelectFields({0});
+        Save(&editor, QStringLiteral("srctemplates-editor-standard"));
+        CSrcTemplateFieldDlg field(nullptr, const_cast<CSrcTemplateDef *>(&editor.WorkingCopy()), false,
+                                   editor.WorkingCopy().Field(0));
+        Save(&field, QStringLiteral("srctemplates-field-readonly"), 100);
+    }
+    {
+        more.SelectRows({more.FindRow(custom)});
+        CSrcTemplateDlg editor(nullptr, custom, &more, true);
+        Save(&editor, QStringLiteral("srctemplates-editor-custom"));
+        CSrcTemplateFieldDlg field(nullptr, const_cast<CSrcTemplateDef *>(&editor.WorkingCopy()), true, nullptr);
+        Save(&field, QStringLiteral("srctemplates-field-new"), 100);
+    }
+    CSrcTemplateStartDlg start(nullptr);
+    Save(&start, QStringLiteral("srctemplates-start"), 100);
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -1376,7 +1436,8 @@ int main(int argc, char **argv)
                   {"note context menu", NoteMenuScene},
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
-                  {"field editors", FieldEditorsScene}};
+                  {"field editors", FieldEditorsScene},
+                  {"source templates", SourceTemplatesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

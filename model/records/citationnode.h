@@ -27,4 +27,7 @@ public:
     CCitationNode() = default;
     explicit CCitationNode(const CTypeNode *type) : CGedcomReaderLink(type) {}
     const char *GetClassName() const override { return "CCitationNode"; }
+    // The citation's source-data field (a CSdFieldNode) with that code (any
+    // case) and kind; null if none (model/records/srtrec.cpp).
+    CDataNode *FindSourceDataField(const QString &code, int kind) const;
 };

@@ -86,6 +86,8 @@ void RegisterFileNodeClasses()
     RegisterNodeClass<CRepRec>(QStringLiteral("CRepRec"));
     RegisterNodeClass<CResNoteRec>(QStringLiteral("CResNoteRec"));
     RegisterNodeClass<CSrtRec>(QStringLiteral("CSrtRec"));
+    RegisterNodeClass<CFieldDefNode>(QStringLiteral("CFieldDefNode"));
+    RegisterNodeClass<CSdFieldNode>(QStringLiteral("CSdFieldNode"));
 }
 
 // ---------------------------------------------------------------------------

@@ -101,6 +101,9 @@ public:
     // ---- source-data fields ----
     CDataNode *FindDataFieldByKey(const QString &key) const;
     CDataNode *FindDataField(const QString &name, int kind) const;
+    // The source-data field (a CSdFieldNode) with that code (any case) and
+    // kind; null if none (model/records/srtrec.cpp).
+    CDataNode *FindSourceDataField(const QString &code, int kind) const;
 
     // ---- lists and search ----
     static int CountSources();

@@ -29,10 +29,10 @@ protected:
         AddNote(QStringLiteral("* For any given footnote or bibliography entry, these options only have an effect if the "
                                "named styles were used as part of its design.  See Help."));
         BeginGroup(QStringLiteral("Source Tools"));
-        AddButtonRow(1702, QStringLiteral("Source Templates...."), [this] {
+        AddButtonRow(3004, QStringLiteral("Source Templates...."), [this] {
             GetPrefsUiSink().RunTool(CPrefsTool::SourceTemplates, this, 0, nullptr, QString());
         });
-        AddButtonRow(1703, QStringLiteral("Generic Source Formats...."), [this] {
+        AddButtonRow(3005, QStringLiteral("Generic Source Formats...."), [this] {
             GetPrefsUiSink().RunTool(CPrefsTool::GenericSourceFormats, this, 0, nullptr, QString());
         });
         AddRestoreButton();

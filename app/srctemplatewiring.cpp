@@ -1,0 +1,77 @@
+#include "app/srctemplatewiring.h"
+
+#include "app/qkapp.h"
+#include "core/utfile.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
+#include "model/schema/schema.h"
+#include "projects/ui/deffiles.h"
+#include "sources/citationtext.h"
+#include "sources/srctemplates.h"
+#include "sources/srctemplatesinks.h"
+#include "sources/ui/srctemplateui.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int kStandardTemplatesFolder = 24;
+constexpr int kCustomTemplatesFolder = 25;
+
+} // namespace
+
+void RegisterAppSourceTemplates()
+{
+    CQkApp *app = QkApp();
+    QString standard, custom;
+    if (app) {
+        // The common folder's copy wins; the installed collections stand in for it.
+        app->GetAppFolder(kStandardTemplatesFolder, standard, true);
+        QStringList files;
+        if (!standard.isEmpty())
+            UtListFiles(&files, standard + QStringLiteral("*.qkst"), QString(), true);
+        QString installed;
+        if (files.isEmpty() && app->GetInstallationFolder(installed) && !installed.isEmpty())
+            standard = QDir(installed).filePath(QStringLiteral("Source Templates/Standard")) + u'/';
+        app->GetAppFolder(kCustomTemplatesFolder, custom, true);
+    }
+    SetSrcTemplateFolders(standard, custom);
+    RegisterSourceTemplateServices();
+    RegisterSourceTemplateStart();
+    SrcTemplateUiHost host;
+    host.isDataOpen = [] { return QkApp() && QkApp()->IsDataOpen(); };
+    host.isStandAloneFile = [] {
+        return QkApp() && !QkApp()->IsProjectMode() && !QkApp()->GetDocPathName().isEmpty();
+    };
+    host.importFile = [](QWidget *parent) {
+        return QkApp() && ImportDefinitionFile(parent, QkApp(), DefinitionKind::SourceTemplates, false);
+    };
+    host.exportFiles = [](QWidget *parent) {
+        if (QkApp())
+            ExportDefinitionItem(parent, QkApp(), DefinitionKind::SourceTemplates);
+    };
+    host.showHelp = [](const QString &topic) {
+        if (QkApp())
+            QkApp()->ShowHelpTopic(topic);
+    };
+    host.showRecord = [](CRecordNode *record) {
+        if (QkApp() && record)
+            QkApp()->ShowRecordInPropertyBoxEx(record, 0);
+    };
+    SetSrcTemplateUiHost(host);
+}
+
+void UnregisterAppSourceTemplates()
+{
+    SetSrcTemplateUiHost(SrcTemplateUiHost());
+    UnregisterSourceTemplateStart();
+    UnregisterSourceTemplateServices();
+    SetSrcTemplateFolders(QString(), QString());
+}
+
+std::vector<bool> AppSourceTemplatesInPlace()
+{
+    return {&GetCitationFieldSink() == SourceTemplateCitationFields(),
+            &GetSourceTemplateSink() == SourceTemplateRecordSink(), &GetSourceDataSink() == SourceTemplateDataSink(),
+            GetSrtStartSink() != nullptr};
+}

@@ -1,0 +1,140 @@
+#include "sources/ui/srctemplateui.h"
+
+#include "core/startup.h"
+#include "core/ui/appmodal.h"
+
+#include <QApplication>
+#include "model/records/linking.h"
+#include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordkind.h"
+#include "model/tree/undolog.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "sources/srctemplates.h"
+#include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctemplatedlgs.h"
+#include "ui/commandids.h"
+#include "ui/commandregistry.h"
+
+namespace {
+
+SrcTemplateUiHost g_srcTemplateHost;
+std::function<int(QDialog *)> g_srcTemplateDialogHook;
+constexpr int kUndoNewSource = 224;
+
+// The start dialog and the Essentials collection for CSrtRec.
+class CSrtStartUi final : public CSrtStartSink
+{
+public:
+    bool AskAddEssentials() override
+    {
+        CSrcTemplateStartDlg dialog(QApplication::activeWindow());
+        return RunSrcTemplateDialog(&dialog) == QDialog::Accepted && dialog.AddEssentials();
+    }
+    bool AddEssentials() override
+    {
+        if (AddEssentialsCollection(QStringLiteral("Essentials"), false))
+            return true;
+        // Some may have been added; the message says the task may be incomplete.
+        UtCoreMessageBox(QStringLiteral("A problem occurred.  Task may not have completed correctly."), QString(),
+                         kMbOk | kMbIconWarning);
+        return !CSrtRec::AllTemplates().isEmpty();
+    }
+};
+CSrtStartUi g_srtStartUi;
+
+} // namespace
+
+void SetSrcTemplateUiHost(const SrcTemplateUiHost &host)
+{
+    g_srcTemplateHost = host;
+}
+
+const SrcTemplateUiHost &GetSrcTemplateUiHost()
+{
+    return g_srcTemplateHost;
+}
+
+int RunSrcTemplateDialog(QDialog *dialog)
+{
+    if (g_srcTemplateDialogHook)
+        return g_srcTemplateDialogHook(dialog);
+    return AppExecDialog(dialog);
+}
+
+void SetSrcTemplateDialogHook(std::function<int(QDialog *)> hook)
+{
+    g_srcTemplateDialogHook = std::move(hook);
+}
+
+void OpenSourceTemplateBrowser(QWidget *parent, int mode)
+{
+    CSrcTempCollDlg dialog(parent, mode);
+    RunSrcTemplateDialog(&dialog);
+}
+
+CRecordNode *CreateSourceFromTemplate(QWidget *parent)
+{
+    if (g_srcTemplateHost.isDataOpen && !g_srcTemplateHost.isDataOpen())
+        return nullptr;
+    CSrtRec::OfferEssentialsCollection();
+    CDataNode *templates = CDataNode::GetRecordRoot(int(RecordKind::SourceTemplate));
+    if (!templates || !templates->GetFirstChild())
+        return nullptr;
+    CRecSelExDlg picker(parent);
+    picker.m_strCaption = QStringLiteral("Select Source Template");
+    picker.m_pListRoot = templates;
+    picker.m_nRecordKind = int(RecordKind::SourceTemplate);
+    // The picker sets itself up in DoModal; a test hook drives it instead.
+    if ((g_srcTemplateDialogHook ? g_srcTemplateDialogHook(&picker) : picker.DoModal()) != QDialog::Accepted)
+        return nullptr;
+    auto *tpl = dynamic_cast<CSrtRec *>(picker.m_pResult);
+    CDataNode *sources = CDataNode::GetRecordRoot(int(RecordKind::Source));
+    if (!tpl || !sources)
+        return nullptr;
+    CSrcRec *source = nullptr;
+    {
+        CUndoStep step(kUndoNewSource, 1);
+        source = dynamic_cast<CSrcRec *>(sources->AddChild());
+        auto *link = source ? dynamic_cast<CAssocNode *>(source->AddChildOfType(TypeId::SourceTemplate)) : nullptr;
+        if (!link) {
+            step.cancel();
+            if (source)
+                CDataNode::AbortEdit(source);
+            return nullptr;
+        }
+        link->SetTarget(tpl);
+        // One empty value for each of the template's source fields, ready to fill in.
+        for (const CFieldDefNode *def : tpl->GetFieldDefs())
+            if (!def->IsFlagSet() && def->GetFieldType() >= 0 && !def->GetFieldCode().isEmpty())
+                CSdFieldNode::AddTo(source, def->GetFieldType(), def->GetFieldCode(), QString());
+        source->SetTitle(true, false);
+        source->UpdateAutoTitle();
+        CDataNode::BroadcastAndCommit();
+    }
+    if (g_srcTemplateHost.showRecord)
+        g_srcTemplateHost.showRecord(source);
+    return source;
+}
+
+void RegisterSourceTemplateStart()
+{
+    SetSrtStartSink(&g_srtStartUi);
+}
+
+void UnregisterSourceTemplateStart()
+{
+    if (GetSrtStartSink() == &g_srtStartUi)
+        SetSrtStartSink(nullptr);
+}
+
+void RegisterSourceTemplatesUi(CCommandRegistry &registry)
+{
+    registry.AddCommand(CommandId::ToolsSourceTemplateDefinitions,
+                        [&registry] { OpenSourceTemplateBrowser(registry.MainWindow(), 1); });
+    registry.AddCommand(CommandId::AddSourceFromTemplate,
+                        registry.IfDataOpen([&registry] { CreateSourceFromTemplate(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+}
