@@ -53,7 +53,13 @@ private:
 };
 
 CDataCtlAtom::CDataCtlAtom(int listIndex) : m_source(std::make_unique<Source>(this)), m_listIndex(listIndex) {}
-CDataCtlAtom::~CDataCtlAtom() = default;
+CDataCtlAtom::~CDataCtlAtom()
+{
+    // The edit is a child and outlives this part of the control: a focus-out
+    // sent while the widget is taken apart must not reach the list source.
+    if (m_edit)
+        m_edit->SetAtomSource(nullptr);
+}
 
 void CDataCtlAtom::SetSelectHook(SelectHook hook)
 {
