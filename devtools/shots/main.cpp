@@ -694,7 +694,8 @@ bool NoteFormatScene()
             return false;
         CQkRichEditAppSink *appSink = RichEditAppSink();
         SetRichEditAppSink(&shotSpelling);
-        window->resize(700, 420);
+        Prefs::toolbarSize = size;
+        window->UpdateBarPictures();
         CQkRichEditCtrl *rich = window->RichEdit();
         rich->setFocus();
         QTextCursor c = rich->textCursor();

@@ -201,11 +201,8 @@ void CQkRichEditDlg::CreateFormatBar(QVBoxLayout *layout)
     m_bar = new CDlgToolBar(this);
     m_bar->setObjectName(QString::number(kIdFormatBar));
     m_bar->SetCommandOwner(this);
-    const int size = BarIconSize();
-    m_bar->setIconSize(QSize(size, size));
     for (const BarButton &b : kBarButtons) {
-        QAction *action = m_bar->AddButton(b.command, b.command ? StripIcon(b.cell, size) : QIcon(),
-                                           b.tip ? QString::fromLatin1(b.tip) : QString());
+        QAction *action = m_bar->AddButton(b.command, QIcon(), b.tip ? QString::fromLatin1(b.tip) : QString());
         if (action && b.command) {
             action->setObjectName(QString::number(b.command));
             const bool checkable = b.command == kBarBold || b.command == kBarItalic || b.command == kBarUnderline
@@ -224,6 +221,22 @@ void CQkRichEditDlg::CreateFormatBar(QVBoxLayout *layout)
     connect(m_rich, &QTextEdit::selectionChanged, this, &CQkRichEditDlg::OnSelectionChanged);
     connect(m_rich, &QTextEdit::currentCharFormatChanged, this, &CQkRichEditDlg::UpdateFormatBar);
     FillSizeList();
+}
+
+void CQkRichEditDlg::UpdateBarPictures()
+{
+    const int size = BarIconSize();
+    m_bar->setIconSize(QSize(size, size));
+    int index = 0;
+    for (const BarButton &b : kBarButtons) {
+        if (QAction *action = m_bar->ButtonAt(index); action && b.command)
+            action->setIcon(StripIcon(b.cell, size));
+        ++index;
+    }
+    // Wide enough for the whole bar.
+    const int wanted = m_bar->sizeHint().width() + 2 * layout()->contentsMargins().left();
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 // ---- the boxes ----

@@ -85,6 +85,7 @@ CQkRichEditDlg::CQkRichEditDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_rich, 1);
     layout->addLayout(buttons);
     resize(640, 420);
+    UpdateBarPictures();
     m_spellTimer = new QTimer(this);
     m_spellTimer->setInterval(0);
     connect(m_spellTimer, &QTimer::timeout, this, &CQkRichEditDlg::OnSpellIdle);
@@ -533,23 +534,26 @@ void CQkRichEditDlg::OnOwnerCommand(int commandId)
 {
     if (m_rich->isReadOnly())
         return;
-    const QTextCharFormat f = m_rich->currentCharFormat();
+    // On when the selection does not have the effect throughout, else off.
+    bool enabled = false, on = false;
+    OnUpdateCmdUI(commandId, &enabled, &on);
     switch (commandId) {
     case CQkRichEditCtrl::kCmdBold:
-        m_rich->SetSelectionBold(f.fontWeight() < QFont::DemiBold);
+        m_rich->SetSelectionBold(!on);
         break;
     case CQkRichEditCtrl::kCmdItalic:
-        m_rich->SetSelectionItalic(!f.fontItalic());
+        m_rich->SetSelectionItalic(!on);
         break;
     case CQkRichEditCtrl::kCmdUnderline:
-        if (f.fontUnderline())
+        if (on)
             m_rich->ClearSelectionUnderline();
         else
             m_rich->SetSelectionUnderline(true);
         break;
     default:
-        break;
+        return;
     }
+    UpdateFormatBar();
 }
 
 // ---- constrained mode ----

@@ -149,6 +149,8 @@ public:
     CUSubCombo *SizeBox() const { return m_sizeBox; }
     bool OnCmdMsg(int commandId) override;
     bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+    // The bar's pictures in the "Toolbar Size" (16, 24 or 32 pixels).
+    void UpdateBarPictures();
     // The bar's buttons and boxes follow the selection.
     void UpdateFormatBar();
     // The size box's list around the control's default size.

@@ -187,6 +187,14 @@ TEST_F(NoteFormat, EachCommandIsOneUndoStepAndSurvivesApplyAndReload)
 TEST_F(NoteFormat, SecondBoldAndBulletsSwitchOff)
 {
     Type(QStringLiteral("Parish register"));
+    // Partly bold, the end bold: Bold makes all of it bold (not plain).
+    Select(3, 6);
+    dlg->OnCmdMsg(CQkRichEditDlg::kBarBold);
+    Select(0, 6);
+    dlg->OnCmdMsg(CQkRichEditDlg::kBarBold);
+    EXPECT_EQ(Markup(), QStringLiteral("<b>Parish</b> register"));
+    dlg->OnCmdMsg(CQkRichEditDlg::kBarBold);
+    EXPECT_EQ(Markup(), QStringLiteral("Parish register"));
     Select(0, 6);
     dlg->OnCmdMsg(CQkRichEditDlg::kBarBold);
     dlg->OnCmdMsg(CQkRichEditDlg::kBarBold);
