@@ -138,7 +138,7 @@ bool CQkRichEditDlg::CheckSpelling(bool removeOnly, int maxWords)
     }
     CQkRichEditAppSink *checker = RichEditAppSink();
     const QTextCursor sel = m_rich->textCursor();
-    const int s0 = sel.selectionStart(), s1 = sel.selectionEnd();
+    const int s0 = sel.selectionStart();
     const bool typing = !sel.hasSelection();
     int position = qMax(0, m_spellResume);
     // Start at the beginning of the word the resume position is in.
@@ -215,7 +215,6 @@ bool CQkRichEditDlg::CheckSpelling(bool removeOnly, int maxWords)
                     changed = true;
                 }
             }
-            (void)s1;
         }
         if (more)
             break;
