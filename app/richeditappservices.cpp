@@ -11,11 +11,13 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/ui/comborec.h"
+#include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectrectypedlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "spelling/spellcheck.h"
 
 namespace {
 
@@ -37,6 +39,20 @@ public:
     {
         return app && app->OpenRichEditDlg(node, typeA, typeB, false);
     }
+    // The application's one checker, made on first need.
+    CSpellChecker *Checker() const { return app && Prefs::spellcheckEnabled ? GetSpellChecker(app) : nullptr; }
+    bool IsSpellingActive() const override { return Checker() != nullptr; }
+    bool SpellWord(const QString &word) override
+    {
+        CSpellChecker *checker = Checker();
+        return !checker || checker->Spell(word);
+    }
+    QStringList SuggestSpellings(const QString &word) override
+    {
+        CSpellChecker *checker = Checker();
+        return checker ? checker->Suggest(word) : QStringList();
+    }
+    bool AddSpellingWord(const QString &word) override { return app && ::AddSpellingWord(app, word); }
 
     CQkApp *app = nullptr;
 };

@@ -1608,6 +1608,37 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
 }
 
+// Add > Research Note, a word made bold with the Note Window's format bar,
+// Apply, File > Save: the written file holds the bold word.
+TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
+{
+    Start();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Visit the county archive."));
+    const QString plain = rich->toPlainText();
+    const int at = int(plain.indexOf(QStringLiteral("county")));
+    ASSERT_GE(at, 0);
+    QTextCursor c = rich->textCursor();
+    c.setPosition(at);
+    c.setPosition(at + 6, QTextCursor::KeepAnchor);
+    rich->setTextCursor(c);
+    QAction *bold = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarBold));
+    ASSERT_TRUE(bold);
+    QWidget *button = window->FormatBar()->widgetForAction(bold);
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(bold->isChecked());
+    window->OnApply();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
+}
+
 // The field button of a note's text in the Property Box opens that field in
 // the Note Window.
 TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)

@@ -27,6 +27,7 @@
 #include "model/values/atommgr.h"
 #include "propbox/propertydlg.h"
 #include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
 #include "richtext/richtext.h"
 #include "recordlists/namedlist.h"
@@ -830,6 +831,88 @@ bool NoteWindowScene()
     return true;
 }
 
+// The Note Window's format bar at the three tool bar sizes, a bold and a
+// coloured word, a bulleted line, a spelling mark, the colour pop-up and the
+// find dialog.
+bool NoteFormatScene()
+{
+    // Marks words starting "zz" when no dictionary is installed.
+    struct ShotSpelling : CQkRichEditAppSink
+    {
+        void ShowRecordInPropertyBox(CRecordNode *) override {}
+        void ShowMessage(QWidget *, const QString &) override {}
+        bool IsSpellingActive() const override { return true; }
+        bool SpellWord(const QString &word) override { return !word.startsWith(QStringLiteral("zz")); }
+    };
+    static ShotSpelling shotSpelling;
+    const int savedSize = Prefs::toolbarSize;
+    for (int size : {0, 1, 2}) {
+        Prefs::toolbarSize = size;
+        Session s(true);
+        if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
+            return false;
+        Spin();
+        CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+        if (!window)
+            return false;
+        CQkRichEditAppSink *appSink = RichEditAppSink();
+        SetRichEditAppSink(&shotSpelling);
+        Prefs::toolbarSize = size;
+        window->UpdateBarPictures();
+        CQkRichEditCtrl *rich = window->RichEdit();
+        rich->setFocus();
+        QTextCursor c = rich->textCursor();
+        c.movePosition(QTextCursor::End);
+        rich->setTextCursor(c);
+        rich->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism.\n"
+                                             "Ask the zzarchivist about the churchwardens' accounts."));
+        const QString text = rich->toPlainText();
+        auto select = [&](const QString &word) {
+            const int at = int(text.indexOf(word));
+            QTextCursor w = rich->textCursor();
+            w.setPosition(at);
+            w.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+            rich->setTextCursor(w);
+        };
+        select(QStringLiteral("parish registers"));
+        window->OnCmdMsg(CQkRichEditDlg::kBarBold);
+        select(QStringLiteral("Halifax"));
+        window->OnCmdMsg(CQkRichEditDlg::kBarTextColour);
+        if (window->TextColourPopup())
+            window->TextColourPopup()->Choose(Rgb(192, 0, 0));
+        select(QStringLiteral("churchwardens"));
+        window->OnCmdMsg(CQkRichEditDlg::kBarBullets);
+        QTextCursor home = rich->textCursor();
+        home.setPosition(0);
+        rich->setTextCursor(home);
+        window->RestartSpelling();
+        while (window->CheckSpelling(false, CQkRichEditDlg::kSpellWordsPerIdle)) {
+        }
+        Spin();
+        Save(window, QStringLiteral("note-format-%1").arg(16 + 8 * size));
+        if (size == 0) {
+            window->OnCmdMsg(CQkRichEditDlg::kBarHighlight);
+            Spin();
+            if (window->HighlightPopup())
+                Save(window->HighlightPopup(), QStringLiteral("note-colour-popup"));
+            window->ClosePopups();
+            window->OpenFindDialog();
+            if (window->FindDialog()) {
+                window->FindDialog()->SetFindWhat(QStringLiteral("the"));
+                window->FindDialog()->FindNext();
+                Spin();
+                Save(window->FindDialog(), QStringLiteral("note-find"));
+                Save(window, QStringLiteral("note-find-match"));
+            }
+        }
+        SetRichEditAppSink(appSink);
+        window->OnCloseButton();
+        Spin();
+    }
+    Prefs::toolbarSize = savedSize;
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -1437,7 +1520,8 @@ int main(int argc, char **argv)
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
-                  {"source templates", SourceTemplatesScene}};
+                  {"source templates", SourceTemplatesScene},
+                  {"note format bar", NoteFormatScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

@@ -778,6 +778,11 @@ void CQkRichEditCtrl::SetSelectionIndentLevel(int level)
     sel.endEditBlock();
 }
 
+int CQkRichEditCtrl::SelectionIndentLevel() const
+{
+    return IndentLevel(document()->findBlock(textCursor().selectionStart()));
+}
+
 bool CQkRichEditCtrl::IsSelectionInTable() const
 {
     return textCursor().currentTable() != nullptr;

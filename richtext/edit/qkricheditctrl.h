@@ -73,6 +73,10 @@ public:
     virtual void GetTarget(CDataNode **node, int *typeA, int *typeB) = 0;
     // The application's change broadcast, after the control's own handling.
     virtual void OnOwnerBroadcast(BroadcastHint hint) {}
+    // The context menu's spelling items, added last; false when none.
+    virtual bool AddSpellingItems(QMenu *menu) { return false; }
+    // A spelling item chosen from the context menu; false when not one.
+    virtual bool OnSpellingCommand(int command) { return false; }
 };
 
 class CQkRichEditCtrl : public QTextEdit
@@ -213,6 +217,8 @@ public:
     void SetSelectionAlignment(Qt::Alignment alignment);
     // Left indent of the selection's paragraphs in steps of 720 twips.
     void SetSelectionIndentLevel(int level);
+    // The indent level of the selection's first paragraph.
+    int SelectionIndentLevel() const;
 
     // ---- clipboard ----
     // The control's own copy (text and RTF) and the selection copy.

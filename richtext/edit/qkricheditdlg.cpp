@@ -2,7 +2,9 @@
 
 #include "richtext/edit/qkricheditdlg.h"
 
+#include "richtext/edit/qkricheditfinddlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "richtext/edit/richselcolourdlg.h"
 #include "richtext/richtext.h"
 
 #include "core/startup.h"
@@ -16,6 +18,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -78,9 +81,14 @@ CQkRichEditDlg::CQkRichEditDlg(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_apply);
     buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
+    CreateFormatBar(layout);
     layout->addWidget(m_rich, 1);
     layout->addLayout(buttons);
-    resize(520, 380);
+    resize(640, 420);
+    UpdateBarPictures();
+    m_spellTimer = new QTimer(this);
+    m_spellTimer->setInterval(0);
+    connect(m_spellTimer, &QTimer::timeout, this, &CQkRichEditDlg::OnSpellIdle);
     connect(m_ok, &QPushButton::clicked, this, &CQkRichEditDlg::OnOk);
     connect(m_apply, &QPushButton::clicked, this, &CQkRichEditDlg::OnApply);
     connect(m_close, &QPushButton::clicked, this, &CQkRichEditDlg::OnCloseButton);
@@ -91,6 +99,9 @@ CQkRichEditDlg::CQkRichEditDlg(QWidget *parent) : QDialog(parent)
 
 CQkRichEditDlg::~CQkRichEditDlg()
 {
+    m_closing = true;
+    ClosePopups();
+    CloseFindDialog();
     m_rich->SetOwner(nullptr);
     m_rich->SetSink(nullptr);
 }
@@ -169,6 +180,11 @@ void CQkRichEditDlg::OnTextChanged()
 {
     if (m_loading || !m_editable || m_rich->isReadOnly())
         return;
+    // Words from the caret's paragraph on are checked again.
+    const int from = m_rich->textCursor().block().position();
+    m_spellResume = m_rich->NeedsSpellCheck() ? qMin(m_spellResume, from) : from;
+    m_rich->SetNeedsSpellCheck(true);
+    ScheduleSpelling();
     if (!m_editButtonsShown || !m_modified) {
         m_modified = true;
         ShowEditButtons(true);
@@ -195,6 +211,8 @@ bool CQkRichEditDlg::LoadTarget()
         ok = m_rich->SetRichText(&empty, nullptr, linkable);
     }
     m_loading = false;
+    if (ok)
+        AfterLoad();
     return ok;
 }
 
@@ -394,6 +412,15 @@ void CQkRichEditDlg::OnOwnerBroadcast(BroadcastHint hint)
         Destroy();
         return;
     }
+    if (hint == BroadcastHint::SpellCheckerReady || hint == BroadcastHint::SpellingWordAdded) {
+        RestartSpelling();
+        return;
+    }
+    if (hint == BroadcastHint::SpellCheckerReleasing) {
+        m_rich->SetNeedsSpellCheck(true);
+        CheckSpelling(true, 0);
+        return;
+    }
     if (m_suppressReload || hint != BroadcastHint::DataChanged)
         return;
     if (IsGone(m_target) || IsGone(m_owner)) {
@@ -423,9 +450,24 @@ void CQkRichEditDlg::OnOwnerBroadcast(BroadcastHint hint)
 
 // ---- closing ----
 
+void CQkRichEditDlg::AfterLoad()
+{
+    m_spellMarks.clear();
+    ShowSpellingMarks();
+    m_spellResume = 0;
+    m_spellLowest = -1;
+    m_rich->SetNeedsSpellCheck(true);
+    if (IsSpellingActive() && CheckSpelling(false, kSpellWordsAfterLoad))
+        ScheduleSpelling();
+    FillSizeList();
+    UpdateFormatBar();
+}
+
 void CQkRichEditDlg::Destroy()
 {
     m_closing = true;
+    ClosePopups();
+    CloseFindDialog();
     hide();
     deleteLater();
 }
@@ -492,23 +534,26 @@ void CQkRichEditDlg::OnOwnerCommand(int commandId)
 {
     if (m_rich->isReadOnly())
         return;
-    const QTextCharFormat f = m_rich->currentCharFormat();
+    // On when the selection does not have the effect throughout, else off.
+    bool enabled = false, on = false;
+    OnUpdateCmdUI(commandId, &enabled, &on);
     switch (commandId) {
     case CQkRichEditCtrl::kCmdBold:
-        m_rich->SetSelectionBold(f.fontWeight() < QFont::DemiBold);
+        m_rich->SetSelectionBold(!on);
         break;
     case CQkRichEditCtrl::kCmdItalic:
-        m_rich->SetSelectionItalic(!f.fontItalic());
+        m_rich->SetSelectionItalic(!on);
         break;
     case CQkRichEditCtrl::kCmdUnderline:
-        if (f.fontUnderline())
+        if (on)
             m_rich->ClearSelectionUnderline();
         else
             m_rich->SetSelectionUnderline(true);
         break;
     default:
-        break;
+        return;
     }
+    UpdateFormatBar();
 }
 
 // ---- constrained mode ----
@@ -542,6 +587,7 @@ bool CQkRichEditDlg::LoadInitialText()
     m_rich->SetModified(false);
     m_modified = false;
     UpdateCaption();
+    AfterLoad();
     return true;
 }
 

@@ -13,25 +13,93 @@
 //   runs DoModal and takes the edited value back with GetResultText. Link
 //   clicks show a message there and no record links can be added.
 //
-// The format bar, spelling and find come later; Ctrl+B, Ctrl+I and Ctrl+U
-// format the selection already. UI thread only.
+// Above the text: the font and size boxes and the format bar (character and
+// paragraph formats, colours, Add Link, the Options menu with Find). Misspelt
+// words get a red wave (the editor's extra selections, never a format of the
+// text, so marks are no undo steps and never reach the markup); the context
+// menu offers suggestions and Ignore Spelling. UI thread only.
 
 #include "core/broadcasthint.h"
+#include "core/geometry.h"
 #include "richtext/edit/qkricheditctrl.h"
+#include "richtext/edit/qkricheditfinddlg.h"
+#include "richtext/edit/richselcolourdlg.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/fontcombo.h"
+#include "ui/subcombo.h"
 
 #include <QDialog>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTextEdit>
 
 #include <memory>
 
 class CDataNode;
 class CRichText;
+class QMenu;
 class QPushButton;
+class QTimer;
+class QVBoxLayout;
 
-class CQkRichEditDlg : public QDialog, public CQkRichEditCtrlSink, public CQkRichEditOwner
+class CQkRichEditDlg : public QDialog,
+                       public CQkRichEditCtrlSink,
+                       public CQkRichEditOwner,
+                       public CDlgCmdTarget,
+                       public CUSubComboSink,
+                       public CUFontComboSink
 {
     Q_OBJECT
 public:
     enum : int { kIdText = 2911, kIdOk = 1, kIdApply = 4, kIdClose = 2968 };
+    enum : int { kIdFormatBar = 100, kIdFontBox = 2418, kIdSizeBox = 1704 };
+    // The format bar's buttons (the bar also carries separators).
+    enum BarCommand : int {
+        kBarCut = 33882,
+        kBarCopy = 33883,
+        kBarPaste = 33884,
+        kBarUndo = 33885,
+        kBarRedo = 33886,
+        kBarBold = 33887,
+        kBarItalic = 33888,
+        kBarUnderline = 33890,
+        kBarStrike = 33891,
+        kBarTextColour = 33892,
+        kBarHighlight = 33950,
+        kBarBullets = 33893,
+        kBarAlignLeft = 33913,
+        kBarCentre = 33912,
+        kBarAlignRight = 33911,
+        kBarJustify = 33914,
+        kBarIndentLess = 33894,
+        kBarIndentMore = 33895,
+        kBarAddTable = 33897,
+        kBarAddLink = 33896,
+        kBarAddCitation = 33960,
+        kBarAddHashtag = 34005,
+        kBarOptions = 33916,
+    };
+    // The Options menu.
+    enum OptionsCommand : int {
+        kOptFind = 1301,
+        kOptPreferences = 1302,
+        kOptSizeVeryLarge = 1303,
+        kOptSizeLarge = 1304,
+        kOptSizeMedium = 1305,
+        kOptSizeSmall = 1306,
+        kOptSizeCustom = 1307,
+        kOptLocate = 1308,
+        kOptSaveAutotext = 1309,
+        kOptManageAutotext = 1310,
+        kOptHelp = 1311,
+    };
+    // The context menu's spelling items.
+    enum SpellCommand : int { kSpellIgnore = 1201, kSpellFirstSuggestion = 1202, kSpellLastSuggestion = 1252 };
+    // Words checked right after a load, and on each idle turn afterwards.
+    static constexpr int kSpellWordsAfterLoad = 200;
+    static constexpr int kSpellWordsPerIdle = 40;
 
     explicit CQkRichEditDlg(QWidget *parent = nullptr);
     ~CQkRichEditDlg() override;
@@ -71,7 +139,51 @@ public:
 
     // CQkRichEditOwner
     void OnOwnerCommand(int commandId) override;
-    void OpenFindDialog() override {}
+    void OpenFindDialog() override;
+    bool AddSpellingItems(QMenu *menu) override;
+    bool OnSpellingCommand(int command) override;
+
+    // ---- format bar ----
+    CDlgToolBar *FormatBar() const { return m_bar; }
+    CUFontCombo *FontBox() const { return m_fontBox; }
+    CUSubCombo *SizeBox() const { return m_sizeBox; }
+    bool OnCmdMsg(int commandId) override;
+    bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+    // The bar's pictures in the "Toolbar Size" (16, 24 or 32 pixels).
+    void UpdateBarPictures();
+    // The bar's buttons and boxes follow the selection.
+    void UpdateFormatBar();
+    // The size box's list around the control's default size.
+    void FillSizeList();
+    // Half points, clamped to 2..1024 (1 to 512 points).
+    void ApplyFontSize(int halfPoints);
+    // The size box: typed text (0), Tab (9) or Return (13).
+    void Notify(CUSubCombo *combo, int code) override;
+    void OnCloseUp(CUFontCombo *combo) override;
+    // A colour from a pop-up (0: automatic); OnPopupClosed forgets it.
+    void ApplyColour(CRichSelColourDlg *popup, ColorRef colour);
+    void OnPopupClosed(CRichSelColourDlg *popup);
+    CRichSelColourDlg *TextColourPopup() const { return m_textColourPopup; }
+    CRichSelColourDlg *HighlightPopup() const { return m_highlightPopup; }
+    // Closes the open pop-ups; true when one was open.
+    bool ClosePopups();
+    // The Options menu (caller owns it) and its commands.
+    QMenu *CreateOptionsMenu(QWidget *parent = nullptr);
+    void RunOptionsCommand(int command);
+
+    // ---- spelling ----
+    bool IsSpellingActive() const;
+    // One pass from the resume position: at most maxWords words (removeOnly:
+    // the whole text, marks only taken away). True when words remain.
+    bool CheckSpelling(bool removeOnly, int maxWords);
+    // Starts the checks again from the start of the text.
+    void RestartSpelling();
+    // The marked stretches as (start, end) pairs, in text order.
+    QList<QPair<int, int>> SpellingMarks() const;
+
+    // ---- find ----
+    CQkRichEditFindDlg *FindDialog() const { return m_findDlg; }
+    void CloseFindDialog();
 
     // The buttons' commands (also reached through their control ids).
     void OnOk();
@@ -94,6 +206,20 @@ private:
     void FailBinding();
     void Destroy();
     static bool IsLinkableTextField(const CDataNode *field);
+    void CreateFormatBar(QVBoxLayout *layout);
+    void AfterLoad();
+    void OnSelectionChanged();
+    void OnFontChosen(int index);
+    void OpenColourPopup(int command);
+    void RunBarMenu(int command);
+    void ApplyBarCommand(int command);
+    void ShowSpellingMarks();
+    void ScheduleSpelling();
+    void OnSpellIdle();
+    // The word (letters, with inner apostrophes) around position; false when
+    // there is none.
+    bool WordAt(int position, int *start, int *end) const;
+    int MarkIndexAt(int start, int end) const;
 
     CQkRichEditCtrl *m_rich = nullptr;   // child window 2911
     QPushButton *m_ok = nullptr;
@@ -113,6 +239,23 @@ private:
     bool m_loading = false;
     bool m_closing = false;
     bool m_researchHintPending = false;
+
+    CDlgToolBar *m_bar = nullptr;
+    CUFontCombo *m_fontBox = nullptr;
+    CUSubCombo *m_sizeBox = nullptr;
+    QPointer<CRichSelColourDlg> m_textColourPopup;
+    QPointer<CRichSelColourDlg> m_highlightPopup;
+    QPointer<CQkRichEditFindDlg> m_findDlg;
+    bool m_updatingBar = false;
+
+    QList<QTextEdit::ExtraSelection> m_spellMarks;   // cursors follow the edits
+    QTimer *m_spellTimer = nullptr;
+    int m_spellResume = 0;
+    int m_spellLowest = -1;
+    // The context menu's word.
+    int m_menuWordStart = -1;
+    int m_menuWordEnd = -1;
+    QStringList m_menuSuggestions;
 };
 
 // A modal, read-only display of a value with a caption ("Details" when empty).

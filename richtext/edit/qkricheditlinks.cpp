@@ -205,11 +205,15 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
                            true);
         }
     }
+    if (m_owner && editable)
+        m_owner->AddSpellingItems(menu);
     return menu;
 }
 
 void CQkRichEditCtrl::RunContextCommand(int command)
 {
+    if (m_owner && m_owner->OnSpellingCommand(command))
+        return;
     switch (command) {
     case kCmdCut:
         if (!isReadOnly())

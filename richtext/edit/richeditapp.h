@@ -9,6 +9,7 @@
 // Threads: user-interface thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,14 @@ public:
     // child's child of typeB); false when it is not there or refused.
     virtual bool CanOpenNoteWindow() const { return false; }
     virtual bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) { return false; }
+    // The spell checker: active while spelling is on and a dictionary is
+    // loaded. SpellWord is true for a correct word; AddSpellingWord puts a
+    // word in the user's dictionary (the application then broadcasts
+    // SpellingWordAdded).
+    virtual bool IsSpellingActive() const { return false; }
+    virtual bool SpellWord(const QString &word) { return true; }
+    virtual QStringList SuggestSpellings(const QString &word) { return {}; }
+    virtual bool AddSpellingWord(const QString &word) { return false; }
 };
 
 void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null to remove
