@@ -20,6 +20,7 @@
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QToolTip>
 
@@ -417,6 +418,12 @@ void CRsFamilyWnd::DrawHintBadge(QPainter &p, const QRectF &rect, int count, boo
             size *= 0.75;
         f.setPointSizeF(size);
         f.setBold(false);
+        // A face larger than the badge is made smaller until the text fits.
+        const QString shown = count >= 100 ? QStringLiteral("+") : QString::number(count);
+        while (size > 4 && QFontMetricsF(f).horizontalAdvance(shown) > rect.width() - 2) {
+            size *= 0.9;
+            f.setPointSizeF(size);
+        }
         p.setFont(f);
         p.setPen(line);
         const QString text = count >= 100 ? QStringLiteral("+") : QString::number(count);

@@ -911,7 +911,11 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
                 QString text;
                 note->GetDisplayText(text);
                 text = text.left(512).simplified();
-                const QRect r(labelLeft, y, area.right() + 1 - labelLeft, area.bottom() + 1 - y);
+                // The note ends left of the icons when the box shows some.
+                int right = area.right() + 1;
+                if (CountBoxIcons(slot) > 0)
+                    right = qMin(right, GetIconsRect(slot, false).left() - 1);
+                const QRect r(labelLeft, y, right - labelLeft, area.bottom() + 1 - y);
                 if (!text.isEmpty() && r.height() > 0)
                     p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                                p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() * qMax(1, r.height() / qMax(1, m_detailHeight))));
