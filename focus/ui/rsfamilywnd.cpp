@@ -4,6 +4,7 @@
 #include "focus/ui/rspagefamily.h"
 #include "focus/ui/rspagewnd.h"
 #include "hints/wdclient.h"
+#include "hints/wdlookupsink.h"
 #include "media/thumbloader.h"
 
 #include "core/ui/utdraw.h"
@@ -99,6 +100,9 @@ CRsFamilyWnd::CRsFamilyWnd(CRsPageFamily *page, CFamRec *family, QWidget *parent
 
 CRsFamilyWnd::~CRsFamilyWnd()
 {
+    // The popup must not call a panel that is gone.
+    if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && popup->OpenSink() == this)
+        popup->Close();
     ClearAll();
     if (m_page)
         m_page->UnlinkPanel(this);
@@ -1258,6 +1262,10 @@ void CRsFamilyWnd::SetHotItem(const HotItem &item)
 
 void CRsFamilyWnd::mouseMoveEvent(QMouseEvent *event)
 {
+    // Leaving the popup and its badge closes the popup.
+    if (m_popupSlot >= 0 && !m_popupArea.contains(event->position().toPoint()))
+        if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && popup->OpenSink() == this)
+            popup->Close();
     SetHotItem(HotItemAt(event->position().toPoint()));
     const HotItem &h = m_hot;
     const bool hand = h.kind != 0

@@ -299,13 +299,22 @@ TEST_F(PanelMarksTest, ClickingTheBadgeOpensThePopupAndHitTestsFollowTheSquare)
     EXPECT_EQ(panel->PopupSlot(), 8);
     EXPECT_EQ(panel->SelectedSlot(), -1);
     EXPECT_EQ(popup.OpenSink(), static_cast<CWdLookupDlgSink *>(panel));
-    popup.Close();
+    // Moving away from the popup and its badge closes it.
+    QTest::mouseMove(panel, QPoint(5, 5));
     EXPECT_EQ(panel->PopupSlot(), -1);
+    EXPECT_EQ(popup.OpenSink(), nullptr);
 
     // A click beside the badge selects the row as usual and opens nothing.
     QTest::mouseClick(panel, Qt::LeftButton, {}, badge.center() - QPoint(badge.width() * 3, 0));
     EXPECT_EQ(popup.opened, 1);
     EXPECT_EQ(panel->SelectedSlot(), 8);
+
+    // A panel that goes while its popup is open closes it first.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, badge.center());
+    EXPECT_EQ(popup.OpenSink(), static_cast<CWdLookupDlgSink *>(panel));
+    m_wnd->SetRoot(Ind(3), 0, 0, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup.OpenSink(), nullptr);
 }
 
 // New answers: answered boxes repaint; with progress shown, entries answered
