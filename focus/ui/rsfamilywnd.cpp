@@ -1482,8 +1482,13 @@ bool CRsFamilyWnd::event(QEvent *event)
     }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
+        // Resting on a badge opens the popup as a click does (the counts as
+        // a tip while the program has no popup).
         const int badge = HitTestHintIcon(help->pos());
-        if (badge >= 0)
+        if (badge >= 0 && WdGetRecordHintPopup()) {
+            if (m_popupSlot != badge)
+                OpenHintPopup(badge);
+        } else if (badge >= 0)
             QToolTip::showText(help->globalPos(), HintTip(badge), this, GetIconRect(badge));
         else
             QToolTip::hideText();

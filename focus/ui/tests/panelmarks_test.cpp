@@ -20,6 +20,7 @@
 #include "ui/uiappsink.h"
 
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -304,9 +305,18 @@ TEST_F(PanelMarksTest, ClickingTheBadgeOpensThePopupAndHitTestsFollowTheSquare)
     EXPECT_EQ(panel->PopupSlot(), -1);
     EXPECT_EQ(popup.OpenSink(), nullptr);
 
+    // Resting on the badge opens it too.
+    {
+        QHelpEvent rest(QEvent::ToolTip, badge.center(), panel->mapToGlobal(badge.center()));
+        QCoreApplication::sendEvent(panel, &rest);
+    }
+    EXPECT_EQ(popup.opened, 2);
+    EXPECT_EQ(panel->PopupSlot(), 8);
+    popup.Close();
+
     // A click beside the badge selects the row as usual and opens nothing.
     QTest::mouseClick(panel, Qt::LeftButton, {}, badge.center() - QPoint(badge.width() * 3, 0));
-    EXPECT_EQ(popup.opened, 1);
+    EXPECT_EQ(popup.opened, 2);
     EXPECT_EQ(panel->SelectedSlot(), 8);
 
     // A panel that goes while its popup is open closes it first.
