@@ -3,6 +3,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/prefswiring.h"
+#include "app/recordhintwiring.h"
 #include "app/mainframe.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspageancs.h"
@@ -50,8 +51,15 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
         if (CQkApp *app = QkApp())
             app->ExecuteFrameCommand(commandId);
     });
+    connect(m_window, &CFocusWnd::recordHintWorkWanted, this, [] { SetAppRecordHintWork(QkApp()); });
     ShowRootWhenEmpty();
     SetFrameHelpId(30);
+    m_window->RequestRecordHintWork();
+}
+
+bool CSubViewRelship::DoRecordHintWork()
+{
+    return m_window->DoRecordHintWork();
 }
 
 void CSubViewRelship::Register()
@@ -108,8 +116,8 @@ void CSubViewRelship::OnUpdate(CQkView *sender, BroadcastHint hint, void *object
 
 void CSubViewRelship::OnRecordHintsUpdated()
 {
-    // The popup of the hint markers is not part of the program yet; the
-    // pages repaint their boxes with the new counts.
+    // The matches popup, when one is registered, shows the new counts itself;
+    // the pages repaint their boxes (and flash new matches).
     for (int i = 0; i < 4; ++i) {
         if (CRsPageWnd *page = m_window->PageOfTab(i)) {
             page->OnRecordHintsChanged();

@@ -30,6 +30,8 @@ public:
 
     // Record-hint entries' counts changed: every page repaints its person boxes.
     void OnRecordHintsUpdated();
+    // One record-hint entry of the current page acquired; false when none waits.
+    bool DoRecordHintWork();
 
     // Registers the factory that makes Focus Windows (start-up), unless one is there.
     static void Register();

@@ -13,6 +13,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "hints/wdclient.h"
+#include "app/recordhintwiring.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -208,6 +209,8 @@ bool CQkApp::OnIdle(long count)
     // Background steps: none of the windows with background work (Note
     // Window, Focus Window record hints) is part of the program yet.
     idleTrace(this, 14, "A5)");
+    // One record-hint entry of the Focus Window per pass while it has some to take.
+    const bool hintWork = AppDoRecordHintWork(this);
     idleTrace(this, 12, "Exit (E8)");
-    return WdOnIdle();
+    return WdOnIdle() || hintWork;
 }

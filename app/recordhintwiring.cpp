@@ -50,6 +50,7 @@ public:
 AppRecordHintHost g_appRecordHintHost;
 bool g_appRecordHintsRegistered = false;
 int g_appRecordHintResetHook = 0;   // the data-reset hook (0: none)
+bool g_appRecordHintWork = false;   // the record-hint work flag
 
 } // namespace
 
@@ -78,4 +79,32 @@ void UnregisterAppRecordHints()
     WdShutdown();
     SetWdHostSink(nullptr);
     g_appRecordHintHost.m_app = nullptr;
+}
+
+void SetAppRecordHintWork(CQkApp *app)
+{
+    // The flag is set from a user's action (or a broadcast); the idle pass
+    // that follows it takes the entries.
+    Q_UNUSED(app);
+    g_appRecordHintWork = true;
+}
+
+bool IsAppRecordHintWorkSet()
+{
+    return g_appRecordHintWork;
+}
+
+bool AppDoRecordHintWork(CQkApp *app)
+{
+    if (!g_appRecordHintWork)
+        return false;
+    if (app && AreRecordHintsEnabled()) {
+        for (CQkView *view = app->FindNextView(nullptr, SubViewKind::Focus); view;
+             view = app->FindNextView(view, SubViewKind::Focus))
+            if (auto *focus = qobject_cast<CSubViewRelship *>(view->GetSubView()))
+                if (focus->DoRecordHintWork())
+                    return true;
+    }
+    g_appRecordHintWork = false;
+    return false;
 }

@@ -13,3 +13,10 @@ class QObject;
 void RegisterAppRecordHints(CQkApp *app, QObject *mainFrame);
 // Stops the workers, shuts the client down and removes the host.
 void UnregisterAppRecordHints();
+
+// The record-hint work flag: a Focus Window has entries to acquire. The idle
+// work then asks the Focus Windows, one entry per idle pass, and clears the
+// flag when none has more (or record hints are off).
+void SetAppRecordHintWork(CQkApp *app);
+bool IsAppRecordHintWorkSet();
+bool AppDoRecordHintWork(CQkApp *app);

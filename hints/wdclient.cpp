@@ -352,6 +352,11 @@ bool WdIsMyHeritageEnabled()
     return Prefs::wdMhMatching && CPrefs::GetMyHeritageSearch();
 }
 
+bool AreRecordHintsEnabled()
+{
+    return WdIsMyHeritageEnabled() || WdIsFindmypastEnabled();
+}
+
 bool WdQueueLookup(CIndRec *individual, bool refresh)
 {
     if (!individual || IsPrivateIndividual(individual))

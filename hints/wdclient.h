@@ -62,6 +62,9 @@ bool WdOnIdle();
 void WdOnBroadcast(void *sender, BroadcastHint hint, void *object, bool flag);
 bool WdIsFindmypastEnabled();
 bool WdIsMyHeritageEnabled();
+// Record hints are on: a service is switched on in the preferences and
+// allowed for the project.
+bool AreRecordHintsEnabled();
 
 // The results handler (user-interface thread, on the "results ready" message).
 void WdOnResultsReady();

@@ -1,4 +1,5 @@
 #include "hints/wdrecord.h"
+#include "hints/wdlookupsink.h"
 
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
@@ -138,4 +139,21 @@ void WdForgetEntries()
 int WdRememberedCount()
 {
     return int(g_wdRemembered.size());
+}
+
+// ---------------------------------------------------------------------------
+// The registered record-hint popup (wdlookupsink.h).
+
+namespace {
+CWdRecordHintPopup *g_wdRecordHintPopup = nullptr;   // not owned
+} // namespace
+
+void WdSetRecordHintPopup(CWdRecordHintPopup *popup)
+{
+    g_wdRecordHintPopup = popup;
+}
+
+CWdRecordHintPopup *WdGetRecordHintPopup()
+{
+    return g_wdRecordHintPopup;
 }

@@ -42,6 +42,8 @@ public:
     // "WD-MH MatchStatus" preferences; 0 unless answered (state 2).
     int GetFindmypastCount() const;
     int GetMyHeritageCount() const;
+    // Both services' counts together (whichever service is switched on).
+    int CountShownMatches() const { return GetFindmypastCount() + GetMyHeritageCount(); }
 
     int recordId = 0;
     bool changed = false;           // set while an update of this entry is being announced

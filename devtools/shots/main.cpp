@@ -64,6 +64,9 @@
 #include "ui/treebox.h"
 #include "app/focussubview.h"
 #include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspagefamily.h"
+#include "hints/wdrecord.h"
 #include "model/records/medialinknode.h"
 #include "model/records/objrec.h"
 #include "model/tree/datatree.h"
@@ -1210,6 +1213,66 @@ bool FocusTabsScene()
     return true;
 }
 
+// The family page with pictures in the couple's boxes and the child rows and
+// record-hint badges: a count, a two-digit count (smaller), "+" for a hundred
+// and more, a refresh pending (empty) and one drawn inverted (new matches).
+bool FocusMarksScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    Prefs::fwPicsPar = true;
+    Prefs::fwPicsChild = true;
+    Prefs::wdFmpMatching = true;
+    Prefs::wdFmpMatchStatus = 1;
+    CPrefs::SetFindmypastSearch(true);
+    CIndRec *person = nullptr;
+    int most = -1;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *p = dynamic_cast<CIndRec *>(n);
+        if (!p || p->GetSpouseFamilies().isEmpty())
+            continue;
+        const int children = int(p->GetChildren().size());
+        if (children > most) {
+            most = children;
+            person = p;
+        }
+    }
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    if (!sub || !person)
+        return false;
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->showMaximized();
+    sub->Window()->SetRoot(person, 0, 2, false);
+    Wait(600);
+    while (sub->DoRecordHintWork()) {
+    }
+    auto *page = dynamic_cast<CRsPageFamily *>(sub->Window()->GetCurrentPage());
+    CRsFamilyWnd *panel = page ? page->Panel(0) : nullptr;
+    if (!panel)
+        return false;
+    const struct
+    {
+        int slot, state, count;
+        bool highlight;
+    } marks[] = {{4, 2, 7, false}, {5, 3, 0, false}, {8, 2, 42, false}, {9, 2, 150, false}, {10, 2, 3, true}};
+    for (const auto &m : marks) {
+        const CRsBox *box = panel->Box(m.slot);
+        if (!box || !box->hintEntry)
+            continue;
+        box->hintEntry->state = m.state;
+        box->hintEntry->fmpNew = m.count;
+        const_cast<CRsBox *>(box)->hintHighlight = m.highlight;
+    }
+    Wait(800);
+    sub->Window()->OnThumbnailsReady();
+    panel->update();
+    DiagramShot(app, QStringLiteral("focus-marks"));
+    return true;
+}
+
 // An 8-column grid box as the Result Set shows one (automatic bars, state
 // images in the first column), with a range selected and the text of one
 // column right-aligned.
@@ -1504,6 +1567,7 @@ int main(int argc, char **argv)
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
                   {"focus window tabs", FocusTabsScene},
+                  {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
                   {"records window named lists", RecordsNamedListsScene},

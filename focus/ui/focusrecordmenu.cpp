@@ -3,6 +3,10 @@
 
 #include "focus/ui/focuswnd.h"
 
+#include "hints/wdclient.h"
+#include "hints/wdlookupsink.h"
+#include "hints/wdrecord.h"
+
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -75,7 +79,7 @@ QString CFocusWnd::PedigreeCodeName(QChar letter)
 }
 
 void CFocusWnd::BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *family, bool relationshipMenu,
-                                bool unlinkChoice) const
+                                bool unlinkChoice, CWdRec *hintEntry) const
 {
     menu.setToolTipsVisible(true);
     if (individual) {
@@ -114,6 +118,13 @@ void CFocusWnd::BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *famil
             RmAdd(menu, QStringLiteral("Unlink Record"), family ? kRecordMenuUnlink : kRecordMenuDisabled,
                   family != nullptr,
                   family ? QString() : QStringLiteral("Right-click the person where a family links it to unlink it."));
+        if (hintEntry && AreRecordHintsEnabled()) {
+            menu.addSeparator();
+            RmAdd(menu, QStringLiteral("Refresh Internet Matches"), kRecordMenuRefreshMatches);
+            const bool popup = WdGetRecordHintPopup() != nullptr;
+            RmAdd(menu, QStringLiteral("View Match Details..."), kRecordMenuMatchDetails, popup,
+                  popup ? QString() : QStringLiteral("The match details window is not available yet."));
+        }
         menu.addSeparator();
         RmAdd(menu, QStringLiteral("Properties"), kRecordMenuProperties);
         return;
@@ -132,7 +143,7 @@ void CFocusWnd::BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *famil
 }
 
 void CFocusWnd::ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFamRec *family, bool unlinkChoice,
-                               bool relationshipMenu)
+                               bool relationshipMenu, CWdRec *hintEntry)
 {
     try {
         int command = 0;
@@ -143,7 +154,7 @@ void CFocusWnd::ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFa
             command = answer.trimmed().toInt();
             // Only what the menu offers, enabled, can be chosen.
             QMenu menu;
-            BuildRecordMenu(menu, individual, family, relationshipMenu, unlinkChoice);
+            BuildRecordMenu(menu, individual, family, relationshipMenu, unlinkChoice, hintEntry);
             bool offered = false;
             std::function<void(QMenu *)> scan = [&](QMenu *m) {
                 for (QAction *a : m->actions()) {
@@ -160,20 +171,31 @@ void CFocusWnd::ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFa
             if (!UtCanShowModalBoxes())
                 return;
             QMenu menu(this);
-            BuildRecordMenu(menu, individual, family, relationshipMenu, unlinkChoice);
+            BuildRecordMenu(menu, individual, family, relationshipMenu, unlinkChoice, hintEntry);
             if (menu.isEmpty())
                 return;
             QAction *chosen = menu.exec(globalPos);
             command = chosen ? chosen->data().toInt() : 0;
         }
-        OnRecordCommand(command, individual, family, unlinkChoice);
+        OnRecordCommand(command, individual, family, unlinkChoice, hintEntry, globalPos);
     } catch (...) {
     }
 }
 
-void CFocusWnd::OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice)
+void CFocusWnd::OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice,
+                                CWdRec *hintEntry, const QPoint &globalPos)
 {
     switch (command) {
+    case kRecordMenuRefreshMatches:
+        if (hintEntry && AreRecordHintsEnabled())
+            hintEntry->RefreshMatches();
+        break;
+    case kRecordMenuMatchDetails:
+        if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && individual && hintEntry
+                                                                 && AreRecordHintsEnabled())
+            popup->Show(nullptr, hintEntry, QRect(globalPos, QSize(1, 1)), -1, QRect(),
+                        hintEntry->CountShownMatches());
+        break;
     case kRecordMenuMakeRoot:
         emit frameCommandRequested(33281);
         break;

@@ -286,6 +286,9 @@ void CFocusWnd::OnThumbnailsReady()
         Relayout();
         update();
     }
+    for (CRsPageWnd *page : m_pages)
+        if (page)
+            page->OnThumbnailsReady();
     UpdateThumbnailSink();
 }
 
@@ -298,6 +301,9 @@ void CFocusWnd::UpdateThumbnailSink()
             if (pic.entry && pic.placeholder && pic.entry->loaderState == CThumbLoader::kWanted)
                 wanted = true;
     }
+    for (const CRsPageWnd *page : m_pages)
+        if (page && page->WantsThumbnails())
+            wanted = true;
     if (wanted == m_listening)
         return;
     if (!m_thumbSink)

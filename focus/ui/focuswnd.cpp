@@ -1,4 +1,5 @@
 #include "focus/ui/focuswnd.h"
+#include "hints/wdclient.h"
 
 #include "focus/ui/rspagewnd.h"
 
@@ -232,6 +233,8 @@ void CFocusWnd::TabSelected(CUTabCtl *strip, int index, int value)
         SelectTitleBox(false, false);
     else if (!hasFocus())
         page->setFocus(Qt::OtherFocusReason);
+    UpdateThumbnailSink();
+    RequestRecordHintWork();
 }
 
 void CFocusWnd::TabLeaving(CUTabCtl *strip, int index)
@@ -363,6 +366,20 @@ void CFocusWnd::RefreshPictures()
     }
     Relayout();
     update();
+    UpdateThumbnailSink();
+    RequestRecordHintWork();
+}
+
+void CFocusWnd::RequestRecordHintWork()
+{
+    if (AreRecordHintsEnabled() && GetCurrentPage() && GetCurrentPage()->HasRecordHintWork())
+        emit recordHintWorkWanted();
+}
+
+bool CFocusWnd::DoRecordHintWork()
+{
+    CRsPageWnd *page = GetCurrentPage();
+    return page && page->DoRecordHintWork();
 }
 
 void CFocusWnd::UpdateHistoryButtons()
@@ -511,6 +528,8 @@ void CFocusWnd::OnUpdate(BroadcastHint hint, void *object)
             for (CRsPageWnd *page : m_pages)
                 if (page)
                     page->OnUpdate(hint, object);
+            UpdateThumbnailSink();
+            RequestRecordHintWork();
         } catch (...) {
             ReleaseDocObjects();
         }
@@ -545,6 +564,8 @@ void CFocusWnd::OnUpdate(BroadcastHint hint, void *object)
         for (CRsPageWnd *page : m_pages)
             if (page)
                 page->OnUpdate(hint, object);
+        if (hint == BroadcastHint::RecordHintsRestarted)
+            RequestRecordHintWork();
         break;
     default:
         break;

@@ -34,6 +34,7 @@ class CRsPageWnd;
 class QPainter;
 class CMediaObject;
 class CThumbCacheSink;
+class CWdRec;
 class QMenu;
 struct CMediaFrame;
 
@@ -77,6 +78,10 @@ public:
     bool PicturesArrived();
     void OnThumbnailsReady();
     bool IsListeningForThumbnails() const { return m_listening; }
+    // Record hints: tells the application there is idle work when the
+    // current page has entries to acquire; one entry per call.
+    void RequestRecordHintWork();
+    bool DoRecordHintWork();
     CUTabCtl *Tabs() const { return m_tabs; }
     const CRecordHistory &History() const { return m_history; }
     int CurrentTab() const;
@@ -125,14 +130,17 @@ public:
         kRecordMenuRefreshMatches = 721, kRecordMenuMatchDetails = 722,
         kRecordMenuDisabled = 33783, kRecordMenuProperties = 32802
     };
+    // With record hints on and the person's hint entry given, "Refresh
+    // Internet Matches" and "View Match Details..." (the matches popup).
     void BuildRecordMenu(QMenu &menu, CIndRec *individual, CFamRec *family, bool relationshipMenu,
-                         bool unlinkChoice) const;
+                         bool unlinkChoice, CWdRec *hintEntry = nullptr) const;
     // Shows the menu at a screen point and carries out the chosen command. A
     // test answers through the dialog script (start "Record Menu", answer the
     // command number); without a script and without a screen nothing happens.
     void ShowRecordMenu(const QPoint &globalPos, CIndRec *individual, CFamRec *family, bool unlinkChoice,
-                        bool relationshipMenu = false);
-    void OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice);
+                        bool relationshipMenu = false, CWdRec *hintEntry = nullptr);
+    void OnRecordCommand(int command, CIndRec *individual, CFamRec *family, bool unlinkChoice,
+                         CWdRec *hintEntry = nullptr, const QPoint &globalPos = QPoint());
     // The word of a pedigree letter ("adopted", "de facto", ...; "birth" for
     // any other letter).
     static QString PedigreeCodeName(QChar letter);
@@ -167,6 +175,9 @@ signals:
     // "Customize View..." was clicked: the Preferences open at a page (3,
     // the Focus Window's).
     void preferencesRequested(int page);
+    // Record-hint entries wait to be acquired: the application's idle work
+    // calls DoRecordHintWork until it answers false.
+    void recordHintWorkWanted();
 
 protected:
     bool event(QEvent *event) override;

@@ -3,6 +3,9 @@
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagefamily.h"
 #include "focus/ui/rspagewnd.h"
+#include "hints/wdclient.h"
+#include "hints/wdlookupsink.h"
+#include "media/thumbloader.h"
 
 #include "core/ui/utdraw.h"
 #include "model/records/famrec.h"
@@ -24,6 +27,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
+#include <QToolTip>
 
 namespace {
 
@@ -95,6 +100,9 @@ CRsFamilyWnd::CRsFamilyWnd(CRsPageFamily *page, CFamRec *family, QWidget *parent
 
 CRsFamilyWnd::~CRsFamilyWnd()
 {
+    // The popup must not call a panel that is gone.
+    if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && popup->OpenSink() == this)
+        popup->Close();
     ClearAll();
     if (m_page)
         m_page->UnlinkPanel(this);
@@ -155,8 +163,8 @@ void CRsFamilyWnd::FillGrandparents(int side)
     CIndRec *mother = nullptr;
     if (CFamRec *f = m_nav[size_t(side)].family)
         f->GetPartners(&father, &mother);
-    m_boxes[size_t(2 * side)].record = father;
-    m_boxes[size_t(2 * side + 1)].record = mother;
+    SetBoxRecord(m_boxes[size_t(2 * side)], father, Prefs::fwPicsGPar);
+    SetBoxRecord(m_boxes[size_t(2 * side + 1)], mother, Prefs::fwPicsGPar);
 }
 
 bool CRsFamilyWnd::CanStepParents(int side, bool later) const
@@ -167,6 +175,10 @@ bool CRsFamilyWnd::CanStepParents(int side, bool later) const
 
 void CRsFamilyWnd::ClearAll()
 {
+    for (CRsBox &box : m_boxes)
+        ReleaseBox(box);
+    for (CRsBox &row : m_rows)
+        ReleaseBox(row);
     m_boxes.fill(CRsBox());
     m_rows.clear();
 }
@@ -184,15 +196,18 @@ void CRsFamilyWnd::FillBoxes()
     SetNav(1, second);
     FillGrandparents(0);
     FillGrandparents(1);
-    m_boxes[kSlotPartner1].record = first;
-    m_boxes[kSlotPartner2].record = second;
+    SetBoxRecord(m_boxes[kSlotPartner1], first, Prefs::fwPicsPar);
+    SetBoxRecord(m_boxes[kSlotPartner2], second, Prefs::fwPicsPar);
     if (IsSpouseMode() && focus)
         m_rootSlot = focus == first ? kSlotPartner1 : focus == second ? kSlotPartner2 : -1;
     if (m_family) {
-        for (CIndRec *child : m_family->GetChildren())
-            m_rows.push_back(CRsBox{child, false});
+        for (CIndRec *child : m_family->GetChildren()) {
+            m_rows.emplace_back();
+            SetBoxRecord(m_rows.back(), child, Prefs::fwPicsChild);
+        }
     } else if (!IsSpouseMode() && focus) {
-        m_rows.push_back(CRsBox{focus, false});
+        m_rows.emplace_back();
+        SetBoxRecord(m_rows.back(), focus, Prefs::fwPicsChild);
     }
     if (!IsSpouseMode()) {
         for (size_t i = 0; i < m_rows.size(); ++i)
@@ -231,6 +246,11 @@ void CRsFamilyWnd::OnUpdate(BroadcastHint hint, void *object)
         MarkRelatedToRoot();
         return;
     }
+    if (hint == BroadcastHint::RecordHintsStopping || hint == BroadcastHint::RecordHintsRestarted
+        || hint == BroadcastHint::RecordHintItemChanged) {
+        OnHintUpdate(hint, object);
+        return;
+    }
     if (hint != BroadcastHint::DataChanged)
         return;
     CIndRec *focus = FocusPerson();
@@ -254,8 +274,8 @@ void CRsFamilyWnd::OnUpdate(BroadcastHint hint, void *object)
     const auto oldBoxes = m_boxes;
     FillGrandparents(0);
     FillGrandparents(1);
-    m_boxes[kSlotPartner1].record = first;
-    m_boxes[kSlotPartner2].record = second;
+    SetBoxRecord(m_boxes[kSlotPartner1], first, Prefs::fwPicsPar);
+    SetBoxRecord(m_boxes[kSlotPartner2], second, Prefs::fwPicsPar);
     for (int slot = 0; slot < 6; ++slot) {
         CIndRec *r = m_boxes[size_t(slot)].record;
         if (r != oldBoxes[size_t(slot)].record || (r && r->IsChanged()))
@@ -276,10 +296,12 @@ void CRsFamilyWnd::OnUpdate(BroadcastHint hint, void *object)
     if (children.size() != m_rows.size())
         changed = true;
     bool marksStale = false;
+    for (size_t i = children.size(); i < m_rows.size(); ++i)
+        ReleaseBox(m_rows[i]);
     m_rows.resize(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
         if (m_rows[i].record != children[i]) {
-            m_rows[i].record = children[i];
+            SetBoxRecord(m_rows[i], children[i], Prefs::fwPicsChild);
             marksStale = changed = true;
         } else if (children[i] && children[i]->IsChanged()) {
             changed = true;
@@ -757,6 +779,9 @@ std::array<QString, 6> CRsFamilyWnd::ChildCells(int row) const
 
 void CRsFamilyWnd::paintEvent(QPaintEvent *)
 {
+    // The loader's thread fills the thumbnails drawn here.
+    CThumbLoader::Lock();
+    const auto unlock = qScopeGuard([] { CThumbLoader::Unlock(); });
     QPainter p(this);
     try {
         PaintContent(p);
@@ -839,7 +864,11 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
         return;
     }
     const bool couple = slot >= kSlotPartner1;
-    const QRect area = box.adjusted(gap, gap + (couple ? m_topPad : 0), -gap, -gap);
+    QRect area = box.adjusted(gap, gap + (couple ? m_topPad : 0), -gap, -gap);
+    if (const QRect pic = PictureRect(slot); !pic.isEmpty()) {
+        DrawBoxPicture(p, m_boxes[size_t(slot)], pic);
+        area.setRight(qMin(area.right(), pic.left() - 1));
+    }
     const QRect button = FocusButtonRect(slot);
 
     // Name line.
@@ -886,7 +915,11 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
                 QString text;
                 note->GetDisplayText(text);
                 text = text.left(512).simplified();
-                const QRect r(labelLeft, y, area.right() + 1 - labelLeft, area.bottom() + 1 - y);
+                // The note ends left of the icons when the box shows some.
+                int right = area.right() + 1;
+                if (CountBoxIcons(slot) > 0)
+                    right = qMin(right, GetIconsRect(slot, false).left() - 1);
+                const QRect r(labelLeft, y, right - labelLeft, area.bottom() + 1 - y);
                 if (!text.isEmpty() && r.height() > 0)
                     p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                                p.fontMetrics().elidedText(text, Qt::ElideRight, r.width() * qMax(1, r.height() / qMax(1, m_detailHeight))));
@@ -903,6 +936,7 @@ void CRsFamilyWnd::PaintBox(QPainter &p, int slot)
     } else {
         PaintFocusButton(p, button, m_hot.kind == 1 && m_hot.slot == slot, false);
     }
+    DrawIcons(p, slot, box);
 }
 
 void CRsFamilyWnd::PaintStatusBand(QPainter &p)
@@ -993,6 +1027,9 @@ void CRsFamilyWnd::PaintChildArea(QPainter &p)
             PaintFocusButton(p, FocusButtonRect(slot), m_hot.kind == 1 && m_hot.slot == slot,
                              m_rows[size_t(i)].relatedToRoot);
         }
+        if (const QRect pic = PictureRect(slot); !pic.isEmpty())
+            DrawBoxPicture(p, m_rows[size_t(i)], pic);
+        DrawIcons(p, slot, row);
     }
     QRect addRow;
     GetSlotRect(kSlotAddRow, &addRow);
@@ -1205,6 +1242,9 @@ CRsFamilyWnd::HotItem CRsFamilyWnd::HotItemAt(const QPoint &point) const
         return item;
     }
     const bool person = GetSlotPerson(slot) != nullptr;
+    int iconSlot = -1;
+    if (const int icon = HitTestIcon(point, &iconSlot))
+        return HotItem{icon, iconSlot, false};
     if ((slot == m_rootSlot || !GetSlotRecord(slot, false)) && AddTextRect(slot).contains(point))
         return HotItem{2, slot, false};
     if (person && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
@@ -1222,6 +1262,10 @@ void CRsFamilyWnd::SetHotItem(const HotItem &item)
 
 void CRsFamilyWnd::mouseMoveEvent(QMouseEvent *event)
 {
+    // Leaving the popup and its badge closes the popup.
+    if (m_popupSlot >= 0 && !m_popupArea.contains(event->position().toPoint()))
+        if (CWdRecordHintPopup *popup = WdGetRecordHintPopup(); popup && popup->OpenSink() == this)
+            popup->Close();
     SetHotItem(HotItemAt(event->position().toPoint()));
     const HotItem &h = m_hot;
     const bool hand = h.kind != 0
@@ -1233,6 +1277,7 @@ void CRsFamilyWnd::mouseMoveEvent(QMouseEvent *event)
 void CRsFamilyWnd::leaveEvent(QEvent *event)
 {
     SetHotItem(HotItem());
+    QToolTip::hideText();
     QWidget::leaveEvent(event);
 }
 
@@ -1247,6 +1292,8 @@ void CRsFamilyWnd::mousePressEvent(QMouseEvent *event)
     bool onButton = false;
     if (slot >= 0) {
         if (!GetSlotRecord(slot, false) && AddTextRect(slot).contains(point))
+            slot = -1;
+        else if (AreRecordHintsEnabled() && IsOverHintIcon(point))
             slot = -1;
         else if (GetSlotPerson(slot) && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
             onButton = true;
@@ -1281,7 +1328,9 @@ void CRsFamilyWnd::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     CIndRec *person = GetSlotPerson(slot);
-    if (person && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
+    if (const int badge = HitTestHintIcon(point); badge >= 0)
+        OpenHintPopup(badge);
+    else if (person && slot != m_rootSlot && FocusButtonRect(slot).contains(point))
         MakeFocusPerson(person);
     else if (!GetSlotRecord(slot, false) && AddTextRect(slot).contains(point))
         AddRelativeForSlot(slot);
@@ -1317,7 +1366,8 @@ void CRsFamilyWnd::ShowRecordMenuAt(const QPoint &point)
             family = m_nav[0].family;
         else if (slot == kSlotFather2 || slot == kSlotMother2)
             family = m_nav[1].family;
-        owner->ShowRecordMenu(global, person, family, false, slot >= kSlotFirstChild);
+        const CRsBox *box = Box(slot);
+        owner->ShowRecordMenu(global, person, family, false, slot >= kSlotFirstChild, box ? box->hintEntry : nullptr);
     } else if (slot == kSlotStatus && m_family) {
         owner->ShowRecordMenu(global, nullptr, m_family, false, false);
     }
@@ -1429,6 +1479,20 @@ bool CRsFamilyWnd::event(QEvent *event)
         default:
             break;
         }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        // Resting on a badge opens the popup as a click does (the counts as
+        // a tip while the program has no popup).
+        const int badge = HitTestHintIcon(help->pos());
+        if (badge >= 0 && WdGetRecordHintPopup()) {
+            if (m_popupSlot != badge)
+                OpenHintPopup(badge);
+        } else if (badge >= 0)
+            QToolTip::showText(help->globalPos(), HintTip(badge), this, GetIconRect(badge));
+        else
+            QToolTip::hideText();
+        return true;
     }
     return QWidget::event(event);
 }

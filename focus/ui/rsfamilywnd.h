@@ -13,6 +13,8 @@
 // thread only.
 
 #include "core/broadcasthint.h"
+#include "core/geometry.h"
+#include "hints/wdlookupsink.h"
 
 #include <QRect>
 #include <QString>
@@ -24,19 +26,38 @@
 
 class CFamRec;
 class CIndRec;
+class CMediaObject;
+class CWdRec;
+struct CMediaFrame;
 class CRecordNode;
 class CRsPageFamily;
 class QPainter;
 struct UtLayoutMetrics;
 
-// One person box or child row.
+// One person box or child row. The panel releases the references when it
+// clears the box or changes its record (CRsFamilyWnd::ReleaseBox).
 struct CRsBox
 {
     CIndRec *record = nullptr;    // not owned; null for an empty box
     bool relatedToRoot = false;   // child rows: the file's root or one of its ancestors
+    CWdRec *hintEntry = nullptr;  // the record-hint entry, one reference held
+    bool hintPending = false;     // the entry is to be acquired at idle time
+    bool hintHighlight = false;   // the badge is drawn inverted (new matches)
+    CMediaObject *picture = nullptr;   // the primary picture (pictures on for the box); not owned
+    Rect crop;                         // the picture link's frame; empty: the whole picture
+    CMediaFrame *thumb = nullptr;      // the picture's thumbnail entry, one reference held
+    bool picturePending = false;       // the thumbnail had no image when last looked at
+    bool HasHintToShow() const;
+    // Hints RecordHintsStopping, RecordHintsRestarted and RecordHintItemChanged:
+    // releases, acquires, or tells whether the box holds the entry.
+    bool OnHintNotify(BroadcastHint hint, void *object);
 };
 
-class CRsFamilyWnd : public QWidget
+// The icon kinds a box can show: record hints on, plus the possible-problem
+// mark when its preference is on.
+int CountIconKinds();
+
+class CRsFamilyWnd : public QWidget, public CWdLookupDlgSink
 {
     Q_OBJECT
 public:
@@ -113,6 +134,41 @@ public:
     // or the status band of the panel's family).
     void ShowRecordMenuAt(const QPoint &point);
 
+    // Record-hint marks (rsfamilyhints.cpp). The kinds of hot items and icon
+    // hits: 4 the hint badge, 6 the possible-problem mark.
+    enum : int { kIconHint = 4, kIconProblem = 6 };
+    int CountBoxIcons(int slot) const;
+    const CRsBox *Box(int slot) const;
+    // One pending entry acquired (slots 4, 5, 0-3, then the rows); false when none waited.
+    bool AcquireNextHint();
+    bool HasRecordHintWork() const;
+    // Replies arrived: boxes whose entry was answered are repainted; with
+    // flash, entries answered again (not for the first time) are highlighted.
+    bool MarkNewHints(bool flash);
+    // The first icon's square of a slot (empty for a slot without a person).
+    QRect GetIconRect(int slot) const;
+    // The icons' area: this box's icons, or every kind (for repainting).
+    QRect GetIconsRect(int slot, bool allKinds) const;
+    // The icon kind under the point (0 none) and its slot.
+    int HitTestIcon(const QPoint &point, int *slot) const;
+    // The slot whose hint badge (with matches) is under the point, or -1.
+    int HitTestHintIcon(const QPoint &point) const;
+    bool IsOverHintIcon(const QPoint &point) const { return HitTestHintIcon(point) >= 0; }
+    // A click on the badge of the slot: the popup, or the service's matches.
+    void OpenHintPopup(int slot);
+    int PopupSlot() const { return m_popupSlot; }
+    void OnLookupDlgClosed(const QRect &screenRect) override;
+    // The tip over a badge: the counts per service.
+    QString HintTip(int slot) const;
+
+    // Pictures in the boxes ("FW Pics-Par", "FW Pics-GPar", "FW Pics-Child").
+    bool HasPendingPictures() const;
+    // Thumbnails arrived: boxes whose picture is now there are repainted.
+    bool PollPictures();
+    // The couple picture's rectangle of slot 4 or 5, the picture of child row
+    // slot (empty when none).
+    QRect PictureRect(int slot) const;
+
     CRsFamilyWnd *Next() const { return m_next; }
     void SetNext(CRsFamilyWnd *next) { m_next = next; }
     // The page is going away: the panel no longer calls it.
@@ -140,7 +196,7 @@ private:
     };
     struct HotItem
     {
-        int kind = 0;   // 0 none, 1 focus button, 2 add text, 3 arrow
+        int kind = 0;   // 0 none, 1 focus button, 2 add text, 3 arrow, 4 hint badge, 6 problem mark
         int slot = -1;  // for arrows the side
         bool upper = false;
         bool operator==(const HotItem &o) const { return kind == o.kind && slot == o.slot && upper == o.upper; }
@@ -157,6 +213,17 @@ private:
     HotItem HotItemAt(const QPoint &point) const;
     int ArrowKeyTarget(int key) const;
     void MakeFocusPerson(CIndRec *person);
+    CRsBox *MutableBox(int slot);
+    // Stores a record in a box: a different record drops the references, and
+    // gets hint pending and (when pictures are on for it) its picture.
+    void SetBoxRecord(CRsBox &box, CIndRec *record, bool pictures);
+    static void ReleaseBox(CRsBox &box);
+    static void LoadBoxPicture(CRsBox &box);
+    void DrawIcons(QPainter &p, int slot, const QRect &box);
+    void DrawHintBadge(QPainter &p, const QRectF &rect, int count, bool highlighted, int status) const;
+    void DrawBoxPicture(QPainter &p, const CRsBox &box, const QRect &rect) const;
+    void InvalidateSlot(int slot);
+    void OnHintUpdate(BroadcastHint hint, void *object);
 
     void PaintContent(QPainter &p);
     void PaintBox(QPainter &p, int slot);
@@ -191,4 +258,6 @@ private:
     int m_leftGpWidth = 0, m_rightGpWidth = 0, m_halfWidth = 0, m_couplePicWidth = 0, m_childPicWidth = 0;
     int m_buttonColumn = 0, m_minNameColumn = 0, m_sexColumn = 0, m_extraColumn = 0;
     int m_iconSize = 13, m_iconMargin = 4;
+    int m_popupSlot = -1;   // the slot whose record-hint popup is open
+    QRect m_popupArea;      // the popup and its badge, client coordinates
 };

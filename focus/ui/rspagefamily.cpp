@@ -1,10 +1,13 @@
 #include "focus/ui/rspagefamily.h"
 
+#include <QThread>
+
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rsfamilywnd.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "prefs/prefvalues.h"
 #include "ui/colours.h"
 
 #include <QApplication>
@@ -494,4 +497,54 @@ void CRsPageFamily::OnPanelKey(CRsFamilyWnd *panel, int key)
             Owner()->HandleKey(key);
         return;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Record hints and pictures
+
+bool CRsPageFamily::HasRecordHintWork() const
+{
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        if (p->HasRecordHintWork())
+            return true;
+    return false;
+}
+
+bool CRsPageFamily::DoRecordHintWork()
+{
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        if (p->AcquireNextHint())
+            return true;
+    return false;
+}
+
+void CRsPageFamily::OnRecordHintsChanged()
+{
+    const bool flash = Prefs::wdFwProminence == 1;
+    bool highlighted = false;
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        highlighted = p->MarkNewHints(flash) || highlighted;
+    if (!highlighted)
+        return;
+    // The flash: the new matches drawn inverted for a moment, then as usual.
+    repaint();
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        p->repaint();
+    QThread::msleep(100);
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        p->MarkNewHints(false);
+}
+
+bool CRsPageFamily::WantsThumbnails() const
+{
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        if (p->HasPendingPictures())
+            return true;
+    return false;
+}
+
+void CRsPageFamily::OnThumbnailsReady()
+{
+    for (CRsFamilyWnd *p = m_firstPanel; p; p = p->Next())
+        p->PollPictures();
 }

@@ -28,6 +28,13 @@ public:
     bool IsSpouseMode() const { return m_spouseMode; }
     CIndRec *FocusPerson() const;
     CRsFamilyWnd *FirstPanel() const { return m_firstPanel; }
+    // Record hints: one entry acquired per call (panels in order); the
+    // panels repaint answered boxes and flash new matches.
+    bool HasRecordHintWork() const override;
+    bool DoRecordHintWork() override;
+    void OnRecordHintsChanged() override;
+    bool WantsThumbnails() const override;
+    void OnThumbnailsReady() override;
     int PanelCount() const;
     CRsFamilyWnd *Panel(int index) const;
     QScrollBar *ScrollBar() const { return m_scroll; }

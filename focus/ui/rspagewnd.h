@@ -53,6 +53,10 @@ public:
     virtual bool HasRecordHintWork() const { return false; }
     virtual bool DoRecordHintWork() { return false; }
     virtual void OnRecordHintsChanged() {}
+    // Pictures waiting for their thumbnails: the window listens to the
+    // thumbnail loader while a page wants them and tells it when they came.
+    virtual bool WantsThumbnails() const { return false; }
+    virtual void OnThumbnailsReady() {}
 
 private:
     CFocusWnd *m_owner = nullptr;   // not owned
