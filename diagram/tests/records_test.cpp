@@ -73,7 +73,7 @@ int ReadGroup(const QByteArray &bytes, int version, CRtTreeGroup &g, const CRtRe
     return 1;
 }
 
-QImage Picture(const CRtTreeGroup &g)
+QImage RecordPicture(const CRtTreeGroup &g)
 {
     const QRect b = DiagramBounds(g).adjusted(-20, -20, 20, 20);
     QImage img(b.width() / 4 + 1, b.height() / 4 + 1, QImage::Format_RGB32);
@@ -186,7 +186,7 @@ TEST_F(RecordsFixture, GroupWrittenReadAndWrittenAgainIsUnchanged)
             EXPECT_EQ(second.size(), first.size());
             EXPECT_EQ(diff, first.size()) << "first difference at byte " << diff << "\n" << first.mid(diff - 48, 96).toHex(' ').toStdString() << "\n" << second.mid(diff - 48, 96).toHex(' ').toStdString();
             EXPECT_EQ(fresh.BoxCount(), g->BoxCount());
-            EXPECT_TRUE(Picture(fresh) == Picture(*g));
+            EXPECT_TRUE(RecordPicture(fresh) == RecordPicture(*g));
 
             // What the user left is back.
             ASSERT_NE(fresh.mainTree->rootBox, nullptr);
