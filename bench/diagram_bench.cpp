@@ -8,6 +8,10 @@
 //                           pixels per inch; target: under 1 s)
 //   BM_DrawDiagramPictures/10000: the same with a picture in every box (each
 //                           person links one of eight 600 x 800 photos)
+//   BM_GroupRecord/10000:   the all-relatives diagram of 10,000 individuals
+//                           written to its group record in memory and read
+//                           back into a fresh group (which lays it out);
+//                           reports the record's size
 //
 // The family files come from the shared generator beside the project (see
 // LindorelTest::GeneratedGedcom), made once per machine in the temporary
@@ -15,6 +19,7 @@
 // diagram holds (heap in use after the build less before it).
 
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtrecords.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/textschemes/texttemplate.h"
 #include "diagram/options/treeopts.h"
@@ -35,6 +40,8 @@
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
+#include <QDataStream>
 
 #include <cstdio>
 #include <malloc.h>
@@ -240,6 +247,54 @@ void BM_DrawDiagramPictures(benchmark::State &state)
     DrawDiagram(state, true);
 }
 BENCHMARK(BM_DrawDiagramPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GroupRecord(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    CRtTreeGroup group(&options);
+    if (!group.BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations) || !group.Relayout()) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    qint64 bytes = 0;
+    int readBoxes = 0;
+    for (auto _ : state) {
+        QByteArray record;
+        {
+            QDataStream out(&record, QIODevice::WriteOnly);
+            RtWriteGroupRecord(out, group);
+        }
+        QBuffer buffer(&record);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        CRtTreeGroup back(&options);
+        try {
+            RtReadGroupRecord(in, kRtFileVersion, back);
+        } catch (int) {
+            state.SkipWithError("the record did not read back");
+            return;
+        }
+        bytes = record.size();
+        readBoxes = back.BoxCount();
+    }
+    state.counters["boxes"] = group.BoxCount();
+    state.counters["readBoxes"] = readBoxes;
+    state.counters["recordKB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_GroupRecord)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -642,6 +642,31 @@ bool CRtLayout::Run()
 {
     if (!g.mainTree)
         return false;
+    // Only the boxes this pass places across may move across: a hidden box
+    // (or one under a collapsed box) is carried along by the shifts of its
+    // tree and branch, and without this it would drift further with every
+    // layout, so that a saved diagram changed each time it was opened. Its
+    // height still follows its band.
+    struct Kept
+    {
+        CRtNode *box;
+        RtRect rect;
+        int x;   // a family box's mid x, an ancestor box's junction x
+    };
+    std::vector<Kept> kept;
+    for (CRtTree *t : g.treeList)
+        t->ForEachBox([&](CRtNode *n) {
+            const int kind = n->GetBoxKind();
+            const bool placed = kind == kBoxFamily  ? static_cast<CRtNodeFam *>(n)->ShownOrSpouseShown()
+                                : kind == kBoxSpouse ? static_cast<CRtNodeSpoz *>(n)->owner->ShownOrSpouseShown()
+                                                     : n->visible;
+            if (placed)
+                return;
+            const int x = kind == kBoxFamily     ? static_cast<CRtNodeFam *>(n)->midX
+                          : kind == kBoxAncestor ? static_cast<CRtNodeAnc *>(n)->junctionX
+                                                 : 0;
+            kept.push_back(Kept{n, n->rect, x});
+        });
     for (CRtTree *t : g.treeList)
         t->rows.Build(*t);
     for (CRtTree *t : g.treeList)
@@ -653,6 +678,14 @@ bool CRtLayout::Run()
         Vertical(*t);
     for (CRtTree *t : g.treeList)
         t->outline = CRtOutline();
+    for (const Kept &k : kept) {
+        k.box->rect.left = k.rect.left;
+        k.box->rect.right = k.rect.right;
+        if (k.box->GetBoxKind() == kBoxFamily)
+            static_cast<CRtNodeFam *>(k.box)->midX = k.x;
+        else if (k.box->GetBoxKind() == kBoxAncestor)
+            static_cast<CRtNodeAnc *>(k.box)->junctionX = k.x;
+    }
     return true;
 }
 

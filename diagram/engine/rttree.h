@@ -349,6 +349,21 @@ public:
     int horizontalOffset = 0;     // relative to the owner tree during arrangement
     CRtOutline outline;           // in this tree's frame, sub-trees merged
     bool straightLine = false;
+
+    // Kept for the tree record (see rtrecords.h): values the layout of a
+    // saved diagram carries and a new tree starts with.
+    int minShift = 0;
+    bool minShiftValid = false;
+    int bandOffset = 0;
+    int parentsOffsetX = 0, parentsOffsetY = 0;
+    bool parentsFollow = true;
+    int setXOffset = 0, rootRowOffset = 0;
+    bool rowsFollowBands = true;
+    quint8 parentsPlacement = 1;   // second sub-tree placement value of the parents pair
+    quint16 treeFlags = 0;         // 0x1: top sets keep the order the user chose
+    int spareInt = 0;
+    int spareFlag = 0;
+    quint8 solePlacement = 0;      // where a sole ancestor's sub-tree stands
 };
 
 // Band of one absolute generation.
@@ -467,6 +482,7 @@ public:
     bool ancestorAligned = true;
     std::vector<CRtTree *> treeList;   // every tree, left to right; not owned
     int originX = 0, originY = 0;
+    int band0Reference = 0;   // vertical value given to the top of band 0
 
     // Build state.
     bool markingDuplicates = false;
