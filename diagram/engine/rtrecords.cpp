@@ -218,34 +218,10 @@ public:
         m_in.setByteOrder(QDataStream::LittleEndian);
     }
 
-    quint8 U8()
-    {
-        quint8 v = 0;
-        m_in >> v;
-        Check();
-        return v;
-    }
-    quint16 U16()
-    {
-        quint16 v = 0;
-        m_in >> v;
-        Check();
-        return v;
-    }
-    int I32()
-    {
-        qint32 v = 0;
-        m_in >> v;
-        Check();
-        return v;
-    }
-    quint32 U32()
-    {
-        quint32 v = 0;
-        m_in >> v;
-        Check();
-        return v;
-    }
+    quint8 U8() { return Read<quint8>(); }
+    quint16 U16() { return Read<quint16>(); }
+    int I32() { return Read<qint32>(); }
+    quint32 U32() { return Read<quint32>(); }
     RtRect Rect()
     {
         RtRect r;
@@ -540,6 +516,15 @@ public:
     int Version() const { return m_version; }
 
 private:
+    // One little-endian number; a short read is found by Check.
+    template <typename T>
+    T Read()
+    {
+        T v = 0;
+        m_in >> v;
+        Check();
+        return v;
+    }
     void Check()
     {
         if (m_in.status() != QDataStream::Ok)

@@ -44,16 +44,11 @@ QString TidyAgeText(const QString &text)
 
 bool CAgeNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
-    if (!toNode) {
-        editor->SetText(GetValue());   // the age editor shows it tidy
-        editor->ClearModified();
-        return true;
-    }
+    bool done = false;
+    // The age editor shows the value tidy, as stored.
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, GetValue(), done, true);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         UtRemoveLineBreaks(text);

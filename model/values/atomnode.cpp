@@ -23,19 +23,16 @@ bool CAtomNode::SetAtomText(const QString &text)
 
 bool CAtomNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    CValueEditor *editor = GetValueEditor(control);
-    if (!editor)
-        return false;
-    if (editor->IsBusy())
-        return true;
+    QString shown;
     if (!toNode) {
-        QString shown = GetValue();
+        shown = GetValue();
         if (SpansLines())
             shown.replace(QLatin1Char('\n'), kAtomPilcrow);
-        editor->SetText(shown);
-        editor->ClearModified();
-        return true;
     }
+    bool done = false;
+    CValueEditor *editor = ValueNode::EditorToSave(control, toNode, shown, done, true);
+    if (done)
+        return editor != nullptr;
     try {
         QString text = editor->GetText();
         text.remove(QLatin1Char('\r'));

@@ -349,7 +349,7 @@ CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent,
     }
 }
 
-CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done)
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done, bool clearModified)
 {
     done = true;
     CValueEditor *editor = GetValueEditor(control);
@@ -357,6 +357,8 @@ CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown,
         return editor;
     if (!toNode) {
         editor->SetText(shown);
+        if (clearModified)
+            editor->ClearModified();
         return editor;
     }
     done = false;

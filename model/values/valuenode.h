@@ -147,7 +147,9 @@ CDataCtl *CreateLoadedEditor(CDataNode *node, const Rect &rect, QWidget *parent,
 // the call is settled here - no value face (the answer is then false), a busy
 // editor, or a load into the editor (shown is set as its text); the answer is
 // then editor != nullptr. Otherwise the caller saves from the returned editor.
-CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done);
+// With clearModified the load also clears the editor's modified mark.
+CValueEditor *EditorToSave(CDataCtl *control, bool toNode, const QString &shown, bool &done,
+                           bool clearModified = false);
 
 } // namespace ValueNode
 
