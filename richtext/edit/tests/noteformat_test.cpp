@@ -14,7 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "testing/smallfamily.h"
 
-#include "editfixture.h"
+#include "notewindowfixture.h"
 #include "qstringprint.h"
 
 #include <QLineEdit>
@@ -27,21 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kFormatNoteField = TypeId::NOTEInline;
-
-CDataNode *FormatPerson()
-{
-    return FindRecordByIdCode(QStringLiteral("I1"));
-}
-
-QString FormatStoredText()
-{
-    QString out;
-    if (CDataNode *text = FormatPerson()->FindChild(kFormatNoteField))
-        text->GetText(out);
-    return out;
-}
 
 // A checker that knows a few words: suggestions for the misspellings it is
 // told about, and the words added through Ignore Spelling.
@@ -75,38 +60,23 @@ public:
     QStringList messages;
 };
 
-class NoteFormat : public EditFontFixture
+class NoteFormat : public NoteWindowFixture
 {
 protected:
-    static void SetUpTestSuite() { LindorelTest::StartModelWithSmallFamily(); }
-    static void TearDownTestSuite() { FreeDataModel(); }
-
     void SetUp() override
     {
-        EditFontFixture::SetUp();
-        CUndoLog::SetRecordingOn(true);
         SetRichEditAppSink(&sink);
-        dlg = new CQkRichEditDlg;
-        dlg->show();
-        ASSERT_TRUE(dlg->SetData(FormatPerson(), kFormatNoteField, 0, false));
+        NoteWindowFixture::SetUp();
+        ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
     }
     void TearDown() override
     {
         delete dlg.data();
         SetRichEditAppSink(nullptr);
-        SetRichEditMenuHook({});
-        while (CDataNode *text = FormatPerson()->FindChild(kFormatNoteField))
-            FormatPerson()->DeleteChild(text);
-        CDataNode::BroadcastAndCommit();
-        EditFontFixture::TearDown();
+        NoteWindowFixture::TearDown();
     }
 
     CQkRichEditCtrl *Rich() { return dlg->RichEdit(); }
-    void Type(const QString &text)
-    {
-        Rich()->setFocus();
-        QTest::keyClicks(Rich(), text);
-    }
     void Select(int from, int to)
     {
         QTextCursor c = Rich()->textCursor();
@@ -129,7 +99,6 @@ protected:
     }
 
     ScriptedSpelling sink;
-    QPointer<CQkRichEditDlg> dlg;
 };
 
 // ---- format bar ----
@@ -154,10 +123,8 @@ TEST_F(NoteFormat, EachCommandIsOneUndoStepAndSurvivesApplyAndReload)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        while (CDataNode *text = FormatPerson()->FindChild(kFormatNoteField))
-            FormatPerson()->DeleteChild(text);
-        CDataNode::BroadcastAndCommit();
-        ASSERT_TRUE(dlg->SetData(FormatPerson(), kFormatNoteField, 0, false));
+        DropOwnerNote();
+        ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
         Type(QStringLiteral("Parish register"));
         Select(7, 15);
         const QString before = Markup();
@@ -175,11 +142,11 @@ TEST_F(NoteFormat, EachCommandIsOneUndoStepAndSurvivesApplyAndReload)
             EXPECT_TRUE(checked);
         }
         ASSERT_TRUE(dlg->ApplyChanges());
-        const QString stored = FormatStoredText();
+        const QString stored = NoteOwnerText();
         EXPECT_TRUE(stored.contains(QLatin1String(c.tag))) << stored.toStdString();
         EXPECT_TRUE(stored.contains(QStringLiteral("register"))) << stored.toStdString();
         // Read again from the field: the same markup comes back.
-        ASSERT_TRUE(dlg->SetData(FormatPerson(), kFormatNoteField, 0, false));
+        ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
         EXPECT_EQ(Markup(), stored);
     }
 }

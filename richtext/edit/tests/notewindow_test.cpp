@@ -15,7 +15,7 @@
 #include "model/tree/undolog.h"
 #include "testing/smallfamily.h"
 
-#include "editfixture.h"
+#include "notewindowfixture.h"
 #include "qstringprint.h"
 
 #include <QPointer>
@@ -28,97 +28,51 @@
 
 namespace {
 
-constexpr int kInlineNote = TypeId::NOTEInline;
-
-CDataNode *NoteSource()
-{
-    return FindRecordByIdCode(QStringLiteral("I1"));
-}
-
-QString SourceText()
-{
-    QString out;
-    if (CDataNode *text = NoteSource()->FindChild(kInlineNote))
-        text->GetText(out);
-    return out;
-}
-
-class NoteWindow : public EditFontFixture
-{
-protected:
-    static void SetUpTestSuite() { LindorelTest::StartModelWithSmallFamily(); }
-    static void TearDownTestSuite() { FreeDataModel(); }
-
-    void SetUp() override
-    {
-        EditFontFixture::SetUp();
-        CUndoLog::SetRecordingOn(true);
-        dlg = new CQkRichEditDlg;
-        dlg->show();
-    }
-    void TearDown() override
-    {
-        delete dlg.data();
-        SetRichEditDialogHook({});
-        // Back to a source without text.
-        while (CDataNode *text = NoteSource()->FindChild(kInlineNote))
-            NoteSource()->DeleteChild(text);
-        CDataNode::BroadcastAndCommit();
-        EditFontFixture::TearDown();
-    }
-
-    void Type(const QString &text)
-    {
-        dlg->RichEdit()->setFocus();
-        QTest::keyClicks(dlg->RichEdit(), text);
-    }
-
-    QPointer<CQkRichEditDlg> dlg;
-};
+using NoteWindow = NoteWindowFixture;
 
 TEST_F(NoteWindow, ApplyMakesTheMissingFieldInOneUndoStep)
 {
-    ASSERT_EQ(NoteSource()->FindChild(kInlineNote), nullptr);
-    ASSERT_TRUE(dlg->SetData(NoteSource(), kInlineNote, 0, false));
+    ASSERT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
     EXPECT_TRUE(dlg->IsBound());
     EXPECT_TRUE(dlg->RichEdit()->LinksAllowed());
     EXPECT_FALSE(dlg->EditButtonsShown());
-    EXPECT_TRUE(dlg->IsEditingField(NoteSource(), kInlineNote, 0));
+    EXPECT_TRUE(dlg->IsEditingField(NoteOwner(), kOwnerNote, 0));
     const QString caption = dlg->windowTitle();
     EXPECT_TRUE(caption.contains(QStringLiteral(" for "))) << caption.toStdString();
 
     // An empty apply writes nothing.
     EXPECT_TRUE(dlg->ApplyChanges());
-    EXPECT_EQ(NoteSource()->FindChild(kInlineNote), nullptr);
+    EXPECT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
 
     Type(QStringLiteral("Parish register"));
     EXPECT_TRUE(dlg->EditButtonsShown());
     EXPECT_TRUE(dlg->windowTitle().endsWith(u'*')) << dlg->windowTitle().toStdString();
     const int steps = CUndoLog::GetStepCount();
     EXPECT_TRUE(dlg->ApplyChanges());
-    EXPECT_EQ(SourceText(), QStringLiteral("Parish register"));
+    EXPECT_EQ(NoteOwnerText(), QStringLiteral("Parish register"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     EXPECT_FALSE(dlg->windowTitle().endsWith(u'*'));
-    EXPECT_TRUE(dlg->IsEditingField(NoteSource(), kInlineNote, 0));
+    EXPECT_TRUE(dlg->IsEditingField(NoteOwner(), kOwnerNote, 0));
     ASSERT_TRUE(CUndoLog::Undo());
     CDataNode::BroadcastAndCommit();
-    EXPECT_EQ(NoteSource()->FindChild(kInlineNote), nullptr);
+    EXPECT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
 }
 
 TEST_F(NoteWindow, EmptyApplyDeletesTheField)
 {
-    ASSERT_TRUE(dlg->SetData(NoteSource(), kInlineNote, 0, false));
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
     Type(QStringLiteral("x"));
     ASSERT_TRUE(dlg->ApplyChanges());
-    ASSERT_NE(NoteSource()->FindChild(kInlineNote), nullptr);
+    ASSERT_NE(NoteOwner()->FindChild(kOwnerNote), nullptr);
     dlg->RichEdit()->selectAll();
     QTest::keyClick(dlg->RichEdit(), Qt::Key_Delete);
     ASSERT_TRUE(dlg->ApplyChanges());
-    EXPECT_EQ(NoteSource()->FindChild(kInlineNote), nullptr);
+    EXPECT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
     // Typing again makes it anew.
     Type(QStringLiteral("y"));
     ASSERT_TRUE(dlg->ApplyChanges());
-    EXPECT_EQ(SourceText(), QStringLiteral("y"));
+    EXPECT_EQ(NoteOwnerText(), QStringLiteral("y"));
 }
 
 TEST_F(NoteWindow, ClosingWithEditsAsksApplyChanges)
@@ -140,14 +94,14 @@ TEST_F(NoteWindow, ClosingWithEditsAsksApplyChanges)
             dlg = new CQkRichEditDlg;
             dlg->show();
         }
-        ASSERT_TRUE(dlg->SetData(NoteSource(), kInlineNote, 0, false)) << c.name;
+        ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false)) << c.name;
         Type(QStringLiteral("Letters"));
         CUtMessageScript script({c.answer});
         dlg->close();
         ASSERT_EQ(script.Count(), 1) << c.name;
         EXPECT_EQ(script.Texts()[0], QStringLiteral("Apply changes?"));
         EXPECT_EQ(dlg->IsClosing(), c.closes) << c.name;
-        EXPECT_EQ(SourceText(), QString::fromUtf8(c.stored)) << c.name;
+        EXPECT_EQ(NoteOwnerText(), QString::fromUtf8(c.stored)) << c.name;
         if (!c.closes) {
             // Escape does nothing; the third button closes without asking.
             QTest::keyClick(dlg.data(), Qt::Key_Escape);
@@ -162,21 +116,21 @@ TEST_F(NoteWindow, ClosingWithEditsAsksApplyChanges)
 
 TEST_F(NoteWindow, SetDataKeepChangesQuestion)
 {
-    ASSERT_TRUE(dlg->SetData(NoteSource(), kInlineNote, 0, false));
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
     Type(QStringLiteral("draft"));
     CDataNode *person = FindRecordByIdCode(QStringLiteral("I2"));
     {
         CUtMessageScript script({kIdCancel});
-        EXPECT_FALSE(dlg->SetData(person, kInlineNote, 0, false));
+        EXPECT_FALSE(dlg->SetData(person, kOwnerNote, 0, false));
         EXPECT_EQ(script.Count(), 1);
-        EXPECT_TRUE(dlg->IsEditingField(NoteSource(), kInlineNote, 0));
+        EXPECT_TRUE(dlg->IsEditingField(NoteOwner(), kOwnerNote, 0));
         EXPECT_EQ(dlg->RichEdit()->toPlainText(), QStringLiteral("draft"));
     }
     {
         // No: the edits are dropped and the window binds again.
         CUtMessageScript script({kIdNo});
-        EXPECT_TRUE(dlg->SetData(NoteSource(), kInlineNote, 0, false));
-        EXPECT_EQ(SourceText(), QString());
+        EXPECT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
+        EXPECT_EQ(NoteOwnerText(), QString());
         EXPECT_TRUE(dlg->RichEdit()->toPlainText().isEmpty());
     }
     // A field that is not rich text: refused, window emptied and read-only.
