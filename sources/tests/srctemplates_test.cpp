@@ -23,6 +23,8 @@
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
 
+#include "sources/tests/titleformatter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,22 +79,6 @@ std::unique_ptr<CSrcTemplateDef> BookDef(const char *name = "Book", const char *
         d->AddField(f, false);
     return d;
 }
-
-// Source titles through the citation formatter, as the program formats them.
-class TitleFormatter final : public CSourceCitationSink
-{
-public:
-    QString GenericSourceFormat(int) override { return QString(); }
-    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *) override
-    {
-        QString out;
-        ::FormatCitationText(nullptr, const_cast<CSrcRec *>(source), source->GetTemplate(), format, out, kind != 0);
-        return out;
-    }
-    QString TranslateMiscText(void *, const QString &text) override { return text; }
-    QString EscapeMarkup(const QString &text) override { return text; }
-    const CRecordNode *AutoCitationSource() override { return nullptr; }
-};
 
 class SourceTemplates : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
+#include "sources/ui/srctreerows.h"
 #include "ui/treebox.h"
 #include "ui/uiimages.h"
 
@@ -381,27 +382,12 @@ int CSrcTempCollDlg::FindRow(const CSrcTemplateDef *def) const
 
 QList<int> CSrcTempCollDlg::SelectedRows() const
 {
-    QList<int> out;
-    CTreeBox *tree = m_templates->Tree();
-    for (int i = 0; i < tree->ShownRowCount(); ++i)
-        if (CTreeBoxItem *item = tree->GetItemAtRow(i); item && item->selected)
-            out << i;
-    return out;
+    return SrcTreeSelectedRows(m_templates->Tree());
 }
 
 void CSrcTempCollDlg::SelectRows(const QList<int> &rows)
 {
-    CTreeBox *tree = m_templates->Tree();
-    tree->DeselectAll(nullptr, true, false);
-    bool first = true;
-    for (int i : rows) {
-        if (CTreeBoxItem *row = tree->GetItemAtRow(i)) {
-            tree->SetItemSelected(row, true, first);
-            if (first)
-                tree->SetCaretItem(row, true);
-            first = false;
-        }
-    }
+    SrcTreeSelectRows(m_templates->Tree(), rows);
     SelChanged(m_templates);
 }
 

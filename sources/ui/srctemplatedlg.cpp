@@ -4,6 +4,7 @@
 #include "sources/templatecheck.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplateui.h"
+#include "sources/ui/srctreerows.h"
 #include "ui/clipformats.h"
 #include "ui/treebox.h"
 
@@ -519,27 +520,12 @@ QStringList CSrcTemplateDlg::FieldRows() const
 
 QList<int> CSrcTemplateDlg::SelectedFields() const
 {
-    QList<int> out;
-    CTreeBox *tree = m_fields->Tree();
-    for (int i = 0; i < tree->ShownRowCount(); ++i)
-        if (tree->GetItemAtRow(i)->selected)
-            out << i;
-    return out;
+    return SrcTreeSelectedRows(m_fields->Tree());
 }
 
 void CSrcTemplateDlg::SelectFields(const QList<int> &rows)
 {
-    CTreeBox *tree = m_fields->Tree();
-    tree->DeselectAll(nullptr, true, false);
-    bool first = true;
-    for (int i : rows) {
-        if (CTreeBoxItem *row = tree->GetItemAtRow(i)) {
-            tree->SetItemSelected(row, true, first);
-            if (first)
-                tree->SetCaretItem(row, true);
-            first = false;
-        }
-    }
+    SrcTreeSelectRows(m_fields->Tree(), rows);
     UpdateButtons();
 }
 

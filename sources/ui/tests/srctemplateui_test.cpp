@@ -27,6 +27,8 @@
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
 
+#include "sources/tests/titleformatter.h"
+
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -55,22 +57,6 @@ void Press(QWidget *dialog, int id)
     ASSERT_TRUE(button->isEnabled()) << id;
     button->click();
 }
-
-// Source titles through the citation formatter, as the program formats them.
-class TitleFormatter final : public CSourceCitationSink
-{
-public:
-    QString GenericSourceFormat(int) override { return QString(); }
-    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *) override
-    {
-        QString out;
-        ::FormatCitationText(nullptr, const_cast<CSrcRec *>(source), source->GetTemplate(), format, out, kind != 0);
-        return out;
-    }
-    QString TranslateMiscText(void *, const QString &text) override { return text; }
-    QString EscapeMarkup(const QString &text) override { return text; }
-    const CRecordNode *AutoCitationSource() override { return nullptr; }
-};
 
 class SourceTemplateUi : public ::testing::Test
 {
