@@ -4,6 +4,7 @@
 #include "focus/ui/focuswnd.h"
 
 #include "focus/ui/rspagewnd.h"
+#include "focus/ui/rspicture.h"
 
 #include "core/utstring.h"
 #include "media/thumbloader.h"
@@ -155,19 +156,13 @@ void CFocusWnd::FillTitlePictures(int height)
     const int wanted = qBound(0, Prefs::fwMaxRootPics, kTbMaxPictures);
     TbLoaderLock lock;
     for (CDataNode *c = m_focus->GetFirstChild(); c && int(m_pictures.size()) < wanted; c = c->GetNextSibling()) {
-        CMediaObject *media = nullptr;
-        if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
-            media = link->GetMediaRecord();
-        else if (auto *own = dynamic_cast<CObjNode *>(c))
-            media = own;
-        if (!media || media->GetKind() != CMediaObject::KindPicture)
+        Rect frame;
+        CMediaObject *media = RsFieldPicture(c, &frame);
+        if (!media)
             continue;
         TitlePicture pic;
         pic.link = c;
         pic.media = media;
-        Rect frame;
-        if (auto *r = dynamic_cast<const CRectNode *>(c->FindChild(TypeId::FrameRect)))
-            frame = r->GetRect();
         pic.frameLeft = frame.left;
         pic.frameTop = frame.top;
         pic.frameRight = frame.right;

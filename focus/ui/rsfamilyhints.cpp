@@ -6,6 +6,7 @@
 
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagefamily.h"
+#include "focus/ui/rspicture.h"
 #include "core/ui/utdraw.h"
 #include "hints/wdclient.h"
 #include "hints/wdlookupsink.h"
@@ -48,19 +49,9 @@ struct HintLoaderLock
 // field, with the link's frame.
 CMediaObject *PrimaryPicture(CIndRec *person, Rect *frame)
 {
-    for (CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling()) {
-        CMediaObject *media = nullptr;
-        if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
-            media = link->GetMediaRecord();
-        else if (auto *own = dynamic_cast<CObjNode *>(c))
-            media = own;
-        if (!media || media->GetKind() != CMediaObject::KindPicture)
-            continue;
-        *frame = Rect();
-        if (auto *r = dynamic_cast<const CRectNode *>(c->FindChild(TypeId::FrameRect)))
-            *frame = r->GetRect();
-        return media;
-    }
+    for (CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling())
+        if (CMediaObject *media = RsFieldPicture(c, frame))
+            return media;
     return nullptr;
 }
 
