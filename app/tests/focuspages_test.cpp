@@ -39,6 +39,18 @@ void FocusPagesShot(CQkApp *app, const QString &name)
     frame->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// The program's Focus Window, its frame sized for the pages; null when the
+// program gives none.
+CSubViewRelship *FocusPagesWindow(CQkApp *app)
+{
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    if (sub)
+        if (QWidget *frame = sub->window())
+            frame->resize(1200, 800);
+    return sub;
+}
+
 } // namespace
 
 TEST_F(AppTest, FocusPages_ShowTheRootsFamiliesAndFollowAClickOnAChild)
@@ -46,12 +58,9 @@ TEST_F(AppTest, FocusPages_ShowTheRootsFamiliesAndFollowAClickOnAChild)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    CSubViewRelship *sub = FocusPagesWindow(m_app.get());
     ASSERT_NE(sub, nullptr);
     CFocusWnd *wnd = sub->Window();
-    if (QWidget *frame = sub->window())
-        frame->resize(1200, 800);
     wnd->SetRoot(root, 0, 0, false);
     auto *page = dynamic_cast<CRsPageFamily *>(wnd->GetCurrentPage());
     ASSERT_NE(page, nullptr) << "the program registers the family pages";
@@ -115,12 +124,9 @@ TEST_F(AppTest, FocusPages_DescendantsTabAndTheRecordMenu)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    CSubViewRelship *sub = FocusPagesWindow(m_app.get());
     ASSERT_NE(sub, nullptr);
     CFocusWnd *wnd = sub->Window();
-    if (QWidget *frame = sub->window())
-        frame->resize(1200, 800);
     wnd->SetRoot(root, 3, 0, false);
     auto *page = dynamic_cast<CRsPageDescs *>(wnd->GetCurrentPage());
     ASSERT_NE(page, nullptr) << "the program registers the descendants page";

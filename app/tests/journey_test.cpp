@@ -238,6 +238,51 @@ protected:
             m_onDisk[path] = JourneyRead(path);
     }
 
+    // Add > Note Record: the new note open in the Property Box, with its text
+    // field (the rich edit made).
+    struct NewNoteBox
+    {
+        CPropertyDlg *box = nullptr;
+        CNoteRec *note = nullptr;
+        CDataCtlEditRich *field = nullptr;
+    };
+    void AddNoteInPropertyBox(NewNoteBox &out)
+    {
+        ASSERT_TRUE(Run(CommandId::AddNoteRecord));
+        SpinIdle(10);
+        out.box = FindPropertyBox(m_app.get());
+        ASSERT_TRUE(out.box && out.box->GetRecord());
+        out.note = dynamic_cast<CNoteRec *>(out.box->GetRecord());
+        ASSERT_TRUE(out.note);
+        out.field = out.box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+        ASSERT_TRUE(out.field && out.field->RichEdit());
+    }
+    // The focus leaves the Property Box for the main window, which stores
+    // what the box's field holds.
+    void FocusBackToMainWindow()
+    {
+        QApplication::setActiveWindow(m_frame);
+        m_frame->setFocus();
+        SpinIdle(10);
+    }
+    static QString StoredNoteText(CNoteRec *note)
+    {
+        QString stored;
+        if (CDataNode *text = note->GetTextField())
+            text->GetText(stored);
+        return stored;
+    }
+    // The record the Note Window's field belongs to.
+    static CDataNode *NoteWindowRecord(CQkRichEditDlg *window)
+    {
+        CDataNode *target = nullptr;
+        int typeA = 0, typeB = 0;
+        window->GetTarget(&target, &typeA, &typeB);
+        while (target && !target->IsRecord())
+            target = target->GetParent();
+        return target;
+    }
+
     bool Enabled(int id)
     {
         m_frame->Commands()->Update(id);
@@ -1217,25 +1262,15 @@ TEST_F(Journey, NoteRecordTypedInPropertyBox_Saved)
 {
     Start();
     const int steps = CUndoLog::GetStepCount();
-    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
-    SpinIdle(10);
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
-    ASSERT_TRUE(box && box->GetRecord());
-    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
-    ASSERT_TRUE(note);
-    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
-    ASSERT_TRUE(field && field->RichEdit() && field->isVisible());
-    QApplication::setActiveWindow(box->window());
+    NewNoteBox added;
+    ASSERT_NO_FATAL_FAILURE(AddNoteInPropertyBox(added));
+    CDataCtlEditRich *field = added.field;
+    ASSERT_TRUE(field->isVisible());
+    QApplication::setActiveWindow(added.box->window());
     field->RichEdit()->setFocus();
     QTest::keyClicks(field->RichEdit(), QStringLiteral("Letters kept by the family."));
-    // The focus leaves the box for the main window.
-    QApplication::setActiveWindow(m_frame);
-    m_frame->setFocus();
-    SpinIdle(10);
-    QString stored;
-    if (CDataNode *text = note->GetTextField())
-        text->GetText(stored);
-    EXPECT_EQ(stored, QStringLiteral("Letters kept by the family."));
+    FocusBackToMainWindow();
+    EXPECT_EQ(StoredNoteText(added.note), QStringLiteral("Letters kept by the family."));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);   // the new record, the text
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
@@ -1435,16 +1470,11 @@ TEST_F(Journey, PreferencesCaptionTakesAPickedDataReference)
 TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
 {
     Start();
-    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
-    SpinIdle(10);
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
-    ASSERT_TRUE(box && box->GetRecord());
-    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
-    ASSERT_TRUE(note);
-    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
-    ASSERT_TRUE(field && field->RichEdit());
-    CQkRichEditCtrl *rich = field->RichEdit();
-    QApplication::setActiveWindow(box->window());
+    NewNoteBox added;
+    ASSERT_NO_FATAL_FAILURE(AddNoteInPropertyBox(added));
+    CNoteRec *note = added.note;
+    CQkRichEditCtrl *rich = added.field->RichEdit();
+    QApplication::setActiveWindow(added.box->window());
     rich->setFocus();
     QTest::keyClicks(rich, QStringLiteral("Letter from"));
     CRecordNode *person = FindRecordById(0, 1);
@@ -1467,12 +1497,8 @@ TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
     EXPECT_EQ(rich->toPlainText(), QStringLiteral("Letter from ") + name);
 
     const int steps = CUndoLog::GetStepCount();
-    QApplication::setActiveWindow(m_frame);
-    m_frame->setFocus();
-    SpinIdle(10);
-    QString stored;
-    if (CDataNode *text = note->GetTextField())
-        text->GetText(stored);
+    FocusBackToMainWindow();
+    const QString stored = StoredNoteText(note);
     EXPECT_TRUE(stored.startsWith(QStringLiteral("Letter from <rec=1,"))) << stored.toStdString();
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(Run(CommandId::FileSave));
@@ -1481,9 +1507,7 @@ TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
 
     ASSERT_TRUE(Run(kCmdUndo));
     SpinIdle(5);
-    QString after;
-    if (CDataNode *text = note->GetTextField())
-        text->GetText(after);
+    const QString after = StoredNoteText(note);
     EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
 }
 
@@ -1494,16 +1518,11 @@ TEST_F(Journey, PersonDroppedIntoNote_BecomesLinkSaved)
 TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
 {
     Start();
-    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
-    SpinIdle(10);
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
-    ASSERT_TRUE(box && box->GetRecord());
-    auto *note = dynamic_cast<CNoteRec *>(box->GetRecord());
-    ASSERT_TRUE(note);
-    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
-    ASSERT_TRUE(field && field->RichEdit());
-    CQkRichEditCtrl *rich = field->RichEdit();
-    QApplication::setActiveWindow(box->window());
+    NewNoteBox added;
+    ASSERT_NO_FATAL_FAILURE(AddNoteInPropertyBox(added));
+    CNoteRec *note = added.note;
+    CQkRichEditCtrl *rich = added.field->RichEdit();
+    QApplication::setActiveWindow(added.box->window());
     rich->setFocus();
     QTest::keyClicks(rich, QStringLiteral("Letter from"));
     CRecordNode *person = FindRecordById(0, 3);
@@ -1551,19 +1570,13 @@ TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
     EXPECT_EQ(rich->toPlainText(), QStringLiteral("Letter from ") + name);
 
     const int steps = CUndoLog::GetStepCount();
-    QApplication::setActiveWindow(m_frame);
-    m_frame->setFocus();
-    SpinIdle(10);
-    QString stored;
-    if (CDataNode *text = note->GetTextField())
-        text->GetText(stored);
+    FocusBackToMainWindow();
+    const QString stored = StoredNoteText(note);
     EXPECT_TRUE(stored.startsWith(QStringLiteral("Letter from <rec=1,"))) << stored.toStdString();
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(Run(kCmdUndo));
     SpinIdle(5);
-    QString after;
-    if (CDataNode *text = note->GetTextField())
-        text->GetText(after);
+    const QString after = StoredNoteText(note);
     EXPECT_FALSE(after.contains(QStringLiteral("<rec="))) << after.toStdString();
 }
 
@@ -1577,12 +1590,7 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     SpinIdle(10);
     CQkRichEditDlg *window = m_app->GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->IsBound());
-    CDataNode *target = nullptr;
-    int typeA = 0, typeB = 0;
-    window->GetTarget(&target, &typeA, &typeB);
-    CDataNode *note = target;
-    while (note && !note->IsRecord())
-        note = note->GetParent();
+    CDataNode *note = NoteWindowRecord(window);
     ASSERT_TRUE(note && note->GetTypeId() == TypeId::ResearchNote);
     EXPECT_FALSE(window->EditButtonsShown());
 
@@ -1644,25 +1652,17 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
 TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
 {
     Start();
-    ASSERT_TRUE(Run(CommandId::AddNoteRecord));
-    SpinIdle(10);
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
-    ASSERT_TRUE(box && box->GetRecord());
-    auto *field = box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
-    ASSERT_TRUE(field && field->Button());
+    NewNoteBox added;
+    ASSERT_NO_FATAL_FAILURE(AddNoteInPropertyBox(added));
+    CDataCtlEditRich *field = added.field;
+    ASSERT_TRUE(field->Button());
     ASSERT_TRUE(field->Button()->isEnabled());
     QTest::mouseClick(field->Button(), Qt::LeftButton);
     SpinIdle(5);
     CQkRichEditDlg *window = m_app->GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_TRUE(window->IsBound());
-    CDataNode *target = nullptr;
-    int typeA = 0, typeB = 0;
-    window->GetTarget(&target, &typeA, &typeB);
-    CDataNode *record = target;
-    while (record && !record->IsRecord())
-        record = record->GetParent();
-    EXPECT_EQ(record, box->GetRecord());
+    EXPECT_EQ(NoteWindowRecord(window), added.box->GetRecord());
     window->OnCloseButton();
     Settle();
 }
