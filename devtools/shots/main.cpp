@@ -1169,6 +1169,37 @@ bool DiagramScene()
     return true;
 }
 
+// The individual with the highest score above `floor`, the first of equals;
+// null when nobody scores above it.
+template <typename Score>
+CIndRec *BestScoredPerson(int floor, Score score)
+{
+    CIndRec *best = nullptr;
+    int most = floor;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *p = dynamic_cast<CIndRec *>(n);
+        if (!p)
+            continue;
+        const int scored = score(p);
+        if (scored > most) {
+            most = scored;
+            best = p;
+        }
+    }
+    return best;
+}
+
+// The program's Focus Window with its frame maximized; null without one.
+CSubViewRelship *MaximizedFocusWindow(CQkApp *app)
+{
+    CQkView *view = nullptr;
+    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    if (sub)
+        if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+            frame->showMaximized();
+    return sub;
+}
+
 // The Focus Window's four tabs on the sample project, on the person with the
 // most pictures who has children (the file root otherwise), with the first
 // person made the file root so that the title box has its caption.
@@ -1182,27 +1213,20 @@ bool FocusTabsScene()
     if (!root)
         return false;
     SetRootIndividual(root);
-    CIndRec *person = root;
-    int most = 0;
-    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
-        auto *p = dynamic_cast<CIndRec *>(n);
-        if (!p || p->GetChildren().isEmpty())
-            continue;
+    CIndRec *person = BestScoredPerson(0, [](CIndRec *p) {
+        if (p->GetChildren().isEmpty())
+            return -1;
         int pictures = 0;
         for (CDataNode *c = p->GetFirstChild(); c; c = c->GetNextSibling())
             if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
                 pictures += link->GetMediaRecord() && link->GetMediaRecord()->GetKind() == CMediaObject::KindPicture;
-        if (pictures > most) {
-            most = pictures;
-            person = p;
-        }
-    }
-    CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+        return pictures;
+    });
+    if (!person)
+        person = root;
+    CSubViewRelship *sub = MaximizedFocusWindow(app);
     if (!sub)
         return false;
-    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-        frame->showMaximized();
     static const char *const names[4] = {"focus-spouses", "focus-parents", "focus-ancestors", "focus-descendants"};
     for (int tab = 0; tab < 4; ++tab) {
         sub->Window()->SetRoot(person, tab, 2, true);
@@ -1227,24 +1251,12 @@ bool FocusMarksScene()
     Prefs::wdFmpMatching = true;
     Prefs::wdFmpMatchStatus = 1;
     CPrefs::SetFindmypastSearch(true);
-    CIndRec *person = nullptr;
-    int most = -1;
-    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
-        auto *p = dynamic_cast<CIndRec *>(n);
-        if (!p || p->GetSpouseFamilies().isEmpty())
-            continue;
-        const int children = int(p->GetChildren().size());
-        if (children > most) {
-            most = children;
-            person = p;
-        }
-    }
-    CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    CIndRec *person = BestScoredPerson(-1, [](CIndRec *p) {
+        return p->GetSpouseFamilies().isEmpty() ? -1 : int(p->GetChildren().size());
+    });
+    CSubViewRelship *sub = MaximizedFocusWindow(app);
     if (!sub || !person)
         return false;
-    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
-        frame->showMaximized();
     sub->Window()->SetRoot(person, 0, 2, false);
     Wait(600);
     while (sub->DoRecordHintWork()) {
