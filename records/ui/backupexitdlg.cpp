@@ -24,7 +24,7 @@ CBackupExitDlg::CBackupExitDlg(QWidget *parent) : CRecDlgBase(parent)
     m_name->setObjectName(QStringLiteral("1468"));
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setMinimumWidth(200);
+    m_name->setMinimumWidth(380);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_question);
     layout->addWidget(m_name);
@@ -60,7 +60,7 @@ bool CBackupExitDlg::OnInitDialog()
         m_question->setText(QStringLiteral("Backup the current Gedcom File before exiting?"));
     // A long path is shortened in its middle, as a path would be.
     const QFontMetrics metrics(m_name->font());
-    m_name->setText(metrics.elidedText(name, Qt::ElideMiddle, qMax(m_name->width(), 360)));
+    m_name->setText(metrics.elidedText(name, Qt::ElideMiddle, m_name->minimumWidth() - 8));
     m_name->setToolTip(name);
     m_always->setChecked(alwaysPrompt);
     adjustSize();
