@@ -1,4 +1,6 @@
 #include "app/mainframe.h"
+#include "projects/ui/zipbackup.h"
+#include "records/ui/backupexitdlg.h"
 #include "propbox/datactldate.h"
 #include "recordlists/namedlist.h"
 
@@ -582,12 +584,55 @@ bool CMainFrame::OnClose()
             m_app->SetClosing(false);
             return false;
         }
+        if (!OfferBackupOnExit()) {
+            m_app->SetClosing(false);
+            return false;
+        }
         if (doc)
             doc->SetModifiedFlag(false);
         m_app->Broadcast(nullptr, BroadcastHint::ClearContents, nullptr, false);
         CPrefs::Save();
         m_app->CloseProject(true, true);
         CUndoLog::Clear();
+    }
+    return true;
+}
+
+// The backup question of the close: false when the user cancels the exit.
+// Asked only when the file was saved in this session and has a path.
+bool CMainFrame::OfferBackupOnExit()
+{
+    CQkDoc *doc = m_app ? m_app->GetDocument() : nullptr;
+    if (!Prefs::backupPrompt || !doc || !m_app->IsFileSaved() || doc->GetPathName().isEmpty())
+        return true;
+    const bool project = m_app->IsProjectOpen() && !m_app->ProjectFilePath().isEmpty();
+    QString name;
+    if (project)
+        m_app->GetProjectName(name);
+    else
+        name = doc->GetPathName();
+    bool alwaysPrompt = true;
+    const int choice = RunBackupExitPrompt(this, name, project, true, &alwaysPrompt);
+    if (choice == BackupExitResult::Cancel)
+        return false;
+    if (!alwaysPrompt) {
+        Prefs::backupPrompt = false;
+        CPrefs::Save();
+    }
+    // A backup that fails or is cancelled at its file name does not stop the
+    // exit: the data itself was saved before this question.
+    switch (choice) {
+    case BackupExitResult::Small:
+        BackupProject(this, m_app, false, false, false);
+        break;
+    case BackupExitResult::Medium:
+        BackupProject(this, m_app, true, false, false);
+        break;
+    case BackupExitResult::Full:
+        BackupProject(this, m_app, true, true, false);
+        break;
+    default:
+        break;
     }
     return true;
 }

@@ -149,6 +149,7 @@ private:
     QMenu *MenuForPath(const QString &path);
     void OnDropDown(int buttonId);
     bool OnClose();
+    bool OfferBackupOnExit();
     void OnMdiActivated(QMdiSubWindow *window);
 
     CQkApp *m_app = nullptr;                 // not owned

@@ -7,6 +7,8 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/backupexitdlg.h"
 #include "app/subview.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
@@ -16,7 +18,10 @@
 #include "model/tree/undolog.h"
 #include "ui/commandids.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QMenu>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileInfo>
@@ -438,6 +443,66 @@ TEST_F(AppRoad, CloseMainFrame_ModifiedDocument_CancelKeepsRunning)
     Script().Push(kIdNo);
     EXPECT_TRUE(m_app->GetMainFrame()->close());
     EXPECT_TRUE(doc->GetPathName().isEmpty());
+}
+
+// Catches the exit prompt's Cancel closing the program anyway, the prompt
+// shown for a file not saved in this session, the ask-again answer lost, or
+// the chosen backup not made.
+TEST_F(AppRoad, CloseMainFrame_BackupPrompt_CancelKeepsRunningBackupIsMade)
+{
+    StartWithSmith();
+    const bool savedPrompt = Prefs::backupPrompt;
+    const int savedSetting = Prefs::backupOnExit;
+    const QString savedFolder = Prefs::backupDirectory;
+    Prefs::backupPrompt = true;
+    Prefs::backupOnExit = 3;
+    QStringList names;
+    QList<bool> projects;
+    QString press = QStringLiteral("2");
+    bool untick = false;
+    SetRecordDialogHook([&](QDialog *dialog) {
+        auto *prompt = dynamic_cast<CBackupExitDlg *>(dialog);
+        if (!prompt)
+            return int(QDialog::Rejected);
+        names << prompt->name;
+        projects << prompt->projectOpen;
+        prompt->Initialise();
+        if (untick)
+            prompt->findChild<QCheckBox *>(QStringLiteral("1786"))->setChecked(false);
+        prompt->findChild<QPushButton *>(press)->click();
+        return prompt->result();
+    });
+    SetRecordMenuHook([](QMenu *) { return int(BackupExitResult::Full); });
+
+    CQkDoc *doc = m_app->GetDocument();
+    ASSERT_FALSE(m_app->IsFileSaved());
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(m_app->GetMainFrame()->close());
+    EXPECT_TRUE(m_app->GetMainFrame()->isVisible());
+    EXPECT_FALSE(m_app->IsClosing());
+    EXPECT_EQ(names, QStringList{QStringLiteral("Smith")});
+    EXPECT_EQ(projects, QList<bool>{true});
+    EXPECT_TRUE(Prefs::backupPrompt);
+
+    // "Backup", then "Full" from the menu, with the box unticked.
+    const QString backups = m_home.path() + QStringLiteral("/Backups");
+    QDir().mkpath(backups);
+    Prefs::backupDirectory = backups;
+    const QString zip = backups + QStringLiteral("/exit.zip");
+    CUtDialogScript files{zip};
+    press = QStringLiteral("1785");
+    untick = true;
+    EXPECT_TRUE(m_app->GetMainFrame()->close());
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(QFileInfo(zip).isFile());
+    EXPECT_FALSE(Prefs::backupPrompt);
+
+    SetRecordDialogHook({});
+    SetRecordMenuHook({});
+    Prefs::backupPrompt = savedPrompt;
+    Prefs::backupOnExit = savedSetting;
+    Prefs::backupDirectory = savedFolder;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "records/ui/finddlg.h"
 #include "records/ui/howrelateddlg.h"
 #include "records/ui/validatedlg.h"
+#include "records/ui/backupexitdlg.h"
 #include "media/ui/renamedlg.h"
 #include "records/ui/recidsdlg.h"
 #include "records/ui/reorderdlg.h"
@@ -1098,6 +1099,14 @@ bool RecordToolsScene()
         CRenameDlg rename;
         rename.Setup(CRenameDlg::Folder, QStringLiteral("Photos"), {QStringLiteral("Letters")});
         Save(&rename, QStringLiteral("tools-rename"));
+    }
+    {
+        CBackupExitDlg backup;
+        backup.name = QStringLiteral("/home/ann/Family Trees/Ashworth and Smith families of Annan/ashworth.ged");
+        backup.documentHasPath = true;
+        backup.alwaysPrompt = true;
+        backup.Initialise();
+        Save(&backup, QStringLiteral("tools-backup-exit"));
     }
     return true;
 }

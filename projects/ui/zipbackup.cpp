@@ -70,6 +70,22 @@ bool zipPromptOpen(QWidget *parent, const QString &title, const QString &folder,
     return AppPromptOpenFile(parent, title, filter, folder, out, QFileDialog::ReadOnly);
 }
 
+// One question for the backup file's name; scripted answers in tests.
+bool zipChooseBackupName(QWidget *parent, const QString &filter, QString *name)
+{
+    const QString title = QStringLiteral("Enter Backup File Name");
+    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
+        return UtPromptSaveFileName(parent, title, QStringLiteral("zip"), filter, name, Prefs::backupDirectory);
+    const QString folder = QFileInfo(Prefs::backupDirectory).isDir() ? Prefs::backupDirectory : QString();
+    CSaveBackupDlg dialog(parent, title, folder, filter);
+    if (!name->isEmpty())
+        dialog.selectFile(*name);
+    if (AppExecDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    *name = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 // The backup file's name: asks until the answer is acceptable or cancelled.
 // A backup may not replace the open file nor lie inside the project folder
 // (it would then back itself up next time).
@@ -81,8 +97,7 @@ bool zipPromptBackupName(QWidget *parent, CProjectHost *app, const QString &sour
     const QString projectFolder = project ? QFileInfo(source).absolutePath() : QString();
     for (;;) {
         QString name = *path;
-        if (!UtPromptSaveFileName(parent, QStringLiteral("Enter Backup File Name"), QStringLiteral("zip"), filter,
-                                  &name, Prefs::backupDirectory))
+        if (!zipChooseBackupName(parent, filter, &name))
             return false;
         const QString absolute = QFileInfo(name).absoluteFilePath();
         if (!openFile.isEmpty() && zipSamePath(absolute, openFile)) {
@@ -235,6 +250,23 @@ QString DefaultBackupFileName(int size, const QString &sourcePath, const QDateTi
                 QLocale().toString(now.date(), QStringLiteral("MMM")) + now.toString(QStringLiteral(" yyyy HHmm"));
     // A name never holds a path separator of its own (a prefix could).
     return name;
+}
+
+CSaveBackupDlg::CSaveBackupDlg(QWidget *parent, const QString &title, const QString &folder,
+                               const QString &windowsFilter)
+    : QFileDialog(parent, title, folder, UtQtFileFilter(windowsFilter))
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setOption(QFileDialog::DontConfirmOverwrite, false);
+    setDefaultSuffix(QStringLiteral("zip"));
+    connect(this, &QFileDialog::filterSelected, this, &CSaveBackupDlg::OnTypeChange);
+}
+
+void CSaveBackupDlg::OnTypeChange(const QString &nameFilter)
+{
+    const QStringList filters = nameFilters();
+    setDefaultSuffix(filters.size() > 1 && filters.at(1) == nameFilter ? QStringLiteral("ged")
+                                                                       : QStringLiteral("zip"));
 }
 
 bool BackupProject(QWidget *parent, CProjectHost *app, bool projectFile, bool full, bool showDone)

@@ -18,6 +18,7 @@
 // CUtDialogScript, so tests can drive them.
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QString>
 
 class CProjectHost;
@@ -31,6 +32,17 @@ enum : int { Small = 0, Medium = 1, Full = 2 };
 namespace BackupResult {
 enum : int { Ok = 0, Error = 1, Cancelled = 2 };
 } // namespace BackupResult
+
+// The chooser of a backup file's name (a save dialog): the proposed
+// extension follows the file type, "ged" for the second type of the list
+// (the GEDCOM file of a plain-file backup), "zip" otherwise.
+class CSaveBackupDlg : public QFileDialog
+{
+    Q_OBJECT
+public:
+    CSaveBackupDlg(QWidget *parent, const QString &title, const QString &folder, const QString &windowsFilter);
+    void OnTypeChange(const QString &nameFilter);
+};
 
 // The default backup file name (folder from "Backup Directory", prefix by
 // size, the source's name without extension, the time " - %Y-%m-%d %H%M" or

@@ -90,6 +90,11 @@ int RunRecordMenu(QMenu *menu, const QPoint &screenPos)
     return chosen ? chosen->data().toInt() : 0;
 }
 
+bool HasRecordDialogHook()
+{
+    return static_cast<bool>(g_dialogHook);
+}
+
 void SetRecordDialogHook(std::function<int(QDialog *)> hook)
 {
     g_dialogHook = std::move(hook);

@@ -65,6 +65,7 @@ int RunRecordMenu(QMenu *menu, const QPoint &screenPos);
 // of running the dialog or the menu. Tests only.
 void SetRecordDialogHook(std::function<int(QDialog *)> hook);
 void SetRecordMenuHook(std::function<int(QMenu *)> hook);
+bool HasRecordDialogHook();
 
 // The "M" button of the pickers and the record-links list: a small picture
 // button (control id 1843) that opens the named-list menu.

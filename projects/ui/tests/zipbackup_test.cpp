@@ -323,3 +323,24 @@ TEST_F(ZipBackupNames, DefaultName)
               QStringLiteral("QK Gedcom Backup - MyTree - 31 ") + QLocale().toString(when.date(), QStringLiteral("MMM")) +
                   QStringLiteral(" 2025 1530"));
 }
+
+// The backup chooser proposes ".ged" once the GEDCOM type is chosen and
+// ".zip" again for the Zip type; a project backup offers Zip files alone.
+TEST(SaveBackupDlg, TypeChange_ProposedExtensionFollowsTheType)
+{
+    CSaveBackupDlg dialog(nullptr, QStringLiteral("Enter Backup File Name"), QString(),
+                          QStringLiteral("Zipped File (*.zip)|*.zip|GEDCOM File (*.ged)|*.ged||"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QStringList filters = dialog.nameFilters();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("zip"));
+    emit dialog.filterSelected(filters.at(1));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("ged"));
+    emit dialog.filterSelected(filters.at(0));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("zip"));
+
+    CSaveBackupDlg project(nullptr, QStringLiteral("Enter Backup File Name"), QString(),
+                           QStringLiteral("Zipped File (*.zip)|*.zip||"));
+    emit project.filterSelected(project.nameFilters().constFirst());
+    EXPECT_EQ(project.defaultSuffix(), QStringLiteral("zip"));
+}
