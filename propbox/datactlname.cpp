@@ -63,7 +63,7 @@ void CDataCtlName::PrepareCommit()
         QString stored = text;
         if (!stored.isEmpty() && UtIsNameUntidy(stored))
             UtNormaliseNameSlashes(stored, 1);
-        CNameNode scratch(GetFieldType());
+        CNameNode scratch;
         scratch.AssignValue(stored);
         const QString tidy = ShowsSlashes() ? scratch.GetValue() : scratch.GetTextNoSlashes();
         if (text != m_loadedShown) {
