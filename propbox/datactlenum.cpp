@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QStandardItemModel>
 
 CDataCtlEnum::CDataCtlEnum() = default;
 CDataCtlEnum::~CDataCtlEnum() = default;
@@ -40,7 +41,7 @@ bool CDataCtlEnum::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (m_syncing || IsReadOnly())
             return;
-        SetCurSel(index);
+        SelectItem(index);
         OnPicked();
     });
     return true;
@@ -61,6 +62,13 @@ void CDataCtlEnum::SyncCombo()
         m_combo->clear();
         for (int i = 0; i < GetItemCount(); ++i)
             m_combo->addItem(GetDisplayText(i));
+        auto *items = qobject_cast<QStandardItemModel *>(m_combo->model());
+        for (int i = 0; items && i < GetItemCount(); ++i) {
+            if (QStandardItem *item = items->item(i); item && !IsItemEnabled(i)) {
+                item->setEnabled(false);
+                item->setToolTip(ItemTip(i));
+            }
+        }
     }
     const QString placeholder = m_cur == kCustomText ? m_customText : QString();
     if (m_combo->placeholderText() != placeholder)
@@ -220,14 +228,19 @@ void CDataCtlEnum::SetText(const QString &text)
     // Text-like loads select the item with that text, or show it as custom text.
     const int index = FindItem(text);
     if (index >= 0 || text.isEmpty()) {
-        SetCurSel(index);
+        SelectItem(index);
     } else {
         m_customText = text;
-        SetCurSel(kCustomText);
+        SelectItem(kCustomText);
     }
 }
 
 void CDataCtlEnum::SetCurSel(int index)
+{
+    SelectItem(index);
+}
+
+void CDataCtlEnum::SelectItem(int index)
 {
     if ((index < 0 && index != kCustomText) || index >= GetItemCount())
         index = kNoSelection;

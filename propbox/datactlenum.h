@@ -38,6 +38,9 @@ public:
     // The user picked an item: validated, offered to the host, then committed.
     virtual void OnPicked();
     virtual void OnSelectionSet() {}
+    // Items a subclass offers but the user cannot pick yet, with their tips.
+    virtual bool IsItemEnabled(int) const { return true; }
+    virtual QString ItemTip(int) const { return QString(); }
 
     int AddItem(const QString &text);
     int InsertItem(int index, const QString &text);
@@ -53,8 +56,14 @@ public:
     void SetCustomText(const QString &text);
     void SetFillFromType(bool on) { m_fillFromType = on; }
     void ResetItems();
+    // Puts the items again into the drop-down after a subclass changed them.
+    void ResyncItems() { SyncCombo(); }
     int GetItemCount() const { return int(m_items.size()); }
     QComboBox *Combo() const { return m_combo; }
+    // The item shown, by its place in the list (the value face's selection
+    // may stand for something else in a subclass).
+    int SelectedItem() const { return m_cur; }
+    void SelectItem(int index);
 
     // CValueEditor
     int GetKind() const override { return KindEnum; }

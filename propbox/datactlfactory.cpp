@@ -14,17 +14,18 @@
 #include "propbox/datactlrich.h"
 #include "propbox/datactlenum.h"
 #include "propbox/datactlenumedit.h"
+#include "propbox/datactlenumquay.h"
 #include "propbox/datactlmisc.h"
+#include "propbox/datactlname.h"
 #include "propbox/datactlsex.h"
 
 namespace {
 
-// Control classes that are a single line of plain text until their own
-// controls arrive (names type and show plain text).
+// Control classes that are a single line of plain text.
 bool IsSingleLineTextClass(const QString &name)
 {
     static const QStringList classes = {
-        QStringLiteral("CDataCtlEdit"), QStringLiteral("CDataCtlName"),
+        QStringLiteral("CDataCtlEdit"),
     };
     return classes.contains(name);
 }
@@ -59,6 +60,36 @@ bool LoadDateEditor(CDateNode *date, CDataCtl *control, bool toNode, bool commit
         return false;
     if (commit && !date->Value().IsEqual(before))
         CValueEdit::CommitFromEditor(control);
+    return true;
+}
+
+// A citation's quality is kept as its GEDCOM digit: the control shows its
+// assessment; a picked level stores its digit, the clear entry removes the
+// text. A stored text that is no level shows as it is and stays unless a
+// level or the clear entry is picked.
+bool LoadQuayEditor(CPlainTextNode *plain, CDataCtlEnumQuay *control, bool toNode, bool commit)
+{
+    if (control->IsBusy())
+        return true;
+    if (!toNode) {
+        const int code = CDataCtlEnumQuay::CodeOfStored(plain->GetValue());
+        if (code >= 0)
+            control->SetAssessment(code);
+        else
+            control->SetText(plain->GetValue());
+        control->ClearModified();
+        return true;
+    }
+    const int picked = control->GetCurSel();
+    if (picked == CDataCtlEnum::kCustomText)
+        return true;
+    const QString text = CDataCtlEnumQuay::StoredOfCode(control->GetAssessment());
+    if (text == plain->GetValue())
+        return true;
+    CValueEdit bracket;
+    CUndoLog::RecordNodeEdit(plain);
+    plain->AssignValue(text);
+    CValueEdit::FinishEditorSave(plain, control, commit, false);
     return true;
 }
 
@@ -97,6 +128,8 @@ public:
         auto *plain = dynamic_cast<CPlainTextNode *>(node);
         if (!plain || !control)
             return true;
+        if (auto *quay = dynamic_cast<CDataCtlEnumQuay *>(control))
+            return LoadQuayEditor(plain, quay, toNode, commit);
         if (control->IsBusy())
             return true;
         if (!toNode) {
@@ -178,6 +211,12 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEnum;
     if (controlClass == QLatin1String("CDataCtlSex"))
         return new CDataCtlSex;
+    if (controlClass == QLatin1String("CDataCtlName"))
+        return new CDataCtlName;
+    if (controlClass == QLatin1String("CDataCtlEnumQuay"))
+        return new CDataCtlEnumQuay;
+    if (controlClass == QLatin1String("CDataCtlEnumLang"))
+        return new CDataCtlEnumLang;
     return nullptr;
 }
 

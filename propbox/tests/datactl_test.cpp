@@ -80,12 +80,13 @@ protected:
     QLineEdit *other = nullptr;
 };
 
-// The node made and loaded its control: the stored name shows, selected.
+// The node made and loaded its control: the stored name shows (without its
+// slashes, as "Surname Slashes" is on by default).
 TEST_F(DataCtlTest, NodeMadeControl_ShowsStoredValue)
 {
     CDataCtlEdit *ctl = NameControl();
     ASSERT_NE(ctl, nullptr);
-    EXPECT_EQ(ctl->LineEdit()->text(), QStringLiteral("John /Smith/"));
+    EXPECT_EQ(ctl->LineEdit()->text(), QStringLiteral("John Smith"));
     EXPECT_FALSE(ctl->IsModified());
     EXPECT_EQ(ctl->GetFieldType()->TypeId(), int(TypeId::NAME));
 }

@@ -71,7 +71,7 @@ TEST_F(PropertyBoxTest, ShowRecord_LoadsFieldsAndTitle)
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->GetRecord(), Ind(1));
     ASSERT_NE(Field("INDI.NAME"), nullptr);
-    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John Smith"));
     ASSERT_NE(Edit("INDI.OCCU[preferred]"), nullptr);
     EXPECT_TRUE(Shown("INDI.OCCU[preferred]").isEmpty());
     EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual")));
@@ -92,7 +92,7 @@ TEST_F(PropertyBoxTest, ShowRecord_KeepsPagesForSameKind)
     ASSERT_NE(page, nullptr);
     box->ShowRecord(Ind(2));
     EXPECT_EQ(box->GetCurrentPage(), page);
-    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Mary /Jones/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Mary Jones"));
     CDataNode *family = FindRecordById(1, 1);
     ASSERT_NE(family, nullptr);
     box->ShowRecord(family);
@@ -183,7 +183,7 @@ TEST_F(PropertyBoxTest, EditNameAndOccupation_UndoRestores)
     EXPECT_TRUE(Shown("INDI.OCCU[preferred]").isEmpty());
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("John /Smith/"));
-    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John /Smith/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("John Smith"));
 }
 
 // Catches a caption that kept the old name after a rename in the box, and a
@@ -238,7 +238,7 @@ TEST_F(PropertyBoxTest, MissingField_CreatedOnCommitOnly_EscapeCancels)
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Nobody"));
     QTest::keyClick(name, Qt::Key_Escape);
-    EXPECT_EQ(name->text(), QStringLiteral("Mary /Jones/"));
+    EXPECT_EQ(name->text(), QStringLiteral("Mary Jones"));
 }
 
 // Showing another record commits the edit in progress first.
@@ -252,7 +252,7 @@ TEST_F(PropertyBoxTest, ShowRecord_CommitsPendingEdit)
     QTest::keyClicks(name, QStringLiteral("Jon /Smith/"));
     box->ShowRecord(Ind(5));
     EXPECT_EQ(FieldText(Ind(1), TypeId::NAME), QStringLiteral("Jon /Smith/"));
-    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Pierre /Dupont/"));
+    EXPECT_EQ(Field("INDI.NAME")->text(), QStringLiteral("Pierre Dupont"));
 }
 
 // Docking and floating keep the shown record and the typing in progress, and
