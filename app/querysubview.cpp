@@ -32,12 +32,9 @@ void CQuerySubView::Register()
 {
     CQkView::RegisterSubViewClass<CQuerySubView>(SubViewKind::Query);
     // Queries that ask for values before a run ask through the parameter
-    // dialog; its record prompts offer the application's current record.
+    // dialog; its record prompts offer the application's current record
+    // through the record chooser's services.
     InstallQueryParameterPrompter();
-    CEdRec::SetCurrentRecordSource([]() -> CDataNode * {
-        CQkApp *app = QkApp();
-        return app ? app->GetCurrentRecord() : nullptr;
-    });
 }
 
 int CQuerySubView::GetViewKind() const

@@ -6,11 +6,11 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/ui/comborec.h"
 #include "model/ui/datedlg.h"
 #include "query/qkdataexpr.h"
 #include "query/qkexpr.h"
 #include "recordlists/namedlist.h"
-#include "recordlists/ui/recordpick.h"
 #include "ui/dlgtemplate.h"
 
 #include <QApplication>
@@ -28,13 +28,6 @@ namespace {
 
 const QString kQpMissingParameter = QStringLiteral("Missing parameter value");
 const QString kQpMissingValue = QStringLiteral("Missing value");
-const QString kQpBrowse = QStringLiteral("Browse...");
-
-std::function<CDataNode *()> &QpCurrentRecordSource()
-{
-    static std::function<CDataNode *()> source;
-    return source;
-}
 
 // The one-line template every editor is laid out from: the label and the
 // value control (299 by 13 dialog units).
@@ -346,76 +339,50 @@ void CEdDate::OpenAssistant()
 // ---------------------------------------------------------------------------
 // record
 
-void CEdRec::SetCurrentRecordSource(std::function<CDataNode *()> source)
-{
-    QpCurrentRecordSource() = std::move(source);
-}
-
 int CEdRec::ValueAtom() const
 {
     return DlgAtomComboBox;
 }
 
-QComboBox *CEdRec::Combo() const
+CQkComboRec *CEdRec::Combo() const
 {
-    return qobject_cast<QComboBox *>(m_value);
+    return qobject_cast<CQkComboRec *>(m_value);
 }
 
 void CEdRec::OnControlsCreated()
 {
-    connect(Combo(), &QComboBox::activated, this, &CEdRec::OnActivated);
+    // The template's drop-down list gives the place; the record chooser takes
+    // it over under the same id.
+    auto *combo = new CQkComboRec(this);
+    combo->setObjectName(m_value->objectName());
+    combo->setFont(m_value->font());
+    combo->setGeometry(m_value->geometry());
+    combo->setMinimumContentsLength(1);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->show();
+    delete m_value;
+    m_value = combo;
 }
 
 void CEdRec::Init(int valueKind, const CTypeNode *recordType, const CQkValue &value, const QString &prompt)
 {
     CEd::Init(valueKind, recordType, value, prompt);
     m_kind = recordType ? recordType->GetRecordKind() : -1;
-    QComboBox *combo = Combo();
-    combo->clear();
-    combo->addItem(kQpBrowse);
-    combo->setCurrentIndex(-1);
-    if (const auto &source = QpCurrentRecordSource()) {
-        CDataNode *current = source();
-        if (current && current->IsRecord() && !current->IsDeleted() &&
-            (m_kind < 0 || CDataNode::GetRecordRoot(m_kind) == current->GetParent()))
-            AddRecord(current);
-    }
-    if (value.Kind() == CQkValue::RECORD && value.GetRecord())
+    // The records at hand, "Browse..." and the current record of the kind.
+    Combo()->Fill(m_kind, nullptr, true, true, false);
+    if (value.Kind() == CQkValue::RECORD && value.GetRecord() && !value.GetRecord()->IsDeleted())
         AddRecord(value.GetRecord());
-    m_lastIndex = combo->currentIndex();
 }
 
 void CEdRec::AddRecord(CDataNode *record)
 {
-    QComboBox *combo = Combo();
-    const QVariant key = QVariant::fromValue(quintptr(record));
-    int at = combo->findData(key);
-    if (at < 0) {
-        combo->insertItem(0, QpRecordText(record), key);
-        at = 0;
-    }
-    combo->setCurrentIndex(at);
-    m_lastIndex = at;
+    Combo()->AddRecord(record, false, true);
 }
 
 CDataNode *CEdRec::SelectedRecord() const
 {
-    const QVariant key = Combo()->currentData();
-    auto *record = key.isValid() ? reinterpret_cast<CDataNode *>(key.value<quintptr>()) : nullptr;
+    CDataNode *record = Combo()->GetSelectedRecord();
     return record && !record->IsDeleted() ? record : nullptr;
-}
-
-void CEdRec::OnActivated(int index)
-{
-    if (Combo()->itemData(index).isValid()) {
-        m_lastIndex = index;
-        return;
-    }
-    // Browse...: the picker over the records of the kind.
-    CDataNode *picked = PickRecordOfKind(this, m_prompt, m_kind < 0 ? 0 : m_kind);
-    Combo()->setCurrentIndex(m_lastIndex);
-    if (picked)
-        AddRecord(picked);
 }
 
 bool CEdRec::Validate()
@@ -433,11 +400,24 @@ void CEdRec::GetValue(CQkValue &out)
 
 bool CEdRec::SetEntryText(const QString &text)
 {
-    QString wanted = text.trimmed();
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    CQkComboRec *combo = Combo();
+    // A listed entry, chosen as the user would.
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->IsBrowseIndex(i) || combo->itemText(i).compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        combo->setCurrentIndex(i);
+        combo->OnSelChange();
+        return SelectedRecord() != nullptr;
+    }
     QString id = wanted;
     if (id.startsWith(u'@') && id.endsWith(u'@') && id.size() > 2)
         id = id.mid(1, id.size() - 2);
-    for (int kind = m_kind < 0 ? 0 : m_kind; kind <= (m_kind < 0 ? 11 : m_kind); ++kind) {
+    const int first = m_kind < 0 ? 0 : m_kind;
+    const int last = m_kind < 0 ? CQkComboRec::kKinds - 1 : m_kind;
+    for (int kind = first; kind <= last; ++kind) {
         const CDataNode *root = CDataNode::GetRecordRoot(kind);
         for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
             if (r->IsDeleted())

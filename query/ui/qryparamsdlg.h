@@ -20,11 +20,11 @@
 #include <QDialog>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class CDataNode;
 class CDlgTemplate;
+class CQkComboRec;
 class CQkDataExpr;
 class CTypeNode;
 class QComboBox;
@@ -143,6 +143,8 @@ private:
     DTDate m_date;                     // the last parse's date; empty when none
 };
 
+// A record prompt: the record chooser (CQkComboRec) with the records at hand,
+// the application's current record of the kind asked for and "Browse...".
 class CEdRec : public CEd
 {
     Q_OBJECT
@@ -153,15 +155,14 @@ public:
     void Init(int valueKind, const CTypeNode *recordType, const CQkValue &value, const QString &prompt) override;
     bool Validate() override;
     void GetValue(CQkValue &out) override;
-    // A record by its display text or its identifier ("@I12@" or "I12").
+    // A listed entry by its text, else a record of the kind by its display
+    // text or its identifier ("@I12@" or "I12").
     bool SetEntryText(const QString &text) override;
-    QComboBox *Combo() const;
-    // Adds the record at the top (once) and selects it.
+    CQkComboRec *Combo() const;
+    // Puts the record at the top (once) and selects it.
     void AddRecord(CDataNode *record);
+    // The selected entry's record; null when none is selected or it was deleted.
     CDataNode *SelectedRecord() const;
-
-    // The application's current record, offered in every record prompt.
-    static void SetCurrentRecordSource(std::function<CDataNode *()> source);
 
 protected:
     int ValueId() const override { return kComboId; }
@@ -170,10 +171,7 @@ protected:
     void OnControlsCreated() override;
 
 private:
-    void OnActivated(int index);
-
-    int m_kind = -1;          // record kind asked for; -1 any
-    int m_lastIndex = -1;     // the selection before Browse...
+    int m_kind = -1;   // record kind asked for; -1 any
 };
 
 class CEdEnum : public CEd

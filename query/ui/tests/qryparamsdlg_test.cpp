@@ -11,10 +11,13 @@
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
+#include "model/ui/comborec.h"
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
+#include "recordlists/recentrecords.h"
+#include "testing/scopedsink.h"
 #include "testing/quietsink.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -221,6 +225,92 @@ TEST_F(QryParamsTest, OkHandsEachValueToEveryTargetAndCancelChangesNothing)
     EXPECT_EQ(static_cast<CEdText *>(again.Editor(0))->Edit()->text(), QStringLiteral("Mill"));
     EXPECT_EQ(static_cast<CEdRec *>(again.Editor(3))->SelectedRecord(), Ind(1));
     EXPECT_FALSE(static_cast<CEdDate *>(again.Editor(1))->Edit()->text().isEmpty());
+}
+
+// The pickers above the record chooser: the current record and the answer of
+// the record picker.
+struct QpRecordPickers : CQkComboRecUiSink
+{
+    CDataNode *CurrentRecord() override { return current; }
+    CDataNode *PickRecord(QWidget *, int kind, int) override
+    {
+        pickedKinds.push_back(kind);
+        return pick;
+    }
+    CDataNode *current = nullptr;
+    CDataNode *pick = nullptr;
+    std::vector<int> pickedKinds;
+};
+
+TEST_F(QryParamsTest, RecordPromptIsAnsweredThroughTheRecordChooser)
+{
+    ClearRecentRecordLists();
+    QpRecordPickers pickers;
+    LindorelTest::ScopedSink<CQkComboRecUiSink> scoped{SetComboRecUiSink, GetComboRecUiSink, &pickers};
+    pickers.current = Ind(2);
+    auto query = Load(QStringLiteral("prompts"));
+    ASSERT_TRUE(query);
+    {
+        CQryParamsDlg dialog(nullptr, *query);
+        auto *editor = dynamic_cast<CEdRec *>(dialog.Editor(3));
+        ASSERT_NE(editor, nullptr);
+        CQkComboRec *combo = editor->Combo();
+        ASSERT_NE(combo, nullptr);
+        // The chooser holds the control's id; no plain list is left beside it.
+        EXPECT_EQ(editor->findChildren<QComboBox *>().size(), 1);
+        EXPECT_EQ(editor->ValueControl(), combo);
+        EXPECT_EQ(combo->objectName(), QString::number(CEdRec::kComboId));
+        EXPECT_GT(combo->width(), editor->Label()->width());
+        // The current individual is offered at the top, selected; Browse... last.
+        EXPECT_EQ(combo->currentIndex(), 0);
+        EXPECT_EQ(editor->SelectedRecord(), Ind(2));
+        ASSERT_TRUE(combo->IsBrowseIndex(combo->count() - 1));
+        EXPECT_EQ(combo->itemText(combo->count() - 1), QStringLiteral("Browse..."));
+
+        // Browse... with the picker cancelled keeps the selection.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_End);
+        EXPECT_EQ(pickers.pickedKinds, std::vector<int>{0});
+        EXPECT_EQ(editor->SelectedRecord(), Ind(2));
+        // Browse... with a pick puts it at the top, selected, and OK hands it over.
+        pickers.pick = Ind(3);
+        QTest::keyClick(combo, Qt::Key_End);
+        EXPECT_EQ(pickers.pickedKinds, (std::vector<int>{0, 0}));
+        EXPECT_EQ(combo->currentIndex(), 0);
+        EXPECT_EQ(editor->SelectedRecord(), Ind(3));
+        // The earlier choice is still listed: choosing it again takes it.
+        EXPECT_GE(combo->FindRecord(Ind(2)), 1);
+        ASSERT_TRUE(editor->SetEntryText(combo->itemText(combo->FindRecord(Ind(2)))));
+        EXPECT_EQ(editor->SelectedRecord(), Ind(2));
+        QTest::keyClick(combo, Qt::Key_End);   // the picker answers I3 again
+        EXPECT_EQ(editor->SelectedRecord(), Ind(3));
+
+        dialog.Editor(0)->SetEntryText(QStringLiteral("Mill"));
+        dialog.Editor(1)->SetEntryText(QStringLiteral("1800"));
+        dialog.Editor(2)->SetEntryText(QStringLiteral("Male"));
+        CUtMessageScript messages;
+        dialog.OnOK();
+        EXPECT_EQ(messages.Count(), 0);
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        EXPECT_EQ(static_cast<CQkFilterRels *>(query->filters[4].get())->individual, Ind(3));
+    }
+    {
+        // A current record of another kind is not offered; the query's
+        // individual is, selected; nothing selected is refused.
+        pickers.current = CDataNode::GetRecordRoot(1)->GetFirstChild();
+        ASSERT_NE(pickers.current, nullptr);
+        CQryParamsDlg dialog(nullptr, *query);
+        auto *editor = static_cast<CEdRec *>(dialog.Editor(3));
+        EXPECT_LT(editor->Combo()->FindRecord(pickers.current), 0);
+        EXPECT_EQ(editor->SelectedRecord(), Ind(3));
+        EXPECT_EQ(editor->Combo()->currentIndex(), 0);
+        editor->Combo()->setCurrentIndex(-1);
+        CUtMessageScript messages;
+        EXPECT_FALSE(editor->Validate());
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Texts()[0], QStringLiteral("Missing value"));
+    }
+    ClearRecentRecordLists();
 }
 
 TEST_F(QryParamsTest, DateEntriesAcceptOnlyASingleDate)
