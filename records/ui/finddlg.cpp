@@ -358,19 +358,11 @@ void CQkFindDlg::DisplayResults()
     if (m_searching || m_matches == 0)
         return;
     auto set = std::make_unique<CQkResultSet>();
-    auto addColumn = [&set](const char *heading, int type, int width) {
-        auto *column = new CQkResultSetColumn;
-        column->heading = QString::fromLatin1(heading);
-        column->SetType(type, 0, 100);
-        column->width = width;
-        set->AddColumn(column);
-        return column;
-    };
-    CQkResultSetColumn *item = addColumn("Item", CQkResultSetColumn::Items, 180);
-    CQkResultSetColumn *type = addColumn("Type", CQkResultSetColumn::Texts, 75);
-    CQkResultSetColumn *record = addColumn("Record", CQkResultSetColumn::Items, 180);
-    CQkResultSetColumn *kind = addColumn("Record Type", CQkResultSetColumn::Texts, 60);
-    CQkResultSetColumn *id = addColumn("Record Id", CQkResultSetColumn::Integers, 40);
+    CQkResultSetColumn *item = TextSearch::AddResultColumn(*set, "Item", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *type = TextSearch::AddResultColumn(*set, "Type", CQkResultSetColumn::Texts, 75);
+    CQkResultSetColumn *record = TextSearch::AddResultColumn(*set, "Record", CQkResultSetColumn::Items, 180);
+    CQkResultSetColumn *kind = TextSearch::AddResultColumn(*set, "Record Type", CQkResultSetColumn::Texts, 60);
+    CQkResultSetColumn *id = TextSearch::AddResultColumn(*set, "Record Id", CQkResultSetColumn::Integers, 40);
     for (CDataNode *field : ResultFields()) {
         CDataNode *owner = TextSearch::RecordOf(field);
         if (!owner)

@@ -348,18 +348,10 @@ void RunFindAndReplace(QWidget *parent)
         std::unique_ptr<CQkResultSetColumn> items, before;
         run.Run().TakeColumns(&items, &before);
         auto set = std::make_unique<CQkResultSet>();
-        auto addColumn = [&set](const char *heading, int type, int width) {
-            auto *column = new CQkResultSetColumn;
-            column->heading = QString::fromLatin1(heading);
-            column->SetType(type, 0, 100);
-            column->width = width;
-            set->AddColumn(column);
-            return column;
-        };
-        CQkResultSetColumn *kind = addColumn("Record Type", CQkResultSetColumn::Texts, 60);
-        CQkResultSetColumn *id = addColumn("Record Id", CQkResultSetColumn::Integers, 40);
-        CQkResultSetColumn *record = addColumn("Record", CQkResultSetColumn::Items, 180);
-        CQkResultSetColumn *type = addColumn("Updated Item Type", CQkResultSetColumn::Texts, 75);
+        CQkResultSetColumn *kind = TextSearch::AddResultColumn(*set, "Record Type", CQkResultSetColumn::Texts, 60);
+        CQkResultSetColumn *id = TextSearch::AddResultColumn(*set, "Record Id", CQkResultSetColumn::Integers, 40);
+        CQkResultSetColumn *record = TextSearch::AddResultColumn(*set, "Record", CQkResultSetColumn::Items, 180);
+        CQkResultSetColumn *type = TextSearch::AddResultColumn(*set, "Updated Item Type", CQkResultSetColumn::Texts, 75);
         for (int row = 0; row < items->ValueCount(); ++row) {
             CDataNode *field = items->GetItem(row);
             auto *owner = static_cast<CRecordNode *>(TextSearch::RecordOf(field));

@@ -294,6 +294,16 @@ int CountRecords(bool extended)
     return count;
 }
 
+CQkResultSetColumn *AddResultColumn(CQkResultSet &set, const char *heading, int type, int width)
+{
+    auto *column = new CQkResultSetColumn;
+    column->heading = QString::fromLatin1(heading);
+    column->SetType(type, 0, 100);
+    column->width = width;
+    set.AddColumn(column);
+    return column;
+}
+
 CDataNode *RecordOf(const CDataNode *node)
 {
     for (const CDataNode *n = node; n; n = n->GetParent())

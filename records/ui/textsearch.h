@@ -17,6 +17,7 @@
 #include <memory>
 
 class CDataNode;
+class CQkResultSet;
 class CQkResultSetColumn;
 
 namespace TextSearch {
@@ -90,6 +91,10 @@ int LastKindSearched(bool extended);
 int CountRecords(bool extended);
 // The record a field lies in (walking up to the first record node), or null.
 CDataNode *RecordOf(const CDataNode *node);
+
+// Adds a column of the given type and width to a Result Set handed to the
+// Query Window; the set owns it.
+CQkResultSetColumn *AddResultColumn(CQkResultSet &set, const char *heading, int type, int width);
 // Whether the node or one above it is deleted (waiting for the commit).
 bool IsGone(const CDataNode *node);
 // The data-reference text of a field ("Birth Date").
