@@ -62,6 +62,14 @@ void CDataCtlButtonEdit::Clear()
     SetTextQuiet(QString());
 }
 
+void CDataCtlButtonEdit::CommitPickedText(const QString &text)
+{
+    SetTextQuiet(text);
+    SetModified(true);
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
 void CDataCtlButtonEdit::SetReadOnly(bool readOnly)
 {
     CDataCtl::SetReadOnly(readOnly);

@@ -43,6 +43,9 @@ public:
     // quiet and the modified mark is cleared).
     void SetTextQuiet(const QString &text);
     void SetModified(bool modified);
+    // A text chosen in the control's dialog: shown, marked changed and
+    // handed to the host at once.
+    void CommitPickedText(const QString &text);
 
 protected:
     // The dialog of the control (button, Ctrl+Space, double-click).

@@ -133,10 +133,7 @@ void CDataCtlFile::BrowseFile()
     LineEdit()->setFocus(Qt::OtherFocusReason);
     if (!ok)
         return;
-    SetTextQuiet(StoredFilePath(chosen, folder));
-    SetModified(true);
-    if (GetSink())
-        GetSink()->OnCtlCommit(this, nullptr, true, false);
+    CommitPickedText(StoredFilePath(chosen, folder));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,10 +177,7 @@ void CDataCtlKeywords::EditKeywords()
     if (!ok)
         return;
     lines.replace(u'\n', u',');
-    SetTextQuiet(CKeywordsNode::ParseKeywords(lines).join(QStringLiteral(", ")));
-    SetModified(true);
-    if (GetSink())
-        GetSink()->OnCtlCommit(this, nullptr, true, false);
+    CommitPickedText(CKeywordsNode::ParseKeywords(lines).join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------------------
