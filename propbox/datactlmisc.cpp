@@ -1,8 +1,10 @@
 #include "propbox/datactlmisc.h"
 
+#include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "model/records/filenode.h"
 #include "model/records/mediaobject.h"
+#include "model/values/linknodes.h"
 #include "propbox/controls/latlongdlg.h"
 #include "ui/plaintextdlg.h"
 
@@ -67,6 +69,14 @@ void CDataCtlUrl::OpenUrl()
     const QString address = GetUrlText();
     if (address.isEmpty())
         return;
+    // A link from a file may name anything; only web, mail and file
+    // addresses go to the desktop.
+    if (!CUrlNode::IsOpenable(address)) {
+        UtMessageBox(window(),
+                     QStringLiteral("Only web (http, https), e-mail (mailto) and file addresses can be opened."),
+                     QString(), kMbOk | kMbIconWarning);
+        return;
+    }
     if (g_urlOpenHook)
         g_urlOpenHook(address);
     else
@@ -199,11 +209,7 @@ bool CDataCtlLatLong::Create(bool owned, const Rect &rect, QWidget *parent, CDat
 
 QString CDataCtlLatLong::TidyText(const QString &text)
 {
-    double lat = 0;
-    double lon = 0;
-    if (ParseLatLong(text, &lat, &lon))
-        return FormatLatLong(lat, lon);
-    return text.trimmed();
+    return CLatLongNode::Tidy(text);
 }
 
 void CDataCtlLatLong::PrepareCommit()

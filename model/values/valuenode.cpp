@@ -620,4 +620,5 @@ void RegisterStandardNodeClasses()
     RegisterDateNodeClasses();
     RegisterAgeNodeClasses();
     RegisterAtomNodeClasses();
+    RegisterLinkNodeClasses();
 }

@@ -7,7 +7,9 @@
 #include "propbox/datactlmisc.h"
 
 #include "core/geometry.h"
+#include "core/startup.h"
 #include "model/tree/datactlsink.h"
+#include "model/values/linknodes.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,38 @@ TEST(UrlCtl, OpensTrimmedAddress)
     ctl->SetUrlText(QString());
     ctl->OpenUrl();
     EXPECT_EQ(g_opened, QStringList{QStringLiteral("https://example.org/parish")});
+    CDataCtlUrl::SetOpenHook(nullptr);
+    delete ctl;
+}
+
+// Only web, mail and file addresses reach the desktop; any other scheme a
+// file may hold is refused with a message and opens nothing.
+TEST(UrlCtl, OpensOnlyWebMailAndFileAddresses)
+{
+    QWidget frame;
+    CDataCtlUrl *ctl = Make<CDataCtlUrl>(&frame, nullptr);
+    ASSERT_NE(ctl, nullptr);
+    CDataCtlUrl::SetOpenHook(&RecordOpen);
+    const struct {
+        const char *address;
+        bool opens;
+    } cases[] = {
+        {"http://example.org/a", true},      {"HTTPS://example.org", true},
+        {"mailto:clerk@example.org", true},  {"file:///home/ann/scan.jpg", true},
+        {"/home/ann/scan.jpg", true},        {"www.example.org/parish", true},
+        {"javascript:alert(1)", false},      {"ftp://example.org/f", false},
+        {"smb://server/share/a.jpg", false}, {"data:text/html,<b>x</b>", false},
+        {"vbscript:run", false},
+    };
+    for (const auto &c : cases) {
+        g_opened.clear();
+        CUtMessageScript script;
+        ctl->SetUrlText(QString::fromLatin1(c.address));
+        ctl->OpenUrl();
+        EXPECT_EQ(g_opened.size(), c.opens ? 1 : 0) << c.address;
+        EXPECT_EQ(script.Count(), c.opens ? 0 : 1) << c.address;
+        EXPECT_EQ(CUrlNode::IsOpenable(QString::fromLatin1(c.address)), c.opens) << c.address;
+    }
     CDataCtlUrl::SetOpenHook(nullptr);
     delete ctl;
 }
