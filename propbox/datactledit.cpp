@@ -212,6 +212,11 @@ bool CDataCtlEditMulti::Create(bool owned, const Rect &rect, QWidget *parent, CD
     return true;
 }
 
+bool CDataCtlEditMulti::RunTextDialog(QWidget *parent, const QString &title, QString &text, bool readOnly)
+{
+    return RunEditMultiTextDialog(parent, title, text, readOnly);
+}
+
 void CDataCtlEditMulti::Relayout()
 {
     if (!m_edit)

@@ -103,6 +103,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The larger text dialog (or the tests' hook); true for OK with the new
+    // text in text.
+    static bool RunTextDialog(QWidget *parent, const QString &title, QString &text, bool readOnly);
     bool m_altButton = false;
 
 private:

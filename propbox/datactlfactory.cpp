@@ -1,13 +1,16 @@
 #include "propbox/datactlfactory.h"
 
 #include "core/geometry.h"
+#include "model/records/linking.h"
 #include "model/schema/typenode.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/editorfactory.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
 #include "model/values/valuenode.h"
 #include "model/values/textnode.h"
+#include "propbox/datactlassoc.h"
 #include "propbox/datactlatom.h"
 #include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
@@ -15,9 +18,12 @@
 #include "propbox/datactlenum.h"
 #include "propbox/datactlenumedit.h"
 #include "propbox/datactlenumquay.h"
+#include "propbox/datactlenumsd.h"
+#include "propbox/datactllist.h"
 #include "propbox/datactlmisc.h"
 #include "propbox/datactlname.h"
 #include "propbox/datactlsex.h"
+#include "propbox/datactlsrctitle.h"
 
 namespace {
 
@@ -32,7 +38,7 @@ bool IsSingleLineTextClass(const QString &name)
 
 bool IsMultiLineTextClass(const QString &name)
 {
-    return name == QLatin1String("CDataCtlEditMulti") || name == QLatin1String("CDataCtlSrcTitle");
+    return name == QLatin1String("CDataCtlEditMulti");
 }
 
 // The date fields' exchange with their editor: loading shows the value in
@@ -93,6 +99,37 @@ bool LoadQuayEditor(CPlainTextNode *plain, CDataCtlEnumQuay *control, bool toNod
     return true;
 }
 
+// A link field: the control shows the linked record; a new pick links the
+// field to it (with the back-link the link type keeps in its target), a
+// cleared control unlinks it. A link the model refuses shows the stored
+// record again.
+bool LoadAssocEditor(CAssocNode *link, CDataCtlAssoc *control, bool toNode, bool commit)
+{
+    if (control->IsBusy())
+        return true;
+    if (!toNode) {
+        control->SetLinkedRecord(link->GetLinkedRecord());
+        control->ClearModified();
+        return true;
+    }
+    auto *target = dynamic_cast<CRecordNode *>(control->GetLinkedRecord());
+    if (target == link->GetLinkedRecord())
+        return true;
+    CValueEdit bracket;
+    bool ok = true;
+    if (!target)
+        link->ClearValue();
+    else
+        ok = link->LinkToRecord(target) != 0;
+    if (!ok) {
+        control->SetLinkedRecord(link->GetLinkedRecord());
+        control->ClearModified();
+        return false;
+    }
+    CValueEdit::FinishEditorSave(link, control, commit, false);
+    return true;
+}
+
 class CDataCtlFactory final : public CEditorFactory
 {
 public:
@@ -122,6 +159,11 @@ public:
         }
         if (auto *date = dynamic_cast<CDateNode *>(node))
             return LoadDateEditor(date, control, toNode, commit);
+        if (auto *link = dynamic_cast<CAssocNode *>(node)) {
+            if (auto *assoc = dynamic_cast<CDataCtlAssoc *>(control))
+                return LoadAssocEditor(link, assoc, toNode, commit);
+            return true;
+        }
         // Fields whose own value class is not built yet are kept as plain
         // text nodes; their text is edited as a single line. Other nodes
         // without a value have nothing to exchange.
@@ -179,6 +221,8 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEdit;
     if (IsMultiLineTextClass(controlClass))
         return new CDataCtlEditMulti;
+    if (controlClass == QLatin1String("CDataCtlSrcTitle"))
+        return new CDataCtlSrcTitle;
     if (controlClass == QLatin1String("CDataCtlEditRich"))
         return new CDataCtlEditRich;
     if (controlClass == QLatin1String("CDataCtlDate"))
@@ -217,6 +261,12 @@ CDataCtl *CreateDataCtlByClass(const QString &controlClass)
         return new CDataCtlEnumQuay;
     if (controlClass == QLatin1String("CDataCtlEnumLang"))
         return new CDataCtlEnumLang;
+    if (controlClass == QLatin1String("CDataCtlAssoc"))
+        return new CDataCtlAssoc;
+    if (controlClass == QLatin1String("CDataCtlList"))
+        return new CDataCtlList;
+    if (controlClass == QLatin1String("CDataCtlEnumSd"))
+        return new CDataCtlEnumSd;
     return nullptr;
 }
 

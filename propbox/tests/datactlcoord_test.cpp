@@ -20,7 +20,7 @@ namespace {
 using PropBoxTest::BoxFixture;
 using PropBoxTest::FamilyFixture;
 
-const QByteArray kPlaceFile = "0 HEAD\n"
+const QByteArray kCoordFile = "0 HEAD\n"
                               "1 SOUR LINDOREL\n"
                               "1 GEDC\n"
                               "2 VERS 5.5.1\n"
@@ -35,7 +35,7 @@ const QByteArray kPlaceFile = "0 HEAD\n"
                               "1 LATLONG somewhere north\n"
                               "0 TRLR\n";
 
-CRecordNode *FirstRecord(const char *tag)
+CRecordNode *FirstCoordRecord(const char *tag)
 {
     CDataNode *root = CDataNode::GetRecordRootByTag(QString::fromLatin1(tag));
     return root ? static_cast<CRecordNode *>(root->GetFirstChild()) : nullptr;
@@ -84,9 +84,9 @@ TEST_F(FamilyFixture, CoordinateAndAddress_OwnNodes_SavedByteIdentical)
 {
     FreeDataModel();
     ASSERT_TRUE(InitDataModel(&sink));
-    LindorelTest::ReadTestGedcom(kPlaceFile, QStringLiteral("places.ged"));
-    CRecordNode *place = FirstRecord("_PLAC");
-    CRecordNode *repo = FirstRecord("REPO");
+    LindorelTest::ReadTestGedcom(kCoordFile, QStringLiteral("places.ged"));
+    CRecordNode *place = FirstCoordRecord("_PLAC");
+    CRecordNode *repo = FirstCoordRecord("REPO");
     ASSERT_TRUE(place && repo);
     auto *coordinate = dynamic_cast<CLatLongNode *>(place->FindChild(TypeId::LATLONG));
     auto *address = dynamic_cast<CUrlNode *>(repo->FindChild(TypeId::WWW));
@@ -105,7 +105,7 @@ TEST_F(FamilyFixture, CoordinateAndAddress_OwnNodes_SavedByteIdentical)
     ASSERT_EQ(WriteGedcomFile(out, out, &exception), 0);
     QByteArray written = LindorelTest::ReadTestFile(out);
     written.replace("\r\n", "\n");
-    const QByteArray records = kPlaceFile.mid(kPlaceFile.indexOf("0 @R1@"));
+    const QByteArray records = kCoordFile.mid(kCoordFile.indexOf("0 @R1@"));
     EXPECT_TRUE(written.contains(records)) << written.toStdString();
 }
 
@@ -117,7 +117,7 @@ protected:
         BoxFixture::SetUp();
         FreeDataModel();
         ASSERT_TRUE(InitDataModel(&sink));
-        LindorelTest::ReadTestGedcom(kPlaceFile, QStringLiteral("places.ged"));
+        LindorelTest::ReadTestGedcom(kCoordFile, QStringLiteral("places.ged"));
         CUndoLog::Reset();
     }
     static QString Coordinate(CDataNode *place)
@@ -136,7 +136,7 @@ protected:
 // field shows what is stored after Tab.
 TEST_F(CoordCtlTest, TypedCoordinate_StoredTidyOneStep_UndoRestores)
 {
-    CRecordNode *place = FirstRecord("_PLAC");
+    CRecordNode *place = FirstCoordRecord("_PLAC");
     ASSERT_NE(place, nullptr);
     box->ShowRecord(place, true);
     CDataCtlLatLong *field = Field();

@@ -10,6 +10,7 @@
 #include "core/geometry.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datarefpath.h"
+#include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/taggrid.h"
