@@ -67,6 +67,9 @@ public:
     virtual bool Validate() { return true; }
     // The window that holds the control's text; null when it has none.
     virtual QWidget *GetEditWnd() const { return nullptr; }
+    // The width the control's own buttons take beside its text (pages add
+    // it to a field's least width, which is room for the text).
+    virtual int GetSideButtonsWidth() const { return 0; }
 
     // Ends editing: mode 0 discards, 1 and 2 write the value back and commit
     // (2 without refreshing an automatic citation title). The control is

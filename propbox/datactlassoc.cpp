@@ -166,6 +166,15 @@ QWidget *CDataCtlAssoc::GetEditWnd() const
     return m_edit;
 }
 
+int CDataCtlAssoc::GetSideButtonsWidth() const
+{
+    int width = 0;
+    for (const QToolButton *b : {m_select, m_clear, m_menu})
+        if (b)
+            width += b->width();
+    return width;
+}
+
 QString CDataCtlAssoc::GetText() const
 {
     return m_edit ? m_edit->text() : QString();

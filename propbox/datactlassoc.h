@@ -32,6 +32,7 @@ public:
     bool IsEmpty() const override { return m_linked == nullptr; }
     bool IsModified() const override { return m_modified; }
     QWidget *GetEditWnd() const override;
+    int GetSideButtonsWidth() const override;
 
     // CValueEditor: a link shows its record's text and is never typed.
     QString GetText() const override;

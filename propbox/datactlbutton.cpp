@@ -112,6 +112,12 @@ QWidget *CDataCtlButtonEdit::GetEditWnd() const
     return m_edit;
 }
 
+int CDataCtlButtonEdit::GetSideButtonsWidth() const
+{
+    // In the in-cell style the button shows only with the focus, over the text.
+    return m_button && GetStyle() != StyleInCell ? m_button->width() : 0;
+}
+
 void CDataCtlButtonEdit::ClearModified()
 {
     m_edit->setModified(false);

@@ -30,6 +30,7 @@ public:
     void Paste() override;
     bool IsModified() const override;
     QWidget *GetEditWnd() const override;
+    int GetSideButtonsWidth() const override;
 
     void ClearModified() override;
     void SelectAll() override;

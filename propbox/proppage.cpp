@@ -1,5 +1,7 @@
 #include "propbox/proppage.h"
 
+#include "core/ui/utdraw.h"
+
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -153,7 +155,10 @@ int CQkPropPage::GetLabelOffset()
 
 int CQkPropPage::DluToPixelsX(int n)
 {
-    return int(std::lround(n * QFontMetrics(font()).averageCharWidth() / 4.0));
+    // A dialog unit is a quarter of the font's average letter width (the 52
+    // letters' average, not the font's own average character width, which is
+    // narrower for most fonts and leaves a long date cut off).
+    return int(std::lround(n * UtAverageCharWidth(QFontMetrics(font())) / 4.0));
 }
 
 int CQkPropPage::DluToPixelsY(int n)

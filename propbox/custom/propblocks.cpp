@@ -109,6 +109,8 @@ void CQkPropItemField::Create(const CQkPropPartDef &def, CQkPropPageBlockSink *h
         return;
     }
     control = ctl;
+    // The least width is room for the value; the control's buttons come on top.
+    minWidth += ctl->GetSideButtonsWidth();
     control->setObjectName(refText);
     control->Clear();
     control->show();

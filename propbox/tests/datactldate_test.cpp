@@ -105,6 +105,31 @@ protected:
 // The acceptance road: a date typed into a person's empty Birth, Tab: the
 // fact and its date come in one undo step, the field shows the display form,
 // undo takes both away again.
+// A long date shows whole on the Main tab, in a narrow box and a wider one:
+// the date part's least width (67 dialog units of the box's font) is room
+// for the text, the field's button comes on top of it.
+TEST_F(DateCtlTest, LongDateShowsWhole_NarrowAndWideBox)
+{
+    for (const int width : {300, 420, 560}) {
+        box->resize(width, 500);
+        box->show();
+        box->ShowRecord(Ind(1), false);
+        QApplication::processEvents();
+        CDataCtlDate *birth = Birth();
+        ASSERT_NE(birth, nullptr);
+        for (const char *date : {"12 March 1842", "3 November 1911"}) {
+            birth->SetTextQuiet(QString::fromLatin1(date));
+            QLineEdit *edit = birth->LineEdit();
+            const QMargins margins = edit->textMargins();
+            // The edit's frame and its own inner margin take about 6 pixels.
+            const int room = edit->width() - margins.left() - margins.right() - 6;
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text()))
+                << date << " in a box " << width << " wide";
+        }
+        birth->SetDateNode(nullptr);
+    }
+}
+
 TEST_F(DateCtlTest, TypedDate_TabStoresOneStep_DisplayForm_UndoRestores)
 {
     box->ShowRecord(Ind(4), true);
