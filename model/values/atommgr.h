@@ -7,10 +7,9 @@
 // dialog shows them.
 //
 // The lists are filled in one pass over the tree after a file is read
-// (FillAtomLists) and kept by the shared-value fields' edits: an edit moves
-// one use from the old value to the new. A value whose fields were deleted
-// or changed by undo keeps its entry until the next fill; it only offers a
-// completion that nothing uses any more.
+// (FillAtomLists) and kept by the shared-value fields: an edit moves one use
+// from the old value to the new, a deleted field gives up its use (restored
+// by undo: takes it again), and undo and redo move the use back and forth.
 //
 // Order: values are kept sorted by their case-folded text, so a prefix
 // lookup is a binary search; values differing only in case are one entry

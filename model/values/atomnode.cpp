@@ -5,6 +5,23 @@
 #include "model/values/valueeditor.h"
 #include "model/values/valuenode.h"
 
+namespace {
+
+// Whether the node belongs to the open tree (not a copy, an undo snapshot,
+// a deleted field held by undo or a second tree being read).
+bool IsInOpenTree(const CDataNode *node)
+{
+    const CDataNode *n = node;
+    while (n && !n->IsListRoot()) {
+        if (n->IsDeleted())
+            return false;
+        n = n->GetParent();
+    }
+    return n && n == CDataNode::GetRecordRootByType(n->GetFieldType());
+}
+
+} // namespace
+
 CAtomMgr *CAtomNode::GetAtomManager() const
 {
     return AtomListOfNode(this);
@@ -51,6 +68,32 @@ bool CAtomNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
     } catch (...) {
         return false;
     }
+}
+
+void CAtomNode::OnDeleteNotify(bool applies)
+{
+    CPlainTextNode::OnDeleteNotify(applies);
+    CAtomMgr *list = GetAtomManager();
+    const QString value = GetValue();
+    if (!list || value.isEmpty() || !IsInOpenTree(this))
+        return;
+    if (applies)
+        list->Remove(value);
+    else
+        list->Add(value);
+}
+
+bool CAtomNode::CopyValueFrom(const CDataNode *other)
+{
+    const QString before = GetValue();
+    if (!CPlainTextNode::CopyValueFrom(other))
+        return false;
+    const QString after = GetValue();
+    if (after != before && IsInOpenTree(this)) {
+        if (CAtomMgr *list = GetAtomManager())
+            list->Change(before, after);
+    }
+    return true;
 }
 
 void RegisterAtomNodeClasses()

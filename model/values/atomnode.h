@@ -28,6 +28,12 @@ public:
     // saving stores the trimmed text as one edit, nothing when unchanged.
     bool LoadEditor(CDataCtl *control, bool toNode, bool commit) override;
 
+    // The shared list keeps its counts: a field of the open tree that is
+    // deleted gives up its use, one restored by undo takes it again, and a
+    // value put back by undo or redo moves its use.
+    void OnDeleteNotify(bool applies) override;
+    bool CopyValueFrom(const CDataNode *other) override;
+
 protected:
     virtual bool SpansLines() const { return false; }
 };

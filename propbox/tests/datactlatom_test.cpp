@@ -56,6 +56,50 @@ TEST(AtomMgr, PrefixLookup_UsesAndRemoval)
     EXPECT_EQ(list.Count(), 3);
 }
 
+// The lists follow deletions, undo and redo: a deleted field gives up its
+// use (a value nothing uses any more leaves the list), undo gives it back,
+// and a value put back by undo or redo moves its use.
+TEST_F(FamilyFixture, ListsFollowDeleteUndoRedo)
+{
+    CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+    CAtomMgr *jobs = CAtomMgr::Get(CAtomMgr::Occupations);
+    ASSERT_EQ(places->Uses(QStringLiteral("London, England")), 2);
+    ASSERT_EQ(places->Uses(QStringLiteral("Paris, France")), 1);
+    auto deleteBirth = [](CDataNode *ind) {
+        CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+        CDataNode *birth = ind->FindChild(TypeId::BIRT);
+        ASSERT_NE(birth, nullptr);
+        ind->DeleteChild(birth);
+        CUndoLog::EndStep();
+        CDataNode::BroadcastAndCommit();
+    };
+    deleteBirth(Ind(3));
+    EXPECT_EQ(places->Uses(QStringLiteral("London, England")), 1);
+    deleteBirth(Ind(5));
+    EXPECT_EQ(places->FindByPrefix(QStringLiteral("pa")), QString());
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(places->Uses(QStringLiteral("Paris, France")), 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(places->Uses(QStringLiteral("London, England")), 2);
+    ASSERT_TRUE(CUndoLog::Redo());
+    EXPECT_EQ(places->Uses(QStringLiteral("London, England")), 1);
+
+    auto *job = dynamic_cast<CAtomNode *>(Ind(3)->FindChild(TypeId::OCCU));
+    ASSERT_NE(job, nullptr);
+    CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+    job->SetAtomText(QStringLiteral("Joiner"));
+    CUndoLog::EndStep();
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(jobs->FindByPrefix(QStringLiteral("c")), QString());
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(jobs->Uses(QStringLiteral("Carpenter")), 1);
+    EXPECT_EQ(jobs->FindByPrefix(QStringLiteral("j")), QString());
+    ASSERT_TRUE(CUndoLog::Redo());
+    EXPECT_EQ(jobs->Uses(QStringLiteral("Joiner")), 1);
+    EXPECT_EQ(jobs->Uses(QStringLiteral("Carpenter")), 0);
+}
+
 // Every shared-value, date and age kind in one file: each field reads into
 // its typed node, the lists hold the file's values after the read, and the
 // file is written back byte for byte.
