@@ -4,6 +4,7 @@
 #include "model/schema/typenode.h"
 #include "model/values/atommgr.h"
 #include "model/values/atomnode.h"
+#include "propbox/controls/atomeditdlgs.h"
 #include "propbox/controls/atomlistdlg.h"
 #include "ui/plaintextdlg.h"
 
@@ -17,6 +18,7 @@
 namespace {
 CDataCtlAtom::SelectHook g_atomSelectHook = nullptr;
 CDataCtlAtom::AddressHook g_atomAddressHook = nullptr;
+CDataCtlPlaceR::NameHook g_placeNameHook = nullptr;
 
 QString PilcrowsToLines(QString text)
 {
@@ -283,8 +285,8 @@ void CDataCtlAtom::EditAddress()
     if (g_atomAddressHook) {
         ok = g_atomAddressHook(lines);
     } else {
-        CPlainTextDlg dlg(window(), QStringLiteral("Address"), lines, false, QSize(360, 200));
-        ok = dlg.exec() == QDialog::Accepted;
+        CAtomListMultiEditDlg dlg(QStringLiteral("Address"), lines, window());
+        ok = dlg.DoModal() == QDialog::Accepted;
         lines = dlg.Text();
     }
     if (!self)
@@ -321,6 +323,85 @@ bool CDataCtlAtom::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return CDataCtl::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+
+void CDataCtlPlaceR::SetNameHook(NameHook hook)
+{
+    g_placeNameHook = hook;
+}
+
+bool CDataCtlPlaceR::Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id,
+                            const QFont *font, CDataCtlSink *sink, CDataRefPath *path, int style)
+{
+    if (!CDataCtlPlace::Create(owned, rect, parent, node, id, font, sink, path, style))
+        return false;
+    setWindowTitle(QStringLiteral("QK_DataCtlPlaceR"));
+    // The name is changed through its parts, never typed over.
+    Edit()->setReadOnly(true);
+    if (Button())
+        Button()->setToolTip(QStringLiteral("Edit the place name"));
+    return true;
+}
+
+void CDataCtlPlaceR::SetReadOnly(bool readOnly)
+{
+    CDataCtlPlace::SetReadOnly(readOnly);
+    Edit()->setReadOnly(true);
+}
+
+void CDataCtlPlaceR::EditName()
+{
+    if (IsReadOnly() || !GetSink() || m_nameDialogOpen)
+        return;
+    CDataNode *record = nullptr;
+    const CTypeNode *factType = nullptr;
+    GetSink()->GetRecordContext(this, &record, &factType);
+    if (!record)
+        return;
+    const QString before = Edit()->toPlainText();
+    QString name = before;
+    QPointer<CDataCtlPlaceR> self(this);
+    bool ok = false;
+    m_nameDialogOpen = true;
+    try {
+        if (g_placeNameHook) {
+            ok = g_placeNameHook(record, name);
+        } else {
+            CPlaceNameEditDlg dlg(record, before, window());
+            ok = dlg.DoModal() == QDialog::Accepted;
+            name = dlg.Name();
+        }
+    } catch (...) {
+        ok = false;
+    }
+    if (!self)
+        return;
+    m_nameDialogOpen = false;
+    Edit()->setFocus(Qt::OtherFocusReason);
+    name = name.trimmed();
+    if (!ok || name.isEmpty() || name == before)
+        return;
+    Edit()->SetTextQuiet(name);
+    Edit()->document()->setModified(true);
+    // The box has no record dialog that takes the name when it closes: the
+    // name is stored at once.
+    if (GetSink())
+        GetSink()->OnCtlCommit(this, nullptr, true, false);
+}
+
+bool CDataCtlPlaceR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit() && !IsEnding()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            EditName();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_nameDialogOpen)
+            return false;
+    }
+    return CDataCtlPlace::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

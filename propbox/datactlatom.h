@@ -112,9 +112,30 @@ public:
     CDataCtlPlace() : CDataCtlAtom(0) {}
 };
 
+// A place record's name: shown, never typed over; the button, Ctrl+Space
+// and a double-click edit it by its parts (CPlaceNameEditDlg), and a new name
+// is committed at once.
 class CDataCtlPlaceR : public CDataCtlPlace
 {
     Q_OBJECT
 public:
     CDataCtlPlaceR() = default;
+
+    bool Create(bool owned, const Rect &rect, QWidget *parent, CDataNode *node, int id, const QFont *font,
+                CDataCtlSink *sink, CDataRefPath *path, int style) override;
+    void SetReadOnly(bool readOnly) override;
+    bool Validate() override { return true; }
+    void OnButton() override { EditName(); }
+    void EditName();
+
+    // The name dialog: gets the record and the name, answers OK with the new
+    // name.
+    using NameHook = bool (*)(CDataNode *record, QString &name);
+    static void SetNameHook(NameHook hook);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_nameDialogOpen = false;
 };

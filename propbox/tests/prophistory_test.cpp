@@ -9,6 +9,7 @@
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
 
+#include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
 #include "ui/commandids.h"
 

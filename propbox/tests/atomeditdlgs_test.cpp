@@ -1,0 +1,154 @@
+// A place record's name on its main tab, changed only by its parts in the
+// place name dialog; the dialog's parts; the address dialog's text.
+
+#include "propbox/controls/atomeditdlgs.h"
+#include "propbox/datactlatom.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "model/schema/schematypeids.h"
+#include "model/values/atommgr.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+TEST(PlaceNameDlg, PartsOfTheName)
+{
+    const struct {
+        const char *name;
+        std::vector<const char *> parts;
+        const char *joined;
+    } cases[] = {
+        {"Holmfirth, Yorkshire, England", {"Holmfirth", "Yorkshire", "England"}, "Holmfirth, Yorkshire, England"},
+        {" Holmfirth ,, Yorkshire ,", {"Holmfirth", "Yorkshire"}, "Holmfirth, Yorkshire"},
+        {"", {}, ""},
+    };
+    for (const auto &c : cases) {
+        QStringList want;
+        for (const char *p : c.parts)
+            want << QString::fromLatin1(p);
+        EXPECT_EQ(CPlaceNameEditDlg::SplitName(QString::fromLatin1(c.name)), want) << c.name;
+        EXPECT_EQ(CPlaceNameEditDlg::JoinParts(want), QString::fromLatin1(c.joined)) << c.name;
+    }
+    CPlaceNameEditDlg dialog(nullptr, QStringLiteral("Holmfirth, Yorkshire"));
+    EXPECT_EQ(dialog.PartsEdit()->toPlainText(), QStringLiteral("Holmfirth\nYorkshire"));
+    dialog.PartsEdit()->setPlainText(QStringLiteral("Upperthong\n\n Holmfirth \nYorkshire"));
+    EXPECT_EQ(dialog.Name(), QStringLiteral("Upperthong, Holmfirth, Yorkshire"));
+    EXPECT_TRUE(dialog.Preview()->text().endsWith(dialog.Name()));
+    dialog.PartsEdit()->setPlainText(QStringLiteral(" \n "));
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.accept();
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+}
+
+TEST(AddressEditDlg, KeepsLines_DropsBlankEnds)
+{
+    CAtomListMultiEditDlg dialog(QStringLiteral("Address"), QStringLiteral("3 Mill Lane\nHepworth"));
+    EXPECT_EQ(dialog.Edit()->toPlainText(), QStringLiteral("3 Mill Lane\nHepworth"));
+    dialog.Edit()->setPlainText(QStringLiteral("\n  3 Mill Lane \nHepworth\n\n"));
+    dialog.accept();
+    EXPECT_EQ(dialog.Text(), QStringLiteral("3 Mill Lane\nHepworth"));
+}
+
+const QByteArray kPlaceRecords = "0 HEAD\n"
+                                 "1 CHAR UTF-8\n"
+                                 "0 @I1@ INDI\n"
+                                 "1 NAME Ann /Hale/\n"
+                                 "1 BIRT\n"
+                                 "2 PLAC Holmfirth, Yorkshire\n"
+                                 "0 @P1@ _PLAC Holmfirth, Yorkshire\n"
+                                 "0 TRLR\n";
+
+int g_nameRuns = 0;
+QString g_nameGiven;
+QString g_nameAnswer;
+bool g_nameOk = true;
+bool AnswerPlaceName(CDataNode *, QString &name)
+{
+    ++g_nameRuns;
+    g_nameGiven = name;
+    name = g_nameAnswer;
+    return g_nameOk;
+}
+
+class PlaceNameCtlTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(&sink));
+        LindorelTest::ReadTestGedcom(kPlaceRecords, QStringLiteral("places.ged"));
+        CUndoLog::Reset();
+        CDataCtlPlaceR::SetNameHook(&AnswerPlaceName);
+        g_nameRuns = 0;
+        g_nameOk = true;
+    }
+    void TearDown() override
+    {
+        CDataCtlPlaceR::SetNameHook(nullptr);
+        BoxFixture::TearDown();
+    }
+    static CDataNode *Place()
+    {
+        return CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"))->GetFirstChild();
+    }
+    static QString StoredName()
+    {
+        QString out;
+        Place()->GetFirstChild()->GetText(out);
+        return out;
+    }
+};
+
+// Typing changes nothing; the dialog starts from the name; a new name is
+// stored at once in one step and the places list follows; the same name, a
+// blank one or Cancel change nothing.
+TEST_F(PlaceNameCtlTest, NameChangedOnlyByTheDialog)
+{
+    box->ShowRecord(Place(), true);
+    auto *field = box->findChild<CDataCtlPlaceR *>(QStringLiteral("_PLAC.TEXT"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Edit()->toPlainText(), QStringLiteral("Holmfirth, Yorkshire"));
+    QApplication::setActiveWindow(box.get());
+    field->Edit()->setFocus();
+    QTest::keyClicks(field->Edit(), QStringLiteral("xyz"));
+    QTest::keyClick(field->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(StoredName(), QStringLiteral("Holmfirth, Yorkshire"));
+
+    const struct {
+        const char *answer;
+        bool ok;
+        const char *stored;
+    } cases[] = {
+        {"Holmfirth, Yorkshire", true, "Holmfirth, Yorkshire"},
+        {"  ", true, "Holmfirth, Yorkshire"},
+        {"Upperthong, Yorkshire", false, "Holmfirth, Yorkshire"},
+        {"Upperthong, Yorkshire", true, "Upperthong, Yorkshire"},
+    };
+    for (const auto &c : cases) {
+        const int steps = CUndoLog::GetStepCount();
+        g_nameAnswer = QString::fromLatin1(c.answer);
+        g_nameOk = c.ok;
+        auto *shown = box->findChild<CDataCtlPlaceR *>(QStringLiteral("_PLAC.TEXT"));
+        ASSERT_NE(shown, nullptr);
+        const QString before = shown->Edit()->toPlainText();
+        shown->EditName();
+        EXPECT_EQ(g_nameGiven, before) << c.answer;
+        EXPECT_EQ(StoredName(), QString::fromLatin1(c.stored)) << c.answer;
+        const bool changed = QString::fromLatin1(c.stored) != before;
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + (changed ? 1 : 0)) << c.answer;
+    }
+    CAtomMgr *places = CAtomMgr::Get(CAtomMgr::Places);
+    EXPECT_EQ(places->Uses(QStringLiteral("Upperthong, Yorkshire")), 1);
+    EXPECT_EQ(places->Uses(QStringLiteral("Holmfirth, Yorkshire")), 1);   // the birth's place
+}
+
+} // namespace
