@@ -54,6 +54,7 @@
 #include "propbox/datactlatom.h"
 #include "propbox/datactldate.h"
 #include "propbox/datactledit.h"
+#include "propbox/datactlmisc.h"
 #include "model/values/atommgr.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
@@ -1345,6 +1346,49 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
     }
     EXPECT_TRUE(birth.contains("2 DATE 12 JAN 1850")) << birth.join('|').toStdString();
     EXPECT_TRUE(birth.contains("2 PLAC " + stored.toUtf8())) << birth.join('|').toStdString();
+}
+
+// A place's coordinate typed on its Main tab in the Property Box: stored in
+// the files' form in one step and saved.
+TEST_F(Journey, PlaceCoordinateTypedInPropertyBox_Saved)
+{
+    Start();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *places = CDataNode::GetRecordRootByTag(QStringLiteral("_PLAC"));
+    auto *place = places ? static_cast<CRecordNode *>(places->GetFirstChild()) : nullptr;
+    ASSERT_NE(place, nullptr);
+    box->ShowRecord(place, true);
+    SpinIdle(10);
+    auto *coordinate = box->findChild<CDataCtlLatLong *>(QStringLiteral("_PLAC.LATLONG"));
+    ASSERT_TRUE(coordinate && coordinate->isVisible());
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(box->window());
+    coordinate->LineEdit()->setFocus();
+    coordinate->SelectAll();
+    QTest::keyClicks(coordinate->LineEdit(), QStringLiteral("53.5712N 1.7903W"));
+    QTest::keyClick(coordinate->LineEdit(), Qt::Key_Tab);
+    SpinIdle(10);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QList<QByteArray> lines = JourneyRead(m_app->GetDocPathName()).split('\n');
+    QString name;
+    place->GetFirstChild()->GetText(name);
+    QByteArray saved;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (!line.startsWith("0 @") || !line.contains("@ _PLAC") || !line.endsWith(name.toUtf8()))
+            continue;
+        for (qsizetype j = i + 1; j < lines.size() && !lines[j].startsWith('0'); ++j)
+            if (lines[j].trimmed().startsWith("1 LATLONG"))
+                saved = lines[j].trimmed();
+    }
+    EXPECT_EQ(saved, QByteArray("1 LATLONG N53.571200 W1.790300"));
 }
 
 // The named-lists pane through the Lists menu: the pane shown, a new list

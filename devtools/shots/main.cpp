@@ -21,7 +21,11 @@
 #include "app/querysubview.h"
 #include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
+#include "propbox/controls/atomeditdlgs.h"
 #include "propbox/controls/atomlistdlg.h"
+#include "propbox/controls/enumsdnewvaluedlg.h"
+#include "propbox/controls/listchooserdlg.h"
+#include "model/records/srcrec.h"
 #include "propbox/datactlatom.h"
 #include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
@@ -692,6 +696,29 @@ bool FieldEditorsScene()
     }
     CAtomListDlg list(CAtomMgr::Get(CAtomMgr::Places), QStringLiteral("L"), box->window());
     Save(&list, QStringLiteral("propbox-place-list"));
+    // A source that follows a template: its automatic title and the link to
+    // its template.
+    if (CDataNode *sources = CDataNode::GetRecordRootByTag(QStringLiteral("SOUR"))) {
+        for (CDataNode *n = sources->GetFirstChild(); n; n = n->GetNextSibling()) {
+            auto *source = dynamic_cast<CSrcRec *>(n);
+            if (!source || !source->GetTemplate())
+                continue;
+            box->ShowRecord(source, false);
+            Spin();
+            box->window()->grab().save(g_out + QStringLiteral("/propbox-main-templated-source.png"));
+            break;
+        }
+    }
+    CDataCtlListDlg chooser(box->window());
+    chooser.allItems = {QStringLiteral("Divorced"), QStringLiteral("Separated"), QStringLiteral("Unmarried couple"),
+                        QStringLiteral("Never married")};
+    chooser.checkedItems = {QStringLiteral("Separated")};
+    chooser.Initialise();
+    Save(&chooser, QStringLiteral("propbox-list-chooser"));
+    CPlaceNameEditDlg placeName(nullptr, QStringLiteral("Heptonstall, Yorkshire, England"), box->window());
+    Save(&placeName, QStringLiteral("propbox-place-name"));
+    CDataCtlEnumSd_NewValueDlg newValue(box->window());
+    Save(&newValue, QStringLiteral("propbox-new-template-value"));
     return true;
 }
 
