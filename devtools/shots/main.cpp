@@ -691,22 +691,29 @@ bool FieldEditorsScene()
                 }
             }
             picture.save(g_out + QStringLiteral("/propbox-date-tip.png"));
-            date->SetDateNode(nullptr);
+            // The stored date back in the field: the typed year must not be
+            // stored when the box shows the next record.
+            if (CDataNode *stored = date->GetNode())
+                stored->LoadEditor(date, false, false);
+            else
+                date->SetDateNode(nullptr);
         }
     }
     CAtomListDlg list(CAtomMgr::Get(CAtomMgr::Places), QStringLiteral("L"), box->window());
     Save(&list, QStringLiteral("propbox-place-list"));
-    // A source that follows a template: its automatic title and the link to
-    // its template.
+    // A source's title and its template link (one that follows a template
+    // when the sample has one).
     if (CDataNode *sources = CDataNode::GetRecordRootByTag(QStringLiteral("SOUR"))) {
+        CSrcRec *shown = nullptr;
         for (CDataNode *n = sources->GetFirstChild(); n; n = n->GetNextSibling()) {
             auto *source = dynamic_cast<CSrcRec *>(n);
-            if (!source || !source->GetTemplate())
-                continue;
-            box->ShowRecord(source, false);
+            if (source && (!shown || (source->GetTemplate() && !shown->GetTemplate())))
+                shown = source;
+        }
+        if (shown) {
+            box->ShowRecord(shown, false);
             Spin();
-            box->window()->grab().save(g_out + QStringLiteral("/propbox-main-templated-source.png"));
-            break;
+            box->window()->grab().save(g_out + QStringLiteral("/propbox-main-source.png"));
         }
     }
     CDataCtlListDlg chooser(box->window());

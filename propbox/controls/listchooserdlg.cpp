@@ -2,7 +2,6 @@
 
 #include "ui/checklistbox.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSizeGrip>
@@ -25,21 +24,27 @@ CDataCtlListDlg::CDataCtlListDlg(QWidget *parent) : CQkDialogEx(kTemplateId, par
     m_list->textClickToggles = false;
     outer->addWidget(m_list, 1);
     auto *side = new QVBoxLayout;
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Vertical, this);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
     auto *all = new QPushButton(QStringLiteral("&Select All"), this);
     all->setObjectName(QStringLiteral("1264"));
     auto *none = new QPushButton(QStringLiteral("&Unselect All"), this);
     none->setObjectName(QStringLiteral("1265"));
-    buttons->addButton(all, QDialogButtonBox::ActionRole);
-    buttons->addButton(none, QDialogButtonBox::ActionRole);
-    side->addWidget(buttons);
+    side->addWidget(ok);
+    side->addWidget(cancel);
+    side->addSpacing(12);
+    side->addWidget(all);
+    side->addWidget(none);
     side->addStretch(1);
     auto *grip = new QSizeGrip(this);
     grip->setObjectName(QStringLiteral("1875"));
     side->addWidget(grip, 0, Qt::AlignRight | Qt::AlignBottom);
     outer->addLayout(side);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDataCtlListDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDataCtlListDlg::reject);
+    connect(ok, &QPushButton::clicked, this, &CDataCtlListDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CDataCtlListDlg::reject);
     connect(all, &QPushButton::clicked, this, [this] { SelectAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { SelectAll(false); });
     resize(300, 320);
