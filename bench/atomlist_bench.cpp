@@ -16,6 +16,8 @@
 #include "model/gedcom/gedcomreader.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/undolog.h"
 #include "model/values/atommgr.h"
 
 #include <QElapsedTimer>
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,33 @@ int main(int argc, char **argv)
     const long with = ResidentKilobytes();
     std::printf("lists memory MB         %.2f (resident with %.1f, without %.1f)\n", (with - without) / 1024.0,
                 with / 1024.0, without / 1024.0);
+
+    // The lists follow deletions and undo: every individual's birth deleted in
+    // one step, then the step undone (each field of the open tree gives up
+    // and takes back its use).
+    {
+        CUndoLog::SetMaxLevels(10);
+        CUndoLog::Reset();
+        CAtomMgr *placeList = CAtomMgr::Get(CAtomMgr::Places);
+        const int placesBefore = placeList->Count();
+        std::vector<CDataNode *> births;
+        for (CDataNode *ind = CDataNode::GetRecordRoot(0)->GetFirstChild(); ind; ind = ind->GetNextSibling())
+            if (CDataNode *birth = ind->FindChild(TypeId::BIRT))
+                births.push_back(birth);
+        timer.restart();
+        CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+        for (CDataNode *birth : births)
+            birth->GetParent()->DeleteChild(birth);
+        CUndoLog::EndStep();
+        const double deleting = timer.nsecsElapsed() / 1e9;
+        const int placesAfter = placeList->Count();
+        timer.restart();
+        CUndoLog::Undo();
+        const double undoing = timer.nsecsElapsed() / 1e9;
+        std::printf("%zu births deleted     %.4f s (places %d -> %d)\n", births.size(), deleting, placesBefore,
+                    placesAfter);
+        std::printf("deletion undone         %.4f s (places %d)\n", undoing, placeList->Count());
+    }
 
     // Completion over 100,000 distinct places.
     constexpr int kPlaces = 100000;

@@ -63,7 +63,7 @@ bool SaveOneLine(CPlainTextNode *node, CDataCtl *control, bool toNode, bool comm
     }
 }
 
-QString Trimmed(const QString &text)
+QString TrimmedUrlText(const QString &text)
 {
     return text.trimmed();
 }
@@ -148,7 +148,7 @@ bool CUrlNode::IsOpenable(const QString &text)
 
 bool CUrlNode::LoadEditor(CDataCtl *control, bool toNode, bool commit)
 {
-    return SaveOneLine(this, control, toNode, commit, &Trimmed);
+    return SaveOneLine(this, control, toNode, commit, &TrimmedUrlText);
 }
 
 void RegisterLinkNodeClasses()
