@@ -107,7 +107,12 @@ int main(int argc, char **argv)
         CUndoLog::SetMaxLevels(10);
         CUndoLog::Reset();
         CAtomMgr *placeList = CAtomMgr::Get(CAtomMgr::Places);
-        const int placesBefore = placeList->Count();
+        auto uses = [placeList] {
+            long total = 0;
+            placeList->VisitAll([&total](const QString &, int n) { total += n; });
+            return total;
+        };
+        const long placesBefore = uses();
         std::vector<CDataNode *> births;
         for (CDataNode *ind = CDataNode::GetRecordRoot(0)->GetFirstChild(); ind; ind = ind->GetNextSibling())
             if (CDataNode *birth = ind->FindChild(TypeId::BIRT))
@@ -118,13 +123,13 @@ int main(int argc, char **argv)
             birth->GetParent()->DeleteChild(birth);
         CUndoLog::EndStep();
         const double deleting = timer.nsecsElapsed() / 1e9;
-        const int placesAfter = placeList->Count();
+        const long placesAfter = uses();
         timer.restart();
         CUndoLog::Undo();
         const double undoing = timer.nsecsElapsed() / 1e9;
-        std::printf("%zu births deleted     %.4f s (places %d -> %d)\n", births.size(), deleting, placesBefore,
+        std::printf("%zu births deleted     %.4f s (place uses %ld -> %ld)\n", births.size(), deleting, placesBefore,
                     placesAfter);
-        std::printf("deletion undone         %.4f s (places %d)\n", undoing, placeList->Count());
+        std::printf("deletion undone         %.4f s (place uses %ld)\n", undoing, uses());
     }
 
     // Completion over 100,000 distinct places.
