@@ -941,8 +941,29 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     node->SetFieldType(type);
     if (noValue)
         return node;
-    // A line read as bytes: its value (only it) is widened, in a buffer that
-    // keeps its room.
+    if (mi.directText && mi.fn && !mi.readerLink) {
+        // The common case, in this program's files and in others': a text
+        // field takes the value as it is, straight from the line (from its
+        // bytes when it was read as bytes: stored one byte a character).
+        if (bytes) {
+            if (mi.directText == 1)
+                static_cast<CPlainTextNode *>(node)->AssignGedcomBytes(line.value8);
+            else
+                static_cast<CEditNode *>(node)->AssignGedcomBytes(line.value8);
+            if (m_options.foreignFile)
+                NoteLastWord(line.value8, node);
+            return node;
+        }
+        if (mi.directText == 1)
+            static_cast<CPlainTextNode *>(node)->AssignGedcomView(line.value);
+        else
+            static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
+        if (m_options.foreignFile)
+            NoteLastWord(line.value, node);
+        return node;
+    }
+    // A line read as bytes: its value (only it) is widened for the value
+    // class, in a buffer that keeps its room.
     QStringView lineValue = line.value;
     if (bytes) {
         m_wideValue.resize(line.value8.size());
@@ -950,21 +971,6 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         for (qsizetype i = 0; i < line.value8.size(); ++i)
             w[i] = char16_t(uchar(line.value8[i]));
         lineValue = m_wideValue;
-    }
-    if (mi.directText && mi.fn && !mi.readerLink) {
-        // The common case, in this program's files and in others': a text
-        // field takes the value as it is, straight from the line.
-        if (mi.directText == 1)
-            static_cast<CPlainTextNode *>(node)->AssignGedcomView(lineValue);
-        else
-            static_cast<CEditNode *>(node)->AssignGedcomView(lineValue);
-        if (m_options.foreignFile) {
-            if (bytes)
-                NoteLastWord(line.value8, node);
-            else
-                NoteLastWord(lineValue, node);
-        }
-        return node;
     }
     QString value = plain ? CollapseAts(lineValue) : lineValue.toString();
     bool keptAsText = false;
