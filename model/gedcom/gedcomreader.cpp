@@ -147,9 +147,31 @@ int MonthNumber(QStringView m)
     return 0;
 }
 
+// The value of a run of one to max ASCII digits at text[at], advancing at;
+// -1 when there is none.
+int DigitRun(QStringView text, qsizetype &at, int max)
+{
+    int value = 0;
+    const qsizetype start = at;
+    while (at < text.size() && at - start < max && text[at] >= u'0' && text[at] <= u'9')
+        value = value * 10 + (text[at++].unicode() - u'0');
+    return at > start ? value : -1;
+}
+
 // "10 OCT 2022" -> date; invalid for anything else.
 QDate ParseChangeDate(QStringView text)
 {
+    // The form every program writes ("1 JAN 2024"), read without splitting
+    // (one per record); any other spelling goes the general way below.
+    qsizetype at = 0;
+    const int d = DigitRun(text, at, 2);
+    if (d >= 0 && at + 5 < text.size() && text[at] == u' ' && text[at + 4] == u' ') {
+        const int month = MonthNumber(text.sliced(at + 1, 3));
+        at += 5;
+        const int year = DigitRun(text, at, 4);
+        if (month && year >= 0 && at == text.size())
+            return QDate(year, month, d);
+    }
     const QStringView t = text.trimmed();
     const auto parts = t.split(u' ', Qt::SkipEmptyParts);
     if (parts.size() != 3)
@@ -166,6 +188,19 @@ QDate ParseChangeDate(QStringView text)
 // "19:24:24" or "19:24" (fractions of seconds ignored) -> time; invalid otherwise.
 QTime ParseChangeTime(QStringView text)
 {
+    // "hh:mm:ss", as nearly every file writes it, without splitting.
+    if (text.size() == 8 && text[2] == u':' && text[5] == u':') {
+        qsizetype at = 0;
+        const int h = DigitRun(text, at, 2);
+        const bool hours = at == 2;
+        at = 3;
+        const int m = DigitRun(text, at, 2);
+        const bool minutes = at == 5;
+        at = 6;
+        const int sec = DigitRun(text, at, 2);
+        if (hours && minutes && at == 8)
+            return QTime(h, m, sec);
+    }
     const QStringView t = text.trimmed();
     const auto parts = t.split(u':');
     if (parts.size() < 2 || parts.size() > 3)
@@ -216,6 +251,7 @@ struct TagEntry
 {
     QString tag;
     QByteArray tag8;                  // the tag's bytes when it is ASCII (lines read as bytes)
+    quint64 key8 = 0;                 // tag8 packed in one word when it fits (TagKey), else 0
     CTypeNode *type = nullptr;        // null: the schema has no such tag here
     CTypeNode *inlineTwin = nullptr;  // for a pointer-form type
     TypeCache *childCache[2] = {nullptr, nullptr};   // of type / of inlineTwin
@@ -376,11 +412,25 @@ bool SameTag(const QString &a, QStringView b)
     return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * sizeof(QChar)) == 0;
 }
 
-template <size_t N>
-bool IsTagBytes(QByteArrayView tag, const char (&text)[N])
+// A tag of one to eight bytes packed in one word (zero-padded), so that
+// finding it among a type's tags compares words. 0 for any other tag, and for
+// one holding a zero byte (tags of different lengths would meet).
+quint64 TagKey(QByteArrayView tag)
 {
-    return tag.size() == qsizetype(N - 1) && std::memcmp(tag.data(), text, N - 1) == 0;
+    const qsizetype n = tag.size();
+    if (n < 1 || n > 8)
+        return 0;
+    quint64 key = 0;
+    std::memcpy(&key, tag.data(), size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        if (tag[i] == 0)
+            return 0;
+    return key;
 }
+
+const quint64 kTagKeyConc = TagKey("CONC");
+const quint64 kTagKeyCont = TagKey("CONT");
+const quint64 kTagKeyPedi = TagKey("_PEDI");
 
 bool IsPointerBytes(QByteArrayView value)
 {
@@ -659,7 +709,8 @@ private:
     bool MakeChangeStampField(size_t index, const GedcomLine &line);
     TypeCache *CacheFor(const CTypeNode *type);
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QStringView tag);
-    TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag);
+    // key: TagKey(tag), 0 for a tag that does not fit one word.
+    TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
     CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
     void Append(OpenNode &parent, CDataNode *node);
@@ -817,8 +868,10 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
     bool ascii = true;
     for (QChar c : tag)
         ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
+    if (ascii) {
         e.tag8 = e.tag.toLatin1();
+        e.key8 = TagKey(e.tag8);
+    }
     if (parentType) {
         e.type = parentType->FindChildByTag(e.tag);
         // Pedigree words outside GEDCOM's own four are written under the
@@ -834,8 +887,14 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
     return &cache->entries.back();
 }
 
-TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag)
+TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key)
 {
+    if (key) {
+        for (TagEntry &e : cache->entries)
+            if (e.key8 == key)
+                return &e;
+        return Lookup(cache, parentType, QStringView(QString::fromLatin1(tag)));
+    }
     for (TagEntry &e : cache->entries)
         if (e.tag8.size() == tag.size() && std::memcmp(e.tag8.constData(), tag.data(), size_t(tag.size())) == 0)
             return &e;
@@ -941,8 +1000,29 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     node->SetFieldType(type);
     if (noValue)
         return node;
-    // A line read as bytes: its value (only it) is widened, in a buffer that
-    // keeps its room.
+    if (mi.directText && mi.fn && !mi.readerLink) {
+        // The common case, in this program's files and in others': a text
+        // field takes the value as it is, straight from the line (from its
+        // bytes when it was read as bytes: stored one byte a character).
+        if (bytes) {
+            if (mi.directText == 1)
+                static_cast<CPlainTextNode *>(node)->AssignGedcomBytes(line.value8);
+            else
+                static_cast<CEditNode *>(node)->AssignGedcomBytes(line.value8);
+            if (m_options.foreignFile)
+                NoteLastWord(line.value8, node);
+            return node;
+        }
+        if (mi.directText == 1)
+            static_cast<CPlainTextNode *>(node)->AssignGedcomView(line.value);
+        else
+            static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
+        if (m_options.foreignFile)
+            NoteLastWord(line.value, node);
+        return node;
+    }
+    // A line read as bytes: its value (only it) is widened for the value
+    // class, in a buffer that keeps its room.
     QStringView lineValue = line.value;
     if (bytes) {
         m_wideValue.resize(line.value8.size());
@@ -950,21 +1030,6 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         for (qsizetype i = 0; i < line.value8.size(); ++i)
             w[i] = char16_t(uchar(line.value8[i]));
         lineValue = m_wideValue;
-    }
-    if (mi.directText && mi.fn && !mi.readerLink) {
-        // The common case, in this program's files and in others': a text
-        // field takes the value as it is, straight from the line.
-        if (mi.directText == 1)
-            static_cast<CPlainTextNode *>(node)->AssignGedcomView(lineValue);
-        else
-            static_cast<CEditNode *>(node)->AssignGedcomView(lineValue);
-        if (m_options.foreignFile) {
-            if (bytes)
-                NoteLastWord(line.value8, node);
-            else
-                NoteLastWord(lineValue, node);
-        }
-        return node;
     }
     QString value = plain ? CollapseAts(lineValue) : lineValue.toString();
     bool keptAsText = false;
@@ -1686,14 +1751,15 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         m_skipBelow >= 0)
         return false;
     const QByteArrayView tag = line.tag8;
-    if (IsTagBytes(tag, "CONC") || IsTagBytes(tag, "CONT") || IsTagBytes(tag, "_PEDI"))
+    const quint64 key = TagKey(tag);
+    if (key == kTagKeyConc || key == kTagKeyCont || key == kTagKeyPedi)
         return false;
     OpenNode &parent = m_stack[size_t(level) - 1];
     if (parent.kind != OpenKind::Normal || !parent.cache || parent.node == m_changeField ||
         (m_changeDateNode && parent.node == m_changeDateNode) || (parent.node == m_record && m_recordText))
         return false;
     const bool pointer = IsPointerBytes(line.value8);
-    TagEntry *entry = Lookup(parent.cache, parent.type, tag);
+    TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
     CTypeNode *type = entry->type;
     if (!type || entry->customMade || type->IsCustomTag())
         return false;

@@ -66,7 +66,7 @@ enum : int {
 };
 }
 
-class CFamRec : public CRecordNode
+class CFamRec final : public CRecordNode
 {
 public:
     CFamRec();

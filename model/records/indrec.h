@@ -80,7 +80,7 @@ struct DisplayNameOptions
     bool alsoKnownAs = false;
 };
 
-class CIndRec : public CRecordNode
+class CIndRec final : public CRecordNode
 {
 public:
     CIndRec();

@@ -7,18 +7,24 @@
 #include "model/values/textnode.h"
 #include "model/values/valuenode.h"
 
+#include <typeinfo>
+
 namespace RecordDetail {
 
 // The family a link field points to; null when it points elsewhere or nowhere.
+// Nothing derives from the record classes, so the exact class answers what a
+// dynamic_cast would (the family passes ask this of every partner link).
 inline CFamRec *LinkedFam(const CDataNode *n)
 {
-    return n ? dynamic_cast<CFamRec *>(n->GetLinkedRecord()) : nullptr;
+    CRecordNode *r = n ? n->GetLinkedRecord() : nullptr;
+    return r && typeid(*r) == typeid(CFamRec) ? static_cast<CFamRec *>(r) : nullptr;
 }
 
 // The individual a link field points to; null when it points elsewhere or nowhere.
 inline CIndRec *LinkedInd(const CDataNode *n)
 {
-    return n ? dynamic_cast<CIndRec *>(n->GetLinkedRecord()) : nullptr;
+    CRecordNode *r = n ? n->GetLinkedRecord() : nullptr;
+    return r && typeid(*r) == typeid(CIndRec) ? static_cast<CIndRec *>(r) : nullptr;
 }
 
 // The individual's display text (empty for null).

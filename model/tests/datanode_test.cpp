@@ -147,6 +147,30 @@ TEST(DataNode_Size, CompactText_NarrowAndWideForms)
     EXPECT_EQ(CCompactText(longWide).ToString(), longWide);
 }
 
+// Catches a value taken from the reader's bytes that differs from the same
+// value taken as text: a "@@" collapse of its own (runs, ends, a lone "@"),
+// a byte above 0x7F read as a signed char, a long value past the pooled sizes,
+// an old value left in place by an empty one.
+TEST(DataNode_Size, CompactText_FromBytesAsFromText)
+{
+    const QByteArray cases[] = {
+        "Springfield", "@@", "@", "a@@b@@@c@", "@@@@@", "x@", "@x@@", "M\xfcller \xe9\xff",
+        QByteArray(1000, 'a') + "@@" + QByteArray(500, '@'),
+    };
+    for (const QByteArray &bytes : cases) {
+        CCompactText fromText;
+        fromText.SetCollapsingAts(QString::fromLatin1(bytes));
+        CCompactText fromBytes(QStringLiteral("old value"));
+        fromBytes.SetLatin1CollapsingAts(bytes);
+        EXPECT_EQ(fromBytes.ToString(), fromText.ToString()) << bytes.left(40).constData();
+        EXPECT_EQ(fromBytes.Length(), fromText.Length());
+        EXPECT_EQ(fromBytes.HeapBytes(), fromText.HeapBytes());
+    }
+    CCompactText emptied(QStringLiteral("old value"));
+    emptied.SetLatin1CollapsingAts(QByteArrayView());
+    EXPECT_TRUE(emptied.IsEmpty());
+}
+
 // Catches an id map that loses a record of an id two records share for a
 // while, or one whose id lies far beyond the others.
 TEST_F(RecordTreeTest, IdMap_SharedAndFarIds)

@@ -99,6 +99,48 @@ TEST_F(GedcomReader, FullFixture_TypedNodesAndLinks)
     EXPECT_EQ(RecordIdCounters::GetHighest(0), 3);
 }
 
+// Catches a change stamp read differently in its common spelling ("5 MAY 2021",
+// "12:34:56", read without splitting) and in the others: a day or hour of one
+// digit or two, a month in small letters, blanks doubled or trailing, a time
+// without seconds or with a fraction; a date or time that is no stamp keeps
+// the record without that part (midnight, or no change time at all).
+TEST_F(GedcomReader, ChangeStamp_SpellingsGiveOneTime)
+{
+    struct Case
+    {
+        const char *date;
+        const char *time;
+        QDateTime expected;
+    };
+    const QDate may5(2021, 5, 5);
+    const Case cases[] = {
+        {"5 MAY 2021", "12:34:56", QDateTime(may5, QTime(12, 34, 56))},
+        {"05 may 2021", "01:02:03", QDateTime(may5, QTime(1, 2, 3))},
+        {"5  MAY 2021 ", "1:02:03", QDateTime(may5, QTime(1, 2, 3))},
+        {"31 DEC 1999", "23:59:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+        {"5 MAY 2021", "12:34", QDateTime(may5, QTime(12, 34))},
+        {"5 MAY 2021", "12:34:56.25", QDateTime(may5, QTime(12, 34, 56))},
+        {"5 MAY 2021", "1x:34:56", QDateTime(may5, QTime(0, 0))},
+        {"5 MAY 2021", "25:00:00", QDateTime(may5, QTime(0, 0))},
+        {"5 MAY 2021", "12:3:456", QDateTime(may5, QTime(0, 0))},
+        {"5 MAI 2021", "12:34:56", QDateTime()},
+        {"32 MAY 2021", "12:34:56", QDateTime()},
+        {"005 MAY 2021", "12:34:56", QDateTime(may5, QTime(12, 34, 56))},
+        {"5 MAY 02021", "12:34:56", QDateTime(may5, QTime(12, 34, 56))},
+    };
+    for (const Case &c : cases) {
+        const QByteArray file = QByteArray("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 CHAN\n2 DATE ") + c.date +
+                                "\n3 TIME " + c.time + "\n0 TRLR\n";
+        ReadBytes(file);
+        const CRecordNode *person = FindRecordById(0, 1);
+        ASSERT_NE(person, nullptr) << c.date << " " << c.time;
+        if (c.expected.isValid())
+            EXPECT_EQ(person->GetChangeTime(), c.expected) << c.date << " " << c.time;
+        else
+            EXPECT_FALSE(person->HasChangeTime()) << c.date << " " << c.time;
+    }
+}
+
 // CONC joins without a blank and CONT with a line break; "@@" is one "@".
 TEST_F(GedcomReader, Continuations_JoinedIntoValue)
 {

@@ -674,6 +674,40 @@ void CCompactText::Assign(QStringView text, bool collapseAts)
     m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | (narrow ? kNarrowBit : 0));
 }
 
+void CCompactText::SetLatin1CollapsingAts(QByteArrayView bytes)
+{
+    Free();
+    const char *src = bytes.data();
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return;
+    qsizetype length = n;
+    for (const char *at = static_cast<const char *>(std::memchr(src, '@', size_t(n))); at;) {
+        const qsizetype i = at - src;
+        if (i + 1 < n && src[i + 1] == '@') {
+            --length;
+            at = i + 2 < n ? static_cast<const char *>(std::memchr(at + 2, '@', size_t(n - i - 2))) : nullptr;
+        } else {
+            at = i + 1 < n ? static_cast<const char *>(std::memchr(at + 1, '@', size_t(n - i - 1))) : nullptr;
+        }
+    }
+    if (length > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    void *block = AllocTextBlock(BlockSize(int(length), true));
+    static_cast<TextBlock *>(block)->length = int(length);
+    char *out = static_cast<char *>(block) + sizeof(TextBlock);
+    if (length == n) {
+        std::memcpy(out, src, size_t(n));
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            *out++ = src[i];
+            if (src[i] == '@' && i + 1 < n && src[i + 1] == '@')
+                ++i;
+        }
+    }
+    m_data = reinterpret_cast<void *>(reinterpret_cast<quintptr>(block) | kNarrowBit);
+}
+
 QString CCompactText::ToString() const
 {
     if (!m_data)

@@ -76,6 +76,9 @@ public:
     // A GEDCOM value as read: a doubled "@@" becomes one "@" (one copy, no
     // intermediate string).
     void SetCollapsingAts(QStringView text) { Assign(text, true); }
+    // The same from Latin-1 bytes (the reader's ASCII lines): stored one byte
+    // a character as they come, without widening them first.
+    void SetLatin1CollapsingAts(QByteArrayView bytes);
     void Clear() { Free(); }
     QString ToString() const;
     bool IsEmpty() const { return m_data == nullptr; }
@@ -546,6 +549,7 @@ public:
     // The reader's value as read, "@@" collapsed (what SetFromGedcomValue
     // stores when given the collapsed text).
     void AssignGedcomView(QStringView value) { m_text.SetCollapsingAts(value); }
+    void AssignGedcomBytes(QByteArrayView value) { m_text.SetLatin1CollapsingAts(value); }
     // Sets the text as an edit (automatic undo step, old value, change mark).
     bool SetText(const QString &text);
 

@@ -198,6 +198,7 @@ public:
     // What SetFromGedcomValue stores, straight from the reader's line ("@@"
     // collapsed, one copy).
     void AssignGedcomView(QStringView value) { m_value.SetCollapsingAts(value); }
+    void AssignGedcomBytes(QByteArrayView value) { m_value.SetLatin1CollapsingAts(value); }
 
     CDataCtl *CreateEditor(const Rect &rect, QWidget *parent, int controlId, const QFont *font,
                            CDataCtlSink *sink) override;
