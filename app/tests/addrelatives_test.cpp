@@ -382,8 +382,7 @@ TEST_F(AddRelatives, BeginnersHelp_EveryMessageHasItsText)
 // page of its own); other buttons are left alone.
 TEST_F(AddRelatives, HelpButtons_OpenAPage)
 {
-    UrlCatcher files;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    ScopedUrlCatcher files(QStringLiteral("file"));
     ASSERT_TRUE(StartApp());
     QDialog dialog(m_app->GetMainFrame());
     auto *help = new QPushButton(QStringLiteral("&Help"), &dialog);
@@ -394,7 +393,6 @@ TEST_F(AddRelatives, HelpButtons_OpenAPage)
     EXPECT_TRUE(other->isEnabled());
     help->click();
     other->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(files.urls.size(), 1);
     EXPECT_TRUE(files.urls.first().endsWith(QStringLiteral("/Help/welcometolindorel.html")));
 }

@@ -258,8 +258,7 @@ TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
 // stay disabled and say why.
 TEST_F(Commands, HelpCommands_EnabledWhileTheGuidesSayTheyAreMissing)
 {
-    UrlCatcher files;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    ScopedUrlCatcher files(QStringLiteral("file"));
     StartSample();
     for (int id : {CommandId::HelpFinder, CommandId::HelpGettingStarted, CommandId::HelpSearch,
                    CommandId::HelpLearnToGetStarted, CommandId::HelpCurrentView}) {
@@ -281,7 +280,6 @@ TEST_F(Commands, HelpCommands_EnabledWhileTheGuidesSayTheyAreMissing)
             << Table()->DisabledReason(id).toStdString();
         EXPECT_FALSE(Run(id));
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     // Updates and About stay.
     EXPECT_TRUE(Enabled(CommandId::HelpCheckForUpdates));
     EXPECT_TRUE(Enabled(CommandId::AppAbout));

@@ -13,6 +13,7 @@
 #include "app/subview.h"
 #include "model/ui/datedlg.h"
 #include "prefs/ui/prefsdialogs.h"
+#include "projects/ui/projectwnd.h"
 #include "ui/commandids.h"
 #include "ui/dialoghelp.h"
 #include "ui/qkdialogex.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QUrl>
 
 #include <map>
@@ -341,7 +343,9 @@ TEST_F(HelpRoads, F1OpensThePageOfTheActiveMainWindow)
     ASSERT_TRUE(Run(CommandId::Help));
     ExpectOpened(QStringLiteral("mediawindow.html"));
 
-    ASSERT_TRUE(m_app->OpenFocusWindow());
+    CSubView *focus = m_app->OpenFocusWindow();
+    ASSERT_TRUE(focus);
+    m_app->ActivateSubViewFrame(focus->GetParentView());
     SpinIdle(3);
     ASSERT_TRUE(Run(CommandId::HelpCurrentView));
     ExpectOpened(QStringLiteral("focuswindow.html"));
@@ -364,10 +368,13 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
         ASSERT_TRUE(help);
         help->click();
         ExpectOpened(QStringLiteral("dateassistants.html#period"));
-        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        // F1 with the dialog active (the main window's own F1 does not answer).
         dialog.SelectTab(3);
-        QApplication::sendEvent(dialog.focusWidget() ? dialog.focusWidget() : &dialog, &f1);
+        QApplication::setActiveWindow(&dialog);
+        SpinIdle(2);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
         ExpectOpened(QStringLiteral("dateassistants.html#range"));
+        QApplication::setActiveWindow(m_frame);
     }
     {
         CTimelineFactsDlg dialog(m_frame);
@@ -380,6 +387,15 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
         EXPECT_TRUE(help->isEnabled());
         help->click();
         ExpectOpened(QStringLiteral("selecttimelinefactsdialog.html"));
+    }
+    {
+        CProjectDlg window(m_app.get(), m_frame);
+        window.show();
+        auto *help = window.findChild<QPushButton *>(QString::number(CommandId::Help));
+        ASSERT_TRUE(help);
+        help->click();
+        ExpectOpened(QStringLiteral("ProjectWindow.html"));
+        window.reject();
     }
     ExpectNoMissingPage();
 }

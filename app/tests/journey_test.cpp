@@ -1900,13 +1900,11 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
 }
 
 // Help > Lindorel Help, Getting Started and Search Help... open their pages in
-// the browser; in the Media Window F1 opens its page, in the Focus Window
-// its own; the Project Window's Help button opens its page. No page is
-// reported missing.
+// the browser; in the Media Window F1 opens its page, in the Records Window
+// its own. No page is reported missing.
 TEST_F(Journey, HelpMenuAndF1OpenTheShippedPages)
 {
-    UrlCatcher files;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    ScopedUrlCatcher files(QStringLiteral("file"));
     Start();
     auto lastPage = [&files] {
         return files.urls.isEmpty() ? QString() : QFileInfo(QUrl(files.urls.last()).toLocalFile()).fileName();
@@ -1920,10 +1918,9 @@ TEST_F(Journey, HelpMenuAndF1OpenTheShippedPages)
     ASSERT_TRUE(Run(kCmdMediaWindow));
     ASSERT_TRUE(Run(CommandId::Help));   // F1
     EXPECT_EQ(lastPage(), QStringLiteral("mediawindow.html"));
-    ASSERT_TRUE(Run(kCmdFocusWindow));
+    ASSERT_TRUE(Run(kCmdRecordsWindow));
     ASSERT_TRUE(Run(CommandId::Help));
-    EXPECT_EQ(lastPage(), QStringLiteral("focuswindow.html"));
+    EXPECT_EQ(lastPage(), QStringLiteral("recordswindow.html"));
     for (const QString &text : Script().Texts())
         EXPECT_FALSE(text.contains(QStringLiteral("help page"))) << text.toStdString();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
