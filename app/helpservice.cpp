@@ -19,7 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
@@ -101,6 +105,62 @@ QUrl HelpPageUrl(const QString &folder, const QString &topic)
     return url;
 }
 
+namespace {
+
+QString forwardFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/Lindorel/Help Links/");
+}
+
+const char kForwardMark[] = "<meta http-equiv=\"refresh\" content=\"0; url=";
+
+} // namespace
+
+QUrl HelpLaunchUrl(const QString &folder, const QString &topic)
+{
+    const QUrl target = HelpPageUrl(folder, topic);
+    const QString links = forwardFolder();
+    if (!target.hasFragment() || links.isEmpty() || !QDir().mkpath(links))
+        return target;
+    // One file per page and anchor, its name made only of safe characters.
+    QString name = QFileInfo(pageFile(topic)).completeBaseName() + QLatin1Char('-') + target.fragment();
+    for (QChar &c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    const QString path = links + name + QStringLiteral(".html");
+    const QString href = target.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return target;
+    file.write(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html><head>"
+                              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n%1%2\">\n"
+                              "<title>Lindorel Help</title></head>\n<body><p><a href=\"%2\">Lindorel Help</a></p></body></html>\n")
+                   .arg(QString::fromLatin1(kForwardMark), href)
+                   .toUtf8());
+    if (!file.commit())
+        return target;
+    return QUrl::fromLocalFile(path);
+}
+
+QUrl HelpForwardTarget(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QUrl();
+    const QString text = QString::fromUtf8(file.read(4096));
+    const int at = text.indexOf(QString::fromLatin1(kForwardMark));
+    if (at < 0)
+        return QUrl();
+    const int start = at + int(qstrlen(kForwardMark));
+    const int end = text.indexOf(QLatin1Char('"'), start);
+    if (end < 0)
+        return QUrl();
+    QString href = text.mid(start, end - start);
+    href.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return QUrl(href, QUrl::StrictMode);
+}
+
 QString HelpTopicForContext(const QString &folder, int context)
 {
     // Read on every request: a few kilobytes, and an edited file counts at once.
@@ -136,7 +196,7 @@ bool OpenHelpPage(QWidget *parent, const QString &folder, const QString &topic)
                                  .arg(pageFile(topic), QDir::toNativeSeparators(path)));
         return false;
     }
-    if (QDesktopServices::openUrl(HelpPageUrl(folder, topic)))
+    if (QDesktopServices::openUrl(HelpLaunchUrl(folder, topic)))
         return true;
     UtMessageBox(parent, QStringLiteral("No web browser opened the help page. You can open it yourself; it is at:\n%1")
                              .arg(QDir::toNativeSeparators(path)));
@@ -189,6 +249,27 @@ int CMainFrame::ActiveHelpContext() const
     QWidget *frame = view ? static_cast<QWidget *>(view->GetFrame()) : nullptr;
     const int id = frame ? frame->property("helpId").toInt() : 0;
     return id > 0 ? kDialogHelpBase + id : 0;
+}
+
+namespace {
+std::unique_ptr<CHelpButtonGuard> g_helpGuard;
+} // namespace
+
+void RegisterHelpServices()
+{
+    RegisterHelpDialogClasses();
+    if (!g_helpGuard)
+        g_helpGuard = std::make_unique<CHelpButtonGuard>(QkApp(), nullptr);
+}
+
+void UnregisterHelpServices()
+{
+    g_helpGuard.reset();
+}
+
+bool HelpServicesInstalled()
+{
+    return bool(g_helpGuard);
 }
 
 void RegisterHelpCommands(CCommandRegistry *registry, CMainFrame *frame, CQkApp *app)

@@ -69,6 +69,13 @@ QString HelpFolder(const CQkApp *app);
 QString HelpPagePath(const QString &folder, const QString &topic);
 // The file URL of the page, the anchor as the fragment.
 QUrl HelpPageUrl(const QString &folder, const QString &topic);
+// The URL handed to the desktop: the page's own, or for "page#anchor" a
+// small page of ours (in the user's "Help Links" folder) that forwards to the
+// anchor, because desktop openers give the browser a file path and drop the
+// anchor. Falls back to the page's own URL when that page cannot be written.
+QUrl HelpLaunchUrl(const QString &folder, const QString &topic);
+// The page a forwarding page leads to; an empty URL for any other file.
+QUrl HelpForwardTarget(const QString &path);
 // The page of a help context: contexts.ini's, or the contents page when the
 // file does not name the context.
 QString HelpTopicForContext(const QString &folder, int context);
@@ -85,6 +92,12 @@ void SetAppHelpMode(int mode);
 // Opens the page in the desktop's browser. A page that is not there, or a
 // browser that does not answer, gives a message naming the page's path.
 bool OpenHelpPage(QWidget *parent, const QString &folder, const QString &topic);
+
+// The dialogs' Help buttons and F1 (CHelpButtonGuard), from the first dialog
+// of start-up to shut-down; the service list's entry.
+void RegisterHelpServices();
+void UnregisterHelpServices();
+bool HelpServicesInstalled();
 
 // The Help menu's help commands, F1 and Shift+F1 of the main window.
 void RegisterHelpCommands(CCommandRegistry *registry, CMainFrame *frame, CQkApp *app);

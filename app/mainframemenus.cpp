@@ -245,8 +245,7 @@ void CMainFrame::CreateCommands()
     t->Action(CommandId::ViewMediaToolbar)->setText(tr("Media &Toolbar"));
     t->Action(CommandId::ViewListsToolbar)->setText(tr("Lists &Toolbar"));
 
-    // The help pages; the dialogs' Help buttons and F1 follow the same rule.
-    new CHelpButtonGuard(m_app, this);
+    // The help pages (the dialogs' Help buttons and F1: RegisterHelpServices).
     RegisterHelpCommands(registry, this, m_app);
 
     // Short-cuts of the frame (the menu texts show those of the Edit menu's

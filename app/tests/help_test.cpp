@@ -281,15 +281,25 @@ protected:
     {
         if (m_urls.urls.isEmpty())
             return QString();
-        const QUrl url(m_urls.urls.last());
+        QUrl url(m_urls.urls.last());
+        const QUrl forward = HelpForwardTarget(url.toLocalFile());
+        if (forward.isValid() && !forward.isEmpty())
+            url = forward;
         const QString file = QFileInfo(url.toLocalFile()).fileName();
         return url.hasFragment() ? file + QLatin1Char('#') + url.fragment() : file;
     }
     void ExpectOpened(const QString &page)
     {
         ASSERT_FALSE(m_urls.urls.isEmpty());
-        const QUrl url(m_urls.urls.last());
+        QUrl url(m_urls.urls.last());
         EXPECT_TRUE(url.isLocalFile());
+        const QUrl forward = HelpForwardTarget(url.toLocalFile());
+        if (!forward.isEmpty()) {
+            // An anchor goes through a forwarding page, which names the page.
+            EXPECT_TRUE(url.hasFragment() == false);
+            EXPECT_TRUE(forward.hasFragment());
+            url = forward;
+        }
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
         EXPECT_TRUE(url.toLocalFile().contains(QStringLiteral("/Help/")));
         EXPECT_EQ(LastPage(), page);
@@ -439,6 +449,30 @@ TEST_F(HelpRoads, HelpButtonsWithoutAHandlerOpenTheirDialogsPage)
     EXPECT_EQ(int(m_urls.urls.size()), before + 1);
     ExpectOpened(QStringLiteral("finddialog.html"));
     ExpectNoMissingPage();
+}
+
+// Catches an anchor lost on the way to the browser, and a forwarding page
+// written outside the user's folder: "page#anchor" opens a page of ours
+// that forwards to the anchor; a page without one opens directly.
+TEST_F(HelpRoads, AnchorsGoThroughAForwardingPageInTheUsersFolder)
+{
+    const QString folder = QStringLiteral("/opt/lindorel/Help/");
+    const QUrl plain = HelpLaunchUrl(folder, QStringLiteral("mapwindow.html"));
+    EXPECT_EQ(plain, QUrl::fromLocalFile(folder + QStringLiteral("mapwindow.html")));
+
+    const QUrl anchored = HelpLaunchUrl(folder, QStringLiteral("dateassistants.html#period"));
+    ASSERT_TRUE(anchored.isLocalFile());
+    EXPECT_TRUE(anchored.toLocalFile().startsWith(m_home.path())) << anchored.toLocalFile().toStdString();
+    const QUrl target = HelpForwardTarget(anchored.toLocalFile());
+    EXPECT_EQ(target.toLocalFile(), folder + QStringLiteral("dateassistants.html"));
+    EXPECT_EQ(target.fragment(), QStringLiteral("period"));
+
+    const QUrl odd = HelpLaunchUrl(folder, QStringLiteral("x.html#../../a\"b<c>"));
+    const QFileInfo written(odd.toLocalFile());
+    EXPECT_EQ(written.absolutePath(), QFileInfo(anchored.toLocalFile()).absolutePath());
+    EXPECT_EQ(HelpForwardTarget(odd.toLocalFile()).toLocalFile(), folder + QStringLiteral("x.html"));
+    EXPECT_FALSE(readText(odd.toLocalFile()).contains(QStringLiteral("<c>")));
+    EXPECT_TRUE(HelpForwardTarget(folder + QStringLiteral("nothing.html")).isEmpty());
 }
 
 // Catches a context that opens nothing, and a missing page reported as
