@@ -244,6 +244,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::HelpFinder, "&Help", "Lindorel &Help", nullptr},
     {AppMenuRow::Command, CommandId::HelpGettingStarted, "&Help", "&Getting Started", nullptr},
     {AppMenuRow::Command, CommandId::HelpSearch, "&Help", "&Search Help...", nullptr},
+    {AppMenuRow::Command, CommandId::HelpCurrentView, "&Help", "Help with &Current View", nullptr},
     {AppMenuRow::Command, CommandId::HelpLearnToGetStarted, "&Help", "&Learn How to Get Started...", nullptr},
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
     {AppMenuRow::Command, CommandId::HelpOnlineTour, "&Help", "Online &Tour...", nullptr},
@@ -259,6 +260,9 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Separator, 0, "&Help", "", nullptr},
     {AppMenuRow::Command, CommandId::AppAbout, "&Help", "&About Lindorel...", nullptr},
     {AppMenuRow::Command, CommandId::FileSaveCopy, "", "Save a Copy...", nullptr},
+    {AppMenuRow::Command, CommandId::Help, "", "Help with Current View\tF1", nullptr},
+    {AppMenuRow::Command, CommandId::ContextHelp, "", "Help with Current View\tShift+F1", nullptr},
+    {AppMenuRow::Command, CommandId::DefaultHelp, "", "Lindorel Help", nullptr},
     {AppMenuRow::Command, CommandId::EditUndoConfirmed, "", "Undo with confirmation", nullptr},
     {AppMenuRow::Command, CommandId::EditRedoConfirmed, "", "Redo with confirmation", nullptr},
     {AppMenuRow::Command, CommandId::HideTip, "", "Hide tip", nullptr},
@@ -604,6 +608,17 @@ void registerHelpCommands(CAppCommandRegistry &registry)
             UtShellExecute(frame, QStringLiteral("open"), path, QString(), folder, 1, &error) != kUtShellOk)
             UtMessageBox(frame, failure);
     };
+    // The two guides are documents of their own: offered only when installed.
+    auto documentReady = [app](const QString &file) {
+        return [app, file](CCmdUI &ui) {
+            QString folder;
+            ui.enabled = app->GetInstallationFolder(folder) && QFileInfo::exists(folder + file);
+            if (!ui.enabled)
+                ui.reason = QString::fromLatin1(AppUnavailablePrefix()) + QStringLiteral("the guide \"%1\", which is "
+                                                                                      "not part of this version.")
+                                                                           .arg(file);
+        };
+    };
     add(
         CommandId::HelpQuickStartLocal,
         [openDocument] {
@@ -613,7 +628,7 @@ void registerHelpCommands(CAppCommandRegistry &registry)
                                "PDF readers are available for download from the Internet.  Your desktop's "
                                "software centre offers several."));
         },
-        helpReady);
+        documentReady(QStringLiteral("Quick Start Guide.pdf")));
     add(
         CommandId::HelpOpenManual,
         [openDocument] {
@@ -621,7 +636,7 @@ void registerHelpCommands(CAppCommandRegistry &registry)
                          QStringLiteral("Unable to open the Manual.  Do you have a PDF reader installed?  Your "
                                         "desktop's software centre offers several."));
         },
-        helpReady);
+        documentReady(QStringLiteral("Getting the Most From Lindorel 5.pdf")));
     add(CommandId::AppAbout, [frame] { RunAboutBox(frame); });
 }
 

@@ -575,9 +575,9 @@ bool LoadInstalledAnselTables(const QString &folder)
 
 namespace {
 
-// What the date, age and fact-type dialogs ask of the application. Help by
-// context id has no page table yet; the fact-sets and choose-family dialogs
-// are not built, so those buttons stay disabled or cancel.
+// What the date, age and fact-type dialogs ask of the application. The
+// fact-sets and choose-family dialogs are not built, so those buttons stay
+// disabled or cancel.
 class CAppModelDialogsSink final : public CModelDialogsSink
 {
 public:
@@ -586,7 +586,11 @@ public:
         if (CQkApp *app = App())
             app->ShowHelpTopic(topic);
     }
-    void ShowHelpContext(int) override {}
+    void ShowHelpContext(int context) override
+    {
+        if (CQkApp *app = App())
+            app->ShowHelpContext(context, 0);
+    }
     void Broadcast(BroadcastHint hint) override
     {
         if (CQkApp *app = App())

@@ -78,6 +78,13 @@ public:
     void UnregisterSubView(CSubView *subView);
     void SetMenuForSubView(CSubView *subView);
     void OnUpdateFrameTitle();
+    // ---- help (helpservice.cpp) ----
+    // A help request: command 1 opens the page of the context (data), or one
+    // of the frame's own pages.
+    void WinHelp(int data, int command);
+    // The help context of the active main window (kDialogHelpBase plus its
+    // help id), 0 when none is active or it has no id.
+    int ActiveHelpContext() const;
     void ApplyStartupLayout(bool showNavigationBar);
     void ShowNavigationBar(bool show);
     bool IsNavigationBarShown() const;

@@ -14,6 +14,7 @@
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "app/helpavailability.h"
+#include "app/helpservice.h"
 #include "app/navigationwnd.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
@@ -244,35 +245,8 @@ void CMainFrame::CreateCommands()
     t->Action(CommandId::ViewMediaToolbar)->setText(tr("Media &Toolbar"));
     t->Action(CommandId::ViewListsToolbar)->setText(tr("Lists &Toolbar"));
 
-    // Help pages of the installed help.
-    auto helpPage = [this](const QString &page) {
-        QString folder;
-        if (m_app)
-            m_app->GetInstallationFolder(folder);
-        return folder.isEmpty() ? QString() : folder + QStringLiteral("Help/") + page;
-    };
-    auto openHelp = [this, helpPage](const QString &page) {
-        return [this, helpPage, page] {
-            const QString path = helpPage(page);
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
-        };
-    };
-    auto helpInstalled = [helpPage](const QString &page) {
-        return [helpPage, page](CCmdUI &ui) {
-            const QString path = helpPage(page);
-            ui.enabled = !path.isEmpty() && QFileInfo::exists(path);
-            if (!ui.enabled)
-                ui.reason = AppHelpUnavailableText();
-        };
-    };
-    // The dialogs' Help buttons follow the same rule.
-    new CHelpButtonGuard(m_app, this);
-    const QString welcome = QStringLiteral("welcometolindorel.html");
-    const QString started = QStringLiteral("getting_started.htm");
-    registry->AddCommand(CommandId::HelpFinder, openHelp(welcome), helpInstalled(welcome));
-    registry->AddCommand(CommandId::HelpGettingStarted, openHelp(started), helpInstalled(started));
-    registry->AddCommand(CommandId::HelpSearch, openHelp(welcome), helpInstalled(welcome));
+    // The help pages (the dialogs' Help buttons and F1: RegisterHelpServices).
+    RegisterHelpCommands(registry, this, m_app);
 
     // Short-cuts of the frame (the menu texts show those of the Edit menu's
     // own undo and redo, which act without asking).
@@ -299,6 +273,7 @@ void CMainFrame::CreateCommands()
                 addAction(action);   // not in a menu
         }
     }
+    BindHelpKeys(this, t);
     // The Edit menu's undo and redo show the keys but do not own them.
     for (int id : {CommandId::EditUndoStep, CommandId::EditRedoStep})
         if (QAction *action = t->Action(id))

@@ -39,6 +39,7 @@ CMapAppUiSink g_mapAppUiSink;
 
 CSubViewMap::CSubViewMap(CQkView *parentView) : CSubView(parentView)
 {
+    SetFrameHelpId(200);
     m_window = new CMapDlg(this);
     m_window->setGeometry(rect());
 }

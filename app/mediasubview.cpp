@@ -22,6 +22,7 @@ bool g_mediaSlotTaken[2] = {false, false};
 
 CSubViewMedia::CSubViewMedia(CQkView *parentView) : CSubView(parentView)
 {
+    SetFrameHelpId(271);
     for (int i = 0; i < 2; ++i) {
         if (!g_mediaSlotTaken[i]) {
             g_mediaSlotTaken[i] = true;

@@ -75,9 +75,7 @@ public:
     void SetMarriageLicenceTemplate(bool) override {}
     void ShowNoteSubfields(bool) override {}
     void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
-    // Help by context number needs the help map of the help files, which this
-    // version does not ship; named topics work.
-    void ShowHelp(int) override {}
+    void ShowHelp(int context) override { m_app->ShowHelpContext(context, 0); }
     void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
     QString AppFolder(int id) override
     {

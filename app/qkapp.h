@@ -344,6 +344,10 @@ public:
     QWidget *TrackingTipControl() const;
     // ---- help ----
     void ShowHelpTopic(const QString &topic) override;
+    // The page of a numeric help context (contexts.ini of the Help folder;
+    // the contents page when it names none); file 1 is the script
+    // interface's help (app/helpservice.cpp).
+    void ShowHelpContext(int context, int file = 0);
     // ---- product registry, service status and placements ----
     int GetProductRegDword(const QString &name, int defaultValue, int root) const;
     bool GetProductRegString(const QString &name, QString &out, int root) const;

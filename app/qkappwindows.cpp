@@ -925,19 +925,4 @@ QWidget *CQkApp::TrackingTipControl() const
     return d->trackingTipControl;
 }
 
-// ---------------------------------------------------------------------------
-// Help
-
-void CQkApp::ShowHelpTopic(const QString &topic)
-{
-    if (topic.isEmpty())
-        return;
-    QString folder;
-    if (!GetInstallationFolder(folder))
-        return;
-    const QString path = folder + QStringLiteral("Help/") + topic;
-    if (QFileInfo::exists(path))
-        UtShellExecute(d->frame.get(), QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
-    else
-        UtMessageBox(d->frame.get(), QStringLiteral("The help page \"%1\" is not installed.").arg(topic));
-}
+// Help: CQkApp::ShowHelpTopic and CQkApp::ShowHelpContext are in helpservice.cpp.

@@ -21,6 +21,8 @@
 
 CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 {
+    // Our own id: the Query Window's page (docs/help.md).
+    SetFrameHelpId(29);
     m_window = new CQueryWnd(this, this);
     m_window->setGeometry(rect());
     m_window->ResultGrid()->SetPdfWriter([this](const QString &path) { return WriteResultsPdf(path); });

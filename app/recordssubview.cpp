@@ -18,6 +18,7 @@
 
 CRecordsSubView::CRecordsSubView(CQkView *parentView) : CSubView(parentView)
 {
+    SetFrameHelpId(28);
     m_window = new CRecordsWnd(this, this);
     m_window->setGeometry(rect());
 }

@@ -2,6 +2,7 @@
 
 #include "app/appnamedlists.h"
 #include "app/appservices.h"
+#include "app/helpservice.h"
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
@@ -170,6 +171,8 @@ const std::vector<ServiceListEntry> &ServiceList()
          UnregisterUiServices, UiServicesInPlace},
         {"app: the kit, the preferences and their dialogs", ServiceStage::Preferences,
          RegisterAppPreferencesServices, UnregisterAppPreferencesServices, AppPreferencesInPlace},
+        {"app: the dialogs' help (F1 and Help buttons)", ServiceStage::Preferences, RegisterHelpServices,
+         UnregisterHelpServices, [] { return std::vector<bool>{HelpServicesInstalled()}; }},
         {"prefs/ui: the filter bars' options dialog", ServiceStage::Preferences, RegisterFilterOptionsDialog,
          UnregisterFilterOptionsDialog, FilterOptionsInPlace},
         {"app: the model, reports, plugins, languages, import", ServiceStage::Model, RegisterAppModel,

@@ -9,6 +9,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/tests/appfixture.h"
+#include "urlcatcher.h"
 #include "core/ui/messageservice.h"
 #include "focus/ui/focuswnd.h"
 #include "focus/ui/rspagedescs.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -375,21 +377,24 @@ TEST_F(AddRelatives, BeginnersHelp_EveryMessageHasItsText)
     }
 }
 
-// Catches Help buttons that do nothing: while help is not installed a Help
-// button is disabled and its tip says why.
-TEST_F(AddRelatives, HelpButtons_DisabledWithTheirTip)
+// Catches Help buttons that do nothing: with help installed a Help button
+// that nothing answers opens a page (the contents, for a dialog without a
+// page of its own); other buttons are left alone.
+TEST_F(AddRelatives, HelpButtons_OpenAPage)
 {
+    ScopedUrlCatcher files(QStringLiteral("file"));
     ASSERT_TRUE(StartApp());
     QDialog dialog(m_app->GetMainFrame());
     auto *help = new QPushButton(QStringLiteral("&Help"), &dialog);
     auto *other = new QPushButton(QStringLiteral("OK"), &dialog);
     dialog.show();
     SpinIdle(3);
-    EXPECT_FALSE(help->isEnabled());
-    EXPECT_TRUE(help->toolTip().startsWith(QStringLiteral("Not available yet: this needs the help pages")));
+    EXPECT_TRUE(help->isEnabled());
     EXPECT_TRUE(other->isEnabled());
-    help->setEnabled(true);   // a dialog's own update does not bring it back
-    EXPECT_FALSE(help->isEnabled());
+    help->click();
+    other->click();
+    ASSERT_EQ(files.urls.size(), 1);
+    EXPECT_TRUE(files.urls.first().endsWith(QStringLiteral("/Help/welcometolindorel.html")));
 }
 
 // Catches the Ancestors page's "Add Mother" doing nothing: a new mother in

@@ -252,24 +252,34 @@ TEST_F(Commands, CloseAndNew_ChangeWhatIsOpen)
     }
 }
 
-// Catches help commands that look enabled but lead nowhere: while the help
-// is not installed, the Help menu's pages and documents are disabled and say
-// that help is not available yet, and running them opens nothing.
-TEST_F(Commands, HelpCommands_DisabledWithTheirReasonUntilHelpExists)
+// Catches help commands that are greyed or lead nowhere: with the help
+// pages installed, the Help menu's pages and the maker's pages are enabled
+// and open in the browser; the two guides, which this version does not ship,
+// stay disabled and say why.
+TEST_F(Commands, HelpCommands_EnabledWhileTheGuidesSayTheyAreMissing)
 {
+    ScopedUrlCatcher files(QStringLiteral("file"));
     StartSample();
-    for (int id :
-         {CommandId::HelpFinder, CommandId::HelpGettingStarted, CommandId::HelpSearch, CommandId::HelpLearnToGetStarted,
-          CommandId::HelpOnlineTour, CommandId::HelpQuickStartOnWeb, CommandId::HelpQuickStartLocal,
-          CommandId::HelpVideoTutorials, CommandId::HelpNoticeBoard, CommandId::HelpWebsite,
-          CommandId::HelpTechnicalSupport, CommandId::HelpUserGroups, CommandId::HelpOpenManual}) {
+    for (int id : {CommandId::HelpFinder, CommandId::HelpGettingStarted, CommandId::HelpSearch,
+                   CommandId::HelpLearnToGetStarted, CommandId::HelpCurrentView}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Enabled(id));
+        EXPECT_TRUE(Run(id));
+    }
+    EXPECT_EQ(files.urls.size(), 5);
+    for (int id : {CommandId::HelpOnlineTour, CommandId::HelpQuickStartOnWeb, CommandId::HelpVideoTutorials,
+                   CommandId::HelpNoticeBoard, CommandId::HelpWebsite, CommandId::HelpTechnicalSupport,
+                   CommandId::HelpUserGroups}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Enabled(id));
+    }
+    for (int id : {CommandId::HelpQuickStartLocal, CommandId::HelpOpenManual}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
-        EXPECT_TRUE(Table()->DisabledReason(id).startsWith(QStringLiteral("Not available yet: this needs the help pages")))
+        EXPECT_TRUE(Table()->DisabledReason(id).contains(QStringLiteral("not part of this version")))
             << Table()->DisabledReason(id).toStdString();
         EXPECT_FALSE(Run(id));
     }
-    EXPECT_TRUE(m_urls.urls.isEmpty());
     // Updates and About stay.
     EXPECT_TRUE(Enabled(CommandId::HelpCheckForUpdates));
     EXPECT_TRUE(Enabled(CommandId::AppAbout));

@@ -12,6 +12,7 @@
 // new seeds for that long (the sanitizer run uses it).
 
 #include "appfixture.h"
+#include "urlcatcher.h"
 
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
@@ -91,6 +92,8 @@
 #include <QToolButton>
 #include <QWizard>
 #include <QtTest/QTest>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -1938,4 +1941,30 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
         EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
     }
     SetSrcTemplateDialogHook({});
+}
+
+// Help > Lindorel Help, Getting Started and Search Help... open their pages in
+// the browser; in the Media Window F1 opens its page, in the Records Window
+// its own. No page is reported missing.
+TEST_F(Journey, HelpMenuAndF1OpenTheShippedPages)
+{
+    ScopedUrlCatcher files(QStringLiteral("file"));
+    Start();
+    auto lastPage = [&files] {
+        return files.urls.isEmpty() ? QString() : QFileInfo(QUrl(files.urls.last()).toLocalFile()).fileName();
+    };
+    ASSERT_TRUE(Run(CommandId::HelpFinder));
+    EXPECT_EQ(lastPage(), QStringLiteral("welcometolindorel.html"));
+    ASSERT_TRUE(Run(CommandId::HelpGettingStarted));
+    EXPECT_EQ(lastPage(), QStringLiteral("gettingstarted.html"));
+    ASSERT_TRUE(Run(CommandId::HelpSearch));
+    EXPECT_EQ(lastPage(), QStringLiteral("search.html"));
+    ASSERT_TRUE(Run(kCmdMediaWindow));
+    ASSERT_TRUE(Run(CommandId::Help));   // F1
+    EXPECT_EQ(lastPage(), QStringLiteral("mediawindow.html"));
+    ASSERT_TRUE(Run(kCmdRecordsWindow));
+    ASSERT_TRUE(Run(CommandId::Help));
+    EXPECT_EQ(lastPage(), QStringLiteral("recordswindow.html"));
+    for (const QString &text : Script().Texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("help page"))) << text.toStdString();
 }

@@ -46,7 +46,6 @@ CNoteAddDlg::CNoteAddDlg(QWidget *parent) : CRecDlgBase(parent)
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
     buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("57670"));
-    buttons->button(QDialogButtonBox::Help)->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &CNoteAddDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNoteAddDlg::reject);
     layout->addWidget(buttons);
