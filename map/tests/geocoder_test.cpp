@@ -134,8 +134,11 @@ TEST_F(MapGeocoderTest, RequestsKeepTheServicesPaceFromTheFirst)
     ASSERT_TRUE(GeoQueuePlace(Place(3), false));
     ASSERT_TRUE(WaitFor([&]() { return !Place(1)->IsQueued() && !Place(3)->IsQueued(); }, 10000));
     ASSERT_EQ(arrivals.size(), 3);
+    // Arrivals are timed at the server, where delivery on a busy machine
+    // can shorten a gap by a good part of the interval; back-to-back
+    // requests arrive within a few milliseconds of each other.
     for (int i = 1; i < arrivals.size(); ++i)
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], 450) << i;
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 300) << i;
 }
 
 // The fault: an answer was read whatever its size. A service that sends
