@@ -6,7 +6,9 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
 #include "query/ui/qryparamsdlg.h"
+#include "query/ui/queryui.h"
 #include "query/qkresultset.h"
 #include "query/ui/resultsprint.h"
 #include "query/ui/resultswin.h"
@@ -35,6 +37,15 @@ void CQuerySubView::Register()
     // dialog; its record prompts offer the application's current record
     // through the record chooser's services.
     InstallQueryParameterPrompter();
+    InstallQueryDialogServices();
+    SetQueryHelpHandler([](const QString &topic) {
+        if (CQkApp *app = QkApp())
+            app->ShowHelpTopic(topic);
+    });
+    SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
+        if (CQkApp *app = QkApp())
+            app->OpenQueryWindow(name, run, custom);
+    });
 }
 
 int CQuerySubView::GetViewKind() const
@@ -81,8 +92,22 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
-void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
+void CQuerySubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
+    // Query files: another window stored the query this one shows, or the
+    // custom queries changed (saved, made or deleted elsewhere).
+    if (hint == BroadcastHint::QueryResultsChanged) {
+        if (sender != GetParentView() && object)
+            m_window->OnQueryFileStored(*static_cast<const QString *>(object));
+        UpdateFrameTitle();
+        return;
+    }
+    if (hint == BroadcastHint::QueryListChanged || hint == BroadcastHint::CustomItemDeleted) {
+        if (sender != GetParentView())
+            m_window->QueryBar()->RefreshQueryList();
+        UpdateFrameTitle();
+        return;
+    }
     // The list holds pointers into the record tree: deleted records leave it
     // during the commit's broadcast (before they are freed), and a tree that
     // is emptied or replaced empties it.
@@ -283,4 +308,18 @@ void CQuerySubView::ShowQueryOptions()
     if (CQkApp *app = QkApp())
         if (CMainFrame *frame = app->GetMainFrame())
             RunPreferencesDialog(app, frame, CPrefsDlg::kPageQueryWindow);
+}
+
+void CQuerySubView::OnQueryStored(const QString &filePath)
+{
+    UpdateFrameTitle();
+    if (CQkApp *app = QkApp())
+        app->Broadcast(GetParentView(), BroadcastHint::QueryResultsChanged, const_cast<QString *>(&filePath), false);
+}
+
+void CQuerySubView::OnQueryListChanged()
+{
+    UpdateFrameTitle();
+    if (CQkApp *app = QkApp())
+        app->Broadcast(GetParentView(), BroadcastHint::QueryListChanged, nullptr, false);
 }

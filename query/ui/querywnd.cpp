@@ -5,12 +5,14 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
+#include "query/ui/qrypagegen.h"
 
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,7 +223,7 @@ void CQryBarWnd::WaitForQueryThread(QThread *thread)
 void CQryBarWnd::RunQuery(bool prompt, bool invert)
 {
     CQkQuery *query = m_owner->GetQuery();
-    if (m_running || !query)
+    if (m_running || !query || !m_owner->CommitPageEdits())
         return;
     if (query->HasDisabledParts() && UtMessageBox(this, kQryDisabledPartsText, QString(), kMbOkCancel) != kIdOk)
         return;
@@ -279,14 +281,36 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The bar, and at its right the label that tells the query's kind.
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
     m_bar = new CQryBarWnd(this);
-    layout->addWidget(m_bar);
+    top->addWidget(m_bar, 1);
+    m_kindLabel = new QLabel(QStringLiteral("Standard Query (read only)"), this);
+    m_kindLabel->setObjectName(QString::number(kKindLabelId));
+    m_kindLabel->setAlignment(Qt::AlignCenter);
+    m_kindLabel->setFrameShape(QFrame::StyledPanel);
+    m_kindLabel->setMinimumWidth(m_kindLabel->fontMetrics().horizontalAdvance(m_kindLabel->text()) + 16);
+    m_kindLabel->setAutoFillBackground(true);
+    m_kindLabel->setBackgroundRole(QPalette::Button);
+    top->addWidget(m_kindLabel);
+    layout->addLayout(top);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QString::number(kTabsId));
     m_tabs->setDocumentMode(true);
     m_grid = new CResultsWin(m_tabs, this);
+    m_general = new CQryPageGen(this);
+    m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
     layout->addWidget(m_tabs, 1);
+    // Leaving a page settles its edits first; the General tab shown asks
+    // about a type change again.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_tabs->currentWidget() == m_general)
+            m_general->OnShow();
+        m_bar->UpdateCommands();
+    });
     // The box offers every query; the first is loaded, ready to run.
     m_bar->FillQueryList();
     if (m_bar->Combo()->count() > 0) {
@@ -301,9 +325,10 @@ void CQueryWnd::SetQuery(CQkQuery *query)
 {
     if (query != m_query.get())
         m_query.reset(query);
+    m_bar->SyncQueryList();
+    m_general->Refresh();
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
-    m_bar->SyncQueryList();
     m_bar->UpdateCommands();
 }
 
@@ -313,9 +338,98 @@ void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
         return;
     m_query.reset();
     m_grid->LoadResultSet(resultSet);
+    m_general->Refresh();
     m_tabs->setCurrentWidget(m_grid);
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
+}
+
+void CQueryWnd::SetKindLabel(const QString &text)
+{
+    m_kindLabel->setText(text);
+    QColor colour = palette().color(QPalette::WindowText);
+    if (m_query)
+        colour = !m_query->custom ? QColor(0, 0, 255) : m_query->readOnly ? QColor(255, 0, 0) : QColor(0, 128, 0);
+    QPalette p = m_kindLabel->palette();
+    p.setColor(QPalette::WindowText, colour);
+    m_kindLabel->setPalette(p);
+}
+
+void CQueryWnd::SelectPage(QWidget *page)
+{
+    if (page && m_tabs->indexOf(page) >= 0 && page != m_tabs->currentWidget() && CommitPageEdits())
+        m_tabs->setCurrentWidget(page);
+}
+
+bool CQueryWnd::CommitPageEdits()
+{
+    // The General page always agrees; its pending texts are stored.
+    if (m_tabs->currentWidget() == m_general)
+        m_general->CommitEdits();
+    return true;
+}
+
+void CQueryWnd::StoreQueryChanges()
+{
+    if (!m_query)
+        return;
+    m_query->SaveOrMarkModified();
+    if (m_sink && !m_query->isNew)
+        m_sink->OnQueryStored(m_query->GetFilePath());
+}
+
+void CQueryWnd::ChangeRecordType(const CTypeNode *type)
+{
+    if (!m_query || !type || type == m_query->recordType)
+        return;
+    // Reset drops the columns and filters; the general settings stay.
+    const QString name = m_query->name, path = m_query->path, description = m_query->descriptionText;
+    const QString title = m_query->title.Text(), subtitle = m_query->subtitle.Text();
+    const QString groups[3] = {m_query->group[0], m_query->group[1], m_query->group[2]};
+    const bool readOnly = m_query->readOnly, custom = m_query->custom;
+    m_query->Reset(true);
+    m_query->name = name;
+    m_query->path = path;
+    m_query->descriptionText = description;
+    m_query->title.SetText(title);
+    m_query->subtitle.SetText(subtitle);
+    for (int g = 0; g < 3; ++g)
+        m_query->group[g] = groups[g];
+    m_query->readOnly = readOnly;
+    m_query->custom = custom;
+    m_query->recordType = type;
+    StoreQueryChanges();
+    m_general->Refresh();
+    m_grid->Clear(true);
+    m_bar->UpdateCommands();
+}
+
+void CQueryWnd::SetTitleText(const QString &text, bool subtitle)
+{
+    if (m_query) {
+        (subtitle ? m_query->subtitle : m_query->title).SetText(text);
+        StoreQueryChanges();
+    } else if (CQkResultSet *set = m_grid->ResultSet()) {
+        (subtitle ? set->subtitle : set->title) = text;
+    }
+}
+
+void CQueryWnd::RefreshPages()
+{
+    m_general->Refresh();
+    m_bar->UpdateCommands();
+}
+
+void CQueryWnd::OnQueryFileStored(const QString &filePath)
+{
+    // The same file, stored by another window: this window's copy is stale.
+    if (!m_query || m_query->isNew || m_bar->RunningQuery() || filePath.isEmpty() ||
+        QFileInfo(m_query->GetFilePath()) != QFileInfo(filePath))
+        return;
+    QString error;
+    CQkQuery *fresh = LoadQuery(m_query->GetName(), m_query->custom, error);
+    if (fresh)
+        SetQuery(fresh);
 }
 
 void CQueryWnd::DropDeletedRows()
