@@ -96,10 +96,15 @@
 #include <map>
 #include <random>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTreeWidget>
 #include "app/querysubview.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qrypagegen.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
 #include "records/ui/finddlg.h"
@@ -1753,6 +1758,85 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
     ASSERT_TRUE(sub->WriteResultsPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+// The custom queries from the menus: Query Menu > Save As Custom Query makes a
+// custom copy of "All Individuals" that the General page retitles; View >
+// Query > New Custom Query opens the new query in the window; All Custom
+// Queries runs one and deletes the other.
+TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
+{
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRecordDialogHook({});
+            SetRecordMenuHook({});
+        }
+    } hookReset;
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("All Individuals"));
+    EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Standard Query (read only)"));
+
+    SetRecordDialogHook([](QDialog *d) {
+        if (auto *save = qobject_cast<CQrySaveDlg *>(d))
+            save->NameEdit()->setText(QStringLiteral("Everyone of mine"));
+        else if (auto *made = qobject_cast<CQryNewDlg *>(d))
+            made->NameEdit()->setText(QStringLiteral("Journey families"));
+        else if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
+            // Run the first; the dialog is asked twice (run, then delete).
+            QTreeWidget *rows = list->List();
+            static int pass = 0;
+            if (pass++ == 0) {
+                rows->topLevelItem(0)->setSelected(true);
+                list->Run();
+            } else {
+                rows->topLevelItem(1)->setSelected(true);
+                CUtMessageScript sure({kIdOk});
+                list->DeleteSelected();
+                return int(QDialog::Rejected);
+            }
+            return list->result();
+        }
+        d->accept();
+        return d->result();
+    });
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    bar->ShowQueryMenu();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Everyone of mine"));
+    EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Custom Query"));
+    window->GeneralPage()->TitleBox()->setText(QStringLiteral("Everyone, retitled"));
+    window->GeneralPage()->CommitEdits();
+    QString error;
+    std::unique_ptr<CQkQuery> saved(LoadQuery(QStringLiteral("Everyone of mine"), true, error));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->title.Text(), QStringLiteral("Everyone, retitled"));
+
+    ASSERT_TRUE(Run(CommandId::QueryNewCustom));
+    Settle();
+    auto *opened = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->Window()->GetQuery());
+    EXPECT_EQ(opened->Window()->GetQuery()->GetName(), QStringLiteral("Journey families"));
+
+    // All Custom Queries > Run: "Everyone of mine" comes first and lists everyone.
+    ASSERT_TRUE(Run(CommandId::QueryAllCustom));
+    Settle();
+    auto *ran = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(ran, nullptr);
+    EXPECT_EQ(ran->Window()->GetQuery()->GetName(), QStringLiteral("Everyone of mine"));
+    EXPECT_EQ(ran->Window()->ResultGrid()->GetRowCount(), CDataNode::GetRecordCount(0));
+    // All Custom Queries > Delete: "Journey families" goes.
+    ASSERT_TRUE(Run(CommandId::QueryAllCustom));
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
 }
 
 // The record tools from their menus on the sample project: Find lists the

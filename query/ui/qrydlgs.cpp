@@ -3,7 +3,9 @@
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
 #include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "query/qkquery.h"
+#include "query/ui/qrylists.h"
 #include "query/ui/querymenus.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/uiappsink.h"
@@ -438,4 +440,64 @@ void CCustomQueryListDlg::DeleteSelected()
     }
     UpdateButtons();
     GetUiAppSink().Broadcast(BroadcastHint::QueryListChanged, false);
+}
+
+// ---------------------------------------------------------------------------
+// Select Query
+
+CQrySelectDlg::CQrySelectDlg(QWidget *parent, bool hideNote, const CTypeNode *recordType) : QDialog(parent)
+{
+    setObjectName(QString::number(kTemplateId));
+    const int kind = recordType ? GetRecordKindOfType(recordType) : -1;
+    const QString kindName = recordType ? GetRecordKindName(recordType->GetRecordKind(), false, true) : QString();
+    setWindowTitle(kindName.isEmpty() || kind < 0 ? QStringLiteral("Select Query")
+                                                  : QStringLiteral("Select %1 Query").arg(kindName));
+    auto *layout = new QVBoxLayout(this);
+    m_list = new CQryListBox(this);
+    m_list->setObjectName(QString::number(kListId));
+    m_list->setMinimumSize(320, 260);
+    layout->addWidget(m_list, 1);
+    if (!hideNote) {
+        auto *note = new QLabel(QStringLiteral("If you select a Media record query, the records returned by the query "
+                                               "will be displayed in the Media Window.  If you select any other type "
+                                               "of query, the Media Window will display the media of the records "
+                                               "returned."),
+                                this);
+        note->setObjectName(QString::number(kNoteId));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
+    auto *buttons = new QDialogButtonBox(this);
+    m_ok = QdButton(buttons, QDialogButtonBox::Ok, 1, QString());
+    m_ok->setDefault(true);
+    QdButton(buttons, QDialogButtonBox::Cancel, 2, QString());
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    setSizeGripEnabled(true);
+    m_list->FillQueryList(true, recordType);
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    m_ok->setEnabled(false);
+}
+
+void CQrySelectDlg::accept()
+{
+    if (m_list->GetSelectedQuery(&chosenName, &chosenCustom) < 0)
+        return;
+    QDialog::accept();
+}
+
+bool ChooseQueryDlg(QWidget *parent, bool hideNote, const CTypeNode *recordType, QString *name, bool *custom)
+{
+    CQrySelectDlg dialog(parent, hideNote, recordType);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted || dialog.chosenName.isEmpty())
+        return false;
+    if (name)
+        *name = dialog.chosenName;
+    if (custom)
+        *custom = dialog.chosenCustom;
+    return true;
 }

@@ -19,6 +19,8 @@
 #include <memory>
 
 class CQkQuery;
+class CQryListBox;
+class CTypeNode;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -149,3 +151,28 @@ private:
     QPushButton *m_view = nullptr;
     QPushButton *m_delete = nullptr;
 };
+
+class CQrySelectDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kTemplateId = 240, kListId = 1243, kNoteId = 1547 };
+
+    // hideNote: without the Media Window's note; recordType: only queries of
+    // that type, and the caption names the kind ("Select Family Query").
+    CQrySelectDlg(QWidget *parent, bool hideNote, const CTypeNode *recordType = nullptr);
+
+    QString chosenName;   // after OK
+    bool chosenCustom = false;
+
+    CQryListBox *List() const { return m_list; }
+    QPushButton *OkButton() const { return m_ok; }
+    void accept() override;
+
+private:
+    CQryListBox *m_list = nullptr;   // children
+    QPushButton *m_ok = nullptr;
+};
+
+// Select Query run modally; true with the chosen query's name and kind.
+bool ChooseQueryDlg(QWidget *parent, bool hideNote, const CTypeNode *recordType, QString *name, bool *custom);

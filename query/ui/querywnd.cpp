@@ -5,6 +5,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
+#include "query/ui/qryfonts.h"
 #include "query/ui/qrypagegen.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     layout->setContentsMargins(4, 2, 4, 2);
     m_label = new QLabel(QStringLiteral("Query:"), this);
     m_label->setObjectName(QString::number(kLabelId));
-    m_combo = new QComboBox(this);
+    m_combo = new CQryCombo(this);
     m_combo->setObjectName(QString::number(kComboId));
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toolBar = new QToolBar(this);
@@ -102,30 +103,10 @@ void CQryBarWnd::UpdateCommands()
         action->setEnabled(IsCommandEnabled(action->objectName().toInt()));
 }
 
-namespace {
-const QString kQryCustomSuffix = QStringLiteral(" (custom)");
-
-QString QryListEntry(const CQkQuery &query)
-{
-    return query.custom ? query.GetName() + kQryCustomSuffix : query.GetName();
-}
-} // namespace
-
 void CQryBarWnd::FillQueryList()
 {
-    // A folder that is not set lists nothing (not the working folder).
-    QStringList entries;
-    if (!GetQueryFolder(false).isEmpty())
-        ListQueryFiles(entries, false, false, true);
-    QStringList custom;
-    if (!GetQueryFolder(true).isEmpty())
-        ListQueryFiles(custom, true, true, true);
-    entries += custom;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_syncing = true;
-    m_combo->clear();
-    m_combo->addItems(entries);
+    m_combo->FillQueryList(true);
     m_syncing = false;
     SyncQueryList();
 }
@@ -137,14 +118,11 @@ void CQryBarWnd::SyncQueryList()
     if (!query) {
         m_combo->setCurrentIndex(-1);
     } else {
-        const QString entry = QryListEntry(*query);
-        int at = m_combo->findText(entry, Qt::MatchFixedString);
-        if (at < 0) {
-            // A query that is in no folder (new, or loaded from elsewhere).
-            m_combo->addItem(entry);
-            at = m_combo->count() - 1;
-        }
-        m_combo->setCurrentIndex(at);
+        // A query that is in no folder (new, or loaded from elsewhere) is added.
+        QString name;
+        bool custom = false;
+        if (m_combo->GetSelectedQuery(&name, &custom) < 0 || name != query->GetName() || custom != query->custom)
+            m_combo->SelectQuery(query->GetName(), query->custom);
     }
     m_syncing = false;
 }
@@ -153,12 +131,12 @@ void CQryBarWnd::LoadSelectedQuery()
 {
     if (m_syncing || m_running)
         return;
-    QString entry = m_combo->currentText();
-    if (entry.isEmpty())
+    QString entry;
+    bool custom = false;
+    if (m_combo->GetSelectedQuery(&entry, &custom) < 0 || entry.isEmpty() || !m_owner->CommitPageEdits()) {
+        SyncQueryList();
         return;
-    const bool custom = entry.endsWith(kQryCustomSuffix);
-    if (custom)
-        entry.chop(kQryCustomSuffix.size());
+    }
     if (CQkQuery *current = m_owner->GetQuery(); current && current->custom == custom && current->GetName() == entry)
         return;
     QString error;
@@ -304,6 +282,7 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
     layout->addWidget(m_tabs, 1);
+    ApplyFonts();
     // Leaving a page settles its edits first; the General tab shown asks
     // about a type change again.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
@@ -412,6 +391,11 @@ void CQueryWnd::SetTitleText(const QString &text, bool subtitle)
     } else if (CQkResultSet *set = m_grid->ResultSet()) {
         (subtitle ? set->subtitle : set->title) = text;
     }
+}
+
+void CQueryWnd::ApplyFonts()
+{
+    m_grid->SetPointFont(CQryFonts::Loaded().fonts[CQryFonts::kResults]);
 }
 
 void CQueryWnd::RefreshPages()

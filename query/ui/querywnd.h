@@ -15,6 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
+#include "query/ui/qrylists.h"
 #include "query/ui/resultswin.h"
 #include "ui/commandids.h"
 
@@ -109,7 +110,7 @@ public:
     explicit CQryBarWnd(CQueryWnd *owner);
     ~CQryBarWnd() override;
 
-    QComboBox *Combo() const { return m_combo; }
+    CQryCombo *Combo() const { return m_combo; }
     QToolBar *ToolBar() const { return m_toolBar; }
     QAction *RunAction() const { return m_run; }
     QAction *CancelAction() const { return m_cancel; }
@@ -171,7 +172,7 @@ private:
 
     CQueryWnd *m_owner;              // not owned; the parent
     QLabel *m_label = nullptr;       // children
-    QComboBox *m_combo = nullptr;
+    CQryCombo *m_combo = nullptr;
     QToolBar *m_toolBar = nullptr;
     QAction *m_run = nullptr;
     QAction *m_cancel = nullptr;
@@ -225,6 +226,8 @@ public:
     void SetTitleText(const QString &text, bool subtitle);
     // The definition pages read the query again (the grid keeps its rows).
     void RefreshPages();
+    // The Results Font of the Query Window fonts goes to the grid (made, and after FontsChanged).
+    void ApplyFonts();
     // Another window stored the query file this window shows: it is loaded again.
     void OnQueryFileStored(const QString &filePath);
     CQueryWndSink *Sink() const { return m_sink; }
