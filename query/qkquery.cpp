@@ -471,6 +471,8 @@ bool CQkQuery::Save(const QString &newName, bool saveAsCustom)
             return false;
         }
     }
+    // The custom queries folder is made by the first query saved into it.
+    QDir().mkpath(QFileInfo(target).absolutePath());
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Message(isNew ? QStringLiteral("Unable to create query as '%1'.").arg(useName)

@@ -242,8 +242,11 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
             UtMessageBox(this, QStringLiteral("Query cancelled"));
         else if (query->HasError())
             UtMessageBox(this, QStringLiteral("An error occurred during execution of query.  Query has been cancelled."));
-        else
+        else {
             m_owner->SetQuery(query);   // keeps the query; loads the result list
+            m_owner->SelectPage(m_owner->ResultGrid());
+            m_owner->ResultGrid()->setFocus();
+        }
     }
     // The run's state goes however the attempt ended; the list keeps its rows.
     query->invert = false;

@@ -144,6 +144,24 @@ TEST_F(QryDlgsTest, SaveAsWritesACustomCopyAndAsksBeforeReplacing)
     EXPECT_EQ(Load(QStringLiteral("Everyone mine"), true)->title.Text(), QStringLiteral("Changed"));
 }
 
+TEST_F(QryDlgsTest, FirstSaveMakesTheCustomFolder)
+{
+    Write(false, QStringLiteral("Everyone"));
+    // A new user: the custom queries folder does not exist yet.
+    const QString fresh = QDir(root.path()).filePath(QStringLiteral("new/Custom"));
+    SetQueryFolders(GetQueryFolder(false), fresh);
+    std::unique_ptr<CQkQuery> query = Load(QStringLiteral("Everyone"), false);
+    ASSERT_TRUE(query);
+    CQrySaveDlg dialog(nullptr, query.get());
+    dialog.show();
+    dialog.NameEdit()->setText(QStringLiteral("First of mine"));
+    CUtMessageScript script;
+    dialog.SaveButton()->click();
+    EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo::exists(QDir(fresh).filePath(QStringLiteral("First of mine.qkq"))));
+}
+
 TEST_F(QryDlgsTest, NewCustomQueryChecksNameAndTypeThenCreates)
 {
     {
