@@ -4,6 +4,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/ui/qrydlgs.h"
+#include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -67,6 +68,12 @@ void NewCustomQueryFromMenu(QWidget *parent)
         OpenQueryInWindow(query->GetName(), true, false);
 }
 
+void ShowSplitTreeHelper(QWidget *parent)
+{
+    CDeleteUnwantedRecsDlg dialog(parent);
+    RunRecordDialog(&dialog);
+}
+
 void RegisterQueryUi(CCommandRegistry &registry)
 {
     registry.AddCommand(CommandId::ViewQueryWindow,
@@ -91,5 +98,8 @@ void RegisterQueryUi(CCommandRegistry &registry)
                         registry.WhenDataOpen());
     registry.AddCommand(CommandId::QueryNewCustom,
                         registry.IfDataOpen([&registry] { NewCustomQueryFromMenu(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::FileSplitTreeHelper,
+                        registry.IfDataOpen([&registry] { ShowSplitTreeHelper(registry.MainWindow()); }),
                         registry.WhenDataOpen());
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 class CCommandRegistry;
@@ -27,3 +29,6 @@ void InstallQueryDialogServices();
 void ShowCustomQueryList(QWidget *parent);
 // New Custom Query: the dialog; the new query opens in a Query Window.
 void NewCustomQueryFromMenu(QWidget *parent);
+
+// File > Split Tree Helper: the dialog, which does its work itself.
+void ShowSplitTreeHelper(QWidget *parent);

@@ -312,6 +312,8 @@ void CQueryWnd::SetQuery(CQkQuery *query)
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
     m_bar->UpdateCommands();
+    if (m_sink)
+        m_sink->OnTitleChanged();
 }
 
 void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
@@ -335,6 +337,8 @@ void CQueryWnd::SetKindLabel(const QString &text)
     QPalette p = m_kindLabel->palette();
     p.setColor(QPalette::WindowText, colour);
     m_kindLabel->setPalette(p);
+    // The application's style sheet would win over the palette alone.
+    m_kindLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
 }
 
 void CQueryWnd::SelectPage(QWidget *page)

@@ -67,6 +67,8 @@ public:
     virtual void OnQueryStored(const QString &filePath) {}
     // The window deleted its custom query file: other lists of queries update.
     virtual void OnQueryListChanged() {}
+    // The window shows another query (its title changes).
+    virtual void OnTitleChanged() {}
 };
 
 // The commands of the query bar, its tool bar and its two menus.
