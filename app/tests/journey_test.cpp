@@ -104,6 +104,8 @@
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
 #include "query/ui/qrydlgs.h"
+#include "query/ui/qryfonts.h"
+#include "query/ui/splittreedlg.h"
 #include "query/ui/qrypagegen.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
@@ -1837,6 +1839,72 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     ASSERT_TRUE(Run(CommandId::QueryAllCustom));
     Settle();
     EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
+}
+
+// File > Split Tree Helper on the sample project: a custom query finds the
+// Ashworths and every other individual goes, in one step that Undo takes
+// back. Then Preferences > Query Window > Fonts...: the Results Font chosen in
+// the sheet reaches the open Query Window's grid.
+TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
+{
+    struct HookReset
+    {
+        ~HookReset() { SetRecordDialogHook({}); }
+    } hookReset;
+    Start();
+    const QByteArray before = WriteOpenTree();
+    ASSERT_TRUE(before.contains("Ashworth"));
+    QDir().mkpath(GetQueryFolder(true));
+    QFile query(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Ashworths.qkq")));
+    ASSERT_TRUE(query.open(QIODevice::WriteOnly));
+    query.write("[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\nTAG=\"Name\",\"INDI.NAME\"\r\n"
+                "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Ashworth\"\r\n");
+    query.close();
+    SetRecordDialogHook([](QDialog *d) {
+        auto *split = qobject_cast<CDeleteUnwantedRecsDlg *>(d);
+        if (!split)
+            return int(QDialog::Rejected);
+        split->IndividualsButton(2)->click();
+        split->QueryBox()->SelectQuery(QStringLiteral("Ashworths"), true);
+        split->PerformButton()->click();
+        return split->result();
+    });
+    ASSERT_TRUE(Run(CommandId::FileSplitTreeHelper));
+    Settle();
+    int people = 0;
+    for (const CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling()) {
+        QString name;
+        if (const CDataNode *n = r->FindChild(TypeId::NAME))
+            n->GetText(name);
+        EXPECT_TRUE(name.contains(QStringLiteral("Ashworth"))) << name.toStdString();
+        ++people;
+    }
+    EXPECT_GT(people, 0);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(WriteOpenTree(), before);
+
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CPrefsDlg prefs(CPrefsDlg::kPageQueryWindow, m_frame);
+    ASSERT_NE(prefs.GetCurrentPage(), nullptr);
+    auto *fontsButton = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("2395"));
+    ASSERT_NE(fontsButton, nullptr);
+    SetRecordDialogHook([this](QDialog *d) {
+        auto *sheet = qobject_cast<CQryOptsDlg *>(d);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->List()->setCurrentItem(sheet->List()->topLevelItem(0));
+        m_dialogs->Push(QStringLiteral("-24,0,0,0,700,0,0,0,0,1,2,5,32,Serif"));
+        sheet->EditSelected();
+        sheet->accept();
+        return sheet->result();
+    });
+    fontsButton->click();
+    Settle();
+    const QFont shown = sub->Window()->ResultGrid()->Font();
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(CQryFonts::Loaded().fonts[CQryFonts::kResults].lfHeight, 180);
 }
 
 // The record tools from their menus on the sample project: Find lists the
