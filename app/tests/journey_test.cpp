@@ -1787,7 +1787,8 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("All Individuals"));
     EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Standard Query (read only)"));
 
-    SetRecordDialogHook([](QDialog *d) {
+    int listPass = 0;
+    SetRecordDialogHook([&listPass](QDialog *d) {
         if (auto *save = qobject_cast<CQrySaveDlg *>(d))
             save->NameEdit()->setText(QStringLiteral("Everyone of mine"));
         else if (auto *made = qobject_cast<CQryNewDlg *>(d))
@@ -1795,8 +1796,7 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
         else if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
             // Run the first; the dialog is asked twice (run, then delete).
             QTreeWidget *rows = list->List();
-            static int pass = 0;
-            if (pass++ == 0) {
+            if (listPass++ == 0) {
                 rows->topLevelItem(0)->setSelected(true);
                 list->Run();
             } else {

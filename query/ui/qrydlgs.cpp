@@ -320,8 +320,9 @@ CCustomQueryListDlg::CCustomQueryListDlg(QWidget *parent) : QDialog(parent)
     m_list->setHeaderLabels({QStringLiteral("Query"), QStringLiteral("Last Updated")});
     m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsClickable(true);
+    // "Query" takes four sevenths of the width, "Last Updated" the rest.
+    m_list->setMinimumSize(490, 260);
     m_list->setColumnWidth(0, 280);
-    m_list->setMinimumSize(420, 260);
     layout->addWidget(m_list, 0, 0, 6, 1);
     auto addButton = [&](int id, const QString &text, int row) {
         auto *button = new QPushButton(text, this);

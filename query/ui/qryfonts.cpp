@@ -103,7 +103,9 @@ CQryOptsDlg::CQryOptsDlg(const QString &title, QWidget *parent) : QDialog(parent
                              QStringLiteral("Strikeout")});
     m_list->header()->setSectionsClickable(false);
     m_list->setMinimumSize(640, 150);
-    const int w = 640;
+    // The columns' boundaries at a quarter, a half, then tenths of the width.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int w = 600;
     const int widths[] = {w / 4, w / 4, w / 10, w / 10, w / 10, w / 10};
     for (int c = 0; c < 6; ++c)
         m_list->setColumnWidth(c, widths[c]);

@@ -294,4 +294,25 @@ TEST_F(QryPageGenTest, AQueryStoredInOneWindowReloadsInTheOther)
     EXPECT_EQ(b.GetQuery(), before);
 }
 
+TEST_F(QryPageGenTest, CustomQueriesChangedElsewhereRefillTheBox)
+{
+    CQueryWnd window;
+    Open(window, QStringLiteral("Mine"), true);
+    CQryBarWnd *bar = window.QueryBar();
+    const CQkQuery *mine = window.GetQuery();
+    // A new file joins; the window keeps its query (the same object).
+    Write(true, QStringLiteral("Added later"), "");
+    bar->RefreshQueryList();
+    EXPECT_GE(bar->Combo()->FindQuery(QStringLiteral("Added later"), true), 0);
+    EXPECT_EQ(window.GetQuery(), mine);
+    EXPECT_EQ(bar->Combo()->currentText(), QStringLiteral("Mine (custom)"));
+    // The window's own file deleted elsewhere: the box loses it and the first query is loaded.
+    ASSERT_TRUE(QFile::remove(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Mine.qkq"))));
+    bar->RefreshQueryList();
+    EXPECT_LT(bar->Combo()->FindQuery(QStringLiteral("Mine"), true), 0);
+    ASSERT_NE(window.GetQuery(), nullptr);
+    EXPECT_EQ(window.GetQuery()->GetName(), QStringLiteral("A standard"));
+    EXPECT_EQ(bar->Combo()->currentIndex(), 0);
+}
+
 } // namespace

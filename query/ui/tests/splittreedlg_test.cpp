@@ -3,6 +3,7 @@
 // facts by list, note fields, flags; a missing or broken query changes nothing.
 
 #include "query/ui/splittreedlg.h"
+#include "query/ui/markusingqrydlg.h"
 
 #include "core/startup.h"
 #include "model/datamodel.h"
@@ -163,6 +164,36 @@ TEST_F(SplitTreeTest, AMissingOrBrokenQueryChangesNothing)
     }
     EXPECT_EQ(Count(0), 3);
     EXPECT_EQ(Count(2), 1);
+}
+
+// Set/Clear Marks using Query runs the chosen individual query into the
+// opener's query and reports the choices; without a query it stays open.
+TEST_F(SplitTreeTest, MarkUsingQueryRunsTheChosenQuery)
+{
+    CQkQuery query;
+    CMarkUsingQryDlg dialog(nullptr, &query);
+    // Only individual queries (and files that do not load) are offered.
+    EXPECT_GE(dialog.QueryBox()->FindQuery(QStringLiteral("Stones"), true), 0);
+    dialog.UnmarkButton()->click();
+    EXPECT_FALSE(dialog.ClearFirstBox()->isEnabled());
+    dialog.MarkButton()->click();
+    EXPECT_TRUE(dialog.ClearFirstBox()->isEnabled());
+    dialog.SelectMarkedBox()->setChecked(false);
+
+    dialog.QueryBox()->setCurrentIndex(-1);
+    {
+        CUtMessageScript script({kIdOk});
+        dialog.RunButton()->click();
+        EXPECT_EQ(script.Texts(), QStringList{"Error - no query has been selected"});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    dialog.QueryBox()->SelectQuery(QStringLiteral("Stones"), true);
+    dialog.RunButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(query.Rows().size(), 2u);
+    EXPECT_TRUE(dialog.mark);
+    EXPECT_TRUE(dialog.clearFirst);
+    EXPECT_FALSE(dialog.selectMarked);
 }
 
 } // namespace
