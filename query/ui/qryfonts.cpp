@@ -105,7 +105,7 @@ CQryOptsDlg::CQryOptsDlg(const QString &title, QWidget *parent) : QDialog(parent
     m_list->setMinimumSize(640, 150);
     // The columns' boundaries at a quarter, a half, then tenths of the width.
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int w = 600;
+    const int w = 640;
     const int widths[] = {w / 4, w / 4, w / 10, w / 10, w / 10, w / 10};
     for (int c = 0; c < 6; ++c)
         m_list->setColumnWidth(c, widths[c]);
