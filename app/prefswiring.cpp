@@ -6,6 +6,8 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "projects/ui/projectdlgs.h"
+#include "query/ui/qryfonts.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "sources/ui/srctemplateui.h"
 #include "spelling/spellcheck.h"
 #include "familysearch/fsclient.h"
@@ -101,6 +103,11 @@ public:
         if (tool == CPrefsTool::SourceTemplates) {
             OpenSourceTemplateBrowser(parent, 1);
             return true;
+        }
+        if (tool == CPrefsTool::QueryFonts) {
+            // OK and Apply save the fonts and tell the open Query Windows.
+            CQryOptsDlg sheet(caption, parent);
+            return RunRecordDialog(&sheet) == QDialog::Accepted;
         }
         if (!text)
             return false;

@@ -6,18 +6,56 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
 #include "query/ui/qryparamsdlg.h"
+#include "query/ui/queryui.h"
 #include "query/qkresultset.h"
 #include "query/ui/resultsprint.h"
 #include "query/ui/resultswin.h"
 #include "app/prefswiring.h"
 #include "prefs/ui/prefsdlg.h"
+#include "prefs/prefvalues.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
+
+#include <algorithm>
+
+
+namespace {
+
+// The Result Set's page: A4 (or the window's printer's paper) in the query's
+// orientation, with the Query Window's print margins of the preferences
+// (thousandths of an inch), each at most a third of the page's width or height.
+QPageLayout QsvPageLayout(const QPageLayout &base)
+{
+    QPageLayout page = base;
+    const QSizeF size = page.fullRectPoints().size();
+    const auto points = [](int thousandths, double limit) {
+        return std::min(std::max(0, thousandths) * 72.0 / 1000.0, limit / 3.0);
+    };
+    const QMarginsF margins(points(Prefs::qryPrintMarginL, size.width()), points(Prefs::qryPrintMarginT, size.height()),
+                            points(Prefs::qryPrintMarginR, size.width()), points(Prefs::qryPrintMarginB, size.height()));
+    // A printer's unprintable border wins over a smaller margin.
+    const QMarginsF least = page.minimumMargins();
+    page.setMode(QPageLayout::FullPageMode);
+    page.setMargins(QMarginsF(std::max(margins.left(), least.left()), std::max(margins.top(), least.top()),
+                              std::max(margins.right(), least.right()), std::max(margins.bottom(), least.bottom())));
+    return page;
+}
+
+QPageLayout QsvDefaultLayout(const CQkQuery *query)
+{
+    return QsvPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     query && query->orientation == 1 ? QPageLayout::Portrait
+                                                                      : QPageLayout::Landscape,
+                                     QMarginsF(), QPageLayout::Point));
+}
+
+} // namespace
 
 CQuerySubView::CQuerySubView(CQkView *parentView) : CSubView(parentView)
 {
@@ -37,6 +75,15 @@ void CQuerySubView::Register()
     // dialog; its record prompts offer the application's current record
     // through the record chooser's services.
     InstallQueryParameterPrompter();
+    InstallQueryDialogServices();
+    SetQueryHelpHandler([](const QString &topic) {
+        if (CQkApp *app = QkApp())
+            app->ShowHelpTopic(topic);
+    });
+    SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
+        if (CQkApp *app = QkApp())
+            app->OpenQueryWindow(name, run, custom);
+    });
 }
 
 int CQuerySubView::GetViewKind() const
@@ -83,8 +130,26 @@ void *CQuerySubView::GetCurrentObject(const char *className, bool *askFocused)
     return SubViewObjectIsClass(node, className) ? node : nullptr;
 }
 
-void CQuerySubView::OnUpdate(CQkView *, BroadcastHint hint, void *)
+void CQuerySubView::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
 {
+    // Query files: another window stored the query this one shows, or the
+    // custom queries changed (saved, made or deleted elsewhere).
+    if (hint == BroadcastHint::QueryResultsChanged) {
+        if (sender != GetParentView() && object)
+            m_window->OnQueryFileStored(*static_cast<const QString *>(object));
+        UpdateFrameTitle();
+        return;
+    }
+    if (hint == BroadcastHint::FontsChanged) {
+        m_window->ApplyFonts();
+        return;
+    }
+    if (hint == BroadcastHint::QueryListChanged || hint == BroadcastHint::CustomItemDeleted) {
+        if (sender != GetParentView())
+            m_window->QueryBar()->RefreshQueryList();
+        UpdateFrameTitle();
+        return;
+    }
     // The list holds pointers into the record tree: deleted records leave it
     // during the commit's broadcast (before they are freed), and a tree that
     // is emptied or replaced empties it.
@@ -184,12 +249,10 @@ std::unique_ptr<CResultsPrint> CQuerySubView::MakePrintLayout() const
     auto layout = std::make_unique<CResultsPrint>(*m_window->ResultGrid(), title, subtitle, multiPage);
     // The page: the window's printer when it has settings, else A4 in the
     // query's orientation (0 landscape, 1 portrait).
-    QPageLayout page(QPageSize(QPageSize::A4),
-                     query && query->orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape,
-                     QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    QPageLayout page = QsvDefaultLayout(query);
     if (const_cast<CQuerySubView *>(this)->HasPrinterSettings())
         if (QPrinter *printer = const_cast<CQuerySubView *>(this)->GetPrinter())
-            page = printer->pageLayout();
+            page = QsvPageLayout(printer->pageLayout());
     layout->Paginate(page.paintRect(QPageLayout::Point).size());
     return layout;
 }
@@ -225,13 +288,10 @@ bool CQuerySubView::WriteResultsPdf(const QString &path)
     writer.setTitle(title);
     writer.setResolution(300);
     const CQkQuery *query = m_window->GetQuery();
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     query && query->orientation == 1 ? QPageLayout::Portrait
-                                                                      : QPageLayout::Landscape,
-                                     QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+    writer.setPageLayout(QsvDefaultLayout(query));
     if (HasPrinterSettings())
         if (QPrinter *printer = GetPrinter())
-            writer.setPageLayout(printer->pageLayout());
+            writer.setPageLayout(QsvPageLayout(printer->pageLayout()));
     std::unique_ptr<CResultsPrint> layout = MakePrintLayout();
     if (!layout->PrintTo(writer)) {
         UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
@@ -252,13 +312,9 @@ void CQuerySubView::PrintResults(bool preview)
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (HasPrinterSettings() && GetPrinter())
-        printer.setPageLayout(GetPrinter()->pageLayout());
+        printer.setPageLayout(QsvPageLayout(GetPrinter()->pageLayout()));
     else
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                          m_window->GetQuery() && m_window->GetQuery()->orientation == 1
-                                              ? QPageLayout::Portrait
-                                              : QPageLayout::Landscape,
-                                          QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+        printer.setPageLayout(QsvDefaultLayout(m_window->GetQuery()));
     QPrintPreviewDialog dialog(&printer, this);
     QString title;
     GetLongTitle(title);
@@ -285,4 +341,18 @@ void CQuerySubView::ShowQueryOptions()
     if (CQkApp *app = QkApp())
         if (CMainFrame *frame = app->GetMainFrame())
             RunPreferencesDialog(app, frame, CPrefsDlg::kPageQueryWindow);
+}
+
+void CQuerySubView::OnQueryStored(const QString &filePath)
+{
+    UpdateFrameTitle();
+    if (CQkApp *app = QkApp())
+        app->Broadcast(GetParentView(), BroadcastHint::QueryResultsChanged, const_cast<QString *>(&filePath), false);
+}
+
+void CQuerySubView::OnQueryListChanged()
+{
+    UpdateFrameTitle();
+    if (CQkApp *app = QkApp())
+        app->Broadcast(GetParentView(), BroadcastHint::QueryListChanged, nullptr, false);
 }

@@ -39,6 +39,13 @@ public:
     void LocateItem(CDataNode *item, bool allTab) override;
     void ShowQueryOptions() override;
     bool CanShowQueryOptions() const override { return true; }
+    void OnQueryStored(const QString &filePath) override;
+    void OnQueryListChanged() override;
+    void OnTitleChanged() override
+    {
+        if (m_window)   // not while the window is being made
+            UpdateFrameTitle();
+    }
 
     // Printing: the Result Set as a paginated table with the query's title and subtitle.
     int GetPrintPageCount() const override;

@@ -68,7 +68,9 @@ enum class BroadcastHint : int {
     // A book was deleted: the application closes its editor and Report Windows;
     // no window is told. Object: the book (null does nothing).
     BookDeleted = 18,
-    // A query's result set changed (with the modified flag). Object: the result list.
+    // A query definition was changed and stored by a Query Window (with the
+    // modified flag); windows holding the same query file load it again.
+    // Object: the query file's path (a const QString).
     QueryResultsChanged = 19,
     // A query was closed or the custom query list changed (with the modified
     // flag). Object: none.

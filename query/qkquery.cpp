@@ -460,7 +460,10 @@ bool CQkQuery::Save(const QString &newName, bool saveAsCustom)
     const QString useName = newName.isEmpty() ? name : newName;
     const QString target = QDir(GetQueryFolder(toCustom)).filePath(useName + QStringLiteral(".qkq"));
     const bool renamed = !newName.isEmpty() && newName.compare(name, Qt::CaseInsensitive) != 0;
-    if ((isNew || renamed) && QFileInfo::exists(target)) {
+    // A standard query saved as custom under its own name lands on another
+    // file than its own: a custom query already there is asked about too.
+    const bool otherFile = toCustom != custom;
+    if ((isNew || renamed || otherFile) && QFileInfo::exists(target)) {
         const QString question =
             QStringLiteral("A custom query with this name already exists.  Do you wish to replace it?");
         if (!g_messages || !g_messages->AskOkCancel(question)) {
@@ -468,6 +471,8 @@ bool CQkQuery::Save(const QString &newName, bool saveAsCustom)
             return false;
         }
     }
+    // The custom queries folder is made by the first query saved into it.
+    QDir().mkpath(QFileInfo(target).absolutePath());
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Message(isNew ? QStringLiteral("Unable to create query as '%1'.").arg(useName)
@@ -493,6 +498,7 @@ bool CQkQuery::Save(const QString &newName, bool saveAsCustom)
         readOnly = false;
         custom = true;
     }
+    path = target;
     modifiedDefinition = modifiedLists = 0;
     isNew = 0;
     return true;
@@ -522,7 +528,9 @@ bool CQkQuery::DeleteFile()
 
 void CQkQuery::SaveOrMarkModified()
 {
-    if (isNew)
+    // A standard query's print settings may change for this session, but its
+    // shipped file is never rewritten: it is only marked modified.
+    if (isNew || !custom)
         modifiedLists = 1;
     else if (!Save())
         modifiedLists = 1;

@@ -100,10 +100,17 @@
 #include <map>
 #include <random>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTreeWidget>
 #include "app/querysubview.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/setorclearflagdlg.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qryfonts.h"
+#include "query/ui/splittreedlg.h"
+#include "query/ui/qrypagegen.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
 #include "records/ui/finddlg.h"
@@ -1800,6 +1807,151 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
     ASSERT_TRUE(sub->WriteResultsPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+// The custom queries from the menus: Query Menu > Save As Custom Query makes a
+// custom copy of "All Individuals" that the General page retitles; View >
+// Query > New Custom Query opens the new query in the window; All Custom
+// Queries runs one and deletes the other.
+TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
+{
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRecordDialogHook({});
+            SetRecordMenuHook({});
+        }
+    } hookReset;
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("All Individuals"));
+    EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Standard Query (read only)"));
+
+    int listPass = 0;
+    SetRecordDialogHook([&listPass](QDialog *d) {
+        if (auto *save = qobject_cast<CQrySaveDlg *>(d))
+            save->NameEdit()->setText(QStringLiteral("Everyone of mine"));
+        else if (auto *made = qobject_cast<CQryNewDlg *>(d))
+            made->NameEdit()->setText(QStringLiteral("Journey families"));
+        else if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
+            // Run the first; the dialog is asked twice (run, then delete).
+            QTreeWidget *rows = list->List();
+            if (listPass++ == 0) {
+                rows->topLevelItem(0)->setSelected(true);
+                list->Run();
+            } else {
+                rows->topLevelItem(1)->setSelected(true);
+                CUtMessageScript sure({kIdOk});
+                list->DeleteSelected();
+                return int(QDialog::Rejected);
+            }
+            return list->result();
+        }
+        d->accept();
+        return d->result();
+    });
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    bar->ShowQueryMenu();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Everyone of mine"));
+    EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Custom Query"));
+    window->GeneralPage()->TitleBox()->setText(QStringLiteral("Everyone, retitled"));
+    window->GeneralPage()->CommitEdits();
+    QString error;
+    std::unique_ptr<CQkQuery> saved(LoadQuery(QStringLiteral("Everyone of mine"), true, error));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->title.Text(), QStringLiteral("Everyone, retitled"));
+
+    ASSERT_TRUE(Run(CommandId::QueryNewCustom));
+    Settle();
+    auto *opened = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->Window()->GetQuery());
+    EXPECT_EQ(opened->Window()->GetQuery()->GetName(), QStringLiteral("Journey families"));
+
+    // All Custom Queries > Run: "Everyone of mine" comes first and lists everyone.
+    ASSERT_TRUE(Run(CommandId::QueryAllCustom));
+    Settle();
+    auto *ran = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(ran, nullptr);
+    EXPECT_EQ(ran->Window()->GetQuery()->GetName(), QStringLiteral("Everyone of mine"));
+    EXPECT_EQ(ran->Window()->ResultGrid()->GetRowCount(), CDataNode::GetRecordCount(0));
+    // All Custom Queries > Delete: "Journey families" goes.
+    ASSERT_TRUE(Run(CommandId::QueryAllCustom));
+    Settle();
+    EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
+}
+
+// File > Split Tree Helper on the sample project: a custom query finds the
+// Ashworths and every other individual goes, in one step that Undo takes
+// back. Then Preferences > Query Window > Fonts...: the Results Font chosen in
+// the sheet reaches the open Query Window's grid.
+TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
+{
+    struct HookReset
+    {
+        ~HookReset() { SetRecordDialogHook({}); }
+    } hookReset;
+    Start();
+    const QByteArray before = WriteOpenTree();
+    ASSERT_TRUE(before.contains("Ashworth"));
+    QDir().mkpath(GetQueryFolder(true));
+    QFile query(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Ashworths.qkq")));
+    ASSERT_TRUE(query.open(QIODevice::WriteOnly));
+    query.write("[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\nTAG=\"Name\",\"INDI.NAME\"\r\n"
+                "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Ashworth\"\r\n");
+    query.close();
+    SetRecordDialogHook([](QDialog *d) {
+        auto *split = qobject_cast<CDeleteUnwantedRecsDlg *>(d);
+        if (!split)
+            return int(QDialog::Rejected);
+        split->IndividualsButton(2)->click();
+        split->QueryBox()->SelectQuery(QStringLiteral("Ashworths"), true);
+        split->PerformButton()->click();
+        return split->result();
+    });
+    ASSERT_TRUE(Run(CommandId::FileSplitTreeHelper));
+    Settle();
+    int people = 0;
+    for (const CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling()) {
+        QString name;
+        if (const CDataNode *n = r->FindChild(TypeId::NAME))
+            n->GetText(name);
+        EXPECT_TRUE(name.contains(QStringLiteral("Ashworth"))) << name.toStdString();
+        ++people;
+    }
+    EXPECT_GT(people, 0);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(WriteOpenTree(), before);
+
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CPrefsDlg prefs(CPrefsDlg::kPageQueryWindow, m_frame);
+    ASSERT_NE(prefs.GetCurrentPage(), nullptr);
+    auto *fontsButton = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("2395"));
+    ASSERT_NE(fontsButton, nullptr);
+    SetRecordDialogHook([this](QDialog *d) {
+        auto *sheet = qobject_cast<CQryOptsDlg *>(d);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->List()->setCurrentItem(sheet->List()->topLevelItem(0));
+        m_dialogs->Push(QStringLiteral("-24,0,0,0,700,0,0,0,0,1,2,5,32,Serif"));
+        sheet->EditSelected();
+        sheet->accept();
+        return sheet->result();
+    });
+    fontsButton->click();
+    Settle();
+    const QFont shown = sub->Window()->ResultGrid()->Font();
+    EXPECT_TRUE(shown.bold());
+    EXPECT_EQ(CQryFonts::Loaded().fonts[CQryFonts::kResults].lfHeight, 180);
 }
 
 // The record tools from their menus on the sample project: Find lists the

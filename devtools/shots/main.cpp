@@ -56,7 +56,11 @@
 #include "projects/ui/projectdlgs.h"
 #include "projects/ui/projectwnd.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qryfonts.h"
+#include "query/ui/qrylists.h"
 #include "query/ui/qryparamsdlg.h"
+#include "query/ui/qrypagegen.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
@@ -107,6 +111,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QPainter>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -596,6 +601,79 @@ bool QueryWindowScene()
     // Sorted by birth date, descending, then printed.
     grid->SortByColumn(1, true);
     sub->WriteResultsPdf(g_out + QStringLiteral("/query-results.pdf"));
+    return true;
+}
+
+// The custom queries: the General page of a custom copy of "All Individuals"
+// (grouped, with a description), the Save As, New Custom Query, Add Group and
+// Custom Queries dialogs, and the Query Window fonts sheet.
+bool CustomQueriesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
+    if (!frame)
+        return false;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return false;
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    {
+        CQrySaveDlg save(frame, window->GetQuery());
+        save.NameEdit()->setText(QStringLiteral("Everyone in the tree"));
+        Save(&save, QStringLiteral("query-save-as"));
+        save.accept();
+    }
+    bar->SyncQueryList();
+    window->RefreshPages();
+    CQkQuery *query = window->GetQuery();
+    query->descriptionText = QStringLiteral("Every individual of the file, by name.\r\nA copy of the standard query.");
+    query->group[0] = QStringLiteral("People | Everyone");
+    window->StoreQueryChanges();
+    window->RefreshPages();
+    window->SelectPage(window->GeneralPage());
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-general-custom.png"));
+    // A standard query's General page: the blue label, the type fixed.
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("Individuals Born in a Place")));
+    bar->LoadSelectedQuery();
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-general-standard.png"));
+    {
+        CQryNewDlg made(frame);
+        made.NameEdit()->setText(QStringLiteral("Families by marriage"));
+        made.TypeBox()->setCurrentIndex(made.TypeBox()->findData(1));
+        Save(&made, QStringLiteral("query-new-custom"));
+        made.reject();
+    }
+    {
+        CQryAddGroupDlg group(frame);
+        group.text = QStringLiteral("Events | Marriages");
+        Save(&group, QStringLiteral("query-add-group"));
+        group.reject();
+    }
+    {
+        CCustomQueryListDlg list(frame);
+        if (list.List()->topLevelItemCount() > 0)
+            list.List()->topLevelItem(0)->setSelected(true);
+        Save(&list, QStringLiteral("query-custom-list"));
+        list.reject();
+    }
+    {
+        CQryOptsDlg fonts(QStringLiteral("Fonts"), frame);
+        fonts.List()->setCurrentItem(fonts.List()->topLevelItem(1));
+        Save(&fonts, QStringLiteral("query-fonts"));
+        fonts.reject();
+    }
+    {
+        CQrySelectDlg select(frame, false);
+        select.List()->setCurrentRow(2);
+        Save(&select, QStringLiteral("query-select"));
+        select.reject();
+    }
     return true;
 }
 
@@ -1618,6 +1696,7 @@ int main(int argc, char **argv)
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
+                  {"custom queries", CustomQueriesScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},

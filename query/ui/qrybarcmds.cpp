@@ -11,6 +11,8 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qrypagegen.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/flagops.h"
 #include "recordlists/namedlist.h"
@@ -28,11 +30,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kQbImages = QStringLiteral("query-bar.svg");
-const QString kQbNotYet = QStringLiteral("Not available yet: the query editing pages and their dialogs are not part "
-                                         "of this version.");
 
 struct QbButton
 {
@@ -97,12 +99,8 @@ void CQryBarWnd::MakeCommands()
     m_queryMenu = new QMenu(this);
     m_queryMenu->setObjectName(QStringLiteral("QueryMenu"));
     m_queryMenu->setToolTipsVisible(true);
-    QAction *newQuery = AddCommand(m_queryMenu, kQryCmdNewCustom, QStringLiteral("&New Custom Query..."));
-    QAction *saveAs = AddCommand(m_queryMenu, kQryCmdSaveAsCustom, QStringLiteral("&Save As Custom Query..."));
-    for (QAction *later : {newQuery, saveAs}) {
-        later->setToolTip(kQbNotYet);
-        later->setStatusTip(kQbNotYet);
-    }
+    AddCommand(m_queryMenu, kQryCmdNewCustom, QStringLiteral("&New Custom Query..."));
+    AddCommand(m_queryMenu, kQryCmdSaveAsCustom, QStringLiteral("&Save As Custom Query..."));
     m_queryMenu->addSeparator();
     AddCommand(m_queryMenu, kQryCmdDeleteCustom, QStringLiteral("&Delete Custom Query"));
     m_queryMenu->addSeparator();
@@ -169,8 +167,8 @@ bool CQryBarWnd::IsCommandEnabled(int command) const
         bool more = false;
         return grid->GetCurrentItem(false, &more) && !more;
     }
-    case kQryCmdNewCustom:
-    case kQryCmdSaveAsCustom: return false;   // the query pages and the save dialogs come later
+    case kQryCmdNewCustom: return !running;
+    case kQryCmdSaveAsCustom: return !running && query;
     case kQryCmdDeleteCustom: return !running && query && query->custom && !query->readOnly && query->FileExists();
     case kQryCmdAddRowsToList:
     case kQryCmdRemoveRowsFromList: return !running && recordRows && onResults && rows;
@@ -206,6 +204,8 @@ bool CQryBarWnd::OnCommand(int command)
             sink->LocateItem(grid->GetCurrentItem(false), command == kQryCmdLocateAllTab);
         break;
     case kQryCmdDeleteCustom: DeleteCustomQuery(); break;
+    case kQryCmdNewCustom: NewCustomQuery(); break;
+    case kQryCmdSaveAsCustom: SaveAsCustomQuery(); break;
     case kQryCmdAddRowsToList: AddRowsToNamedList(false); break;
     case kQryCmdRemoveRowsFromList: AddRowsToNamedList(true); break;
     case kQryCmdSetFlagOnRows: SetFlagOnRows(false); break;
@@ -348,10 +348,62 @@ bool CQryBarWnd::DeleteCustomQuery()
     if (!query->DeleteFile())
         return false;
     m_owner->SetQuery(nullptr);
+    if (CQueryWndSink *sink = m_owner->Sink())
+        sink->OnQueryListChanged();
     FillQueryList();
     if (m_combo->count() > 0) {
         m_combo->setCurrentIndex(0);
         LoadSelectedQuery();
     }
     return true;
+}
+
+bool CQryBarWnd::NewCustomQuery()
+{
+    if (m_running || !m_owner->CommitPageEdits())
+        return false;
+    CQryNewDlg dialog(this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    CQkQuery *query = dialog.TakeQuery();
+    if (!query)
+        return false;
+    m_owner->SetQuery(query);
+    m_owner->SelectPage(m_owner->GeneralPage());
+    if (CQueryWndSink *sink = m_owner->Sink())
+        sink->OnQueryListChanged();
+    return true;
+}
+
+bool CQryBarWnd::SaveAsCustomQuery()
+{
+    CQkQuery *query = m_owner->GetQuery();
+    if (m_running || !query || !m_owner->CommitPageEdits())
+        return false;
+    if (!QrySaveWithDialog(this, query, true))
+        return false;
+    // The query is now the custom query of its new name: the box shows it and
+    // the pages read its kind and editability again.
+    m_owner->RefreshPages();
+    SyncQueryList();
+    if (CQueryWndSink *sink = m_owner->Sink())
+        sink->OnQueryListChanged();
+    return true;
+}
+
+void CQryBarWnd::RefreshQueryList()
+{
+    if (m_running)
+        return;
+    // The window's query stays chosen (and keeps its results) unless it is a
+    // custom query whose file went; then the first query of the box is loaded.
+    CQkQuery *query = m_owner->GetQuery();
+    const bool gone = query && query->custom && !query->isNew && !query->FileExists();
+    if (gone)
+        m_owner->SetQuery(nullptr);
+    FillQueryList();
+    if (gone && m_combo->count() > 0) {
+        m_combo->setCurrentIndex(0);
+        LoadSelectedQuery();
+    }
 }

@@ -1,8 +1,78 @@
 #include "query/ui/queryui.h"
 
+#include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
+#include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/splittreedlg.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
+
+#include <memory>
+
+namespace {
+
+std::function<void(const QString &, bool, bool)> &QuOpener()
+{
+    static std::function<void(const QString &, bool, bool)> opener;
+    return opener;
+}
+
+class CQuMessages : public CQkQueryMessages
+{
+public:
+    bool AskOkCancel(const QString &text) override { return UtMessageBox(nullptr, text, QString(), kMbOkCancel) == kIdOk; }
+    void Warn(const QString &text) override { UtMessageBox(nullptr, text); }
+};
+
+} // namespace
+
+void SetQueryWindowOpener(std::function<void(const QString &name, bool custom, bool run)> opener)
+{
+    QuOpener() = std::move(opener);
+}
+
+void OpenQueryInWindow(const QString &name, bool custom, bool run)
+{
+    if (QuOpener())
+        QuOpener()(name, custom, run);
+}
+
+void InstallQueryDialogServices()
+{
+    static CQuMessages messages;
+    SetQkQueryMessages(&messages);
+}
+
+void ShowCustomQueryList(QWidget *parent)
+{
+    CCustomQueryListDlg dialog(parent);
+    const int result = RunRecordDialog(&dialog);
+    if (dialog.chosenName.isEmpty())
+        return;
+    if (result == CCustomQueryListDlg::kResultRun)
+        OpenQueryInWindow(dialog.chosenName, true, true);
+    else if (result == QDialog::Accepted)
+        OpenQueryInWindow(dialog.chosenName, true, false);
+}
+
+void NewCustomQueryFromMenu(QWidget *parent)
+{
+    CQryNewDlg dialog(parent);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return;
+    // The query is saved: the window loads it from its file.
+    std::unique_ptr<CQkQuery> query(dialog.TakeQuery());
+    if (query)
+        OpenQueryInWindow(query->GetName(), true, false);
+}
+
+void ShowSplitTreeHelper(QWidget *parent)
+{
+    CDeleteUnwantedRecsDlg dialog(parent);
+    RunRecordDialog(&dialog);
+}
 
 void RegisterQueryUi(CCommandRegistry &registry)
 {
@@ -22,4 +92,14 @@ void RegisterQueryUi(CCommandRegistry &registry)
                                 ui.reason = QStringLiteral("Not available yet: this needs a source record selected "
                                                            "(the source picker is not part of this version).");
                         });
+    // The queries run on the open project; the lists and the new query need one too.
+    registry.AddCommand(CommandId::QueryAllCustom,
+                        registry.IfDataOpen([&registry] { ShowCustomQueryList(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::QueryNewCustom,
+                        registry.IfDataOpen([&registry] { NewCustomQueryFromMenu(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
+    registry.AddCommand(CommandId::FileSplitTreeHelper,
+                        registry.IfDataOpen([&registry] { ShowSplitTreeHelper(registry.MainWindow()); }),
+                        registry.WhenDataOpen());
 }

@@ -5,12 +5,15 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
+#include "query/ui/qryfonts.h"
+#include "query/ui/qrypagegen.h"
 
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,7 +77,7 @@ CQryBarWnd::CQryBarWnd(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
     layout->setContentsMargins(4, 2, 4, 2);
     m_label = new QLabel(QStringLiteral("Query:"), this);
     m_label->setObjectName(QString::number(kLabelId));
-    m_combo = new QComboBox(this);
+    m_combo = new CQryCombo(this);
     m_combo->setObjectName(QString::number(kComboId));
     m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_toolBar = new QToolBar(this);
@@ -100,30 +103,10 @@ void CQryBarWnd::UpdateCommands()
         action->setEnabled(IsCommandEnabled(action->objectName().toInt()));
 }
 
-namespace {
-const QString kQryCustomSuffix = QStringLiteral(" (custom)");
-
-QString QryListEntry(const CQkQuery &query)
-{
-    return query.custom ? query.GetName() + kQryCustomSuffix : query.GetName();
-}
-} // namespace
-
 void CQryBarWnd::FillQueryList()
 {
-    // A folder that is not set lists nothing (not the working folder).
-    QStringList entries;
-    if (!GetQueryFolder(false).isEmpty())
-        ListQueryFiles(entries, false, false, true);
-    QStringList custom;
-    if (!GetQueryFolder(true).isEmpty())
-        ListQueryFiles(custom, true, true, true);
-    entries += custom;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_syncing = true;
-    m_combo->clear();
-    m_combo->addItems(entries);
+    m_combo->FillQueryList(true);
     m_syncing = false;
     SyncQueryList();
 }
@@ -135,14 +118,11 @@ void CQryBarWnd::SyncQueryList()
     if (!query) {
         m_combo->setCurrentIndex(-1);
     } else {
-        const QString entry = QryListEntry(*query);
-        int at = m_combo->findText(entry, Qt::MatchFixedString);
-        if (at < 0) {
-            // A query that is in no folder (new, or loaded from elsewhere).
-            m_combo->addItem(entry);
-            at = m_combo->count() - 1;
-        }
-        m_combo->setCurrentIndex(at);
+        // A query that is in no folder (new, or loaded from elsewhere) is added.
+        QString name;
+        bool custom = false;
+        if (m_combo->GetSelectedQuery(&name, &custom) < 0 || name != query->GetName() || custom != query->custom)
+            m_combo->SelectQuery(query->GetName(), query->custom);
     }
     m_syncing = false;
 }
@@ -151,12 +131,12 @@ void CQryBarWnd::LoadSelectedQuery()
 {
     if (m_syncing || m_running)
         return;
-    QString entry = m_combo->currentText();
-    if (entry.isEmpty())
+    QString entry;
+    bool custom = false;
+    if (m_combo->GetSelectedQuery(&entry, &custom) < 0 || entry.isEmpty() || !m_owner->CommitPageEdits()) {
+        SyncQueryList();
         return;
-    const bool custom = entry.endsWith(kQryCustomSuffix);
-    if (custom)
-        entry.chop(kQryCustomSuffix.size());
+    }
     if (CQkQuery *current = m_owner->GetQuery(); current && current->custom == custom && current->GetName() == entry)
         return;
     QString error;
@@ -221,7 +201,7 @@ void CQryBarWnd::WaitForQueryThread(QThread *thread)
 void CQryBarWnd::RunQuery(bool prompt, bool invert)
 {
     CQkQuery *query = m_owner->GetQuery();
-    if (m_running || !query)
+    if (m_running || !query || !m_owner->CommitPageEdits())
         return;
     if (query->HasDisabledParts() && UtMessageBox(this, kQryDisabledPartsText, QString(), kMbOkCancel) != kIdOk)
         return;
@@ -262,8 +242,11 @@ void CQryBarWnd::RunQuery(bool prompt, bool invert)
             UtMessageBox(this, QStringLiteral("Query cancelled"));
         else if (query->HasError())
             UtMessageBox(this, QStringLiteral("An error occurred during execution of query.  Query has been cancelled."));
-        else
+        else {
             m_owner->SetQuery(query);   // keeps the query; loads the result list
+            m_owner->SelectPage(m_owner->ResultGrid());
+            m_owner->ResultGrid()->setFocus();
+        }
     }
     // The run's state goes however the attempt ended; the list keeps its rows.
     query->invert = false;
@@ -279,14 +262,37 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The bar, and at its right the label that tells the query's kind.
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
     m_bar = new CQryBarWnd(this);
-    layout->addWidget(m_bar);
+    top->addWidget(m_bar, 1);
+    m_kindLabel = new QLabel(QStringLiteral("Standard Query (read only)"), this);
+    m_kindLabel->setObjectName(QString::number(kKindLabelId));
+    m_kindLabel->setAlignment(Qt::AlignCenter);
+    m_kindLabel->setFrameShape(QFrame::StyledPanel);
+    m_kindLabel->setMinimumWidth(m_kindLabel->fontMetrics().horizontalAdvance(m_kindLabel->text()) + 16);
+    m_kindLabel->setAutoFillBackground(true);
+    m_kindLabel->setBackgroundRole(QPalette::Button);
+    top->addWidget(m_kindLabel);
+    layout->addLayout(top);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QString::number(kTabsId));
     m_tabs->setDocumentMode(true);
     m_grid = new CResultsWin(m_tabs, this);
+    m_general = new CQryPageGen(this);
+    m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
     layout->addWidget(m_tabs, 1);
+    ApplyFonts();
+    // Leaving a page settles its edits first; the General tab shown asks
+    // about a type change again.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (m_tabs->currentWidget() == m_general)
+            m_general->OnShow();
+        m_bar->UpdateCommands();
+    });
     // The box offers every query; the first is loaded, ready to run.
     m_bar->FillQueryList();
     if (m_bar->Combo()->count() > 0) {
@@ -301,10 +307,13 @@ void CQueryWnd::SetQuery(CQkQuery *query)
 {
     if (query != m_query.get())
         m_query.reset(query);
+    m_bar->SyncQueryList();
+    m_general->Refresh();
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
-    m_bar->SyncQueryList();
     m_bar->UpdateCommands();
+    if (m_sink)
+        m_sink->OnTitleChanged();
 }
 
 void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
@@ -313,9 +322,105 @@ void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
         return;
     m_query.reset();
     m_grid->LoadResultSet(resultSet);
+    m_general->Refresh();
     m_tabs->setCurrentWidget(m_grid);
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
+}
+
+void CQueryWnd::SetKindLabel(const QString &text)
+{
+    m_kindLabel->setText(text);
+    QColor colour = palette().color(QPalette::WindowText);
+    if (m_query)
+        colour = !m_query->custom ? QColor(0, 0, 255) : m_query->readOnly ? QColor(255, 0, 0) : QColor(0, 128, 0);
+    QPalette p = m_kindLabel->palette();
+    p.setColor(QPalette::WindowText, colour);
+    m_kindLabel->setPalette(p);
+    // The application's style sheet would win over the palette alone.
+    m_kindLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
+}
+
+void CQueryWnd::SelectPage(QWidget *page)
+{
+    if (page && m_tabs->indexOf(page) >= 0 && page != m_tabs->currentWidget() && CommitPageEdits())
+        m_tabs->setCurrentWidget(page);
+}
+
+bool CQueryWnd::CommitPageEdits()
+{
+    // The General page always agrees; its pending texts are stored.
+    if (m_tabs->currentWidget() == m_general)
+        m_general->CommitEdits();
+    return true;
+}
+
+void CQueryWnd::StoreQueryChanges()
+{
+    if (!m_query)
+        return;
+    m_query->SaveOrMarkModified();
+    if (m_sink && !m_query->isNew)
+        m_sink->OnQueryStored(m_query->GetFilePath());
+}
+
+void CQueryWnd::ChangeRecordType(const CTypeNode *type)
+{
+    if (!m_query || !type || type == m_query->recordType)
+        return;
+    // Reset drops the columns and filters; the general settings stay.
+    const QString name = m_query->name, path = m_query->path, description = m_query->descriptionText;
+    const QString title = m_query->title.Text(), subtitle = m_query->subtitle.Text();
+    const QString groups[3] = {m_query->group[0], m_query->group[1], m_query->group[2]};
+    const bool readOnly = m_query->readOnly, custom = m_query->custom;
+    m_query->Reset(true);
+    m_query->name = name;
+    m_query->path = path;
+    m_query->descriptionText = description;
+    m_query->title.SetText(title);
+    m_query->subtitle.SetText(subtitle);
+    for (int g = 0; g < 3; ++g)
+        m_query->group[g] = groups[g];
+    m_query->readOnly = readOnly;
+    m_query->custom = custom;
+    m_query->recordType = type;
+    StoreQueryChanges();
+    m_general->Refresh();
+    m_grid->Clear(true);
+    m_bar->UpdateCommands();
+}
+
+void CQueryWnd::SetTitleText(const QString &text, bool subtitle)
+{
+    if (m_query) {
+        (subtitle ? m_query->subtitle : m_query->title).SetText(text);
+        StoreQueryChanges();
+    } else if (CQkResultSet *set = m_grid->ResultSet()) {
+        (subtitle ? set->subtitle : set->title) = text;
+    }
+}
+
+void CQueryWnd::ApplyFonts()
+{
+    m_grid->SetPointFont(CQryFonts::Loaded().fonts[CQryFonts::kResults]);
+}
+
+void CQueryWnd::RefreshPages()
+{
+    m_general->Refresh();
+    m_bar->UpdateCommands();
+}
+
+void CQueryWnd::OnQueryFileStored(const QString &filePath)
+{
+    // The same file, stored by another window: this window's copy is stale.
+    if (!m_query || m_query->isNew || m_bar->RunningQuery() || filePath.isEmpty() ||
+        QFileInfo(m_query->GetFilePath()) != QFileInfo(filePath))
+        return;
+    QString error;
+    CQkQuery *fresh = LoadQuery(m_query->GetName(), m_query->custom, error);
+    if (fresh)
+        SetQuery(fresh);
 }
 
 void CQueryWnd::DropDeletedRows()

@@ -15,6 +15,7 @@
 // The application hosts CQueryWnd in its sub-view of kind 4. User-interface
 // thread only (apart from the worker's Execute).
 
+#include "query/ui/qrylists.h"
 #include "query/ui/resultswin.h"
 #include "ui/commandids.h"
 
@@ -27,6 +28,8 @@ class CDataNode;
 class CQkQuery;
 class CRecordNode;
 class CResultsWin;
+class CQryPageGen;
+class CTypeNode;
 class QTabWidget;
 class CQueryWnd;
 class QAction;
@@ -59,6 +62,13 @@ public:
     // Query Menu > Options: the preferences' Query Window page.
     virtual void ShowQueryOptions() {}
     virtual bool CanShowQueryOptions() const { return false; }
+    // A definition page changed the query and it was stored: other windows
+    // showing the same query file load it again (the application's broadcast).
+    virtual void OnQueryStored(const QString &filePath) {}
+    // The window deleted its custom query file: other lists of queries update.
+    virtual void OnQueryListChanged() {}
+    // The window shows another query (its title changes).
+    virtual void OnTitleChanged() {}
 };
 
 // The commands of the query bar, its tool bar and its two menus.
@@ -102,7 +112,7 @@ public:
     explicit CQryBarWnd(CQueryWnd *owner);
     ~CQryBarWnd() override;
 
-    QComboBox *Combo() const { return m_combo; }
+    CQryCombo *Combo() const { return m_combo; }
     QToolBar *ToolBar() const { return m_toolBar; }
     QAction *RunAction() const { return m_run; }
     QAction *CancelAction() const { return m_cancel; }
@@ -143,6 +153,14 @@ public:
     bool SetFlagOnRows(bool clear);
     // Deletes the window's custom query file after asking.
     bool DeleteCustomQuery();
+    // New Custom Query: the window takes the new query; false when cancelled.
+    bool NewCustomQuery();
+    // Save As Custom Query: the window's query saved under a name the user
+    // gives; the query box then shows it. False when cancelled or not saved.
+    bool SaveAsCustomQuery();
+    // Refills the query box from the folders and loads the chosen query
+    // afresh (the custom queries changed elsewhere).
+    void RefreshQueryList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -156,7 +174,7 @@ private:
 
     CQueryWnd *m_owner;              // not owned; the parent
     QLabel *m_label = nullptr;       // children
-    QComboBox *m_combo = nullptr;
+    CQryCombo *m_combo = nullptr;
     QToolBar *m_toolBar = nullptr;
     QAction *m_run = nullptr;
     QAction *m_cancel = nullptr;
@@ -176,6 +194,7 @@ class CQueryWnd : public QWidget, private CResultsWinOwner
 public:
     static constexpr int kResultGridId = CResultsWin::kGridId;
     static constexpr int kTabsId = 70;
+    static constexpr int kKindLabelId = 1516;
 
     explicit CQueryWnd(QWidget *parent = nullptr, CQueryWndSink *sink = nullptr);
     ~CQueryWnd() override;
@@ -189,6 +208,30 @@ public:
     CQryBarWnd *QueryBar() const { return m_bar; }
     CResultsWin *ResultGrid() const { return m_grid; }
     QTabWidget *Tabs() const { return m_tabs; }
+    CQryPageGen *GeneralPage() const { return m_general; }
+    QLabel *KindLabel() const { return m_kindLabel; }
+    // The query-kind label: blue for a standard query, red for a read-only
+    // custom one, green for a writable custom one.
+    void SetKindLabel(const QString &text);
+    // Shows a page: the General page or the Result Set.
+    void SelectPage(QWidget *page);
+    // Asks the current page to settle its pending edits; false keeps the user there.
+    bool CommitPageEdits();
+    // After a definition page changed the query: saved (a saved query) or
+    // marked modified (a new one), and other windows told.
+    void StoreQueryChanges();
+    // The General page chose another record type: the query loses its columns
+    // and filters, keeping its general settings.
+    void ChangeRecordType(const CTypeNode *type);
+    // The print title (subtitle: the subtitle) of the query, or of the shown
+    // result set without a query.
+    void SetTitleText(const QString &text, bool subtitle);
+    // The definition pages read the query again (the grid keeps its rows).
+    void RefreshPages();
+    // The Results Font of the Query Window fonts goes to the grid (made, and after FontsChanged).
+    void ApplyFonts();
+    // Another window stored the query file this window shows: it is loaded again.
+    void OnQueryFileStored(const QString &filePath);
     CQueryWndSink *Sink() const { return m_sink; }
     // Runs the window's query (prepared by the caller: the application's
     // Open Query Window).
@@ -219,4 +262,6 @@ private:
     CQryBarWnd *m_bar = nullptr;          // child
     QTabWidget *m_tabs = nullptr;         // child
     CResultsWin *m_grid = nullptr;        // child of the tabs
+    CQryPageGen *m_general = nullptr;     // child of the tabs
+    QLabel *m_kindLabel = nullptr;        // child
 };

@@ -1,5 +1,6 @@
 #include "query/ui/resultsprint.h"
 
+#include "query/ui/qryfonts.h"
 #include "query/ui/resultswin.h"
 
 #include <QFontMetricsF>
@@ -21,16 +22,13 @@ CResultsPrint::CResultsPrint(const CResultsWin &grid, const QString &title, cons
     : m_grid(grid), m_title(ExpandDateCodes(title, QDateTime::currentDateTime())),
       m_subtitle(ExpandDateCodes(subtitle, QDateTime::currentDateTime())), m_multiPage(multiPage)
 {
-    m_cellFont = QFont(QStringLiteral("Tahoma"));
-    m_cellFont.setStyleHint(QFont::SansSerif);
-    m_cellFont.setPointSizeF(9);
-    m_headFont = m_cellFont;
-    m_headFont.setBold(true);
-    m_titleFont = m_cellFont;
-    m_titleFont.setPointSizeF(14);
-    m_titleFont.setBold(true);
-    m_subtitleFont = m_cellFont;
-    m_subtitleFont.setPointSizeF(11);
+    // The Query Window fonts (heights in tenths of a point).
+    const CQryFonts &fonts = CQryFonts::Loaded();
+    m_titleFont = UtLogFontToQFont(fonts.fonts[CQryFonts::kMainTitle], 720);
+    m_subtitleFont = UtLogFontToQFont(fonts.fonts[CQryFonts::kSubtitle], 720);
+    m_headFont = UtLogFontToQFont(fonts.fonts[CQryFonts::kHeading], 720);
+    m_cellFont = UtLogFontToQFont(fonts.fonts[CQryFonts::kRow], 720);
+    m_smallFont = UtLogFontToQFont(fonts.fonts[CQryFonts::kSmall], 720);
 }
 
 QString CResultsPrint::ExpandDateCodes(const QString &text, const QDateTime &now)
@@ -180,7 +178,7 @@ void CResultsPrint::PaintPage(QPainter &painter, const QRect &pageRect, int page
     }
     // The page number at the foot.
     painter.setPen(Qt::black);
-    useFont(m_cellFont, 1.0);
+    useFont(m_smallFont, 1.0);
     painter.drawText(QRectF(0, m_page.height() - kRpFooter, m_page.width(), kRpFooter),
                      Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("Page %1 of %2").arg(page + 1).arg(PageCount()));

@@ -61,6 +61,7 @@ private:
     QFont m_subtitleFont;
     QFont m_headFont;
     QFont m_cellFont;
+    QFont m_smallFont;
     QSizeF m_page;
     double m_scale = 1.0;                 // table shrink (handling 2)
     std::vector<double> m_widths;         // points, per grid column
