@@ -54,7 +54,7 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
         {"Print", "&Print...", &CQkPreviewFrame::Print},
         {"Next", "&Next Page", &CQkPreviewFrame::NextPage},
         {"Previous", "Pre&v Page", &CQkPreviewFrame::PreviousPage},
-        {"Pages", "&Two Page", &CQkPreviewFrame::ToggleTwoPages},
+        {"Pages", "&All Pages", &CQkPreviewFrame::ToggleAllPages},
         {"ZoomIn", "Zoom &In", &CQkPreviewFrame::ZoomIn},
         {"ZoomOut", "Zoom &Out", &CQkPreviewFrame::ZoomOut},
         {"Close", "&Close", &CQkPreviewFrame::Close},
@@ -110,21 +110,21 @@ QPushButton *CQkPreviewFrame::Button(const QString &name) const
 
 void CQkPreviewFrame::NextPage()
 {
-    m_view->setCurrentPage(m_view->currentPage() + (m_twoPages ? 2 : 1));
+    m_view->setCurrentPage(qMin(m_view->pageCount(), m_view->currentPage() + 1));
     UpdateBar();
 }
 
 void CQkPreviewFrame::PreviousPage()
 {
-    m_view->setCurrentPage(qMax(1, m_view->currentPage() - (m_twoPages ? 2 : 1)));
+    m_view->setCurrentPage(qMax(1, m_view->currentPage() - 1));
     UpdateBar();
 }
 
-void CQkPreviewFrame::ToggleTwoPages()
+void CQkPreviewFrame::ToggleAllPages()
 {
-    m_twoPages = !m_twoPages;
-    if (m_twoPages)
-        m_view->setFacingPagesViewMode();
+    m_allPages = !m_allPages;
+    if (m_allPages)
+        m_view->setAllPagesViewMode();
     else
         m_view->setSinglePageViewMode();
     m_view->setZoomMode(QPrintPreviewWidget::FitInView);
@@ -166,17 +166,16 @@ void CQkPreviewFrame::UpdateBar()
     const int pages = m_view->pageCount();
     const int current = m_view->currentPage();
     if (QPushButton *b = Button(QStringLiteral("Next")))
-        b->setEnabled(current + (m_twoPages ? 1 : 0) < pages);
+        b->setEnabled(current < pages);
     if (QPushButton *b = Button(QStringLiteral("Previous")))
         b->setEnabled(current > 1);
     if (QPushButton *b = Button(QStringLiteral("Pages"))) {
-        b->setText(m_twoPages ? QStringLiteral("&One Page") : QStringLiteral("&Two Page"));
-        b->setEnabled(pages > 1 || m_twoPages);
+        b->setText(m_allPages ? QStringLiteral("&One Page") : QStringLiteral("&All Pages"));
+        b->setEnabled(pages > 1 || m_allPages);
     }
     if (QPushButton *b = Button(QStringLiteral("ZoomOut")))
         b->setEnabled(m_view->zoomFactor() > 0.05);
-    m_pageLabel->setText(m_twoPages && current < pages ? QStringLiteral("Pages %1-%2 of %3").arg(current).arg(current + 1).arg(pages)
-                                                       : QStringLiteral("Page %1 of %2").arg(current).arg(pages));
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(current).arg(pages));
 }
 
 void CQkPreviewFrame::FollowWorkArea()

@@ -2,8 +2,8 @@
 
 // The print preview: CQkPreviewView shows a window's pages as its printer
 // would print them; CQkPreviewFrame lays it over the main window's work area
-// with the preview's own bar (Print..., Next Page, Prev Page, One/Two Page,
-// Zoom In, Zoom Out, Close). The main frame is in its preview mode while the
+// with the preview's own bar (Print..., Next Page, Prev Page, All Pages/One
+// Page, Zoom In, Zoom Out, Close). The main frame is in its preview mode while the
 // frame is shown (CMainFrame::SetPreviewMode). User-interface thread only.
 
 #include <QPointer>
@@ -43,7 +43,7 @@ public:
     // The bar's commands, by the button's name.
     void NextPage();
     void PreviousPage();
-    void ToggleTwoPages();
+    void ToggleAllPages();
     void ZoomIn();
     void ZoomOut();
     void Print();
@@ -62,6 +62,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;   // the preview's own copy of the settings
     CQkPreviewView *m_view = nullptr;      // child
     QLabel *m_pageLabel = nullptr;         // child
-    bool m_twoPages = false;
+    bool m_allPages = false;
     bool m_closing = false;
 };

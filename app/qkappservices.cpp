@@ -434,6 +434,7 @@ bool CQkApp::RegisterFileTypes()
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->setStandardOutputFile(QProcess::nullDevice());
+        process->setWorkingDirectory(folder);
         process->start(path, {folder});
         fileTypeRefreshers().push_back(std::move(process));
     };

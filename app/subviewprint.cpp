@@ -10,6 +10,7 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -246,8 +247,13 @@ QPageLayout CSubView::MakePdfDeviceFromPrinter() const
 {
     if (m_printer)
         return m_printer->pageLayout();
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       m_printOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    // An A4 sheet with the PDF writer's own margins, as the windows that lay
+    // out pages without a printer assume.
+    QBuffer buffer;
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(m_printOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return writer.pageLayout();
 }
 
 QPageLayout CSubView::GetPdfPrinterDevice(int widthTenthsMm, int lengthTenthsMm)
@@ -305,7 +311,11 @@ bool CSubView::PrintTo(QPagedPaintDevice &device)
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage())
             break;
+        // Nothing of a page is drawn past its printable area.
+        painter.save();
+        painter.setClipRect(area);
         PrintPage(painter, area, page);
+        painter.restore();
         m_printed = true;
     }
     painter.end();

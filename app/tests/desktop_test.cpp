@@ -25,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTcpServer>
@@ -125,6 +127,23 @@ public:
 
 private:
     QByteArray m_body;
+};
+
+// A window of three pages that notes how each page is painted.
+class DesktopPageProbe : public CSubView
+{
+public:
+    DesktopPageProbe() : CSubView(nullptr) {}
+    int GetPrintPageCount() const override { return 3; }
+    void PrintPage(QPainter &painter, const QRect &pageRect, int page) override
+    {
+        pages.push_back(page);
+        clipped.push_back(painter.hasClipping() && pageRect.contains(painter.clipBoundingRect().toAlignedRect()));
+        // A drawing larger than the page, as a wide diagram's is.
+        painter.fillRect(pageRect.adjusted(-500, -500, 500, 500), Qt::black);
+    }
+    std::vector<int> pages;
+    std::vector<bool> clipped;
 };
 
 } // namespace
@@ -689,4 +708,26 @@ TEST_F(Desktop, BackupOptions_OpensThePreferences)
     m_dialogs->Push(QStringLiteral("cancel"));
     ASSERT_TRUE(Run(CommandId::BackupOptions));
     ASSERT_EQ(m_dialogs->Starts().size(), 1);
+}
+
+// Catches pages drawn past their printable area (into the margins), and a
+// printer's page range not honoured.
+TEST_F(Desktop, Printing_PagesClippedToTheirAreaAndRangeHonoured)
+{
+    DesktopPageProbe probe;
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    ASSERT_TRUE(probe.PrintTo(writer));
+    EXPECT_EQ(probe.pages, std::vector<int>({0, 1, 2}));
+    EXPECT_EQ(probe.clipped, std::vector<bool>({true, true, true}));
+
+    DesktopPageProbe ranged;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Home() + QStringLiteral("/ranged.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_TRUE(ranged.PrintTo(printer));
+    EXPECT_EQ(ranged.pages, std::vector<int>({1, 2}));
 }

@@ -1180,7 +1180,7 @@ bool DiagramScene()
 }
 
 // File > Print Preview of the descendants diagram (two pages or more): the
-// first page, then both pages side by side.
+// first page, all pages, the second page zoomed in, and the frame after.
 bool PrintPreviewScene()
 {
     Session s(true);
@@ -1200,9 +1200,9 @@ bool PrintPreviewScene()
     DiagramShot(app, QStringLiteral("preview-page1"));
     CQkPreviewFrame *preview = frame->PreviewFrame();
     std::printf("shots: the preview shows %d pages\n", preview->PageCount());
-    preview->ToggleTwoPages();
-    DiagramShot(app, QStringLiteral("preview-two-pages"));
-    preview->ToggleTwoPages();
+    preview->ToggleAllPages();
+    DiagramShot(app, QStringLiteral("preview-all-pages"));
+    preview->ToggleAllPages();
     preview->NextPage();
     preview->ZoomIn();
     DiagramShot(app, QStringLiteral("preview-page2-zoomed"));
