@@ -394,6 +394,12 @@ public:
     // system's temporary folder count as coming from a temporary location.
     bool OnDropFiles(const UtMediaInsertRequest &request);
     int InsertMediaFiles(const UtMediaInsertRequest &request);
+    // The application's printer settings, apart from every window's: taken
+    // from the default printer on first need; with set, their orientation.
+    // Landscape unless the settings exist and say portrait.
+    static void SetDefaultPrinterOrientation(bool set, bool landscape);
+    static bool IsDefaultPrinterLandscape();
+    static void ForgetDefaultPrinterSettings();   // for tests
     // File > Backup/Restore > Backup Options: the backup page of the
     // Preferences, edits committed first.
     void OnBackupOptions();

@@ -731,3 +731,29 @@ TEST_F(Desktop, Printing_PagesClippedToTheirAreaAndRangeHonoured)
     ASSERT_TRUE(ranged.PrintTo(printer));
     EXPECT_EQ(ranged.pages, std::vector<int>({1, 2}));
 }
+
+// Catches the application's printer orientation taken from a window's, lost,
+// or reported portrait without any printer.
+TEST_F(Desktop, Printers_TheApplicationsOrientationStandsApart)
+{
+    CQkApp::ForgetDefaultPrinterSettings();
+    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    CQkApp::SetDefaultPrinterOrientation(true, false);
+    EXPECT_TRUE(CQkApp::IsDefaultPrinterLandscape());   // no printer: nothing says portrait
+
+    InstallPrinters();
+    CQkApp::SetDefaultPrinterOrientation(false, false);
+    EXPECT_FALSE(CQkApp::IsDefaultPrinterLandscape());  // the default printer's portrait
+    CQkApp::SetDefaultPrinterOrientation(true, true);
+    EXPECT_TRUE(CQkApp::IsDefaultPrinterLandscape());
+    const int made = m_printersMade;
+    CQkApp::SetDefaultPrinterOrientation(true, false);
+    EXPECT_FALSE(CQkApp::IsDefaultPrinterLandscape());
+    EXPECT_EQ(m_printersMade, made);                     // the settings are kept, not made again
+
+    DesktopPageProbe window;
+    window.SetPrintOrientation(2, true);
+    EXPECT_EQ(window.ReadOrientation(), 2);
+    EXPECT_FALSE(CQkApp::IsDefaultPrinterLandscape());
+    CQkApp::ForgetDefaultPrinterSettings();
+}
