@@ -4,6 +4,7 @@
 // nowhere else in the shell.
 
 #include "app/appcommandregistry.h"
+#include "app/desktopui.h"
 #include "app/qkapp.h"
 #include "app/recordtoolshost.h"
 
@@ -70,6 +71,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"language", RegisterLanguageUi},
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
+        {"desktop", RegisterDesktopUi},
     };
     for (const auto &feature : features) {
         registry.SetOwner(QString::fromLatin1(feature.owner));

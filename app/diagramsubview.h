@@ -36,6 +36,7 @@ public:
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
 
     bool CanSaveAsPdf() const override;
+    bool CanPrintPreview() const override { return true; }
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
 

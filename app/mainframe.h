@@ -17,6 +17,7 @@
 class CCommandTable;
 class CCoolMenuManager;
 class CNavigationWnd;
+class CQkPreviewFrame;
 class CQkApp;
 class QComboBox;
 class QToolButton;
@@ -135,6 +136,18 @@ public:
     void SetToolWindowPlacement(int window, const QByteArray &geometry);
     // ---- printing ----
     void OnFilePrint();
+    // ---- drops: the frame takes dropped files and pictures (app/qkappdrop.cpp) ----
+    void RegisterDropTarget();
+    // ---- print preview (app/previewview.cpp) ----
+    // Entering: the menu of no window, the navigation bar hidden and menu
+    // switching held; leaving restores the active window's menu and the bar.
+    void SetPreviewMode(bool entering);
+    bool IsInPrintPreview() const;
+    CQkPreviewFrame *PreviewFrame() const;
+    // Shows the window's pages over the work area; false when a preview is
+    // already shown.
+    bool DoPrintPreview(CSubView *subView);
+    void OnEndPrintPreview();
 
     // File > Open: asks for a file (dialog folder 2) and opens it.
     void OnFileOpen();
@@ -185,4 +198,6 @@ private:
     bool m_closing = false;
     int m_menuKind = -1;
     QPointer<CQkView> m_lastActiveView;      // the view told of its activation last
+    bool m_previewMode = false;              // in print preview: menu switching held
+    bool m_previewNavigation = false;        // the navigation bar was shown before the preview
 };

@@ -44,7 +44,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
@@ -539,6 +538,8 @@ void CMainFrame::SetMenuForSubView(CSubView *subView)
         m_app->HideTrackingTip(nullptr);
     if (m_app && m_app->IsClosing())
         return;
+    if (m_previewMode)
+        return;
     const int kind = subView ? subView->GetViewKind() : -1;
     const int subKind = subView ? subView->GetSubKind() : 0;
     if (m_navigation)
@@ -998,19 +999,13 @@ void CMainFrame::OnFilePrint()
     }
     if (!sub->CheckPrinter(false))
         return;
-    QPrinter *printer = sub->GetPrinter();
-    if (!printer)
+    // The print dialog on the window's own printer, with the pages to print.
+    CSubViewPrintInfo info;
+    info.maxPage = qMax(1, sub->GetPrintPageCount());
+    if (!sub->DoPreparePrinting(info))
         return;
-    if (CUtDialogScript::Active() || !UtCanShowModalBoxes()) {
-        QString answer;
-        if (!CUtDialogScript::Active() || !CUtDialogScript::Active()->Answer(QStringLiteral("Print"), &answer))
-            return;
-    } else {
-        QPrintDialog dialog(printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    sub->PrintTo(*printer);
+    if (QPrinter *printer = sub->GetPrinter())
+        sub->PrintTo(*printer);
 }
 
 // ---------------------------------------------------------------------------

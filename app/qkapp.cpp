@@ -148,6 +148,7 @@ CQkApp::~CQkApp()
 {
     if (d->frame || d->modelBuilt)
         ExitInstance();
+    FinishFileTypeRefresh();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -340,6 +341,12 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     DiagLogInit(d->frame.get());
     // The record-hint client posts its results to the main frame.
     RegisterServices(ServiceStage::Frame);
+    // The main frame takes dropped files; the desktop learns the file types.
+    InstallDropHandling();
+    try {
+        RegisterFileTypes();
+    } catch (...) {
+    }
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (17)"));
 
     // After a run that ended without closing: its file is offered first; No
@@ -507,6 +514,7 @@ int CQkApp::ExitInstance()
 {
     Trace(0, QStringLiteral("CQkApp::ExitInstance (1)"));
     StopIdleProcessing();
+    FinishFileTypeRefresh();
     // The web clients stop first and their workers are waited for.
     UnregisterServices(ServiceStage::Frame);
     ReleaseSpellChecker(this);

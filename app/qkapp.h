@@ -43,6 +43,7 @@ class CQkBroadcastSink;
 class CQkOccManager;
 class IGedcomIo;
 class QWidget;
+struct UtMediaInsertRequest;
 
 // What an opener asks of the view that the next child frame creates: the kind
 // of sub-view (-1 none), an argument and whether to show it.
@@ -366,9 +367,46 @@ public:
     const ServiceStatus &GetServiceStatus() const;
     void SaveWindowPlacements();
     // ---- file types and clipboard ----
-    // Writes the desktop entry and the MIME types for project and GEDCOM
-    // files under the user's XDG data folder; false when nothing was written.
+    // Writes the desktop entry, the MIME types of every file type and their
+    // pictures under the user's XDG data folder (files that did not change
+    // are left alone) and has the desktop's databases refreshed; called at
+    // every start. False when a write failed (the others are still made).
     bool RegisterFileTypes();
+    struct FileTypeRow
+    {
+        const char *extension, *mime, *description, *iconKind;
+        bool gedcom;   // written only while "Register For GEDCOM" is on
+    };
+    static const QList<FileTypeRow> &FileTypeRows();
+    static QString FileTypesMimeXml(bool withGedcom);
+    static QString FileTypesDesktopEntry(bool withGedcom, const QString &program);
+    static QString FileTypeIconName(const QString &kind);
+    // Waits (a few seconds at most) for the desktop's refresh programs that
+    // RegisterFileTypes started; at exit.
+    static void FinishFileTypeRefresh();
+    // ---- dropped files and media insertion ----
+    // The media feature registers the insertion of outside files as media
+    // records (the number created); without it the main frame takes no drop.
+    static void SetMediaInserter(std::function<int(const UtMediaInsertRequest &)> inserter);
+    static bool HasMediaInserter();
+    // Makes the main frame a drop target and the application the drop
+    // helpers' media sink.
+    void InstallDropHandling();
+    // A media insertion exists, the frame is enabled and data is open.
+    bool CanAcceptDrops() const;
+    // Dropped files: refused (false) when drops cannot be taken; files in the
+    // system's temporary folder count as coming from a temporary location.
+    bool OnDropFiles(const UtMediaInsertRequest &request);
+    int InsertMediaFiles(const UtMediaInsertRequest &request);
+    // The application's printer settings, apart from every window's: taken
+    // from the default printer on first need; with set, their orientation.
+    // Landscape unless the settings exist and say portrait.
+    static void SetDefaultPrinterOrientation(bool set, bool landscape);
+    static bool IsDefaultPrinterLandscape();
+    static void ForgetDefaultPrinterSettings();   // for tests
+    // File > Backup/Restore > Backup Options: the backup page of the
+    // Preferences, edits committed first.
+    void OnBackupOptions();
     static QString GetClipboardFormat(int kind);
 
     // ---- the document and the main window, for the feature folders ----

@@ -12,6 +12,7 @@
 #include "core/utfile.h"
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
+#include "ui/uiappsink.h"
 #include "hints/wdclient.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -264,47 +266,182 @@ void CQkApp::SaveWindowPlacements()
 // ---------------------------------------------------------------------------
 // File types and clipboard formats
 
+const QList<CQkApp::FileTypeRow> &CQkApp::FileTypeRows()
+{
+    // One MIME type per extension; ".ged" only while "Register For GEDCOM" is on.
+    static const QList<FileTypeRow> rows = {
+        {"qk_proj", "application/x-lindorel-project", "Lindorel Project File", "project", false},
+        {"ged", "application/x-lindorel-gedcom", "Gedcom File", "gedcom", true},
+        {"qkdx", "application/x-lindorel-diagram", "Lindorel Diagram", "diagram", false},
+        {"qkd", "application/x-lindorel-diagram-v4", "Lindorel Diagram (version 4 format)", "diagram", false},
+        {"qkt", "application/x-lindorel-textscheme", "Lindorel Text Scheme", "textscheme", false},
+        {"qkr", "application/x-lindorel-report", "Lindorel Report", "report", false},
+        {"qkq", "application/x-lindorel-query", "Lindorel Query", "query", false},
+        {"qkf", "application/x-lindorel-factset", "Lindorel Fact Set", "factset", false},
+        {"qkc", "application/x-lindorel-chart", "Lindorel Chart", "chart", false},
+        {"qk_lua", "application/x-lindorel-plugin", "Lindorel PlugIn (Lua)", "plugin", false},
+        {"qkpbt", "application/x-lindorel-pboxtab", "Lindorel Property Box Tab", "pboxtab", false},
+        {"qkcol", "application/x-lindorel-colorscheme", "Lindorel Colour Scheme", "colorscheme", false},
+        {"qkcrd", "application/x-lindorel-credentials", "Lindorel User Credentials", "credentials", false},
+        {"qkacc", "application/x-lindorel-accentset", "Lindorel Accent Set", "accentset", false},
+        {"qkst", "application/x-lindorel-sourcetemplates", "Lindorel Source Template Collections", "sourcetemplates",
+         false},
+        {"kwt", "application/x-lindorel-textformat", "Lindorel Text Format", "textformat", false},
+        {"qkaut", "application/x-lindorel-autotext", "Lindorel Autotext Collection", "autotext", false},
+        {"qklang", "application/x-lindorel-langpack", "Lindorel Language Pack", "langpack", false},
+    };
+    return rows;
+}
+
+namespace {
+
+QString xmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The program as one argument of a desktop entry's Exec key: quoted, with
+// the characters that are special inside quotes escaped, then the key
+// file's own escaping of the backslash; "%" is doubled for the field codes.
+QString desktopExecArgument(const QString &path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Writes the file when its content differs; *changed tells whether it did.
+bool writeWhenChanged(const QString &path, const QByteArray &bytes, bool *changed)
+{
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
+        return true;
+    old.close();
+    UtCreateFolderPath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    *changed = true;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The refresh programs started by RegisterFileTypes; the program does not
+// wait for them, but lets them finish before it ends.
+std::vector<std::unique_ptr<QProcess>> &fileTypeRefreshers()
+{
+    static std::vector<std::unique_ptr<QProcess>> processes;
+    return processes;
+}
+
+} // namespace
+
+void CQkApp::FinishFileTypeRefresh()
+{
+    for (const std::unique_ptr<QProcess> &process : fileTypeRefreshers())
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(5000))
+            process->kill();
+    fileTypeRefreshers().clear();
+}
+
+QString CQkApp::FileTypesMimeXml(bool withGedcom)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
+    for (const FileTypeRow &t : FileTypeRows()) {
+        if (t.gedcom && !withGedcom)
+            continue;
+        xml += QStringLiteral("  <mime-type type=\"%1\">\n"
+                              "    <comment>%2</comment>\n"
+                              "    <icon name=\"%3\"/>\n"
+                              "    <glob pattern=\"*.%4\"/>\n"
+                              "  </mime-type>\n")
+                   .arg(QLatin1String(t.mime), xmlEscaped(QLatin1String(t.description)),
+                        FileTypeIconName(QLatin1String(t.iconKind)), QLatin1String(t.extension));
+    }
+    xml += QStringLiteral("</mime-info>\n");
+    return xml;
+}
+
+QString CQkApp::FileTypesDesktopEntry(bool withGedcom, const QString &program)
+{
+    QStringList types;
+    for (const FileTypeRow &t : FileTypeRows())
+        if (!t.gedcom || withGedcom)
+            types << QLatin1String(t.mime);
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Lindorel\n"
+                          "Comment=Family history projects and GEDCOM files\n"
+                          "Exec=%1 %f\nIcon=lindorel\nTerminal=false\nCategories=Office;\nMimeType=%2;\n")
+        .arg(desktopExecArgument(program), types.join(QLatin1Char(';')));
+}
+
+QString CQkApp::FileTypeIconName(const QString &kind)
+{
+    return QStringLiteral("application-x-lindorel-") + kind;
+}
+
 bool CQkApp::RegisterFileTypes()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())
         return false;
-    struct Type { const char *extension, *mime, *description; bool gedcom; };
-    static const Type kTypes[] = {
-        {"qk_proj", "application/x-lindorel-project", "Lindorel Project File", false},
-        {"ged", "application/x-gedcom", "Gedcom File", true},
-        {"qkdx", "application/x-lindorel-diagram", "Lindorel Diagram", false},
-        {"qkc", "application/x-lindorel-chart", "Lindorel Chart", false},
-        {"qkr", "application/x-lindorel-report", "Lindorel Report", false},
-        {"qkq", "application/x-lindorel-query", "Lindorel Query", false},
-        {"qkf", "application/x-lindorel-factset", "Lindorel Fact Set", false},
-    };
-    QString mimeXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
-    QStringList mimeTypes;
-    for (const Type &t : kTypes) {
-        if (t.gedcom && !Prefs::registerForGedcom)
-            continue;
-        mimeTypes << QString::fromLatin1(t.mime);
-        mimeXml += QStringLiteral("  <mime-type type=\"%1\">\n    <comment>%2</comment>\n"
-                                  "    <glob pattern=\"*.%3\"/>\n  </mime-type>\n")
-                       .arg(QLatin1String(t.mime), QLatin1String(t.description), QLatin1String(t.extension));
+    const bool withGedcom = Prefs::registerForGedcom;
+    bool ok = true, mimeChanged = false, desktopChanged = false, iconsChanged = false;
+    // A failed write stops none of the others.
+    ok &= writeWhenChanged(dataHome + QStringLiteral("/mime/packages/lindorel.xml"),
+                           FileTypesMimeXml(withGedcom).toUtf8(), &mimeChanged);
+    ok &= writeWhenChanged(dataHome + QStringLiteral("/applications/lindorel.desktop"),
+                           FileTypesDesktopEntry(withGedcom, QCoreApplication::applicationFilePath()).toUtf8(),
+                           &desktopChanged);
+
+    // The pictures the entry and the types name, from the installation
+    // (those it has: a missing one leaves the desktop's own picture).
+    QStringList icons{QStringLiteral("apps/lindorel")};
+    for (const FileTypeRow &t : FileTypeRows())
+        icons << QStringLiteral("mimetypes/") + FileTypeIconName(QLatin1String(t.iconKind));
+    icons.removeDuplicates();
+    QString installed;
+    GetInstallationFolder(installed);
+    const QStringList roots = {UiImageFolder(), installed + QStringLiteral("/Program/ui")};
+    for (const QString &icon : icons) {
+        for (const QString &root : roots) {
+            QFile source(root + QStringLiteral("/icons/hicolor/scalable/") + icon + QStringLiteral(".svg"));
+            if (root.isEmpty() || !source.open(QIODevice::ReadOnly))
+                continue;
+            ok &= writeWhenChanged(dataHome + QStringLiteral("/icons/hicolor/scalable/") + icon +
+                                       QStringLiteral(".svg"),
+                                   source.readAll(), &iconsChanged);
+            break;
+        }
     }
-    mimeXml += QStringLiteral("</mime-info>\n");
-    const QString program = QCoreApplication::applicationFilePath();
-    const QString desktop = QStringLiteral("[Desktop Entry]\nType=Application\nName=Lindorel\n"
-                                           "Comment=Family history projects and GEDCOM files\n"
-                                           "Exec=\"%1\" %f\nTerminal=false\nCategories=Office;\nMimeType=%2;\n")
-                                .arg(program, mimeTypes.join(QLatin1Char(';')));
-    bool ok = true;
-    auto write = [&ok](const QString &path, const QString &text) {
-        UtCreateFolderPath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
-            ok = false;
+
+    // The desktop's databases are brought up to date by their own programs
+    // where they are installed; without them the files wait for the next
+    // refresh the desktop makes.
+    auto refresh = [](const QString &program, const QString &folder) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty())
+            return;
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setWorkingDirectory(folder);
+        process->start(path, {folder});
+        fileTypeRefreshers().push_back(std::move(process));
     };
-    write(dataHome + QStringLiteral("/mime/packages/lindorel.xml"), mimeXml);
-    write(dataHome + QStringLiteral("/applications/lindorel.desktop"), desktop);
+    if (mimeChanged)
+        refresh(QStringLiteral("update-mime-database"), dataHome + QStringLiteral("/mime"));
+    if (desktopChanged || mimeChanged)
+        refresh(QStringLiteral("update-desktop-database"), dataHome + QStringLiteral("/applications"));
     return ok;
 }
 

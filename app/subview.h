@@ -16,18 +16,32 @@
 #include "ui/subviewkind.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CQkView;
 class CRecordNode;
-class QPageLayout;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
 class CQkResultSet;
+class QPaintDevice;
+
+// A print job's pages: the range the window can print and the range the
+// job prints (1-based; the dialog may narrow it).
+struct CSubViewPrintInfo
+{
+    int minPage = 1;
+    int maxPage = 0xFFFF;
+    int fromPage = 0;       // 0: from the first
+    int toPage = 0;         // 0: to the last
+    bool preview = false;   // a print preview: no dialog
+    bool direct = false;    // printed without a dialog
+};
 
 // What an opener hands to a window after finding or creating it: a record to
 // show (Focus, Records, Media), a list page, a diagram request, a query or
@@ -124,11 +138,47 @@ public:
     bool CheckPrinter(bool preview);
     // Print Setup: false when there is no printer or the user cancelled.
     bool PrintSetup();
+    // The print (or print setup) dialog on this window's printer; a printer
+    // that no longer exists is replaced by the default one first. True when
+    // the user accepted; the orientation is read back from the dialog.
+    bool RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info = nullptr);
+    // The orientation the printer settings hold (1 portrait, 2 landscape; 0
+    // without settings).
+    int ReadOrientation() const;
+    // Makes the printer ready for a job: the page range of the job (from the
+    // dialog unless the job is a preview or prints directly); false when
+    // there is no printer or the user cancelled.
+    bool DoPreparePrinting(CSubViewPrintInfo &info);
+    // The printable area in device pixels; 0 x 0 without a printer unless
+    // the screen may stand in.
+    void GetPrinterPageSize(int &width, int &height, bool screenFallback);
+    // The device to measure with: the printer, or (with the fallback) the
+    // main window's screen; kept until released.
+    QPaintDevice *GetCachedPrinterDC(bool screenFallback = true);
+    void ReleaseCachedPrinterDC() { m_cachedDevice = nullptr; }
+    // ---- print preview ----
+    // Windows that show their pages in the print preview.
+    virtual bool CanPrintPreview() const { return false; }
+    virtual void OnEndPrintPreview() {}
+    // ---- PDF files ----
+    // The page of a PDF file that follows this window's printer settings
+    // (paper and orientation; A4 in the window's orientation without them).
+    QPageLayout MakePdfDeviceFromPrinter() const;
+    // A PDF page of the given paper size in tenths of a millimetre (each
+    // clamped to 32767).
+    static QPageLayout GetPdfPrinterDevice(int widthTenthsMm, int lengthTenthsMm);
+    // The folder of the last PDF file this window wrote; empty when none.
+    QString GetPdfOutputFolder() const;
+    // Tests stand in for the system's default printer (null: the system's).
+    static void SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker);
+    // Tests stand in for the list of printers that exist (null: the system's).
+    static void SetPrinterExists(std::function<bool(const QString &)> exists);
     // Pages this window prints (the base prints one page: the window as
     // shown, scaled to fit).
     virtual int GetPrintPageCount() const { return 1; }
     virtual void PrintPage(QPainter &painter, const QRect &pageRect, int page);
-    // Prints every page on the device; false when nothing could be painted.
+    // Prints every page on the device (a printer's page range when it has
+    // one); false when nothing could be painted.
     bool PrintTo(QPagedPaintDevice &device);
     // Writes the window's pages to a PDF file; the page follows this window's
     // printer settings (orientation, paper) when it has them. False (with a
@@ -172,6 +222,8 @@ private:
     std::unique_ptr<CSubViewOpenRequest> m_lastRequest;
     std::unique_ptr<CQkResultSet> m_resultSet;   // the last request's result set
     std::unique_ptr<QPrinter> m_printer;   // this window's printer settings
+    QPaintDevice *m_cachedDevice = nullptr; // the printer or the main window, not owned
+    QString m_lastPdfPath;                  // the last PDF file written
     int m_printOrientation = 0;
     bool m_printed = false;
 };

@@ -10,6 +10,7 @@
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,8 +18,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace {
+
+std::function<std::unique_ptr<QPrinter>()> g_defaultPrinterMaker;
+std::function<bool(const QString &)> g_printerExists;
 
 // A printer exists when the system lists one (a default or any other).
 bool systemHasPrinter()
@@ -26,17 +31,94 @@ bool systemHasPrinter()
     return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-} // namespace
-
-bool CSubView::GetDefaultPrinter()
+std::unique_ptr<QPrinter> makeDefaultPrinter()
 {
-    m_printer.reset();
+    if (g_defaultPrinterMaker)
+        return g_defaultPrinterMaker();
     if (!systemHasPrinter())
-        return false;
+        return nullptr;
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         info = QPrinterInfo::availablePrinters().constFirst();
-    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+// Whether the printer the settings name is still there (a PDF printer
+// always is).
+bool printerStillExists(const QPrinter &printer)
+{
+    if (g_printerExists)
+        return g_printerExists(printer.printerName());
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return true;
+    return !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+}
+
+// "pages 2-3" or "pages 4": the range a test's print dialog answer asks for.
+bool readPageRangeAnswer(const QString &answer, int *from, int *to)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*pages\\s+(\\d+)(?:\\s*-\\s*(\\d+))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(answer);
+    if (!m.hasMatch())
+        return false;
+    *from = m.captured(1).toInt();
+    *to = m.captured(2).isEmpty() ? *from : m.captured(2).toInt();
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The application's own printer settings (the orientation other code asks
+// for when it has no window): made from the default printer on first need.
+
+namespace {
+
+bool g_appPrinterSettings = false;
+int g_appPrinterOrientation = 0;   // 1 portrait, 2 landscape
+
+} // namespace
+
+void CQkApp::SetDefaultPrinterOrientation(bool set, bool landscape)
+{
+    if (!g_appPrinterSettings) {
+        if (const std::unique_ptr<QPrinter> printer = makeDefaultPrinter()) {
+            g_appPrinterSettings = true;
+            g_appPrinterOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        }
+    }
+    if (set && g_appPrinterSettings)
+        g_appPrinterOrientation = landscape ? 2 : 1;
+}
+
+bool CQkApp::IsDefaultPrinterLandscape()
+{
+    return !(g_appPrinterSettings && g_appPrinterOrientation == 1);
+}
+
+void CQkApp::ForgetDefaultPrinterSettings()
+{
+    g_appPrinterSettings = false;
+    g_appPrinterOrientation = 0;
+}
+
+void CSubView::SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker)
+{
+    g_defaultPrinterMaker = std::move(maker);
+}
+
+void CSubView::SetPrinterExists(std::function<bool(const QString &)> exists)
+{
+    g_printerExists = std::move(exists);
+}
+
+bool CSubView::GetDefaultPrinter()
+{
+    m_cachedDevice = nullptr;
+    m_printer = makeDefaultPrinter();
+    if (!m_printer)
+        return false;
     ApplyOrientation();
     return true;
 }
@@ -82,24 +164,143 @@ bool CSubView::PrintSetup()
         UtMessageBox(this, QStringLiteral("No printer detected."));
         return false;
     }
+    if (!RunPrintDialog(true))
+        return false;
+    OnPrinterChanged();
+    return true;
+}
+
+int CSubView::ReadOrientation() const
+{
+    if (!m_printer)
+        return 0;
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
+{
+    if (!m_printer && !GetDefaultPrinter())
+        return false;
+    // Settings naming a printer that was removed since: the dialog starts
+    // again from the default printer.
+    if (!printerStillExists(*m_printer) && !GetDefaultPrinter())
+        return false;
+    m_cachedDevice = nullptr;
+    if (info) {
+        m_printer->setPrintRange(QPrinter::AllPages);
+        m_printer->setFromTo(0, 0);
+    }
     if (CUtDialogScript *script = CUtDialogScript::Active()) {
-        // Tests answer "portrait" or "landscape" (empty: Cancel).
+        // Tests answer Print Setup with "portrait" or "landscape", Print with
+        // "all" or "pages 2-3" (empty: Cancel).
         QString answer;
-        if (!script->Answer(QStringLiteral("Print Setup"), &answer))
+        if (!script->Answer(setupOnly ? QStringLiteral("Print Setup") : QStringLiteral("Print"), &answer))
             return false;
-        m_printOrientation = answer.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0 ? 2 : 1;
-        ApplyOrientation();
+        if (setupOnly) {
+            m_printer->setPageOrientation(answer.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait);
+        } else if (info) {
+            int from = 0, to = 0;
+            if (readPageRangeAnswer(answer, &from, &to)) {
+                m_printer->setPrintRange(QPrinter::PageRange);
+                m_printer->setFromTo(qBound(info->minPage, from, info->maxPage),
+                                     qBound(info->minPage, qMax(from, to), info->maxPage));
+            }
+        }
     } else {
         if (!UtCanShowModalBoxes())
             return false;
         QPrintDialog dialog(m_printer.get(), this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        if (info) {
+            dialog.setMinMax(info->minPage, info->maxPage);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        } else {
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        }
+        if (setupOnly)
+            dialog.setWindowTitle(QStringLiteral("Print Setup"));
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        m_printOrientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     }
-    OnPrinterChanged();
+    m_printOrientation = ReadOrientation();
+    if (info) {
+        const bool range = m_printer->printRange() == QPrinter::PageRange && m_printer->fromPage() > 0;
+        info->fromPage = range ? m_printer->fromPage() : info->minPage;
+        info->toPage = range ? m_printer->toPage() : info->maxPage;
+    }
     return true;
+}
+
+bool CSubView::DoPreparePrinting(CSubViewPrintInfo &info)
+{
+    if (info.maxPage < info.minPage)
+        info.maxPage = info.minPage;
+    if (info.preview || info.direct) {
+        if (!m_printer && !GetDefaultPrinter() && !RunPrintDialog(false, &info))
+            return false;
+        info.fromPage = info.minPage;
+        info.toPage = info.maxPage;
+        m_printer->setPrintRange(QPrinter::AllPages);
+        m_printer->setFromTo(0, 0);
+        return true;
+    }
+    return RunPrintDialog(false, &info);
+}
+
+void CSubView::GetPrinterPageSize(int &width, int &height, bool screenFallback)
+{
+    width = height = 0;
+    if (QPrinter *printer = GetPrinter()) {
+        const QRect area = printer->pageLayout().paintRectPixels(printer->resolution());
+        width = area.width();
+        height = area.height();
+        return;
+    }
+    if (!screenFallback)
+        return;
+    if (QPaintDevice *screen = GetCachedPrinterDC(true)) {
+        width = screen->width();
+        height = screen->height();
+    }
+}
+
+QPaintDevice *CSubView::GetCachedPrinterDC(bool screenFallback)
+{
+    if (m_cachedDevice)
+        return m_cachedDevice;
+    if (QPrinter *printer = GetPrinter())
+        m_cachedDevice = printer;
+    else if (screenFallback)
+        m_cachedDevice = window();
+    return m_cachedDevice;
+}
+
+QPageLayout CSubView::MakePdfDeviceFromPrinter() const
+{
+    if (m_printer)
+        return m_printer->pageLayout();
+    // An A4 sheet with the PDF writer's own margins, as the windows that lay
+    // out pages without a printer assume.
+    QBuffer buffer;
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(m_printOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return writer.pageLayout();
+}
+
+QPageLayout CSubView::GetPdfPrinterDevice(int widthTenthsMm, int lengthTenthsMm)
+{
+    const double width = qBound(1, widthTenthsMm, 0x7FFF) / 10.0;
+    const double length = qBound(1, lengthTenthsMm, 0x7FFF) / 10.0;
+    return QPageLayout(QPageSize(QSizeF(width, length), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
+}
+
+QString CSubView::GetPdfOutputFolder() const
+{
+    return m_lastPdfPath.isEmpty() ? QString() : QFileInfo(m_lastPdfPath).absolutePath();
 }
 
 void CSubView::PrintPage(QPainter &painter, const QRect &pageRect, int page)
@@ -135,10 +336,20 @@ bool CSubView::PrintTo(QPagedPaintDevice &device)
     const int pages = qMax(1, GetPrintPageCount());
     const QRect pageRect = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const QRect area(0, 0, pageRect.width(), pageRect.height());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !device.newPage())
+    int first = 0, last = pages - 1;
+    if (auto *printer = dynamic_cast<QPrinter *>(&device);
+        printer && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = qMin(printer->fromPage(), pages) - 1;
+        last = qBound(first, printer->toPage() - 1, pages - 1);
+    }
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !device.newPage())
             break;
+        // Nothing of a page is drawn past its printable area.
+        painter.save();
+        painter.setClipRect(area);
         PrintPage(painter, area, page);
+        painter.restore();
         m_printed = true;
     }
     painter.end();
@@ -154,18 +365,13 @@ bool CSubView::WritePdf(const QString &path)
     GetLongTitle(title);
     writer.setTitle(title.isEmpty() ? QStringLiteral("Untitled") : title);
     writer.setResolution(300);
-    if (m_printer) {
-        // The page follows the window's own printer settings.
-        writer.setPageLayout(m_printer->pageLayout());
-    } else {
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        if (m_printOrientation == 2)
-            writer.setPageOrientation(QPageLayout::Landscape);
-    }
+    // The page follows the window's own printer settings.
+    writer.setPageLayout(MakePdfDeviceFromPrinter());
     if (!PrintTo(writer)) {
         UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
         return false;
     }
+    m_lastPdfPath = path;
     return true;
 }
 
@@ -191,7 +397,11 @@ bool CSubView::SaveAsPdf()
         return false;
     if (!WritePdfFile(path))
         return false;
-    if (app)
-        app->SetDialogFolder(3, QFileInfo(path).absolutePath());
+    // The next PDF file is offered in the folder of this one; a cancelled or
+    // failed one leaves the folder as it was.
+    m_lastPdfPath = path;
+    const QString written = GetPdfOutputFolder();
+    if (app && !written.isEmpty())
+        app->SetDialogFolder(3, written);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
+#include "app/previewview.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
 #include "projects/ui/newprojectwizard.h"
@@ -2119,4 +2120,32 @@ TEST_F(Journey, HelpMenuAndF1OpenTheShippedPages)
     EXPECT_EQ(lastPage(), QStringLiteral("recordswindow.html"));
     for (const QString &text : Script().Texts())
         EXPECT_FALSE(text.contains(QStringLiteral("help page"))) << text.toStdString();
+}
+
+// Charts > Ancestors and Descendants, then File > Print Preview: the pages
+// show over the main window without its navigation bar and window menu;
+// Next Page pages on, Close brings both back. File > Backup/Restore > Backup
+// Options is offered.
+TEST_F(Journey, DiagramPrintPreview_PagesAndBack)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ChartAncestorsAndDescendants));
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(diagram, nullptr);
+    const bool navigation = m_frame->GetNavigationBar()->isVisible();
+    ASSERT_TRUE(Run(CommandId::FilePrintPreview));
+    CQkPreviewFrame *preview = m_frame->PreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(m_frame->GetNavigationBar()->isVisible());
+    EXPECT_EQ(preview->PageCount(), diagram->GetPrintPageCount());
+    if (preview->PageCount() > 1) {
+        QTest::mouseClick(preview->Button(QStringLiteral("Next")), Qt::LeftButton);
+        EXPECT_EQ(preview->CurrentPage(), 2);
+    }
+    QTest::mouseClick(preview->Button(QStringLiteral("Close")), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(m_frame->IsInPrintPreview());
+    EXPECT_EQ(m_frame->GetNavigationBar()->isVisible(), navigation);
+    EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Diagram);
+    EXPECT_TRUE(Enabled(CommandId::BackupOptions));
 }

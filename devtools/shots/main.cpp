@@ -15,6 +15,7 @@
 #include "records/ui/searchreplacedlg.h"
 #include "app/childframe.h"
 #include "app/diagramsubview.h"
+#include "app/previewview.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
@@ -1290,6 +1291,39 @@ bool DiagramScene()
     return true;
 }
 
+// File > Print Preview of the descendants diagram (two pages or more): the
+// first page, all pages, the second page zoomed in, and the frame after.
+bool PrintPreviewScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (!root)
+        return false;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true));
+    if (!sub)
+        return false;
+    ShootDiagram(app, sub, QStringLiteral("preview-diagram"));
+    CMainFrame *frame = app->GetMainFrame();
+    if (!frame->ExecuteCommand(CommandId::FilePrintPreview) || !frame->PreviewFrame())
+        return false;
+    DiagramShot(app, QStringLiteral("preview-page1"));
+    CQkPreviewFrame *preview = frame->PreviewFrame();
+    std::printf("shots: the preview shows %d pages\n", preview->PageCount());
+    preview->ToggleAllPages();
+    DiagramShot(app, QStringLiteral("preview-all-pages"));
+    preview->ToggleAllPages();
+    preview->NextPage();
+    preview->ZoomIn();
+    DiagramShot(app, QStringLiteral("preview-page2-zoomed"));
+    preview->Close();
+    Spin();
+    DiagramShot(app, QStringLiteral("preview-closed"));
+    return !frame->IsInPrintPreview();
+}
+
 // The individual with the highest score above `floor`, the first of equals;
 // null when nobody scores above it.
 template <typename Score>
@@ -1700,6 +1734,7 @@ int main(int argc, char **argv)
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
+                  {"print preview", PrintPreviewScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},
