@@ -23,6 +23,7 @@
 #include "ui/commandregistry.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -95,6 +96,12 @@ public:
     // ---- objects ----
     CQkDoc *GetDocument() const;
     CMainFrame *GetMainFrame() const;
+    // The picture of a menu command as an icon (a dialog's window icon); null
+    // without a main frame or a picture.
+    QIcon GetCommandIcon(int commandId) const;
+    // Draws the shared picture lists once (record and field kinds) and gives
+    // every window the application's icon.
+    void CreateImageLists();
     CQkOccManager &GetOccManager();
     SubViewRequest &PendingSubViewRequest();
 

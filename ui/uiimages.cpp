@@ -115,6 +115,41 @@ QPixmap UiLoadImage(int id, int cell, qreal dpr)
     return UiLoadStripCell(it->file, it->firstCell + cell, it->cellSize, dpr);
 }
 
+QIcon UiStripIcon(const QString &file, int index, const QList<int> &sizes, qreal dpr)
+{
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pm = UiLoadStripCell(file, index, QSize(size, size), dpr);
+        if (pm.isNull())
+            return QIcon();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QIcon UiAppIcon()
+{
+    static QIcon icon;
+    static QString loadedFrom;
+    const QString path = resolve(QStringLiteral("icons/hicolor/scalable/apps/lindorel.svg"));
+    if (path == loadedFrom)
+        return icon;
+    loadedFrom = path;
+    icon = QIcon();
+    QSvgRenderer renderer(path);
+    if (path.isEmpty() || !renderer.isValid())
+        return icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
 int UiImageCells(int id)
 {
     auto it = registry().constFind(id);

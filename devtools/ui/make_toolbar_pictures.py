@@ -380,6 +380,34 @@ LISTS = [
         ('WebSearch', 'Web Search Window, locked', 'web-search+badge-lock'),
         ('Map', 'Map Window, locked', 'map+badge-lock'),
     ]),
+    ('note-format', 16, 'Note Window format bar (953-958 at 16, 24, 32 px by "Toolbar Size")', [
+        ('Cut', 'Cut', 'tango:edit-cut'), ('Copy', 'Copy', 'tango:edit-copy'),
+        ('Paste', 'Paste', 'tango:edit-paste'), ('Undo', 'Undo', 'tango:edit-undo'),
+        ('Redo', 'Redo', 'tango:edit-redo'), ('Bold', 'Bold', 'tango:format-text-bold'),
+        ('Italic', 'Italics', 'tango:format-text-italic'), ('Underline', 'Underline', 'tango:format-text-underline'),
+        ('Strike', 'Strikeout', 'tango:format-text-strikethrough'), ('TextColour', 'Text colour', 'text-colour'),
+        ('Highlight', 'Highlight colour', 'highlight'), ('Bullets', 'Bullets', 'bullets'),
+        ('AlignLeft', 'Align left', 'tango:format-justify-left'),
+        ('Centre', 'Centre', 'tango:format-justify-center'),
+        ('AlignRight', 'Align right', 'tango:format-justify-right'),
+        ('Justify', 'Justify', 'tango:format-justify-fill'),
+        ('IndentLess', 'Decrease indent', 'tango:format-indent-less'),
+        ('IndentMore', 'Increase indent', 'tango:format-indent-more'),
+        ('AddTable', 'Add table', 'table'), ('AddLink', 'Add link', 'hyperlink'),
+        ('AddCitation', 'Add source citation', 'citation+badge-add'), ('AddHashtag', 'Add hashtag', 'hashtag'),
+        ('Options', 'Menu', 'menu'),
+    ]),
+    ('toolbar-753', 16, 'Media links bar (753), Media Window links pane', [
+        ('AddFrameLink', 'Add frame link', 'frame-link+badge-add'),
+        ('AddSimpleLink', 'Add simple link', 'hyperlink+badge-add'),
+        ('AddFrameOnly', 'Add frame only', 'frame-only+badge-add'),
+        ('SelectFrame', 'Select frame', 'select-frame'),
+        ('DeleteLink', 'Delete link', 'hyperlink+badge-delete'),
+        ('MoveUp', 'Move up', 'tango:go-up'), ('MoveDown', 'Move down', 'tango:go-down'),
+        ('ShowAllFrames', 'Show all frames', 'all-frames'),
+        ('LocateInPropertyBox', 'Locate in Property Box', 'locate-in-box'),
+        ('GoTo', 'Go to', 'go-to-record'),
+    ]),
     ('type-tree', 16, 'Type tree rows: closed folder (197), open folder (198), root (349)', [
         ('FolderClosed', 'group row', 'folder-closed'), ('FolderOpen', 'selected group row', 'folder-open'),
         ('Root', 'shortcut and context-root rows', 'root'),
@@ -412,8 +440,6 @@ OTHER = [
     ('treebox-states.svg', '891, 908-910', 'Tree box built-in images', 'tree boxes'),
     ('toolbar-710.svg', '710', 'Property Box tool bar at 16 px', 'Property Box'),
     ('toolbar-834.svg', '834', 'Property Box tool bar, disabled looks', 'Property Box'),
-    ('toolbar-753.svg', '753', 'Media links tool bar', 'Media Window links pane'),
-    ('note-format.svg', '953-958', 'Note Window format bar (16, 24, 32 px by "Toolbar Size")', 'Note Window'),
     ('query-bar.svg', '-', 'Query bar (24 px)', 'Query Window'),
     ('picker-views.svg', '-', 'Record picker views', 'record pickers'),
     ('picker-menu.svg', '-', 'Record picker menu', 'record pickers'),
@@ -636,6 +662,52 @@ def write_credits(root, used_tango):
         out.write('\n'.join(lines) + '\n')
 
 
+def cxx_name(file):
+    return 'kPic' + ''.join(part.capitalize() for part in re.split('[-_]', file))
+
+
+def write_header(root):
+    """The strip tables for the program: files, cell sizes and command ids by name."""
+    out = ['#pragma once', '',
+           '// The picture strips of the image folder and what each cell shows, written',
+           '// by devtools/ui/make_toolbar_pictures.py from its tables (docs/pictures.md):',
+           '// change them there and run it again rather than editing this file.', '',
+           '#include "ui/commandids.h"', '',
+           'struct UiPictureStrip',
+           '{',
+           '    const char *file;   // in the image folder',
+           '    int cellSize;       // logical pixels; cells are square',
+           '    const int *ids;     // a command per cell (0: none); null for lists by meaning',
+           '    int cells;',
+           '};', '']
+    for name, _, entries in TOOLBARS + MENUS:
+        ids = ', '.join('0' if e is None else 'CommandId::' + e[0] for e in entries)
+        out.append('inline constexpr int %s[] = {%s};' % (cxx_name(name), ids))
+    out.append('')
+
+    def strips(var, items, size=None):
+        out.append('inline constexpr UiPictureStrip %s[] = {' % var)
+        for item in items:
+            name, entries = item[0], item[-1]
+            cell = item[1] if size is None else size
+            ids = 'nullptr' if size is None else cxx_name(name)
+            out.append('    {"%s.svg", %d, %s, %d},' % (name, cell, ids, len(entries)))
+        out.append('};')
+        out.append('')
+    strips('kUiToolBarStrips', TOOLBARS, 16)
+    strips('kUiMenuStrips', MENUS, 16)
+    strips('kUiMeaningStrips', LISTS)
+    for name, _, _, entries in LISTS:
+        space = ''.join(part.capitalize() for part in name.split('-')) + 'Picture'
+        out.append('namespace %s {' % space)
+        out.append('enum : int { %s };' % ', '.join('%s = %d' % (e[0], i) for i, e in enumerate(entries)))
+        out.append('inline constexpr const char *kFile = "%s.svg";' % name)
+        out.append('} // namespace %s' % space)
+        out.append('')
+    with open(os.path.join(root, 'ui', 'picturestrips.h'), 'w') as f:
+        f.write('\n'.join(out))
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
     root = os.path.abspath(root)
@@ -649,6 +721,7 @@ def main():
         write_icons(root)
     except MissingPicture as e:
         raise SystemExit('no picture: %s' % e)
+    write_header(root)
     write_doc(root, used)
     write_credits(root, used)
 

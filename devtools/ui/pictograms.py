@@ -941,6 +941,51 @@ def text_size():
     return letter_t(1.5, 5, 0.8) + letter_t(7, 2, 1.3, BLUE[2])
 
 
+def text_colour():
+    return letter_a(5, 1.5, 1.0) + rect(1.5, 11.5, 13, 3, RED[1], RED[2], 1)
+
+
+def highlight():
+    return (rect(1.5, 11.5, 13, 3, BUTTER[0], BUTTER[2], 1)
+            + path('M5 10 L11.5 3.5 L13.5 5.5 L7 12 H5 Z', BUTTER[1], BUTTER[2], 1))
+
+
+def bullets():
+    out = ''
+    for y in (3.5, 8, 12.5):
+        out += circle(3, y, 1.5, BLUE[1], None)
+    return out + path('M6.5 3.5 H14 M6.5 8 H14 M6.5 12.5 H12', 'none', ALU[4], 1.4, 'butt')
+
+
+def table():
+    return (rect(1.5, 2.5, 13, 11, PAPER, ALU[4], 1) + rect(1.5, 2.5, 13, 3, ALU[1], ALU[4], 1)
+            + path('M1.5 9.5 H14.5 M6 2.5 V13.5 M10 2.5 V13.5', 'none', ALU[4], 1, 'butt'))
+
+
+def hyperlink():
+    return chain(BLUE_ALU)
+
+
+BLUE_ALU = ('#eeeeec', '#d3d7cf', '#babdb6', '#888a85', BLUE[2], DARK)
+
+
+def frame_outline():
+    return ('<rect x="2.5" y="3.5" width="11" height="9" fill="none" stroke="%s" stroke-width="1.4" '
+            'stroke-dasharray="2 1"/>' % RED[1])
+
+
+def all_frames():
+    return (picture() + '<rect x="2.5" y="3.5" width="5" height="5" fill="none" stroke="%s" stroke-width="1.2"/>'
+            '<rect x="8.5" y="6.5" width="5" height="5" fill="none" stroke="%s" stroke-width="1.2"/>' % (
+                RED[1], RED[1]))
+
+
+def braces():
+    return path('M6 1.5 C4 1.5 4.5 3 4.5 5.5 C4.5 7 4 8 2.5 8 C4 8 4.5 9 4.5 10.5 C4.5 13 4 14.5 6 14.5 '
+                'M10 1.5 C12 1.5 11.5 3 11.5 5.5 C11.5 7 12 8 13.5 8 C12 8 11.5 9 11.5 10.5 C11.5 13 12 14.5 10 14.5',
+                'none', ORANGE[2], 1.4)
+
+
 # Pictograms by name: name -> SVG body in a 16 x 16 cell.
 PICTOGRAMS = {
     # people and families
@@ -1017,6 +1062,11 @@ PICTOGRAMS = {
     'property-box-tab': tab_page(), 'colour-scheme': palette_board(), 'credentials': key(),
     'accent-set': accent(), 'text-format': text_format(), 'autotext-collection': autotext(),
     'language-pack': language(), 'diagram': diagram_window(),
+    # the Note Window's format bar and the media links bar
+    'text-colour': text_colour(), 'highlight': highlight(), 'bullets': bullets(), 'table': table(),
+    'hyperlink': hyperlink(), 'frame-link': picture() + frame_outline(), 'frame-only': frame_outline(),
+    'select-frame': frame_outline() + g(select_arrow(), 6, 6, 0.6), 'all-frames': all_frames(),
+    'braces': braces(),
     # control pictures
     'folder-closed': folder(), 'folder-open': folder(open_=True), 'root': globe(),
     'header-arrow-down': path('M3 5.5 H13 L8 11.5 Z', ALU[4], DARK, 1),
