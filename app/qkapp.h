@@ -97,7 +97,7 @@ public:
     CQkDoc *GetDocument() const;
     CMainFrame *GetMainFrame() const;
     // The picture of a menu command as an icon (a dialog's window icon); null
-    // without a main frame or a picture.
+    // when the command has none.
     QIcon GetCommandIcon(int commandId) const;
     // Draws the shared picture lists once (record and field kinds) and gives
     // every window the application's icon.

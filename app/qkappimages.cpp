@@ -28,5 +28,6 @@ QIcon CQkApp::GetCommandIcon(int commandId) const
 {
     CMainFrame *frame = GetMainFrame();
     CCoolMenuManager *menus = frame ? frame->MenuManager() : nullptr;
-    return menus ? menus->GetCommandIcon(commandId) : QIcon();
+    const QIcon icon = menus ? menus->GetCommandIcon(commandId) : QIcon();
+    return icon.isNull() ? UiCommandIcon(commandId) : icon;
 }

@@ -1,5 +1,6 @@
 #include "ui/uiimages.h"
 
+#include "ui/picturestrips.h"
 #include "ui/uiappsink.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -125,6 +127,29 @@ QIcon UiStripIcon(const QString &file, int index, const QList<int> &sizes, qreal
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+QIcon UiCommandIcon(int commandId, qreal dpr)
+{
+    if (commandId == 0)
+        return QIcon();
+    // The Charts menu's Ancestors and Descendants show the diagram buttons'.
+    if (commandId == CommandId::ChartAncestors)
+        commandId = CommandId::DiagramAncestors;
+    else if (commandId == CommandId::ChartDescendants)
+        commandId = CommandId::DiagramDescendants;
+    auto find = [&](const UiPictureStrip *strips, int count, bool skipSpare) -> QIcon {
+        for (int s = 0; s < count; ++s) {
+            if (skipSpare && qstrcmp(strips[s].file, "toolbar-520.svg") == 0)
+                continue;
+            for (int i = 0; i < strips[s].cells; ++i)
+                if (strips[s].ids[i] == commandId)
+                    return UiStripIcon(QString::fromLatin1(strips[s].file), i, {16, 32}, dpr);
+        }
+        return QIcon();
+    };
+    const QIcon bar = find(kUiToolBarStrips, int(std::size(kUiToolBarStrips)), true);
+    return bar.isNull() ? find(kUiMenuStrips, int(std::size(kUiMenuStrips)), false) : bar;
 }
 
 QIcon UiAppIcon()

@@ -42,6 +42,10 @@ QPixmap UiLoadStripCell(const QString &file, int index, QSize cellSize, qreal de
 // strip is drawn afresh for each size, so nothing is blurred by scaling a
 // bitmap. Null when the cell does not exist.
 QIcon UiStripIcon(const QString &file, int index, const QList<int> &sizes, qreal devicePixelRatio = 1.0);
+// The picture of a command from the tool-bar and menu strips
+// (ui/picturestrips.h; the first strip that has the command wins, as in the
+// menus) as a dialog's window icon at 16 and 32 pixels; null when none.
+QIcon UiCommandIcon(int commandId, qreal devicePixelRatio = 1.0);
 // The application's own icon (icons/hicolor/scalable/apps/lindorel.svg in the
 // image folder) at the usual window and desktop sizes; null when missing.
 QIcon UiAppIcon();

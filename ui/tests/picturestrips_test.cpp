@@ -17,6 +17,9 @@
 #include <QSet>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QString sourceFile(const QString &relative)
@@ -102,6 +105,21 @@ TEST_F(PictureStripsTest, AnIconHoldsOneSharpPixmapPerAskedSize)
     std::sort(widths.begin(), widths.end());
     EXPECT_EQ(widths, QList<int>({32, 48, 64}));
     EXPECT_TRUE(UiStripIcon(QStringLiteral("no-such-strip.svg"), 0, {16}).isNull());
+}
+
+TEST_F(PictureStripsTest, ACommandIconIsItsFirstStripsPicture)
+{
+    auto image = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    // Web Search is on the main bar (cell 8) and in the View menu: the bar wins.
+    const QIcon web = UiCommandIcon(CommandId::ViewWebSearchWindow);
+    ASSERT_FALSE(web.isNull());
+    EXPECT_EQ(image(web), image(UiStripIcon(QStringLiteral("toolbar-2.svg"), 8, {16})));
+    // A menu-only command; the Charts menu's Ancestors borrows the diagram button's.
+    EXPECT_EQ(image(UiCommandIcon(CommandId::FileStatistics)),
+              image(UiStripIcon(QStringLiteral("menu-836.svg"), 1, {16})));
+    EXPECT_EQ(image(UiCommandIcon(CommandId::ChartAncestors)), image(UiCommandIcon(CommandId::DiagramAncestors)));
+    EXPECT_TRUE(UiCommandIcon(0).isNull());
+    EXPECT_TRUE(UiCommandIcon(CommandId::FileNew).isNull());
 }
 
 TEST_F(PictureStripsTest, NoStripHoldsATextPlaceholder)
