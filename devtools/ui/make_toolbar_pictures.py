@@ -121,7 +121,8 @@ TOOLBARS = [
         ('MediaAutosize', 'Autosize', 'autosize'),
         ('MediaFullSize', 'Actual size', 'actual-size'),
         ('MediaGrabber', 'Grabber', 'grabber'),
-        ('MediaOpenInEditor', 'Play / open in editor', 'tango:media-playback-start'),
+        # Tango's light play triangle fades at 16 px: ours is solid.
+        ('MediaOpenInEditor', 'Play / open in editor', 'play'),
     ]),
     ('toolbar-725', 'Map bar (725; bitmaps 892-897), Map Window', [
         ('ZoomIn', 'Zoom In', 'zoom-in'),

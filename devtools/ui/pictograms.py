@@ -1034,6 +1034,7 @@ PICTOGRAMS = {
     'thumbnails': thumbs(), 'autosize': autosize(), 'actual-size': actual_size(), 'grabber': grabber(),
     'open-in-editor': open_editor(), 'home-region': home_region(), 'all-markers': all_markers(),
     'world': world(), 'time-slider': time_slider(), 'marker-dragging': marker_drag(),
+    'play': path('M4.5 2 L13.5 8 L4.5 14 Z', GREEN[1], GREEN[2], 1),
     # internet and help
     'family-search': family_search(), 'website': web_page(), 'online-tour': online_tour(), 'video': video(),
     'support': support(),
