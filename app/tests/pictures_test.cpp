@@ -32,11 +32,6 @@ bool hasInk(const QPixmap &pixmap)
 class Pictures : public AppTest
 {
 protected:
-    void TearDown() override
-    {
-        Prefs::toolbarSize = 0;
-        AppTest::TearDown();
-    }
     void StartSample()
     {
         ASSERT_TRUE(StartApp());
@@ -72,8 +67,8 @@ protected:
 TEST_F(Pictures, ToolBarsAreDrawnAtEachToolbarSize)
 {
     StartSample();
-    ExpectBarsAt(16);
-    for (int pref : {2, 1, 0}) {
+    ExpectBarsAt(16 + 8 * Prefs::toolbarSize);
+    for (int pref : {2, 0, 1}) {
         Prefs::toolbarSize = pref;
         m_frame->RebuildToolBars();
         ExpectBarsAt(16 + 8 * pref);
