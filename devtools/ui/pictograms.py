@@ -1059,7 +1059,7 @@ PICTOGRAMS = {
     'badge-up': small_arrow('up', 9, 9), 'badge-down': small_arrow('down', 9, 9),
     'badge-edit': pencil(4, 1),
     # kinds of file
-    'gedcom': gedcom_tree(), 'chart': fan(), 'text-scheme': text_scheme(), 'fact-set': fact_list(),
+    'gedcom': family(), 'chart': fan(), 'text-scheme': text_scheme(), 'fact-set': fact_list(),
     'property-box-tab': tab_page(), 'colour-scheme': palette_board(), 'credentials': key(),
     'accent-set': accent(), 'text-format': text_format(), 'autotext-collection': autotext(),
     'language-pack': language(), 'diagram': diagram_window(),
