@@ -26,8 +26,12 @@ void CQkApp::CreateImageLists()
 
 QIcon CQkApp::GetCommandIcon(int commandId) const
 {
+    // The strips' picture at 16 and 32 pixels (a window icon is drawn at
+    // either); the menu manager's, made at 16, for what only it knows.
     CMainFrame *frame = GetMainFrame();
+    const QIcon icon = UiCommandIcon(commandId, frame ? frame->devicePixelRatioF() : 1.0);
+    if (!icon.isNull())
+        return icon;
     CCoolMenuManager *menus = frame ? frame->MenuManager() : nullptr;
-    const QIcon icon = menus ? menus->GetCommandIcon(commandId) : QIcon();
-    return icon.isNull() ? UiCommandIcon(commandId) : icon;
+    return menus ? menus->GetCommandIcon(commandId) : QIcon();
 }
