@@ -1,7 +1,7 @@
 // The main frame's eight tool bars: standard and main bars always shown, one
 // mode bar for the Records, Diagram, Media or Map Window, and the Diagram
 // Window's drawing bar. Buttons are the command table's actions; pictures
-// come from the SVG strips in the program's "ui" folder; labels and sizes
+// come from the SVG strips in the program's "ui" folder (docs/pictures.md); labels and sizes
 // follow the "Toolbar Text" and "Toolbar Size" preferences.
 
 #include "app/mainframe.h"
@@ -14,6 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "ui/coolmenu.h"
+#include "ui/picturestrips.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
@@ -154,17 +155,25 @@ int imageSize()
     }
 }
 
-QIcon stripIcon(const QString &file, int cell)
+// A button's picture at the bar's size: drawn once at that size (and the
+// screen's scale) from the strip and kept with the strip; the disabled look
+// is Qt's disabled mode of it. The action remembers its cell, so a new
+// "Toolbar Size" draws it again at the new size instead of scaling it.
+const char *const kStripProperty = "lindorelStrip";
+const char *const kCellProperty = "lindorelCell";
+
+void setBarIcon(QAction *action, const QString &file, int cell, qreal dpr)
 {
-    QIcon icon;
-    for (qreal scale : {1.0, 1.5, 2.0, 3.0}) {
-        QPixmap pm = UiLoadStripCell(file, cell, QSize(16, 16), scale);
-        if (pm.isNull())
-            return QIcon();
-        pm.setDevicePixelRatio(1.0);
-        icon.addPixmap(pm);
-    }
-    return icon;
+    action->setProperty(kStripProperty, file);
+    action->setProperty(kCellProperty, cell);
+    action->setIcon(UiStripIcon(file, cell, {imageSize()}, dpr));
+}
+
+void refreshBarIcon(QAction *action, qreal dpr)
+{
+    const QString file = action->property(kStripProperty).toString();
+    if (!file.isEmpty())
+        action->setIcon(UiStripIcon(file, action->property(kCellProperty).toInt(), {imageSize()}, dpr));
 }
 
 } // namespace
@@ -257,7 +266,7 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
         }
         QAction *action = m_commands->Action(command);
         if (spec && action->icon().isNull())
-            action->setIcon(stripIcon(QString::fromLatin1(spec->strip), cell));
+            setBarIcon(action, QString::fromLatin1(spec->strip), cell, devicePixelRatioF());
         ++cell;
         if (id == 2 && keyDiagramButton(command)) {
             // The key diagrams' buttons come and go with "Toolbar Inc Key
@@ -266,6 +275,8 @@ QToolBar *CMainFrame::CreateModeToolBar(int id, const QList<int> &buttons, const
             // drop-down and the short-cuts while the buttons are hidden.
             auto *proxy = new QAction(action->icon(), action->text(), bar);
             proxy->setObjectName(action->objectName());
+            proxy->setProperty(kStripProperty, action->property(kStripProperty));
+            proxy->setProperty(kCellProperty, action->property(kCellProperty));
             proxy->setData(command);
             auto follow = [proxy, action] {
                 proxy->setEnabled(action->isEnabled());
@@ -375,41 +386,20 @@ void CMainFrame::CreateToolBars()
 void CMainFrame::SetupMenuImages()
 {
     m_menuManager = std::make_unique<CCoolMenuManager>();
-    // The bars' own pictures.
-    for (const BarSpec &spec : barSpecs()) {
+    // The bars' own pictures first (not the spare bar's), then the menu-only
+    // strips; the first strip that has a command gives its picture.
+    auto addStrip = [this](const UiPictureStrip &table) {
         CQkToolBarImageStrip strip;
-        strip.normalFile = QString::fromLatin1(spec.strip);
-        for (int id : spec.buttons)
-            if (id != 0 && id != CommandId::MediaZoomBox)
-                strip.commandIds.append(id);
+        strip.normalFile = QString::fromLatin1(table.file);
+        for (int i = 0; i < table.cells; ++i)
+            strip.commandIds.append(table.ids[i]);
         m_menuManager->AddStrip(strip);
-    }
-    // Menu-only pictures.
-    const struct { const char *file; QList<int> ids; } menuStrips[] = {
-        {"menu-file.svg",
-         {CommandId::FileProjectWindow, CommandId::FileStatistics, CommandId::FilePrint, CommandId::FilePrintPreview,
-          CommandId::FilePrintSetup}},
-        {"menu-edit.svg",
-         {CommandId::EditUndoStep, CommandId::EditRedoStep, CommandId::EditCopy, CommandId::EditPaste,
-          CommandId::EditDelete, CommandId::EditRecordFlags}},
-        {"menu-view.svg",
-         {CommandId::ViewBack, CommandId::ViewForward, CommandId::EditGoToRecord, CommandId::ViewRecordsWindow,
-          CommandId::ViewDiagramWindow, CommandId::ViewMediaWindow, CommandId::ViewReportsWindow,
-          CommandId::ViewWebSearchWindow, CommandId::ViewNavigationBar, CommandId::ChartSavedCharts,
-          CommandId::ChartFan, CommandId::ChartAllRelativesIndirect, CommandId::ChartEveryone, CommandId::ChartPedigree,
-          CommandId::ChartWaterfall}},
-        {"menu-tools.svg",
-         {CommandId::ToolsHowRelated, CommandId::ToolsFileLinks, CommandId::ToolsManageAutotext,
-          CommandId::LanguageVariant, CommandId::ToolsFactTypes, CommandId::ToolsSourceTemplateDefinitions,
-          CommandId::ToolsMenuSparePicture, CommandId::ToolsPlugins}},
-        {"menu-help.svg", {CommandId::HelpFinder}},
     };
-    for (const auto &m : menuStrips) {
-        CQkToolBarImageStrip strip;
-        strip.normalFile = QString::fromLatin1(m.file);
-        strip.commandIds = m.ids;
-        m_menuManager->AddStrip(strip);
-    }
+    for (const UiPictureStrip &table : kUiToolBarStrips)
+        if (qstrcmp(table.file, "toolbar-520.svg") != 0)
+            addStrip(table);
+    for (const UiPictureStrip &table : kUiMenuStrips)
+        addStrip(table);
     m_menuManager->SetCommandAliases({{CommandId::ChartAncestors, CommandId::DiagramAncestors, QString()},
                                       {CommandId::ChartDescendants, CommandId::DiagramDescendants, QString()}});
     m_menuManager->Refresh();
@@ -455,8 +445,11 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
 
 void CMainFrame::RebuildToolBars()
 {
-    for (QToolBar *bar : m_bars)
+    for (QToolBar *bar : m_bars) {
+        for (QAction *action : bar->actions())
+            refreshBarIcon(action, devicePixelRatioF());
         SetToolBarTexts(bar, bar->objectName().toInt());
+    }
     if (QToolBar *main = GetToolBar(2))
         for (QAction *action : main->actions()) {
             const int id = action->objectName().toInt();

@@ -7,6 +7,9 @@
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/picturestrips.h"
+#include "ui/subviewkind.h"
+#include "ui/uiimages.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -27,10 +30,37 @@ constexpr int kOverflowHeight = 22;
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
 
-// The item's picture: a window kind drawn as a small coloured tile with its
-// letter (the program draws its own icons).
+// The window kind's 32-pixel picture, its locked form for a locked window.
+int kindPictureCell(int viewKind)
+{
+    switch (viewKind) {
+    case SubViewKind::Focus: return WindowKindsPicture::Focus;
+    case SubViewKind::Records: return WindowKindsPicture::Records;
+    case SubViewKind::Diagram: return WindowKindsPicture::Diagram;
+    case SubViewKind::Media: return WindowKindsPicture::Media;
+    case SubViewKind::Query: return WindowKindsPicture::Query;
+    case SubViewKind::Report: return WindowKindsPicture::Report;
+    case SubViewKind::Map: return WindowKindsPicture::Map;
+    case SubViewKind::WebSearch: return WindowKindsPicture::WebSearch;
+    default: return -1;
+    }
+}
+
+// The item's picture; without the picture files, a coloured tile with the
+// kind's letter.
 void drawKindIcon(QPainter &p, const QRect &r, int viewKind, bool locked)
 {
+    const int cell = kindPictureCell(viewKind);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap picture =
+        cell < 0 ? QPixmap()
+                 : UiLoadStripCell(QString::fromLatin1(locked ? WindowKindsLockedPicture::kFile
+                                                              : WindowKindsPicture::kFile),
+                                   cell, QSize(32, 32), dpr);
+    if (!picture.isNull()) {
+        p.drawPixmap(r.topLeft(), picture);
+        return;
+    }
     static const struct { QColor colour; const char *letter; } kinds[] = {
         {rgb(70, 130, 180), "F"}, {rgb(95, 140, 60), "R"}, {rgb(180, 110, 40), "D"}, {rgb(150, 80, 150), "M"},
         {rgb(60, 120, 130), "Q"}, {rgb(160, 60, 60), "P"}, {rgb(60, 100, 60), "M"}, {rgb(80, 80, 160), "W"}};

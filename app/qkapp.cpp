@@ -333,6 +333,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     InitServiceStatus();
 
     // 19-20. The document and the main frame.
+    CreateImageLists();
     d->document = std::make_unique<CQkDoc>(this);
     d->frame = std::make_unique<CMainFrame>(this);
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (15)"));

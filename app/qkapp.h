@@ -23,6 +23,7 @@
 #include "ui/commandregistry.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -96,6 +97,12 @@ public:
     // ---- objects ----
     CQkDoc *GetDocument() const;
     CMainFrame *GetMainFrame() const;
+    // The picture of a menu command as an icon (a dialog's window icon); null
+    // when the command has none.
+    QIcon GetCommandIcon(int commandId) const;
+    // Draws the shared picture lists once (record and field kinds) and gives
+    // every window the application's icon.
+    void CreateImageLists();
     CQkOccManager &GetOccManager();
     SubViewRequest &PendingSubViewRequest();
 

@@ -18,6 +18,7 @@
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
+#include "ui/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
@@ -1534,6 +1535,19 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     menu->addSeparator();
     add(menu, MenuCustomize, tr("Customize Property Box..."), false, later);
     add(menu, MenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
+    // Items that show the pictures of their menu commands.
+    static const struct
+    {
+        int item;
+        int command;
+    } kItemPictures[] = {{MenuAccents, CommandId::ConfigureAccents},
+                         {MenuCharMap, CommandId::OpenCharacterMap},
+                         {MenuParents, CommandId::PropParentsWindow},
+                         {MenuHowToDelete, CommandId::HelpFinder}};
+    for (QAction *a : menu->actions())
+        for (const auto &picture : kItemPictures)
+            if (a->data().toInt() == picture.item)
+                a->setIcon(UiCommandIcon(picture.command, devicePixelRatioF()));
     AppendRecentRecords(menu);
 }
 

@@ -225,9 +225,11 @@ void CCoolMenuManager::OnInitMenuPopup(QMenu *menu)
     for (QAction *action : menu->actions()) {
         if (action->isSeparator() || action->menu())
             continue;
-        if (action->data().isValid())
-            continue;   // foreign item data: not ours to touch
         const int id = commandIdOf(action);
+        // Foreign item data: not ours to touch. The command table's actions
+        // carry their own command id as data, which is no foreign data.
+        if (action->data().isValid() && (id == 0 || action->data() != QVariant(id)))
+            continue;
         if (id >= 0xF000)
             continue;   // window-menu commands
         if (IsConverted(action)) {

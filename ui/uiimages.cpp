@@ -1,5 +1,6 @@
 #include "ui/uiimages.h"
 
+#include "ui/picturestrips.h"
 #include "ui/uiappsink.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -113,6 +115,64 @@ QPixmap UiLoadImage(int id, int cell, qreal dpr)
     if (it == registry().constEnd() || cell < 0 || cell >= it->cells)
         return QPixmap();
     return UiLoadStripCell(it->file, it->firstCell + cell, it->cellSize, dpr);
+}
+
+QIcon UiStripIcon(const QString &file, int index, const QList<int> &sizes, qreal dpr)
+{
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pm = UiLoadStripCell(file, index, QSize(size, size), dpr);
+        if (pm.isNull())
+            return QIcon();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QIcon UiCommandIcon(int commandId, qreal dpr)
+{
+    if (commandId == 0)
+        return QIcon();
+    // The Charts menu's Ancestors and Descendants show the diagram buttons'.
+    if (commandId == CommandId::ChartAncestors)
+        commandId = CommandId::DiagramAncestors;
+    else if (commandId == CommandId::ChartDescendants)
+        commandId = CommandId::DiagramDescendants;
+    auto find = [&](const UiPictureStrip *strips, int count, bool skipSpare) -> QIcon {
+        for (int s = 0; s < count; ++s) {
+            if (skipSpare && qstrcmp(strips[s].file, "toolbar-520.svg") == 0)
+                continue;
+            for (int i = 0; i < strips[s].cells; ++i)
+                if (strips[s].ids[i] == commandId)
+                    return UiStripIcon(QString::fromLatin1(strips[s].file), i, {16, 32}, dpr);
+        }
+        return QIcon();
+    };
+    const QIcon bar = find(kUiToolBarStrips, int(std::size(kUiToolBarStrips)), true);
+    return bar.isNull() ? find(kUiMenuStrips, int(std::size(kUiMenuStrips)), false) : bar;
+}
+
+QIcon UiAppIcon()
+{
+    static QIcon icon;
+    static QString loadedFrom;
+    const QString path = resolve(QStringLiteral("icons/hicolor/scalable/apps/lindorel.svg"));
+    if (path == loadedFrom)
+        return icon;
+    loadedFrom = path;
+    icon = QIcon();
+    QSvgRenderer renderer(path);
+    if (path.isEmpty() || !renderer.isValid())
+        return icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 int UiImageCells(int id)

@@ -6,6 +6,8 @@
 // looks of a scroll button), so controls keep the numeric ids their callers
 // pass. Rendered strips are cached per file and scale. UI thread only.
 
+#include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -35,5 +37,17 @@ int UiImageCells(int id);
 QSize UiImageCellSize(int id);
 // Cell `index` of any strip file.
 QPixmap UiLoadStripCell(const QString &file, int index, QSize cellSize, qreal devicePixelRatio = 1.0);
+// An icon of cell `index` of a strip of square cells, holding a pixmap at each
+// logical size in `sizes` (for instance 16, 24 and 32) at the scale; the
+// strip is drawn afresh for each size, so nothing is blurred by scaling a
+// bitmap. Null when the cell does not exist.
+QIcon UiStripIcon(const QString &file, int index, const QList<int> &sizes, qreal devicePixelRatio = 1.0);
+// The picture of a command from the tool-bar and menu strips
+// (ui/picturestrips.h; the first strip that has the command wins, as in the
+// menus) as a dialog's window icon at 16 and 32 pixels; null when none.
+QIcon UiCommandIcon(int commandId, qreal devicePixelRatio = 1.0);
+// The application's own icon (icons/hicolor/scalable/apps/lindorel.svg in the
+// image folder) at the usual window and desktop sizes; null when missing.
+QIcon UiAppIcon();
 // Forgets the rendered strips (after the image folder or the screen changed).
 void UiClearImageCache();

@@ -87,6 +87,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -2148,4 +2149,41 @@ TEST_F(Journey, DiagramPrintPreview_PagesAndBack)
     EXPECT_EQ(m_frame->GetNavigationBar()->isVisible(), navigation);
     EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Diagram);
     EXPECT_TRUE(Enabled(CommandId::BackupOptions));
+}
+
+// The pictures a user sees: the Tools menu opened from the menu bar shows
+// the How Related picture, and the Note Window opened from a note field
+// carries the Note Window command's picture as its icon.
+TEST_F(Journey, MenuPicturesAndTheNoteWindowIcon)
+{
+    Start();
+    CMainFrame *frame = m_app->GetMainFrame();
+    QMenu *tools = nullptr;
+    for (QAction *top : frame->menuBar()->actions())
+        if (top->menu() && top->text().remove(QLatin1Char('&')) == QStringLiteral("Tools"))
+            tools = top->menu();
+    ASSERT_TRUE(tools);
+    tools->popup(frame->mapToGlobal(QPoint(20, 20)));
+    SpinIdle(2);
+    QAction *howRelated = nullptr;
+    for (QAction *action : tools->actions())
+        if (action->objectName() == QString::number(CommandId::ToolsHowRelated))
+            howRelated = action;
+    ASSERT_TRUE(howRelated);
+    EXPECT_FALSE(howRelated->icon().isNull());
+    tools->hide();
+    SpinIdle(2);
+
+    NewNoteBox added;
+    ASSERT_NO_FATAL_FAILURE(AddNoteInPropertyBox(added));
+    ASSERT_TRUE(added.field->Button());
+    QTest::mouseClick(added.field->Button(), Qt::LeftButton);
+    SpinIdle(5);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    const QIcon expected = m_app->GetCommandIcon(CommandId::NoteWindow);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(window->windowIcon().pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage());
+    window->OnCloseButton();
+    Settle();
 }

@@ -93,6 +93,8 @@
 #include "model/schema/schematypeids.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/commandids.h"
+#include "ui/uiimages.h"
+#include "app/navigationwnd.h"
 #include "ui/gridbox.h"
 #include "ui/uiappsink.h"
 #include "updates/updateservice.h"
@@ -107,6 +109,8 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSvgRenderer>
 #include <QMouseEvent>
 #include <QClipboard>
 #include <QMimeData>
@@ -1704,6 +1708,91 @@ bool SourceTemplatesScene()
     return true;
 }
 
+// The program's pictures: the main window at the three tool-bar sizes with
+// labels on and off, every top menu open, the Records Window, the navigation
+// bar with a locked Diagram Window, dialog icons and the application and
+// file-type icons as the desktop draws them from the installed files.
+bool PicturesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    CQkApp *app = s.App();
+    const QString out = g_out + QStringLiteral("/pictures-");
+    frame->ExecuteCommand(CommandId::ViewRecordsWindow);
+    Spin(20);
+    for (int text : {0, 2})
+        for (int size : {0, 1, 2}) {
+            Prefs::toolbarText = text;
+            Prefs::toolbarSize = size;
+            frame->RebuildToolBars();
+            Spin(20);
+            const QImage whole = frame->grab().toImage();
+            whole.copy(0, 0, whole.width(), 190)
+                .save(out + QStringLiteral("bars-%1-labels%2.png").arg(16 + 8 * size).arg(text));
+        }
+    Prefs::toolbarText = 1;
+    Prefs::toolbarSize = 0;
+    frame->RebuildToolBars();
+    DiagramShot(app, QStringLiteral("pictures-records-window"));
+    // Every top menu, opened as a user opens it.
+    int n = 0;
+    for (QAction *top : frame->menuBar()->actions()) {
+        QMenu *menu = top->menu();
+        if (!menu)
+            continue;
+        menu->popup(frame->mapToGlobal(QPoint(10, 30)));
+        Spin(20);
+        menu->grab().save(out + QStringLiteral("menu-%1-%2.png").arg(n++).arg(
+                                    top->text().remove(QLatin1Char('&')).toLower()));
+        menu->hide();
+        Spin(5);
+    }
+    // A locked Diagram Window beside the Focus and Records items.
+    if (CIndRec *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()))
+        app->OpenDiagram(0, 0, root, nullptr, true);
+    Spin(20);
+    frame->ExecuteCommand(CommandId::ViewLockWindow);
+    if (!frame->GetNavigationBar() || !frame->GetNavigationBar()->isVisible())
+        frame->ExecuteCommand(CommandId::ViewNavigationBar);
+    Spin(20);
+    if (QWidget *bar = frame->GetNavigationBar())
+        bar->grab().save(out + QStringLiteral("navigation-bar.png"));
+    // Dialog icons and the desktop's icons, at 16, 24, 32 and 48 pixels.
+    const int commands[] = {CommandId::FileProjectWindow, CommandId::FileStatistics, CommandId::ToolsFactTypes,
+                            CommandId::NoteWindow, CommandId::ToolsManageAutotext, CommandId::LanguageVariant};
+    QStringList files = {QStringLiteral("apps/lindorel.svg")};
+    for (const QString &name : QDir(UiImageFolder() + QStringLiteral("/icons/hicolor/scalable/mimetypes"))
+                                   .entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name))
+        files.append(QStringLiteral("mimetypes/") + name);
+    QImage sheet(10 + 130 * 6, 20 + 60 * (1 + (int(files.size()) + 5) / 6), QImage::Format_ARGB32);
+    sheet.fill(QColor(246, 245, 244));
+    QPainter p(&sheet);
+    int x = 10;
+    for (int command : commands) {
+        const QIcon icon = app->GetCommandIcon(command);
+        int ix = x;
+        for (int px : {16, 24, 32, 48}) {
+            p.drawPixmap(ix, 10, icon.pixmap(QSize(px, px)));
+            ix += px + 4;
+        }
+        x += 130;
+    }
+    for (int i = 0; i < int(files.size()); ++i) {
+        QSvgRenderer svg(UiImageFolder() + QStringLiteral("/icons/hicolor/scalable/") + files[i]);
+        int ix = 10 + 130 * (i % 6);
+        const int iy = 70 + 60 * (i / 6);
+        for (int px : {16, 24, 48}) {
+            svg.render(&p, QRectF(ix, iy, px, px));
+            ix += px + 4;
+        }
+    }
+    p.end();
+    sheet.save(out + QStringLiteral("icons.png"));
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -1754,7 +1843,8 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
-                  {"note format bar", NoteFormatScene}};
+                  {"note format bar", NoteFormatScene},
+                  {"pictures", PicturesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

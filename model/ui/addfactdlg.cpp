@@ -11,6 +11,8 @@
 #include "model/ui/factsetnamedlg.h"
 #include "model/ui/facttypepropsdlg.h"
 #include "model/ui/modeldlgsink.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -135,6 +137,7 @@ CAddFactDlg::CAddFactDlg(QWidget *parent, bool individualMode, CRecordNode *reco
     : QDialog(parent), m_individualMode(individualMode), m_record(record), m_sink(sink)
 {
     setWindowTitle(QStringLiteral("Fact Types"));
+    setWindowIcon(UiCommandIcon(CommandId::ToolsFactTypes, devicePixelRatioF()));
     setObjectName(QStringLiteral("CAddFactDlg"));
     setSizeGripEnabled(true);
     m_layout = sink ? kCompact : kManagement;

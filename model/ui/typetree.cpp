@@ -7,6 +7,8 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefssinks.h"
+#include "ui/picturestrips.h"
+#include "ui/uiimages.h"
 
 #include <QCollator>
 #include <QKeyEvent>
@@ -890,6 +892,23 @@ QString CTypeTree::GetItemText(CTreeBox *, CTreeBoxItem *row, QString &out, quin
 void CTypeTree::DrawItemImage(CTreeBox *, QPainter *painter, CTreeBoxItem *row, int x, int y)
 {
     const quint32 image = (row->selected && isEnabled()) ? row->selectedImage : row->image;
+    // The program's pictures: folders and roots from the type tree's strip,
+    // record types by their record kind (image = kind + 1); drawn by hand
+    // below when the picture files are missing.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap picture;
+    if (image == kImageClosedFolder || image == kImageOpenFolder || image == kImageRoot)
+        picture = UiLoadStripCell(QString::fromLatin1(TypeTreePicture::kFile),
+                                  image == kImageClosedFolder ? TypeTreePicture::FolderClosed
+                                  : image == kImageOpenFolder ? TypeTreePicture::FolderOpen
+                                                              : TypeTreePicture::Root,
+                                  QSize(16, 16), dpr);
+    else if (image >= 1 && image <= 12 && !imageLists[0])
+        picture = UiLoadStripCell(QString::fromLatin1(RecordKindsPicture::kFile), int(image) - 1, QSize(16, 16), dpr);
+    if (!picture.isNull()) {
+        painter->drawPixmap(x, y, picture);
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (image == kImageClosedFolder || image == kImageOpenFolder) {

@@ -15,6 +15,8 @@
 #include "core/utstring.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -95,6 +97,7 @@ CProjectDlg::CProjectDlg(CProjectHost *app, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("638"));
     setWindowTitle(QStringLiteral("Project Window"));
+    setWindowIcon(UiCommandIcon(CommandId::FileProjectWindow, devicePixelRatioF()));
     m_images = {projectRowPicture(false), projectRowPicture(true)};
     ReadProjectsFolder();
 

@@ -6,6 +6,8 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +42,7 @@ CFileStatsDlg::CFileStatsDlg(const QString &path, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("428"));
     setWindowTitle(QStringLiteral("File Statistics"));
+    setWindowIcon(UiCommandIcon(CommandId::FileStatistics, devicePixelRatioF()));
     auto *layout = new QVBoxLayout(this);
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("1943"));

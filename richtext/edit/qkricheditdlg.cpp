@@ -14,6 +14,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -63,6 +65,7 @@ CQkRichEditDlg::CQkRichEditDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Note"));
     setSizeGripEnabled(true);
+    setWindowIcon(UiCommandIcon(CommandId::NoteWindow, devicePixelRatioF()));
     m_rich = new CQkRichEditCtrl(this);
     m_rich->setObjectName(QString::number(kIdText));
     m_rich->SetOwner(this);

@@ -80,10 +80,15 @@ TEST_F(CoolMenuTest, Aliases)
 // items with data of their own; closing the last menu restores every item.
 TEST_F(CoolMenuTest, OpenConvertsCloseRestores)
 {
+    // A command's action that carries its own id as data (as the command
+    // table's do) is the manager's to convert.
+    del->setData(101);
     menu->popup(QPoint(10, 10));
     QApplication::processEvents();
     EXPECT_TRUE(manager.IsConverted(add));
     EXPECT_FALSE(add->icon().isNull());
+    EXPECT_TRUE(manager.IsConverted(del));
+    EXPECT_FALSE(del->icon().isNull());
     EXPECT_FALSE(manager.IsConverted(window));
     EXPECT_FALSE(manager.IsConverted(foreign));
     EXPECT_TRUE(foreign->icon().isNull());
