@@ -42,8 +42,8 @@ void RegisterDesktopUi(CAppCommandRegistry &registry)
             CSubView *sub = app->GetActiveSubView();
             ui.enabled = app->IsDataOpen() && sub && sub->CanPrintPreview() && !frame->IsInPrintPreview();
             if (!ui.enabled && app->IsDataOpen() && !frame->IsInPrintPreview())
-                ui.reason = QStringLiteral("The print preview shows the pages of the Diagram Window; "
-                                           "this window has none.");
+                ui.reason = QStringLiteral("The print preview shows the pages of the Diagram Window and of a "
+                                           "Query Window's Result Set; this window has none.");
         });
     add(CommandId::BackupOptions, [app] { app->OnBackupOptions(); });
 }

@@ -18,7 +18,6 @@
 
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QResizeEvent>
 
@@ -308,22 +307,10 @@ void CQuerySubView::PrintResults(bool preview)
             app->GetMainFrame()->OnFilePrint();
         return;
     }
-    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (HasPrinterSettings() && GetPrinter())
-        printer.setPageLayout(QsvPageLayout(GetPrinter()->pageLayout()));
-    else
-        printer.setPageLayout(QsvDefaultLayout(m_window->GetQuery()));
-    QPrintPreviewDialog dialog(&printer, this);
-    QString title;
-    GetLongTitle(title);
-    dialog.setWindowTitle(title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
-        std::unique_ptr<CResultsPrint> layout = MakePrintLayout();
-        layout->PrintTo(*target);
-    });
-    dialog.exec();
+    // The bar's Print Preview shows the pages over the main window, as
+    // File > Print Preview does.
+    if (app && app->GetMainFrame() && CanPrintPreview())
+        app->GetMainFrame()->DoPrintPreview(this);
 }
 
 void CQuerySubView::LocateItem(CDataNode *item, bool allTab)

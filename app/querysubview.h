@@ -51,6 +51,8 @@ public:
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
     bool CanSaveAsPdf() const override;
+    // File > Print Preview shows the Result Set's pages once it has columns.
+    bool CanPrintPreview() const override { return CanSaveAsPdf(); }
     // The print layout for the window's page (A4 in its orientation without a printer).
     std::unique_ptr<class CResultsPrint> MakePrintLayout() const;
 

@@ -1809,6 +1809,16 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     const QString pdf = Home() + QStringLiteral("/born-in-yarrow.pdf");
     ASSERT_TRUE(sub->WriteResultsPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    // File > Print Preview shows the Result Set's pages over the main window;
+    // Close brings the Query Window's menus back.
+    ASSERT_TRUE(Run(CommandId::FilePrintPreview));
+    ASSERT_TRUE(m_frame->IsInPrintPreview());
+    EXPECT_EQ(m_frame->PreviewFrame()->PageCount(), sub->GetPrintPageCount());
+    QTest::mouseClick(m_frame->PreviewFrame()->Button(QStringLiteral("Close")), Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(m_frame->IsInPrintPreview());
+    EXPECT_EQ(m_frame->GetMenuKind(), SubViewKind::Query);
 }
 
 // The custom queries from the menus: Query Menu > Save As Custom Query makes a

@@ -25,6 +25,9 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
+#include "query/ui/qrylists.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
@@ -35,6 +38,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QApplication>
@@ -681,6 +685,30 @@ TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
     ASSERT_GE(list->RowCount(), 1);
     for (int i = 0; i < list->RowCount(); ++i)
         EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
+
+    // From the Find menu: Select Query lists the stored queries with the
+    // Media Window's note; the chosen one fills the list, Cancel leaves it.
+    struct HookReset
+    {
+        ~HookReset() { SetRecordDialogHook({}); }
+    } hookReset;
+    const int rows = list->RowCount();
+    list->ClearList();
+    ASSERT_EQ(list->RowCount(), 0);
+    SetRecordDialogHook([](QDialog *d) {
+        auto *select = dynamic_cast<CQrySelectDlg *>(d);
+        if (!select || !select->findChild<QLabel *>(QString::number(CQrySelectDlg::kNoteId)))
+            return int(QDialog::Rejected);
+        select->List()->SelectQuery(QStringLiteral("thomas"), true);
+        select->accept();
+        return select->result();
+    });
+    list->FindUsingQuery();
+    EXPECT_EQ(wnd->ListKind(), 19);
+    EXPECT_EQ(list->RowCount(), rows);
+    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    list->FindUsingQuery();
+    EXPECT_EQ(list->RowCount(), rows);
 }
 
 // The fault: "Open in editor" and "Locate" handed the media path from the file

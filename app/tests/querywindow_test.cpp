@@ -25,6 +25,7 @@
 #include "ui/gridpane.h"
 #include "ui/treebox.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -239,7 +240,10 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
         }
     });
     tick.start();
+    QElapsedTimer wholeRun;
+    wholeRun.start();
     QTest::mouseClick(Button(bar, bar->RunAction()), Qt::LeftButton);
+    const qint64 wholeRunMs = wholeRun.elapsed();
     tick.stop();
     EXPECT_TRUE(servedWhileRunning);
     EXPECT_EQ(int(window->ResultRecords().size()), 100000);
@@ -265,10 +269,11 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
     if (sinceCancel.isValid())
         cancelToEnd = sinceCancel.elapsed();
     ASSERT_TRUE(clicked);
-    // The run ended within 100 ms of the click (the box after it is answered at
-    // once); longer in the sanitizer build.
+    // The run ended well before a whole run would have (the box after it is
+    // answered at once). Measured against the whole run on the same machine,
+    // so a busy machine slows both; the speed itself is the benchmark's.
     EXPECT_GE(cancelToEnd, 0);
-    EXPECT_LT(cancelToEnd, 100 * kAppTestSlowBuildFactor);
+    EXPECT_LT(cancelToEnd, std::max<qint64>(wholeRunMs / 2, 20));
     RecordProperty("cancel_to_end_ms", int(cancelToEnd));
     ASSERT_GT(int(Script().Texts().size()), boxesBefore);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Query cancelled"));

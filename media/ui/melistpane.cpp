@@ -16,6 +16,7 @@
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
 #include "query/qkquery.h"
+#include "query/ui/qrydlgs.h"
 #include "ui/colours.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -619,35 +619,14 @@ void CMeListPane::FindUsingQuery()
     if (!m_wnd)
         return;
     m_wnd->CommitEdits();
-    // The stored queries of both folders; custom ones are marked.
-    QStringList names;
-    QList<bool> custom;
-    for (const bool c : {false, true}) {
-        const QString folder = GetQueryFolder(c);
-        if (folder.isEmpty())
-            continue;
-        QStringList files = QDir(folder).entryList({QStringLiteral("*.qkq")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString &f : files) {
-            names << QFileInfo(f).completeBaseName() + (c ? QStringLiteral(" (custom)") : QString());
-            custom << c;
-        }
-    }
-    if (names.isEmpty()) {
-        UtMessageBox(this, QStringLiteral("There are no queries to choose from."));
+    // Select Query, with the note on what the Media Window lists.
+    QString name;
+    bool custom = false;
+    if (!ChooseQueryDlg(this, false, nullptr, &name, &custom))
         return;
-    }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Find Using Query"), QStringLiteral("Query:"),
-                                                 names, 0, false, &ok);
-    const qsizetype at = names.indexOf(chosen);
-    if (!ok || at < 0)
-        return;
-    QString name = chosen;
-    if (custom[at])
-        name.chop(int(QStringLiteral(" (custom)").size()));
     CQkQuery query;
     QString error;
-    if (!query.Load(name, custom[at], error)) {
+    if (!query.Load(name, custom, error)) {
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("Unable to load the query.") : error);
         return;
     }
