@@ -10,6 +10,7 @@
 #include "records/ui/validatedlg.h"
 #include "records/ui/backupexitdlg.h"
 #include "records/ui/addreldlgs.h"
+#include "recordlists/ui/closerelsdlg.h"
 #include "records/ui/filelistdlgs.h"
 #include "records/ui/chooselangdlg.h"
 #include "records/ui/multidlg.h"
@@ -1171,6 +1172,17 @@ bool RecordToolsScene()
         splash.setPixmap(CSplashWnd::Picture());
         splash.adjustSize();
         Save(&splash, QStringLiteral("tools-splash"));
+    }
+    {
+        // The close relatives of the root person, as beside the link tool's grid.
+        QWidget holder;
+        CTagGrid owner;
+        owner.Create(true, 0, Rect(0, 0, 200, 200), &holder, 87, false, 0, 0, nullptr, false, false, 0, false, 0);
+        owner.hide();
+        CCloseRelsDlg relatives(&owner, nullptr);
+        relatives.resize(300, 380);
+        relatives.ShowIndividual(dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()));
+        Save(&relatives, QStringLiteral("tools-close-relatives"));
     }
     return true;
 }
