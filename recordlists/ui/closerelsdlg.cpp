@@ -57,8 +57,9 @@ CCloseRelsDlg::CCloseRelsDlg(CTagGrid *owner, QWidget *parent) : QWidget(parent)
     row->addWidget(m_step);
     layout->addLayout(row);
     m_list = new CTagGridFlat(this);
-    if (m_list->Create(true, 0, Rect(0, 0, 200, 200), this, 1021, false, 0, 0, this, false, false, 0, false,
-                       CTagGrid::kOptionFlatBox)) {
+    if (m_list->Create(true, CTreeBox::kStyleNoRootLines, Rect(0, 0, 200, 200), this, 1021, false, 0, 0, this, false,
+                       false, 0, false,
+                       CTreeGrid::kGridNoHeader)) {
         m_list->setObjectName(QStringLiteral("1021"));
         m_list->mayDelete = false;
         m_list->notifyEverySelection = true;
@@ -168,6 +169,7 @@ void CCloseRelsDlg::Fill()
             for (CIndRec *child : family->GetChildren())
                 add(child);
     }
+    FitColumn();
     m_list->Box()->Refresh();
     for (CTreeBoxItem *row = m_list->Box()->GetTopLevelItemAt(0); row;
          row = m_list->Box()->GetNextAfterSubtree(row)) {
@@ -177,6 +179,19 @@ void CCloseRelsDlg::Fill()
         }
     }
     UpdateStepButton();
+}
+
+void CCloseRelsDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitColumn();
+}
+
+void CCloseRelsDlg::FitColumn()
+{
+    // One column: the names take the list's whole width.
+    if (m_list && m_list->width() > 0)
+        m_list->SetColumnWidth(0, qMax(60, m_list->width() - 6));
 }
 
 QStringList CCloseRelsDlg::RowTexts() const

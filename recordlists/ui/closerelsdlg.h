@@ -55,7 +55,11 @@ public:
     void OnSetFocus(CTagGrid *grid) override;
     void OnKillFocus(CTagGrid *grid) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void FitColumn();
     void FillFromHistory();
     void Fill();
     void UpdateStepButton();
