@@ -22,6 +22,7 @@
 #include "hints/wdclient.h"
 
 #include <QDialog>
+#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -36,10 +37,13 @@ bool prefsEditText(QWidget *parent, const QString &caption, QString *text, bool 
     dlg.text = *text;
     dlg.readOnly = showOnly;
     dlg.closeOnly = showOnly;
+    if (!dlg.Initialise())
+        return false;
     const int result = CProjectModalDriver::Active() ? RunProjectModal(dlg) : RunRecordDialog(&dlg);
     if (showOnly || result != QDialog::Accepted)
         return false;
-    *text = dlg.text;
+    // A driver that answers for the user may end the dialog without its OK.
+    *text = dlg.result() == QDialog::Accepted ? dlg.text : dlg.Edit()->toPlainText();
     return true;
 }
 
