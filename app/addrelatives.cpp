@@ -12,27 +12,22 @@
 #include "model/records/lifedatesettings.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "propbox/propertydlg.h"
+#include "records/ui/addreldlgs.h"
 #include "ui/commandids.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
-// Undo kinds of the roads (the record operations' own kinds, so that the
-// step reads the same whichever opens it).
-enum : int { kAddRelUndoParent = 499, kAddRelUndoChild = 500, kAddRelUndoSpouse = 501,
-             kAddRelUndoUnlinkParents = 515, kAddRelUndoUnlinkSpouse = 516 };
+// Undo kinds of unlinking (the record operations' own).
+enum : int { kAddRelUndoUnlinkParents = 515, kAddRelUndoUnlinkSpouse = 516 };
 
 QString PersonText(const CIndRec *person)
 {
-    QString name = person ? person->CopyName(200).trimmed() : QString();
-    return name.isEmpty() ? QStringLiteral("[unnamed person]") : name;
+    return AddRelPersonText(person);
 }
 
 QString FamilyText(const CFamRec *family)
@@ -41,86 +36,6 @@ QString FamilyText(const CFamRec *family)
     if (family)
         family->GetDisplayText(text, 0);
     return text;
-}
-
-bool HasFreeSlot(const CFamRec *family)
-{
-    CIndRec *a = nullptr;
-    CIndRec *b = nullptr;
-    family->GetPartners(&a, &b);
-    return !a || !b;
-}
-
-// The first family, in link order, that the user agrees to complete; null
-// when none (a new family is made).
-CFamRec *AskMissingPartnerFamily(QWidget *owner, const QList<CFamRec *> &families, bool spouse)
-{
-    for (CFamRec *family : families) {
-        if (!HasFreeSlot(family))
-            continue;
-        const QString question = (spouse ? QStringLiteral("Add missing spouse to this family?")
-                                         : QStringLiteral("Add missing parent to this family?"))
-                                 + QStringLiteral("\n\n") + FamilyText(family);
-        if (UtMessageBox(owner, question,
-                         spouse ? QStringLiteral("Choose Position for New Spouse")
-                                : QStringLiteral("Choose Position for New Parent"),
-                         kMbYesNo | kMbIconQuestion) == kIdYes)
-            return family;
-    }
-    return nullptr;
-}
-
-// "Add child to:" one line per spouse family and a last line for a new
-// family. Returns the line (0-based), -1 for Cancel.
-int AskChildFamily(QWidget *owner, CIndRec *person, const QList<CFamRec *> &families)
-{
-    QStringList lines;
-    const QString name = PersonText(person);
-    for (CFamRec *family : families) {
-        CIndRec *other = person->GetSpouseInFamily(family);
-        lines.append(other ? name + QStringLiteral(" and ") + PersonText(other)
-                           : name + QStringLiteral(" and an unknown spouse/partner"));
-    }
-    lines.append(families.isEmpty() ? name : name + QStringLiteral(" and another spouse/partner"));
-    if (CUtDialogScript *script = CUtDialogScript::Active()) {
-        QString answer;
-        if (!script->Answer(QStringLiteral("Add Child"), &answer))
-            return -1;
-        bool ok = false;
-        const int line = answer.trimmed().toInt(&ok);
-        return ok && line >= 0 && line < lines.size() ? line : -1;
-    }
-    if (!UtCanShowModalBoxes())
-        return -1;
-    QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("AddChildDlg"));
-    dialog.setWindowTitle(QStringLiteral("Add Child"));
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Add child to:"), &dialog));
-    auto *list = new QListWidget(&dialog);
-    list->addItems(lines);
-    list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto *buttons = new QHBoxLayout;
-    auto *create = new QPushButton(QStringLiteral("Create New Record for Child"), &dialog);
-    auto *link = new QPushButton(QStringLiteral("Link Existing Record as Child"), &dialog);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    const QString linkReason = QStringLiteral("Not available yet: linking an existing person needs the record "
-                                              "picker, which is not part of this version.");
-    link->setEnabled(false);
-    link->setToolTip(linkReason);
-    link->setStatusTip(linkReason);
-    create->setDefault(true);
-    buttons->addWidget(create);
-    buttons->addWidget(link);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    QObject::connect(create, &QPushButton::clicked, &dialog, [&dialog, list] {
-        if (list->currentRow() >= 0)
-            dialog.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
 }
 
 QString PickerMissingReason()
@@ -147,66 +62,18 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
 {
     if (!person)
         return nullptr;
-    CFamRec *family = nullptr;
-    switch (kind) {
-    case AddRelativeKind::Parent: {
-        const QList<CFamRec *> families = person->GetParentFamilies();
-        family = AskMissingPartnerFamily(owner, families, false);
-        if (!family && !families.isEmpty()
-            && UtMessageBox(owner, QStringLiteral("%1 already has parents.  Add another set?").arg(PersonText(person)),
-                            QString(), kMbYesNo | kMbIconQuestion) != kIdYes)
-            return nullptr;
-        break;
-    }
-    case AddRelativeKind::Spouse:
-        family = AskMissingPartnerFamily(owner, person->GetSpouseFamilies(), true);
-        break;
-    case AddRelativeKind::Child: {
-        const QList<CFamRec *> families = person->GetSpouseFamilies();
-        // With no family there is nothing to choose: the child gets a new one.
-        if (!families.isEmpty()) {
-            const int line = AskChildFamily(owner, person, families);
-            if (line < 0)
-                return nullptr;
-            family = line < families.size() ? families.at(line) : nullptr;
-        }
-        break;
-    }
-    }
     if (app)
         app->CommitAllEdits(true);
-    CIndRec *added = nullptr;
-    try {
-        const int undoKind = kind == AddRelativeKind::Parent   ? kAddRelUndoParent
-                             : kind == AddRelativeKind::Spouse ? kAddRelUndoSpouse
-                                                               : kAddRelUndoChild;
-        // One step for the relative, his family and his inherited surname.
-        CUndoStep step(undoKind, 1);
-        bool newFamily = false;
-        bool cancelled = false;
-        switch (kind) {
-        case AddRelativeKind::Parent:
-            added = person->AddParent(&family, kSexUnknown, false, &newFamily, &cancelled);
-            if (added && added->GetSex() == kSexMale && LifeDateSettings::autoAddSurnames)
-                added->InheritSurname(person);
-            break;
-        case AddRelativeKind::Spouse:
-            added = person->AddSpouse(&family, false, &newFamily, &cancelled);
-            break;
-        case AddRelativeKind::Child:
-            added = person->AddChild(&family, kSexUnknown, false, &newFamily, &cancelled);
-            break;
-        }
-        CDataNode::BroadcastAndCommit();
-    } catch (...) {
-        CDataNode::BroadcastAndCommit();
-        return nullptr;
-    }
-    if (added && app) {
-        app->ShowInFocusWindow(person, kind == AddRelativeKind::Parent ? 1 : 0, added);
-        app->ShowRecordInPropertyBoxEx(added, 1);
-    }
-    return added;
+    // The Property Box gets the focus back when the road ends without a
+    // relative; once one came back the road puts the focus itself.
+    std::optional<CPropBoxFocusKeeper> keeper(std::in_place);
+    const AddRelativeOutcome outcome = RunAddRelativeRoad(owner, person, kind, LifeDateSettings::autoAddSurnames);
+    if (!outcome.added || !app)
+        return outcome.added;
+    keeper.reset();
+    app->ShowInFocusWindow(person, kind == AddRelativeKind::Parent ? 1 : 0, outcome.added);
+    app->ShowRecordInPropertyBoxEx(outcome.added, 1);
+    return outcome.added;
 }
 
 QString UnlinkUnavailableReason(const CIndRec *person, bool spouse)

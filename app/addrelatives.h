@@ -4,9 +4,10 @@
 // unlinking from the Edit menu (Unlink From › Parents, Spouse), plus the
 // choose-sex question the record operations ask through the record sink.
 //
-// Only new relatives are made here: linking an existing person needs the
-// record picker, which the program does not have yet, so the "Create or
-// Link?" choice is not asked and every road creates a new record.
+// The roads themselves (questions, new or linked relative) are in
+// records/ui/addrelroad.h; here the application shows their result.
+
+#include "records/ui/addrelroad.h"
 
 #include <QString>
 
@@ -17,13 +18,10 @@ class CMainFrame;
 class CQkApp;
 class QWidget;
 
-// Relative kinds of the Add roads.
-enum class AddRelativeKind { Parent, Spouse, Child };
-
-// Runs the road for the individual: the family questions, the new relative
-// in one undo step, then the Focus Window on the individual with the new
-// relative selected and the Property Box on the new relative. The new
-// relative, or null when nothing was added.
+// Runs the road for the individual: the family questions, "Create or
+// Link?", the new or linked relative in one undo step, then the Focus Window
+// on the individual with the relative selected and the Property Box on the
+// relative. The relative, or null when nothing was added.
 CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelativeKind kind);
 
 // Unlinks the individual from his one parent or spouse family after asking;

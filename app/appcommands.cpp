@@ -7,6 +7,7 @@
 #include "app/addrelatives.h"
 #include "app/apptexts.h"
 #include "app/commandtable.h"
+#include "app/deletecustomitems.h"
 #include "app/gedcomexportcmd.h"
 #include "app/helpavailability.h"
 #include "app/logfiles.h"
@@ -484,6 +485,8 @@ void registerEditCommands(CAppCommandRegistry &registry)
         });
     // Add › Child, Parent, Spouse and Unlink From › Parents, Spouse.
     RegisterRelativeCommands(registry);
+    // Delete Custom Report / Diagram of the custom types' menus.
+    RegisterCustomItemCommands(registry);
 }
 
 // View > Publish: the book and website lists, project features whose windows
@@ -566,7 +569,7 @@ void registerWindowCommands(CAppCommandRegistry &registry)
     CQkApp *app = registry.App();
     const AppCommandAdder add{&registry};
     add(CommandId::WindowRefresh, [app] { app->OnWindowRefresh(); });
-    add(CommandId::WindowLogFiles, [app, frame] { ShowLogFilesWindow(frame, LogFilesFolder(app)); });
+    add(CommandId::WindowLogFiles, [app, frame] { RunLogFilesDialog(app, frame); });
 }
 
 // Help: the installed help, the maker's pages and the About box.

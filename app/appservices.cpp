@@ -43,6 +43,7 @@
 #include "recordlists/ui/flagaddcustomdlg.h"
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/selectfamdlg.h"
+#include "records/ui/addreldlgs.h"
 #include "ui/colours.h"
 #include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
@@ -201,9 +202,9 @@ CAppSourceCitationSink g_sourceCitationSink;
 
 // How the record classes ask the user. Messages go through the message
 // service, the sex through the choose-sex dialog, an individual through the
-// link picker and a family through the general picker over the families
-// offered. The family-link choice (CLinkChoiceDlg) does not exist yet: it
-// says so and answers "cancelled", so that no request ends without a word.
+// link picker, a family through the general picker over the families
+// offered, and the family to join when an existing person is linked through
+// the family-link choice.
 class CAppRecordUiSink : public CRecordUiSink
 {
 public:
@@ -213,21 +214,14 @@ public:
     {
         return PickIndividualForLink(Owner(), title, roleTypeId, exclude, context);
     }
-    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    CFamRec *ChooseFamily(int mode, const QList<CFamRec *> &families, CIndRec *subject, CIndRec *other, int *role,
+                          bool *cancelled) override
     {
-        SayPickerMissing(QStringLiteral("Specify Family"));
-        if (cancelled)
-            *cancelled = true;
-        return nullptr;
+        return ChooseLinkFamily(Owner(), mode, families, subject, other, role, cancelled);
     }
     CFamRec *PickFamily(const QString &prompt, const QList<CFamRec *> &families) override
     {
         return PickFamilyFromList(Owner(), prompt, families);
-    }
-    static QString PickerMissingText()
-    {
-        return QString::fromLatin1(AppUnavailablePrefix())
-               + QStringLiteral("the record picker, which is not part of this version.");
     }
     bool ShowMessage(const QString &text, bool okCancel) override
     {
@@ -244,10 +238,6 @@ private:
     {
         CQkApp *app = App();
         return app ? static_cast<QWidget *>(app->GetMainFrame()) : nullptr;
-    }
-    static void SayPickerMissing(const QString &title)
-    {
-        UtMessageBox(Owner(), PickerMissingText(), title, kMbOk | kMbIconInformation);
     }
 };
 

@@ -5,6 +5,9 @@
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"
 #include "model/gedcom/gedcomvalidate.h"
+#include "core/uttrace.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/filelistdlgs.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,11 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -53,21 +52,6 @@ QString contentDigest(const QString &path)
     if (!hash.addData(&file))
         return QString();
     return QString::fromLatin1(hash.result().toHex());
-}
-
-QPointer<QDialog> g_logFilesWindow;
-
-void fillLogFileList(QListWidget *list, const QString &folder)
-{
-    list->clear();
-    const QFileInfoList files =
-        folder.isEmpty() ? QFileInfoList() : QDir(folder).entryInfoList(QDir::Files, QDir::Time);
-    for (const QFileInfo &info : files) {
-        auto *item = new QListWidgetItem(info.fileName(), list);
-        item->setData(Qt::UserRole, info.absoluteFilePath());
-    }
-    if (list->count() > 0)
-        list->setCurrentRow(0);
 }
 
 } // namespace
@@ -140,56 +124,18 @@ QDialog *ShowTextFileViewer(QWidget *parent, const QString &path)
     return dialog;
 }
 
-QDialog *ShowLogFilesWindow(QWidget *parent, const QString &folder)
+void RunLogFilesDialog(CQkApp *app, QWidget *parent)
 {
-    if (g_logFilesWindow && g_logFilesWindow->property("folder").toString() == folder) {
-        if (auto *list = g_logFilesWindow->findChild<QListWidget *>(QStringLiteral("files")))
-            fillLogFileList(list, folder);
-        g_logFilesWindow->show();
-        g_logFilesWindow->raise();
-        return g_logFilesWindow;
+    CLogFilesDlg dialog(parent);
+    if (app) {
+        if (app->IsProjectMode() && app->IsProjectOpen())
+            dialog.m_strProjectLogFolder = app->ProjectFolderPath(10);
+        app->GetTraceFolder(dialog.m_strTraceFolder, false);
+        if (!app->TraceFileName().isEmpty())
+            dialog.m_strCurrentTraceLog = app->TraceFileName() + QStringLiteral(".txt");
     }
-    if (g_logFilesWindow)
-        g_logFilesWindow->close();
-
-    auto *dialog = new QDialog(parent, Qt::Window);
-    g_logFilesWindow = dialog;
-    dialog->setObjectName(QStringLiteral("logFilesWindow"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Log Files"));
-    dialog->setProperty("folder", folder);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *where = new QLabel(dialog);
-    where->setObjectName(QStringLiteral("folder"));
-    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    where->setText(QStringLiteral("Reports kept in %1:").arg(QDir::toNativeSeparators(folder)));
-    where->setWordWrap(true);
-    layout->addWidget(where);
-    auto *list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("files"));
-    fillLogFileList(list, folder);
-    layout->addWidget(list);
-    auto *empty = new QLabel(QStringLiteral("There are no log files yet."), dialog);
-    empty->setObjectName(QStringLiteral("empty"));
-    empty->setVisible(list->count() == 0);
-    layout->addWidget(empty);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QPushButton *view = buttons->addButton(QStringLiteral("&View"), QDialogButtonBox::ActionRole);
-    view->setObjectName(QStringLiteral("view"));
-    view->setEnabled(list->count() > 0);
-    layout->addWidget(buttons);
-
-    auto open = [dialog, list] {
-        if (QListWidgetItem *item = list->currentItem())
-            ShowTextFileViewer(dialog, item->data(Qt::UserRole).toString());
-    };
-    QObject::connect(view, &QPushButton::clicked, dialog, open);
-    QObject::connect(list, &QListWidget::itemActivated, dialog, open);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-    dialog->resize(520, 360);
-    dialog->show();
-    dialog->raise();
-    return dialog;
+    dialog.m_nTraceLevel = UtTraceLevel();
+    RunRecordDialog(&dialog);
 }
 
 bool LoadNoticeShownFor(const QString &path)

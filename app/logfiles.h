@@ -2,9 +2,9 @@
 
 // Reports shown inside the program: the load and validation reports, and the
 // "Log Files" folder they are kept in (the open project's; the application's
-// own when no project is open). A read-only text viewer shows one report; the
-// Log Files window (Window > Log Files...) lists the folder and opens its
-// files in the same viewer. Both are modeless and close with their owner.
+// own when no project is open). A read-only text viewer shows one report
+// (modeless; it closes with its owner). Window > Log Files... lists the
+// project's logs and the program's trace logs (records/ui/filelistdlgs.h).
 //
 // UI thread only.
 
@@ -27,8 +27,9 @@ QString KeepReportInLogFiles(const QString &report, const QString &folder, const
 // be read (a message says so).
 QDialog *ShowTextFileViewer(QWidget *parent, const QString &path);
 
-// Opens the Log Files window on the folder (one window; shown again if open).
-QDialog *ShowLogFilesWindow(QWidget *parent, const QString &folder);
+// Window > Log Files: the dialog over the open project's "Log Files" folder
+// and the program's trace-log folder.
+void RunLogFilesDialog(CQkApp *app, QWidget *parent);
 
 // The load notice (report, validation question) comes once per version of a
 // file: true when it was shown for this file with exactly these contents.

@@ -644,10 +644,8 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
             addEmpty(firstId);
         if (custom) {
             menu->addSeparator();
-            QAction *del = menu->addAction(QStringLiteral("Delete Custom Diagram..."));
-            del->setData(CommandId::DeleteCustomDiagram);
-            del->setEnabled(false);
-            del->setStatusTip(m_commands->DisabledReason(CommandId::DeleteCustomDiagram));
+            m_commands->Update(CommandId::DeleteCustomDiagram);
+            menu->addAction(m_commands->Action(CommandId::DeleteCustomDiagram));
         }
         return;
     }
@@ -695,10 +693,8 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         if (files.isEmpty())
             addEmpty(firstId);
         menu->addSeparator();
-        QAction *del = menu->addAction(QStringLiteral("Delete Custom Report..."));
-        del->setData(CommandId::DeleteCustomReport);
-        del->setEnabled(false);
-        del->setStatusTip(m_commands->DisabledReason(CommandId::DeleteCustomReport));
+        m_commands->Update(CommandId::DeleteCustomReport);
+        menu->addAction(m_commands->Action(CommandId::DeleteCustomReport));
         return;
     }
     if (firstId == kNamedLists.first) {

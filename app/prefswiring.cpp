@@ -19,24 +19,33 @@
 #include "model/ui/datarefdlg.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
-#include "ui/plaintextdlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/multidlg.h"
 #include "hints/wdclient.h"
 
 #include <QDialog>
+#include <QPlainTextEdit>
 
 #include <memory>
 
 namespace {
 
-// A plain-text editor dialog (one word or code a line); true when OK was
-// pressed, with the edited text.
-bool prefsEditText(QWidget *parent, const QString &caption, QString *text)
+// The multi-line text dialog: editing (true when OK took a changed text,
+// with the text) or, read-only, showing a text with one Close button.
+bool prefsEditText(QWidget *parent, const QString &caption, QString *text, bool showOnly)
 {
-    CPlainTextDlg dlg(parent, caption, *text, false, QSize(420, 360));
-    dlg.setObjectName(QStringLiteral("EditText"));
-    if (RunProjectModal(dlg) != QDialog::Accepted)
+    CMultiDlg dlg(parent);
+    dlg.caption = caption;
+    dlg.text = *text;
+    dlg.readOnly = showOnly;
+    dlg.closeOnly = showOnly;
+    if (!dlg.Initialise())
         return false;
-    *text = dlg.Text();
+    const int result = CProjectModalDriver::Active() ? RunProjectModal(dlg) : RunRecordDialog(&dlg);
+    if (showOnly || result != QDialog::Accepted)
+        return false;
+    // A driver that answers for the user may end the dialog without its OK.
+    *text = dlg.result() == QDialog::Accepted ? dlg.text : dlg.Edit()->toPlainText();
     return true;
 }
 
@@ -95,8 +104,9 @@ public:
     void CreateNamedList(const QString &) override {}
     QList<CPrefsLangPack> LanguagePacks() override { return {}; }
     QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
-    // The text editor (the custom dictionary's words, TMG replacement codes)
-    // and the data-reference picker (the Property Box captions); the other
+    // The text editor (the custom dictionary's words, TMG replacement codes,
+    // note templates), the licence text and the data-reference picker (the
+    // Property Box captions); the other
     // tools belong to windows that do not offer them yet.
     bool RunTool(CPrefsTool tool, QWidget *parent, int arg, QString *text, const QString &caption) override
     {
@@ -111,8 +121,8 @@ public:
         }
         if (!text)
             return false;
-        if (tool == CPrefsTool::EditText)
-            return prefsEditText(parent, caption, text);
+        if (tool == CPrefsTool::EditText || tool == CPrefsTool::LicenceText)
+            return prefsEditText(parent, caption, text, tool == CPrefsTool::LicenceText);
         if (tool == CPrefsTool::DataReference)
             return prefsPickDataReference(parent, arg, text);
         return false;

@@ -35,6 +35,8 @@
 #include "app/querysubview.h"
 #include "app/reportsubview.h"
 #include "recordlists/namedlist.h"
+#include "records/ui/chooselangdlg.h"
+#include "records/ui/splashwnd.h"
 #include "richtext/edit/qkricheditctrl.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
@@ -290,11 +292,10 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         return false;
     }
 
-    // 8. English variant: taken from the system's locale when not chosen yet.
+    // 8. English variant: asked when not chosen yet (a British system takes
+    // UK English without the question).
     if (Prefs::language < 0) {
-        const QLocale locale = QLocale::system();
-        Prefs::language = (locale.language() == QLocale::English &&
-                           locale.territory() == QLocale::UnitedStates) ? 1 : 0;
+        Prefs::language = ChooseEnglishVariant(nullptr, Prefs::language, QLocale::system()) ? 0 : 1;
         SaveAndApplyPreferences();
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (5a)"));
     } else {
@@ -304,6 +305,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 10-11. The command line.
     const CQkCommandLineInfo commandLine = ParseQkCommandLine(arguments);
     QString fileToOpen = commandLine.fileName;
+    // The splash, unless "-nosplash" or no one can see it.
+    CSplashWnd::SetSplashEnabled(!arguments.contains(QStringLiteral("-nosplash"), Qt::CaseInsensitive) &&
+                                 UtCanShowModalBoxes());
     const QString startupConfig = commandLine.startupConfig;
     if (!fileToOpen.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
@@ -385,6 +389,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         if (QMdiSubWindow *active = d->frame->MdiArea()->activeSubWindow())
             if (!active->isMaximized())
                 active->showMaximized();
+    CSplashWnd::Open(d->frame.get());
 
     // 24.
     d->frame->ApplyStartupLayout(!willOpen);
@@ -421,6 +426,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     // 29. Nothing open: the Project Window, the program's start page.
     if (d->document->GetPathName().isEmpty()) {
         CloseProject(false, true);
+        CSplashWnd::WaitAndClose();
         ShowProjectWindow(true);
     }
     d->startingWithoutFile = false;

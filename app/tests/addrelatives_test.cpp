@@ -210,8 +210,9 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     int steps = CUndoLog::GetStepCount();
     int people = CountIndividuals();
     {
-        CUtDialogScript sex{QStringLiteral("0")};
+        CUtDialogScript createThenSex{QStringLiteral("create"), QStringLiteral("0")};
         ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddParent));
+        EXPECT_EQ(createThenSex.Starts(), (QStringList{QStringLiteral("Create or Link?"), QStringLiteral("Choose Sex")}));
     }
     ASSERT_EQ(walter->GetParentFamilies().size(), 1);
     CIndRec *father = walter->GetParentFamilies().first()->GetPartner1();
@@ -224,7 +225,10 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
-    ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
+    {
+        CUtDialogScript create{QStringLiteral("create")};
+        ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
+    }
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
     CIndRec *wife = walter->GetSpouseInFamily(walter->GetSpouseFamilies().first());
     ASSERT_NE(wife, nullptr);
@@ -263,6 +267,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     ASSERT_EQ(Script().Count(), asked + 1);
     EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("does not have a spouse to unlink from")));
 
+    CUtDialogScript create{QStringLiteral("create"), QStringLiteral("create")};
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));   // a wife, in a new family
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
     m_app->ShowInFocusWindow(walter, 0, nullptr);
@@ -287,9 +292,8 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     EXPECT_TRUE(table->DisabledReason(CommandId::EditUnlinkFromSpouse).startsWith(QStringLiteral("Not available yet")));
 }
 
-// Catches the record picker answering "cancelled" without a word: linking an
-// existing person says the picker is not available; the sex question is
-// asked for real.
+// Catches the record sink answering "cancelled" without asking: the link
+// picker, the family-link choice and the sex question are asked for real.
 TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
 {
     ASSERT_TRUE(StartApp());
@@ -316,12 +320,20 @@ TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
     EXPECT_EQ(filter, QStringLiteral("No Females"));
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(picked, chosen);
-    // The family-link choice is not built yet: it says so.
-    const int asked = Script().Count();
-    bool cancelled = false;
-    EXPECT_EQ(sink->ChooseFamily(4, {}, nullptr, nullptr, nullptr, &cancelled), nullptr);
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(Script().Count(), asked + 1);
+    // The family-link choice: "Create a new family" answers no family and
+    // not cancelled; Cancel cancels.
+    {
+        CUtDialogScript choices{QStringLiteral("new"), QStringLiteral("cancel")};
+        bool cancelled = true;
+        int role = -1;
+        EXPECT_EQ(sink->ChooseFamily(4, {}, dynamic_cast<CIndRec *>(chosen), nullptr, &role, &cancelled), nullptr);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(role, 0);
+        EXPECT_EQ(sink->ChooseFamily(4, {}, dynamic_cast<CIndRec *>(chosen), nullptr, &role, &cancelled), nullptr);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(choices.Starts(),
+                  (QStringList{QStringLiteral("Specify Family for Spouse"), QStringLiteral("Specify Family for Spouse")}));
+    }
 
     CUtDialogScript answers{QStringLiteral("1"), QString()};
     EXPECT_EQ(sink->AskSex(QStringLiteral("new parent")), 1);
@@ -331,7 +343,7 @@ TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
     // A spouse for a person of unknown sex: his sex is asked, then the wife made.
     auto *person = dynamic_cast<CIndRec *>(m_app->AddRecord(0));
     ASSERT_NE(person, nullptr);
-    CUtDialogScript male{QStringLiteral("0")};
+    CUtDialogScript male{QStringLiteral("create"), QStringLiteral("0")};
     ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::AddSpouse));
     EXPECT_EQ(person->GetSex(), kSexMale);
     ASSERT_EQ(person->GetSpouseFamilies().size(), 1);

@@ -348,6 +348,7 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
             texts << a->text();
     EXPECT_EQ(texts, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta && Co"),
                                   QStringLiteral("Delete Custom Diagram...")}));
+    EXPECT_TRUE(custom->actions().last()->isEnabled()) << "Delete Custom Diagram... opens its list";
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::CustomDiagramsFirst + 1));
     CQkView *active = m_app->GetActiveView();
     ASSERT_NE(active, nullptr);

@@ -29,6 +29,7 @@
 #include "app/recordssubview.h"
 #include "app/subview.h"
 #include "core/ui/messageservice.h"
+#include "core/utfile.h"
 #include "core/utzip.h"
 #include "diagram/ui/reltreeview.h"
 #include "focus/ui/focuswnd.h"
@@ -66,6 +67,8 @@
 #include "recordlists/ui/assoclistdlg.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "records/ui/addreldlgs.h"
+#include "records/ui/filelistdlgs.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "diagram/engine/rttree.h"
@@ -89,6 +92,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -143,6 +147,9 @@ constexpr int kCmdUndo = CommandId::EditUndoStep;
 constexpr int kCmdImportPlugin = CommandId::ImportPlugin;
 constexpr int kCmdLogFiles = CommandId::WindowLogFiles;
 constexpr int kCmdAddSpouse = CommandId::AddSpouse;
+constexpr int kCmdAddParent = CommandId::AddParent;
+constexpr int kCmdAddChild = CommandId::AddChild;
+constexpr int kCmdDeleteCustomReport = CommandId::DeleteCustomReport;
 
 const char kTarrant[] =
     "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0.7\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
@@ -816,6 +823,9 @@ protected:
         };
         const int people = countIndividuals();
         const int families = int(person->GetSpouseFamilies().size());
+        // "Create or Link?": a new record; a sex asked for a person of
+        // unknown sex: male.
+        CUtDialogScript answers{QStringLiteral("create"), QStringLiteral("0")};
         ASSERT_TRUE(Run(kCmdAddSpouse));
         if (countIndividuals() == people)
             return;   // a question was declined (a person of unknown sex)
@@ -882,14 +892,99 @@ protected:
         EXPECT_EQ(after.mid(before.size()).trimmed().toInt(), CDataNode::GetRecordCount(0));
     }
 
+    // Window > Log Files opens its list (the program's trace logs at least
+    // have a folder); Close ends it.
     void LookAtLogFiles()
     {
-        if (!Run(kCmdLogFiles))
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("logFilesWindow") && w->isVisible())
-                w->close();
+        bool shown = false;
+        SetRecordDialogHook([&shown](QDialog *dialog) {
+            auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
+            if (!list || !list->Initialise())
+                return int(QDialog::Rejected);
+            list->show();
+            shown = list->List() != nullptr;
+            list->findChild<QPushButton *>(QStringLiteral("2"))->click();
+            return list->result();
+        });
+        const bool ran = Run(kCmdLogFiles);
+        SetRecordDialogHook({});
+        if (ran)
+            EXPECT_TRUE(shown);
         Settle();
+    }
+
+    // Add › Parent and Add › Child on the current person through their
+    // questions (a new record each; the child in a new family); one undo
+    // takes each relative away.
+    void AddParentAndChildThenUndo()
+    {
+        auto countIndividuals = [] {
+            int n = 0;
+            CDataNode *root = CDataNode::GetRecordRoot(0);
+            for (CDataNode *node = root ? root->GetFirstChild() : nullptr; node; node = node->GetNextSibling())
+                ++n;
+            return n;
+        };
+        QStringList asked;
+        SetRecordDialogHook([&asked](QDialog *dialog) {
+            auto *question = dynamic_cast<CAddRelDlgBase *>(dialog);
+            if (!question || !question->Initialise())
+                return int(QDialog::Rejected);
+            question->show();
+            asked << dialog->windowTitle();
+            const QString id = dialog->objectName();
+            const char *button = id == QLatin1String("624") ? "6" : "2393";
+            if (id == QLatin1String("623")) {
+                auto *lines = dialog->findChild<QListWidget *>(QStringLiteral("2241"));
+                lines->setCurrentRow(lines->count() - 1);
+            }
+            if (auto *b = dialog->findChild<QPushButton *>(QString::fromLatin1(button)))
+                b->click();
+            const int code = dialog->isVisible() ? int(QDialog::Rejected) : dialog->result();
+            dialog->hide();
+            return code;
+        });
+        CUtDialogScript sexes{QStringLiteral("0"), QStringLiteral("0")};
+        int added = 0;
+        for (int id : {kCmdAddParent, kCmdAddChild}) {
+            const int people = countIndividuals();
+            if (!Run(id))
+                continue;
+            SpinIdle(3);
+            if (countIndividuals() == people)
+                continue;   // "already has parents": No
+            ++added;
+            EXPECT_EQ(countIndividuals(), people + 1) << id;
+            UndoEdit();
+            EXPECT_EQ(countIndividuals(), people) << id;
+        }
+        SetRecordDialogHook({});
+        if (m_app->IsDataOpen() && m_app->GetCurrentIndividual())
+            EXPECT_GE(added, 1) << asked.join(u'|').toStdString();
+    }
+
+    // A custom report type of the user's, deleted through the custom
+    // reports menu's "Delete Custom Report...".
+    void DeleteCustomReport()
+    {
+        const QString folder = m_app->AppFolder(21);
+        ASSERT_TRUE(UtCreateFolderPath(folder));
+        const QString file = folder + QStringLiteral("/Journey Outline.qkr");
+        AppTestWriteFile(file, "x");
+        SetRecordDialogHook([](QDialog *dialog) {
+            auto *list = dynamic_cast<CDeleteCustomItemDlg *>(dialog);
+            if (!list || !list->Initialise())
+                return int(QDialog::Rejected);
+            list->show();
+            list->SelectRows({QStringLiteral("Journey Outline")});
+            list->findChild<QPushButton *>(QStringLiteral("1"))->click();   // the question's default is OK
+            list->findChild<QPushButton *>(QStringLiteral("2"))->click();
+            return list->result();
+        });
+        const bool ran = Run(kCmdDeleteCustomReport);
+        SetRecordDialogHook({});
+        ASSERT_TRUE(ran);
+        EXPECT_FALSE(QFileInfo::exists(file));
     }
 
     void LookAtProjectWindow()
@@ -960,6 +1055,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
         step[name] = run;
     // Not among the random steps yet: it would change the seeded orders.
     step["add a spouse, then undo"] = [this] { AddSpouseAndUndo(); };
+    step["add a parent and a child, then undo"] = [this] { AddParentAndChildThenUndo(); };
+    step["delete a custom report"] = [this] { DeleteCustomReport(); };
     step["filter the sample's individuals"] = [this] { FilterSampleIndividuals(); };
     step["edit an occupation in the records window, save"] = [this] { EditOccupationInRecords(); };
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
@@ -970,7 +1067,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
                            "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
                            "log files window", "type in the records filter", "research note, then undo",
                            "open the sample project", "filter the sample's individuals", "edit in the property box, then undo", "current person",
-                           "add a spouse, then undo", "type in the records filter",
+                           "add a spouse, then undo", "add a parent and a child, then undo", "delete a custom report",
+                           "type in the records filter",
                            "export GEDCOM and open the export", "current person", "every chart kind",
                            "report saved as PDF", "close"};
     for (const char *name : order) {

@@ -11,6 +11,8 @@
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
 #include "core/ui/messageservice.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/filelistdlgs.h"
 #include "ui/commandids.h"
 
 #include <QAction>
@@ -124,24 +126,29 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     EXPECT_FALSE(m_app->GetDocument()->IsModified());
     CloseAll(QStringLiteral("textFileViewer"));
 
-    // Window > Log Files lists the report and opens it in the same viewer.
+    // Window > Log Files lists the report (named without its extension) and
+    // View hands its path to the viewer.
     CCommandTable *table = m_app->GetMainFrame()->Commands();
     table->Update(CommandId::WindowLogFiles);
     ASSERT_TRUE(table->Action(CommandId::WindowLogFiles)->isEnabled());
+    QStringList rows;
+    QString viewed;
+    CLogFilesDlg::SetViewerForTesting([&viewed](QWidget *, const QString &path, bool) { viewed = path; });
+    SetRecordDialogHook([&](QDialog *dialog) {
+        auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
+        if (!list || !list->Initialise())
+            return int(QDialog::Rejected);
+        list->show();
+        rows = list->RowTexts();
+        list->SelectRows({QFileInfo(kept).completeBaseName()});
+        list->findChild<QPushButton *>(QStringLiteral("2511"))->click();
+        return int(QDialog::Rejected);
+    });
     ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::WindowLogFiles));
-    const QList<QDialog *> lists = VisibleTopLevels(QStringLiteral("logFilesWindow"));
-    ASSERT_EQ(lists.size(), 1);
-    auto *files = lists[0]->findChild<QListWidget *>(QStringLiteral("files"));
-    ASSERT_NE(files, nullptr);
-    const QList<QListWidgetItem *> rows = files->findItems(QFileInfo(kept).fileName(), Qt::MatchExactly);
-    ASSERT_EQ(rows.size(), 1);
-    files->setCurrentItem(rows[0]);
-    lists[0]->findChild<QPushButton *>(QStringLiteral("view"))->click();
-    const QList<QDialog *> viewers = VisibleTopLevels(QStringLiteral("textFileViewer"));
-    ASSERT_EQ(viewers.size(), 1);
-    EXPECT_TRUE(ViewerText(viewers[0]).contains(QLatin1String("_ZZQ")));
-    CloseAll(QStringLiteral("textFileViewer"));
-    CloseAll(QStringLiteral("logFilesWindow"));
+    SetRecordDialogHook({});
+    CLogFilesDlg::SetViewerForTesting({});
+    EXPECT_TRUE(rows.contains(QFileInfo(kept).completeBaseName())) << rows.join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(viewed).absoluteFilePath(), QFileInfo(kept).absoluteFilePath());
 
     // The same file again: no notice. Changed: the notice again.
     struct Case { const char *what; bool change; int notices; };

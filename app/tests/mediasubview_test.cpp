@@ -17,6 +17,7 @@
 #include "media/ui/medisplaypane.h"
 #include "media/ui/mefilterdlgs.h"
 #include "media/ui/melinktooldlg.h"
+#include "recordlists/ui/closerelsdlg.h"
 #include "media/ui/melistpane.h"
 #include "model/records/filenode.h"
 #include "model/records/indrec.h"
@@ -198,7 +199,12 @@ TEST_F(MediaWindowTest, FrameDrawnWithLinkTool_LinksPersonAndSurvivesSaveAndRelo
     tool->UpdateAvailability();
     ASSERT_TRUE(tool->IsAvailable());
     ASSERT_TRUE(tool->GetActiveList()->SelectObjectRow(william));
-    tool->UpdateButtons();
+    tool->OnSelChanged(tool->GetActiveList());   // as a click in the grid tells the tool
+    // Beside the grid: William's close relatives, his parents first.
+    ASSERT_NE(tool->CloseRelatives(), nullptr);
+    EXPECT_EQ(tool->CloseRelatives()->Current(), william);
+    EXPECT_EQ(tool->CloseRelatives()->RowTexts().value(0), QStringLiteral("Parents:"));
+    EXPECT_FALSE(tool->CloseRelatives()->UsedLast());
     ASSERT_TRUE(tool->FrameButton()->isEnabled()) << tool->FrameButton()->text().toStdString();
     EXPECT_TRUE(tool->FrameButton()->text().startsWith(QStringLiteral("Add Frame Link to William")));
     QTest::mouseClick(tool->FrameButton(), Qt::LeftButton);

@@ -9,6 +9,12 @@
 #include "records/ui/howrelateddlg.h"
 #include "records/ui/validatedlg.h"
 #include "records/ui/backupexitdlg.h"
+#include "records/ui/addreldlgs.h"
+#include "recordlists/ui/closerelsdlg.h"
+#include "records/ui/filelistdlgs.h"
+#include "records/ui/chooselangdlg.h"
+#include "records/ui/multidlg.h"
+#include "records/ui/splashwnd.h"
 #include "media/ui/renamedlg.h"
 #include "records/ui/recidsdlg.h"
 #include "records/ui/reorderdlg.h"
@@ -43,6 +49,7 @@
 #include "core/utfile.h"
 #include "diagram/ui/reltreeview.h"
 #include "media/ui/filelinks.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
@@ -106,6 +113,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QMenu>
@@ -1224,6 +1232,74 @@ bool RecordToolsScene()
         backup.alwaysPrompt = true;
         backup.Initialise();
         Save(&backup, QStringLiteral("tools-backup-exit"));
+    }
+    {
+        // The add-relative questions on the root person and his first family.
+        auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        CFamRec *family = root ? root->GetSpouseFamilies().value(0) : nullptr;
+        CAddRelChooseFamDlg choose;
+        choose.m_pIndividual = root;
+        choose.Initialise();
+        Save(&choose, QStringLiteral("tools-addrel-child"));
+        CAddRelMissingParDlg missing;
+        missing.m_pFamily = family;
+        missing.m_nMode = CAddRelMissingParDlg::kSpouseMode;
+        missing.Initialise();
+        Save(&missing, QStringLiteral("tools-addrel-missing"));
+        CAddRelCreateOrLinkDlg createOrLink;
+        createOrLink.m_pIndividual = root;
+        createOrLink.Initialise();
+        Save(&createOrLink, QStringLiteral("tools-addrel-create-or-link"));
+        CLinkChoiceDlg choice;
+        choice.m_nMode = CLinkChoiceDlg::kParentMode;
+        choice.m_pPerson = root;
+        choice.m_pIndividual = family ? family->GetChildren().value(0) : nullptr;
+        if (family)
+            choice.m_families = {family};
+        choice.Initialise();
+        Save(&choice, QStringLiteral("tools-addrel-link-choice"));
+    }
+    {
+        QTemporaryDir folder;
+        for (const char *name : {"2026-12-15 10.02 Load report for ashworth.ged.txt", "Validation report.kwt",
+                                 "Old Outline.qkr", "Brief Summary.qkr"})
+            QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        CLogFilesDlg logs;
+        logs.m_strProjectLogFolder = folder.path();
+        logs.Initialise();
+        logs.SelectRows({QStringLiteral("Validation report")});
+        Save(&logs, QStringLiteral("tools-log-files"));
+        CDeleteCustomItemDlg custom(nullptr, CDeleteCustomItemDlg::kReports);
+        custom.m_strFolder = folder.path();
+        custom.Initialise();
+        Save(&custom, QStringLiteral("tools-delete-custom"));
+    }
+    {
+        CMultiDlg text;
+        text.caption = QStringLiteral("Note Template");
+        text.text = QStringLiteral("Census of %1\n\tHousehold:\n\tAddress:\n");
+        text.showRichText = true;
+        text.dataRefButton = 1;
+        text.Initialise();
+        Save(&text, QStringLiteral("tools-multi-line-text"));
+        CChooseLangDlg language;
+        language.Initialise();
+        Save(&language, QStringLiteral("tools-choose-language"));
+        QLabel splash;
+        splash.setPixmap(CSplashWnd::Picture());
+        splash.adjustSize();
+        Save(&splash, QStringLiteral("tools-splash"));
+    }
+    {
+        // The close relatives of the root person, as beside the link tool's grid.
+        QWidget holder;
+        CTagGrid owner;
+        owner.Create(true, 0, Rect(0, 0, 200, 200), &holder, 87, false, 0, 0, nullptr, false, false, 0, false, 0);
+        owner.hide();
+        CCloseRelsDlg relatives(&owner, nullptr);
+        relatives.resize(300, 380);
+        relatives.ShowIndividual(dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()));
+        Save(&relatives, QStringLiteral("tools-close-relatives"));
     }
     return true;
 }

@@ -10,12 +10,14 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "recordlists/ui/closerelsdlg.h"
 #include "recordlists/ui/taggrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,6 +70,9 @@ CMeLinkToolDlg::CMeLinkToolDlg(CMediaWnd *wnd, QWidget *parent) : QWidget(parent
 
 CMeLinkToolDlg::~CMeLinkToolDlg()
 {
+    // The pane passes its list's events to the individuals' grid's sink.
+    delete m_closeRels;
+    m_closeRels = nullptr;
     for (CTagGrid *&grid : m_grids) {
         delete grid;
         grid = nullptr;
@@ -93,9 +98,26 @@ void CMeLinkToolDlg::ShowSelector(int entry)
         grid->SetRecordType(GetRecordTypeNode(kind));
         grid->SetRecord(CDataNode::GetRecordRoot(kind));
         m_grids[size_t(entry)] = grid;
-        m_lists->addWidget(grid);
+        if (kind == 0) {
+            // Individuals: the close relatives of the selected one beside
+            // the grid, which takes 70 per cent of the width.
+            m_individuals = new QSplitter(Qt::Horizontal, m_lists);
+            m_individuals->setObjectName(QStringLiteral("individuals"));
+            m_individuals->setChildrenCollapsible(false);
+            m_individuals->addWidget(grid);
+            m_closeRels = new CCloseRelsDlg(grid, m_individuals);
+            m_individuals->addWidget(m_closeRels);
+            m_individuals->setStretchFactor(0, 7);
+            m_individuals->setStretchFactor(1, 3);
+            m_lists->addWidget(m_individuals);
+        } else {
+            m_lists->addWidget(grid);
+        }
     }
-    m_lists->setCurrentWidget(m_grids[size_t(entry)]);
+    if (kLinkToolKinds[entry] == 0 && m_individuals)
+        m_lists->setCurrentWidget(m_individuals);
+    else
+        m_lists->setCurrentWidget(m_grids[size_t(entry)]);
     if (m_selector->currentIndex() != entry)
         m_selector->setCurrentIndex(entry);
     UpdateButtons();
@@ -104,7 +126,17 @@ void CMeLinkToolDlg::ShowSelector(int entry)
 CTagGrid *CMeLinkToolDlg::GetActiveList() const
 {
     const int entry = m_selector->currentIndex();
-    return entry >= 0 && entry < 4 ? m_grids[size_t(entry)] : nullptr;
+    if (entry < 0 || entry >= 4)
+        return nullptr;
+    // The close relatives' list when it was used after the grid.
+    if (kLinkToolKinds[entry] == 0 && m_closeRels && m_closeRels->UsedLast())
+        return m_closeRels->List();
+    return m_grids[size_t(entry)];
+}
+
+CCloseRelsDlg *CMeLinkToolDlg::CloseRelatives() const
+{
+    return m_closeRels;
 }
 
 CDataNode *CMeLinkToolDlg::GetSelectedObject() const
@@ -220,9 +252,14 @@ void CMeLinkToolDlg::OnSimpleButton()
     m_wnd->AddFrameLink(object, m_wnd->Viewer()->GetMediaObject(), Rect());
 }
 
-void CMeLinkToolDlg::OnSelChanged(CTagGrid *)
+void CMeLinkToolDlg::OnSelChanged(CTagGrid *grid)
 {
     m_frameMode = false;
+    // A new selection in the individuals' grid: its close relatives.
+    if (m_closeRels && grid == m_grids[0]) {
+        m_closeRels->SetUsedLast(false);
+        m_closeRels->ShowIndividual(dynamic_cast<CIndRec *>(grid->GetSelectedObject(nullptr, true)));
+    }
     UpdateButtons();
 }
 

@@ -15,12 +15,14 @@
 
 #include <array>
 
+class CCloseRelsDlg;
 class CDataNode;
 class CMediaWnd;
 class CTagGrid;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 
 class CMeLinkToolDlg : public QWidget, public CTagGridSink
@@ -33,7 +35,10 @@ public:
     // Selector entries: 0 individuals, 1 families, 2 source records, 3 places.
     void ShowSelector(int entry);
     int Selector() const;
+    // The list the link goes to: the selector's grid, or the close
+    // relatives' list beside the individuals' grid when it was used last.
     CTagGrid *GetActiveList() const;
+    CCloseRelsDlg *CloseRelatives() const;
     CDataNode *GetSelectedObject() const;
     void CanLink(CDataNode *object, bool *simple, bool *frame) const;
     void UpdateButtons();
@@ -61,6 +66,8 @@ private:
     QComboBox *m_selector = nullptr;              // 2764
     QStackedWidget *m_lists = nullptr;            // in place of 1021
     std::array<CTagGrid *, 4> m_grids{};          // children, made on first use
+    CCloseRelsDlg *m_closeRels = nullptr;         // beside the individuals' grid; deleted before the grids
+    QSplitter *m_individuals = nullptr;           // the individuals' grid and the close relatives
     QPushButton *m_frameButton = nullptr;         // 2762
     QPushButton *m_simpleButton = nullptr;        // 2763
     QLabel *m_unavailable = nullptr;              // 2765

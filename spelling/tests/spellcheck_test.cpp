@@ -132,7 +132,7 @@ TEST_F(SpellCheck, PreferencesEditCustomWords_SavedAndLearnt)
     ASSERT_TRUE(AddSpellingWord(m_app.get(), QStringLiteral("Brindlemoth")));
     QString shown, caption;
     CProjectModalDriver user([&](QDialog &dialog) {
-        auto *edit = dialog.findChild<QPlainTextEdit *>(QStringLiteral("text"));
+        auto *edit = dialog.findChild<QPlainTextEdit *>(QStringLiteral("1038"));   // the multi-line text dialog's
         if (!edit)
             return int(QDialog::Rejected);
         shown = edit->toPlainText();
