@@ -317,7 +317,14 @@ TEST_F(Desktop, FileTypes_WrittenAtStartFollowTheGedcomPreferenceAndInstallPictu
     EXPECT_EQ(DesktopParseMime(DesktopReadFile(mimePath)).count(QStringLiteral("application/x-lindorel-gedcom")), 0u);
     EXPECT_FALSE(DesktopReadFile(desktopPath).contains("x-lindorel-gedcom"));
 
-    // The pictures that exist are installed; the others are not made up.
+    // At start the shipped pictures were installed, one per file type.
+    const QString icons = data + QStringLiteral("/icons/hicolor/scalable/");
+    EXPECT_TRUE(QFile::exists(icons + QStringLiteral("apps/lindorel.svg")));
+    EXPECT_TRUE(QFile::exists(icons + QStringLiteral("mimetypes/application-x-lindorel-report.svg")));
+
+    // The image folder's pictures come first; the installation's fill the
+    // rest.
+    ASSERT_TRUE(QDir(data + QStringLiteral("/icons")).removeRecursively());
     const QString images = Home() + QStringLiteral("/images");
     AppTestWriteFile(images + QStringLiteral("/icons/hicolor/scalable/apps/lindorel.svg"), "<svg id='app'/>");
     AppTestWriteFile(images + QStringLiteral("/icons/hicolor/scalable/mimetypes/application-x-lindorel-query.svg"),
@@ -327,11 +334,14 @@ TEST_F(Desktop, FileTypes_WrittenAtStartFollowTheGedcomPreferenceAndInstallPictu
     const bool ok = m_app->RegisterFileTypes();
     UiSetImageFolder(savedImages);
     ASSERT_TRUE(ok);
-    const QString icons = data + QStringLiteral("/icons/hicolor/scalable/");
     EXPECT_EQ(DesktopReadFile(icons + QStringLiteral("apps/lindorel.svg")), QByteArray("<svg id='app'/>"));
     EXPECT_EQ(DesktopReadFile(icons + QStringLiteral("mimetypes/application-x-lindorel-query.svg")),
               QByteArray("<svg id='query'/>"));
-    EXPECT_FALSE(QFile::exists(icons + QStringLiteral("mimetypes/application-x-lindorel-report.svg")));
+    QString installed;
+    ASSERT_TRUE(m_app->GetInstallationFolder(installed));
+    EXPECT_EQ(DesktopReadFile(icons + QStringLiteral("mimetypes/application-x-lindorel-report.svg")),
+              DesktopReadFile(installed +
+                              QStringLiteral("/Program/ui/icons/hicolor/scalable/mimetypes/application-x-lindorel-report.svg")));
 }
 
 // Catches the desktop's databases not refreshed after a change.

@@ -463,7 +463,7 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
         ~Restore() { flag = value; }
     } restore{m_printing, wasPrinting};
     painter.save();
-    painter.setClipRect(QRect(area.left() + p.x, area.top() + p.y, p.width, p.height));
+    painter.setClipRect(QRect(area.left() + p.x, area.top() + p.y, p.width, p.height), Qt::IntersectClip);
     // One grid page fills the printable area, its centre at the area's centre.
     painter.translate(area.left() + p.x + p.width / 2.0, area.top() + p.y + p.height / 2.0);
     painter.scale(double(p.width) / m_pageLogW, double(p.height) / m_pageLogH);
