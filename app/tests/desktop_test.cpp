@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPicture>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
@@ -644,6 +645,42 @@ TEST_F(Desktop, Pdf_FolderOfTheLastFileKeptAfterACancel)
 
 // ---------------------------------------------------------------------------
 // Print preview
+
+// The fault: a person box turned clipping off after drawing its text, so in
+// the preview (pages recorded as pictures) every box and line after the first
+// ran past the page's printable area. Each page, recorded and played back,
+// leaves everything outside its area untouched.
+TEST_F(Desktop, PrintPreview_DiagramPagesStayInsideTheirArea)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSubViewRelTree *diagram = OpenDiagram();
+    ASSERT_NE(diagram, nullptr);
+    const QRect area(0, 0, 600, 800);
+    const int pages = diagram->GetPrintPageCount();
+    ASSERT_GE(pages, 1);
+    for (int page = 0; page < pages; ++page) {
+        QPicture picture;
+        {
+            QPainter painter(&picture);
+            painter.setClipRect(area);
+            diagram->PrintPage(painter, area, page);
+        }
+        QImage played(area.width() + 200, area.height() + 200, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        {
+            QPainter painter(&played);
+            painter.drawPicture(0, 0, picture);
+        }
+        int outside = 0;
+        for (int y = 0; y < played.height(); ++y)
+            for (int x = area.width(); x < played.width(); ++x)
+                outside += played.pixel(x, y) != qRgb(255, 255, 255);
+        for (int y = area.height(); y < played.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                outside += played.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(outside, 0) << "page " << page + 1;
+    }
+}
 
 // Catches a preview that is offered where there are no pages, shows other
 // pages than printing would, cannot page, or leaves the menus and the

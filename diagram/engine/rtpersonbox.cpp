@@ -820,6 +820,9 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     p.setBrush(fill);
     p.drawPath(outline);
     // Text and picture clipped to the shape; shape 5 clips to the frame.
+    // The clip is taken back by restoring the painter, never by turning
+    // clipping off: that would also drop the page's clip when printing.
+    p.save();
     if (!outline.isEmpty())
         p.setClipPath(outline, Qt::IntersectClip);
     else
@@ -855,7 +858,7 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     LayoutText(paras, area, &p, textColour, &wrap);
     if (pic)
         DrawPicture(box, o, p, inner, area.top() + wrap.pictureTop);
-    p.setClipping(false);
+    p.restore();
     p.setPen(blackAndWhite && f.pen.style() != Qt::NoPen ? QPen(Qt::black, f.pen.widthF()) : f.pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
