@@ -31,13 +31,11 @@ CQkPreviewFrame::CQkPreviewFrame(CMainFrame *frame, CSubView *subView)
     // so that closing the window while the preview is shown leaves nothing
     // dangling; it prints through the window's own road.
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (QPrinter *own = subView->HasPrinterSettings() ? subView->GetPrinter() : nullptr) {
+    if (QPrinter *own = subView->HasPrinterSettings() ? subView->GetPrinter() : nullptr)
         m_printer->setPrinterName(own->printerName());
-        m_printer->setPageLayout(own->pageLayout());
-    } else {
+    else
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setPageLayout(subView->MakePdfDeviceFromPrinter());
-    }
+    m_printer->setPageLayout(subView->GetPreviewPageLayout());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -248,12 +248,16 @@ std::unique_ptr<CResultsPrint> CQuerySubView::MakePrintLayout() const
     auto layout = std::make_unique<CResultsPrint>(*m_window->ResultGrid(), title, subtitle, multiPage);
     // The page: the window's printer when it has settings, else A4 in the
     // query's orientation (0 landscape, 1 portrait).
-    QPageLayout page = QsvDefaultLayout(query);
-    if (const_cast<CQuerySubView *>(this)->HasPrinterSettings())
-        if (QPrinter *printer = const_cast<CQuerySubView *>(this)->GetPrinter())
-            page = QsvPageLayout(printer->pageLayout());
-    layout->Paginate(page.paintRect(QPageLayout::Point).size());
+    layout->Paginate(GetPreviewPageLayout().paintRect(QPageLayout::Point).size());
     return layout;
+}
+
+QPageLayout CQuerySubView::GetPreviewPageLayout() const
+{
+    if (HasPrinterSettings())
+        if (QPrinter *printer = const_cast<CQuerySubView *>(this)->GetPrinter())
+            return QsvPageLayout(printer->pageLayout());
+    return QsvDefaultLayout(m_window->GetQuery());
 }
 
 int CQuerySubView::GetPrintPageCount() const

@@ -53,6 +53,9 @@ public:
     bool CanSaveAsPdf() const override;
     // File > Print Preview shows the Result Set's pages once it has columns.
     bool CanPrintPreview() const override { return CanSaveAsPdf(); }
+    // The page the Result Set is paginated for: the window's printer, else A4
+    // in the query's orientation.
+    QPageLayout GetPreviewPageLayout() const override;
     // The print layout for the window's page (A4 in its orientation without a printer).
     std::unique_ptr<class CResultsPrint> MakePrintLayout() const;
 

@@ -160,6 +160,10 @@ public:
     // Windows that show their pages in the print preview.
     virtual bool CanPrintPreview() const { return false; }
     virtual void OnEndPrintPreview() {}
+    // The page the print preview lays out: the window's printer settings,
+    // else the PDF page below. A window that paginates for a page of its own
+    // (the Query Window's orientation) gives that page.
+    virtual QPageLayout GetPreviewPageLayout() const;
     // ---- PDF files ----
     // The page of a PDF file that follows this window's printer settings
     // (paper and orientation; A4 in the window's orientation without them).

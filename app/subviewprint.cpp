@@ -277,6 +277,11 @@ QPaintDevice *CSubView::GetCachedPrinterDC(bool screenFallback)
     return m_cachedDevice;
 }
 
+QPageLayout CSubView::GetPreviewPageLayout() const
+{
+    return MakePdfDeviceFromPrinter();
+}
+
 QPageLayout CSubView::MakePdfDeviceFromPrinter() const
 {
     if (m_printer)

@@ -1913,6 +1913,9 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     ASSERT_TRUE(Run(CommandId::FilePrintPreview));
     ASSERT_TRUE(m_frame->IsInPrintPreview());
     EXPECT_EQ(m_frame->PreviewFrame()->PageCount(), sub->GetPrintPageCount());
+    // The pages are the query's: landscape unless the query says portrait.
+    EXPECT_EQ(m_frame->PreviewFrame()->Printer()->pageLayout().orientation(),
+              sub->Window()->GetQuery()->orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
     QTest::mouseClick(m_frame->PreviewFrame()->Button(QStringLiteral("Close")), Qt::LeftButton);
     Settle();
     EXPECT_FALSE(m_frame->IsInPrintPreview());
