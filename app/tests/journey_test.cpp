@@ -61,6 +61,7 @@
 #include "model/values/atommgr.h"
 #include "model/records/noterec.h"
 #include "model/tree/undolog.h"
+#include "model/values/textnode.h"
 #include "model/ui/datarefdlg.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
@@ -2042,6 +2043,33 @@ TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
     EXPECT_GT(people, 0);
     ASSERT_TRUE(Run(kCmdUndo));
     EXPECT_EQ(WriteOpenTree(), before);
+
+    // Again with "Delete all [[private]] notes": a note given a private
+    // passage keeps the rest of its text, and every individual stays.
+    auto countPeople = [] {
+        int n = 0;
+        for (const CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling())
+            n += r->IsDeleted() ? 0 : 1;
+        return n;
+    };
+    const int everyone = countPeople();
+    auto *note = dynamic_cast<CEditMultiNode *>(
+        CDataNode::GetRecordRoot(0)->GetFirstChild()->AddChildOfType(TypeId::NOTEInline));
+    ASSERT_NE(note, nullptr);
+    note->SetText(QStringLiteral("Shared text [[not for cousins]] and more"));
+    CDataNode::BroadcastAndCommit();
+    SetRecordDialogHook([](QDialog *d) {
+        auto *split = qobject_cast<CDeleteUnwantedRecsDlg *>(d);
+        if (!split)
+            return int(QDialog::Rejected);
+        split->NoteFieldsBox()->setCurrentIndex(CDeleteUnwantedRecsDlg::kDeletePrivateText);
+        split->PerformButton()->click();
+        return split->result();
+    });
+    ASSERT_TRUE(Run(CommandId::FileSplitTreeHelper));
+    Settle();
+    EXPECT_EQ(note->GetValue(), QStringLiteral("Shared text and more"));
+    EXPECT_EQ(countPeople(), everyone);
 
     ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
     auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());

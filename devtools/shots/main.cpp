@@ -69,6 +69,7 @@
 #include "query/ui/qrylists.h"
 #include "query/ui/qryparamsdlg.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/splittreedlg.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
@@ -614,6 +615,20 @@ bool QueryWindowScene()
     // Sorted by birth date, descending, then printed.
     grid->SortByColumn(1, true);
     sub->WriteResultsPdf(g_out + QStringLiteral("/query-results.pdf"));
+    return true;
+}
+
+// File > Split Tree Helper with its notes choice on the private passages.
+bool SplitTreeScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    CDeleteUnwantedRecsDlg dialog(frame);
+    dialog.NoteFieldsBox()->setCurrentIndex(CDeleteUnwantedRecsDlg::kDeletePrivateText);
+    Save(&dialog, QStringLiteral("split-tree-helper"));
+    dialog.reject();
     return true;
 }
 
@@ -1896,6 +1911,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
+                  {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},

@@ -13,6 +13,7 @@
 #include "query/ui/qrylists.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "richtext/richprivate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +149,9 @@ CDeleteUnwantedRecsDlg::CDeleteUnwantedRecsDlg(QWidget *parent) : QDialog(parent
     m_noteFields = new QComboBox(facts);
     m_noteFields->setObjectName(QString::number(kNoteFieldsId));
     m_noteFields->addItems({QStringLiteral("Do not delete notes within records"),
-                            QStringLiteral("Delete all note fields within records")});
+                            QStringLiteral("Delete all note fields within records"),
+                            QStringLiteral("Delete all [[private]] notes"),
+                            QStringLiteral("Convert all notes to plain text")});
     factsLayout->addWidget(m_facts, 0, 0);
     factsLayout->addWidget(m_editList, 0, 1);
     factsLayout->addWidget(m_factBox, 1, 0, 1, 2);
@@ -323,14 +326,23 @@ bool CDeleteUnwantedRecsDlg::PerformTasks()
                 }
             }
         }
-        if (m_noteFields->currentIndex() == 1) {
+        const int notes = m_noteFields->currentIndex();
+        if (notes != kKeepNotes) {
             for (int kind = 0; kind < 12; ++kind) {
                 CDataNode *root = CDataNode::GetRecordRoot(kind);
                 for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
-                    std::vector<CDataNode *> notes;
-                    StCollect(r, TypeId::NOTEInline, notes);
-                    for (CDataNode *n : notes)
-                        StDelete(n);
+                    if (r->IsDeleted())
+                        continue;
+                    if (notes == kDeleteNoteFields) {
+                        std::vector<CDataNode *> fields;
+                        StCollect(r, TypeId::NOTEInline, fields);
+                        for (CDataNode *n : fields)
+                            StDelete(n);
+                    } else if (notes == kDeletePrivateText) {
+                        RemovePrivateNoteText(r);
+                    } else if (notes == kNotesToPlainText) {
+                        ConvertRichTextToPlain(r);
+                    }
                 }
             }
         }

@@ -5,7 +5,8 @@
 // or those it does not find); then notes, media, sources and repositories are
 // deleted (all of a kind, or those left with no links, repeated until no more
 // lose their last link), submitters and submissions, chosen facts of
-// individuals and families, note fields, record flags and named lists.
+// individuals and families, note fields (or their private passages, or their
+// markup: notes made plain text), record flags and named lists.
 //
 // "Perform Tasks" does the work as one undo step and closes the dialog; a
 // query that is missing, fails to load or fails to run leaves every record
@@ -53,6 +54,8 @@ public:
     enum : int { kKeepRecords, kDeleteUnlinked, kDeleteAll };
     // The facts combo's choices.
     enum : int { kKeepFacts, kDeleteListed, kDeleteUnlisted };
+    // The notes combo's choices.
+    enum : int { kKeepNotes, kDeleteNoteFields, kDeletePrivateText, kNotesToPlainText };
 
     explicit CDeleteUnwantedRecsDlg(QWidget *parent);
 

@@ -12,6 +12,8 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
+#include "model/values/textnode.h"
 #include "query/qkquery.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/queryui.h"
@@ -29,12 +31,14 @@
 
 namespace {
 
-// Ann and Bob Stone (Bob with a flag and a note), Cal Reed with a source
+// Ann (with a rich note) and Bob Stone (with a flag and a plain note, both
+// notes partly private), Cal Reed with a source
 // whose repository nothing else cites; an unlinked note; a submitter.
 const char kStFile[] =
     "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
     "0 @I1@ INDI\n1 NAME Ann /Stone/\n1 BIRT\n2 DATE 1850\n1 OCCU Miller\n"
-    "0 @I2@ INDI\n1 NAME Bob /Stone/\n1 NOTE Kept in the family\n1 _FLGS\n2 __PRIVATE Y\n"
+    "2 NOTE <b>Ran</b> the [[<i>leaky</i> ]]mill\n3 _FMT 1\n"
+    "0 @I2@ INDI\n1 NAME Bob /Stone/\n1 NOTE Kept [[quietly]] in the family\n1 _FLGS\n2 __PRIVATE Y\n"
     "0 @I3@ INDI\n1 NAME Cal /Reed/\n1 BIRT\n2 SOUR @S1@\n"
     "0 @S1@ SOUR\n1 TITL Parish register\n1 REPO @R1@\n"
     "0 @R1@ REPO\n1 NAME County archive\n"
@@ -142,6 +146,46 @@ TEST_F(SplitTreeTest, FactsNotesAndFlags)
     // The records of other kinds were kept.
     EXPECT_EQ(Count(3), 1);
     EXPECT_EQ(Count(2), 1);
+}
+
+// The notes choices that edit the text of every note: private passages out,
+// or markup out; one undo step brings the notes back.
+TEST_F(SplitTreeTest, NoteTextChoices)
+{
+    struct Case
+    {
+        int choice;
+        const char *ann;
+        const char *bob;
+    };
+    const Case cases[] = {
+        {CDeleteUnwantedRecsDlg::kDeletePrivateText, "<b>Ran</b> the mill", "Kept in the family"},
+        {CDeleteUnwantedRecsDlg::kNotesToPlainText, "Ran the [[leaky ]]mill", "Kept [[quietly]] in the family"},
+    };
+    auto note = [](int id, bool fact) {
+        const CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild();
+        for (int i = 1; i < id; ++i)
+            r = r->GetNextSibling();
+        if (fact)
+            r = r->FindChild(TypeId::OCCU);
+        const auto *n = dynamic_cast<const CEditMultiNode *>(r->FindChild(TypeId::NOTEInline));
+        return n ? n->GetValue() : QString();
+    };
+    const QString ann = note(1, true), bob = note(2, false);
+    ASSERT_EQ(bob, QStringLiteral("Kept [[quietly]] in the family"));
+    for (const Case &c : cases) {
+        CDeleteUnwantedRecsDlg dialog(nullptr);
+        ASSERT_EQ(dialog.NoteFieldsBox()->count(), 4);
+        dialog.NoteFieldsBox()->setCurrentIndex(c.choice);
+        ASSERT_TRUE(dialog.PerformTasks()) << c.choice;
+        EXPECT_EQ(note(1, true), QString::fromUtf8(c.ann)) << c.choice;
+        EXPECT_EQ(note(2, false), QString::fromUtf8(c.bob)) << c.choice;
+        EXPECT_EQ(Count(0), 3);
+        ASSERT_TRUE(CUndoLog::Undo());
+        CDataNode::BroadcastAndCommit();
+        EXPECT_EQ(note(1, true), ann) << c.choice;
+        EXPECT_EQ(note(2, false), bob) << c.choice;
+    }
 }
 
 TEST_F(SplitTreeTest, AMissingOrBrokenQueryChangesNothing)
