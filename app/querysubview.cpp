@@ -32,6 +32,7 @@ namespace {
 QPageLayout QsvPageLayout(const QPageLayout &base)
 {
     QPageLayout page = base;
+    page.setUnits(QPageLayout::Point);   // the margins below are in points
     const QSizeF size = page.fullRectPoints().size();
     const auto points = [](int thousandths, double limit) {
         return std::min(std::max(0, thousandths) * 72.0 / 1000.0, limit / 3.0);
@@ -40,7 +41,9 @@ QPageLayout QsvPageLayout(const QPageLayout &base)
                             points(Prefs::qryPrintMarginR, size.width()), points(Prefs::qryPrintMarginB, size.height()));
     // A printer's unprintable border wins over a smaller margin.
     const QMarginsF least = page.minimumMargins();
-    page.setMode(QPageLayout::FullPageMode);
+    // Standard mode: the paint rect, and so the printed table, keeps inside
+    // the margins.
+    page.setMode(QPageLayout::StandardMode);
     page.setMargins(QMarginsF(std::max(margins.left(), least.left()), std::max(margins.top(), least.top()),
                               std::max(margins.right(), least.right()), std::max(margins.bottom(), least.bottom())));
     return page;

@@ -1917,6 +1917,10 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     // The pages are the query's: landscape unless the query says portrait.
     EXPECT_EQ(m_frame->PreviewFrame()->Printer()->pageLayout().orientation(),
               sub->Window()->GetQuery()->orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    // The table keeps inside the preferences' margins (half an inch each).
+    const QPageLayout previewPage = m_frame->PreviewFrame()->Printer()->pageLayout();
+    EXPECT_GE(previewPage.paintRect(QPageLayout::Point).left(), 35.5);
+    EXPECT_LE(previewPage.paintRect(QPageLayout::Point).right(), previewPage.fullRect(QPageLayout::Point).right() - 35.5);
     QTest::mouseClick(m_frame->PreviewFrame()->Button(QStringLiteral("Close")), Qt::LeftButton);
     Settle();
     EXPECT_FALSE(m_frame->IsInPrintPreview());
