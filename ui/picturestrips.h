@@ -81,6 +81,7 @@ inline constexpr UiPictureStrip kUiMeaningStrips[] = {
     {"window-kinds-locked.svg", 32, nullptr, 10},
     {"note-format.svg", 16, nullptr, 23},
     {"toolbar-753.svg", 16, nullptr, 10},
+    {"shared-marks.svg", 16, nullptr, 17},
     {"type-tree.svg", 16, nullptr, 3},
 };
 
@@ -108,6 +109,11 @@ namespace Toolbar753Picture {
 enum : int { AddFrameLink = 0, AddSimpleLink = 1, AddFrameOnly = 2, SelectFrame = 3, DeleteLink = 4, MoveUp = 5, MoveDown = 6, ShowAllFrames = 7, LocateInPropertyBox = 8, GoTo = 9 };
 inline constexpr const char *kFile = "toolbar-753.svg";
 } // namespace Toolbar753Picture
+
+namespace SharedMarksPicture {
+enum : int { Spare0 = 0, Spare1 = 1, Spare2 = 2, Timeline = 3, Witness = 4, Media = 5, Note = 6, Source = 7, Spare8 = 8, Spare9 = 9, Spare10 = 10, Spare11 = 11, Spare12 = 12, Private = 13, Preferred = 14, Tentative = 15, Rejected = 16 };
+inline constexpr const char *kFile = "shared-marks.svg";
+} // namespace SharedMarksPicture
 
 namespace TypeTreePicture {
 enum : int { FolderClosed = 0, FolderOpen = 1, Root = 2 };

@@ -42,6 +42,8 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
 #include "richtext/richtext.h"
+#include "model/tree/recordkind.h"
+#include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/namedlist.h"
 #include "core/appids.h"
 #include "core/registry.h"
@@ -414,6 +416,34 @@ bool RecordsFilterScene()
     TypeInto(bar->Field(1), QStringLiteral("Wal"));
     Spin();
     frame->grab().save(g_out + QStringLiteral("/records-filter-given.png"));
+    return true;
+}
+
+// The Records Window's individuals, families and sources, each row with its
+// record's picture.
+bool RecordsKindPicturesScene()
+{
+    Session s(true);
+    CRecordsWnd *window = OpenRecordsWindow(s);
+    if (!window)
+        return false;
+    CMainFrame *frame = s.Frame();
+    // The families' tab shows whatever the options say.
+    RecordWindowOptions().tabSettings[int(RecordKind::Family)] = 0;
+    window->RecordPane()->RebuildTabs();
+    const struct
+    {
+        RecordKind kind;
+        const char *file;
+    } tabs[] = {{RecordKind::Individual, "/records-pictures-individuals.png"},
+                {RecordKind::Family, "/records-pictures-families.png"},
+                {RecordKind::Source, "/records-pictures-sources.png"}};
+    for (const auto &tab : tabs) {
+        if (!window->RecordPane()->SelectKindTab(int(tab.kind)))
+            return false;
+        Spin();
+        frame->grab().save(g_out + QString::fromLatin1(tab.file));
+    }
     return true;
 }
 
@@ -1921,6 +1951,7 @@ int main(int argc, char **argv)
                   {"grid box", GridBoxScene},
                   {"records window filter", RecordsFilterScene},
                   {"records window named lists", RecordsNamedListsScene},
+                  {"records window pictures", RecordsKindPicturesScene},
                   {"record grid rows", RecordGridScene},
                   {"records window editing and menus", RecordsEditScene},
                   {"web search", WebSearchScene},

@@ -409,6 +409,19 @@ LISTS = [
         ('LocateInPropertyBox', 'Locate in Property Box', 'locate-in-box'),
         ('GoTo', 'Go to', 'go-to-record'),
     ]),
+    ('shared-marks', 16, 'Shared marks (865; 17 images): fact lists, citation lists, source boxes and '
+     'dialog icons; cells no window names yet hold the spare picture', [
+        ('Spare0', 'not named yet', 'spare-tool'), ('Spare1', 'not named yet', 'spare-tool'),
+        ('Spare2', 'not named yet', 'spare-tool'),
+        ('Timeline', 'timeline facts (window icon of Select Timeline Facts)', 'timeline'),
+        ('Witness', 'the fact has witnesses', 'witnesses'), ('Media', 'media linked', 'media'),
+        ('Note', 'the fact has a note', 'note'), ('Source', 'no source chosen (source box)', 'source'),
+        ('Spare8', 'not named yet', 'spare-tool'), ('Spare9', 'not named yet', 'spare-tool'),
+        ('Spare10', 'not named yet', 'spare-tool'), ('Spare11', 'not named yet', 'spare-tool'),
+        ('Spare12', 'not named yet', 'spare-tool'),
+        ('Private', 'private fact', 'private'), ('Preferred', 'preferred fact', 'preferred'),
+        ('Tentative', 'tentative fact', 'tentative'), ('Rejected', 'rejected fact', 'rejected'),
+    ]),
     ('type-tree', 16, 'Type tree rows: closed folder (197), open folder (198), root (349)', [
         ('FolderClosed', 'group row', 'folder-closed'), ('FolderOpen', 'selected group row', 'folder-open'),
         ('Root', 'shortcut and context-root rows', 'root'),
@@ -437,7 +450,8 @@ OTHER = [
     ('kit-buttons.svg', '-', 'Drop arrow, add, delete, edit, find, up, down, options', 'kit tool buttons'),
     ('field-kinds.svg', '101-108', 'Field images: individual event, attribute, family fact, link, note, '
      'citation, media, flags', 'record grids, Property Box'),
-    ('row-images.svg', '996', 'Record rows (24 x 16)', 'record grids, level-0 individuals'),
+    ('row-images.svg', '996', 'Record rows (24 x 16): individual of unknown sex, male, female',
+     'level-0 individuals of the Records Window and of grids that load them'),
     ('treebox-states.svg', '891, 908-910', 'Tree box built-in images', 'tree boxes'),
     ('toolbar-710.svg', '710', 'Property Box tool bar at 16 px', 'Property Box'),
     ('toolbar-834.svg', '834', 'Property Box tool bar, disabled looks', 'Property Box'),
@@ -660,9 +674,9 @@ def write_doc(root, used_tango):
     for file, ids, what, where in OTHER:
         lines.append('| `data/ui/%s` | %s | %s | %s |' % (file, ids, what, where))
     lines += ['', '## Not drawn yet', '',
-              'The shared 16-pixel lists 863 and 865 (17 images: their meanings are spread over the windows that',
-              'use them) and the 32-pixel list 1056 have no strips of their own yet; the windows that need them',
-              'use the record-kind and window-kind strips above.', '']
+              'The shared 16-pixel list 863 and the 32-pixel list 1056 (one image) have no strips of their own:',
+              'no window names what their cells show, so there is nothing to draw yet; the windows that need a',
+              'shared picture use the record-kind, window-kind and shared-marks strips above.', '']
     with open(os.path.join(root, 'docs', 'pictures.md'), 'w') as out:
         out.write('\n'.join(lines))
 

@@ -1072,4 +1072,9 @@ PICTOGRAMS = {
     'folder-closed': folder(), 'folder-open': folder(open_=True), 'root': globe(),
     'header-arrow-down': path('M3 5.5 H13 L8 11.5 Z', ALU[4], DARK, 1),
     'header-arrow-up': path('M3 11.5 H13 L8 5.5 Z', ALU[4], DARK, 1),
+    # marks of facts and links: how far a fact is believed
+    'preferred': badge_star(8, 8.5, 7, BUTTER),
+    'tentative': circle(8, 8, 6, PAPER, DARK, 1) + path('M8 2 A6 6 0 0 0 8 14 Z', ORANGE[0], None),
+    'rejected': circle(8, 8, 6.5, RED[1], RED[2], 1) + path('M5.5 5.5 L10.5 10.5 M10.5 5.5 L5.5 10.5', 'none',
+                                                             PAPER, 1.8),
 }

@@ -3,6 +3,8 @@
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
 #include "ui/commandids.h"
+#include "ui/picturestrips.h"
+#include "ui/uiimages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -27,6 +29,8 @@ CTimelineFactsDlg::CTimelineFactsDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("Select Timeline Facts"));
+    setWindowIcon(UiStripIcon(QString::fromLatin1(SharedMarksPicture::kFile), SharedMarksPicture::Timeline, {16, 32},
+                              devicePixelRatioF()));
     auto *top = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     for (int c = 0; c < 4; ++c)

@@ -1,5 +1,6 @@
 #include "recordlists/ui/nodeimages.h"
 
+#include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -31,6 +32,15 @@ const QList<QPixmap> &FieldImageList()
 {
     static const QList<QPixmap> list = loadStrip("field-kinds.svg", kNodeImageFlags - 100);
     return list;
+}
+
+int GetIndividualRowImage(const CDataNode *node)
+{
+    const auto *person = dynamic_cast<const CIndRec *>(node);
+    if (!person)
+        return 0;
+    const int sex = person->GetSex();
+    return sex == kSexMale ? 1 : sex == kSexFemale ? 2 : 0;
 }
 
 int GetNodeImageIndex(const CDataNode *node)

@@ -27,4 +27,7 @@ enum NodeImage : int {
 // the flags field: its field image; 0 (no image) for other fields.
 int GetNodeImageIndex(const CDataNode *node);
 const QList<QPixmap> &RecordImageList();
+// The cell of an individual's 24 x 16 row picture (row-images.svg) by sex: 0
+// unknown (and anything that is not an individual), 1 male, 2 female.
+int GetIndividualRowImage(const CDataNode *node);
 const QList<QPixmap> &FieldImageList();

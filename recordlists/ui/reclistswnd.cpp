@@ -9,6 +9,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
+#include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "core/startup.h"
 #include "ui/commandids.h"
@@ -61,8 +62,12 @@ CRecListsWnd::CRecListsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(pa
     for (int kind = 0; kind < kKindCount; ++kind) {
         auto *grid = new CTagGrid(this);
         const unsigned filter = unsigned(std::max(0, GetRecordFilterBarTemplate(kind, false)));
-        grid->Create(true, 0, Rect(0, 0, 200, 200), this, kFirstGridId + kind, false, 0, 0, this, true, true,
+        // Room for a record-kind picture before each record's name; the
+        // individuals' rows show their wider row picture instead.
+        grid->Create(true, 0, Rect(0, 0, 200, 200), this, kFirstGridId + kind, false, 16, 16, this, true, true,
                      filter, false, 0);
+        if (kind == int(RecordKind::Individual))
+            grid->LoadImages();
         grid->setObjectName(QString::number(kFirstGridId + kind));
         // The columns use the window's width rather than cutting texts off.
         grid->fitColumns = true;
@@ -380,6 +385,11 @@ void CRecListsWnd::OnSetFocus(CTagGrid *)
 {
     if (m_sink)
         m_sink->OnPaneActivated();
+}
+
+int CRecListsWnd::GetRowImage(CTagGrid *, CTreeBoxItem *, CDataNode *object)
+{
+    return GetIndividualRowImage(object);
 }
 
 void CRecListsWnd::OnSorted(CTagGrid *grid, int, bool)

@@ -92,6 +92,8 @@ public:
     void OnSorted(CTagGrid *grid, int column, bool reverse) override;
     bool CanRunAppCommand(CTagGrid *grid, int command) override;
     bool RunAppCommand(CTagGrid *grid, int command) override;
+    // Individuals show their row picture by sex.
+    int GetRowImage(CTagGrid *grid, CTreeBoxItem *row, CDataNode *object) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

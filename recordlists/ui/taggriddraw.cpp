@@ -288,14 +288,8 @@ bool CTagGrid::DrawItem(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxI
     // 5. Pictures: the row image of a level-0 individual, else the node's.
     const int labelLeft = GetLabelLeft(row);
     if (RowImageIndent(row)) {
-        // Without an owner to ask: by sex (0 unknown, 1 male, 2 female).
-        int index = 0;
-        if (Sink()) {
-            index = Sink()->GetRowImage(this, row, object);
-        } else if (const auto *person = dynamic_cast<const CIndRec *>(object)) {
-            const int sex = person->GetSex();
-            index = sex == kSexMale ? 1 : sex == kSexFemale ? 2 : 0;
-        }
+        // The owner chooses the cell; without one, by sex.
+        const int index = Sink() ? Sink()->GetRowImage(this, row, object) : GetIndividualRowImage(object);
         if (index >= 0 && index < m_rowImages.size())
             p->drawPixmap(QRect(labelLeft - m_labelGap - kRowImageIndent - 16, ym - 8, 24, 16),
                           m_rowImages.at(index));

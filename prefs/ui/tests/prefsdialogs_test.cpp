@@ -10,8 +10,11 @@
 #include "prefs/ui/prefsdialogs.h"
 #include "prefs/ui/prefsfamilysearchlogin.h"
 #include "ui/checklistbox.h"
+#include "ui/picturestrips.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,6 +155,20 @@ TEST_F(PrefsUiTest, TimelineFacts_DefaultsAndCutoff)
     cancelled.findChild<QComboBox *>(QStringLiteral("2764"))->setCurrentIndex(1);
     cancelled.reject();
     EXPECT_EQ(Prefs::efTimelineCutoff, -1);
+}
+
+// Catches the dialog without its window icon, or with another cell of the
+// shared marks than the timeline.
+TEST_F(PrefsUiTest, TimelineFacts_WindowIconIsTheTimelineMark)
+{
+    UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+    UiClearImageCache();
+    CTimelineFactsDlg dlg;
+    const QImage shown = dlg.windowIcon().pixmap(QSize(16, 16)).toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QString file = QString::fromLatin1(SharedMarksPicture::kFile);
+    EXPECT_EQ(shown, UiStripIcon(file, SharedMarksPicture::Timeline, {16}).pixmap(QSize(16, 16)).toImage());
+    EXPECT_NE(shown, UiStripIcon(file, SharedMarksPicture::Witness, {16}).pixmap(QSize(16, 16)).toImage());
 }
 
 // Catches Reset storing at once, and the match type mapped wrongly.

@@ -1,9 +1,11 @@
 // The Records Window over the small family: tabs by the display options with
 // the right counts, the filter bar narrowing a list, selection reported to the
 // owner with real clicks, going to a record of a hidden kind, the refusal to
-// delete several records, and a commit refreshing the list.
+// delete several records, a commit refreshing the list, and every record row
+// showing its picture.
 
 #include "recordlists/ui/reclistswnd.h"
+#include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
@@ -16,9 +18,12 @@
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -82,6 +87,35 @@ protected:
         const QPoint at(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
                         grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
         QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, mods, at);
+    }
+
+    // Whether the row's band left of its label shows the picture as drawn on
+    // the list's white background (each channel within 2; the picture's
+    // clear pixels may show anything, such as a selection's edge).
+    static bool RowShows(CTagGrid *grid, CTreeBoxItem *row, const QPixmap &picture)
+    {
+        const QImage shot = grid->Box()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect band(0, grid->Box()->RowTop(row), grid->GetLabelLeft(row) - grid->Box()->HorizontalPosition(),
+                         grid->Box()->RowHeight());
+        QImage expected(picture.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawPixmap(0, 0, picture);
+        const QImage alpha = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
+        };
+        for (int y = band.top(); y + expected.height() <= band.bottom() + 1; ++y) {
+            for (int x = band.left(); x + expected.width() <= band.right() + 1; ++x) {
+                bool all = true;
+                for (int py = 0; all && py < expected.height(); ++py)
+                    for (int px = 0; all && px < expected.width(); ++px)
+                        all = qAlpha(alpha.pixel(px, py)) == 0
+                              || near(shot.pixel(x + px, y + py), expected.pixel(px, py));
+                if (all)
+                    return true;
+            }
+        }
+        return false;
     }
 
     RecordsPaneSink sink;
@@ -217,3 +251,33 @@ TEST_F(RecordsWindowTest, HeaderListCannotBeDeletedFrom)
 }
 
 } // namespace
+
+// Catches record rows drawn without their pictures: individuals show their
+// row picture by sex, the other kinds the picture of their record kind.
+TEST_F(RecordsWindowTest, EveryRecordRowShowsItsPicture)
+{
+    Open();
+    CTagGrid *people = Pane()->Grid(int(RecordKind::Individual));
+    ASSERT_TRUE(people->RowImagesLoaded());
+    ASSERT_GT(people->Box()->ShownRowCount(), 0);
+    QSet<int> cells;
+    for (int i = 0; i < people->Box()->ShownRowCount(); ++i) {
+        CTreeBoxItem *row = people->Box()->GetItemAtRow(i);
+        const int cell = GetIndividualRowImage(people->RowObject(row));
+        cells.insert(cell);
+        EXPECT_TRUE(RowShows(people, row, UiLoadStripCell(QStringLiteral("row-images.svg"), cell, QSize(24, 16))))
+            << "individual " << RowId(row);
+        // Not another sex's picture.
+        EXPECT_FALSE(RowShows(people, row,
+                              UiLoadStripCell(QStringLiteral("row-images.svg"), cell == 1 ? 2 : 1, QSize(24, 16))))
+            << "individual " << RowId(row);
+    }
+    EXPECT_TRUE(cells.contains(1) && cells.contains(2));
+
+    ASSERT_TRUE(Pane()->SelectKindTab(int(RecordKind::Source)));
+    QApplication::processEvents();
+    CTagGrid *sources = Pane()->Grid(int(RecordKind::Source));
+    ASSERT_GT(sources->Box()->ShownRowCount(), 0);
+    EXPECT_TRUE(RowShows(sources, sources->Box()->GetItemAtRow(0),
+                         RecordImageList().at(int(RecordKind::Source))));
+}
