@@ -442,9 +442,16 @@ bool CQkRichEditDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case kBarIndentMore:
     case kBarAddLink:
         break;
-    case kBarAddTable:
+    case kBarAddTable: {
+        // The text's writer keeps no table inside a table cell.
+        const bool inTable = !CanInsertTable();
+        *enabled = editable && (!inTable || m_tablePopup);
         *checked = !m_tablePopup.isNull();
+        if (QAction *a = m_bar ? m_bar->findChild<QAction *>(QString::number(kBarAddTable)) : nullptr)
+            a->setToolTip(inTable ? QStringLiteral("Add Table (not here: a table cannot be put inside a table)")
+                                  : QStringLiteral("Add Table"));
         break;
+    }
     case kBarAddCitation:
     case kBarAddHashtag:
         *enabled = false;   // not built yet; their tips say so

@@ -178,11 +178,24 @@ bool CQkRichEditCtrl::PlaceCaretInTableCell(int row, int column)
 
 // ---- the Note Window ----
 
+bool CQkRichEditDlg::CanInsertTable() const
+{
+    // Neither end of the selection in a table: a table in a cell would not be
+    // written, and a selection reaching into a table cannot be replaced.
+    const QTextCursor c = m_rich->textCursor();
+    QTextCursor start(m_rich->document()), end(m_rich->document());
+    start.setPosition(c.selectionStart());
+    end.setPosition(c.selectionEnd());
+    return !start.currentTable() && !end.currentTable();
+}
+
 bool CQkRichEditDlg::InsertTable(int rows, int columns)
 {
     if (m_rich->isReadOnly() || rows < 1 || columns < 1)
         return false;
     m_rich->ExtendSelectionOverLink();
+    if (!CanInsertTable())
+        return false;
     QTextCursor c = m_rich->textCursor();
     c.beginEditBlock();
     c.removeSelectedText();
@@ -337,7 +350,7 @@ bool CQkRichEditDlg::ModifyTable(int command, int row, int column)
 
 void CQkRichEditDlg::OpenTablePopup()
 {
-    if (ClosePopups() || m_rich->isReadOnly()) {
+    if (ClosePopups() || m_rich->isReadOnly() || !CanInsertTable()) {
         UpdateFormatBar();
         return;
     }

@@ -149,6 +149,9 @@ public:
     // A table of rows x columns (cells 800 twips wide) at the selection, in
     // one undo step; the caret goes to its first cell.
     bool InsertTable(int rows, int columns);
+    // False while the selection starts or ends in a table (no table in a
+    // table: the text's writer keeps none).
+    bool CanInsertTable() const;
     // The Insert Table pop-up under the Add Table button (a second click
     // closes it).
     void OpenTablePopup();

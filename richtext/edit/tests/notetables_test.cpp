@@ -190,6 +190,30 @@ TEST_F(NoteTables, TableInABulletedParagraphStartsPlain)
     EXPECT_FALSE(stored.mid(table).contains(QStringLiteral("* "))) << stored.toStdString();
 }
 
+TEST_F(NoteTables, NoTableInsideATable)
+{
+    // A table in a cell would be dropped when the text is written: the
+    // command is refused there and its button greyed with a reason.
+    Load(kTwoByTwo);
+    const QString stored = StoredNote();
+    CaretInCell(1, 1);
+    bool enabled = true, checked = false;
+    dlg->OnUpdateCmdUI(CQkRichEditDlg::kBarAddTable, &enabled, &checked);
+    EXPECT_FALSE(enabled);
+    QAction *button = dlg->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarAddTable));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("not here"))) << button->toolTip().toStdString();
+    EXPECT_FALSE(dlg->InsertTable(2, 2));
+    dlg->OnCmdMsg(CQkRichEditDlg::kBarAddTable);
+    EXPECT_EQ(dlg->TablePopup(), nullptr);
+    EXPECT_EQ(Markup(), stored);
+    // Outside the table it is offered again.
+    Caret(0);
+    dlg->OnUpdateCmdUI(CQkRichEditDlg::kBarAddTable, &enabled, &checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Add Table"));
+}
+
 TEST_F(NoteTables, ReadTableIsWrittenBackByteForByte)
 {
     const QString texts[] = {
@@ -466,6 +490,7 @@ TEST_F(NoteTables, PopupGridPicksAndInserts)
     EXPECT_EQ(FirstTable()->rows(), 2);
     EXPECT_EQ(FirstTable()->columns(), 3);
     // A second click on the button closes an open pop-up.
+    Caret(0);
     dlg->OnCmdMsg(CQkRichEditDlg::kBarAddTable);
     ASSERT_NE(dlg->TablePopup(), nullptr);
     dlg->OnCmdMsg(CQkRichEditDlg::kBarAddTable);
