@@ -1802,6 +1802,58 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
 }
 
+// Add > Research Note, a 3 x 2 table picked from the Add Table grid, a
+// column inserted to the right of a cell through Options > Modify Table,
+// Apply, File > Save: the written file holds the four-column table.
+TEST_F(Journey, ResearchNoteTableFromTheGridAndModified_Saved)
+{
+    Start();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Households"));
+    QAction *add = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarAddTable));
+    ASSERT_TRUE(add);
+    QWidget *button = window->FormatBar()->widgetForAction(add);
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    CRichAddTableDlg *popup = window->TablePopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    // The third cell of the second row: three columns, two rows.
+    const int top = popup->findChild<QLabel *>()->geometry().bottom() + 1;
+    const QPoint cell(popup->Margin() + 2 * (popup->CellWidth() + popup->Margin()) + 2,
+                      top + popup->Margin() + popup->CellHeight() + popup->Margin() + 2);
+    QTest::mouseMove(popup, cell);
+    popup->PickAt(cell);
+    EXPECT_EQ(popup->Title(), QStringLiteral("3x2 Table"));
+    QTest::mouseClick(popup, Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(rich->IsSelectionInTable());
+    QTest::keyClicks(rich, QStringLiteral("Ann"));
+    SetRichEditMenuHook([](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->menu() && a->text() == QStringLiteral("Modify Table"))
+                return int(CQkRichEditCtrl::kTableColumnsRight);
+        return 0;
+    });
+    SetRichEditDialogHook([](QDialog *d) {
+        d->accept();   // one column
+        return d->result();
+    });
+    QAction *options = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarOptions));
+    ASSERT_TRUE(options);
+    window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
+    SetRichEditMenuHook({});
+    SetRichEditDialogHook({});
+    window->OnApply();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("<table=\"800|800|800|800\">")) << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains("Ann")) << saved.right(600).toStdString();
+}
+
 // The field button of a note's text in the Property Box opens that field in
 // the Note Window.
 TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)

@@ -1087,6 +1087,73 @@ bool NoteFormatScene()
     return true;
 }
 
+// The Note Window with a table: the Insert Table grid with 3 x 2 picked, the
+// table with text in its cells, the Modify Table menu, and the two size
+// dialogs.
+bool NoteTableScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
+        return false;
+    Spin();
+    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    if (!window)
+        return false;
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    rich->insertPlainText(QStringLiteral("Households in the 1851 census:"));
+    window->OnCmdMsg(CQkRichEditDlg::kBarAddTable);
+    Spin();
+    if (CRichAddTableDlg *popup = window->TablePopup()) {
+        const int top = popup->findChild<QLabel *>()->geometry().bottom() + 1;
+        popup->PickAt(QPoint(popup->Margin() + 2 * (popup->CellWidth() + popup->Margin()) + 2,
+                             top + popup->Margin() + popup->CellHeight() + popup->Margin() + 2));
+        Spin();
+        Save(popup, QStringLiteral("note-table-popup"));
+        popup->InsertPicked();
+    }
+    Spin();
+    const char *const cells[] = {"Name", "Age", "Born", "John Smith", "42", "Halifax"};
+    for (const char *cell : cells) {
+        rich->insertPlainText(QString::fromLatin1(cell));
+        rich->moveCursor(QTextCursor::NextBlock);
+    }
+    QTextCursor end = rich->textCursor();
+    end.movePosition(QTextCursor::End);
+    rich->setTextCursor(end);
+    rich->insertPlainText(QStringLiteral("Two more households follow."));
+    Spin();
+    Save(window, QStringLiteral("note-table"));
+    QTextCursor inTable(rich->document());
+    inTable.setPosition(int(rich->toPlainText().indexOf(QStringLiteral("42"))));
+    rich->setTextCursor(inTable);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    if (QMenu *menu = rich->CreateTableMenu(false, row, column, rows, columns, window)) {
+        menu->popup(window->mapToGlobal(QPoint(40, 80)));
+        Spin();
+        Save(menu, QStringLiteral("note-table-menu"));
+        menu->hide();
+        delete menu;
+    }
+    {
+        CRichNumRowColsDlg ask(window);
+        ask.m_columnsMode = false;
+        ask.Initialise();
+        ask.show();
+        Spin();
+        Save(&ask, QStringLiteral("note-table-rows-dialog"));
+    }
+    {
+        CRichAddTableSizeDlg size(window);
+        size.show();
+        Spin();
+        Save(&size, QStringLiteral("note-table-size-dialog"));
+    }
+    window->OnCloseButton();
+    Spin();
+    return true;
+}
+
 // The record pickers on the sample project (the link picker with its filter,
 // the general picker's three views, sources), the record flags, record links,
 // family and named-list dialogs.
@@ -1967,6 +2034,7 @@ int main(int argc, char **argv)
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
                   {"note format bar", NoteFormatScene},
+                  {"note tables", NoteTableScene},
                   {"pictures", PicturesScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose

@@ -63,7 +63,7 @@ const BarButton kBarButtons[] = {
     {CQkRichEditDlg::kBarIndentLess, 16, "Decrease Indent"},
     {CQkRichEditDlg::kBarIndentMore, 17, "Increase Indent"},
     {0, 0, nullptr},
-    {CQkRichEditDlg::kBarAddTable, 18, "Add Table (not available yet: tables come with the table commands)"},
+    {CQkRichEditDlg::kBarAddTable, 18, "Add Table"},
     {CQkRichEditDlg::kBarAddLink, 19, "Add Link"},
     {CQkRichEditDlg::kBarAddCitation, 20,
      "Add Source Citation (not available yet: citing a source here comes with the citation commands)"},
@@ -442,7 +442,16 @@ bool CQkRichEditDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case kBarIndentMore:
     case kBarAddLink:
         break;
-    case kBarAddTable:
+    case kBarAddTable: {
+        // The text's writer keeps no table inside a table cell.
+        const bool inTable = !CanInsertTable();
+        *enabled = editable && (!inTable || m_tablePopup);
+        *checked = !m_tablePopup.isNull();
+        if (QAction *a = m_bar ? m_bar->findChild<QAction *>(QString::number(kBarAddTable)) : nullptr)
+            a->setToolTip(inTable ? QStringLiteral("Add Table (not here: a table cannot be put inside a table)")
+                                  : QStringLiteral("Add Table"));
+        break;
+    }
     case kBarAddCitation:
     case kBarAddHashtag:
         *enabled = false;   // not built yet; their tips say so
@@ -484,6 +493,8 @@ bool CQkRichEditDlg::OnCmdMsg(int commandId)
         RunBarMenu(commandId);
         return true;
     case kBarAddTable:
+        OpenTablePopup();
+        return true;
     case kBarAddCitation:
     case kBarAddHashtag:
         return false;
@@ -547,6 +558,11 @@ bool CQkRichEditDlg::ClosePopups()
     }
     m_textColourPopup = nullptr;
     m_highlightPopup = nullptr;
+    if (CRichAddTableDlg *popup = m_tablePopup) {
+        any = true;
+        m_tablePopup = nullptr;
+        popup->Dismiss();
+    }
     return any;
 }
 
@@ -657,9 +673,14 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
     menu->addSeparator();
     AddItem(menu, QStringLiteral("Locate this Note in Property Box"), kOptLocate, m_target != nullptr);
     menu->addSeparator();
-    QMenu *table = menu->addMenu(QStringLiteral("Modify Table"));
-    table->setEnabled(false);
-    table->menuAction()->setToolTip(QStringLiteral("Not available yet: tables come with the table commands."));
+    int row = 0, column = 0, rows = 0, columns = 0;
+    if (QMenu *table = m_rich->isReadOnly() ? nullptr : m_rich->CreateTableMenu(false, row, column, rows, columns, menu)) {
+        menu->addMenu(table);
+    } else {
+        QMenu *none = menu->addMenu(QStringLiteral("Modify Table"));
+        none->setEnabled(false);
+        none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
+    }
     menu->addSeparator();
     AddItem(menu, QStringLiteral("Options..."), kOptPreferences, false,
             QStringLiteral("Not available yet: the preferences window cannot be opened from here yet."));
@@ -670,6 +691,12 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
 
 void CQkRichEditDlg::RunOptionsCommand(int command)
 {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    if (command >= CQkRichEditCtrl::kTableRowsAbove && command <= CQkRichEditCtrl::kTableDeleteColumn) {
+        if (m_rich->GetTableCellPosition(row, column, rows, columns))
+            ModifyTable(command, row, column);
+        return;
+    }
     switch (command) {
     case kOptFind:
         if (m_findDlg)

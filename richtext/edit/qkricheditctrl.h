@@ -77,6 +77,9 @@ public:
     virtual bool AddSpellingItems(QMenu *menu) { return false; }
     // A spelling item chosen from the context menu; false when not one.
     virtual bool OnSpellingCommand(int command) { return false; }
+    // A command of the Modify Table menu at the caret's cell; false when the
+    // command is not one.
+    virtual bool ModifyTable(int command, int row, int column) { return false; }
 };
 
 class CQkRichEditCtrl : public QTextEdit
@@ -103,6 +106,19 @@ public:
         kCmdEditWebLink = 1002,
         kCmdLookupDictionary = 1501,
         kCmdLookupThesaurus = 1502,
+    };
+    // The Modify Table menu.
+    enum TableCommand : int {
+        kTableRowsAbove = 1101,
+        kTableRowsBelow = 1102,
+        kTableColumnsLeft = 1103,
+        kTableColumnsRight = 1104,
+        kTableRowUp = 1105,
+        kTableRowDown = 1106,
+        kTableColumnLeft = 1107,
+        kTableColumnRight = 1108,
+        kTableDeleteRow = 1111,
+        kTableDeleteColumn = 1112,
     };
     // The Add Link menu; AddLinkRecordKind gives each record command's kind.
     enum AddLinkCommand : int {
@@ -195,6 +211,16 @@ public:
     void SetSelectionUnderline(bool on);
     void ClearSelectionUnderline();
     bool IsSelectionInTable() const;
+    // The caret's cell (zero-based) and its table's size; false, with row and
+    // column -1 and the sizes 0, for a selection or outside a table.
+    bool GetTableCellPosition(int &row, int &column, int &rows, int &columns) const;
+    // The Modify Table menu for the caret's cell (caller owns it), its items
+    // greyed at the table's edges; null outside a table (unless evenOutside)
+    // or when the caret's cell cannot be found.
+    QMenu *CreateTableMenu(bool evenOutside, int &row, int &column, int &rows, int &columns,
+                           QWidget *parent = nullptr);
+    // Puts the caret at the start of a cell of the table at the caret.
+    bool PlaceCaretInTableCell(int row, int column);
     void CutSelection();
     void PlaceCaretAfterHeadingLabel();
     void GetLineText(int line, QString &out, int &firstChar) const;

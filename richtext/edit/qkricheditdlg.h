@@ -24,6 +24,7 @@
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/edit/qkricheditfinddlg.h"
 #include "richtext/edit/richselcolourdlg.h"
+#include "richtext/edit/richtabledlgs.h"
 #include "ui/dlgtoolbar.h"
 #include "ui/fontcombo.h"
 #include "ui/subcombo.h"
@@ -142,6 +143,20 @@ public:
     void OpenFindDialog() override;
     bool AddSpellingItems(QMenu *menu) override;
     bool OnSpellingCommand(int command) override;
+    bool ModifyTable(int command, int row, int column) override;
+
+    // ---- tables ----
+    // A table of rows x columns (cells 800 twips wide) at the selection, in
+    // one undo step; the caret goes to its first cell.
+    bool InsertTable(int rows, int columns);
+    // False while the selection starts or ends in a table (no table in a
+    // table: the text's writer keeps none).
+    bool CanInsertTable() const;
+    // The Insert Table pop-up under the Add Table button (a second click
+    // closes it).
+    void OpenTablePopup();
+    CRichAddTableDlg *TablePopup() const { return m_tablePopup; }
+    void OnTablePopupClosed(CRichAddTableDlg *popup);
 
     // ---- format bar ----
     CDlgToolBar *FormatBar() const { return m_bar; }
@@ -245,6 +260,7 @@ private:
     CUSubCombo *m_sizeBox = nullptr;
     QPointer<CRichSelColourDlg> m_textColourPopup;
     QPointer<CRichSelColourDlg> m_highlightPopup;
+    QPointer<CRichAddTableDlg> m_tablePopup;
     QPointer<CQkRichEditFindDlg> m_findDlg;
     bool m_updatingBar = false;
 

@@ -205,6 +205,18 @@ QMenu *CQkRichEditCtrl::CreateContextMenu(QWidget *parent)
                            true);
         }
     }
+    // The table at the caret, for a window that edits tables.
+    if (m_owner && editable && IsSelectionInTable()) {
+        menu->addSeparator();
+        int row = 0, column = 0, rows = 0, columns = 0;
+        if (QMenu *table = CreateTableMenu(false, row, column, rows, columns, menu)) {
+            menu->addMenu(table);
+        } else {
+            QMenu *none = menu->addMenu(QStringLiteral("Modify Table"));
+            none->setEnabled(false);
+            none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
+        }
+    }
     if (m_owner && editable)
         m_owner->AddSpellingItems(menu);
     return menu;
@@ -214,6 +226,12 @@ void CQkRichEditCtrl::RunContextCommand(int command)
 {
     if (m_owner && m_owner->OnSpellingCommand(command))
         return;
+    if (command >= kTableRowsAbove && command <= kTableDeleteColumn) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        if (m_owner && GetTableCellPosition(row, column, rows, columns))
+            m_owner->ModifyTable(command, row, column);
+        return;
+    }
     switch (command) {
     case kCmdCut:
         if (!isReadOnly())
