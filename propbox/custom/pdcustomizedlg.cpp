@@ -684,7 +684,8 @@ bool CPdCustomizeDlg::NewTab()
     CQkPropTabDef tab;
     tab.name = dlg.name;
     tab.id = id + 1;
-    tab.position = position + 1;
+    // Custom tabs come second at the earliest (saving would make it so).
+    tab.position = std::max(position + 1, 2);
     tab.enabled = true;
     tab.items = std::make_unique<CQkPropItemList>(tab.id, 1);
     tabs.push_back(std::move(tab));
