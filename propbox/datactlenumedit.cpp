@@ -2,6 +2,7 @@
 
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "model/facts/templatestring.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/srcrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -11,6 +12,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
+#include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/custom/propitemdef.h"
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactl.h"
@@ -1533,7 +1535,7 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
         add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), false, later);
     }
     menu->addSeparator();
-    add(menu, MenuCustomize, tr("Customize Property Box..."), false, later);
+    add(menu, MenuCustomize, tr("Customize Property Box..."));
     add(menu, MenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
     // Items that show the pictures of their menu commands.
     static const struct
@@ -1585,6 +1587,9 @@ void CPropertyDlg::RunMenuCommand(int id)
             QProcess::startDetached(program, {});
         return;
     }
+    case MenuCustomize:
+        RunCustomize();
+        return;
     case MenuSort:
         CommitEdits(false);
         if (auto *ind = dynamic_cast<CIndRec *>(m_record))
@@ -1595,6 +1600,25 @@ void CPropertyDlg::RunMenuCommand(int id)
     default:
         return;
     }
+}
+
+void CPropertyDlg::RunCustomize()
+{
+    CommitEdits(false);
+    const int current = GetCurrentTab();
+    const int tab = current >= 0 ? TabNumber(current) : -1;
+    const auto *source = dynamic_cast<const CSrcRec *>(m_record);
+    CPdCustomizeDlg dlg(this, m_record ? PropRecordKind(m_record) : -1, tab == kPropAllTabNumber ? -1 : tab,
+                        source && source->GetTemplate(), m_citationMode);
+    dlg.SetFolders(m_layoutFolder, m_programLayoutFolder);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return;
+    // Every box shows the new tabs: the layouts are read again.
+    FreeTabCaches();
+    if (CPropBoxHost *host = GetPropBoxHost())
+        host->Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
+    else
+        RebuildFonts();
 }
 
 void CPropertyDlg::OnMenuButton()

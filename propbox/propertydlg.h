@@ -230,6 +230,9 @@ public:
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
     void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
+    // The folder of the installed layouts the Customize dialog offers items
+    // from (empty: the application's).
+    void SetProgramLayoutFolder(const QString &folder) { m_programLayoutFolder = folder; }
     QString LayoutFile(int recordKind) const;
     // The tabs a record kind shows, in order: the main tab (id 1) and the
     // enabled custom tabs by position. Tabs without any item are left out.
@@ -248,6 +251,9 @@ public:
     const CQkPropItemList *GetTabItems(int recordKind, int tabNumber) const;
     // Frees the cached item lists of every kind (after the layouts changed).
     static void FreeTabCaches();
+    // Menu > Customize Property Box...: the Customize dialog for the record's
+    // kind and tab; on OK every box rebuilds its tabs.
+    void RunCustomize();
     // The natural height of a chain of blocks; -1 when one stretches.
     int GetBlocksHeight(CQkPropPageBlock *blocks);
     CQkPropPage *CreatePage(int tabNumber, int pageKind);
@@ -289,6 +295,7 @@ private:
     bool m_multiple = false;
     int m_pagesKind = -1;                        // record kind the pages were built for
     QString m_layoutFolder;
+    QString m_programLayoutFolder;
     CDataNode *m_record = nullptr;               // not owned
     CDataNode *m_citation = nullptr;             // not owned
     QPointer<QWidget> m_dockHost;                // not owned

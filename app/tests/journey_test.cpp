@@ -51,6 +51,7 @@
 #include "richtext/edit/richlinkdlgs.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -455,6 +456,7 @@ protected:
             {"property box", [this] { Run(kCmdPropertyBox); }},
             {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
             {"property box: another record, Go Back, Menu > Recent", [this] { BoxBackAndRecent(); }},
+            {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -776,6 +778,46 @@ protected:
         EXPECT_GE(recent.size(), 2) << recent.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(box->GetRecord(), second);
         SpinIdle(2);
+    }
+
+    // Menu > Customize Property Box...: a new tab holding Sex & Occupation;
+    // after OK the box's tab row shows it.
+    void CustomizeBoxTabs()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        bool driven = false;
+        QTimer::singleShot(0, [&driven] {
+            auto *dlg = qobject_cast<CPdCustomizeDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            {
+                CUtDialogScript names({QStringLiteral("Journey")});
+                ASSERT_TRUE(dlg->NewTab());
+            }
+            const auto rows = dlg->AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+            ASSERT_FALSE(rows.isEmpty());
+            dlg->AvailableList()->setCurrentItem(rows.first());
+            dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            driven = true;
+            dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        });
+        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (a->data().toInt() == CPropertyDlg::MenuCustomize && a->isEnabled())
+                    return CPropertyDlg::MenuCustomize;
+            return 0;
+        });
+        auto *menuButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdMenu));
+        ASSERT_NE(menuButton, nullptr);
+        menuButton->trigger();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        ASSERT_TRUE(driven);
+        QStringList captions;
+        for (int i = 0; i < box->TabCount(); ++i)
+            captions << box->TabText(i);
+        EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
     }
 
     void EditInBoxAndUndo()

@@ -29,6 +29,8 @@
 #include "app/propertyboxhost.h"
 #include "app/recordssubview.h"
 #include "propbox/controls/atomeditdlgs.h"
+#include "propbox/custom/pdcustomizedlg.h"
+#include "core/ui/messageservice.h"
 #include "propbox/controls/atomlistdlg.h"
 #include "propbox/controls/enumsdnewvaluedlg.h"
 #include "propbox/controls/listchooserdlg.h"
@@ -1825,6 +1827,29 @@ bool PropertyBoxScene()
     return shotAll;
 }
 
+// The Customize Property Box dialog on an individual's main tab, all items
+// offered, one selected; then a new tab of its own.
+bool CustomizeBoxScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CPdCustomizeDlg dlg(nullptr, 0, 1, false, false);
+    if (!dlg.Initialise())
+        return false;
+    if (auto *common = dlg.findChild<QCheckBox *>(QStringLiteral("2351")))
+        common->setChecked(false);
+    dlg.AvailableList()->setCurrentRow(3);
+    dlg.SelectedList()->setCurrentRow(1);
+    Save(&dlg, QStringLiteral("customize-property-box"), 100);
+    {
+        CUtDialogScript names({QStringLiteral("Research")});
+        dlg.NewTab();
+    }
+    Save(&dlg, QStringLiteral("customize-property-box-new-tab"), 100);
+    return true;
+}
+
 bool MediaWindowScene()
 {
     Session s(true);
@@ -2028,6 +2053,7 @@ int main(int argc, char **argv)
                   {"media window", MediaWindowScene},
                   {"note tab", NoteTabScene},
                   {"property box", PropertyBoxScene},
+                  {"customize property box", CustomizeBoxScene},
                   {"note context menu", NoteMenuScene},
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
