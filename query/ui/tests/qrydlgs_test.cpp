@@ -4,6 +4,7 @@
 // Custom Queries lists, sorts, runs, views and deletes.
 
 #include "query/ui/qrydlgs.h"
+#include "query/ui/tests/queryfolderstest.h"
 
 #include "core/startup.h"
 #include "model/datamodel.h"
@@ -27,22 +28,9 @@
 
 namespace {
 
-class QryDlgsTest : public ::testing::Test
+class QryDlgsTest : public QueryFoldersTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        InstallQueryDialogServices();
-    }
-    static void TearDownTestSuite() { FreeDataModel(); }
-    void SetUp() override
-    {
-        SetQueryFolders(QDir(root.path()).filePath(QStringLiteral("std")),
-                        QDir(root.path()).filePath(QStringLiteral("cus")));
-        QDir().mkpath(GetQueryFolder(false));
-        QDir().mkpath(GetQueryFolder(true));
-    }
     static void Write(bool isCustom, const QString &name, const QByteArray &extra = QByteArray())
     {
         QFile f(QDir(GetQueryFolder(isCustom)).filePath(name + QStringLiteral(".qkq")));
@@ -58,7 +46,6 @@ protected:
         QString error;
         return std::unique_ptr<CQkQuery>(LoadQuery(name, isCustom, error));
     }
-    QTemporaryDir root;
 };
 
 TEST_F(QryDlgsTest, SaveAsRefusesBadNamesAndStaysOpen)

@@ -5,6 +5,7 @@
 // stored in one window reloading in another.
 
 #include "query/ui/qrypagegen.h"
+#include "query/ui/tests/queryfolderstest.h"
 
 #include "core/startup.h"
 #include "model/datamodel.h"
@@ -47,21 +48,12 @@ struct PgBroadcast : CQueryWndSink
     void OnQueryListChanged() override { ++listChanges; }
 };
 
-class QryPageGenTest : public ::testing::Test
+class QryPageGenTest : public QueryFoldersTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        InstallQueryDialogServices();
-    }
-    static void TearDownTestSuite() { FreeDataModel(); }
     void SetUp() override
     {
-        SetQueryFolders(QDir(root.path()).filePath(QStringLiteral("std")),
-                        QDir(root.path()).filePath(QStringLiteral("cus")));
-        QDir().mkpath(GetQueryFolder(false));
-        QDir().mkpath(GetQueryFolder(true));
+        QueryFoldersTest::SetUp();
         Write(false, QStringLiteral("A standard"), "SUBTITLE=\"%x\"\r\n");
         Write(true, QStringLiteral("Mine"), "SUBTITLE=\"%X\"\r\nGROUP1=\"Events\"\r\n");
         Write(true, QStringLiteral("Locked"), "ATTR=READ_ONLY\r\n");
@@ -86,7 +78,6 @@ protected:
         ASSERT_NE(query, nullptr) << error.toStdString();
         window.SetQuery(query);
     }
-    QTemporaryDir root;
 };
 
 TEST_F(QryPageGenTest, StandardQueryTakesPrintChangesOnly)

@@ -3,6 +3,7 @@
 // facts by list, note fields, flags; a missing or broken query changes nothing.
 
 #include "query/ui/splittreedlg.h"
+#include "query/ui/tests/queryfolderstest.h"
 #include "query/ui/markusingqrydlg.h"
 
 #include "core/startup.h"
@@ -46,21 +47,12 @@ const char kStFile[] =
     "0 @U1@ SUBM\n1 NAME Compiler\n"
     "0 TRLR\n";
 
-class SplitTreeTest : public ::testing::Test
+class SplitTreeTest : public QueryFoldersTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(LindorelTest::StartQuietModel());
-        InstallQueryDialogServices();
-    }
-    static void TearDownTestSuite() { FreeDataModel(); }
     void SetUp() override
     {
-        SetQueryFolders(QDir(root.path()).filePath(QStringLiteral("std")),
-                        QDir(root.path()).filePath(QStringLiteral("cus")));
-        QDir().mkpath(GetQueryFolder(false));
-        QDir().mkpath(GetQueryFolder(true));
+        QueryFoldersTest::SetUp();
         Write(QStringLiteral("Stones"), "TYPE=INDI\r\nTAG=\"Name\",\"INDI.NAME\"\r\n"
                                         "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Stone\"\r\n");
         Write(QStringLiteral("Broken"), "TYPE=NOSUCH\r\n");
@@ -99,7 +91,6 @@ protected:
     {
         dialog.QueryBox()->SelectQuery(query, true);
     }
-    QTemporaryDir root;
 };
 
 TEST_F(SplitTreeTest, DeletesTheIndividualsAQueryMissesThenUnlinkedRecords)
