@@ -13,6 +13,7 @@
 #include "recordlists/ui/closerelsdlg.h"
 #include "records/ui/filelistdlgs.h"
 #include "records/ui/chooselangdlg.h"
+#include "records/ui/groupsdlg.h"
 #include "records/ui/multidlg.h"
 #include "records/ui/splashwnd.h"
 #include "media/ui/renamedlg.h"
@@ -1289,6 +1290,13 @@ bool RecordToolsScene()
         splash.setPixmap(CSplashWnd::Picture());
         splash.adjustSize();
         Save(&splash, QStringLiteral("tools-splash"));
+    }
+    {
+        // The loaded fact sets, the Standard set selected.
+        CGroupsDlg sets;
+        sets.Initialise();
+        sets.SelectRow(int(sets.RowTexts().indexOf(QStringLiteral("Standard\tSystem"))));
+        Save(&sets, QStringLiteral("tools-fact-sets"));
     }
     {
         // The close relatives of the root person, as beside the link tool's grid.
