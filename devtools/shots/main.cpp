@@ -15,6 +15,7 @@
 #include "records/ui/chooselangdlg.h"
 #include "records/ui/groupsdlg.h"
 #include "records/ui/multidlg.h"
+#include "records/ui/wordsplitdlg.h"
 #include "records/ui/splashwnd.h"
 #include "media/ui/renamedlg.h"
 #include "records/ui/recidsdlg.h"
@@ -1297,6 +1298,15 @@ bool RecordToolsScene()
         sets.Initialise();
         sets.SelectRow(int(sets.RowTexts().indexOf(QStringLiteral("Standard\tSystem"))));
         Save(&sets, QStringLiteral("tools-fact-sets"));
+    }
+    {
+        // The word-split question after "2 words" was chosen.
+        CWordSplitDlg split;
+        split.samples = {QStringLiteral("the-animals"), QStringLiteral("horse-woman"), QStringLiteral("18-64"),
+                         QStringLiteral("Black-smith")};
+        split.Initialise();
+        split.findChild<QRadioButton *>(QString::number(CWordSplitDlg::kTwoWordsId))->click();
+        Save(&split, QStringLiteral("tools-word-split"));
     }
     {
         // The close relatives of the root person, as beside the link tool's grid.

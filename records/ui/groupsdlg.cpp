@@ -8,6 +8,7 @@
 #include "model/facts/factset.h"
 #include "model/ui/factsetnamedlg.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -83,6 +84,7 @@ CGroupsDlg::CGroupsDlg(QWidget *parent, std::function<void()> reload)
     m_list->SetFont(font(), false);
     m_list->Tree()->emptyText = QStringLiteral("No Fact Sets");
     m_list->setMinimumSize(260, 200);
+    m_list->Tree()->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
     auto *buttons = new QVBoxLayout;
@@ -115,8 +117,9 @@ CGroupsDlg::CGroupsDlg(QWidget *parent, std::function<void()> reload)
 CGroupsDlg::~CGroupsDlg()
 {
     // The list reports to this object while it is destroyed: it goes first.
-    delete m_list;
+    CColBox *list = m_list;
     m_list = nullptr;
+    delete list;
 }
 
 bool CGroupsDlg::OnInitDialog()
@@ -128,11 +131,11 @@ bool CGroupsDlg::OnInitDialog()
     return true;
 }
 
-void CGroupsDlg::resizeEvent(QResizeEvent *event)
+bool CGroupsDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    CRecDlgBase::resizeEvent(event);
-    if (m_list)
+    if (m_list && watched == m_list->Tree()->viewport() && event->type() == QEvent::Resize)
         m_list->SpreadColumnsEvenly();
+    return CRecDlgBase::eventFilter(watched, event);
 }
 
 void CGroupsDlg::Fill()

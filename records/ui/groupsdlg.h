@@ -70,7 +70,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The two columns share the list's width whenever it changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Fill();
