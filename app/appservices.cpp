@@ -18,6 +18,7 @@
 #include "sources/citationtext.h"
 #include "language/engine/qklanguage.h"
 #include "model/records/noterec.h"
+#include "model/ui/addfactdlg.h"
 #include "model/ui/modeldlgsink.h"
 #include "model/stream/ansel.h"
 #include "model/dates/calendar.h"
@@ -41,6 +42,8 @@
 #include "report/engine/reportfactory.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/flagaddcustomdlg.h"
+#include "records/ui/groupsdlg.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/selectfamdlg.h"
 #include "records/ui/addreldlgs.h"
@@ -593,8 +596,17 @@ public:
     }
     QString LanguagePacksFolder() override { return Folder(52); }
     QString LanguageDisplayName(const QString &code) override { return code; }
-    bool CanOpenFactSetsDialog() override { return false; }
-    void OpenFactSetsDialog(QWidget *) override {}
+    bool CanOpenFactSetsDialog() override { return true; }
+    void OpenFactSetsDialog(QWidget *parent) override
+    {
+        // The Fact Types dialog that opens it reloads the sets, so that its own
+        // list follows.
+        std::function<void()> reload;
+        if (auto *owner = qobject_cast<CAddFactDlg *>(parent))
+            reload = [owner] { owner->ReloadEverything(); };
+        CGroupsDlg dlg(parent, std::move(reload));
+        RunRecordDialog(&dlg);
+    }
     bool ChooseFamily(QWidget *parent, CRecordNode *individual, CRecordNode **family) override
     {
         *family = nullptr;

@@ -29,6 +29,7 @@ struct GedcomIoResult
     int recordCount = 0;
     bool foreignFile = false;     // read as another program's file
     bool headerRefused = false;   // onHeader stopped the read (nothing kept)
+    bool wordWrapRepaired = false;   // read again with the blanks of cut lines put back
 };
 
 struct GedcomIoOptions
@@ -40,6 +41,10 @@ struct GedcomIoOptions
     // Before the file is read a second time (duplicate ids in a file of
     // another version): what shows the tree lets go of it.
     std::function<void()> beforeReread;
+    // Another program's file whose long texts continue mid-word: asked with
+    // samples of the joins ("the-animal"); true reads it again with the
+    // blanks put back. Null: not asked.
+    std::function<bool(const QStringList &samples)> askWordSplitRepair;
 };
 
 class IGedcomIo

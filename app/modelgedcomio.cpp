@@ -103,6 +103,7 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     // Read after the header's questions, which may turn the preference off.
     open.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
     open.beforeReread = options.beforeReread;
+    open.askWordSplitRepair = options.askWordSplitRepair;
 
     CQkApp *app = QkApp();
     // The load report goes to the project's Log Files folder; without a
@@ -124,6 +125,7 @@ GedcomIoResult CModelGedcomIo::Read(const QString &path, const GedcomIoOptions &
     result.recordCount = read.recordCount();
     result.foreignFile = opened.foreignFile;
     result.headerRefused = opened.refused;
+    result.wordWrapRepaired = opened.wordWrapRepaired;
     return result;
 }
 

@@ -18,6 +18,8 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "records/ui/wordsplitdlg.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -208,6 +210,15 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
     // A file of another version with duplicate ids is read again, every
     // record numbered anew.
     options.beforeReread = [this] { DeleteContents(); };
+    // Another program's long texts continued mid-word: were the blanks at the
+    // line ends lost? Yes reads the file again with them put back.
+    if (!suppress) {
+        options.askWordSplitRepair = [this](const QStringList &samples) {
+            CWordSplitDlg dlg(m_app ? m_app->GetMainFrame() : nullptr);
+            dlg.samples = samples;
+            return RunRecordDialog(&dlg) == QDialog::Accepted && dlg.repair;
+        };
+    }
 
     bool loaded = false;
     bool quietFailure = false;
@@ -227,7 +238,8 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
         // failure messages for an unrecognised file, as a fatal error does.
         m_loadCancelled = result.cancelled;
     } else {
-        m_modified = false;
+        // Texts repaired while reading differ from the file: they are to be saved.
+        m_modified = result.wordWrapRepaired;
         SetPathName(path);
         SetTitle(baseName(path));
         if (app)

@@ -71,6 +71,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/addreldlgs.h"
 #include "records/ui/filelistdlgs.h"
+#include "records/ui/groupsdlg.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "diagram/engine/rttree.h"
@@ -2423,4 +2424,29 @@ TEST_F(Journey, MenuPicturesAndTheNoteWindowIcon)
     EXPECT_EQ(window->windowIcon().pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage());
     window->OnCloseButton();
     Settle();
+}
+
+// Tools > Fact Types... > Fact Sets...: the fact-sets dialog opens over the
+// Fact Types dialog and lists the Standard set as a system set.
+TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
+{
+    Start();
+    QStringList rows;
+    bool resetAllowed = false;
+    SetRecordDialogHook([&](QDialog *dialog) {
+        if (auto *sets = qobject_cast<CGroupsDlg *>(dialog)) {
+            sets->Initialise();
+            rows = sets->RowTexts();
+            sets->SelectRow(int(rows.indexOf(QStringLiteral("Standard\tSystem"))));
+            resetAllowed = sets->findChild<QPushButton *>(QString::number(CGroupsDlg::kResetId))->isEnabled();
+        }
+        return int(QDialog::Rejected);
+    });
+    {
+        CUtDialogScript script({QStringLiteral("1707")});
+        ASSERT_TRUE(Run(CommandId::ToolsFactTypes));
+    }
+    SetRecordDialogHook({});
+    EXPECT_TRUE(rows.contains(QStringLiteral("Standard\tSystem"))) << rows.join(u',').toStdString();
+    EXPECT_TRUE(resetAllowed);
 }

@@ -13,6 +13,7 @@
 #include "core/ui/messageservice.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/filelistdlgs.h"
+#include "records/ui/wordsplitdlg.h"
 #include "ui/commandids.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -166,4 +168,53 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     }
     m_app->NewEmptyDocument(false);
     EXPECT_TRUE(m_saveQuestions.isEmpty()) << m_saveQuestions.join(u'|').toStdString();
+}
+
+// Another program's file whose note continues mid-word: the word-split
+// question comes with the join as its sample; "2 words" reads the file again
+// with the blank put back and marks the document changed; "1 word" keeps the
+// text as read and the document unchanged.
+TEST_F(LoadNotice, WordSplitQuestionRepairsOnlyWhenTheBlanksWereLost)
+{
+    ASSERT_TRUE(StartApp());
+    const QString path = Home() + QStringLiteral("/files/Wrapped.ged");
+    AppTestWriteFile(path, "0 HEAD\n1 SOUR OTHERPROG\n1 CHAR UTF-8\n0 @P1@ INDI\n1 NAME Orla /Venn/\n"
+                           "1 NOTE She bred the\n2 CONC horses of the valley\n0 TRLR\n");
+    struct Case {
+        int radio;
+        const char *text;
+        bool modified;
+    } const cases[] = {
+        {CWordSplitDlg::kOneWordId, "She bred thehorses of the valley", false},
+        {CWordSplitDlg::kTwoWordsId, "She bred the horses of the valley", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.radio);
+        m_app->NewEmptyDocument(true);
+        QStringList samples;
+        SetRecordDialogHook([&](QDialog *dialog) {
+            auto *question = qobject_cast<CWordSplitDlg *>(dialog);
+            if (!question || !question->Initialise())
+                return int(QDialog::Rejected);
+            samples = question->ShownSamples();
+            question->findChild<QRadioButton *>(QString::number(c.radio))->click();
+            question->accept();
+            return question->result();
+        });
+        Open(path);
+        SetRecordDialogHook({});
+        EXPECT_EQ(samples, QStringList{QStringLiteral("the-horses")});
+        const QString out = Home() + QStringLiteral("/written.ged");
+        QString error;
+        bool exception = false;
+        ASSERT_TRUE(m_app->GetGedcomIo().Write(out, path, &error, &exception)) << error.toStdString();
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.contains(c.text)) << bytes.toStdString();
+        EXPECT_EQ(m_app->GetDocument()->IsModified(), c.modified);
+        CloseAll(QStringLiteral("textFileViewer"));
+    }
+    m_app->GetDocument()->SetModifiedFlag(false);
+    m_app->NewEmptyDocument(false);
 }

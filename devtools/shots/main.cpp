@@ -13,7 +13,9 @@
 #include "recordlists/ui/closerelsdlg.h"
 #include "records/ui/filelistdlgs.h"
 #include "records/ui/chooselangdlg.h"
+#include "records/ui/groupsdlg.h"
 #include "records/ui/multidlg.h"
+#include "records/ui/wordsplitdlg.h"
 #include "records/ui/splashwnd.h"
 #include "media/ui/renamedlg.h"
 #include "records/ui/recidsdlg.h"
@@ -1403,6 +1405,22 @@ bool RecordToolsScene()
         splash.setPixmap(CSplashWnd::Picture());
         splash.adjustSize();
         Save(&splash, QStringLiteral("tools-splash"));
+    }
+    {
+        // The loaded fact sets, the Standard set selected.
+        CGroupsDlg sets;
+        sets.Initialise();
+        sets.SelectRow(int(sets.RowTexts().indexOf(QStringLiteral("Standard\tSystem"))));
+        Save(&sets, QStringLiteral("tools-fact-sets"));
+    }
+    {
+        // The word-split question after "2 words" was chosen.
+        CWordSplitDlg split;
+        split.samples = {QStringLiteral("the-animals"), QStringLiteral("horse-woman"), QStringLiteral("18-64"),
+                         QStringLiteral("Black-smith")};
+        split.Initialise();
+        split.findChild<QRadioButton *>(QString::number(CWordSplitDlg::kTwoWordsId))->click();
+        Save(&split, QStringLiteral("tools-word-split"));
     }
     {
         // The close relatives of the root person, as beside the link tool's grid.

@@ -41,5 +41,24 @@ int OpenGedcomFile(const QString &path, const GedcomOpenOptions &options, Gedcom
         cause = ReadGedcomFile(path, again, &r.read, progress);
         r.reread = true;
     }
+    const bool readNow = cause == 0 && !r.refused && r.read.status != 4 && r.read.status != 1;
+    if (readNow && r.foreignFile && options.askWordSplitRepair && !GedcomWordSplitCandidates().isEmpty()) {
+        QStringList samples = GedcomWordSplitCandidates();
+        samples.sort();
+        if (options.askWordSplitRepair(samples)) {
+            if (options.beforeReread)
+                options.beforeReread();
+            GedcomReadOptions repair;
+            repair.forImport = options.forImport;
+            repair.reportFolder = options.reportFolder;
+            repair.writeReport = options.writeReport;
+            repair.foreignFile = true;
+            repair.excludeCustomTags = options.excludeCustomTags && options.excludeCustomTags();
+            repair.duplicateIdMode = r.reread;
+            repair.repairWordWrap = true;
+            cause = ReadGedcomFile(path, repair, &r.read, progress);
+            r.wordWrapRepaired = true;
+        }
+    }
     return cause;
 }

@@ -11,7 +11,8 @@
 // class 4) reads as a foreign file (word-split candidates, and its tags the
 // schema does not know left out when the uncategorised-data preference says
 // so). Only a file of another version with duplicate ids is read a second
-// time, with every record numbered anew.
+// time, with every record numbered anew; a foreign file whose long texts look
+// cut mid-word is read again when the caller says the blanks were lost.
 //
 // UI thread only (it builds the record tree).
 
@@ -37,6 +38,11 @@ struct GedcomOpenOptions
     // Before the second read of a file with duplicate ids: the caller lets go
     // of what shows the tree (the reader empties the tree itself).
     std::function<void()> beforeReread;
+    // For another program's file whose CONC joins may have cut words or lost
+    // blanks (the word-split samples, "the-animal"): true reads the file again
+    // with the lost blanks put back (beforeReread is called first). Null:
+    // nothing is asked and the file stays as read.
+    std::function<bool(const QStringList &samples)> askWordSplitRepair;
 };
 
 struct GedcomOpenResult
@@ -45,6 +51,7 @@ struct GedcomOpenResult
     bool foreignFile = false;    // read as another program's file
     bool refused = false;        // onHeader stopped the open
     bool reread = false;         // read again in duplicate-id mode
+    bool wordWrapRepaired = false;   // read again with the blanks put back
 };
 
 // Returns 0 or a file error cause (UtFileErrorCause) when the file cannot be

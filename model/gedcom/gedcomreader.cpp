@@ -1139,14 +1139,19 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     if (dynamic_cast<CPlainTextNode *>(target))
         value = CollapseAts(value);
     if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastWord.isEmpty() &&
-        !value.isEmpty() && !m_readingRest) {
-        // A CONC between two letters or digits may have cut a word.
-        if (value.front().isLetterOrNumber() && m_wordSplits.size() < 1000) {
+        !value.isEmpty() && !m_readingRest && value.front().isLetterOrNumber()) {
+        // A CONC between two letters or digits may have cut a word, or lost
+        // the blank between two words: the sample shows the cut as a hyphen
+        // ("sente-nce", "the-animal").
+        if (m_wordSplits.size() < 1000) {
             qsizetype e = 0;
             while (e < value.size() && value[e].isLetterOrNumber())
                 ++e;
-            m_wordSplits.insert(m_lastWord + value.left(e));
+            m_wordSplits.insert(m_lastWord + u'-' + value.left(e));
         }
+        // The user said the writer cut at blanks and dropped them: put the blank back.
+        if (m_options.repairWordWrap)
+            value.prepend(u' ');
     }
     if (target->AppendContinuation(value, kind)) {
         if (m_options.foreignFile)

@@ -44,7 +44,10 @@ struct GedcomReadOptions
 {
     bool forImport = false;        // (0) loading for a new-project import
     bool versionProbe = false;     // (1) stop after the header unless the file is of the current version
-    bool repairWordWrap = false;   // (2) lines without a level continue the line before them
+    // (2) lines without a level continue the line before them; with
+    // foreignFile, a CONC between two letters or digits also gets the blank
+    // that the writer dropped
+    bool repairWordWrap = false;
     bool foreignFile = false;      // (3) written by another program: word-split candidates are collected
     bool duplicateIdMode = false;  // (4) re-read after duplicate ids: every record gets a new id
     // With foreignFile: leave out tags the schema does not know (the
@@ -240,7 +243,9 @@ int ReadGedcomFile(const QString &path, const quint8 options[5], int *status, bo
                    bool *embeddedMedia, bool *blobs, QString *reportPath, IGedcomProgress *progress,
                    int *versionClass, QStringList *wordSplitCandidates);
 
-// Word-split candidates of the last foreign-file load (CONC joins inside a word).
+// Word-split candidates of the last foreign-file load: each CONC join between
+// two letters or digits as the letters and digits either side of it with a
+// hyphen at the join ("sente-nce"), at most 1000, in no order.
 const QStringList &GedcomWordSplitCandidates();
 
 // Records of kinds the schema does not know, kept verbatim by the last load into

@@ -166,7 +166,8 @@ TEST_F(GedcomOpen, EveryFixture_ForeignReadingStoresTheSameValues)
 }
 
 // Catches word-split candidates lost on the compact text path (the value is
-// no longer copied): a CONC between letters or digits gives the joined word,
+// no longer copied): a CONC between letters or digits gives the two sides
+// joined by a hyphen,
 // in a field, a record's text, a value with "@@" and the header itself (which
 // the one read reads again as foreign); a CONC after a blank or a mark gives none.
 TEST_F(GedcomOpen, ForeignFile_WordSplitsFromEveryKindOfValue)
@@ -182,8 +183,8 @@ TEST_F(GedcomOpen, ForeignFile_WordSplitsFromEveryKindOfValue)
     const Outcome one = OneRead(path, false, &r);
     EXPECT_TRUE(r.foreignFile);
     EXPECT_EQ(one.status, 0) << one.report.toStdString();
-    const QStringList expected = {QStringLiteral("1234"), QStringLiteral("Blacksmith"), QStringLiteral("Stonehenge"),
-                                  QStringLiteral("Washington"), QStringLiteral("bc")};
+    const QStringList expected = {QStringLiteral("12-34"), QStringLiteral("Black-smith"), QStringLiteral("Stone-henge"),
+                                  QStringLiteral("Wash-ington"), QStringLiteral("b-c")};
     EXPECT_EQ(one.wordSplits, expected);
 }
 
@@ -270,5 +271,70 @@ TEST_F(GedcomOpen, DuplicateIds_ReadAgainOnlyForOtherVersions)
         // Duplicate-id mode numbers every record from 1.
         EXPECT_EQ(FindRecordById(0, 1) != nullptr, !current);
         EXPECT_EQ(FindRecordById(0, 5) != nullptr, current);
+    }
+}
+
+// Catches the word-split question asked for the wrong files or its answer
+// ignored: a foreign file whose CONC joins fall between letters is asked about
+// with the joins as hyphenated samples; Yes reads it again with the lost blanks
+// put back, No leaves exactly the bytes of a read without the question; a file
+// of this program, or one without such joins, is never asked about.
+TEST_F(GedcomOpen, ForeignFile_WordSplitQuestionRepairsOnYesOnly)
+{
+    const QByteArray note = "1 NOTE She kept the\r\n2 CONC animals of the farm and was a fine horse\r\n2 CONC woman\r\n"
+                            "1 OCCU Black \r\n2 CONC smith\r\n";
+    const QString foreign = WriteFile(QStringLiteral("wrapped.ged"),
+                                      "0 HEAD\r\n1 SOUR OTHERPROG\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n" +
+                                          note + "0 TRLR\r\n");
+    const Outcome plain = OneRead(foreign, false);
+    ASSERT_TRUE(plain.written.contains("She kept theanimals of the farm and was a fine horsewoman"))
+        << plain.written.toStdString();
+
+    struct Case {
+        const char *name;
+        QString path;
+        bool answer;
+        bool asked, repaired;
+    } const cases[] = {
+        {"foreign, No", foreign, false, true, false},
+        {"foreign, Yes", foreign, true, true, true},
+        {"this program's file", WriteFile(QStringLiteral("own.ged"),
+                                          "0 HEAD\r\n1 SOUR LINDOREL\r\n2 VERS 7.0\r\n0 @I1@ INDI\r\n" + note +
+                                              "0 TRLR\r\n"),
+         true, false, false},
+        {"foreign without cut words", WriteFile(QStringLiteral("clean.ged"),
+                                                "0 HEAD\r\n1 SOUR OTHERPROG\r\n0 @I1@ INDI\r\n1 NOTE a \r\n"
+                                                "2 CONC b\r\n0 TRLR\r\n"),
+         true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Renew();
+        QStringList samples;
+        int rereads = 0;
+        GedcomOpenOptions options;
+        options.reportFolder = m_dir.path();
+        options.beforeReread = [&] { ++rereads; };
+        options.askWordSplitRepair = [&](const QStringList &s) {
+            samples = s;
+            return c.answer;
+        };
+        GedcomOpenResult r;
+        ASSERT_EQ(OpenGedcomFile(c.path, options, &r), 0);
+        const Outcome o = Finish(r.read);
+        EXPECT_EQ(!samples.isEmpty(), c.asked);
+        EXPECT_EQ(r.wordWrapRepaired, c.repaired);
+        EXPECT_EQ(rereads, c.repaired ? 1 : 0);
+        if (c.asked)
+            EXPECT_EQ(samples, (QStringList{QStringLiteral("horse-woman"), QStringLiteral("the-animals")}));
+        if (c.path == foreign && !c.repaired)
+            EXPECT_EQ(o.written, plain.written);
+        if (c.repaired) {
+            EXPECT_TRUE(o.written.contains("She kept the animals of the farm and was a fine horse woman"))
+                << o.written.toStdString();
+            // A join after a blank was never cut: it keeps its one blank.
+            EXPECT_TRUE(o.written.contains("1 OCCU Black smith")) << o.written.toStdString();
+            EXPECT_EQ(CDataNode::GetRecordCount(0), 1);
+        }
     }
 }

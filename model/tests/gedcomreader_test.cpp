@@ -393,7 +393,7 @@ TEST_F(GedcomReader, ForeignFile_WordSplitsAndCustomTags)
     GedcomReadOptions foreign;
     foreign.foreignFile = true;
     GedcomReadResult r = ReadBytes(bytes, foreign);
-    EXPECT_TRUE(GedcomWordSplitCandidates().contains(QStringLiteral("sentence")))
+    EXPECT_TRUE(GedcomWordSplitCandidates().contains(QStringLiteral("sente-nce")))
         << GedcomWordSplitCandidates().join(u',').toStdString();
     EXPECT_NE(FindRecordById(0, 1)->FindChildByTag(QStringLiteral("_XTAG")), nullptr);
     foreign.excludeCustomTags = true;

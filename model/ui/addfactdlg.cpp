@@ -1162,6 +1162,10 @@ void ShowFactTypesDialog(QWidget *parent)
     if (CUtDialogScript *script = CUtDialogScript::Active()) {
         QString answer;
         script->Answer(dlg.objectName(), &answer);
+        // An answer naming a button of the dialog presses it first ("1707": Fact Sets...).
+        if (auto *button = answer.isEmpty() ? nullptr : dlg.findChild<QPushButton *>(answer);
+            button && button->isEnabled())
+            button->click();
         dlg.reject();
         return;
     }
