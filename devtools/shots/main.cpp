@@ -347,16 +347,24 @@ bool ProjectWindowScene()
     return true;
 }
 
+// A session started shown on the sample project, in the Query Window; null
+// when the window did not open.
+CQuerySubView *StartInQueryWindow(Session &s, CMainFrame **frame)
+{
+    *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
+    if (!*frame)
+        return nullptr;
+    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
+    return view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+}
+
 // The Query Window with the results of "All Individuals" and the Report
 // Window on the sample project.
 bool QueryAndReportScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
-    if (!frame)
-        return false;
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
-    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    CMainFrame *frame = nullptr;
+    CQuerySubView *sub = StartInQueryWindow(s, &frame);
     if (!sub)
         return false;
     CQryBarWnd *bar = sub->Window()->QueryBar();
@@ -576,11 +584,8 @@ void ShootMenuAt(QWidget *frame, QWidget *w, QPoint at, const QString &file)
 bool QueryWindowScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
-    if (!frame)
-        return false;
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
-    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    CMainFrame *frame = nullptr;
+    CQuerySubView *sub = StartInQueryWindow(s, &frame);
     if (!sub)
         return false;
     // A query whose filters ask for a text, a date, a sex and an individual.
@@ -672,11 +677,8 @@ bool SplitTreeScene()
 bool CustomQueriesScene()
 {
     Session s(true);
-    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewQueryWindow);
-    if (!frame)
-        return false;
-    CQkView *view = s.App()->FindNextView(nullptr, SubViewKind::Query);
-    auto *sub = view ? dynamic_cast<CQuerySubView *>(view->GetSubView()) : nullptr;
+    CMainFrame *frame = nullptr;
+    CQuerySubView *sub = StartInQueryWindow(s, &frame);
     if (!sub)
         return false;
     CQueryWnd *window = sub->Window();
