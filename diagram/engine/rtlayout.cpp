@@ -3,77 +3,17 @@
 // arrangement of all-relatives sub-trees beside their anchors, and the
 // connectors the layout implies.
 //
-// Outlines are kept with one step per generation: every generation of the
-// whole diagram sits in one band, so the left and right edge of a block in
-// each band is its staircase. Blocks are laid out in their own frame and
-// shifted into place; sub-trees keep a horizontal offset that is applied once
-// at the end.
+// Heights come first, from the bands; then blocks are placed across by their
+// profiles (rtcontour.h): two neighbours are pushed apart just enough that no
+// box of one comes closer to a box of the other than the gap at that height.
+// Blocks are laid out in their own frame and shifted into place; sub-trees
+// are placed by their trees' staircase outlines and keep a horizontal offset
+// that is applied once at the end.
 
 #include "diagram/engine/rttree.h"
 
 #include <algorithm>
 #include <climits>
-
-// ---------------------------------------------------------------------------
-// Outlines
-
-void CRtOutline::Add(int gen, int left, int right)
-{
-    if (lo.empty()) {
-        firstGen = gen;
-        lo.push_back(left);
-        hi.push_back(right);
-        return;
-    }
-    if (gen < firstGen) {
-        const int n = firstGen - gen;
-        lo.insert(lo.begin(), n, INT_MAX);
-        hi.insert(hi.begin(), n, INT_MIN);
-        firstGen = gen;
-    }
-    const size_t i = size_t(gen - firstGen);
-    if (i >= lo.size()) {
-        lo.resize(i + 1, INT_MAX);
-        hi.resize(i + 1, INT_MIN);
-    }
-    lo[i] = std::min(lo[i], left);
-    hi[i] = std::max(hi[i], right);
-}
-
-void CRtOutline::Merge(const CRtOutline &other, int dx)
-{
-    for (size_t i = 0; i < other.lo.size(); ++i)
-        if (other.lo[i] != INT_MAX)
-            Add(other.firstGen + int(i), other.lo[i] + dx, other.hi[i] + dx);
-}
-
-namespace {
-
-// The dx that puts `right` at least the gap right of `left` wherever both have
-// boxes; rowGen gets rowGap, every other generation otherGap.
-int Separation(const CRtOutline &left, const CRtOutline &right, int rowGen, int rowGap, int otherGap, bool *found)
-{
-    int best = INT_MIN;
-    const int from = std::max(left.firstGen, right.firstGen);
-    const int to = std::min(left.firstGen + int(left.lo.size()), right.firstGen + int(right.lo.size()));
-    for (int g = from; g < to; ++g) {
-        const int l = left.hi[size_t(g - left.firstGen)];
-        const int r = right.lo[size_t(g - right.firstGen)];
-        if (l == INT_MIN || r == INT_MAX)
-            continue;
-        best = std::max(best, l + (g == rowGen ? rowGap : otherGap) - r);
-    }
-    if (found)
-        *found = best != INT_MIN;
-    return best == INT_MIN ? 0 : best;
-}
-
-} // namespace
-
-int CRtOutline::SeparationOfRight(const CRtOutline &right, int gap, bool *found) const
-{
-    return Separation(*this, right, INT_MIN, gap, gap, found);
-}
 
 // ---------------------------------------------------------------------------
 // Generation rows
@@ -151,6 +91,7 @@ class CRtLayout
 public:
     explicit CRtLayout(CRtTreeGroup &g) : g(g), o(g.Options())
     {
+        minBoxGap = o.Dim(kDimMinBoxGap);
         spouseGap = o.Dim(kDimSpouseGap);
         otherSpouseGap = o.Dim(kDimOtherSpouseGap);
         sibGap = o.Dim(kDimSibGap);
@@ -166,32 +107,179 @@ public:
     bool Run();
 
 private:
-    // Horizontal placement in a tree's own frame.
-    CRtOutline LayoutFam(CRtNodeFam &f);
-    CRtOutline LayoutSet(CRtSet &s);
+    // A set placed in a row, with the right-hand profile it shows its
+    // right-hand neighbours.
+    struct Placed
+    {
+        CRtSet *set;
+        CRtContour right;
+        int bottom;   // the lowest y of the profile
+    };
+
+    // Descendants: horizontal placement in the block's own frame.
+    void LayoutFam(CRtNodeFam &f);
+    void LayoutSet(CRtSet &s);
+    void PackSets(const std::vector<CRtSet *> &list, std::vector<CRtSet *> *placedOut);
+    void PlaceChildren(CRtNodeFam &f);
     void ShiftFam(CRtNodeFam &f, int dx);
-    void PlaceChildren(CRtNodeFam &f, CRtOutline &out);
+    void ShiftSet(Placed &p, int dx);
     void ArrangeSets(CRtTree &t);
-    CRtOutline AncBlock(CRtNodeAnc &a);
-    CRtOutline LayoutPair(CRtParentPair &p, int centreX);
+    int RowGapAfter(const CRtNodeFam &prev) const;
+    // Profiles of descendant blocks (growing downward).
+    QPoint EdgePoint(const CRtNodeFam &f, bool rightSide) const;
+    void FamProfile(const CRtNodeFam &f, bool rightSide, CRtContour &c, int &lowest, int limit) const;
+    void SetProfile(const CRtSet &s, bool rightSide, CRtContour &c, int &lowest, int limit) const;
+    CRtContour SetProfile(const CRtSet &s, bool rightSide, int limit = INT_MIN) const;
+    void FamExtents(const CRtNodeFam &f, bool rightSide, int depth, int offset, CRtExtentList &list) const;
+    int SetOverhang(const CRtSet &left, const CRtSet &right) const;
+    int FamSeparation(const CRtNodeFam &left, const CRtNodeFam &right, int gap) const;
+
+    // Ancestors.
+    void AncBlock(CRtNodeAnc &a);
+    void LayoutPair(CRtParentPair &p, int centreX);
     void ShiftAnc(CRtNodeAnc &a, int dx);
+    void AncProfile(const CRtNodeAnc &a, bool rightSide, CRtContour &c, int &highest, int limit) const;
+    void AncExtents(const CRtNodeAnc &a, bool rightSide, int depth, CRtExtentList &list) const;
+
+    // Trees.
     void PlaceTree(CRtTree &t);
-    void Arrange(CRtTree &t);
-    CRtOutline OwnOutline(const CRtTree &t) const;
+    CRtOutline TreeOutline(const CRtTree &t) const;
+    CRtOutline Arrange(CRtTree &t);
+    int SideNeed(const CRtOutline &tree, const CRtOutline &sub, const CRtTree &subTree, bool leftSide) const;
     void Translate(CRtTree &t, int dx);
     void ApplyOffsets(CRtTree &t, int base);
     void SetBands();
     void Vertical(CRtTree &t);
-    int RowGapAfter(const CRtNodeFam &prev) const;
 
     CRtTreeGroup &g;
     const CTreeOpts &o;
-    int spouseGap, otherSpouseGap, sibGap, descGap, ancGap, spouseGapGap, subtreeGap;
+    int minBoxGap, spouseGap, otherSpouseGap, sibGap, descGap, ancGap, spouseGapGap, subtreeGap;
     int alignedBand, unalignedBand;
     bool separate;
 };
 
-CRtOutline CRtLayout::LayoutFam(CRtNodeFam &f)
+// --- profiles of descendant blocks
+
+QPoint CRtLayout::EdgePoint(const CRtNodeFam &f, bool rightSide) const
+{
+    const CRtNodeSpoz *s = f.SpouseShown() ? f.spouse.get() : nullptr;
+    // The spouse box is the outer one on its own side.
+    const bool spouseOuter = s && (rightSide ? f.spouseRight : !f.spouseRight);
+    const CRtNode &edge = spouseOuter || !f.visible ? static_cast<const CRtNode &>(*s) : f;
+    const CRtNode &low = spouseOuter || (!f.visible && s) ? static_cast<const CRtNode &>(*s) : f;
+    const int x = rightSide ? (spouseOuter ? s->rect.right + s->extents.right : f.rect.right + f.extents.right)
+                            : (spouseOuter ? s->rect.left - s->extents.left : f.rect.left - f.extents.left);
+    Q_UNUSED(edge);
+    return QPoint(x, low.rect.bottom - low.extents.bottom - minBoxGap);
+}
+
+void CRtLayout::FamProfile(const CRtNodeFam &f, bool rightSide, CRtContour &c, int &lowest, int limit) const
+{
+    auto add = [&](QPoint p) {
+        if (p.y() < lowest) {
+            c.Add(p);
+            lowest = p.y();
+        }
+    };
+    add(EdgePoint(f, rightSide));
+    if (!f.ChildrenShown() || lowest <= limit || f.blockBottom >= lowest)
+        return;
+    bool any = false;
+    for (const auto &cs : f.childSets)
+        any = any || cs->IsVisible();
+    if (!any)
+        return;
+    add(QPoint(f.midX, f.lineY));
+    if (rightSide) {
+        for (auto it = f.childSets.rbegin(); it != f.childSets.rend() && lowest > limit; ++it)
+            if ((*it)->IsVisible())
+                SetProfile(**it, true, c, lowest, limit);
+    } else {
+        for (auto it = f.childSets.begin(); it != f.childSets.end() && lowest > limit; ++it)
+            if ((*it)->IsVisible())
+                SetProfile(**it, false, c, lowest, limit);
+    }
+}
+
+void CRtLayout::SetProfile(const CRtSet &s, bool rightSide, CRtContour &c, int &lowest, int limit) const
+{
+    auto visit = [&](const CRtNodeFam &f) {
+        if (f.ShownOrSpouseShown() && lowest > limit)
+            FamProfile(f, rightSide, c, lowest, limit);
+    };
+    if (rightSide)
+        for (auto it = s.boxes.rbegin(); it != s.boxes.rend(); ++it)
+            visit(**it);
+    else
+        for (const auto &f : s.boxes)
+            visit(*f);
+}
+
+CRtContour CRtLayout::SetProfile(const CRtSet &s, bool rightSide, int limit) const
+{
+    CRtContour c;
+    int lowest = INT_MAX;
+    if (s.IsVisible()) {
+        SetProfile(s, rightSide, c, lowest, limit);
+    } else if (const CRtNodeFam *cur = s.GetCurrentBox()) {
+        // An anchor set without its proxy stands as the point of its root box.
+        c.Add(cur->rect.CentreX(), cur->rect.bottom - cur->extents.bottom - minBoxGap);
+    }
+    return c;
+}
+
+void CRtLayout::FamExtents(const CRtNodeFam &f, bool rightSide, int depth, int offset, CRtExtentList &list) const
+{
+    Q_UNUSED(offset);
+    const int span = std::max(0, o.overhangGens);
+    const QPoint e = EdgePoint(f, rightSide);
+    list.Add(depth, span, e.x());
+    if (!f.ChildrenShown())
+        return;
+    for (const auto &cs : f.childSets)
+        if (cs->IsVisible())
+            for (const auto &b : cs->boxes)
+                if (b->ShownOrSpouseShown())
+                    FamExtents(*b, rightSide, depth + 1, offset, list);
+}
+
+int CRtLayout::SetOverhang(const CRtSet &left, const CRtSet &right) const
+{
+    CRtExtentList l, r;
+    l.keepMax = true;
+    r.keepMax = false;
+    for (const auto &b : left.boxes)
+        if (b->ShownOrSpouseShown())
+            FamExtents(*b, true, 0, 0, l);
+    for (const auto &b : right.boxes)
+        if (b->ShownOrSpouseShown())
+            FamExtents(*b, false, 0, 0, r);
+    return CRtExtentList::Separation(l, r);
+}
+
+int CRtLayout::FamSeparation(const CRtNodeFam &left, const CRtNodeFam &right, int gap) const
+{
+    CRtContour l;
+    int lowest = INT_MAX;
+    FamProfile(right, false, l, lowest, INT_MIN);
+    CRtContour r;
+    int lowestR = INT_MAX;
+    FamProfile(left, true, r, lowestR, l.IsEmpty() ? INT_MIN : l.Last().y());
+    int sep = RtContourSeparation(r, l, kGrowDown, 1, gap, descGap);
+    if (o.limitOverhang) {
+        CRtExtentList le, re;
+        le.keepMax = true;
+        re.keepMax = false;
+        FamExtents(left, true, 0, 0, le);
+        FamExtents(right, false, 0, 0, re);
+        sep = std::max(sep, CRtExtentList::Separation(le, re));
+    }
+    return sep;
+}
+
+// --- descendant placement
+
+void CRtLayout::LayoutFam(CRtNodeFam &f)
 {
     CRtNodeSpoz *s = f.spouse.get();
     const int extra = f.current ? f.extraGap : 0;
@@ -224,73 +312,75 @@ CRtOutline CRtLayout::LayoutFam(CRtNodeFam &f)
     } else {
         f.midX = f.rect.CentreX();
     }
-    CRtOutline out;
-    if (fShown)
-        out.Add(f.generation, f.rect.left - f.extents.left, f.rect.right + f.extents.right);
+    f.blockBottom = f.rect.bottom - f.extents.bottom - minBoxGap;
     if (sShown)
-        out.Add(f.generation, s->rect.left - s->extents.left, s->rect.right + s->extents.right);
-    if (!fShown && !sShown)
-        out.Add(f.generation, f.rect.CentreX(), f.rect.CentreX());
+        f.blockBottom = std::min(f.blockBottom, s->rect.bottom - s->extents.bottom - minBoxGap);
     if (f.ChildrenShown() && f.ShownOrSpouseShown())
-        PlaceChildren(f, out);
-    return out;
+        PlaceChildren(f);
 }
 
-void CRtLayout::PlaceChildren(CRtNodeFam &f, CRtOutline &out)
+void CRtLayout::ShiftSet(Placed &p, int dx)
 {
-    std::vector<CRtSet *> placed;
-    std::vector<CRtOutline> outlines;
-    std::vector<int> offsets;
-    const int row = f.generation - 1;
-    for (const auto &c : f.childSets) {
-        if (!c->IsVisible())
-            continue;
-        CRtOutline oc = LayoutSet(*c);
-        int dx = 0;
+    p.set->Shift(dx);
+    p.right.Shift(dx);
+}
+
+// Sets side by side, left to right, each as near its left neighbour as its
+// profile allows; an earlier set that reaches deeper than those already
+// compared may ask for more room, which is then shared out among the sets in
+// between.
+void CRtLayout::PackSets(const std::vector<CRtSet *> &list, std::vector<CRtSet *> *placedOut)
+{
+    std::vector<Placed> placed;
+    for (CRtSet *s : list) {
+        LayoutSet(*s);
         if (!placed.empty()) {
+            const CRtContour left = SetProfile(*s, false);
+            const int limit = left.IsEmpty() ? INT_MIN : left.Last().y();
             const size_t last = placed.size() - 1;
-            bool found = false;
-            int sep = Separation(outlines[last], oc, row, sibGap + placed[last]->extraGap, descGap, &found);
-            sep += 0;
-            // Earlier, deeper sets may ask for more: the difference is shared
-            // out among the sets in between.
-            for (size_t k = last; k-- > 0;) {
-                bool f2 = false;
-                const int s2 = Separation(outlines[k], oc, row, sibGap + placed[k]->extraGap, descGap, &f2);
-                if (f2 && (!found || s2 > sep)) {
-                    if (found) {
-                        const int between = int(last - k);
-                        const int q = (s2 - sep) / (between + 1);
-                        if (q > 0)
-                            for (size_t m = k + 1; m <= last; ++m) {
-                                placed[m]->Shift(q);
-                                outlines[m].Merge(CRtOutline(), 0);
-                                for (auto &v : outlines[m].lo)
-                                    if (v != INT_MAX)
-                                        v += q;
-                                for (auto &v : outlines[m].hi)
-                                    if (v != INT_MIN)
-                                        v += q;
-                            }
-                    }
+            auto separationFrom = [&](const Placed &p) {
+                int sep = RtContourSeparation(p.right, left, kGrowDown, 1, sibGap + p.set->extraGap, descGap);
+                if (o.limitOverhang)
+                    sep = std::max(sep, SetOverhang(*p.set, *s));
+                return sep;
+            };
+            int sep = separationFrom(placed[last]);
+            int compared = placed[last].bottom;
+            for (size_t k = last; k-- > 0 && compared > limit;) {
+                if (placed[k].bottom >= compared)
+                    continue;
+                compared = placed[k].bottom;
+                const int s2 = separationFrom(placed[k]);
+                if (s2 > sep) {
+                    const int q = (s2 - sep) / int(last - k + 1);
+                    if (q > 0)
+                        for (size_t m = k + 1; m <= last; ++m)
+                            ShiftSet(placed[m], q);
                     sep = s2;
-                    found = true;
                 }
             }
-            dx = found ? sep : 0;
+            s->Shift(sep);
         }
-        c->Shift(dx);
-        for (auto &v : oc.lo)
-            if (v != INT_MAX)
-                v += dx;
-        for (auto &v : oc.hi)
-            if (v != INT_MIN)
-                v += dx;
-        placed.push_back(c.get());
-        outlines.push_back(std::move(oc));
+        Placed p{s, SetProfile(*s, true), INT_MAX};
+        if (!p.right.IsEmpty())
+            p.bottom = p.right.Last().y();
+        placed.push_back(std::move(p));
     }
-    if (placed.empty())
+    if (placedOut)
+        for (const Placed &p : placed)
+            placedOut->push_back(p.set);
+}
+
+void CRtLayout::PlaceChildren(CRtNodeFam &f)
+{
+    std::vector<CRtSet *> list;
+    for (const auto &c : f.childSets)
+        if (c->IsVisible())
+            list.push_back(c.get());
+    if (list.empty())
         return;
+    std::vector<CRtSet *> placed;
+    PackSets(list, &placed);
     // Centre the children under the family's line point.
     int target = INT_MIN;
     for (CRtSet *c : placed)
@@ -312,10 +402,12 @@ void CRtLayout::PlaceChildren(CRtNodeFam &f, CRtOutline &out)
         target = a + (b - a) / 2;
     }
     const int dx = f.midX + f.childrenOffset - target;
-    for (CRtSet *c : placed)
+    for (CRtSet *c : placed) {
         c->Shift(dx);
-    for (const CRtOutline &oc : outlines)
-        out.Merge(oc, dx);
+        for (const auto &b : c->boxes)
+            if (b->ShownOrSpouseShown())
+                f.blockBottom = std::min(f.blockBottom, b->blockBottom);
+    }
 }
 
 void CRtLayout::ShiftFam(CRtNodeFam &f, int dx)
@@ -330,88 +422,69 @@ void CRtLayout::ShiftFam(CRtNodeFam &f, int dx)
 
 int CRtLayout::RowGapAfter(const CRtNodeFam &prev) const
 {
+    Q_UNUSED(prev);
     return separate ? spouseGapGap + otherSpouseGap : sibGap;
 }
 
-CRtOutline CRtLayout::LayoutSet(CRtSet &s)
+void CRtLayout::LayoutSet(CRtSet &s)
 {
-    CRtOutline merged;
-    CRtNodeFam *prev = nullptr;
-    CRtNodeFam *firstShown = nullptr;
+    std::vector<CRtNodeFam *> shown;
     for (const auto &fb : s.boxes) {
         CRtNodeFam &f = *fb;
         if (!f.ShownOrSpouseShown())
             continue;
-        CRtOutline of = LayoutFam(f);
-        if (prev) {
-            bool found = false;
-            const int dx = Separation(merged, of, f.generation, RowGapAfter(*prev), descGap, &found);
-            if (found) {
-                ShiftFam(f, dx);
-                merged.Merge(of, dx);
-            } else {
-                merged.Merge(of, 0);
+        LayoutFam(f);
+        if (!shown.empty()) {
+            // Against the box before and every earlier one whose block
+            // reaches deeper.
+            int sep = FamSeparation(*shown.back(), f, RowGapAfter(*shown.back()));
+            int compared = shown.back()->blockBottom;
+            for (size_t k = shown.size() - 1; k-- > 0;) {
+                if (shown[k]->blockBottom >= compared)
+                    continue;
+                compared = shown[k]->blockBottom;
+                sep = std::max(sep, FamSeparation(*shown[k], f, RowGapAfter(*shown[k])));
             }
-        } else {
-            merged = std::move(of);
-            firstShown = &f;
+            ShiftFam(f, sep);
         }
-        prev = &f;
+        shown.push_back(&f);
     }
-    if (!firstShown) {
+    if (shown.empty()) {
         // Nothing shown (an anchor set without its proxy): the set stands as
         // the point of its root box.
-        CRtNodeFam *c = s.GetCurrentBox();
         for (const auto &fb : s.boxes) {
             fb->rect.left = -fb->width / 2;
             fb->rect.right = fb->rect.left + fb->width;
             fb->midX = 0;
+            fb->blockBottom = fb->rect.bottom - fb->extents.bottom - minBoxGap;
             if (fb->spouse) {
                 fb->spouse->rect.left = fb->rect.right + spouseGap;
                 fb->spouse->rect.right = fb->spouse->rect.left + fb->spouse->width;
             }
         }
-        if (c)
-            merged.Add(c->generation, 0, 0);
-        return merged;
+        return;
     }
     // Boxes not shown follow the first shown one.
     for (const auto &fb : s.boxes)
         if (!fb->ShownOrSpouseShown()) {
-            fb->rect.left = firstShown->rect.left;
+            fb->rect.left = shown.front()->rect.left;
             fb->rect.right = fb->rect.left + fb->width;
             fb->midX = fb->rect.CentreX();
         }
-    return merged;
 }
 
 void CRtLayout::ArrangeSets(CRtTree &t)
 {
-    CRtOutline merged;
-    std::vector<CRtSet *> placed;
-    CRtSet *prev = nullptr;
+    std::vector<CRtSet *> list;
     for (const auto &sp : t.sets) {
         CRtSet &s = *sp;
         const bool anchorPoint = (s.flags & kSetAnchor) && !s.IsVisible() && s.GetCurrentBox() == t.rootBox;
         if (!s.IsVisible() && !anchorPoint && !t.otherFamilies)
             continue;
-        CRtOutline os = LayoutSet(s);
-        if (prev) {
-            bool found = false;
-            const int dx = Separation(merged, os, 0, sibGap + prev->extraGap, descGap, &found);
-            if (found) {
-                s.Shift(dx);
-                merged.Merge(os, dx);
-            } else {
-                merged.Merge(os, 0);
-            }
-        } else {
-            merged = std::move(os);
-        }
-        placed.push_back(&s);
-        prev = &s;
+        list.push_back(&s);
     }
-    t.outline = CRtOutline();
+    std::vector<CRtSet *> placed;
+    PackSets(list, &placed);
     if (placed.empty() || t.otherFamilies)
         return;
     int x = INT_MIN;
@@ -430,6 +503,8 @@ void CRtLayout::ArrangeSets(CRtTree &t)
         sp->Shift(-x);
 }
 
+// --- ancestors
+
 void CRtLayout::ShiftAnc(CRtNodeAnc &a, int dx)
 {
     a.rect.Offset(dx, 0);
@@ -440,53 +515,104 @@ void CRtLayout::ShiftAnc(CRtNodeAnc &a, int dx)
         ShiftAnc(*a.parents.mother, dx);
 }
 
-CRtOutline CRtLayout::AncBlock(CRtNodeAnc &a)
+void CRtLayout::AncProfile(const CRtNodeAnc &a, bool rightSide, CRtContour &c, int &highest, int limit) const
 {
-    CRtOutline out;
-    out.Add(a.generation, a.rect.left - a.extents.left, a.rect.right + a.extents.right);
-    a.junctionX = a.rect.CentreX();
-    if (a.ParentsShown())
-        out.Merge(LayoutPair(a.parents, a.rect.CentreX()), 0);
-    return out;
+    auto add = [&](QPoint p) {
+        if (p.y() > highest) {
+            c.Add(p);
+            highest = p.y();
+        }
+    };
+    if (highest >= limit)
+        return;
+    add(QPoint(rightSide ? a.rect.right + a.extents.right : a.rect.left - a.extents.left, a.rect.top + a.extents.top));
+    const bool sibling = a.siblingTree && a.siblingTree->HasShownBox();
+    const bool parents = a.ParentsShown();
+    if (parents || sibling)
+        add(QPoint(a.junctionX, a.junctionY - (sibling ? 1 : 0)));
+    if (!parents || a.blockTop <= highest)
+        return;
+    const CRtNodeAnc *f = a.parents.father && a.parents.father->visible ? a.parents.father.get() : nullptr;
+    const CRtNodeAnc *m = a.parents.mother && a.parents.mother->visible ? a.parents.mother.get() : nullptr;
+    auto lowEdge = [](const CRtNodeAnc *p) { return p->rect.bottom - p->extents.bottom; };
+    if (o.forkAncs) {
+        const CRtNodeAnc *first = rightSide ? (m ? m : f) : (f ? f : m);
+        add(QPoint(first->rect.CentreX(), lowEdge(first) - minBoxGap));
+    } else {
+        const int low = f && m ? std::min(lowEdge(f), lowEdge(m)) : lowEdge(f ? f : m);
+        add(QPoint(a.parents.CoupleX(), low - minBoxGap));
+    }
+    const CRtNodeAnc *firstSide = rightSide ? m : f;
+    const CRtNodeAnc *secondSide = rightSide ? f : m;
+    if (firstSide && highest < limit)
+        AncProfile(*firstSide, rightSide, c, highest, limit);
+    if (secondSide && highest < limit && secondSide->blockTop > highest)
+        AncProfile(*secondSide, rightSide, c, highest, limit);
 }
 
-CRtOutline CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
+void CRtLayout::AncExtents(const CRtNodeAnc &a, bool rightSide, int depth, CRtExtentList &list) const
+{
+    list.Add(depth, std::max(0, o.overhangGens), rightSide ? a.rect.right + a.extents.right : a.rect.left - a.extents.left);
+    if (!a.ParentsShown())
+        return;
+    for (const CRtNodeAnc *p : {a.parents.father.get(), a.parents.mother.get()})
+        if (p && p->visible)
+            AncExtents(*p, rightSide, depth + 1, list);
+}
+
+void CRtLayout::AncBlock(CRtNodeAnc &a)
+{
+    a.junctionX = a.rect.CentreX();
+    a.blockTop = a.rect.top + a.extents.top;
+    if (a.ParentsShown()) {
+        LayoutPair(a.parents, a.rect.CentreX());
+        for (const CRtNodeAnc *p : {a.parents.father.get(), a.parents.mother.get()})
+            if (p && p->visible)
+                a.blockTop = std::max(a.blockTop, p->blockTop);
+    }
+}
+
+void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
 {
     CRtNodeAnc *f = p.father && p.father->visible ? p.father.get() : nullptr;
     CRtNodeAnc *m = p.mother && p.mother->visible ? p.mother.get() : nullptr;
-    CRtOutline out;
-    CRtOutline of, om;
-    if (f) {
-        f->rect.left = 0;
-        f->rect.right = f->width;
-        of = AncBlock(*f);
-    }
-    if (m) {
-        m->rect.left = 0;
-        m->rect.right = m->width;
-        om = AncBlock(*m);
+    for (CRtNodeAnc *a : {f, m}) {
+        if (!a)
+            continue;
+        a->rect.left = 0;
+        a->rect.right = a->width;
+        AncBlock(*a);
     }
     if (f && m) {
-        bool found = false;
-        const int dx = Separation(of, om, f->generation, spouseGap + f->extraSpacing + m->extraSpacing, ancGap, &found);
-        ShiftAnc(*m, dx);
-        om.Merge(CRtOutline(), 0);
-        for (auto &v : om.lo)
-            if (v != INT_MAX)
-                v += dx;
-        for (auto &v : om.hi)
-            if (v != INT_MIN)
-                v += dx;
+        // The father's side against the mother's: the two boxes with their
+        // own corners keep the spouse gap, everything above the ancestor gap.
+        CRtContour l, r;
+        int hl = INT_MIN, hr = INT_MIN;
+        l.Add(m->rect.CentreX(), m->rect.bottom - m->extents.bottom - minBoxGap);
+        hl = l.Last().y();
+        AncProfile(*m, false, l, hl, INT_MAX);
+        r.Add(f->rect.CentreX(), f->rect.bottom - f->extents.bottom - minBoxGap);
+        hr = r.Last().y();
+        AncProfile(*f, true, r, hr, l.Last().y());
+        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap + f->extraSpacing + m->extraSpacing, ancGap);
+        if (o.limitOverhang) {
+            CRtExtentList le, re;
+            le.keepMax = true;
+            re.keepMax = false;
+            AncExtents(*f, true, 0, le);
+            AncExtents(*m, false, 0, re);
+            s = std::max(s, CRtExtentList::Separation(le, re));
+        }
+        ShiftAnc(*m, s);
     }
     const int dx = centreX - p.CoupleX();
     if (f)
         ShiftAnc(*f, dx);
     if (m)
         ShiftAnc(*m, dx);
-    out.Merge(of, dx);
-    out.Merge(om, dx);
-    return out;
 }
+
+// --- trees
 
 void CRtLayout::PlaceTree(CRtTree &t)
 {
@@ -497,61 +623,112 @@ void CRtLayout::PlaceTree(CRtTree &t)
         LayoutPair(t.parents, 0);
 }
 
-CRtOutline CRtLayout::OwnOutline(const CRtTree &t) const
+CRtOutline CRtLayout::TreeOutline(const CRtTree &t) const
 {
-    CRtOutline out;
+    std::vector<RtOuterBox> boxes;
     t.ForEachBox([&](CRtNode *n) {
         if (n->visible)
-            out.Add(n->AbsGeneration(), n->rect.left - n->extents.left, n->rect.right + n->extents.right);
+            boxes.push_back(RtOuterBox{n->rect.left - n->extents.left, n->rect.top + n->extents.top,
+                                       n->rect.right + n->extents.right, n->rect.bottom - n->extents.bottom});
     });
-    return out;
+    return CRtOutline::FromBoxes(boxes);
 }
 
-void CRtLayout::Arrange(CRtTree &t)
+// How far a sub-tree, its root already under its anchor, must move outward
+// to clear the tree's outline by the sub-tree gap (at least its minimum
+// shift when it has one).
+int CRtLayout::SideNeed(const CRtOutline &tree, const CRtOutline &sub, const CRtTree &subTree, bool leftSide) const
 {
-    t.outline = OwnOutline(t);
+    bool found = false;
+    const int d = leftSide ? sub.Distance(tree, &found) : tree.Distance(sub, &found);
+    const int minShift = subTree.minShiftValid ? std::abs(subTree.minShift) : 0;
+    if (!found)
+        return minShift;
+    return std::max({0, d + subtreeGap, minShift});
+}
+
+CRtOutline CRtLayout::Arrange(CRtTree &t)
+{
+    CRtOutline out = TreeOutline(t);
     CRtNodeAnc *fa = t.parents.father.get();
     CRtNodeAnc *mo = t.parents.mother.get();
-    struct Item
-    {
-        CRtNodeAnc *anchor;
-        CRtTree *sub;
-        bool left;
-    };
-    std::vector<Item> items;
-    if (fa && fa->otherFamiliesTree)
-        items.push_back({fa, fa->otherFamiliesTree.get(), true});
-    if (mo && mo->otherFamiliesTree)
-        items.push_back({mo, mo->otherFamiliesTree.get(), false});
-    // A sole ancestor's sibling tree is placed first, nearest its parents.
-    std::vector<Item> sib;
-    if (fa && fa->siblingTree)
-        sib.push_back({fa, fa->siblingTree.get(), true});
-    if (mo && mo->siblingTree)
-        sib.push_back({mo, mo->siblingTree.get(), false});
-    items.insert(items.end(), sib.begin(), sib.end());
-    for (const Item &it : items) {
-        CRtTree &sub = *it.sub;
-        if (!it.anchor->visible || !sub.HasShownBox())
-            continue;
-        Arrange(sub);
-        const int anchorX = it.anchor->rect.CentreX();
+    auto usable = [](CRtNodeAnc *a, CRtTree *sub) { return a && sub && a->visible && sub->HasShownBox(); };
+    // The sub-tree arranged in its own frame, its root moved under the anchor.
+    auto prepare = [&](CRtNodeAnc *anchor, CRtTree &sub, int *base) {
+        CRtOutline so = Arrange(sub);
         const int rootX = sub.rootBox ? sub.rootBox->rect.CentreX() : 0;
-        int off = anchorX - rootX;
-        bool found = false;
-        if (it.left) {
-            // off <= T.lo - gap - sub.hi on every shared generation
-            const int need = Separation(sub.outline, t.outline, INT_MIN, subtreeGap, subtreeGap, &found);
-            if (found)
-                off = std::min(off, -need);
+        *base = anchor->rect.CentreX() - rootX;
+        so.Shift(*base);
+        return so;
+    };
+    auto merge = [&](CRtOutline &so, bool leftSide) {
+        if (leftSide) {
+            so.Merge(out);
+            out = std::move(so);
         } else {
-            const int need = Separation(t.outline, sub.outline, INT_MIN, subtreeGap, subtreeGap, &found);
-            if (found)
-                off = std::max(off, need);
+            out.Merge(so);
         }
-        sub.horizontalOffset = off;
-        t.outline.Merge(sub.outline, off);
+    };
+    auto place = [&](CRtNodeAnc *anchor, CRtTree &sub, bool leftSide) {
+        int base = 0;
+        CRtOutline so = prepare(anchor, sub, &base);
+        const int f = SideNeed(out, so, sub, leftSide);
+        const int off = leftSide ? -f : f;
+        sub.horizontalOffset = base + off;
+        so.Shift(off);
+        merge(so, leftSide);
+    };
+    if (usable(fa, fa ? fa->otherFamiliesTree.get() : nullptr))
+        place(fa, *fa->otherFamiliesTree, true);
+    if (usable(mo, mo ? mo->otherFamiliesTree.get() : nullptr))
+        place(mo, *mo->otherFamiliesTree, false);
+    CRtTree *fs = usable(fa, fa ? fa->siblingTree.get() : nullptr) ? fa->siblingTree.get() : nullptr;
+    CRtTree *ms = usable(mo, mo ? mo->siblingTree.get() : nullptr) ? mo->siblingTree.get() : nullptr;
+    const bool both = fs && ms;
+    // A sole ancestor's sibling tree goes first, on the side the tree's
+    // placement byte gives it.
+    if (fs && t.soleAncFatherSide) {
+        place(fa, *fs, !(t.solePlacement && !both));
+        fs = nullptr;
     }
+    if (ms && t.soleAncMotherSide) {
+        place(mo, *ms, t.solePlacement && !both);
+        ms = nullptr;
+    }
+    if (fs && ms) {
+        // Both sides at once: when the two trees need more room from each
+        // other than from the tree between them, the surplus is split evenly.
+        int baseL = 0, baseR = 0;
+        CRtOutline sl = prepare(fa, *fs, &baseL);
+        CRtOutline sr = prepare(mo, *ms, &baseR);
+        int tl = SideNeed(out, sl, *fs, true);
+        int ur = SideNeed(out, sr, *ms, false);
+        bool found = false;
+        const int d = sl.Distance(sr, &found);
+        const int apart = found ? d + subtreeGap : 0;
+        if (apart > tl + ur) {
+            const int half = apart / 2;
+            if (half < tl)
+                ur = apart - tl;
+            else if (half < ur)
+                tl = apart - ur;
+            else {
+                tl = half;
+                ur = apart - half;
+            }
+        }
+        fs->horizontalOffset = baseL - tl;
+        ms->horizontalOffset = baseR + ur;
+        sl.Shift(-tl);
+        sr.Shift(ur);
+        merge(sl, true);
+        merge(sr, false);
+    } else if (fs) {
+        place(fa, *fs, true);
+    } else if (ms) {
+        place(mo, *ms, false);
+    }
+    return out;
 }
 
 void CRtLayout::Translate(CRtTree &t, int dx)
@@ -632,7 +809,6 @@ void CRtLayout::Vertical(CRtTree &t)
         } else if (n->GetBoxKind() == kBoxAncestor) {
             auto *a = static_cast<CRtNodeAnc *>(n);
             a->junctionY = bandTop + a->junctionHeight;
-            a->junctionX = a->rect.CentreX();
         }
     });
     t.originY = g.originY;
@@ -667,17 +843,17 @@ bool CRtLayout::Run()
                                                  : 0;
             kept.push_back(Kept{n, n->rect, x});
         });
+    // Heights first: they follow from the bands alone, and the profiles
+    // that place boxes across compare edges at their heights.
     for (CRtTree *t : g.treeList)
         t->rows.Build(*t);
-    for (CRtTree *t : g.treeList)
-        PlaceTree(*t);
-    Arrange(*g.mainTree);
-    ApplyOffsets(*g.mainTree, g.originX);
     SetBands();
     for (CRtTree *t : g.treeList)
         Vertical(*t);
     for (CRtTree *t : g.treeList)
-        t->outline = CRtOutline();
+        PlaceTree(*t);
+    Arrange(*g.mainTree);
+    ApplyOffsets(*g.mainTree, g.originX);
     for (const Kept &k : kept) {
         k.box->rect.left = k.rect.left;
         k.box->rect.right = k.rect.right;

@@ -13,6 +13,7 @@
 // greater than its bottom); layout works top-down in the layout frame. All of
 // it runs on the user-interface thread.
 
+#include "diagram/engine/rtcontour.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpicture.h"
 #include "diagram/options/treeopts.h"
@@ -174,6 +175,7 @@ public:
     int extraSpacing = 0;
     int junctionX = 0, junctionY = 0, junctionHeight = 0;
     int verticalOffset = 0, junctionBar = 0, topExtent = 0;
+    int blockTop = 0;   // layout only: the highest y this box and its shown ancestors reach
 
     bool ParentsShown() const { return expansion == kExpShown && parents.HasVisible(); }
 
@@ -237,6 +239,7 @@ public:
     int extraGap = 0;
     int midX = 0, lineY = 0;
     int childLineDrop = 0, childrenOffset = 0, depth = 0;
+    int blockBottom = 0;   // layout only: the lowest y of this box's profile and its shown descendants'
 };
 
 // One person of a descendant row with the person's family boxes.
@@ -270,21 +273,6 @@ public:
     int rowOffset = 0;
     int extraGap = 0;
     bool side = true;          // true: spouse boxes stand to the right
-};
-
-// Per-generation extents: the left and right outline of a block of boxes,
-// one step per row (rows share their bands, so a row is a step).
-struct CRtOutline
-{
-    int firstGen = 0;               // generation of index 0
-    std::vector<int> lo, hi;        // INT_MAX / INT_MIN when the row is empty
-
-    bool Empty() const { return lo.empty(); }
-    void Add(int gen, int left, int right);
-    void Merge(const CRtOutline &other, int dx);
-    // Smallest dx that keeps `right` (shifted by dx) at least the gap right of
-    // this outline on every shared generation; found false when none shared.
-    int SeparationOfRight(const CRtOutline &right, int gap, bool *found) const;
 };
 
 // Generation rows of one tree: index i of the ancestor rows holds generation
@@ -347,7 +335,6 @@ public:
     // Layout fields.
     int originX = 0, originY = 0;
     int horizontalOffset = 0;     // relative to the owner tree during arrangement
-    CRtOutline outline;           // in this tree's frame, sub-trees merged
     bool straightLine = false;
 
     // Kept for the tree record (see rtrecords.h): values the layout of a

@@ -1,5 +1,5 @@
-// Line pens, the hit-test record, the connector bands beside boxes and the
-// outlines the layout packs blocks by.
+// Line pens, the hit-test record and the connector
+// bands beside boxes (the layout's contours: contour_test.cpp).
 
 #include "diagram/engine/rtbuildctx.h"
 #include "diagram/engine/rthelpers.h"
@@ -96,28 +96,4 @@ TEST(BuildCtx, BandsBesideBoxes)
     r = ctx.GetStandardBoxRect(anc);
     EXPECT_EQ(r.Width(), 150);
     EXPECT_EQ(r.Height(), 300);
-}
-
-TEST(Outline, SeparationOverSharedGenerations)
-{
-    CRtOutline left, right;
-    left.Add(0, 0, 100);
-    left.Add(-1, -50, 300);    // wide children
-    right.Add(0, 0, 100);
-    right.Add(-1, 0, 100);
-    right.Add(-2, 0, 900);     // deeper than the left block: no constraint there
-    bool found = false;
-    // Row 0 asks for 100 + 10 - 0; row -1 for 300 + 40 - 0.
-    EXPECT_EQ(left.SeparationOfRight(right, 40, &found), 340);
-    EXPECT_TRUE(found);
-    CRtOutline far;
-    far.Add(5, 0, 10);
-    EXPECT_EQ(left.SeparationOfRight(far, 40, &found), 0);
-    EXPECT_FALSE(found);
-    // Merging shifts and keeps the outermost edges.
-    left.Merge(right, 1000);
-    EXPECT_EQ(left.lo[size_t(0 - left.firstGen)], 0);
-    EXPECT_EQ(left.hi[size_t(0 - left.firstGen)], 1100);
-    EXPECT_EQ(left.firstGen, -2);
-    EXPECT_EQ(left.lo[0], 1000);
 }

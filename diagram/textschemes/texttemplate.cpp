@@ -1,5 +1,6 @@
 #include "diagram/textschemes/texttemplate.h"
 
+#include "model/tree/datanode.h"
 #include "query/qkdataexpr.h"
 
 #include <QFontMetrics>
