@@ -2,6 +2,9 @@
 //
 //   BM_AllRelatives/10000:  10,000 individuals (target: under 1 s)
 //   BM_AllRelatives/100000: 100,000 individuals (target: under 10 s)
+//   BM_Relayout/100000:     the layout pass alone (bands, heights, profiles,
+//                           sub-tree arrangement) of the all-relatives
+//                           diagram of 100,000 individuals, built once
 //   BM_DrawDiagram/10000:   the all-relatives diagram of 10,000 individuals,
 //                           boxes measured from the default text scheme, drawn
 //                           whole to a window-sized QImage at 100% zoom (96
@@ -191,6 +194,40 @@ void BM_AllRelatives(benchmark::State &state)
     state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_AllRelatives)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Relayout(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    if (!root) {
+        state.SkipWithError("no root person");
+        return;
+    }
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    CRtTreeGroup group(&options);
+    if (!group.BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!group.Relayout()) {
+            state.SkipWithError("layout failed");
+            return;
+        }
+    const RtRect b = group.GetRect();
+    state.counters["visible"] = double(group.VisibleBoxes().size());
+    state.counters["trees"] = double(group.treeList.size());
+    state.counters["widthK"] = double(b.Width()) / 1000.0;
+    state.counters["peakMB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
+}
+BENCHMARK(BM_Relayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void DrawDiagram(benchmark::State &state, bool pictures)
 {
