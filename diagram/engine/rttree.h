@@ -74,7 +74,10 @@ enum RtBoxKind : int { kBoxPlain = 0, kBoxAncestor = 1, kBoxSpouse = 2, kBoxFami
 // Expansion states.
 enum RtExpansion : int { kExpNone = 0, kExpShown = 1, kExpHidden = 2 };
 // Box flag bits.
-enum RtBoxFlag : quint32 { kBoxRoot = 0x1, kBoxFixedSize = 0x8, kBoxHiddenBox = 0x20 };
+enum RtBoxFlag : quint32 {
+    kBoxRoot = 0x1, kBoxMarked = 0x2, kBoxFixedSize = 0x8, kBoxAdjusted = 0x10, kBoxHiddenBox = 0x20,
+    kBoxNotAttached = 0x400, kBoxNotAligned = 0x800
+};
 // Set flag bits.
 enum RtSetFlag : quint16 {
     kSetOwnOffset = 0x01, kSetHoldsPositions = 0x02, kSetUserOrder = 0x04, kSetKeepNear = 0x08,
@@ -131,6 +134,35 @@ public:
     bool HasRoute(int id) const;
     void RemoveRoute(int id);
     void FreeSettingsIfEmpty();
+
+    // Structure, as the window's keys and commands walk it (rtnodeops.cpp).
+    // The box that stands for this one (a spouse box answers its family box).
+    virtual CRtNode *GetOwnerBox() { return this; }
+    // The box one generation up that the window moves to, and one down.
+    virtual CRtNode *GetFirstParentBox() const { return nullptr; }
+    virtual CRtNode *GetChildBox() const { return nullptr; }
+    // The family that links the box to its partner, and the partner's box.
+    virtual CFamRec *GetLinkFamily() const { return nullptr; }
+    virtual CRtNode *GetPartnerBox() const { return nullptr; }
+    // One place earlier or later among the person's families (or spouses);
+    // true when something moved (the caller lays out again).
+    virtual bool MoveEarlier() { return false; }
+    virtual bool MoveLater() { return false; }
+    virtual bool CanAttach() const { return false; }
+    virtual bool CanAlign() const { return !(flags & kBoxAdjusted) && CanAttach(); }
+    virtual bool HasStandardJunction() const { return true; }
+    // The box duplicate links attach to, with its kind code.
+    virtual CRtNode *GetDuplicateAnchorBox(int *kind)
+    {
+        *kind = GetBoxKind();
+        return this;
+    }
+    // Sets or clears the hidden-box flag; hiding also hides what lies beyond
+    // (and, unless `keep`, the box itself). False when the box cannot be
+    // hidden (a tree's root).
+    virtual bool Hide(bool hide, bool keep) { Q_UNUSED(hide); Q_UNUSED(keep); return false; }
+    // Whether the box's row is aligned on its top edges.
+    bool IsTopAligned() const;
 
     CRtTree *tree;         // not owned
     int generation;        // inside its tree: 0 root row, +1 per ancestor row
@@ -191,6 +223,15 @@ public:
     // Shows or hides this box and everything above it.
     void SetShown(bool shown);
     bool ToggleExpansion();
+
+    CRtNode *GetFirstParentBox() const override;
+    CRtNode *GetChildBox() const override;
+    CFamRec *GetLinkFamily() const override;
+    CRtNode *GetPartnerBox() const override;
+    bool CanAttach() const override;
+    bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
+    CRtNode *GetDuplicateAnchorBox(int *kind) override;
+    bool Hide(bool hide, bool keep) override;
 };
 
 class CRtNodeKid : public CRtNode
@@ -202,10 +243,24 @@ public:
 
 class CRtNodeSpoz : public CRtNodeKid
 {
+    bool Move(bool earlier);
+
 public:
     CRtNodeSpoz(CRtTree *tree, int generation, CRtNodeFam *owner, CIndRec *spouse);
     int GetBoxKind() const override { return kBoxSpouse; }
     CRecordNode *GetRecord() const override;
+
+    CRtNode *GetOwnerBox() override;
+    CRtNode *GetFirstParentBox() const override;
+    CRtNode *GetChildBox() const override;
+    CFamRec *GetLinkFamily() const override;
+    CRtNode *GetPartnerBox() const override;
+    bool MoveEarlier() override { return Move(true); }
+    bool MoveLater() override { return Move(false); }
+    bool CanAttach() const override;
+    CRtNode *GetDuplicateAnchorBox(int *kind) override;
+    bool Hide(bool hide, bool keep) override;
+
     CRtNodeFam *owner;    // not owned
     CIndRec *spouse;      // not owned; null for an unknown spouse
 };
@@ -230,6 +285,25 @@ public:
     bool SetChildrenShown(bool show);
     bool ToggleExpansion();
 
+    CRtNode *GetFirstParentBox() const override;
+    CRtNode *GetChildBox() const override;
+    CFamRec *GetLinkFamily() const override { return family; }
+    CRtNode *GetPartnerBox() const override;
+    bool MoveEarlier() override;
+    bool MoveLater() override;
+    bool CanAttach() const override;
+    bool HasStandardJunction() const override { return childLineDrop == 0 && CanAlign(); }
+    bool Hide(bool hide, bool keep) override;
+    // The next family box of the set that is shown or has a shown spouse box.
+    CRtNodeFam *GetNextShownSibling() const;
+    CRtNodeFam *GetPreviousShownSibling() const;
+    // Moves this box one place earlier in its set, before the previous shown
+    // family box; the set's order flags follow.
+    bool MoveBefore();
+    // Whether the window's move commands apply.
+    void CanMoveSibling(bool *earlier, bool *later) const;
+    void CanMoveSpouse(bool *earlier, bool *later) const;
+
     CRtSet *set = nullptr;                      // not owned
     CFamRec *family = nullptr;                  // not owned
     std::unique_ptr<CRtNodeSpoz> spouse;        // owned
@@ -251,6 +325,8 @@ public:
     CRtSet &operator=(const CRtSet &) = delete;
 
     CRtNodeFam *GetCurrentBox() const;
+    // The first family box that is shown or has a shown spouse box.
+    CRtNodeFam *GetFirstShownChild() const;
     quint16 SetFlags(quint16 bits, bool set);
     // The first visible family box's outer box.
     CRtNode *GetFirstOuterBox() const;
