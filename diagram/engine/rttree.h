@@ -520,6 +520,16 @@ public:
     RtRect GetRect() const override;
     // The group's place follows from its layout; moving it is a relayout.
     void Move(int, int) override {}
+    // Moves boxes off page boundaries (rtpages.cpp). The page grid is given
+    // in the drawing frame (y up): its top-left corner, the number of
+    // columns (`columns`) or rows, and the page size. For each boundary in
+    // turn, the boxes within `margin` of it that would fit on one page are
+    // noted, and everything from the first of them on (right of it, or
+    // below it) moves so that it starts `margin` past the boundary; further
+    // boundaries follow while boxes reach past them. True when anything
+    // moved. A post-pass: the next layout puts the boxes back.
+    bool AvoidPageBreaks(bool columns, QPoint gridTopLeft, int pageCount, int pageWidth, int pageHeight, int margin);
+
     // Every box of every tree measured again (after the scheme or the box
     // sizes changed); the caller lays out again. `force` resizes boxes
     // under "Fixed Layout" too.

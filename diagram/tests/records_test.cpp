@@ -331,7 +331,7 @@ TEST_F(RecordsFixture, OldVersionsReadWithTheDefaultsTheyLacked)
         // Measured by the window's boxes, it lays out as a built diagram.
         g.MeasureAllBoxes(true);
         ASSERT_TRUE(g.Relayout());
-        CheckInvariants(g);
+        DiagramTest::CheckInvariants(g);
     }
     {
         SCOPED_TRACE("version 8");
@@ -359,7 +359,7 @@ TEST_F(RecordsFixture, OldVersionsReadWithTheDefaultsTheyLacked)
         EXPECT_EQ(t.parents.father->flags & 0xc00u, 0u);
         g.MeasureAllBoxes(true);
         ASSERT_TRUE(g.Relayout());
-        CheckInvariants(g);
+        DiagramTest::CheckInvariants(g);
     }
 }
 
