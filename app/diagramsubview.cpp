@@ -36,6 +36,7 @@ enum : int {
     kCmdViewWhole = CommandId::DiagramViewWhole,
     kCmdCentreOnRoot = CommandId::DiagramCentreOnRoot,
     kCmdPageBoundaries = CommandId::DiagramPageBoundaries,
+    kCmdAvoidPageBoundaries = CommandId::DiagramAvoidPageBoundaries,
     kCmdRefresh = CommandId::WindowRefresh,
     kCmdNoSpouseInfo = CommandId::DiagramNoSpouseInfo,
     kCmdOneBoxPerMarriage = CommandId::DiagramOneBoxPerMarriage,
@@ -261,6 +262,10 @@ bool CSubViewRelTree::OnCommand(int commandId)
             m_view->CentreOnRoot(true);
         break;
     case kCmdPageBoundaries: m_view->ToggleShowPageBoundaries(); break;
+    case kCmdAvoidPageBoundaries:
+        if (m_view->CountTreeLayers())
+            m_view->SetAvoidPageBoundaries(!m_view->AvoidsPageBoundaries());
+        break;
     case kCmdRefresh:
         m_view->FullRelayout();
         return false;   // the application refreshes the other windows too
@@ -315,6 +320,10 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case kCmdPageBoundaries:
         *enabled = true;
         *checked = m_view->PageBoundariesShown();
+        return true;
+    case kCmdAvoidPageBoundaries:
+        *enabled = hasTree;
+        *checked = m_view->AvoidsPageBoundaries();
         return true;
     case kCmdResetScaling:
         *enabled = m_view->Options().scaling != 10000;

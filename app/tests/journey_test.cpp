@@ -2389,6 +2389,22 @@ TEST_F(Journey, DiagramPrintPreview_PagesAndBack)
     EXPECT_TRUE(Enabled(CommandId::BackupOptions));
 }
 
+// Diagram > Avoid Page Boundaries on a diagram: checked while on, and the
+// boxes move off the page edges; off again, the diagram is as before.
+TEST_F(Journey, DiagramAvoidPageBoundaries_OnAndOff)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ChartAncestorsAndDescendants));
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(Run(CommandId::DiagramAvoidPageBoundaries));
+    EXPECT_TRUE(diagram->View()->AvoidsPageBoundaries());
+    m_frame->Commands()->Update(CommandId::DiagramAvoidPageBoundaries);
+    EXPECT_TRUE(m_frame->Commands()->Action(CommandId::DiagramAvoidPageBoundaries)->isChecked());
+    ASSERT_TRUE(Run(CommandId::DiagramAvoidPageBoundaries));
+    EXPECT_FALSE(diagram->View()->AvoidsPageBoundaries());
+}
+
 // The pictures a user sees: the Tools menu opened from the menu bar shows
 // the How Related picture, and the Note Window opened from a note field
 // carries the Note Window command's picture as its icon.

@@ -174,6 +174,29 @@ void CRelTreeView::RelayoutTrees()
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();
+    if (!m_avoidPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0)
+        return;
+    // Off the page edges: across first, then down, each pass on the grid of
+    // the diagram as it then stands.
+    for (const bool columns : {true, false}) {
+        QPoint topLeft;
+        int rows = 1, cols = 1;
+        GetPageGrid(&topLeft, &rows, &cols);
+        const int margin = m_opts.Dim(columns ? kDimEdgeGapX : kDimEdgeGapY);
+        for (const auto &l : m_layers)
+            if (l->Kind() == kLayerTreeGroup)
+                static_cast<CRtTreeGroup *>(l.get())->AvoidPageBreaks(columns, topLeft, columns ? cols : rows,
+                                                                      m_pageLogW, m_pageLogH, margin);
+    }
+}
+
+void CRelTreeView::SetAvoidPageBoundaries(bool avoid)
+{
+    RelTreeWaitCursor wait;
+    m_avoidPageBoundaries = avoid;
+    RelayoutTrees();
+    m_scrollDirty = true;
+    InvalidateDiagram();
 }
 
 bool CRelTreeView::FullRelayout()

@@ -187,6 +187,10 @@ public:
     // Hidden -> shown with numbers -> hidden.
     void ToggleShowPageBoundaries();
     void SetShowPageBoundaries(bool boundaries, bool numbers);
+    // "Avoid Page Boundaries": every layout ends by moving boxes off the
+    // page grid's edges, keeping the edge gaps.
+    bool AvoidsPageBoundaries() const { return m_avoidPageBoundaries; }
+    void SetAvoidPageBoundaries(bool avoid);
 
     // ---- painting and printing ----
     // Draws the diagram into a painter prepared for the screen mapping (y
@@ -290,6 +294,7 @@ private:
     bool m_syncingBars = false;
     int m_wheelRemainder = 0;
     bool m_showPageBoundaries = false, m_showPageNumbers = false;
+    bool m_avoidPageBoundaries = false;
     bool m_pageLinesAllowed = true;
 
     // Background picture.

@@ -539,3 +539,40 @@ TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
     ASSERT_GT(m_view->LogicalToClient(QPointF(e.right, 0)).x(), m_view->ClientSize().width());
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(e.left - band, 0)).x(), 0, 1);
 }
+
+// "Avoid Page Boundaries": after the layout no box that fits on a page lies
+// across a page edge (within the edge gap), and switching it off lays the
+// diagram out as before.
+TEST_F(RelTreeViewTest, AvoidPageBoundariesMovesBoxesOffTheEdges)
+{
+    Load(DiagramTest::Pedigree(7));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    auto edgeCuts = [this] {
+        QPoint tl;
+        int rows = 0, cols = 0;
+        m_view->GetPageGrid(&tl, &rows, &cols);
+        const int w = m_view->PageLogWidth(), gap = m_view->Options().Dim(kDimEdgeGapX);
+        int cuts = 0;
+        for (int li = 0; li < m_view->CountLayers(); ++li) {
+            auto *g = dynamic_cast<CRtTreeGroup *>(m_view->GetLayerAt(li));
+            if (!g)
+                continue;
+            for (const CRtNode *n : g->VisibleBoxes()) {
+                const RtRect r = g->orientation.ToDrawing(n->rect);
+                for (int k = 1; k < cols; ++k) {
+                    const int b = tl.x() + k * w;
+                    cuts += r.right > b - gap && r.left < b + gap && r.Width() < w - 2 * gap;
+                }
+            }
+        }
+        return cuts;
+    };
+    const int widthBefore = m_view->GetDiagramExtent(true, true).Width();
+    ASSERT_GT(edgeCuts(), 0) << "64 boxes in the top row cross some page edge";
+    m_view->SetAvoidPageBoundaries(true);
+    EXPECT_TRUE(m_view->AvoidsPageBoundaries());
+    EXPECT_EQ(edgeCuts(), 0);
+    EXPECT_GT(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
+    m_view->SetAvoidPageBoundaries(false);
+    EXPECT_EQ(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
+}
