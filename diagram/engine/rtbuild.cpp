@@ -951,8 +951,7 @@ CRtTreeGroup::CRtTreeGroup(const CTreeOpts *options, CRtDiagramHost *host)
 {
     kind = options->contents;
     orientation.orientation = options->orientation >= 0 && options->orientation <= 3 ? options->orientation : 0;
-    descendantAligned = options->alignment != 1;
-    ancestorAligned = options->alignment != 1;
+    UpdateAlignment(*options);
 }
 
 CRtTreeGroup::~CRtTreeGroup()

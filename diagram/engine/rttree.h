@@ -520,6 +520,21 @@ public:
     RtRect GetRect() const override;
     // The group's place follows from its layout; moving it is a relayout.
     void Move(int, int) override {}
+    // The alignment bytes from "Alignment", "Orientation" and "Contents":
+    // rows aligned on their tops as drawn, so a bottom-up diagram aligns
+    // its layout rows on their bottoms (rtnavigate.cpp).
+    void UpdateAlignment(const CTreeOpts &options);
+    // Keyboard navigation: the box an arrow key (left 37, up 38, right 39,
+    // down 40) moves to from `box`, by the orientation; null for none.
+    CRtNode *NavigateBox(const CRtNode *box, int key) const;
+    // The shown box before or after `box` in its generation, across trees.
+    CRtNode *NeighbourInBand(const CRtNode *box, bool next) const;
+    // The shown box of a record: after `after` (to its right in its
+    // generation, then in the generations below), else from the highest
+    // generation down; null when none.
+    CRtNode *FindBox(const CRecordNode *record, const CRtNode *after = nullptr) const;
+    int CountVisibleBoxes() const;
+
     // Moves boxes off page boundaries (rtpages.cpp). The page grid is given
     // in the drawing frame (y up): its top-left corner, the number of
     // columns (`columns`) or rows, and the page size. For each boundary in

@@ -252,3 +252,83 @@ TEST_F(DiagramFixture, NodeOps_MoveSpousesSeparateLayout)
     EXPECT_FALSE(earlier);
     EXPECT_FALSE(later) << "the root set has no sibling sets";
 }
+
+// Arrow keys by orientation: along the generation, towards the parents and
+// towards the children, as the diagram is drawn.
+TEST_F(DiagramFixture, NodeOps_NavigateBoxPerOrientation)
+{
+    Ged ged;
+    const Family f = ThreeGenerations(ged);
+    Load(ged);
+    m_options.spouseOption = 2;
+    const int left = 37, up = 38, right = 39, down = 40;
+    struct Case
+    {
+        int orientation, key, expected;
+    };
+    // From the father: his wife is the next box of his generation, his own
+    // father the box above, the root below.
+    const Case cases[] = {
+        {0, left, 0}, {0, right, f.mother}, {0, up, f.gf}, {0, down, f.root},
+        {1, left, f.gf}, {1, up, 0}, {1, right, f.root}, {1, down, f.mother},
+        {2, left, f.root}, {2, up, 0}, {2, right, f.gf}, {2, down, f.mother},
+        {3, left, 0}, {3, right, f.mother}, {3, up, f.root}, {3, down, f.gf},
+        {0, 13, 0},   // not an arrow key
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("orientation %1 key %2").arg(c.orientation).arg(c.key).toStdString());
+        m_options.orientation = c.orientation;
+        auto g = BuildPerson(kKindBoth, f.root, 2, 2);
+        const CRtNode *father = FindBox(*g, f.father, kBoxAncestor);
+        ASSERT_TRUE(father);
+        EXPECT_EQ(IdOf(g->NavigateBox(father, c.key)), c.expected);
+    }
+}
+
+TEST_F(DiagramFixture, NodeOps_FindBoxAndCount)
+{
+    Ged ged;
+    const Family f = ThreeGenerations(ged);
+    Load(ged);
+    m_options.spouseOption = 2;
+    auto g = BuildPerson(kKindBoth, f.root, 3, 3);
+    const CRecordNode *kid2 = Ind(f.kid2);
+    CRtNode *found = g->FindBox(kid2);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(IdOf(found), f.kid2);
+    // After its only box: none further on.
+    EXPECT_EQ(g->FindBox(kid2, found), nullptr);
+    // Searching after a box of a higher generation still finds it below.
+    EXPECT_EQ(g->FindBox(kid2, FindBox(*g, f.gf, kBoxAncestor)), found);
+    EXPECT_EQ(g->FindBox(nullptr), nullptr);
+    EXPECT_EQ(g->CountVisibleBoxes(), int(g->VisibleBoxes().size()));
+}
+
+// "Alignment" as drawn: rows aligned on their tops unless the option says
+// bottoms; a bottom-up diagram turns that over in the layout frame; the
+// mixed settings split ancestors from descendants in kind 2 only.
+TEST(TreeGroupAlignment, BytesFromTheOptions)
+{
+    struct Case
+    {
+        int alignment, orientation, kind;
+        bool ancestors, descendants;
+    };
+    const Case cases[] = {
+        {0, 0, kKindDescendants, true, true},  {0, 3, kKindDescendants, false, false},
+        {1, 0, kKindAncestors, false, false},  {1, 3, kKindAncestors, true, true},
+        {2, 0, kKindBoth, false, true},        {2, 0, kKindAncestors, true, true},
+        {2, 3, kKindAncestors, false, false},  {3, 0, kKindBoth, true, false},
+        {3, 3, kKindAllRelatives, false, false},
+    };
+    for (const Case &c : cases) {
+        CTreeOpts o;
+        o.SetDefaults(0);
+        o.alignment = c.alignment;
+        o.orientation = c.orientation;
+        o.contents = c.kind;
+        CRtTreeGroup g(&o);
+        EXPECT_EQ(g.ancestorAligned, c.ancestors) << c.alignment << ' ' << c.orientation << ' ' << c.kind;
+        EXPECT_EQ(g.descendantAligned, c.descendants) << c.alignment << ' ' << c.orientation << ' ' << c.kind;
+    }
+}
