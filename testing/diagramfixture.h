@@ -43,23 +43,25 @@ struct Ged
     {
         int sex = 0;   // 0 male, 1 female
         std::vector<int> famc, fams;
+        QByteArray extra;   // more level-1 lines, written as they are
     };
     struct Family
     {
         int husband = 0, wife = 0;
         std::vector<int> children;
+        QByteArray extra;   // more level-1 lines, written as they are
     };
     std::vector<Person> people{Person()};     // index 0 unused
     std::vector<Family> families{Family()};
 
     int AddPerson(int sex)
     {
-        people.push_back(Person{sex, {}, {}});
+        people.push_back(Person{sex, {}, {}, {}});
         return int(people.size()) - 1;
     }
     int AddFamily(int husband, int wife)
     {
-        families.push_back(Family{husband, wife, {}});
+        families.push_back(Family{husband, wife, {}, {}});
         const int f = int(families.size()) - 1;
         if (husband)
             people[size_t(husband)].fams.push_back(f);
@@ -83,6 +85,7 @@ struct Ged
                 t += "1 FAMC @F" + QByteArray::number(f) + "@\n";
             for (int f : p.fams)
                 t += "1 FAMS @F" + QByteArray::number(f) + "@\n";
+            t += p.extra;
         }
         for (size_t i = 1; i < families.size(); ++i) {
             const Family &f = families[i];
@@ -93,6 +96,7 @@ struct Ged
                 t += "1 WIFE @I" + QByteArray::number(f.wife) + "@\n";
             for (int c : f.children)
                 t += "1 CHIL @I" + QByteArray::number(c) + "@\n";
+            t += f.extra;
         }
         t += "0 TRLR\n";
         return t;

@@ -11,6 +11,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/mediaobject.h"
+#include "model/schema/schematypeids.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -653,12 +654,64 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
     p.restore();
 }
 
+namespace {
+
+// The number-of-children field of a record: -1 without one.
+int PersonBoxChildrenField(const CDataNode *record)
+{
+    const CDataNode *n = record ? record->FindChild(TypeId::NCHI) : nullptr;
+    if (!n)
+        return -1;
+    bool ok = false;
+    const int v = n->GetTextShared().trimmed().toInt(&ok);
+    return ok ? v : -1;
+}
+
+} // namespace
+
+bool RtNoOffspringMarked(const CRtNode &box, const CTreeOpts &o)
+{
+    if (!o.noChildMark || !box.IsTopAligned())
+        return false;
+    const CRtNodeFam *fam = nullptr;
+    if (box.GetBoxKind() == kBoxFamily)
+        fam = static_cast<const CRtNodeFam *>(&box);
+    else if (box.GetBoxKind() == kBoxSpouse)
+        fam = static_cast<const CRtNodeSpoz &>(box).owner;
+    if (!fam)
+        return false;
+    const bool childless = !fam->family || fam->family->CountChildren() == 0;
+    if (!childless)
+        return false;
+    auto ownRule = [&] {
+        const CIndRec *person = fam->Person();
+        if (PersonBoxChildrenField(person) == 0)
+            return true;
+        return o.noChildBachelor && person && person->CountChildrenInFamilies() == 0;
+    };
+    if (box.GetBoxKind() == kBoxSpouse) {
+        int field = PersonBoxChildrenField(fam->family);
+        if (field < 0)
+            field = PersonBoxChildrenField(static_cast<const CRtNodeSpoz &>(box).spouse);
+        if (field >= 0)
+            return field == 0;
+    }
+    return ownRule();
+}
+
+int RtNoOffspringRoom(const CRtNode &box, const CTreeOpts &o)
+{
+    return RtNoOffspringMarked(box, o) ? 2 * o.scaledNoChildOffset : 0;
+}
+
 void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMargins &extents)
 {
     CRtBoxFeatures f;
     RtResolveFeatures(box, o, f, screenTarget);
     if (f.category == 5)
         return;   // proxies show no icons
+    // The marker goes below the frame (rows are top-aligned), icons below it.
+    extents.bottom += RtNoOffspringRoom(box, o);
     const int room = DrawIcons(box, o, f, nullptr);
     if (PersonBoxIconsBelow(box, f))
         extents.bottom += room;
@@ -706,7 +759,7 @@ int CRtPersonBoxes::DrawIcons(const CRtNode &box, const CTreeOpts &o, CRtBoxFeat
     const RtRect R = RtDrawingRect(box);
     const bool below = PersonBoxIconsBelow(box, f);
     int x = R.left;
-    int y = below ? R.bottom : R.top;
+    int y = below ? R.bottom - RtNoOffspringRoom(box, o) : R.top;
     int rowHeight = 0;
     bool first = true;
     const int gapX = o.Dim(kDimIconGapX), gapY = o.Dim(kDimIconGapY);
@@ -863,6 +916,16 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
     p.restore();
+    if (f.category != 5 && RtNoOffspringMarked(box, o)) {
+        // A line across the box, the offset below its frame.
+        const RtRect R = RtDrawingRect(box);
+        const int y = R.bottom - o.scaledNoChildOffset;
+        p.save();
+        p.setPen(CreateLinePen(false, false, o.noChildThickness,
+                               blackAndWhite ? QColor(Qt::black) : QColor::fromRgb(o.noChildColour), m_dpi, false));
+        p.drawLine(QPoint(R.left, -y), QPoint(R.right, -y));
+        p.restore();
+    }
     if (f.category != 5) {
         p.save();
         DrawIcons(box, o, f, &p);

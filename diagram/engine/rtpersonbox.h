@@ -85,6 +85,12 @@ void RtResolveFeatures(const CRtNode &box, const CTreeOpts &options, CRtBoxFeatu
 // The sex of a box's record as the feature rules count it (2 without a sex, 3 without a record).
 int RtBoxSex(const CDataNode *record);
 
+// Whether a family or spouse box carries the no-offspring marker ("No Child
+// Mark"; rows aligned on their tops): no children here and the records say
+// there are none. The room it takes below the box: twice "No Child Offset".
+bool RtNoOffspringMarked(const CRtNode &box, const CTreeOpts &options);
+int RtNoOffspringRoom(const CRtNode &box, const CTreeOpts &options);
+
 // The outline of a box shape (0-4) around a painter-frame rectangle, `corner`
 // being the scaled corner size (an even value); empty for no box.
 QPainterPath RtBoxShapePath(const QRect &r, int shape, int corner);

@@ -1,0 +1,102 @@
+// The no-offspring marker of family and spouse boxes: when the records say a
+// couple or a person has no children, and the room it takes below the box.
+
+#include "personbox_fixture.h"
+
+#include "diagram/engine/rttree.h"
+
+#include <QImage>
+#include <QPainter>
+
+using DiagramTest::Ged;
+
+namespace {
+
+const CRtNode *BoxOfRecord(const CRtTreeGroup &g, int id, int kind)
+{
+    for (const CRtNode *n : g.VisibleBoxes())
+        if (n->GetBoxKind() == kind && n->GetRecord() && n->GetRecord()->GetRecordId() == id)
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PersonBoxFixture, NoOffspring_MarkFollowsTheRecords)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray husbandExtra, familyExtra;
+        bool child, bachelor, mark;
+        int alignment;
+        bool familyMarked, spouseMarked;
+    };
+    const Case cases[] = {
+        {"no field: no mark", "", "", false, false, true, 0, false, false},
+        {"his count 0: both boxes by his rule", "1 NCHI 0\n", "", false, false, true, 0, true, true},
+        {"the family's count 0 marks the spouse box", "", "1 NCHI 0\n", false, false, true, 0, false, true},
+        {"the family's count 2 keeps the spouse box clear", "1 NCHI 0\n", "1 NCHI 2\n", false, false, true, 0, true,
+         false},
+        {"a child: no mark whatever the counts", "1 NCHI 0\n", "1 NCHI 0\n", true, false, true, 0, false, false},
+        {"no children anywhere with No Child Bachelor", "", "", false, true, true, 0, true, true},
+        {"option off", "1 NCHI 0\n", "1 NCHI 0\n", false, false, false, 0, false, false},
+        {"rows aligned on their bottoms: no mark", "1 NCHI 0\n", "1 NCHI 0\n", false, false, true, 1, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ged ged;
+        const int husband = ged.AddPerson(0), wife = ged.AddPerson(1);
+        ged.people[size_t(husband)].extra = c.husbandExtra;
+        const int fam = ged.AddFamily(husband, wife);
+        ged.families[size_t(fam)].extra = c.familyExtra;
+        if (c.child)
+            ged.AddChild(fam, ged.AddPerson(0));
+        Load(ged);
+        m_options.spouseOption = 2;
+        m_options.noChildMark = c.mark;
+        m_options.noChildBachelor = c.bachelor;
+        m_options.alignment = c.alignment;
+        auto g = BuildPerson(kKindDescendants, husband, 0, 2);
+        const CRtNode *f = BoxOfRecord(*g, husband, kBoxFamily);
+        const CRtNode *s = BoxOfRecord(*g, wife, kBoxSpouse);
+        ASSERT_TRUE(f && s);
+        EXPECT_EQ(RtNoOffspringMarked(*f, m_options), c.familyMarked);
+        EXPECT_EQ(RtNoOffspringMarked(*s, m_options), c.spouseMarked);
+        // The marker's room is part of the box's extents below it.
+        EXPECT_EQ(RtNoOffspringRoom(*f, m_options), c.familyMarked ? 2 * m_options.scaledNoChildOffset : 0);
+        if (c.familyMarked)
+            EXPECT_GE(f->extents.bottom, 2 * m_options.scaledNoChildOffset);
+        DiagramTest::CheckInvariants(*g);
+    }
+}
+
+// Drawn: a line of the marker's colour across the box, the offset below it.
+TEST_F(PersonBoxFixture, NoOffspring_MarkIsDrawnBelowTheBox)
+{
+    Ged ged;
+    const int husband = ged.AddPerson(0);
+    ged.people[size_t(husband)].extra = "1 NCHI 0\n";
+    ged.AddFamily(husband, ged.AddPerson(1));
+    Load(ged);
+    m_options.spouseOption = 2;
+    m_options.noChildMark = true;
+    m_options.noChildColour = qRgb(200, 0, 0);
+    m_options.noChildThickness = 12;
+    auto g = BuildPerson(kKindDescendants, husband, 0, 2);
+    g->personBoxes = m_boxes.get();
+    const CRtNode *f = BoxOfRecord(*g, husband, kBoxFamily);
+    ASSERT_TRUE(f);
+    const RtRect b = g->GetRect();
+    QImage img(b.Width() + 200, b.Height() + 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(-b.left + 100, b.top + 100);
+    g->Draw(p, QRect());
+    p.end();
+    const int y = -(f->rect.bottom - m_options.scaledNoChildOffset) + b.top + 100;
+    const int x = f->rect.CentreX() - b.left + 100;
+    const QColor c = img.pixelColor(x, y);
+    EXPECT_GT(c.red(), 150);
+    EXPECT_LT(c.green(), 80);
+}
