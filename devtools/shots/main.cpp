@@ -1459,8 +1459,9 @@ void ShootDiagram(CQkApp *app, CSubViewRelTree *sub, const QString &name)
 }
 
 // The main window with the Focus Window and with each kind of diagram of the
-// sample project; the descendants diagram with its page grid and as PDF; the
-// both-ways diagram in the three other orientations.
+// sample project; the descendants diagram with its page grid (also with Avoid
+// Page Boundaries) and as PDF; the both-ways diagram in the three other
+// orientations.
 bool DiagramScene()
 {
     Session s(true);
@@ -1491,6 +1492,11 @@ bool DiagramScene()
             sub->View()->ViewWholeDiagram();
             DiagramShot(app, QStringLiteral("descendants-pages"));
             sub->WritePdf(g_out + QStringLiteral("/descendants.pdf"));
+            // The same pages with Avoid Page Boundaries: no box on an edge.
+            sub->View()->SetAvoidPageBoundaries(true);
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(app, QStringLiteral("descendants-pages-avoided"));
+            sub->View()->SetAvoidPageBoundaries(false);
         }
     }
     const int before = CRelTreeView::DefaultOptions().orientation;
