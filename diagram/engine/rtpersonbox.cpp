@@ -704,6 +704,56 @@ int RtNoOffspringRoom(const CRtNode &box, const CTreeOpts &o)
     return RtNoOffspringMarked(box, o) ? 2 * o.scaledNoChildOffset : 0;
 }
 
+namespace {
+
+// A spouse box's number: its family's 1-based place among the person's
+// spouse families, shown ("Num Spouses") once the person's families stand in
+// another order than the records'; 0 when not shown.
+int PersonBoxSpouseNumber(const CRtNode &box, const CTreeOpts &o)
+{
+    if (!o.numSpouses || box.GetBoxKind() != kBoxSpouse)
+        return 0;
+    const CRtNodeFam *fam = static_cast<const CRtNodeSpoz &>(box).owner;
+    if (!fam || !fam->set || !(fam->set->flags & kSetOutOfOrder) || !fam->family)
+        return 0;
+    const CIndRec *person = fam->Person();
+    return person ? person->GetSpouseFamilyIndex(fam->family) : 0;
+}
+
+// The number's text, font and place beside the box in the drawing frame
+// (y up): on the side facing the family box, standing on the couple lines.
+struct PersonBoxNumber
+{
+    QString text;
+    CTextFont font;
+    QRect area;          // left, bottom (y up), width, height
+    bool leftSide = false;
+};
+
+bool PersonBoxNumberPlace(const CRtNode &box, const CTreeOpts &o, int dpi, PersonBoxNumber &out)
+{
+    const int n = PersonBoxSpouseNumber(box, o);
+    if (n <= 0)
+        return false;
+    out.text = QString::number(n);
+    if (!o.numSpousesFont.isEmpty())
+        UtParseLogFont(o.numSpousesFont, out.font.logFont);
+    out.font.Prepare(dpi);
+    const QFontMetrics fm(out.font.font);
+    const int w = fm.horizontalAdvance(out.text), h = fm.height();
+    const RtRect R = RtDrawingRect(box);
+    // The family box stands right of its spouse box unless the spouse is on
+    // its right.
+    out.leftSide = static_cast<const CRtNodeSpoz &>(box).owner->spouseRight;
+    const int x = out.leftSide ? R.left - w - h / 6 : R.right + h / 6;
+    const int off = std::max(0, o.Dim(kDimMarrLineOff));
+    const int bottom = box.IsTopAligned() ? R.top - off : R.bottom + off - h;
+    out.area = QRect(x, bottom, w, h);
+    return true;
+}
+
+} // namespace
+
 void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMargins &extents)
 {
     CRtBoxFeatures f;
@@ -712,6 +762,11 @@ void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMa
         return;   // proxies show no icons
     // The marker goes below the frame (rows are top-aligned), icons below it.
     extents.bottom += RtNoOffspringRoom(box, o);
+    PersonBoxNumber number;
+    if (PersonBoxNumberPlace(box, o, m_dpi, number)) {
+        const int room = number.area.width() + number.area.height() / 3;
+        (number.leftSide ? extents.left : extents.right) += room;
+    }
     const int room = DrawIcons(box, o, f, nullptr);
     if (PersonBoxIconsBelow(box, f))
         extents.bottom += room;
@@ -924,6 +979,15 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         p.setPen(CreateLinePen(false, false, o.noChildThickness,
                                blackAndWhite ? QColor(Qt::black) : QColor::fromRgb(o.noChildColour), m_dpi, false));
         p.drawLine(QPoint(R.left, -y), QPoint(R.right, -y));
+        p.restore();
+    }
+    PersonBoxNumber number;
+    if (PersonBoxNumberPlace(box, o, m_dpi, number)) {
+        p.save();
+        p.setFont(number.font.font);
+        p.setPen(blackAndWhite ? QColor(Qt::black) : QColor::fromRgb(o.numSpousesCol));
+        const QRect a = number.area;
+        p.drawText(QRect(a.left(), -(a.top() + a.height()), a.width(), a.height()), Qt::AlignCenter, number.text);
         p.restore();
     }
     if (f.category != 5) {

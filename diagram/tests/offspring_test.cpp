@@ -100,3 +100,48 @@ TEST_F(PersonBoxFixture, NoOffspring_MarkIsDrawnBelowTheBox)
     EXPECT_GT(c.red(), 150);
     EXPECT_LT(c.green(), 80);
 }
+
+// Spouse numbers: once a person's families stand in another order than the
+// records', each spouse box carries its family's place in the records
+// beside it, on the side of the family box, and the room for it.
+TEST_F(PersonBoxFixture, SpouseNumbers_ShownOnceTheOrderDiffers)
+{
+    Ged ged;
+    const int man = ged.AddPerson(0);
+    int wives[3];
+    for (int &w : wives) {
+        w = ged.AddPerson(1);
+        ged.AddFamily(man, w);
+    }
+    Load(ged);
+    m_options.spouseOption = 2;
+    m_options.useDuplicatesWithSpouses = true;   // a family box per marriage
+    m_options.numSpouses = true;
+    auto g = BuildPerson(kKindDescendants, man, 0, 2);
+    CRtSet &s = *g->mainTree->sets.front();
+    ASSERT_EQ(s.boxes.size(), 3u);
+    auto room = [](const CRtNode &n) { return n.extents.left + n.extents.right; };
+    for (const auto &b : s.boxes) {
+        ASSERT_TRUE(b->spouse);
+        EXPECT_EQ(room(*b->spouse), 0) << "records' order: no numbers";
+    }
+    ASSERT_TRUE(s.boxes[2]->MoveEarlier());
+    ASSERT_TRUE(s.flags & kSetOutOfOrder);
+    g->MeasureAllBoxes();
+    ASSERT_TRUE(g->Relayout());
+    for (const auto &b : s.boxes) {
+        const CRtNodeSpoz &sp = *b->spouse;
+        EXPECT_GT(room(sp), 0);
+        // On the side facing the family box.
+        if (b->spouseRight)
+            EXPECT_GT(sp.extents.left, 0);
+        else
+            EXPECT_GT(sp.extents.right, 0);
+    }
+    DiagramTest::CheckInvariants(*g);
+    // Off: no room.
+    m_options.numSpouses = false;
+    g->MeasureAllBoxes();
+    for (const auto &b : s.boxes)
+        EXPECT_EQ(room(*b->spouse), 0);
+}
