@@ -41,6 +41,7 @@
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/values/namenode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
@@ -109,6 +110,7 @@
 #include <map>
 #include <random>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -127,6 +129,7 @@
 #include "records/ui/searchreplacedlg.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
+#include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
@@ -2333,6 +2336,40 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
         EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
     }
     SetSrcTemplateDialogHook({});
+}
+
+// Preferences > Sources > Generic Source Formats....: a custom footnote typed
+// and kept; a source without a template then cites with it.
+TEST_F(Journey, GenericSourceFormats_CustomFootnoteForSourcesWithoutTemplate)
+{
+    Start();
+    CPrefsDlg prefs(CPrefsDlg::kPageSources, m_frame);
+    ASSERT_NE(prefs.GetCurrentPage(), nullptr);
+    auto *button = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("3005"));
+    ASSERT_NE(button, nullptr);
+    bool opened = false;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *formats = qobject_cast<CGenericSrcFormatsDlg *>(dialog);
+        if (!formats)
+            return int(QDialog::Rejected);
+        opened = true;
+        formats->findChild<QCheckBox *>(QStringLiteral("1733"))->click();   // Customize
+        formats->findChild<QPlainTextEdit *>(QStringLiteral("3074"))->setPlainText(QStringLiteral("{%SOUR.TITL%}!"));
+        formats->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return formats->result();
+    });
+    button->click();
+    SetSrcTemplateDialogHook({});
+    ASSERT_TRUE(opened);
+    CSrcRec *plain = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(3)->GetFirstChild(); n && !plain; n = n->GetNextSibling()) {
+        auto *source = dynamic_cast<CSrcRec *>(n);
+        if (source && !source->GetTemplate())
+            plain = source;
+    }
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetFootnoteFormat(), QStringLiteral("{%SOUR.TITL%}!"));
+    CPrefs::GetGenericSourceFormatRecord(0)->SetDefaults(0);
 }
 
 // Help > Lindorel Help, Getting Started and Search Help... open their pages in

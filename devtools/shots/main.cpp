@@ -82,6 +82,7 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "sources/srctemplates.h"
+#include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
@@ -1941,6 +1942,24 @@ bool SourceTemplatesScene()
     return true;
 }
 
+// The source tools on the sample project: the generic formats in both
+// layouts.
+bool SourceToolsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    {
+        CGenericSrcFormatsDlg formats(nullptr);
+        Save(&formats, QStringLiteral("source-tools-generic-formats-short"), 100);
+        formats.findChild<QCheckBox *>(QStringLiteral("ViewFormat"))->click();
+        Save(&formats, QStringLiteral("source-tools-generic-formats-full"), 100);
+        formats.findChild<QComboBox *>(QStringLiteral("1998"))->setCurrentIndex(2);
+        Save(&formats, QStringLiteral("source-tools-generic-formats-bibliography"), 100);
+    }
+    return true;
+}
+
 // The program's pictures: the main window at the three tool-bar sizes with
 // labels on and off, every top menu open, the Records Window, the navigation
 // bar with a locked Diagram Window, dialog icons and the application and
@@ -2079,6 +2098,7 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
+                  {"source tools", SourceToolsScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
                   {"pictures", PicturesScene}};
