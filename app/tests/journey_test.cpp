@@ -131,6 +131,7 @@
 #include "model/records/srtrec.h"
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 
@@ -2336,6 +2337,50 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
         EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
     }
     SetSrcTemplateDialogHook({});
+}
+
+// Tools > Source Template Definitions... > Collections...: "Essentials" cloned
+// as "Mine", renamed "Ours" and deleted; the browser lists each state.
+TEST_F(Journey, SourceTemplates_CollectionsCloneRenameDelete)
+{
+    Start();
+    CSrcTempCollNameDlg::SetRenameRetryDelay(0);
+    QStringList seen;
+    QString nextName;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        if (auto *names = qobject_cast<CSrcTempCollNameDlg *>(dialog)) {
+            names->findChild<QLineEdit *>(QStringLiteral("1395"))->setText(nextName);
+            names->accept();
+            return names->result();
+        }
+        auto *list = qobject_cast<CSrcTempCollListDlg *>(dialog);
+        if (list) {
+            auto *browser = qobject_cast<CSrcTempCollDlg *>(list->parentWidget());
+            list->SelectRow(list->FindRow(QStringLiteral("Essentials"), false));
+            nextName = QStringLiteral("Mine");
+            list->findChild<QPushButton *>(QStringLiteral("clone"))->click();
+            if (browser && browser->FindCollection(QStringLiteral("Mine")))
+                seen << QStringLiteral("cloned");
+            nextName = QStringLiteral("Ours");
+            list->findChild<QPushButton *>(QStringLiteral("rename"))->click();
+            if (browser && browser->FindCollection(QStringLiteral("Ours")) && !browser->FindCollection(QStringLiteral("Mine")))
+                seen << QStringLiteral("renamed");
+            CUtMessageScript script({kIdOk, kIdOk});
+            list->findChild<QPushButton *>(QStringLiteral("delete"))->click();
+            if (browser && !browser->FindCollection(QStringLiteral("Ours")))
+                seen << QStringLiteral("deleted");
+            return int(QDialog::Accepted);
+        }
+        auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        browser->findChild<QPushButton *>(QString::number(CSrcTempCollDlg::kCollections))->click();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
+    SetSrcTemplateDialogHook({});
+    CSrcTempCollNameDlg::SetRenameRetryDelay(1000);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("cloned"), QStringLiteral("renamed"), QStringLiteral("deleted")}));
 }
 
 // Preferences > Sources > Generic Source Formats....: a custom footnote typed

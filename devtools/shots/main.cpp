@@ -84,6 +84,7 @@
 #include "sources/srctemplates.h"
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "ui/treebox.h"
@@ -1943,7 +1944,7 @@ bool SourceTemplatesScene()
 }
 
 // The source tools on the sample project: the generic formats in both
-// layouts.
+// layouts; the collections list, name and details dialogs.
 bool SourceToolsScene()
 {
     Session s(true);
@@ -1956,6 +1957,27 @@ bool SourceToolsScene()
         Save(&formats, QStringLiteral("source-tools-generic-formats-full"), 100);
         formats.findChild<QComboBox *>(QStringLiteral("1998"))->setCurrentIndex(2);
         Save(&formats, QStringLiteral("source-tools-generic-formats-bibliography"), 100);
+    }
+    {
+        CSrcTemplateCollection mine(QStringLiteral("Parish Chests"), true);
+        mine.description = QStringLiteral("Vestry minutes, rate books and settlement papers.");
+        auto def = std::make_unique<CSrcTemplateDef>();
+        def->name = QStringLiteral("Vestry Minutes");
+        def->title = QStringLiteral("{Parish} vestry minutes");
+        mine.AppendDef(std::move(def));
+        if (!mine.Write())
+            return false;
+        CSrcTempCollDlg browser(nullptr, 1);
+        CSrcTempCollListDlg list(nullptr, &browser);
+        list.SelectRow(list.FindRow(QStringLiteral("Parish Chests"), true));
+        Save(&list, QStringLiteral("source-tools-collections"), 100);
+        CSrcTempCollNameDlg name(nullptr, QStringLiteral("Parish Chests"), QStringLiteral("Parish Chests"), false,
+                                 {});
+        Save(&name, QStringLiteral("source-tools-collection-name"), 100);
+        CSrcTempCollEditDlg custom(nullptr, browser.FindCollection(QStringLiteral("Parish Chests")));
+        Save(&custom, QStringLiteral("source-tools-collection-details-custom"), 100);
+        CSrcTempCollEditDlg standard(nullptr, browser.FindCollection(QStringLiteral("Essentials")));
+        Save(&standard, QStringLiteral("source-tools-collection-details-standard"), 100);
     }
     return true;
 }

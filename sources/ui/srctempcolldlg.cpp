@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
@@ -149,9 +150,7 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
         connect(button, &QPushButton::clicked, this, b.slot);
     }
     QPushButton *collections = AddButton(kCollections, QStringLiteral("Collections..."));
-    collections->setEnabled(false);
-    collections->setToolTip(QStringLiteral("Not available yet: renaming, cloning and deleting whole collections "
-                                           "is not part of this version."));
+    connect(collections, &QPushButton::clicked, this, &CSrcTempCollDlg::OnCollections);
     commands->addWidget(collections);
     QPushButton *compare = AddButton(kCompare, QStringLiteral("Compare/Sync with Source Template Record..."));
     compare->setEnabled(false);
@@ -695,4 +694,11 @@ void CSrcTempCollDlg::OnExport()
 {
     if (GetSrcTemplateUiHost().exportFiles)
         GetSrcTemplateUiHost().exportFiles(this);
+}
+
+void CSrcTempCollDlg::OnCollections()
+{
+    // The list dialog reloads this browser after each change it makes.
+    CSrcTempCollListDlg dialog(this, this);
+    RunSrcTemplateDialog(&dialog);
 }

@@ -112,8 +112,7 @@ TEST_F(SourceTemplateUi, Browser_ListsFiltersAndButtons)
     const int all = dlg.RowCount();
     EXPECT_GE(all, 40);
     EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kAdd)->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->toolTip().isEmpty());
+    EXPECT_TRUE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->isEnabled());
     EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCompare)->isEnabled());
 
     dlg.SetFilterText(QStringLiteral("reg"));
