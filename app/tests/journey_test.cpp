@@ -132,6 +132,7 @@
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 
@@ -2381,6 +2382,71 @@ TEST_F(Journey, SourceTemplates_CollectionsCloneRenameDelete)
     SetSrcTemplateDialogHook({});
     CSrcTempCollNameDlg::SetRenameRetryDelay(1000);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("cloned"), QStringLiteral("renamed"), QStringLiteral("deleted")}));
+}
+
+// Tools > Source Template Definitions... > Compare/Sync...: a template added
+// to the project reads "Match"; with the record's footnote edited it reads a
+// partial match until Update Record (right-side)... puts it back, which Edit >
+// Undo takes away again.
+TEST_F(Journey, SourceTemplates_CompareAndSyncTheFootnote)
+{
+    Start();
+    QStringList verdicts;
+    CSrtRec *record = nullptr;
+    QString original;
+    CSrcTempTaskButton::SetMenuHook([](QMenu *menu) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Update Record")))
+                return a;
+        return nullptr;
+    });
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        if (auto *detail = qobject_cast<CSrcTempCompDetailDlg *>(dialog)) {
+            CUtMessageScript script({kIdOk});
+            detail->findChild<QPushButton *>(QStringLiteral("task"))->click();
+            return detail->result();
+        }
+        if (auto *compare = qobject_cast<CSrcTempCompareDlg *>(dialog)) {
+            verdicts << compare->GetTemplateMatchText();
+            if (verdicts.size() == 2) {
+                compare->SelectRow(7);   // Footnote Format
+                compare->findChild<QPushButton *>(QStringLiteral("2876"))->click();
+                verdicts << compare->GetTemplateMatchText();
+            }
+            return int(QDialog::Rejected);
+        }
+        auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        browser->SetFilterText(QStringLiteral("Gravestone"));
+        browser->SelectRows({0});
+        if (browser->RowDef(0)->GetProjectState() == 3) {
+            CUtMessageScript script;
+            browser->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        }
+        for (CSrtRec *t : CSrtRec::AllTemplates())
+            if (t->FieldText(TypeId::NAME) == QLatin1String("Gravestone"))
+                record = t;
+        auto *compare = browser->findChild<QPushButton *>(QString::number(CSrcTempCollDlg::kCompare));
+        compare->click();
+        if (record) {
+            original = CSrcTempCompDetailDlg::RecordValue(record, 8);
+            CUndoStep step(CUndoLog::kAutoStep);
+            record->SetChildText(TypeId::Footnote, QStringLiteral("Edited footnote."));
+            CDataNode::BroadcastAndCommit();
+        }
+        compare->click();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
+    SetSrcTemplateDialogHook({});
+    CSrcTempTaskButton::SetMenuHook({});
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("Match"), QStringLiteral("Partial match (see differences below)"),
+                                     QStringLiteral("Match")}));
+    EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), original);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), QStringLiteral("Edited footnote."));
 }
 
 // Preferences > Sources > Generic Source Formats....: a custom footnote typed

@@ -85,6 +85,8 @@
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
+#include "model/records/srtrec.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "ui/treebox.h"
@@ -1944,7 +1946,8 @@ bool SourceTemplatesScene()
 }
 
 // The source tools on the sample project: the generic formats in both
-// layouts; the collections list, name and details dialogs.
+// layouts; the collections list, name and details dialogs; the comparison
+// of a definition with its record, a value and a field.
 bool SourceToolsScene()
 {
     Session s(true);
@@ -1978,6 +1981,32 @@ bool SourceToolsScene()
         Save(&custom, QStringLiteral("source-tools-collection-details-custom"), 100);
         CSrcTempCollEditDlg standard(nullptr, browser.FindCollection(QStringLiteral("Essentials")));
         Save(&standard, QStringLiteral("source-tools-collection-details-standard"), 100);
+    }
+    {
+        // A standard definition added to the project, its record's footnote edited.
+        CSrcTempCollDlg browser(nullptr, 1);
+        browser.SetFilterText(QStringLiteral("Gravestone"));
+        CSrcTemplateDef *def = browser.RowCount() > 0 ? browser.RowDef(0) : nullptr;
+        if (!def)
+            return false;
+        const SrtDefinition d = def->ToRecordDefinition();
+        CSrtRec::AddFromDefinition(&d);
+        CDataNode::BroadcastAndCommit();
+        CSrtRec *record = nullptr;
+        for (CSrtRec *t : CSrtRec::AllTemplates())
+            if (t->FieldText(TypeId::NAME) == QLatin1String("Gravestone"))
+                record = t;
+        if (!record || record->GetFieldDefs().isEmpty() || def->FieldCount() == 0)
+            return false;
+        record->SetChildText(TypeId::Footnote, QStringLiteral("{Name}, gravestone, {Cemetery}."));
+        CDataNode::BroadcastAndCommit();
+        CSrcTempCompareDlg compare(nullptr, def);
+        compare.SelectRow(7);
+        Save(&compare, QStringLiteral("source-tools-compare"), 100);
+        CSrcTempCompDetailDlg detail(nullptr, def, record, 8);
+        Save(&detail, QStringLiteral("source-tools-compare-detail"), 100);
+        CSrcTempCompMetafieldDlg fields(nullptr, def, record, def->Field(0), record->GetFieldDefs().front());
+        Save(&fields, QStringLiteral("source-tools-compare-fields"), 100);
     }
     return true;
 }
