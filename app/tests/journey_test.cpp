@@ -111,6 +111,7 @@
 #include <random>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -133,6 +134,9 @@
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctempcomparedlg.h"
+#include "sources/ui/citationassessdlg.h"
+#include "propbox/datactlenumquay.h"
+#include "model/tree/datactlsink.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 
@@ -2447,6 +2451,53 @@ TEST_F(Journey, SourceTemplates_CompareAndSyncTheFootnote)
     EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), original);
     ASSERT_TRUE(Run(kCmdUndo));
     EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), QStringLiteral("Edited footnote."));
+}
+
+// A citation's quality field in the running program: "<more options...>" is
+// offered and opens the Citation Assessment dialog on the current quality;
+// Original, Primary and Direct come back as the citation's assessment.
+TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
+{
+    Start();
+    CDataNode *citation = nullptr;
+    for (CDataNode *ind = CDataNode::GetRecordRoot(0)->GetFirstChild(); ind && !citation; ind = ind->GetNextSibling())
+        for (CDataNode *c = ind->GetFirstChild(); c && !citation; c = c->GetNextSibling())
+            if (c->GetTypeId() == TypeId::SOUR && !c->IsRecord())
+                citation = c;
+    ASSERT_NE(citation, nullptr);
+    CDataNode *quay = citation->FindChild(TypeId::QUAY);
+    if (!quay)
+        quay = citation->AddChildOfType(TypeId::QUAY);
+    ASSERT_NE(quay, nullptr);
+    struct CountingSink : CDataCtlSink {
+        void OnCtlCommit(CDataCtl *, QWidget *, bool, bool) override { ++commits; }
+        int commits = 0;
+    } sink;
+    QWidget host;
+    auto *ctl = dynamic_cast<CDataCtlEnumQuay *>(quay->CreateEditor(Rect{0, 0, 200, 24}, &host, 1, nullptr, &sink));
+    ASSERT_NE(ctl, nullptr);
+    quay->LoadEditor(ctl, false, false);
+    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+    bool opened = false;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);
+        if (!assess)
+            return int(QDialog::Rejected);
+        opened = true;
+        for (int id : {CCitationAssessDlg::kOriginal, CCitationAssessDlg::kPrimary, CCitationAssessDlg::kDirect})
+            assess->findChild<QCheckBox *>(QString::number(id))->setChecked(true);
+        assess->accept();
+        return assess->result();
+    });
+    ctl->SelectItem(ctl->MoreIndex());
+    ctl->OnPicked();
+    SetSrcTemplateDialogHook({});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ctl->GetAssessment(), 168);
+    EXPECT_EQ(sink.commits, 1);
+    delete ctl;
 }
 
 // Preferences > Sources > Generic Source Formats....: a custom footnote typed

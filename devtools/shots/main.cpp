@@ -86,6 +86,7 @@
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctempcolllistdlg.h"
 #include "sources/ui/srctempcomparedlg.h"
+#include "sources/ui/citationassessdlg.h"
 #include "model/records/srtrec.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
@@ -1947,7 +1948,8 @@ bool SourceTemplatesScene()
 
 // The source tools on the sample project: the generic formats in both
 // layouts; the collections list, name and details dialogs; the comparison
-// of a definition with its record, a value and a field.
+// of a definition with its record, a value and a field; the citation
+// assessment.
 bool SourceToolsScene()
 {
     Session s(true);
@@ -2007,6 +2009,10 @@ bool SourceToolsScene()
         Save(&detail, QStringLiteral("source-tools-compare-detail"), 100);
         CSrcTempCompMetafieldDlg fields(nullptr, def, record, def->Field(0), record->GetFieldDefs().front());
         Save(&fields, QStringLiteral("source-tools-compare-fields"), 100);
+    }
+    {
+        CCitationAssessDlg assess(nullptr, 128 + 32 + 8);
+        Save(&assess, QStringLiteral("source-tools-citation-assessment"), 100);
     }
     return true;
 }
