@@ -20,9 +20,9 @@
 
 namespace {
 
-using F = CPrefsSrcFormat::Field;
+using GsfF = CPrefsSrcFormat::Field;
 
-QCheckBox *FormatBox(CGenericSrcFormatsDlg &dlg, F field)
+QCheckBox *FormatBox(CGenericSrcFormatsDlg &dlg, GsfF field)
 {
     return dlg.findChild<QCheckBox *>(QString::number(CGenericSrcFormatsDlg::CheckBoxId(field)));
 }
@@ -46,14 +46,14 @@ void PressButton(CGenericSrcFormatsDlg &dlg, int id)
 
 // Clicks the source, citation and repository boxes so that exactly the given
 // ones are ticked (clearing first, so the rules between boxes do not undo it).
-void TickOnly(CGenericSrcFormatsDlg &dlg, std::initializer_list<F> on)
+void TickOnly(CGenericSrcFormatsDlg &dlg, std::initializer_list<GsfF> on)
 {
     for (int f = CPrefsSrcFormat::Author; f < CPrefsSrcFormat::Custom; ++f) {
-        QCheckBox *box = FormatBox(dlg, F(f));
-        if (box->isChecked() && std::find(on.begin(), on.end(), F(f)) == on.end())
+        QCheckBox *box = FormatBox(dlg, GsfF(f));
+        if (box->isChecked() && std::find(on.begin(), on.end(), GsfF(f)) == on.end())
             box->click();
     }
-    for (F f : on)
+    for (GsfF f : on)
         if (!FormatBox(dlg, f)->isChecked())
             FormatBox(dlg, f)->click();
 }
@@ -72,16 +72,16 @@ protected:
 TEST_F(GenericSrcFormats, BuiltFormat_SeparatorsAndFullStops)
 {
     const struct {
-        std::initializer_list<F> on;
+        std::initializer_list<GsfF> on;
         const char *expected;
     } cases[] = {
-        {{F::Author, F::Title, F::ShortTitle, F::Publication},
+        {{GsfF::Author, GsfF::Title, GsfF::ShortTitle, GsfF::Publication},
          "{%SOUR.AUTH%}, {%SOUR.TITL%:TITLE}, {%SOUR.ABBR%:TITLE}, <({%SOUR.PUBL%})>."},
-        {{F::Author, F::CustomId}, "{%SOUR.AUTH%}. <Custom Id: {%SOUR.REFN%}>;"},
-        {{F::CustomId, F::TextFromSource}, "<Custom Id: {%SOUR.REFN%}>; <Text from Source: {%SOUR.TEXT%}>;"},
-        {{F::Title, F::ShortTitleAsFallback, F::CitationPage},
+        {{GsfF::Author, GsfF::CustomId}, "{%SOUR.AUTH%}. <Custom Id: {%SOUR.REFN%}>;"},
+        {{GsfF::CustomId, GsfF::TextFromSource}, "<Custom Id: {%SOUR.REFN%}>; <Text from Source: {%SOUR.TEXT%}>;"},
+        {{GsfF::Title, GsfF::ShortTitleAsFallback, GsfF::CitationPage},
          "<{%SOUR.TITL%:TITLE}|{%SOUR.ABBR%:TITLE}>. <{%CUR~CITN.PAGE%}>."},
-        {{F::Author, F::Repository, F::Telephone, F::Email},
+        {{GsfF::Author, GsfF::Repository, GsfF::Telephone, GsfF::Email},
          "{%SOUR.AUTH%}. {%SOUR.REPO%}, <Tel: {%SOUR.REPO>PHON%}>, <Email: {%SOUR.REPO>EMAIL%}>."},
         {{}, ""},
     };
@@ -97,28 +97,28 @@ TEST_F(GenericSrcFormats, BuiltFormat_SeparatorsAndFullStops)
 TEST_F(GenericSrcFormats, CheckBoxRules)
 {
     const struct {
-        std::initializer_list<F> before;
-        F click;
+        std::initializer_list<GsfF> before;
+        GsfF click;
         bool title, shortTitle, fallback;
     } cases[] = {
-        {{F::Title, F::ShortTitleAsFallback}, F::Title, false, false, false},
-        {{F::Title, F::ShortTitleAsFallback}, F::ShortTitle, true, true, false},
-        {{F::ShortTitle}, F::ShortTitleAsFallback, true, false, true},
-        {{F::Title}, F::ShortTitle, true, true, false},
+        {{GsfF::Title, GsfF::ShortTitleAsFallback}, GsfF::Title, false, false, false},
+        {{GsfF::Title, GsfF::ShortTitleAsFallback}, GsfF::ShortTitle, true, true, false},
+        {{GsfF::ShortTitle}, GsfF::ShortTitleAsFallback, true, false, true},
+        {{GsfF::Title}, GsfF::ShortTitle, true, true, false},
     };
     for (const auto &c : cases) {
         CGenericSrcFormatsDlg dlg(nullptr);
         TickOnly(dlg, c.before);
         FormatBox(dlg, c.click)->click();
-        EXPECT_EQ(FormatBox(dlg, F::Title)->isChecked(), c.title);
-        EXPECT_EQ(FormatBox(dlg, F::ShortTitle)->isChecked(), c.shortTitle);
-        EXPECT_EQ(FormatBox(dlg, F::ShortTitleAsFallback)->isChecked(), c.fallback);
+        EXPECT_EQ(FormatBox(dlg, GsfF::Title)->isChecked(), c.title);
+        EXPECT_EQ(FormatBox(dlg, GsfF::ShortTitle)->isChecked(), c.shortTitle);
+        EXPECT_EQ(FormatBox(dlg, GsfF::ShortTitleAsFallback)->isChecked(), c.fallback);
     }
     // The repository details follow "Include Repository Information".
     CGenericSrcFormatsDlg dlg(nullptr);
-    EXPECT_TRUE(FormatBox(dlg, F::Web)->isEnabled());
-    FormatBox(dlg, F::Repository)->click();
-    EXPECT_FALSE(FormatBox(dlg, F::Web)->isEnabled());
+    EXPECT_TRUE(FormatBox(dlg, GsfF::Web)->isEnabled());
+    FormatBox(dlg, GsfF::Repository)->click();
+    EXPECT_FALSE(FormatBox(dlg, GsfF::Web)->isEnabled());
     EXPECT_FALSE(FormatText(dlg).contains(QStringLiteral("REPO")));
 }
 
@@ -127,18 +127,18 @@ TEST_F(GenericSrcFormats, CheckBoxRules)
 TEST_F(GenericSrcFormats, Bibliography_NoCitationParts)
 {
     CPrefsSrcFormat *stored = CPrefs::GetGenericSourceFormatRecord(CPrefsSrcFormat::Bibliography);
-    for (F f : {F::CitationPage, F::CitationDate, F::Assessment, F::CitationText, F::CitationNote})
+    for (GsfF f : {GsfF::CitationPage, GsfF::CitationDate, GsfF::Assessment, GsfF::CitationText, GsfF::CitationNote})
         stored->SetFlag(f, true);
     stored->formatText.clear();
     CGenericSrcFormatsDlg dlg(nullptr);
     EXPECT_TRUE(FormatText(dlg).contains(QStringLiteral("CUR~CITN")));   // the footnote has them
     ChooseFormat(dlg, CPrefsSrcFormat::Bibliography);
     EXPECT_FALSE(FormatText(dlg).contains(QStringLiteral("CUR~CITN")));
-    EXPECT_FALSE(FormatBox(dlg, F::CitationPage)->isChecked());
-    EXPECT_FALSE(FormatBox(dlg, F::CitationPage)->isEnabled());
+    EXPECT_FALSE(FormatBox(dlg, GsfF::CitationPage)->isChecked());
+    EXPECT_FALSE(FormatBox(dlg, GsfF::CitationPage)->isEnabled());
     PressButton(dlg, CGenericSrcFormatsDlg::kOk);
-    EXPECT_FALSE(stored->Flag(F::CitationPage));
-    EXPECT_FALSE(stored->Flag(F::CitationNote));
+    EXPECT_FALSE(stored->Flag(GsfF::CitationPage));
+    EXPECT_FALSE(stored->Flag(GsfF::CitationNote));
     EXPECT_FALSE(CPrefs::GetGenericSourceFormat(CPrefsSrcFormat::Bibliography).contains(QStringLiteral("CUR~CITN")));
 }
 
@@ -151,12 +151,12 @@ TEST_F(GenericSrcFormats, CustomText_KeptAndStored)
         EXPECT_FALSE(dlg.FullLayout());
         ChooseFormat(dlg, CPrefsSrcFormat::ShortFootnote);
         const QString built = FormatText(dlg);
-        FormatBox(dlg, F::Custom)->click();
+        FormatBox(dlg, GsfF::Custom)->click();
         EXPECT_TRUE(dlg.FullLayout());
         auto *text = dlg.findChild<QPlainTextEdit *>(QString::number(CGenericSrcFormatsDlg::kText));
         EXPECT_FALSE(text->isReadOnly());
         EXPECT_EQ(text->toPlainText(), built);   // the start of the custom text
-        EXPECT_FALSE(FormatBox(dlg, F::Author)->isEnabled());
+        EXPECT_FALSE(FormatBox(dlg, GsfF::Author)->isEnabled());
         text->setPlainText(QStringLiteral("{%SOUR.TITL%} only"));
         ChooseFormat(dlg, CPrefsSrcFormat::Footnote);
         EXPECT_TRUE(text->isReadOnly());
@@ -171,7 +171,7 @@ TEST_F(GenericSrcFormats, CustomText_KeptAndStored)
 
     // Unticking Customize builds the format again over the custom text.
     ChooseFormat(again, CPrefsSrcFormat::ShortFootnote);
-    FormatBox(again, F::Custom)->click();
+    FormatBox(again, GsfF::Custom)->click();
     EXPECT_EQ(FormatText(again), CPrefsSrcFormat(CPrefsSrcFormat::ShortFootnote).BuildFormat(false));
 }
 
@@ -180,11 +180,11 @@ TEST_F(GenericSrcFormats, CustomText_KeptAndStored)
 TEST_F(GenericSrcFormats, RestoreDefaultsOfOneFormat_CancelDiscards)
 {
     CGenericSrcFormatsDlg dlg(nullptr);
-    TickOnly(dlg, {F::Author});
+    TickOnly(dlg, {GsfF::Author});
     ChooseFormat(dlg, CPrefsSrcFormat::ShortFootnote);
-    TickOnly(dlg, {F::Title});
+    TickOnly(dlg, {GsfF::Title});
     ChooseFormat(dlg, CPrefsSrcFormat::Bibliography);
-    TickOnly(dlg, {F::Publication});
+    TickOnly(dlg, {GsfF::Publication});
     ChooseFormat(dlg, CPrefsSrcFormat::ShortFootnote);
     PressButton(dlg, CGenericSrcFormatsDlg::kRestoreDefaults);
     EXPECT_EQ(dlg.WorkingCopy(1).Flags(), CPrefsSrcFormat(CPrefsSrcFormat::ShortFootnote).Flags());
