@@ -8,6 +8,7 @@
 #include "projects/ui/projectdlgs.h"
 #include "query/ui/qryfonts.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctemplateui.h"
 #include "spelling/spellcheck.h"
 #include "familysearch/fsclient.h"
@@ -112,6 +113,14 @@ public:
     {
         if (tool == CPrefsTool::SourceTemplates) {
             OpenSourceTemplateBrowser(parent, 1);
+            return true;
+        }
+        if (tool == CPrefsTool::GenericSourceFormats) {
+            // The dialog stores the formats; the windows that show citations follow.
+            CGenericSrcFormatsDlg dialog(parent);
+            if (RunSrcTemplateDialog(&dialog) != QDialog::Accepted)
+                return false;
+            m_app->Broadcast(nullptr, BroadcastHint::CitationStylesChanged, nullptr, false);
             return true;
         }
         if (tool == CPrefsTool::QueryFonts) {

@@ -9,14 +9,32 @@
 #include "sources/citationtext.h"
 #include "sources/srctemplates.h"
 #include "sources/srctemplatesinks.h"
+#include "propbox/datactlenumquay.h"
+#include "sources/ui/citationassessdlg.h"
 #include "sources/ui/srctemplateui.h"
 
+#include <QDialog>
 #include <QDir>
 
 namespace {
 
 constexpr int kStandardTemplatesFolder = 24;
 constexpr int kCustomTemplatesFolder = 25;
+
+// The quality field's "<more options...>": the citation assessment dialog.
+class CAppQuayAssess final : public CQuayAssessSink
+{
+public:
+    bool EditAssessment(QWidget *parent, unsigned *mask) override
+    {
+        CCitationAssessDlg dialog(parent, *mask);
+        if (RunSrcTemplateDialog(&dialog) != QDialog::Accepted)
+            return false;
+        *mask = dialog.Mask();
+        return true;
+    }
+};
+CAppQuayAssess g_appQuayAssess;
 
 } // namespace
 
@@ -59,10 +77,13 @@ void RegisterAppSourceTemplates()
             QkApp()->ShowRecordInPropertyBoxEx(record, 0);
     };
     SetSrcTemplateUiHost(host);
+    SetQuayAssessSink(&g_appQuayAssess);
 }
 
 void UnregisterAppSourceTemplates()
 {
+    if (GetQuayAssessSink() == &g_appQuayAssess)
+        SetQuayAssessSink(nullptr);
     SetSrcTemplateUiHost(SrcTemplateUiHost());
     UnregisterSourceTemplateStart();
     UnregisterSourceTemplateServices();

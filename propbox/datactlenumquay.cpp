@@ -10,14 +10,19 @@ constexpr int kQuayItems = 5;
 constexpr int kLevelCodes[4] = {CDataCtlEnumQuay::kUnreliable, CDataCtlEnumQuay::kQuestionable,
                                 CDataCtlEnumQuay::kSecondary, CDataCtlEnumQuay::kPrimary};
 
+// The words of the assessment bits, from bit 0 (1) to bit 7 (128).
+const char *const kQuayBitWords[8] = {"Unreliable", "Questionable", "Indirect", "Direct",
+                                      "Secondary",  "Primary",      "Derivative", "Original"};
+
+CQuayAssessSink *g_quayAssessSink = nullptr;   // not owned
+
 // The text of an assessment the four levels do not name.
 QString AssessmentText(int code)
 {
     QStringList parts;
-    static const char *const names[4] = {"Unreliable", "Questionable", "Secondary", "Primary"};
-    for (int i = 0; i < 4; ++i) {
-        if (code & kLevelCodes[i])
-            parts.append(QString::fromLatin1(names[i]));
+    for (int bit = 0; bit < 8; ++bit) {
+        if (code & (1 << bit))
+            parts.append(QString::fromLatin1(kQuayBitWords[bit]));
     }
     return parts.isEmpty() ? QStringLiteral("<missing>") : parts.join(QStringLiteral(", "));
 }
@@ -49,15 +54,31 @@ bool CDataCtlEnumQuay::Create(bool owned, const Rect &rect, QWidget *parent, CDa
     return true;
 }
 
+void SetQuayAssessSink(CQuayAssessSink *sink)
+{
+    g_quayAssessSink = sink;
+}
+
+CQuayAssessSink *GetQuayAssessSink()
+{
+    return g_quayAssessSink;
+}
+
 bool CDataCtlEnumQuay::IsItemEnabled(int index) const
 {
-    // The citation assessment dialog is not built yet.
-    return index != m_moreIndex;
+    return index != m_moreIndex || g_quayAssessSink;
 }
 
 QString CDataCtlEnumQuay::ItemTip(int index) const
 {
-    return index == m_moreIndex ? QStringLiteral("Not available yet") : QString();
+    return index == m_moreIndex && !g_quayAssessSink ? QStringLiteral("Not available yet") : QString();
+}
+
+void CDataCtlEnumQuay::OnSelectionSet()
+{
+    // What "<more options...>" goes back to: the item before it was picked.
+    if (SelectedItem() != m_moreIndex || m_moreIndex < 0)
+        m_openIndex = SelectedItem();
 }
 
 int CDataCtlEnumQuay::CodeAt(int index) const
@@ -102,17 +123,35 @@ void CDataCtlEnumQuay::SetAssessment(int code)
 
 void CDataCtlEnumQuay::OnPicked()
 {
-    if (GetCurSel() == m_moreIndex) {
-        // Not offered (disabled); a pick by other means changes nothing.
+    if (SelectedItem() != m_moreIndex || m_moreIndex < 0) {
+        CDataCtlEnum::OnPicked();
+        return;
+    }
+    CDataCtlSink *sink = GetSink();
+    if (!sink)
+        return;
+    if (!ValidateWithHost()) {
         if (CDataNode *node = GetNode()) {
             try {
-                node->LoadEditor(this, false, false);
+                node->LoadEditor(this, false, true);
             } catch (...) {
             }
         }
         return;
     }
-    CDataCtlEnum::OnPicked();
+    if (sink->OnEnumSelChanged(this))
+        return;
+    // The item shown before stays until the dialog gives another assessment;
+    // cancelled, the earlier choice is committed unchanged.
+    SelectItem(m_openIndex == m_moreIndex ? int(kNoSelection) : m_openIndex);
+    const bool was = IsBusyFlag();
+    SetBusyFlag(true);
+    unsigned mask = unsigned(GetAssessment());
+    if (g_quayAssessSink && g_quayAssessSink->EditAssessment(this, &mask))
+        SetAssessment(int(mask));
+    sink->OnCtlCommit(this, nullptr, true, false);
+    SetBusyFlag(was);
+    ClearChanged();
 }
 
 int CDataCtlEnumQuay::CodeOfStored(const QString &stored)
@@ -122,7 +161,17 @@ int CDataCtlEnumQuay::CodeOfStored(const QString &stored)
         return 0;
     if (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'3')
         return kLevelCodes[t.at(0).unicode() - u'0'];
-    return -1;
+    // The words of an assessment made in the assessment dialog.
+    int code = 0;
+    for (const QString &word : t.split(u' ', Qt::SkipEmptyParts)) {
+        int bit = 0;
+        while (bit < 8 && word.compare(QLatin1String(kQuayBitWords[bit]), Qt::CaseInsensitive) != 0)
+            ++bit;
+        if (bit == 8)
+            return -1;
+        code |= 1 << bit;
+    }
+    return code;
 }
 
 QString CDataCtlEnumQuay::StoredOfCode(int code)
@@ -131,7 +180,11 @@ QString CDataCtlEnumQuay::StoredOfCode(int code)
         if (code == kLevelCodes[i])
             return QString::number(i);
     }
-    return QString();
+    QStringList words;
+    for (int bit = 7; bit >= 0; --bit)
+        if (code & (1 << bit))
+            words << QString::fromLatin1(kQuayBitWords[bit]);
+    return words.join(u' ');
 }
 
 // ---------------------------------------------------------------------------

@@ -4,13 +4,26 @@
 //
 //   CDataCtlEnumQuay  a citation's quality: the four levels (assessment codes
 //                     1, 2, 16, 32), a custom item for any other code, then
-//                     "<more options...>" and the clear entry.
+//                     "<more options...>" (the assessment dialog, through
+//                     CQuayAssessSink) and the clear entry.
 //   CDataCtlEnumLang  a text's language: the installed language packs, then
 //                     "<clear>"; each item carries the pack's code.
 //
 // Threads: user-interface thread only.
 
 #include "propbox/datactlenum.h"
+
+// The citation assessment dialog, which lives above the data-entry controls.
+class CQuayAssessSink
+{
+public:
+    virtual ~CQuayAssessSink() = default;
+    // Edits the assessment mask; false when cancelled.
+    virtual bool EditAssessment(QWidget *parent, unsigned *mask) = 0;
+};
+// Not owned; null (the default) leaves "<more options...>" disabled.
+void SetQuayAssessSink(CQuayAssessSink *sink);
+CQuayAssessSink *GetQuayAssessSink();
 
 class CDataCtlEnumQuay : public CDataCtlEnum
 {
@@ -31,8 +44,10 @@ public:
     // 0 selects nothing, a standard code its level, any other code a custom
     // item (made or reused).
     void SetAssessment(int code);
-    // The stored GEDCOM digit ("0".."3") and its code, both ways; an empty
-    // text is 0, a text that is no level is -1 (kept as it was).
+    // The stored text and its code, both ways: a level is its GEDCOM digit
+    // ("0".."3"), any other assessment the words of its choices from the
+    // highest bit down ("Original Primary Direct"). An empty text is 0, a
+    // text that is neither is -1 (kept as it was).
     static int CodeOfStored(const QString &stored);
     static QString StoredOfCode(int code);
 
@@ -41,6 +56,7 @@ public:
     int ClearIndex() const { return m_clearIndex; }
 
 protected:
+    void OnSelectionSet() override;
     bool IsItemEnabled(int index) const override;
     QString ItemTip(int index) const override;
 

@@ -41,6 +41,7 @@
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/values/namenode.h"
+#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
@@ -109,6 +110,8 @@
 #include <map>
 #include <random>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -127,7 +130,13 @@
 #include "records/ui/searchreplacedlg.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
+#include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
+#include "sources/ui/citationassessdlg.h"
+#include "propbox/datactlenumquay.h"
+#include "model/tree/datactlsink.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 
@@ -2333,6 +2342,196 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
         EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
     }
     SetSrcTemplateDialogHook({});
+}
+
+// Tools > Source Template Definitions... > Collections...: "Essentials" cloned
+// as "Mine", renamed "Ours" and deleted; the browser lists each state.
+TEST_F(Journey, SourceTemplates_CollectionsCloneRenameDelete)
+{
+    Start();
+    CSrcTempCollNameDlg::SetRenameRetryDelay(0);
+    QStringList seen;
+    QString nextName;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        if (auto *names = qobject_cast<CSrcTempCollNameDlg *>(dialog)) {
+            names->findChild<QLineEdit *>(QStringLiteral("1395"))->setText(nextName);
+            names->accept();
+            return names->result();
+        }
+        auto *list = qobject_cast<CSrcTempCollListDlg *>(dialog);
+        if (list) {
+            auto *browser = qobject_cast<CSrcTempCollDlg *>(list->parentWidget());
+            list->SelectRow(list->FindRow(QStringLiteral("Essentials"), false));
+            nextName = QStringLiteral("Mine");
+            list->findChild<QPushButton *>(QStringLiteral("clone"))->click();
+            if (browser && browser->FindCollection(QStringLiteral("Mine")))
+                seen << QStringLiteral("cloned");
+            nextName = QStringLiteral("Ours");
+            list->findChild<QPushButton *>(QStringLiteral("rename"))->click();
+            if (browser && browser->FindCollection(QStringLiteral("Ours")) && !browser->FindCollection(QStringLiteral("Mine")))
+                seen << QStringLiteral("renamed");
+            CUtMessageScript script({kIdOk, kIdOk});
+            list->findChild<QPushButton *>(QStringLiteral("delete"))->click();
+            if (browser && !browser->FindCollection(QStringLiteral("Ours")))
+                seen << QStringLiteral("deleted");
+            return int(QDialog::Accepted);
+        }
+        auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        browser->findChild<QPushButton *>(QString::number(CSrcTempCollDlg::kCollections))->click();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
+    SetSrcTemplateDialogHook({});
+    CSrcTempCollNameDlg::SetRenameRetryDelay(1000);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("cloned"), QStringLiteral("renamed"), QStringLiteral("deleted")}));
+}
+
+// Tools > Source Template Definitions... > Compare/Sync...: a template added
+// to the project reads "Match"; with the record's footnote edited it reads a
+// partial match until Update Record (right-side)... puts it back, which Edit >
+// Undo takes away again.
+TEST_F(Journey, SourceTemplates_CompareAndSyncTheFootnote)
+{
+    Start();
+    QStringList verdicts;
+    CSrtRec *record = nullptr;
+    QString original;
+    CSrcTempTaskButton::SetMenuHook([](QMenu *menu) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Update Record")))
+                return a;
+        return nullptr;
+    });
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        if (auto *detail = qobject_cast<CSrcTempCompDetailDlg *>(dialog)) {
+            CUtMessageScript script({kIdOk});
+            detail->findChild<QPushButton *>(QStringLiteral("task"))->click();
+            return detail->result();
+        }
+        if (auto *compare = qobject_cast<CSrcTempCompareDlg *>(dialog)) {
+            verdicts << compare->GetTemplateMatchText();
+            if (verdicts.size() == 2) {
+                compare->SelectRow(7);   // Footnote Format
+                compare->findChild<QPushButton *>(QStringLiteral("2876"))->click();
+                verdicts << compare->GetTemplateMatchText();
+            }
+            return int(QDialog::Rejected);
+        }
+        auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
+        if (!browser)
+            return int(QDialog::Rejected);
+        browser->SetFilterText(QStringLiteral("Gravestone"));
+        browser->SelectRows({0});
+        if (browser->RowDef(0)->GetProjectState() == 3) {
+            CUtMessageScript script;
+            browser->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        }
+        for (CSrtRec *t : CSrtRec::AllTemplates())
+            if (t->FieldText(TypeId::NAME) == QLatin1String("Gravestone"))
+                record = t;
+        auto *compare = browser->findChild<QPushButton *>(QString::number(CSrcTempCollDlg::kCompare));
+        compare->click();
+        if (record) {
+            original = CSrcTempCompDetailDlg::RecordValue(record, 8);
+            CUndoStep step(CUndoLog::kAutoStep);
+            record->SetChildText(TypeId::Footnote, QStringLiteral("Edited footnote."));
+            CDataNode::BroadcastAndCommit();
+        }
+        compare->click();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
+    SetSrcTemplateDialogHook({});
+    CSrcTempTaskButton::SetMenuHook({});
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(verdicts, (QStringList{QStringLiteral("Match"), QStringLiteral("Partial match (see differences below)"),
+                                     QStringLiteral("Match")}));
+    EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), original);
+    ASSERT_TRUE(Run(kCmdUndo));
+    EXPECT_EQ(CSrcTempCompDetailDlg::RecordValue(record, 8), QStringLiteral("Edited footnote."));
+}
+
+// A citation's quality field in the running program: "<more options...>" is
+// offered and opens the Citation Assessment dialog on the current quality;
+// Original, Primary and Direct come back as the citation's assessment.
+TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
+{
+    Start();
+    CDataNode *citation = nullptr;
+    for (CDataNode *ind = CDataNode::GetRecordRoot(0)->GetFirstChild(); ind && !citation; ind = ind->GetNextSibling())
+        for (CDataNode *c = ind->GetFirstChild(); c && !citation; c = c->GetNextSibling())
+            if (c->GetTypeId() == TypeId::SOUR && !c->IsRecord())
+                citation = c;
+    ASSERT_NE(citation, nullptr);
+    CDataNode *quay = citation->FindChild(TypeId::QUAY);
+    if (!quay)
+        quay = citation->AddChildOfType(TypeId::QUAY);
+    ASSERT_NE(quay, nullptr);
+    struct CountingSink : CDataCtlSink {
+        void OnCtlCommit(CDataCtl *, QWidget *, bool, bool) override { ++commits; }
+        int commits = 0;
+    } sink;
+    QWidget host;
+    auto *ctl = dynamic_cast<CDataCtlEnumQuay *>(quay->CreateEditor(Rect{0, 0, 200, 24}, &host, 1, nullptr, &sink));
+    ASSERT_NE(ctl, nullptr);
+    quay->LoadEditor(ctl, false, false);
+    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+    bool opened = false;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);
+        if (!assess)
+            return int(QDialog::Rejected);
+        opened = true;
+        for (int id : {CCitationAssessDlg::kOriginal, CCitationAssessDlg::kPrimary, CCitationAssessDlg::kDirect})
+            assess->findChild<QCheckBox *>(QString::number(id))->setChecked(true);
+        assess->accept();
+        return assess->result();
+    });
+    ctl->SelectItem(ctl->MoreIndex());
+    ctl->OnPicked();
+    SetSrcTemplateDialogHook({});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ctl->GetAssessment(), 168);
+    EXPECT_EQ(sink.commits, 1);
+    delete ctl;
+}
+
+// Preferences > Sources > Generic Source Formats....: a custom footnote typed
+// and kept; a source without a template then cites with it.
+TEST_F(Journey, GenericSourceFormats_CustomFootnoteForSourcesWithoutTemplate)
+{
+    Start();
+    CPrefsDlg prefs(CPrefsDlg::kPageSources, m_frame);
+    ASSERT_NE(prefs.GetCurrentPage(), nullptr);
+    auto *button = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("3005"));
+    ASSERT_NE(button, nullptr);
+    bool opened = false;
+    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+        auto *formats = qobject_cast<CGenericSrcFormatsDlg *>(dialog);
+        if (!formats)
+            return int(QDialog::Rejected);
+        opened = true;
+        formats->findChild<QCheckBox *>(QStringLiteral("1733"))->click();   // Customize
+        formats->findChild<QPlainTextEdit *>(QStringLiteral("3074"))->setPlainText(QStringLiteral("{%SOUR.TITL%}!"));
+        formats->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return formats->result();
+    });
+    button->click();
+    SetSrcTemplateDialogHook({});
+    ASSERT_TRUE(opened);
+    CSrcRec *plain = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(3)->GetFirstChild(); n && !plain; n = n->GetNextSibling()) {
+        auto *source = dynamic_cast<CSrcRec *>(n);
+        if (source && !source->GetTemplate())
+            plain = source;
+    }
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetFootnoteFormat(), QStringLiteral("{%SOUR.TITL%}!"));
+    CPrefs::GetGenericSourceFormatRecord(0)->SetDefaults(0);
 }
 
 // Help > Lindorel Help, Getting Started and Search Help... open their pages in

@@ -82,7 +82,12 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "sources/srctemplates.h"
+#include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctempcolldlg.h"
+#include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
+#include "sources/ui/citationassessdlg.h"
+#include "model/records/srtrec.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "ui/treebox.h"
@@ -1947,6 +1952,77 @@ bool SourceTemplatesScene()
     return true;
 }
 
+// The source tools on the sample project: the generic formats in both
+// layouts; the collections list, name and details dialogs; the comparison
+// of a definition with its record, a value and a field; the citation
+// assessment.
+bool SourceToolsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    {
+        CGenericSrcFormatsDlg formats(nullptr);
+        Save(&formats, QStringLiteral("source-tools-generic-formats-short"), 100);
+        formats.findChild<QCheckBox *>(QStringLiteral("ViewFormat"))->click();
+        Save(&formats, QStringLiteral("source-tools-generic-formats-full"), 100);
+        formats.findChild<QComboBox *>(QStringLiteral("1998"))->setCurrentIndex(2);
+        Save(&formats, QStringLiteral("source-tools-generic-formats-bibliography"), 100);
+    }
+    {
+        CSrcTemplateCollection mine(QStringLiteral("Parish Chests"), true);
+        mine.description = QStringLiteral("Vestry minutes, rate books and settlement papers.");
+        auto def = std::make_unique<CSrcTemplateDef>();
+        def->name = QStringLiteral("Vestry Minutes");
+        def->title = QStringLiteral("{Parish} vestry minutes");
+        mine.AppendDef(std::move(def));
+        if (!mine.Write())
+            return false;
+        CSrcTempCollDlg browser(nullptr, 1);
+        CSrcTempCollListDlg list(nullptr, &browser);
+        list.SelectRow(list.FindRow(QStringLiteral("Parish Chests"), true));
+        Save(&list, QStringLiteral("source-tools-collections"), 100);
+        CSrcTempCollNameDlg name(nullptr, QStringLiteral("Parish Chests"), QStringLiteral("Parish Chests"), false,
+                                 {});
+        Save(&name, QStringLiteral("source-tools-collection-name"), 100);
+        CSrcTempCollEditDlg custom(nullptr, browser.FindCollection(QStringLiteral("Parish Chests")));
+        Save(&custom, QStringLiteral("source-tools-collection-details-custom"), 100);
+        CSrcTempCollEditDlg standard(nullptr, browser.FindCollection(QStringLiteral("Essentials")));
+        Save(&standard, QStringLiteral("source-tools-collection-details-standard"), 100);
+    }
+    {
+        // A standard definition added to the project, its record's footnote edited.
+        CSrcTempCollDlg browser(nullptr, 1);
+        browser.SetFilterText(QStringLiteral("Gravestone"));
+        CSrcTemplateDef *def = browser.RowCount() > 0 ? browser.RowDef(0) : nullptr;
+        if (!def)
+            return false;
+        const SrtDefinition d = def->ToRecordDefinition();
+        CSrtRec::AddFromDefinition(&d);
+        CDataNode::BroadcastAndCommit();
+        CSrtRec *record = nullptr;
+        for (CSrtRec *t : CSrtRec::AllTemplates())
+            if (t->FieldText(TypeId::NAME) == QLatin1String("Gravestone"))
+                record = t;
+        if (!record || record->GetFieldDefs().isEmpty() || def->FieldCount() == 0)
+            return false;
+        record->SetChildText(TypeId::Footnote, QStringLiteral("{Name}, gravestone, {Cemetery}."));
+        CDataNode::BroadcastAndCommit();
+        CSrcTempCompareDlg compare(nullptr, def);
+        compare.SelectRow(7);
+        Save(&compare, QStringLiteral("source-tools-compare"), 100);
+        CSrcTempCompDetailDlg detail(nullptr, def, record, 8);
+        Save(&detail, QStringLiteral("source-tools-compare-detail"), 100);
+        CSrcTempCompMetafieldDlg fields(nullptr, def, record, def->Field(0), record->GetFieldDefs().front());
+        Save(&fields, QStringLiteral("source-tools-compare-fields"), 100);
+    }
+    {
+        CCitationAssessDlg assess(nullptr, 128 + 32 + 8);
+        Save(&assess, QStringLiteral("source-tools-citation-assessment"), 100);
+    }
+    return true;
+}
+
 // The program's pictures: the main window at the three tool-bar sizes with
 // labels on and off, every top menu open, the Records Window, the navigation
 // bar with a locked Diagram Window, dialog icons and the application and
@@ -2085,6 +2161,7 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
+                  {"source tools", SourceToolsScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
                   {"pictures", PicturesScene}};

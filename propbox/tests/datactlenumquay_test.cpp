@@ -88,7 +88,7 @@ TEST_F(QuayCtlTest, ItemsLevelsAndTheLaterEntries)
     EXPECT_EQ(ctl->GetDisplayText(5), QStringLiteral("<clear>"));
     EXPECT_EQ(ctl->GetCurSel(), 2);
     EXPECT_EQ(ctl->GetAssessment(), CDataCtlEnumQuay::kSecondary);
-    // The assessment dialog is not built: its entry cannot be picked.
+    // Without the assessment dialog its entry cannot be picked.
     auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
     ASSERT_NE(items, nullptr);
     EXPECT_FALSE(items->item(ctl->MoreIndex())->isEnabled());
@@ -151,6 +151,79 @@ TEST_F(QuayCtlTest, PickStoresTheDigit_ClearRemovesIt_OtherTextStays)
         EXPECT_EQ(CUndoLog::GetStepCount(), steps + (changed ? 1 : 0));
         delete ctl;
     }
+}
+
+// The assessment dialog's stand-in: answers a fixed mask, or cancels.
+class ScriptedAssess : public CQuayAssessSink
+{
+public:
+    bool EditAssessment(QWidget *, unsigned *mask) override
+    {
+        shown.push_back(*mask);
+        if (answer < 0)
+            return false;
+        *mask = unsigned(answer);
+        return true;
+    }
+    int answer = -1;
+    std::vector<unsigned> shown;
+};
+
+// "<more options...>" opens the dialog with the current assessment; a level
+// comes back as its digit, a combination as its words (read back as the same
+// assessment), mask 0 clears, Cancel commits the earlier choice unchanged.
+TEST_F(QuayCtlTest, MoreOptions_StoresTheDialogsAssessment)
+{
+    ScriptedAssess assess;
+    SetQuayAssessSink(&assess);
+    const struct {
+        const char *stored;
+        int answer;          // -1 cancels
+        unsigned shown;      // the mask the dialog opened with
+        const char *after;
+        int code;            // the control's assessment afterwards
+    } cases[] = {
+        {"2", 168, 16, "Original Primary Direct", 168},
+        {"", 32, 0, "3", 32},
+        {"1", 0, 2, "", 0},
+        {"0", -1, 1, "0", 1},
+        {"Derivative Secondary", 64 + 16 + 1, 80, "Derivative Secondary Unreliable", 81},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(nullptr));
+        CUndoLog::Reset();
+        CDataNode *citation = ReadQuality(QString::fromLatin1(c.stored));
+        ASSERT_NE(citation, nullptr);
+        CDataNode *quay = citation->FindChild(TypeId::QUAY);
+        if (!quay)
+            quay = citation->AddChildOfType(TypeId::QUAY);
+        CDataCtlEnumQuay *ctl = Edit(quay);
+        ASSERT_NE(ctl, nullptr);
+        auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
+        EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+        assess.answer = c.answer;
+        assess.shown.clear();
+        const int commits = sink.commits;
+        ctl->SelectItem(ctl->MoreIndex());
+        ctl->OnPicked();
+        ASSERT_EQ(assess.shown.size(), 1u);
+        EXPECT_EQ(assess.shown[0], c.shown);
+        EXPECT_EQ(sink.commits, commits + 1);
+        EXPECT_EQ(ctl->GetAssessment(), c.code);
+        EXPECT_NE(ctl->SelectedItem(), ctl->MoreIndex());
+        quay->LoadEditor(ctl, true, true);
+        QString out;
+        quay->GetText(out);
+        EXPECT_EQ(out, QString::fromLatin1(c.after));
+        // Read back, the stored text shows the same assessment.
+        CDataCtlEnumQuay *again = Edit(quay);
+        EXPECT_EQ(again->GetAssessment(), c.code);
+        delete again;
+        delete ctl;
+    }
+    SetQuayAssessSink(nullptr);
 }
 
 TEST(LangCtl, PacksThenClear_CodesMapToTheFieldEntries)

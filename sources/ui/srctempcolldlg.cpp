@@ -3,6 +3,8 @@
 #include "core/startup.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
+#include "sources/ui/srctempcolllistdlg.h"
+#include "sources/ui/srctempcomparedlg.h"
 #include "sources/ui/srctemplatedlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
@@ -149,14 +151,10 @@ CSrcTempCollDlg::CSrcTempCollDlg(QWidget *parent, int mode) : QDialog(parent), m
         connect(button, &QPushButton::clicked, this, b.slot);
     }
     QPushButton *collections = AddButton(kCollections, QStringLiteral("Collections..."));
-    collections->setEnabled(false);
-    collections->setToolTip(QStringLiteral("Not available yet: renaming, cloning and deleting whole collections "
-                                           "is not part of this version."));
+    connect(collections, &QPushButton::clicked, this, &CSrcTempCollDlg::OnCollections);
     commands->addWidget(collections);
     QPushButton *compare = AddButton(kCompare, QStringLiteral("Compare/Sync with Source Template Record..."));
-    compare->setEnabled(false);
-    compare->setToolTip(QStringLiteral("Not available yet: comparing a definition with the project's record is "
-                                       "not part of this version."));
+    connect(compare, &QPushButton::clicked, this, &CSrcTempCollDlg::OnCompare);
     commands->addWidget(compare);
     QPushButton *help = AddButton(kHelp, QStringLiteral("Help"));
     connect(help, &QPushButton::clicked, this, [] {
@@ -500,6 +498,7 @@ void CSrcTempCollDlg::UpdateButtons()
     const bool one = rows.size() == 1;
     button(kViewEdit)->setEnabled(one);
     button(kClone)->setEnabled(one);
+    button(kCompare)->setEnabled(one);
     const CSrcTemplateDef *def = one ? RowDef(rows.front()) : nullptr;
     button(kDelete)->setEnabled(rows.size() >= 2 || (def && def->GetOwner() && def->GetOwner()->custom));
 }
@@ -695,4 +694,28 @@ void CSrcTempCollDlg::OnExport()
 {
     if (GetSrcTemplateUiHost().exportFiles)
         GetSrcTemplateUiHost().exportFiles(this);
+}
+
+void CSrcTempCollDlg::OnCollections()
+{
+    // The list dialog reloads this browser after each change it makes.
+    CSrcTempCollListDlg dialog(this, this);
+    RunSrcTemplateDialog(&dialog);
+}
+
+void CSrcTempCollDlg::OnCompare()
+{
+    const QList<int> rows = SelectedRows();
+    CSrcTemplateDef *def = rows.size() == 1 ? RowDef(rows.front()) : nullptr;
+    if (!def)
+        return;
+    CSrcTempCompareDlg dialog(this, def);
+    RunSrcTemplateDialog(&dialog);
+    if (!dialog.Changed())
+        return;
+    // Either side may have changed: the row's state, its text and the fields.
+    const int row = FindRow(def);
+    if (row >= 0)
+        RefreshRowState(row);
+    ShowFields();
 }

@@ -3,9 +3,10 @@
 // CSrcTempCollDlg ("Source Template Definitions", 973): every definition of
 // the standard and custom collection files, narrowed by collection and by a
 // text filter, the fields of the selected one, and "Add to Project". Its wide
-// ("More") form adds New, View/Edit, Clone, Delete, Import and Export;
-// "Collections..." and "Compare/Sync..." stay disabled with their reason as
-// the tip until those dialogs exist.
+// ("More") form adds New, View/Edit, Clone, Delete, Import, Export,
+// "Collections..." (the collection files, CSrcTempCollListDlg) and
+// "Compare/Sync..." (one definition against the project's records,
+// CSrcTempCompareDlg).
 //
 // The dialog owns the loaded collections; every change to a definition is
 // written to its collection file at once. Controls carry their ids as object
@@ -71,6 +72,8 @@ public:
     void OnDelete();
     void OnImport();
     void OnExport();
+    void OnCollections();
+    void OnCompare();
 
     // CColBoxSink
     bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;

@@ -69,6 +69,11 @@ void SetSrcTemplateDialogHook(std::function<int(QDialog *)> hook)
     g_srcTemplateDialogHook = std::move(hook);
 }
 
+int RunSrcTemplatePicker(CRecSelExDlg *picker)
+{
+    return g_srcTemplateDialogHook ? g_srcTemplateDialogHook(picker) : picker->DoModal();
+}
+
 void OpenSourceTemplateBrowser(QWidget *parent, int mode)
 {
     CSrcTempCollDlg dialog(parent, mode);

@@ -37,6 +37,10 @@ int RunSrcTemplateDialog(QDialog *dialog);
 // Tests only: while set, answers RunSrcTemplateDialog instead of running it.
 void SetSrcTemplateDialogHook(std::function<int(QDialog *)> hook);
 
+// Runs the record picker (set up by its DoModal), or the test hook instead.
+class CRecSelExDlg;
+int RunSrcTemplatePicker(CRecSelExDlg *picker);
+
 // Opens the browser (mode 0 narrow, 1 wide) modally.
 void OpenSourceTemplateBrowser(QWidget *parent, int mode);
 // Create Source from Template: the Essentials offer, the template picker and

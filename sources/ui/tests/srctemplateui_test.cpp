@@ -112,9 +112,8 @@ TEST_F(SourceTemplateUi, Browser_ListsFiltersAndButtons)
     const int all = dlg.RowCount();
     EXPECT_GE(all, 40);
     EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kAdd)->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->toolTip().isEmpty());
-    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCompare)->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCollections)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(&dlg, CSrcTempCollDlg::kCompare)->isEnabled());   // nothing selected
 
     dlg.SetFilterText(QStringLiteral("reg"));
     const int reg = dlg.RowCount();
