@@ -216,8 +216,14 @@ void CAutoCitationDlgBar::OnBroadcast(BroadcastHint hint, void *object)
                     m_sourceBox->SetRecord(source);
                 RefreshValues();
             }
-        } else if (!m_sourceBox->IsEmpty() || m_blocks || m_shownCitation) {
+        } else if (m_sourceBox->GetRecord()) {
             ResetPane();
+        } else if (m_blocks || m_shownCitation) {
+            // The user is typing in the box (the source went at the first
+            // key): the typed text stays.
+            DropBlock();
+            m_shownCitation = nullptr;
+            m_links->hide();
         }
         break;
     }
@@ -415,10 +421,17 @@ CDataNode *CAutoCitationDlgBar::ResolveField(const CDataCtl *ctl, bool create) c
     if (!node || !path)
         return nullptr;
     const int steps = path->GetStepCount();
+    // The reference starts at the citation context ("~SOUR.PAGE": the citation
+    // group, the citation, then its fields): the prepared citation stands for
+    // the steps up to its own type.
     int first = 0;
-    // A reference whose first step is the citation's own type names its fields.
-    if (steps > 1 && path->GetStepType(0) && path->GetStepType(0)->TypeId() == TypeId::SOUR)
-        first = 1;
+    for (int i = 0; i < steps - 1 && i < 2; ++i) {
+        const CTypeNode *type = path->GetStepType(i);
+        if (type && type->TypeId() == TypeId::SOUR) {
+            first = i + 1;
+            break;
+        }
+    }
     for (int i = first; i < steps && node; ++i) {
         const CTypeNode *type = path->GetStepType(i);
         if (!type)

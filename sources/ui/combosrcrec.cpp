@@ -181,6 +181,9 @@ void CComboSrcRec::OnBroadcast(BroadcastHint hint, void *)
         return;
     if (m_record && (m_record->IsDeleted() || !m_record->GetParent())) {
         m_record = nullptr;
+        m_updating = true;
+        SetText(QString());   // the box empties with its record
+        m_updating = false;
         UpdateIcon();
         update();
         if (m_srcSink)

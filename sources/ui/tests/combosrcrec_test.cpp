@@ -199,6 +199,7 @@ TEST_F(SourceCombo, DeletedRecordIsForgottenAtTheCommit)
     combo->OnBroadcast(BroadcastHint::DataChanged, nullptr);   // as the commit's broadcast does
     EXPECT_EQ(combo->GetRecord(), nullptr);
     EXPECT_EQ(sink.changes, QList<CRecordNode *>{nullptr});
+    EXPECT_TRUE(combo->IsEmpty());
     CDataNode::BroadcastAndCommit();
 
     combo->SetRecord(Source(1));
