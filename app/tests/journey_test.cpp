@@ -1513,6 +1513,20 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
 TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
 {
     Start();
+    // The person's Property Box, open before the pane.
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *propBox = FindPropertyBox(m_app.get());
+    if (!propBox || !IsPropertyBoxShown(propBox))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    propBox = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(propBox && propBox->GetRecord() == person);
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_TRUE(Run(CommandId::ToolsAutoCitations));
     CAutoCitationDlgBar *pane = frame->AutoCitationPane();
@@ -1544,17 +1558,6 @@ TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
     EXPECT_EQ(frame->PaneText(int(PaneId::AutoCitation)), QStringLiteral("Auto-citation Enabled"));
 
     // A birth date typed in the Property Box.
-    CTagGrid *grid = OpenIndividualsGrid();
-    ASSERT_TRUE(grid);
-    CTreeBoxItem *row = grid->Box()->HeadItem();
-    ASSERT_NE(row, nullptr);
-    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
-    grid->SelectRow(row, false, true, true);
-    SpinIdle(10);
-    CPropertyDlg *propBox = FindPropertyBox(m_app.get());
-    if (!propBox || !IsPropertyBoxShown(propBox))
-        ASSERT_TRUE(Run(kCmdPropertyBox));
-    SpinIdle(10);
     propBox = FindPropertyBox(m_app.get());
     ASSERT_TRUE(propBox && propBox->GetRecord() == person);
     auto *date = propBox->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
@@ -1583,7 +1586,7 @@ TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
     EXPECT_TRUE(citedHere(birth));
 
     // One undo: the date and its citation go together.
-    ASSERT_TRUE(Run(CommandId::EditUndo));
+    ASSERT_TRUE(Run(kCmdUndo));
     SpinIdle(5);
     birth = person->FindChild(TypeId::BIRT);
     EXPECT_TRUE(!birth || !citedHere(birth));
