@@ -137,7 +137,7 @@ CAutoCitationDlgBar::CAutoCitationDlgBar(QWidget *parent) : QWidget(parent)
     column->addLayout(top);
     m_placeholder = new QWidget(this);
     m_placeholder->setObjectName(QStringLiteral("3100"));
-    m_placeholder->setMinimumHeight(GetRowHeight() * 3 + DluToPixelsY(4));
+    m_placeholder->setMinimumHeight(qMax(GetLineHeight() * 3 + 6, GetLineHeight() + GetRowHeight() + 4));
     column->addWidget(m_placeholder);
     m_links = new QLabel(m_placeholder);
     m_links->setObjectName(QString::number(kLinks));
