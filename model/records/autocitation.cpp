@@ -27,7 +27,7 @@ struct AutoCitationState
     CJsonValue clipboard;       // null while empty
 };
 
-AutoCitationState &State()
+AutoCitationState &CitingState()
 {
     static AutoCitationState s;
     return s;
@@ -83,7 +83,7 @@ bool CiteFact(CDataNode *fact, const CDataNode *prepared)
 {
     if (!fact || fact->IsDeleted() || !fact->CanHoldCitations() || AutoCitation::FactCitesPrepared(fact))
         return false;
-    AutoCitationState &s = State();
+    AutoCitationState &s = CitingState();
     s.applying = true;
     const CDataNode *copy = CDataNode::CopySubtreeTo(prepared, fact, true);
     s.applying = false;
@@ -93,7 +93,7 @@ bool CiteFact(CDataNode *fact, const CDataNode *prepared)
 // The prepared citation when citing can act now: on, with a source.
 const CDataNode *ActivePrepared()
 {
-    AutoCitationState &s = State();
+    AutoCitationState &s = CitingState();
     if (!s.on || s.applying)
         return nullptr;
     const CDataNode *prepared = CDataNode::GetAutoCitation();
@@ -206,8 +206,8 @@ bool CDataNode::SetAutoCitationSource(CRecordNode *source, int, bool commit)
             done = !source;   // nothing to unlink
         }
     }
-    if (!source && State().on) {
-        State().on = false;
+    if (!source && CitingState().on) {
+        CitingState().on = false;
         BroadcastSwitch();
     }
     if (commit)
@@ -217,7 +217,7 @@ bool CDataNode::SetAutoCitationSource(CRecordNode *source, int, bool commit)
 
 bool CDataNode::SetAutoCitationOn(bool on)
 {
-    AutoCitationState &s = State();
+    AutoCitationState &s = CitingState();
     const bool now = on && AutoCitation::PreparedSource() != nullptr;
     if (now != s.on) {
         s.on = now;
@@ -228,7 +228,7 @@ bool CDataNode::SetAutoCitationOn(bool on)
 
 bool CDataNode::IsAutoCitationOn()
 {
-    return State().on;
+    return CitingState().on;
 }
 
 bool CDataNode::PasteAutoCitation()
@@ -243,7 +243,7 @@ bool CDataNode::PasteAutoCitation()
             if (auto *link = dynamic_cast<CGedcomReaderLink *>(citation))
                 link->SetTarget(static_cast<const CRecordNode *>(nullptr));   // undoable, unlike ClearValue
             if (CitationClipboardHasOne()) {
-                const CJsonObject *object = State().clipboard.GetElement(0)->GetObject();
+                const CJsonObject *object = CitingState().clipboard.GetElement(0)->GetObject();
                 int type = 0;
                 if (object && object->GetInt(u"type", &type) && type == TypeId::SOUR)
                     AutoCitation::LoadNodeFromJson(citation, *object);
@@ -274,12 +274,12 @@ namespace AutoCitation {
 
 void RegisterServices()
 {
-    AutoCitationState &s = State();
+    AutoCitationState &s = CitingState();
     SetAutoCitationSink(&g_autoCitationService);
     SetDataTreeCommitSink(&g_commitServices);
     if (s.resetHook < 0) {
         s.resetHook = AddDataResetHook([] {
-            State().on = false;
+            CitingState().on = false;
             ClearCitationClipboard();
         });
     }
@@ -288,7 +288,7 @@ void RegisterServices()
 
 void UnregisterServices()
 {
-    AutoCitationState &s = State();
+    AutoCitationState &s = CitingState();
     if (&GetAutoCitationSink() == &g_autoCitationService)
         SetAutoCitationSink(nullptr);
     if (&GetDataTreeCommitSink() == &g_commitServices)
@@ -418,7 +418,7 @@ bool LoadNodeFromJson(CDataNode *node, const CJsonObject &object)
 
 CJsonValue &GetCitationClipboard()
 {
-    return State().clipboard;
+    return CitingState().clipboard;
 }
 
 void AppendCitationJson(CJsonValue &value, const CDataNode *citation)
@@ -439,18 +439,18 @@ void AppendCitationJson(CJsonValue &value, const CDataNode *citation)
 
 void ClearCitationClipboard()
 {
-    State().clipboard = CJsonValue();
+    CitingState().clipboard = CJsonValue();
 }
 
 bool CitationClipboardHasOne()
 {
-    const CJsonValue &clip = State().clipboard;
+    const CJsonValue &clip = CitingState().clipboard;
     return clip.IsArray() && clip.GetElementCount() == 1 && clip.GetElement(0)->IsObject();
 }
 
 void ForgetDeletedInCitationClipboard()
 {
-    CJsonValue &clip = State().clipboard;
+    CJsonValue &clip = CitingState().clipboard;
     if (clip.IsNull())
         return;
     QSet<QString> deleted;

@@ -36,18 +36,18 @@
 
 namespace {
 
-constexpr int kColourPaneFill = 107;
-constexpr int kUndoCreateRecord = 488;
-const char *const kHelpTopic = "automaticsourcecitationpane.html";
+constexpr int kPaneFillColourSlot = 107;
+constexpr int kPaneUndoCreateRecord = 488;
+const char *const kPaneHelpTopic = "automaticsourcecitationpane.html";
 
 // The citation fields the pane shows when no layout file is at hand.
-const char *const kFallbackFields[][2] = {
+const char *const kPaneFallbackFields[][2] = {
     {"~SOUR.PAGE", "Where in Source:"},
     {"~SOUR.QUAY", "Quality:"},
     {"~SOUR.DATA.DATE", "Date Recorded:"},
 };
 
-QPushButton *MakeButton(QWidget *parent, int id, const QString &text)
+QPushButton *PaneButton(QWidget *parent, int id, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::number(id));
@@ -55,10 +55,10 @@ QPushButton *MakeButton(QWidget *parent, int id, const QString &text)
     return button;
 }
 
-struct WaitCursor
+struct PaneWaitCursor
 {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    PaneWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PaneWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -105,15 +105,15 @@ CAutoCitationDlgBar::CAutoCitationDlgBar(QWidget *parent) : QWidget(parent)
     m_sourceBox->setObjectName(QString::number(kSourceBox));
     m_sourceBox->setMinimumWidth(DluToPixelsX(120));
     m_sourceLabel->setBuddy(m_sourceBox->LineEdit());
-    m_clear = MakeButton(this, kClear, QStringLiteral("x"));
+    m_clear = PaneButton(this, kClear, QStringLiteral("x"));
     m_clear->setToolTip(QStringLiteral("Clear the prepared citation's source"));
-    m_select = MakeButton(this, kSelect, QStringLiteral("Select \u25be"));
-    m_view = MakeButton(this, kView, QStringLiteral("View"));
-    m_menu = MakeButton(this, kMenu, QStringLiteral("v"));
+    m_select = PaneButton(this, kSelect, QStringLiteral("Select \u25be"));
+    m_view = PaneButton(this, kView, QStringLiteral("View"));
+    m_menu = PaneButton(this, kMenu, QStringLiteral("v"));
     m_menu->setToolTip(QStringLiteral("More commands for the prepared citation"));
-    m_moreLess = MakeButton(this, kMoreLess, QStringLiteral("less "));
-    m_close = MakeButton(this, kClose, QStringLiteral("Close"));
-    m_help = MakeButton(this, kHelp, QStringLiteral("Help"));
+    m_moreLess = PaneButton(this, kMoreLess, QStringLiteral("less "));
+    m_close = PaneButton(this, kClose, QStringLiteral("Close"));
+    m_help = PaneButton(this, kHelp, QStringLiteral("Help"));
     for (QPushButton *b : {m_clear, m_menu})
         b->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("xx")) + DluToPixelsX(10));
 
@@ -157,7 +157,7 @@ CAutoCitationDlgBar::CAutoCitationDlgBar(QWidget *parent) : QWidget(parent)
     connect(m_close, &QPushButton::clicked, this, [this] { OnClose(); });
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (m_host.help)
-            m_host.help(QString::fromLatin1(kHelpTopic));
+            m_host.help(QString::fromLatin1(kPaneHelpTopic));
     });
 
     m_fullHeight = sizeHint().height();
@@ -302,7 +302,7 @@ void CAutoCitationDlgBar::Rebuild()
             delete m_items;
             m_items = new CQkPropItemList(tab, 2);
             const CTypeNode *context = CTypeNode::FindTopLevelType(1018);
-            for (const auto &field : kFallbackFields) {
+            for (const auto &field : kPaneFallbackFields) {
                 auto *item = new CQkPropItemDef;
                 if (item->MakeFieldItem(context, QString::fromLatin1(field[0]))) {
                     item->part1.label = QString::fromLatin1(field[1]);
@@ -584,7 +584,7 @@ void CAutoCitationDlgBar::MakeNewSource(bool fromTemplate)
         return;
     CRecordNode *source = nullptr;
     {
-        CUndoStep step(kUndoCreateRecord, 0);
+        CUndoStep step(kPaneUndoCreateRecord, 0);
         source = static_cast<CRecordNode *>(root->AddChild());
         if (!source)
             return;
@@ -700,7 +700,7 @@ void CAutoCitationDlgBar::RunMenuCommand(int command)
         CopyPrepared();
         break;
     case kPastePrepared: {
-        WaitCursor wait;
+        PaneWaitCursor wait;
         if (CitationClipboardHasOne()) {
             CDataNode::PasteAutoCitation();
             Rebuild();
@@ -734,7 +734,7 @@ void CAutoCitationDlgBar::CloneSource()
     CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Source));
     CRecordNode *copy = nullptr;
     {
-        CUndoStep step(kUndoCreateRecord, 0);
+        CUndoStep step(kPaneUndoCreateRecord, 0);
         copy = root ? static_cast<CRecordNode *>(root->AddChild()) : nullptr;
         if (!copy)
             return;
@@ -754,7 +754,7 @@ void CAutoCitationDlgBar::CopyPrepared()
         m_host.commitAllEdits();
     else
         CommitFocusedEdit();
-    WaitCursor wait;
+    PaneWaitCursor wait;
     try {
         ClearCitationClipboard();
         AppendCitationJson(GetCitationClipboard(), CDataNode::GetAutoCitation());
@@ -843,7 +843,7 @@ void CAutoCitationDlgBar::UpdateButtons()
 void CAutoCitationDlgBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor fill = Col_QColor(kColourPaneFill);
+    QColor fill = Col_QColor(kPaneFillColourSlot);
     if (!fill.isValid())
         fill = QColor(255, 230, 87);
     painter.fillRect(rect(), fill);

@@ -30,7 +30,7 @@ QIcon SourceIcon()
 }
 
 // Inserts the entry among texts[from, to) before the first that sorts after it.
-void InsertSorted(CComboSrcRec::Entries &entries, int from, const QString &text, CRecordNode *record)
+void InsertEntrySorted(CComboSrcRec::Entries &entries, int from, const QString &text, CRecordNode *record)
 {
     int at = from;
     const int end = int(entries.texts.size());
@@ -40,7 +40,7 @@ void InsertSorted(CComboSrcRec::Entries &entries, int from, const QString &text,
     entries.records.insert(at, record);
 }
 
-void AddMore(CComboSrcRec::Entries &entries)
+void AddMoreEntry(CComboSrcRec::Entries &entries)
 {
     entries.moreIndex = int(entries.texts.size());
     entries.texts.append(MoreMatchesText());
@@ -101,10 +101,10 @@ CComboSrcRec::Entries CComboSrcRec::Search(const QString &typed)
         if (!text.startsWith(typed, Qt::CaseInsensitive))
             continue;
         if (++matches > kMaxEntries) {
-            AddMore(entries);
+            AddMoreEntry(entries);
             return entries;
         }
-        InsertSorted(entries, 0, text, source);
+        InsertEntrySorted(entries, 0, text, source);
     }
     if (typed.size() <= 2)
         return entries;
@@ -117,10 +117,10 @@ CComboSrcRec::Entries CComboSrcRec::Search(const QString &typed)
         if (text.startsWith(typed, Qt::CaseInsensitive) || !text.contains(typed, Qt::CaseInsensitive))
             continue;
         if (++matches > kMaxEntries) {
-            AddMore(entries);
+            AddMoreEntry(entries);
             return entries;
         }
-        InsertSorted(entries, groupStart, text, source);
+        InsertEntrySorted(entries, groupStart, text, source);
     }
     return entries;
 }

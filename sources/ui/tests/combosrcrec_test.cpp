@@ -25,7 +25,7 @@
 
 namespace {
 
-class RecordingSink final : public CComboSrcRecSink
+class SourceBoxSink final : public CComboSrcRecSink
 {
 public:
     void OnSrcRecChanged(CComboSrcRec *combo) override { changes.append(combo->GetRecord()); }
@@ -71,7 +71,7 @@ protected:
         return completer && completer->popup()->isVisible();
     }
 
-    RecordingSink sink;
+    SourceBoxSink sink;
 };
 
 TEST_F(SourceCombo, SearchGroupsAndOrder)
