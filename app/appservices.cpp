@@ -36,6 +36,7 @@
 #include "model/relations/relcache.h"
 #include "model/schema/schema.h"
 #include "model/records/srcrec.h"
+#include "model/records/autocitation.h"
 #include "model/values/valuenode.h"
 #include "prefs/prefs.h"
 #include "query/qkexpr.h"
@@ -198,7 +199,10 @@ public:
         QString copy = text;
         return KwtEncode(copy);
     }
-    const CRecordNode *AutoCitationSource() override { return nullptr; }
+    const CRecordNode *AutoCitationSource() override
+    {
+        return AutoCitation::PreparedSource();
+    }
 };
 
 CAppSourceCitationSink g_sourceCitationSink;
@@ -491,6 +495,7 @@ void RegisterAppModelServices(CQkApp *app)
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     SetRptFolderSink(&g_rptFolderSink);
+    AutoCitation::RegisterServices();
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
     QString icons, program;
@@ -541,6 +546,7 @@ void UnregisterAppModelServices()
         SetMediaProjectSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
+    AutoCitation::UnregisterServices();
     // The catalog was read from this start's folders.
     FreeReportCatalog();
     g_servicesApp = nullptr;

@@ -1,3 +1,4 @@
+#include "app/broadcastsink.h"
 #include "app/mainframe.h"
 #include "projects/ui/zipbackup.h"
 #include "records/ui/backupexitdlg.h"
@@ -72,6 +73,7 @@ CMainFrame::CMainFrame(CQkApp *app) : m_app(app)
 
 CMainFrame::~CMainFrame()
 {
+    m_autoCitationSink.reset();   // before the pane it feeds
     delete m_progress;
     m_progress = nullptr;
     // The windows go while this frame is still whole: their activation
@@ -105,6 +107,7 @@ bool CMainFrame::OnCreate()
     row->addWidget(m_navigation);
     row->addWidget(m_mdi, 1);
     column->addLayout(row, 1);
+    CreateAutoCitationPane(central, column);
 
     m_commands = new CCommandTable(this);
     m_commands->SetRouter([this](int id) {
@@ -318,7 +321,8 @@ void CMainFrame::UpdateStatusPanes()
             }
     }
     setPane(PaneId::ProjectLanguage, language);
-    setPane(PaneId::AutoCitation, QString());
+    setPane(PaneId::AutoCitation,
+            CDataNode::IsAutoCitationOn() ? QStringLiteral("Auto-citation Enabled") : QString());
 }
 
 void CMainFrame::BeginProgress(qint64 total, const QString &text)

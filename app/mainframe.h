@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class CAutoCitationDlgBar;
 class CCommandTable;
+class CQkBroadcastSink;
 class CCoolMenuManager;
 class CNavigationWnd;
 class CQkPreviewFrame;
@@ -30,6 +32,7 @@ class QMdiSubWindow;
 class QProgressBar;
 class QStatusBar;
 class QToolBar;
+class QVBoxLayout;
 
 class CMainFrame : public QMainWindow
 {
@@ -128,9 +131,13 @@ public:
     void SetZoomComboText(const QString &text, bool select);
     bool ZoomComboHasFocus() const;
     CCoolMenuManager *MenuManager() const { return m_menuManager.get(); }
-    // ---- automatic citation ----
+    // ---- automatic citation (app/autocitationpane.cpp) ----
+    // Whether the Automatic Source Citations pane is shown (Tools > Automatic
+    // Source Citations); hiding it switches citing off.
     bool IsAutoCitationOn() const { return m_autoCitation; }
     void SetAutoCitationOn(bool on);
+    void ShowAutoCitationPane(bool show);
+    CAutoCitationDlgBar *AutoCitationPane() const { return m_autoCitationPane; }
     // ---- tool windows' places, kept between openings ----
     QByteArray ToolWindowPlacement(int window) const;
     void SetToolWindowPlacement(int window, const QByteArray &geometry);
@@ -160,6 +167,7 @@ protected:
 
 private:
     bool CreateStatusBars();
+    void CreateAutoCitationPane(QWidget *central, QVBoxLayout *column);
     void CreateCommands();
     void CreateMenus();
     void CreateToolBars();
@@ -183,6 +191,8 @@ private:
     bool m_drawingBar = false;
     bool m_firstArrangement = true;
     bool m_autoCitation = false;
+    CAutoCitationDlgBar *m_autoCitationPane = nullptr;      // child, above the MDI client
+    std::unique_ptr<CQkBroadcastSink> m_autoCitationSink;   // passes it the update hints
     int m_menuSubKind = 0;
     QHash<int, QByteArray> m_toolWindowPlacements;
     QStatusBar *m_statusBars[6] = {};        // children, ids in creation order

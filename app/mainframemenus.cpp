@@ -1005,13 +1005,7 @@ void CMainFrame::OnFilePrint()
 }
 
 // ---------------------------------------------------------------------------
-// Automatic citation, tool-window places, activation
-
-void CMainFrame::SetAutoCitationOn(bool on)
-{
-    m_autoCitation = on;
-    UpdateStatusPanes();
-}
+// Tool-window places, activation
 
 QByteArray CMainFrame::ToolWindowPlacement(int window) const
 {

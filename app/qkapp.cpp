@@ -38,6 +38,7 @@
 #include "records/ui/chooselangdlg.h"
 #include "records/ui/splashwnd.h"
 #include "richtext/edit/qkricheditctrl.h"
+#include "sources/ui/autocitationbar.h"
 #include "ui/colours.h"
 #include "ui/occmanager.h"
 #include "app/qkapp_p.h"
@@ -1069,6 +1070,8 @@ void CQkApp::AfterLoadRefresh()
 
 void CQkApp::CommitAllEdits(bool all)
 {
+    if (d->frame && d->frame->AutoCitationPane())
+        d->frame->AutoCitationPane()->CommitFocusedEdit();
     if (CPropertyDlg *box = FindPropertyBox(this))
         box->CommitEdits(true);
     if (CQkView *view = GetActiveView())

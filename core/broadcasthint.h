@@ -116,6 +116,9 @@ enum class BroadcastHint : int {
     // The Property Box layout of a record type was customised (with the
     // modified flag). Object: the record type.
     PropertyBoxLayoutChanged = 35,
+    // Automatic source citation was switched on or off
+    // (CDataNode::SetAutoCitationOn). Object: none.
+    AutoCitationSwitched = 36,
     // The output language or international settings changed. Object: none.
     OutputLanguageChanged = 37,
     // Windows release cached drawing resources (CQkApp::BroadcastFreeResources).

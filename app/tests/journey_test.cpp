@@ -19,6 +19,8 @@
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/mainframe.h"
+#include "model/records/autocitation.h"
+#include "sources/ui/autocitationbar.h"
 #include "app/previewview.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
@@ -1509,6 +1511,119 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
     }
     EXPECT_TRUE(birth.contains("2 DATE 12 JAN 1850")) << birth.join('|').toStdString();
     EXPECT_TRUE(birth.contains("2 PLAC " + stored.toUtf8())) << birth.join('|').toStdString();
+}
+
+// Automatic source citations: Tools > Automatic Source Citations shows the
+// pane; a source typed and chosen in its box, a page typed in its block and
+// the toggle switch citing on; a birth date typed in the Property Box then
+// cites that source and page, and one undo takes the date and its citation
+// back. The prepared citation copies and pastes (pasting switches citing off);
+// Close hides the pane and switches citing off.
+TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
+{
+    Start();
+    // The person's Property Box, open before the pane.
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *propBox = FindPropertyBox(m_app.get());
+    if (!propBox || !IsPropertyBoxShown(propBox))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    propBox = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(propBox && propBox->GetRecord() == person);
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(Run(CommandId::ToolsAutoCitations));
+    CAutoCitationDlgBar *pane = frame->AutoCitationPane();
+    ASSERT_TRUE(pane && pane->isVisible());
+    EXPECT_TRUE(frame->IsAutoCitationOn());
+
+    // A source of the project, chosen by typing part of its title.
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    ASSERT_TRUE(sources && sources->GetFirstChild()) << "the sample has no sources";
+    auto *source = static_cast<CRecordNode *>(sources->GetFirstChild());
+    const QString entry = CComboSrcRec::EntryText(source);
+    CComboSrcRec *box = pane->SourceBox();
+    box->TypeText(entry.left(entry.size() - 1));
+    const int index = box->GetEntries().records.indexOf(source);
+    ASSERT_GE(index, 0) << entry.toStdString();
+    box->ChooseEntry(index);
+    SpinIdle(5);
+    EXPECT_EQ(CDataNode::GetAutoCitation() ? CDataNode::GetAutoCitation()->GetLinkedRecord() : nullptr, source);
+
+    // The page, typed in the pane's citation block.
+    CDataCtl *page = pane->BlockControl(QStringLiteral("~SOUR.PAGE"));
+    ASSERT_NE(page, nullptr);
+    page->SetText(QStringLiteral("folio 17"));
+    pane->OnCtlCommit(page, nullptr, true, false);
+    ASSERT_NE(CDataNode::GetAutoCitation()->FindChild(TypeId::PAGE), nullptr);
+
+    pane->ToggleButton()->click();
+    EXPECT_TRUE(CDataNode::IsAutoCitationOn());
+    EXPECT_EQ(frame->PaneText(int(PaneId::AutoCitation)), QStringLiteral("Auto-citation Enabled"));
+
+    // A birth date typed in the Property Box.
+    propBox = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(propBox && propBox->GetRecord() == person);
+    auto *date = propBox->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
+    ASSERT_TRUE(date && date->isVisible());
+    const int steps = CUndoLog::GetStepCount();
+    QApplication::setActiveWindow(propBox->window());
+    date->LineEdit()->setFocus();
+    date->SelectAll();
+    QTest::keyClicks(date->LineEdit(), QStringLiteral("14 Feb 1851"));
+    QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
+    SpinIdle(10);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    CDataNode *birth = person->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    auto citedHere = [&](const CDataNode *fact) {
+        for (const CDataNode *c = fact->FindChild(TypeId::SOUR); c; c = fact->FindChild(TypeId::SOUR, c)) {
+            const CDataNode *p = c->FindChild(TypeId::PAGE);
+            QString text;
+            if (p)
+                p->GetText(text);
+            if (c->GetLinkedRecord() == source && text == QLatin1String("folio 17"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(citedHere(birth));
+
+    // One undo: the date and its citation go together.
+    ASSERT_TRUE(Run(kCmdUndo));
+    SpinIdle(5);
+    birth = person->FindChild(TypeId::BIRT);
+    EXPECT_TRUE(!birth || !citedHere(birth));
+    if (birth) {
+        QString text;
+        if (const CDataNode *d = birth->FindChild(TypeId::DATE))
+            d->GetText(text);
+        EXPECT_NE(text, QStringLiteral("14 FEB 1851"));
+    }
+
+    // Copy and paste the prepared citation: pasting switches citing off.
+    ASSERT_TRUE(pane->IsMenuCommandEnabled(CAutoCitationDlgBar::kCopyPrepared));
+    pane->RunMenuCommand(CAutoCitationDlgBar::kCopyPrepared);
+    EXPECT_TRUE(CitationClipboardHasOne());
+    ASSERT_TRUE(pane->IsMenuCommandEnabled(CAutoCitationDlgBar::kPastePrepared));
+    pane->RunMenuCommand(CAutoCitationDlgBar::kPastePrepared);
+    EXPECT_FALSE(CDataNode::IsAutoCitationOn());
+    EXPECT_EQ(CDataNode::GetAutoCitation()->GetLinkedRecord(), source);
+
+    // Close: the pane goes and citing stays off.
+    pane->ToggleButton()->click();
+    EXPECT_TRUE(CDataNode::IsAutoCitationOn());
+    QTest::mouseClick(pane->Button(CAutoCitationDlgBar::kClose), Qt::LeftButton);
+    SpinIdle(3);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_FALSE(frame->IsAutoCitationOn());
+    EXPECT_FALSE(CDataNode::IsAutoCitationOn());
+    EXPECT_TRUE(frame->PaneText(int(PaneId::AutoCitation)).isEmpty());
 }
 
 // A place's coordinate typed on its Main tab in the Property Box: stored in

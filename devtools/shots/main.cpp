@@ -47,6 +47,8 @@
 #include "richtext/edit/richlinkdlgs.h"
 #include "richtext/richtext.h"
 #include "model/tree/recordkind.h"
+#include "propbox/datactl.h"
+#include "sources/ui/autocitationbar.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/namedlist.h"
 #include "core/appids.h"
@@ -2023,6 +2025,37 @@ bool SourceToolsScene()
     return true;
 }
 
+// The Automatic Source Citations pane above the Records Window: expanded with
+// a chosen source, a page and citing on, then collapsed.
+bool AutoCitationPaneScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    frame->ExecuteCommand(CommandId::ToolsAutoCitations);
+    Spin(10);
+    CAutoCitationDlgBar *pane = frame->AutoCitationPane();
+    CDataNode *sources = CDataNode::GetRecordRoot(int(RecordKind::Source));
+    if (!pane || !pane->isVisible() || !sources || !sources->GetFirstChild())
+        return false;
+    pane->SourceBox()->SetRecord(static_cast<CRecordNode *>(sources->GetFirstChild()));
+    Spin(10);
+    if (CDataCtl *page = pane->BlockControl(QStringLiteral("~SOUR.PAGE"))) {
+        page->SetText(QStringLiteral("folio 17"));
+        pane->OnCtlCommit(page, nullptr, true, false);
+    }
+    pane->OnToggle();
+    Spin(10);
+    Save(frame, QStringLiteral("autocitation-pane-expanded"));
+    pane->OnMoreLess();
+    Spin(10);
+    Save(frame, QStringLiteral("autocitation-pane-collapsed"));
+    pane->OnClose();
+>>>>>>> src57b
+    return true;
+}
+
 // The program's pictures: the main window at the three tool-bar sizes with
 // labels on and off, every top menu open, the Records Window, the navigation
 // bar with a locked Diagram Window, dialog icons and the application and
@@ -2161,7 +2194,9 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
+<<<<<<< HEAD
                   {"source tools", SourceToolsScene},
+                  {"automatic citation pane", AutoCitationPaneScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
                   {"pictures", PicturesScene}};

@@ -473,6 +473,28 @@ public:
     static bool NoPendingDeletes();
     static bool PendingDeletesHaveDate();
 
+    // Automatic source citations (model/records/autocitation.cpp). The file
+    // header keeps one prepared citation (a source citation under the header's
+    // automatic-citation field); while citing is on, every fact entered or
+    // changed gets a copy of it.
+    // The prepared citation; null when the header has none.
+    static CDataNode *GetAutoCitation();
+    // Links the prepared citation to the source (null unlinks it), creating the
+    // header's field and citation when needed, as one undo step; commits when
+    // asked. A citation left without a source switches citing off.
+    static bool SetAutoCitationSource(CRecordNode *source, int unused = 0, bool commit = true);
+    // Switches citing on (only while the prepared citation names a source) or
+    // off, tells the windows and answers the new state.
+    static bool SetAutoCitationOn(bool on);
+    static bool IsAutoCitationOn();
+    // Replaces the prepared citation by the citation clipboard's one citation
+    // (emptied when it holds anything else), switches citing off and commits;
+    // one undo step. False when the header has no place for it.
+    static bool PasteAutoCitation();
+    // Gives the fact that is, or owns, the node a copy of the prepared citation
+    // unless it cites it already; nothing while citing is off.
+    static void ApplyAutoCitation(CDataNode *node);
+
     // Node clipboard (model/nodeclipboard.h): copies of nodes for Copy and Paste.
     // Starts a copy: empties the node clipboard and offers the private format
     // "Lindorel Data" on the system clipboard; false when it cannot be opened.

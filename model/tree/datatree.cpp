@@ -358,6 +358,14 @@ const QList<CRecordNode *> &GetCommittedRecords()
     return TreeS().committed;
 }
 
+QList<CRecordNode *> GetQueuedRecords()
+{
+    QList<CRecordNode *> out;
+    for (CRecordNode *rec = TreeS().changedHead; rec; rec = rec->GetNextChanged())
+        out.append(rec);
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Root individual, header, file id
 

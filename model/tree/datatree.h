@@ -115,6 +115,9 @@ const QList<CDataNode *> &GetDeletedNodeList();
 // Records committed by the commit that is running (valid during its broadcast),
 // deleted records included.
 const QList<CRecordNode *> &GetCommittedRecords();
+// Records queued for the next commit (changed since the last one), deleted
+// records included; the commit's first steps may still add to them.
+QList<CRecordNode *> GetQueuedRecords();
 
 // The file's root individual as stored (no fallback); null when none.
 CRecordNode *GetStoredRootIndividual();
