@@ -2052,7 +2052,6 @@ bool AutoCitationPaneScene()
     Spin(10);
     Save(frame, QStringLiteral("autocitation-pane-collapsed"));
     pane->OnClose();
->>>>>>> src57b
     return true;
 }
 
@@ -2194,7 +2193,6 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
-<<<<<<< HEAD
                   {"source tools", SourceToolsScene},
                   {"automatic citation pane", AutoCitationPaneScene},
                   {"note format bar", NoteFormatScene},
