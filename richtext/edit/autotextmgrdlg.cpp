@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QUrl>
 
 #include <functional>
 
@@ -154,12 +153,8 @@ CAutotextMgrDlg::CAutotextMgrDlg(QWidget *parent) : QDialog(parent)
     connect(Button(kIdImport), &QPushButton::clicked, this, &CAutotextMgrDlg::OnImport);
     connect(Button(kIdExport), &QPushButton::clicked, this, &CAutotextMgrDlg::OnExport);
     connect(Button(kIdClose), &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button(kIdHelp), &QPushButton::clicked, this, [this] {
-        // The help page ships with the program; the desktop browser shows it.
-        QString page = GetUiAppSink().AppFolder(1);
-        if (!page.isEmpty())
-            UtOpenUrl(this, QUrl::fromLocalFile(QFileInfo(page).dir().filePath(QStringLiteral("help/manageautotextdialog.html"))).toString());
-    });
+    // Help (57670) has no handler here: the application's dialog help opens
+    // the page of template 1122 ("manageautotextdialog.html").
 
     const Rect client(0, 0, width(), height());
     m_anchors.AddControl(this, m_tree, client, AnchorNone, nullptr, AnchorLeft, nullptr, AnchorBottom, nullptr,
