@@ -33,6 +33,7 @@
 #include "recordlists/ui/recordlistsui.h"
 #include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
+#include "richtext/edit/richtextui.h"
 #include "sources/ui/srctemplateui.h"
 #include "updates/ui/updatesui.h"
 #include "websearch/ui/websearchui.h"
@@ -72,6 +73,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"projects", [](CAppCommandRegistry &r) { RegisterProjectsUi(r, r.App()); }},
         {"updates", [](CAppCommandRegistry &r) { RegisterUpdatesUi(r, r.App()); }},
         {"desktop", RegisterDesktopUi},
+        {"richtext", RegisterRichTextUi},
     };
     for (const auto &feature : features) {
         registry.SetOwner(QString::fromLatin1(feature.owner));

@@ -16,6 +16,10 @@ inline constexpr const char kNameSlashesAdded[] =
 using ::kMakerWebSite;
 inline constexpr const char kProblemOccurred[] =
     "A problem occurred.  Task may not have completed correctly.";            // string 348
+// Beginners' help before a standard autotext file is edited.
+inline constexpr const char kEditStandardAutotext[] =
+    "Caution: Editing standard autotext is permitted, but changes may be lost when you next upgrade "
+    "Lindorel.  Consider creating custom autotext instead (see Help).";                      // string 454
 inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";
 inline constexpr const char kTraceLevelHigh[] =
     "Current 'trace level' is set high which could affect performance.  Do you wish to set it off "

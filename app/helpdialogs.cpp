@@ -17,6 +17,8 @@ const std::vector<HelpDialogEntry> kDialogs = {
     {419, nullptr, "Date Entry Assistant, Quarter Date tab"},
     {299, "CAgeDlg", "Age Entry Assistant"},
     {707, "CFixDateDlg", "Invalid Date"},
+    {1122, "CAutotextMgrDlg", "Manage Autotext"},
+    {1079, "CHashTagDlg", "Manage Hashtags"},
     {751, "CLatLongDlg", "Latitude and Longitude"},
     {439, "CAddFactDlg", "Add Fact"},
     {449, "CCreateFactDlg", "Create New Fact Type"},

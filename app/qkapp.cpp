@@ -445,6 +445,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
 void CQkApp::DoFirstRun()
 {
     d->firstRun = false;
+    EnsureSharedAutotext();
     // The installation asks for the first-run work; once done it is recorded
     // for this user.
     QString folder;

@@ -161,6 +161,9 @@ public:
     void GetDialogFolder(int kind, QString &out) const override;
     void SetDialogFolder(int kind, const QString &folder) override;
     bool GetInstallationFolder(QString &out) const;
+    // Fills the shared autotext library from the installed copy when it does
+    // not exist yet (no installer fills shared folders here); every start.
+    void EnsureSharedAutotext() const;
     // A new file name in the project's Media folder: the wanted name (cleaned
     // and cut) when free, else the name numbered "name 2", "name 3"...; the
     // default name when no wanted name is given or usable. False (out empty)

@@ -45,6 +45,7 @@ public:
         case 211: return QString::fromLatin1(AppText::kNameSlashesAdded);
         case 348: return QString::fromLatin1(AppText::kProblemOccurred);
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
+        case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
         default: return QString();
         }

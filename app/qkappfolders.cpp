@@ -15,6 +15,7 @@
 #include "core/utpath.h"
 #include "model/schema/schema.h"
 #include "projects/projectpaths.h"
+#include "richtext/autotextfiles.h"
 #include "prefs/prefvalues.h"
 
 #include <QDir>
@@ -187,6 +188,12 @@ void CQkApp::ResetFolderCache()
     d->tutorialFolder.clear();
     d->basesComputed = false;
     d->traceFolder.clear();
+}
+
+void CQkApp::EnsureSharedAutotext() const
+{
+    // Folder 43 (the library) from folder 48 (the installed standard copy).
+    EnsureAutotextLibrary(AppFolder(43, false), AppFolder(48, false));
 }
 
 bool CQkApp::GetAppFolder(int id, QString &out, bool trailingSeparator) const

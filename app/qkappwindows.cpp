@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
+#include "richtext/richtext.h"
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -464,11 +465,12 @@ CRecordNode *CQkApp::AddResearchNote(const QString &templatePath)
     CDataNode *root = CDataNode::GetRecordRoot(9);
     if (!root)
         return nullptr;
-    QString text;
-    if (!templatePath.isEmpty()) {
-        // The template is the program's rich-text markup, stored as text.
-        UtLoadTextFile(templatePath, &text, 0);
-    }
+    // The template is an autotext file: markup in UTF-8 (a byte-order mark
+    // wins), stored in the field with its marker so that it stays markup.
+    CRichText value;
+    if (!templatePath.isEmpty())
+        value.LoadKwtFile(templatePath);
+    const QString &text = value.text;
     const bool ownStep = CUndoLog::IsRecording() && !CUndoLog::IsStepOpen();
     if (ownStep)
         CUndoLog::BeginStep(539);
@@ -477,8 +479,10 @@ CRecordNode *CQkApp::AddResearchNote(const QString &templatePath)
         CDataNode *field = record->FindChild(3125);
         if (!field)
             field = record->AddChildOfType(3125);
-        if (field)
+        if (field) {
             field->SetTextValue(text);
+            value.links.WriteToNode(field);
+        }
     }
     CDataNode::BroadcastAndCommit();
     if (ownStep)

@@ -359,7 +359,11 @@ TEST_F(Commands, DynamicMenus_ListFilesAndRunTheChosenOne)
     ASSERT_NE(research, nullptr);
     m_frame->BuildDynamicMenu(research, CommandId::ResearchNotesFirst);
     ASSERT_GE(research->actions().size(), 3);
-    EXPECT_EQ(research->actions().first()->text(), QStringLiteral("Census"));
+    QStringList researchTexts;
+    for (QAction *a : research->actions())
+        researchTexts << a->text();
+    // The test's own template sits among the installed ones.
+    EXPECT_TRUE(researchTexts.contains(QStringLiteral("Census"))) << researchTexts.join(u',').toStdString();
     EXPECT_EQ(research->actions().last()->text(), QStringLiteral("<Empty Research Note>"));
     const int before = CDataNode::GetRecordCount(9);
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ResearchNotesFirst));

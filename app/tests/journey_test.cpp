@@ -49,6 +49,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/datactlrich.h"
+#include "richtext/edit/autotextmgrdlg.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
@@ -2779,4 +2780,61 @@ TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
     SetRecordDialogHook({});
     EXPECT_TRUE(rows.contains(QStringLiteral("Standard\tSystem"))) << rows.join(u',').toStdString();
     EXPECT_TRUE(resetAllowed);
+}
+
+// Add > Research Note > Research Log: the installed template opens in the
+// Note Window with the caret after "Title: "; Add Hashtag > Add #check puts
+// the coloured tag in the text; Tools > Manage Autotext... and File >
+// Import/Export > Export > Autotext... open the manager on the standard
+// library.
+TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
+{
+    Start();
+    QMenu *research = m_frame->FindMenuPath(QStringLiteral("Add|Research Note"));
+    ASSERT_NE(research, nullptr);
+    m_frame->BuildDynamicMenu(research, CommandId::ResearchNotesFirst);
+    int logCommand = 0;
+    for (QAction *a : research->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Research Log"))
+            logCommand = a->data().toInt();
+    ASSERT_NE(logCommand, 0);
+    ASSERT_TRUE(m_frame->RunDynamicCommand(logCommand));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    CQkRichEditCtrl *rich = window->RichEdit();
+    EXPECT_TRUE(rich->toPlainText().startsWith(QStringLiteral("Title: \nType: Research Log")))
+        << rich->toPlainText().left(60).toStdString();
+    EXPECT_EQ(rich->textCursor().position(), 7) << "after \"Title: \"";
+
+    SetRichEditMenuHook([](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Add #check"))
+                return a->data().toInt();
+        return 0;
+    });
+    ASSERT_TRUE(window->OnCmdMsg(CQkRichEditDlg::kBarAddHashtag));
+    SetRichEditMenuHook({});
+    EXPECT_TRUE(rich->toPlainText().startsWith(QStringLiteral("Title: [[#check ]]"))) << rich->toPlainText().left(40).toStdString();
+    window->OnApply();
+    window->OnCloseButton();
+    Settle();
+
+    for (int command : {int(CommandId::ToolsManageAutotext), int(CommandId::ExportAutotext)}) {
+        QStringList rows;
+        int logKind = 0;
+        SetRichEditDialogHook([&](QDialog *dialog) {
+            if (auto *manager = qobject_cast<CAutotextMgrDlg *>(dialog)) {
+                manager->InitDialog();
+                rows = manager->RowPaths();
+                if (CTreeBoxItem *log = manager->FindRow(QStringLiteral("Research/Research Log")))
+                    logKind = int(log->key);
+            }
+            return int(QDialog::Rejected);
+        });
+        EXPECT_TRUE(Run(command)) << command;
+        SetRichEditDialogHook({});
+        EXPECT_TRUE(rows.contains(QStringLiteral("Text from Source/Census Entry"))) << rows.join(u',').toStdString();
+        EXPECT_EQ(logKind, int(CAutotextMgrDlg::kStandardFile)) << command;
+    }
 }

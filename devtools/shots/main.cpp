@@ -56,6 +56,9 @@
 #include "core/startup.h"
 #include "core/utfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "richtext/edit/autotextmgrdlg.h"
+#include "richtext/edit/hashtagdlgs.h"
+#include "richtext/hashtags.h"
 #include "media/ui/filelinks.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -1015,6 +1018,59 @@ bool NoteWindowScene()
     Save(window, QStringLiteral("note-window"));
     window->OnCloseButton();
     Spin();
+    return true;
+}
+
+// The autotext manager on the standard library (a standard file selected),
+// the Manage Hashtags list, the Add Hashtag dialog and a note with two
+// inserted hashtags.
+bool AutotextScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
+        return false;
+    Spin();
+    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    if (!window)
+        return false;
+    window->RichEdit()->setFocus();
+    window->RichEdit()->insertPlainText(QStringLiteral("Baptism of Ann Pike still not found "));
+    QString hashtags;
+    EnsureHashtagsFile(hashtags, s.App()->AppFolder(36, false), s.App()->AppFolder(37, false));
+    window->InsertHashtag(hashtags, 2);
+    window->RichEdit()->insertPlainText(QStringLiteral("in the 1851 census; "));
+    window->InsertHashtag(hashtags, 6);
+    Spin();
+    Save(window, QStringLiteral("note-hashtags"));
+    window->OnApply();
+    window->OnCloseButton();
+    Spin();
+    {
+        CAutotextMgrDlg manager;
+        manager.show();
+        if (CTreeBoxItem *row = manager.FindRow(QStringLiteral("Research/Research Log")))
+            manager.SelectRow(row);
+        Spin();
+        Save(&manager, QStringLiteral("autotext-manager"));
+    }
+    {
+        CHashTagDlg list;
+        list.show();
+        list.SelectRow(1);
+        Spin();
+        Save(&list, QStringLiteral("hashtags-manage"));
+    }
+    {
+        CHashTagEditDlg edit;
+        edit.addMode = true;
+        edit.label = QStringLiteral("census");
+        edit.text = QStringLiteral("census");
+        edit.fillColour = Rgb(0, 120, 200);
+        edit.textColour = Rgb(255, 255, 255);
+        edit.show();
+        Spin();
+        Save(&edit, QStringLiteral("hashtag-edit"));
+    }
     return true;
 }
 
@@ -2191,6 +2247,7 @@ int main(int argc, char **argv)
                   {"note context menu", NoteMenuScene},
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
+                  {"autotext and hashtags", AutotextScene},
                   {"field editors", FieldEditorsScene},
                   {"source templates", SourceTemplatesScene},
                   {"source tools", SourceToolsScene},

@@ -67,7 +67,7 @@ const BarButton kBarButtons[] = {
     {CQkRichEditDlg::kBarAddLink, 19, "Add Link"},
     {CQkRichEditDlg::kBarAddCitation, 20,
      "Add Source Citation (not available yet: citing a source here comes with the citation commands)"},
-    {CQkRichEditDlg::kBarAddHashtag, 21, "Add Hashtag (not available yet: hashtags come with autotext)"},
+    {CQkRichEditDlg::kBarAddHashtag, 21, "Add Hashtag"},
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarOptions, 22, "Menu"},
 };
@@ -453,8 +453,10 @@ bool CQkRichEditDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
         break;
     }
     case kBarAddCitation:
+        *enabled = false;   // not built yet; its tip says so
+        break;
     case kBarAddHashtag:
-        *enabled = false;   // not built yet; their tips say so
+        *enabled = editable;
         break;
     case kBarOptions:
         *enabled = true;
@@ -495,8 +497,10 @@ bool CQkRichEditDlg::OnCmdMsg(int commandId)
     case kBarAddTable:
         OpenTablePopup();
         return true;
-    case kBarAddCitation:
     case kBarAddHashtag:
+        RunBarMenu(commandId);
+        return true;
+    case kBarAddCitation:
         return false;
     default:
         ApplyBarCommand(commandId);
@@ -630,7 +634,9 @@ void CQkRichEditDlg::RunBarMenu(int command)
     QWidget *button = m_bar->widgetForAction(m_bar->ButtonAt(index));
     const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
     m_suppressReload = true;
-    if (command == kBarAddLink) {
+    if (command == kBarAddHashtag) {
+        RunHashtagMenu(at);
+    } else if (command == kBarAddLink) {
         std::unique_ptr<QMenu> menu(m_rich->CreateAddLinkMenu(nullptr));
         const int chosen = RunRichEditMenu(menu.get(), at);
         menu.reset();
@@ -667,9 +673,11 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
     QMenu *autotext = menu->addMenu(QStringLiteral("Insert Autotext"));
     autotext->setEnabled(false);
     autotext->menuAction()->setToolTip(QString::fromLatin1(kNotAvailableAutotext));
-    AddItem(menu, QStringLiteral("Save as Autotext..."), kOptSaveAutotext, false, QString::fromLatin1(kNotAvailableAutotext));
-    AddItem(menu, QStringLiteral("Manage Autotext..."), kOptManageAutotext, false,
-            QString::fromLatin1(kNotAvailableAutotext));
+    if (!m_autotextMode) {
+        AddItem(menu, QStringLiteral("Save as Autotext..."), kOptSaveAutotext, false,
+                QString::fromLatin1(kNotAvailableAutotext));
+        AddItem(menu, QStringLiteral("Manage Autotext..."), kOptManageAutotext, true);
+    }
     menu->addSeparator();
     AddItem(menu, QStringLiteral("Locate this Note in Property Box"), kOptLocate, m_target != nullptr);
     menu->addSeparator();
@@ -703,6 +711,10 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
             CloseFindDialog();
         else
             OpenFindDialog();
+        return;
+    case kOptManageAutotext:
+        if (!m_autotextMode)
+            RunAutotextManager(this);
         return;
     case kOptLocate: {
         CDataNode *node = m_target;

@@ -221,6 +221,11 @@ public:
                            QWidget *parent = nullptr);
     // Puts the caret at the start of a cell of the table at the caret.
     bool PlaceCaretInTableCell(int row, int column);
+    // The hashtag menu of the settings file (caller owns it): "Add " + label
+    // for the first 99 hashtags (1401..), a separator and "Manage
+    // Hashtags..." (1400).
+    enum : int { kHashtagManage = 1400, kHashtagFirst = 1401, kHashtagLast = 1499 };
+    QMenu *CreateHashtagMenu(const QString &path, QWidget *parent = nullptr);
     void CutSelection();
     void PlaceCaretAfterHeadingLabel();
     void GetLineText(int line, QString &out, int &firstChar) const;

@@ -186,6 +186,18 @@ public:
     QMenu *CreateOptionsMenu(QWidget *parent = nullptr);
     void RunOptionsCommand(int command);
 
+    // ---- hashtags and autotext ----
+    // The Add Hashtag menu under its button; the chosen command runs.
+    void RunHashtagMenu(const QPoint &at);
+    // Inserts hashtag n of the settings file at the selection (a research
+    // note is asked for first when the hashtag wants a link to one). False
+    // when nothing was inserted.
+    bool InsertHashtag(const QString &path, int n);
+    // Autotext mode: the window edits an autotext file (constrained mode) and
+    // offers no Save as Autotext or Manage Autotext.
+    void SetAutotextMode(bool on) { m_autotextMode = on; }
+    bool IsAutotextMode() const { return m_autotextMode; }
+
     // ---- spelling ----
     bool IsSpellingActive() const;
     // One pass from the resume position: at most maxWords words (removeOnly:
@@ -254,6 +266,7 @@ private:
     bool m_loading = false;
     bool m_closing = false;
     bool m_researchHintPending = false;
+    bool m_autotextMode = false;
 
     CDlgToolBar *m_bar = nullptr;
     CUFontCombo *m_fontBox = nullptr;
