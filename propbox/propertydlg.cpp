@@ -18,6 +18,7 @@
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppageobjmain.h"
+#include "propbox/pages/proppagenotes.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "ui/commandids.h"
@@ -118,6 +119,8 @@ bool PropPageKindBuilt(int pageKind)
     case kPropPageIndMain:
     case kPropPageObjMain:
     case kPropPageSrcMain:
+    case kPropPageNotes:
+    case kPropPageSrcText:
         return true;
     default:
         return false;
@@ -707,6 +710,10 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
         break;
     case kPropPageObjMain:
         page = new CQkPropPageObjMain(this, tabNumber, m_tabs);
+        break;
+    case kPropPageNotes:
+    case kPropPageSrcText:
+        page = new CQkPropPageNotes(this, tabNumber, pageKind == kPropPageSrcText, m_tabs);
         break;
     default:
         return nullptr;
