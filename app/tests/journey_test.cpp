@@ -52,6 +52,7 @@
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/custom/pdcustomizedlg.h"
+#include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -1500,6 +1501,64 @@ TEST_F(Journey, BirthDateAndPlaceTypedInPropertyBox_Saved)
     }
     EXPECT_TRUE(birth.contains("2 DATE 12 JAN 1850")) << birth.join('|').toStdString();
     EXPECT_TRUE(birth.contains("2 PLAC " + stored.toUtf8())) << birth.join('|').toStdString();
+}
+
+// The Notes tab of the first person in the Property Box: Add Note's menu
+// (through the main frame) gives a note about the person, a sentence typed
+// with real keys into the editor below the list is stored when the focus
+// leaves, and File > Save writes it as the person's note.
+TEST_F(Journey, LocalNoteTypedOnTheNotesTab_Saved)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord() == person);
+    const int tab = box->FindTabByPageKind(kPropPageNotes);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    const int rows = page->RowCount();
+    const int notes = person->CountChildren(TypeId::NOTEInline);
+    const bool inNoteWindow = Prefs::pdNewNotesInNoteWin;
+    Prefs::pdNewNotesInNoteWin = false;
+    CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
+                return CQkPropPageNotes::MenuLocalNote;
+        return 0;
+    });
+    auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd));
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    CMainFrame::SetPopupMenuPicker(nullptr);
+    Prefs::pdNewNotesInNoteWin = inNoteWindow;
+    SpinIdle(5);
+    ASSERT_EQ(page->RowCount(), rows + 1);
+    ASSERT_EQ(person->CountChildren(TypeId::NOTEInline), notes + 1);
+    CDataNode *note = page->SelectedNode();
+    ASSERT_TRUE(note && note->GetParent() == person);
+    QApplication::setActiveWindow(box->window());
+    page->Editor()->RichEdit()->setFocus();
+    QTest::keyClicks(page->Editor()->RichEdit(), QStringLiteral("Met the vicar at the fair."));
+    FocusBackToMainWindow();
+    QString stored;
+    note->GetDisplayText(stored);
+    EXPECT_EQ(stored.trimmed(), QStringLiteral("Met the vicar at the fair."));
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("1 NOTE Met the vicar at the fair.")) << saved.right(400).toStdString();
 }
 
 // A place's coordinate typed on its Main tab in the Property Box: stored in

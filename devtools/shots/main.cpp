@@ -41,6 +41,7 @@
 #include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
 #include "model/values/atommgr.h"
+#include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
@@ -868,6 +869,48 @@ bool FieldEditorsScene()
     Save(&placeName, QStringLiteral("propbox-place-name"));
     CDataCtlEnumSd_NewValueDlg newValue(box->window());
     Save(&newValue, QStringLiteral("propbox-new-template-value"));
+    return true;
+}
+
+// The Property Box's Notes tab on the sample person with the most notes
+// (own, family and fact notes), a note selected and shown below the list.
+bool PropBoxNotesScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!box || !root)
+        return false;
+    CRecordNode *best = nullptr;
+    int most = -1;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
+        int notes = r->CountChildren(3085) + r->CountChildren(3084);
+        for (CDataNode *f = r->GetFirstChild(); f; f = f->GetNextSibling())
+            notes += f->CountChildren(3085, true);
+        if (notes > most) {
+            most = notes;
+            best = static_cast<CRecordNode *>(r);
+        }
+    }
+    if (!best)
+        return false;
+    box->resize(520, 480);
+    box->ShowRecord(best, false);
+    Spin();
+    const int tab = box->FindTabByPageKind(kPropPageNotes);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    Spin();
+    auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    page->SelectRow(std::min(1, std::max(0, page->RowCount() - 1)));
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-notes.png"));
     return true;
 }
 
@@ -2078,6 +2121,7 @@ int main(int argc, char **argv)
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
+                  {"property box notes", PropBoxNotesScene},
                   {"source templates", SourceTemplatesScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
