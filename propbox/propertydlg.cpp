@@ -18,6 +18,7 @@
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppageobjmain.h"
+#include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
@@ -121,6 +122,7 @@ bool PropPageKindBuilt(int pageKind)
     case kPropPageSrcMain:
     case kPropPageNotes:
     case kPropPageSrcText:
+    case kPropPageMedia:
         return true;
     default:
         return false;
@@ -714,6 +716,9 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
     case kPropPageNotes:
     case kPropPageSrcText:
         page = new CQkPropPageNotes(this, tabNumber, pageKind == kPropPageSrcText, m_tabs);
+        break;
+    case kPropPageMedia:
+        page = new CQkPropPageMedia(this, tabNumber, m_tabs);
         break;
     default:
         return nullptr;

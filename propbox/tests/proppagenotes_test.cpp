@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string S(const QString &text)
+std::string NotesStr(const QString &text)
 {
     return text.toStdString();
 }
@@ -218,8 +218,8 @@ TEST_F(NotesPageTest, Individual_ListsEveryKindInOrder_WithTheirWording)
     for (int i = 0; i < page->RowCount(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(page->RowKind(i), expected[i].kind);
-        EXPECT_EQ(S(page->RowText(i, CQkPropPageNotes::kColText)), expected[i].text);
-        EXPECT_EQ(S(page->RowText(i, CQkPropPageNotes::kColType)), expected[i].type);
+        EXPECT_EQ(NotesStr(page->RowText(i, CQkPropPageNotes::kColText)), expected[i].text);
+        EXPECT_EQ(NotesStr(page->RowText(i, CQkPropPageNotes::kColType)), expected[i].type);
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(NotesPageTest, AddMenu_OffersTheRecordsKinds)
             else
                 items << (a->isEnabled() ? QString() : QStringLiteral("*")) + a->text();
         }
-        EXPECT_EQ(S(items.join(QLatin1Char('|'))), S(c.items.join(QLatin1Char('|'))));
+        EXPECT_EQ(NotesStr(items.join(QLatin1Char('|'))), NotesStr(c.items.join(QLatin1Char('|'))));
     }
 }
 
@@ -609,10 +609,10 @@ TEST_F(NotesPageTest, SourceText_FromAutotextFile_ThenAlreadyAdded)
     page->RunMenuId(sub->actions().first()->data().toInt(), false);
     CDataNode *text = source->FindChild(3125);
     ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(Plain(text).startsWith(QStringLiteral("Name:"))) << S(Plain(text));
+    EXPECT_TRUE(Plain(text).startsWith(QStringLiteral("Name:"))) << NotesStr(Plain(text));
     ASSERT_EQ(page->RowCount(), 1);
     EXPECT_EQ(page->RowKind(0), Kind::kRowSourceText);
-    EXPECT_TRUE(page->Editor()->GetText().startsWith(QStringLiteral("Name:"))) << S(page->Editor()->GetText());
+    EXPECT_TRUE(page->Editor()->GetText().startsWith(QStringLiteral("Name:"))) << NotesStr(page->Editor()->GetText());
 
     // A second text is refused: the menu says so.
     QMenu again;

@@ -67,10 +67,11 @@ TEST_F(PropTabsTest, TabsPerKind)
         QStringList captions;
     };
     const Case cases[] = {
-        {Ind(1), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("All")}},
-        {Family(), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("All")}},
+        {Ind(1), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
+        {Family(), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
         {FindRecordById(3, 1),
-         {QStringLiteral("Main"), QStringLiteral("Text from Source"), QStringLiteral("Notes"), QStringLiteral("All")}},
+         {QStringLiteral("Main"), QStringLiteral("Text from Source"), QStringLiteral("Notes"), QStringLiteral("Media"),
+          QStringLiteral("All")}},
     };
     for (const Case &c : cases) {
         ASSERT_NE(c.record, nullptr);
@@ -92,10 +93,10 @@ TEST_F(PropTabsTest, CustomTabPlacement)
     UseCustomLayout();
     box->ShowRecord(Ind(1));
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Main"), QStringLiteral("First"), QStringLiteral("Third"),
-                                       QStringLiteral("Fourth"), QStringLiteral("Notes"), QStringLiteral("All"),
-                                       QStringLiteral("Far")}));
+                                       QStringLiteral("Fourth"), QStringLiteral("Notes"), QStringLiteral("Media"),
+                                       QStringLiteral("All"), QStringLiteral("Far")}));
     EXPECT_EQ(box->TabNumber(1), 101);
-    EXPECT_EQ(box->TabNumber(6), 105);   // the disabled tab's number is not reused
+    EXPECT_EQ(box->TabNumber(7), 105);   // the disabled tab's number is not reused
 }
 
 // ShowField chooses the tab that shows the field: the first name on the
