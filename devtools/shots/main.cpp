@@ -41,6 +41,7 @@
 #include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
 #include "model/values/atommgr.h"
+#include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
 #include "richtext/edit/qkricheditdlg.h"
@@ -911,6 +912,50 @@ bool PropBoxNotesScene()
     page->SelectRow(std::min(1, std::max(0, page->RowCount() - 1)));
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-notes.png"));
+    return true;
+}
+
+// The Property Box's Media tab on the sample person with the most media
+// links: the thumbnail grid under the list, then the picture view.
+bool PropBoxMediaScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!box || !root)
+        return false;
+    CRecordNode *best = nullptr;
+    int most = -1;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
+        if (r->CountChildren(3088) > most) {
+            most = r->CountChildren(3088);
+            best = static_cast<CRecordNode *>(r);
+        }
+    }
+    if (!best)
+        return false;
+    box->resize(560, 520);
+    box->ShowRecord(best, false);
+    Spin();
+    const int tab = box->FindTabByPageKind(kPropPageMedia);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    Spin();
+    auto *page = dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    page->SetPictureView(false);
+    Spin();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-thumbnails.png"));
+    page->SetPictureView(true);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-picture.png"));
+    page->SetPictureView(false);
     return true;
 }
 
@@ -2122,6 +2167,7 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"property box notes", PropBoxNotesScene},
+                  {"property box media", PropBoxMediaScene},
                   {"source templates", SourceTemplatesScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},

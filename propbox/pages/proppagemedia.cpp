@@ -23,6 +23,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -213,22 +214,7 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_list->Tree()->imageLists[0] = &RecordImageList();
     m_list->Tree()->imageLists[1] = &FieldImageList();
     m_list->Tree()->emptyText = tr("Drag media files here, or click Add Media");
-    const QFontMetrics fm(font());
-    const int fmt = fm.horizontalAdvance(QStringLiteral("jpeg")) + 16;
-    const int pref = fm.horizontalAdvance(QStringLiteral("Pref")) + 18;
-    const int date = fm.horizontalAdvance(QStringLiteral("...1986")) + 16;
-    const int age = fm.horizontalAdvance(QStringLiteral("88-88")) + 16;
-    const int flags = 16 + 51;
-    const int title = std::max(2 * date, 180);
-    if (m_individual) {
-        const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date,
-                             title + fmt + pref + date + age, -1};
-        m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tAge\tFlags"), 0, 6, edges);
-    } else {
-        const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date, -1};
-        m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tFlags"), 0, 5, edges);
-    }
-    Q_UNUSED(flags);
+    ApplyColumns();
     m_list->Header()->SetStretchLast(true);
     m_list->SetFont(font(), false);
     const int ids[] = {CommandId::MediaAdd, 0, CommandId::MediaEdit, 0, CommandId::MediaUnlinkDelete, 0,
@@ -236,8 +222,18 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
                        CommandId::MediaToggleThumbnails, CommandId::MediaShowFace, CommandId::MediaOpenEditorPlayer,
                        CommandId::MediaViewMenu, 0, CommandId::MediaGoToRecord};
     const int size = Prefs::toolbarSize <= 0 ? 16 : (Prefs::toolbarSize == 1 ? 24 : 32);
-    m_list->CreateToolBar(int(std::size(ids)), ids, QStringLiteral("toolbar-870.svg"), QString(), this,
+    m_list->CreateToolBar(int(std::size(ids)), ids, QString(), QString(), this,
                           tr("Add Media"), tr("Edit"), size, size);
+    // The buttons' pictures, cut from the strip at the bar's size.
+    if (CDlgToolBar *bar = m_list->ToolBar()) {
+        int cell = 0;
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            QAction *a = bar->ButtonAt(i);
+            if (a && !a->isSeparator())
+                a->setIcon(QIcon(UiLoadStripCell(QStringLiteral("toolbar-870.svg"), cell++, QSize(size, size),
+                                                 devicePixelRatioF())));
+        }
+    }
     if (CDlgToolBar *bar = m_list->ToolBar()) {
         for (int i = 0; i < bar->ButtonCount(); ++i) {
             QAction *a = bar->ButtonAt(i);
@@ -278,6 +274,36 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_splitter->setStretchFactor(1, 1);
     layout()->addWidget(m_splitter);
     m_syncing = false;
+}
+
+void CQkPropPageMedia::ApplyColumns()
+{
+    if (!m_list)
+        return;
+    // The title takes what the others leave, but at least twice the date.
+    const QFontMetrics fm(font());
+    const int fmt = fm.horizontalAdvance(QStringLiteral("jpeg")) + 16;
+    const int pref = fm.horizontalAdvance(QStringLiteral("Pref")) + 18;
+    const int date = fm.horizontalAdvance(QStringLiteral("...1986")) + 16;
+    const int age = fm.horizontalAdvance(QStringLiteral("88-88")) + 16;
+    const int flags = 16 + 51;
+    const int others = fmt + pref + date + flags + (m_individual ? age : 0);
+    const int title = std::max(2 * date, m_list->width() - 4 - others);
+    if (m_individual) {
+        const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date,
+                             title + fmt + pref + date + age, -1};
+        m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tAge\tFlags"), 0, 6, edges);
+    } else {
+        const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date, -1};
+        m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tFlags"), 0, 5, edges);
+    }
+    m_list->Header()->SetStretchLast(true);
+}
+
+void CQkPropPageMedia::resizeEvent(QResizeEvent *event)
+{
+    CQkPropPage::resizeEvent(event);
+    ApplyColumns();
 }
 
 // ---- rows ----
@@ -622,8 +648,20 @@ void CQkPropPageMedia::ShowCurrentPicture()
     }
 }
 
+void CQkPropPageMedia::UpdateButtons()
+{
+    if (m_list)
+        m_list->UpdateToolBarUI();
+}
+
 void CQkPropPageMedia::SelChanged(CColBox *)
 {
+    // The tool bar follows the selection.
+    struct ButtonsAfter
+    {
+        CQkPropPageMedia *page;
+        ~ButtonsAfter() { page->UpdateButtons(); }
+    } buttons{this};
     if (m_syncing)
         return;
     if (m_pictureView) {

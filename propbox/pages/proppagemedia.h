@@ -147,7 +147,14 @@ public:
     // The age text of an individual at a date (empty when either is missing).
     static QString AgeText(CDataNode *individual, CDataNode *mediaRecord);
 
+    // Enables and checks the list's tool bar buttons from the page's state.
+    void UpdateButtons();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void ApplyColumns();
     void FillList();
     void ShowCurrentPicture();
     void SelectLinks(const std::vector<CDataNode *> &records);

@@ -28,6 +28,7 @@
 #include "richtext/richlink.h"
 #include "richtext/richtext.h"
 #include "ui/commandids.h"
+#include "ui/uiimages.h"
 #include "ui/uiappsink.h"
 
 #include <QApplication>
@@ -220,8 +221,18 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     const int ids[] = {CommandId::NoteAdd, 0, CommandId::NoteUnlinkDelete, 0, CommandId::NoteMoveUp,
                        CommandId::NoteMoveDown, 0, CommandId::NoteShowFactNotes, 0, CommandId::NoteGoTo};
     const int size = Prefs::toolbarSize <= 0 ? 16 : (Prefs::toolbarSize == 1 ? 24 : 32);
-    m_list->CreateToolBar(int(std::size(ids)), ids, QStringLiteral("toolbar-868.svg"), QString(), this,
+    m_list->CreateToolBar(int(std::size(ids)), ids, QString(), QString(), this,
                           m_sourceText ? tr("Add Text from Source") : tr("Add Note"), QString(), size, size);
+    // The buttons' pictures, cut from the strip at the bar's size.
+    if (CDlgToolBar *bar = m_list->ToolBar()) {
+        int cell = 0;
+        for (int i = 0; i < bar->ButtonCount(); ++i) {
+            QAction *a = bar->ButtonAt(i);
+            if (a && !a->isSeparator())
+                a->setIcon(QIcon(UiLoadStripCell(QStringLiteral("toolbar-868.svg"), cell++, QSize(size, size),
+                                                 devicePixelRatioF())));
+        }
+    }
     if (CDlgToolBar *bar = m_list->ToolBar()) {
         const QString tips[] = {tr("Add Note"), QString(), tr("Unlink/Delete Note"), QString(), tr("Move Up"),
                                 tr("Move Down"), QString(), tr("Show Fact Notes"), QString(), tr("Go To")};
@@ -256,13 +267,19 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     ResizeColumns();
 }
 
+void CQkPropPageNotes::resizeEvent(QResizeEvent *event)
+{
+    CQkPropPage::resizeEvent(event);
+    ResizeColumns();
+}
+
 void CQkPropPageNotes::ResizeColumns()
 {
     if (!m_list || m_columnCount < 2)
         return;
     const QFontMetrics fm(font());
     const int typeWidth = fm.horizontalAdvance(QStringLiteral("Note Record (88 links) ")) + 16;
-    const int client = m_list->Tree()->viewport()->width();
+    const int client = m_list->width() - 4;
     const int first = std::max(typeWidth, client - typeWidth);
     const int edges[] = {first, -1};
     QStringList headings;
@@ -360,8 +377,11 @@ void CQkPropPageNotes::AddRow(bool keep, int image, CDataNode *node, int kind)
             return;
         }
     }
-    tree->InsertItem(nullptr, 1, 0, true, QString(), quint32(std::max(0, image)), quint32(std::max(0, image)),
-                     quintptr(node), quint32(kind), true);
+    // Notes without a picture of their own show the note picture.
+    if (image <= 0)
+        image = kNodeImageNote;
+    tree->InsertItem(nullptr, 1, 0, true, QString(), quint32(image), quint32(image), quintptr(node), quint32(kind),
+                     true);
 }
 
 void CQkPropPageNotes::FillSourceTextList(bool keep)
@@ -683,8 +703,20 @@ int CQkPropPageNotes::CompareRows(CColBox *, CTreeBoxItem *a, CTreeBoxItem *b)
 
 // ---- the editor ----
 
+void CQkPropPageNotes::UpdateButtons()
+{
+    if (m_list)
+        m_list->UpdateToolBarUI();
+}
+
 void CQkPropPageNotes::SelChanged(CColBox *)
 {
+    // The tool bar follows the selection.
+    struct ButtonsAfter
+    {
+        CQkPropPageNotes *page;
+        ~ButtonsAfter() { page->UpdateButtons(); }
+    } buttons{this};
     if (!m_editor || m_filling)
         return;
     CTreeBoxItem *row = SelectedRow();
@@ -1251,6 +1283,8 @@ bool CQkPropPageNotes::LButtonDblClk(CColBox *, CTreeBoxItem *, int)
 void CQkPropPageNotes::InsertNewRow(CDataNode *node, int image, int kind)
 {
     CTreeBox *tree = m_list->Tree();
+    if (image <= 0)
+        image = kNodeImageNote;
     CTreeBoxItem *row = tree->InsertItem(nullptr, 1, 0, true, QString(), quint32(std::max(0, image)),
                                          quint32(std::max(0, image)), quintptr(node), quint32(kind));
     if (row) {

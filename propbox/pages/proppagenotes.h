@@ -133,6 +133,12 @@ public:
     void GetRowEnables(bool *up, bool *down, bool *goTo) const;
     void ToggleFactNotes();
 
+    // Enables and checks the list's tool bar buttons from the page's state.
+    void UpdateButtons();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void FillList(bool keep);
     void FillSourceTextList(bool keep);
