@@ -20,6 +20,7 @@
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
+#include "propbox/pages/proppageobjlinks.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "ui/commandids.h"
@@ -123,6 +124,7 @@ bool PropPageKindBuilt(int pageKind)
     case kPropPageNotes:
     case kPropPageSrcText:
     case kPropPageMedia:
+    case kPropPageObjLinks:
         return true;
     default:
         return false;
@@ -719,6 +721,9 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
         break;
     case kPropPageMedia:
         page = new CQkPropPageMedia(this, tabNumber, m_tabs);
+        break;
+    case kPropPageObjLinks:
+        page = new CQkPropPageObjLinks(this, tabNumber, m_tabs);
         break;
     default:
         return nullptr;

@@ -956,6 +956,20 @@ bool PropBoxMediaScene()
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-media-picture.png"));
     page->SetPictureView(false);
+    // The Links tab of the person's first picture.
+    CDataNode *link = best->FindChild(3088);
+    CDataNode *media = link ? link->GetLinkedRecord() : nullptr;
+    if (!media)
+        return false;
+    box->ShowRecord(media, false);
+    Spin();
+    const int links = box->FindTabByPageKind(kPropPageObjLinks);
+    if (links < 0)
+        return false;
+    box->SelectTab(links);
+    Spin();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-links.png"));
     return true;
 }
 
