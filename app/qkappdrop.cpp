@@ -4,6 +4,8 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "media/ui/mediainsert.h"
+#include "model/tree/datanode.h"
 #include "ui/droptarget.h"
 
 #include <QDir>
@@ -62,6 +64,20 @@ private:
     CQkApp *m_app;   // not owned; outlives the frame
 };
 
+// The program's media insertion: every file a new media record, linked
+// from the node the caller names (none for a drop on the main frame).
+int InsertDroppedMedia(const UtMediaInsertRequest &request)
+{
+    std::vector<CDataNode *> created;
+    const int made = MeInsertMediaFiles(request.files, static_cast<CDataNode *>(request.context1),
+                                        request.fromTemporary, request.suggestedName, &created);
+    if (request.results) {
+        for (CDataNode *record : created)
+            request.results->push_back(record);
+    }
+    return made;
+}
+
 // Whether the path lies in the system's temporary folder.
 bool liesInTemporaryFolder(const QString &path)
 {
@@ -91,6 +107,9 @@ bool CQkApp::HasMediaInserter()
 void CQkApp::InstallDropHandling()
 {
     SetMediaInsertSink(&g_appMediaSink);
+    // The program's own insertion, unless one is set already (tests).
+    if (!HasMediaInserter())
+        SetMediaInserter(&InsertDroppedMedia);
     if (CMainFrame *frame = GetMainFrame())
         frame->RegisterDropTarget();
 }

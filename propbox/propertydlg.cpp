@@ -18,6 +18,9 @@
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppageobjmain.h"
+#include "propbox/pages/proppagemedia.h"
+#include "propbox/pages/proppagenotes.h"
+#include "propbox/pages/proppageobjlinks.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "ui/commandids.h"
@@ -118,6 +121,10 @@ bool PropPageKindBuilt(int pageKind)
     case kPropPageIndMain:
     case kPropPageObjMain:
     case kPropPageSrcMain:
+    case kPropPageNotes:
+    case kPropPageSrcText:
+    case kPropPageMedia:
+    case kPropPageObjLinks:
         return true;
     default:
         return false;
@@ -707,6 +714,16 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
         break;
     case kPropPageObjMain:
         page = new CQkPropPageObjMain(this, tabNumber, m_tabs);
+        break;
+    case kPropPageNotes:
+    case kPropPageSrcText:
+        page = new CQkPropPageNotes(this, tabNumber, pageKind == kPropPageSrcText, m_tabs);
+        break;
+    case kPropPageMedia:
+        page = new CQkPropPageMedia(this, tabNumber, m_tabs);
+        break;
+    case kPropPageObjLinks:
+        page = new CQkPropPageObjLinks(this, tabNumber, m_tabs);
         break;
     default:
         return nullptr;

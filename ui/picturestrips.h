@@ -81,6 +81,8 @@ inline constexpr UiPictureStrip kUiMeaningStrips[] = {
     {"window-kinds-locked.svg", 32, nullptr, 10},
     {"note-format.svg", 16, nullptr, 23},
     {"toolbar-753.svg", 16, nullptr, 10},
+    {"toolbar-868.svg", 16, nullptr, 6},
+    {"toolbar-870.svg", 16, nullptr, 10},
     {"shared-marks.svg", 16, nullptr, 17},
     {"type-tree.svg", 16, nullptr, 3},
 };
@@ -109,6 +111,16 @@ namespace Toolbar753Picture {
 enum : int { AddFrameLink = 0, AddSimpleLink = 1, AddFrameOnly = 2, SelectFrame = 3, DeleteLink = 4, MoveUp = 5, MoveDown = 6, ShowAllFrames = 7, LocateInPropertyBox = 8, GoTo = 9 };
 inline constexpr const char *kFile = "toolbar-753.svg";
 } // namespace Toolbar753Picture
+
+namespace Toolbar868Picture {
+enum : int { NoteAdd = 0, NoteUnlinkDelete = 1, NoteMoveUp = 2, NoteMoveDown = 3, NoteShowFactNotes = 4, NoteGoTo = 5 };
+inline constexpr const char *kFile = "toolbar-868.svg";
+} // namespace Toolbar868Picture
+
+namespace Toolbar870Picture {
+enum : int { MediaAdd = 0, MediaEdit = 1, MediaUnlinkDelete = 2, MediaHigherPreference = 3, MediaLowerPreference = 4, MediaToggleThumbnails = 5, MediaShowFace = 6, MediaOpenEditorPlayer = 7, MediaViewMenu = 8, MediaGoToRecord = 9 };
+inline constexpr const char *kFile = "toolbar-870.svg";
+} // namespace Toolbar870Picture
 
 namespace SharedMarksPicture {
 enum : int { Spare0 = 0, Spare1 = 1, Spare2 = 2, Timeline = 3, Witness = 4, Media = 5, Note = 6, Source = 7, Spare8 = 8, Spare9 = 9, Spare10 = 10, Spare11 = 11, Spare12 = 12, Private = 13, Preferred = 14, Tentative = 15, Rejected = 16 };

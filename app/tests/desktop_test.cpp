@@ -14,6 +14,9 @@
 #include "app/subview.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
+#include "model/records/objrec.h"
+#include "model/tree/datanode.h"
+#include "model/tree/undolog.h"
 #include "ui/commandids.h"
 #include "ui/droptarget.h"
 #include "ui/uiappsink.h"
@@ -389,12 +392,30 @@ TEST_F(Desktop, Drops_FilesPicturePathsAndAddressesGoToTheMediaInsertion)
     AppTestWriteFile(picture, DesktopPngBytes());
     AppTestWriteFile(temporary, DesktopPngBytes());
     {
-        // No media insertion yet: the frame takes nothing.
+        // The program's own insertion: two pictures become two media records
+        // named after their files, in one undo step.
+        const QString second = Home() + QStringLiteral("/pictures/Bob.png");
+        AppTestWriteFile(second, DesktopPngBytes());
+        CDataNode *media = CDataNode::GetRecordRoot(7);
+        ASSERT_NE(media, nullptr);
+        const int before = media->CountChildren(0);
+        const int steps = CUndoLog::GetStepCount();
         QMimeData files;
-        files.setUrls({QUrl::fromLocalFile(picture)});
-        EXPECT_EQ(Drop(files), std::make_pair(false, false));
+        files.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(second)});
+        EXPECT_EQ(Drop(files), std::make_pair(true, true));
+        ASSERT_EQ(media->CountChildren(0), before + 2);
+        auto *last = dynamic_cast<CObjRec *>(media->GetLastChild());
+        auto *previous = last ? dynamic_cast<CObjRec *>(last->GetPrevSibling()) : nullptr;
+        ASSERT_TRUE(last && previous);
+        EXPECT_EQ(previous->GetFilePath(), picture);
+        EXPECT_EQ(last->GetFilePath(), second);
+        EXPECT_EQ(previous->GetTitle(), QStringLiteral("Ann"));
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(media->CountChildren(0), before);
     }
 
+    // A media insertion of the test's own from here on.
     std::vector<UtMediaInsertRequest> requests;
     QByteArray downloaded;
     CQkApp::SetMediaInserter([&](const UtMediaInsertRequest &r) {

@@ -56,6 +56,8 @@
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/custom/pdcustomizedlg.h"
+#include "propbox/pages/proppagemedia.h"
+#include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -88,6 +90,11 @@
 #include "ui/treegridheaddlg.h"
 
 #include <QMimeData>
+#include <QColor>
+#include <QDropEvent>
+#include <QDragEnterEvent>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QAction>
 #include <QApplication>
@@ -1625,6 +1632,121 @@ TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
     EXPECT_FALSE(frame->IsAutoCitationOn());
     EXPECT_FALSE(CDataNode::IsAutoCitationOn());
     EXPECT_TRUE(frame->PaneText(int(PaneId::AutoCitation)).isEmpty());
+}
+
+// The Notes tab of the first person in the Property Box: Add Note's menu
+// (through the main frame) gives a note about the person, a sentence typed
+// with real keys into the editor below the list is stored when the focus
+// leaves, and File > Save writes it as the person's note.
+TEST_F(Journey, LocalNoteTypedOnTheNotesTab_Saved)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord() == person);
+    const int tab = box->FindTabByPageKind(kPropPageNotes);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    const int rows = page->RowCount();
+    const int notes = person->CountChildren(TypeId::NOTEInline);
+    const bool inNoteWindow = Prefs::pdNewNotesInNoteWin;
+    Prefs::pdNewNotesInNoteWin = false;
+    CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
+                return CQkPropPageNotes::MenuLocalNote;
+        return 0;
+    });
+    auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd));
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    CMainFrame::SetPopupMenuPicker(nullptr);
+    Prefs::pdNewNotesInNoteWin = inNoteWindow;
+    SpinIdle(5);
+    ASSERT_EQ(page->RowCount(), rows + 1);
+    ASSERT_EQ(person->CountChildren(TypeId::NOTEInline), notes + 1);
+    CDataNode *note = page->SelectedNode();
+    ASSERT_TRUE(note && note->GetParent() == person);
+    QApplication::setActiveWindow(box->window());
+    page->Editor()->RichEdit()->setFocus();
+    QTest::keyClicks(page->Editor()->RichEdit(), QStringLiteral("Met the vicar at the fair."));
+    FocusBackToMainWindow();
+    QString stored;
+    note->GetDisplayText(stored);
+    EXPECT_EQ(stored.trimmed(), QStringLiteral("Met the vicar at the fair."));
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("1 NOTE Met the vicar at the fair.")) << saved.right(400).toStdString();
+}
+
+// Two pictures dropped on the Media tab of the first person in the
+// Property Box: two new media records linked to the person, listed and
+// selected on the tab, and File > Save writes the person's two new links.
+TEST_F(Journey, TwoPicturesDroppedOnTheMediaTab_LinkedAndSaved)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord() == person);
+    const int tab = box->FindTabByPageKind(kPropPageMedia);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage());
+    ASSERT_TRUE(page && page->isVisible());
+    const int rows = page->RowCount();
+    const int links = person->CountChildren(TypeId::OBJE);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QList<QUrl> urls;
+    for (const char *name : {"Harvest festival.png", "Mill pond.png"}) {
+        QImage image(20, 14, QImage::Format_RGB32);
+        image.fill(QColor(90, 140, 60));
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(path, "PNG"));
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData files;
+    files.setUrls(urls);
+    const QPoint at = page->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &drop);
+    SpinIdle(5);
+    EXPECT_EQ(person->CountChildren(TypeId::OBJE), links + 2);
+    ASSERT_EQ(page->RowCount(), rows + 2);
+    QStringList titles;
+    for (int i = 0; i < page->RowCount(); ++i)
+        titles << page->RowText(i, 0);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Harvest festival"))) << titles.join(u'|').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Mill pond"))) << titles.join(u'|').toStdString();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("Mill pond.png")) << saved.right(400).toStdString();
 }
 
 // A place's coordinate typed on its Main tab in the Property Box: stored in

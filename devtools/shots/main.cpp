@@ -41,6 +41,8 @@
 #include "propbox/datactldate.h"
 #include "propbox/datactlrich.h"
 #include "model/values/atommgr.h"
+#include "propbox/pages/proppagemedia.h"
+#include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
@@ -878,6 +880,106 @@ bool FieldEditorsScene()
     Save(&placeName, QStringLiteral("propbox-place-name"));
     CDataCtlEnumSd_NewValueDlg newValue(box->window());
     Save(&newValue, QStringLiteral("propbox-new-template-value"));
+    return true;
+}
+
+// The Property Box's Notes tab on the sample person with the most notes
+// (own, family and fact notes), a note selected and shown below the list.
+bool PropBoxNotesScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!box || !root)
+        return false;
+    CRecordNode *best = nullptr;
+    int most = -1;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
+        int notes = r->CountChildren(3085) + r->CountChildren(3084);
+        for (CDataNode *f = r->GetFirstChild(); f; f = f->GetNextSibling())
+            notes += f->CountChildren(3085, true);
+        if (notes > most) {
+            most = notes;
+            best = static_cast<CRecordNode *>(r);
+        }
+    }
+    if (!best)
+        return false;
+    box->resize(520, 480);
+    box->ShowRecord(best, false);
+    Spin();
+    const int tab = box->FindTabByPageKind(kPropPageNotes);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    Spin();
+    auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    page->SelectRow(std::min(1, std::max(0, page->RowCount() - 1)));
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-notes.png"));
+    return true;
+}
+
+// The Property Box's Media tab on the sample person with the most media
+// links: the thumbnail grid under the list, then the picture view.
+bool PropBoxMediaScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!box || !root)
+        return false;
+    CRecordNode *best = nullptr;
+    int most = -1;
+    for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling()) {
+        if (r->CountChildren(3088) > most) {
+            most = r->CountChildren(3088);
+            best = static_cast<CRecordNode *>(r);
+        }
+    }
+    if (!best)
+        return false;
+    box->resize(560, 520);
+    box->ShowRecord(best, false);
+    Spin();
+    const int tab = box->FindTabByPageKind(kPropPageMedia);
+    if (tab < 0)
+        return false;
+    box->SelectTab(tab);
+    Spin();
+    auto *page = dynamic_cast<CQkPropPageMedia *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    page->SetPictureView(false);
+    Spin();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-thumbnails.png"));
+    page->SetPictureView(true);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-picture.png"));
+    page->SetPictureView(false);
+    // The Links tab of the person's first picture.
+    CDataNode *link = best->FindChild(3088);
+    CDataNode *media = link ? link->GetLinkedRecord() : nullptr;
+    if (!media)
+        return false;
+    box->ShowRecord(media, false);
+    Spin();
+    const int links = box->FindTabByPageKind(kPropPageObjLinks);
+    if (links < 0)
+        return false;
+    box->SelectTab(links);
+    Spin();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-media-links.png"));
     return true;
 }
 
@@ -2249,6 +2351,8 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"autotext and hashtags", AutotextScene},
                   {"field editors", FieldEditorsScene},
+                  {"property box notes", PropBoxNotesScene},
+                  {"property box media", PropBoxMediaScene},
                   {"source templates", SourceTemplatesScene},
                   {"source tools", SourceToolsScene},
                   {"automatic citation pane", AutoCitationPaneScene},

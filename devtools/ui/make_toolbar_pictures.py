@@ -409,6 +409,25 @@ LISTS = [
         ('LocateInPropertyBox', 'Locate in Property Box', 'locate-in-box'),
         ('GoTo', 'Go to', 'go-to-record'),
     ]),
+    ('toolbar-868', 16, 'Property Box Notes tab bar (868; 16, 24 and 32 px scaled from it)', [
+        ('NoteAdd', 'Add note', 'note+badge-add'),
+        ('NoteUnlinkDelete', 'Unlink/delete note', 'note+badge-delete'),
+        ('NoteMoveUp', 'Move up', 'tango:go-up'), ('NoteMoveDown', 'Move down', 'tango:go-down'),
+        ('NoteShowFactNotes', 'Show fact notes', 'note+badge-star'),
+        ('NoteGoTo', 'Go to', 'go-to-record'),
+    ]),
+    ('toolbar-870', 16, 'Property Box Media tab bar (870; 16, 24 and 32 px scaled from it)', [
+        ('MediaAdd', 'Add media', 'media+badge-add'),
+        ('MediaEdit', 'Edit media', 'media+badge-edit'),
+        ('MediaUnlinkDelete', 'Unlink/delete media', 'media+badge-delete'),
+        ('MediaHigherPreference', 'Higher preference', 'tango:go-up'),
+        ('MediaLowerPreference', 'Lower preference', 'tango:go-down'),
+        ('MediaToggleThumbnails', 'Toggle picture/thumbnail view', 'thumbnails'),
+        ('MediaShowFace', 'Show face', 'show-face'),
+        ('MediaOpenEditorPlayer', 'Open in editor/player', 'open-in-editor'),
+        ('MediaViewMenu', 'Menu', 'menu'),
+        ('MediaGoToRecord', 'Go to media record', 'go-to-record'),
+    ]),
     ('shared-marks', 16, 'Shared marks (865; 17 images): fact lists, citation lists, source boxes and '
      'dialog icons; cells no window names yet hold the spare picture', [
         ('Spare0', 'not named yet', 'spare-tool'), ('Spare1', 'not named yet', 'spare-tool'),

@@ -945,8 +945,8 @@ bool CMeFormPage2::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
 {
     CDataNode *object = grid->GetCaretObject();
     const bool alt = QApplication::keyboardModifiers() & Qt::AltModifier;
-    if (object && object->IsRecord() && m_form->Wnd() && alt != RecordWindowOptions().doubleClickOpensPropertyBox) {
-        emit m_form->Wnd()->PropertiesRequested(object);
+    if (object && object->IsRecord() && (!m_form->Wnd() || alt != RecordWindowOptions().doubleClickOpensPropertyBox)) {
+        m_form->RequestRecord(object);
         return false;
     }
     return true;
@@ -955,8 +955,8 @@ bool CMeFormPage2::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
 void CMeFormPage2::OnProperties(CTagGrid *grid)
 {
     CDataNode *object = grid->GetCaretObject();
-    if (object && object->IsRecord() && m_form->Wnd())
-        emit m_form->Wnd()->PropertiesRequested(object);
+    if (object && object->IsRecord())
+        m_form->RequestRecord(object);
 }
 
 void CMeFormPage2::OnSetFocus(CTagGrid *)
@@ -1071,8 +1071,8 @@ void CMeFormPage2::RunRowMenuItem(int row, int item)
     case MeLinksCmd::MenuNoExclusions: SetExclusion(3); break;
     case MeLinksCmd::MenuNoteAsCaption: SetCaption(!a->FindChild(kFormCaption)); break;
     case MeLinksCmd::MenuProperties:
-        if (CDataNode *holder = MeLinkHolderRecord(a); holder && m_form->Wnd())
-            emit m_form->Wnd()->PropertiesRequested(holder);
+        if (CDataNode *holder = MeLinkHolderRecord(a))
+            m_form->RequestRecord(holder);
         break;
     default: break;
     }
@@ -1254,7 +1254,24 @@ CMeForm::CMeForm(CMediaWnd *wnd, QWidget *parent) : QWidget(parent), m_wnd(wnd)
 
 CMeViewer *CMeForm::Viewer() const
 {
-    return m_wnd ? m_wnd->Viewer() : nullptr;
+    return m_wnd ? m_wnd->Viewer() : m_hostViewer;
+}
+
+void CMeForm::ShowLinksOnly()
+{
+    SelectTab(1);
+    m_tabs->hide();
+    m_showThumbnails->hide();
+}
+
+void CMeForm::RequestRecord(CDataNode *record)
+{
+    if (!record)
+        return;
+    if (m_wnd)
+        emit m_wnd->PropertiesRequested(record);
+    else
+        emit RecordRequested(record);
 }
 
 CDataNode *CMeForm::MediaNode() const

@@ -217,9 +217,20 @@ public:
     int CurrentTab() const;
     CMeFormPage1 *Page1() const { return m_page1; }
     CMeFormPage2 *Page2() const { return m_page2; }
+    // Without a Media Window (the Property Box's Links tab): the viewer that
+    // shows the media (not owned), and the links page alone, without tabs.
+    void SetHostViewer(CMeViewer *viewer) { m_hostViewer = viewer; }
+    void ShowLinksOnly();
+    // A record the user asked to see: the Media Window's Properties, or
+    // RecordRequested without a window.
+    void RequestRecord(CDataNode *record);
+
+signals:
+    void RecordRequested(CDataNode *record);
 
 private:
     CMediaWnd *m_wnd = nullptr;          // not owned
+    CMeViewer *m_hostViewer = nullptr;   // not owned
     CMediaObject *m_media = nullptr;     // not owned
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;

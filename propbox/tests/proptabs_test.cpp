@@ -67,9 +67,11 @@ TEST_F(PropTabsTest, TabsPerKind)
         QStringList captions;
     };
     const Case cases[] = {
-        {Ind(1), {QStringLiteral("Main"), QStringLiteral("All")}},
-        {Family(), {QStringLiteral("Main"), QStringLiteral("All")}},
-        {FindRecordById(3, 1), {QStringLiteral("Main"), QStringLiteral("All")}},
+        {Ind(1), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
+        {Family(), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
+        {FindRecordById(3, 1),
+         {QStringLiteral("Main"), QStringLiteral("Text from Source"), QStringLiteral("Notes"), QStringLiteral("Media"),
+          QStringLiteral("All")}},
     };
     for (const Case &c : cases) {
         ASSERT_NE(c.record, nullptr);
@@ -77,8 +79,10 @@ TEST_F(PropTabsTest, TabsPerKind)
         EXPECT_EQ(Captions(), c.captions);
         // Only the selected tab has its page.
         EXPECT_NE(box->TabPage(0), nullptr);
-        EXPECT_EQ(box->TabPage(1), nullptr);
-        EXPECT_EQ(box->TabPageKind(1), kPropPageAll);
+        const int all = int(c.captions.size()) - 1;
+        for (int i = 1; i <= all; ++i)
+            EXPECT_EQ(box->TabPage(i), nullptr);
+        EXPECT_EQ(box->TabPageKind(all), kPropPageAll);
     }
 }
 
@@ -89,9 +93,10 @@ TEST_F(PropTabsTest, CustomTabPlacement)
     UseCustomLayout();
     box->ShowRecord(Ind(1));
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Main"), QStringLiteral("First"), QStringLiteral("Third"),
-                                       QStringLiteral("Fourth"), QStringLiteral("All"), QStringLiteral("Far")}));
+                                       QStringLiteral("Fourth"), QStringLiteral("Notes"), QStringLiteral("Media"),
+                                       QStringLiteral("All"), QStringLiteral("Far")}));
     EXPECT_EQ(box->TabNumber(1), 101);
-    EXPECT_EQ(box->TabNumber(5), 105);   // the disabled tab's number is not reused
+    EXPECT_EQ(box->TabNumber(7), 105);   // the disabled tab's number is not reused
 }
 
 // ShowField chooses the tab that shows the field: the first name on the

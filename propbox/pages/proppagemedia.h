@@ -1,0 +1,180 @@
+#pragma once
+
+// The Media tab of the Property Box: the media links of the shown record in
+// a list (title, format, preference, date, the individual's age at that
+// date, flags), and below a split bar either a thumbnail grid of the linked
+// pictures or one picture in a viewer. Its tool bar and menus add media
+// (files, existing media records, a copied picture), edit, unlink or delete,
+// change the preference order, set the exclusion and caption flags and go to
+// the media record; files and picture addresses dropped on the page become
+// media linked to the record.
+//
+// Each row keeps its link node (never owned); every change goes through the
+// record tree's edit bracket and comes back through the broadcast, which
+// rebuilds the rows when the links differ from them.
+//
+// Ownership: the page owns its list, grid, viewer and drop target (child
+// widgets and members). UI thread only.
+
+#include "media/ui/methumbnailviewer.h"
+#include "media/ui/meviewer.h"
+#include "propbox/proppage.h"
+#include "ui/colbox.h"
+#include "ui/dlgtoolbar.h"
+#include "ui/droptarget.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+class CMediaObject;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+
+class CQkPropPageMedia : public CQkPropPage,
+                         public CColBoxSink,
+                         public CMeThumbnailViewerSink,
+                         public CMeViewerSink,
+                         public CUDropTargetSink,
+                         public CDlgCmdTarget
+{
+    Q_OBJECT
+public:
+    // Sort columns.
+    enum : int { kSortTitle = 0, kSortFormat = 1, kSortPref = 2, kSortDate = 3, kSortAge = 4 };
+    // Ids of the page's menus.
+    enum MenuId : int {
+        MenuInsertFile = 1001, MenuLinkExisting = 1002, MenuEdit = 1005, MenuViewPicture = 1006,
+        MenuPasteImage = 1007, MenuExcludeDiagrams = 1009, MenuExcludeReports = 1010, MenuExcludeAll = 1011,
+        MenuNoExclusions = 1012, MenuNoteAsCaption = 1013, MenuUnlinkDelete = 1014, MenuGoToRecord = 1015,
+    };
+    // Menu kinds of ShowMediaMenu.
+    enum : int { kMenuAdd = 0, kMenuList = 1, kMenuPicture = 2, kMenuThumbnail = 3 };
+
+    CQkPropPageMedia(CPropertyDlg *owner, int tabNumber, QWidget *parent);
+    ~CQkPropPageMedia() override;
+
+    CColBox *List() const { return m_list; }
+    CMeThumbnailViewer *Grid() const { return m_grid; }
+    CMeViewer *Viewer() const { return m_viewer; }
+    QSplitter *Splitter() const { return m_splitter; }
+    int SortColumn() const { return m_sortColumn; }
+    bool IsPictureView() const { return m_pictureView; }
+
+    // The rows in display order.
+    int RowCount() const;
+    CDataNode *RowLink(int index) const;
+    // A cell's text by column index (the columns as shown).
+    QString RowText(int index, int column) const;
+    QStringList Headings() const;
+    // Selects one row alone (with the selection's notification).
+    void SelectRow(int index);
+    // The caret row's link when it is selected (null otherwise).
+    CDataNode *CurrentLink() const;
+
+    // ---- commands ----
+    void BuildMediaMenu(QMenu *menu, int kind);
+    void RunMenuId(int id);
+    void ShowMediaMenu(int kind, const QPoint &globalPoint);
+    // Insert from File...: chooses files and links new media records.
+    int InsertMediaFiles();
+    // Files given directly (the drop and the file choice end here).
+    int InsertFiles(const QStringList &files);
+    void LinkExistingMedia();
+    void PasteImage();
+    void EditCurrent();
+    void UnlinkOrDeleteCurrent();
+    void MovePreference(bool higher);
+    void SetExclusion(int value);   // 0 diagrams, 1 reports, 2 both, 3 none
+    void ToggleCaption();
+    void SetPictureView(bool picture);
+    void ToggleShowFaces();
+    void OpenInEditor();
+    void GoToMediaRecord();
+
+    // CQkPropPage
+    void CreateContent(int *nextControlId, const CQkPropItemDef *first) override;
+    void LayoutBlocks() override {}
+    void Reload() override;
+    int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
+    void SetInitialFocus() override;
+    void FocusField(CDataNode *node) override;
+    CPropGoBackRec *CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex) override;
+    void UpdateGoBackRec(CPropGoBackRec *entry) override;
+    void RestoreGoBackRec(CPropGoBackRec *entry) override;
+
+    // CQkPropEditSink
+    void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
+    void EndEdit() override {}
+
+    // CColBoxSink
+    bool RButtonUp(CColBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part) override;
+    bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
+    void SelChanged(CColBox *box) override;
+    QString GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
+                        int second, QPainter *painter, Size *size) override;
+    void SetFocus(CColBox *box) override;
+    bool HeaderClick(CColBox *box, int column) override;
+    int CompareRows(CColBox *box, CTreeBoxItem *rowA, CTreeBoxItem *rowB) override;
+
+    // CMeThumbnailViewerSink
+    int GetItemCount(CMeThumbnailViewer *viewer) override;
+    int GetItems(CMeThumbnailViewer *viewer, std::vector<CMeThumbItem> &items, int first, bool *needLoad) override;
+    void OnCurrentChanged(CMeThumbnailViewer *viewer, int index) override;
+    void OnItemActivated(CMeThumbnailViewer *viewer) override;
+    void OnMouseDown(CMeThumbnailViewer *viewer) override {}
+    void OnContextMenu(CMeThumbnailViewer *viewer, int flags, int x, int y) override;
+    bool IsItemSelected(CMeThumbnailViewer *viewer, int index) override;
+    int GetCurrentItem(CMeThumbnailViewer *viewer, bool evenIfUnselected, bool *several) override;
+
+    // CMeViewerSink
+    void OnMouseDown(CMeViewer *viewer) override {}
+    bool OnDoubleClick(CMeViewer *viewer) override;
+    bool OnContextMenu(CMeViewer *viewer, int flags, int x, int y) override;
+
+    // CUDropTargetSink
+    int OnDragEnter(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    int OnDragOver(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    void OnDragLeave(QWidget *window) override;
+    bool OnDrop(QWidget *window, const QMimeData *data, int dropEffect, const QPoint &point) override;
+
+    // CDlgCmdTarget
+    bool OnCmdMsg(int commandId) override;
+    bool OnUpdateCmdUI(int commandId, bool *enabled, bool *checked) override;
+
+    // The age text of an individual at a date (empty when either is missing).
+    static QString AgeText(CDataNode *individual, CDataNode *mediaRecord);
+
+    // Enables and checks the list's tool bar buttons from the page's state.
+    void UpdateButtons();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ApplyColumns();
+    void FillList();
+    void ShowCurrentPicture();
+    void SelectLinks(const std::vector<CDataNode *> &records);
+    std::vector<CTreeBoxItem *> SelectedRows() const;
+    QString CellText(CTreeBoxItem *row, int column) const;
+    void SortRows();
+    void SaveViewState(CPropGoBackRec *entry);
+    bool CanPasteImage() const;
+
+    CColBox *m_list = nullptr;                // child widget (of the splitter)
+    QSplitter *m_splitter = nullptr;          // child widget
+    QStackedWidget *m_lower = nullptr;        // child widget: the grid or the viewer
+    CMeThumbnailViewer *m_grid = nullptr;     // child widget
+    CMeViewer *m_viewer = nullptr;            // child widget
+    CUDropTarget m_drop;
+    CDataNode *m_moving = nullptr;            // the link whose preference changes during its commit
+    int m_sortColumn = kSortDate;
+    bool m_individual = false;
+    bool m_showFaces = true;
+    bool m_pictureView = false;
+    bool m_syncing = true;
+    bool m_dropAccepted = false;
+};
