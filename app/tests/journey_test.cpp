@@ -90,6 +90,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,7 +120,9 @@
 #include "query/ui/qrydlgs.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/splittreedlg.h"
+#include "query/ui/filterwnd.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagerow.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
 #include "records/ui/finddlg.h"
@@ -2099,6 +2102,81 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     ASSERT_TRUE(Run(CommandId::QueryAllCustom));
     Settle();
     EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
+}
+
+// The Rows page of a custom copy of "All Individuals": a click on the Rows
+// tab, a filter on the birth date (its value through the Date Entry
+// Assistant) added with Add; leaving the page with an edit pending asks
+// first; Run lists only the individuals born before 1850.
+TEST_F(Journey, QueryWindow_RowsPageFiltersTheResult)
+{
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRecordDialogHook({});
+            SetRecordMenuHook({});
+        }
+    } hookReset;
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    SetRecordDialogHook([](QDialog *d) {
+        if (auto *save = qobject_cast<CQrySaveDlg *>(d))
+            save->NameEdit()->setText(QStringLiteral("Born early"));
+        d->accept();
+        return d->result();
+    });
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    bar->ShowQueryMenu();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Born early"));
+
+    QTabBar *tabs = window->Tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->Tabs()->indexOf(window->RowsPage())).center());
+    ASSERT_EQ(window->Tabs()->currentWidget(), window->RowsPage());
+    CQryPageRow *rows = window->RowsPage();
+    EXPECT_EQ(rows->TabTexts(), (QStringList{QStringLiteral("General"), QStringLiteral("Relations"),
+                                             QStringLiteral("List")}));
+    CFilterWndGen *gen = rows->GeneralWindow();
+    gen->ExpressionBox()->setEditText(QStringLiteral("%INDI.BIRT.DATE%"));
+    const int earlier = gen->OperatorBox()->findText(QStringLiteral("was earlier than"));
+    ASSERT_GE(earlier, 0);
+    gen->OperatorBox()->setCurrentIndex(earlier);
+    emit gen->OperatorBox()->activated(earlier);
+    {
+        CUtDialogScript date({QStringLiteral("1 JAN 1850")});
+        QTest::mouseClick(gen->DateButton(), Qt::LeftButton);
+    }
+    ASSERT_FALSE(gen->ValueBox()->text().isEmpty());
+    // Leaving with the filter not yet added: Cancel stays, Add adds it.
+    const QPoint resultTab = tabs->tabRect(window->Tabs()->indexOf(window->ResultGrid())).center();
+    {
+        CUtDialogScript cancel({QString()});
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, resultTab);
+        EXPECT_EQ(window->Tabs()->currentWidget(), rows);
+    }
+    {
+        CUtDialogScript add({QStringLiteral("add")});
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, resultTab);
+    }
+    ASSERT_EQ(window->GetQuery()->filters.size(), 1u);
+    EXPECT_EQ(rows->RowCount(), 1);
+
+    QTest::mouseClick(bar->ToolBar()->widgetForAction(bar->RunAction()), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(window->Tabs()->currentWidget(), window->ResultGrid());
+    EXPECT_LT(window->ResultGrid()->GetRowCount(), CDataNode::GetRecordCount(0));
+    EXPECT_GT(window->ResultGrid()->GetRowCount(), 0);
+    // The filter is in the custom query's file.
+    QString error;
+    std::unique_ptr<CQkQuery> saved(LoadQuery(QStringLiteral("Born early"), true, error));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->filters.size(), 1u);
 }
 
 // File > Split Tree Helper on the sample project: a custom query finds the

@@ -74,7 +74,9 @@
 #include "query/ui/qryfonts.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/qryparamsdlg.h"
+#include "query/ui/filterwnd.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagerow.h"
 #include "query/ui/splittreedlg.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
@@ -738,6 +740,49 @@ bool CustomQueriesScene()
         Save(&select, QStringLiteral("query-select"));
         select.reject();
     }
+    return true;
+}
+
+// The Rows page of a custom copy of "All Individuals": a general, a
+// relationship and a list filter in the list, each shown on its own tab.
+bool QueryRowsScene()
+{
+    Session s(true);
+    CMainFrame *frame = nullptr;
+    CQuerySubView *sub = StartInQueryWindow(s, &frame);
+    if (!sub)
+        return false;
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    if (!window->GetQuery() || !window->GetQuery()->Save(QStringLiteral("Shots rows"), true))
+        return false;
+    bar->FillQueryList();
+    bar->SyncQueryList();
+    window->RefreshPages();
+    window->SelectPage(window->RowsPage());
+    CQryPageRow *page = window->RowsPage();
+    CFilterWndGen *gen = page->GeneralWindow();
+    gen->ExpressionBox()->setEditText(QStringLiteral("%INDI.BIRT.DATE%"));
+    gen->OperatorBox()->setCurrentIndex(gen->OperatorBox()->findText(QStringLiteral("was later than")));
+    emit gen->OperatorBox()->activated(gen->OperatorBox()->currentIndex());
+    gen->ValueBox()->setText(QStringLiteral("1 JAN 1850"));
+    page->AddFilter();
+    page->SelectTab(CQryPageRow::kTabRelations);
+    page->RelationsWindow()->GenerationsBox()->setText(QStringLiteral("3"));
+    page->RelationsWindow()->LabelBox()->setText(QStringLiteral("Ancestors of"));
+    page->AddFilter();
+    page->SelectTab(CQryPageRow::kTabList);
+    page->ListWindow()->ListBox()->setEditText(QStringLiteral("Bookmarks"));
+    page->AddFilter();
+    const char *const names[] = {"query-rows-general", "query-rows-relations", "query-rows-list"};
+    for (int row = 0; row < 3; ++row) {
+        page->SelectRow(row);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/") + QLatin1String(names[row]) + QStringLiteral(".png"));
+    }
+    window->GetQuery()->DeleteFile();
     return true;
 }
 
@@ -2053,6 +2098,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
+                  {"query rows page", QueryRowsScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},

@@ -9,6 +9,7 @@
 #include "query/qkquery.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/qryunsaveddlg.h"
+#include "ui/uiappsink.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ CQryPageRow::CQryPageRow(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
                    kListId, this);
     m_list->setObjectName(QString::number(kListId));
     m_list->CreateToolBar(4, kPrToolIds, QString(), QString(), this, QString(), QString());
-    const QList<QIcon> icons = UtLoadImageStrip(QStringLiteral("kit-buttons.svg"), 16, 16);
+    const QList<QIcon> icons = UtLoadImageStrip(UiImageFolder() + QStringLiteral("/kit-buttons.svg"), 16, 16);
     const char *const tips[] = {"Delete", "Move Up", "Move Down"};
     for (int i = 0, cell = 0; i < 4; ++i) {
         QAction *button = m_list->ToolBar() ? m_list->ToolBar()->ButtonAt(i) : nullptr;
@@ -49,22 +50,30 @@ CQryPageRow::CQryPageRow(CQueryWnd *owner) : QWidget(owner), m_owner(owner)
         button->setToolTip(QString::fromLatin1(tips[cell]));
         ++cell;
     }
+    if (m_list->ToolBar())
+        m_list->ToolBar()->FitToButtons();
     const int width = 480;
     const int edges[] = {width * 4 / 6, width * 5 / 6, -1};
     m_list->SetColumns(QStringLiteral("Filter\tParam.\tParameter Label"), 0, 3, edges);
     m_list->SetFont(font(), false);
     m_list->Tree()->installEventFilter(this);
-    layout->addWidget(m_list, 2);
+    layout->addWidget(m_list, 1);
 
     m_tabs = new CUTabCtl;
     m_tabs->CreateWnd(0, 0, QRect(0, 0, 480, 180), this, kTabsId, nullptr, this);
     m_tabs->SetTabFont(font());
-    m_tabs->setMinimumHeight(190);
     m_tabs->installEventFilter(this);
-    layout->addWidget(m_tabs, 3);
+    layout->addWidget(m_tabs);
     m_windows[kTabGeneral] = new CFilterWndGen(this, m_tabs);
     m_windows[kTabRelations] = new CFilterWndRels(this, m_tabs);
     m_windows[kTabList] = new CFilterWndList(this, m_tabs);
+    // The strip is as tall as the tallest editor needs; the list takes the rest.
+    int editorHeight = 0;
+    for (CFilterWnd *w : m_windows)
+        editorHeight = std::max(editorHeight, w->sizeHint().height());
+    QRect page;
+    const int chrome = m_tabs->GetPageRect(&page) ? m_tabs->height() - page.height() : m_tabs->TabHeight() + 8;
+    m_tabs->setFixedHeight(editorHeight + chrome + 8);
     // The editors stand on the selected tab's fill.
     const QColor fill = ColorRefToQColor(SelectedFill());
     for (CFilterWnd *w : m_windows) {
@@ -622,7 +631,10 @@ void CQryPageRow::DrawCell(CColBox *, CTreeBoxItem *row, int, int rowState, QPai
                            const Rect &cell, const QString &text)
 {
     const auto *filter = row ? reinterpret_cast<const CQkFilter *>(row->data) : nullptr;
-    QColor colour = palette().color(rowState ? QPalette::HighlightedText : QPalette::Text);
+    // The box's own text colours: selected with and without the focus, normal.
+    CTreeBoxColors colours;
+    m_list->Tree()->GetColors(&colours);
+    QColor colour = ColorRefToQColor(rowState ? colours.c[m_list->Tree()->HasFocus() ? 7 : 8] : colours.c[6]);
     if (filter && !filter->enabled && !rowState)
         colour = palette().color(QPalette::Disabled, QPalette::Text);
     const QRect box(textLeft, cell.top, std::max(0, cell.right - textLeft - 2), cell.bottom - cell.top);
