@@ -7,6 +7,7 @@
 #include "query/qkresultset.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagerow.h"
 
 #include <QAction>
@@ -284,8 +285,10 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     m_tabs->setDocumentMode(true);
     m_grid = new CResultsWin(m_tabs, this);
     m_general = new CQryPageGen(this);
+    m_columns = new CQryPageCol(this);
     m_rows = new CQryPageRow(this);
     m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_columns, QStringLiteral("Columns"));
     m_tabs->addTab(m_rows, QStringLiteral("Rows"));
     m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
     // A click on another tab first settles the page's pending edits.
@@ -297,6 +300,8 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_tabs->currentWidget() == m_general)
             m_general->OnShow();
+        else if (m_tabs->currentWidget() == m_columns)
+            m_columns->OnShow();
         else if (m_tabs->currentWidget() == m_rows)
             m_rows->OnShow();
         m_bar->UpdateCommands();
@@ -317,6 +322,7 @@ void CQueryWnd::SetQuery(CQkQuery *query)
         m_query.reset(query);
     m_bar->SyncQueryList();
     m_general->Refresh();
+    m_columns->Refresh();
     m_rows->Refresh();
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
@@ -332,6 +338,7 @@ void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
     m_query.reset();
     m_grid->LoadResultSet(resultSet);
     m_general->Refresh();
+    m_columns->Refresh();
     m_rows->Refresh();
     m_tabs->setCurrentWidget(m_grid);
     m_bar->SyncQueryList();
@@ -362,6 +369,8 @@ bool CQueryWnd::CommitPageEdits()
     // The General page always agrees; its pending texts are stored.
     if (m_tabs->currentWidget() == m_general)
         m_general->CommitEdits();
+    else if (m_tabs->currentWidget() == m_columns)
+        return m_columns->CheckUnsavedChanges();
     else if (m_tabs->currentWidget() == m_rows)
         return m_rows->CheckUnsavedChanges();
     return true;
@@ -398,6 +407,7 @@ void CQueryWnd::ChangeRecordType(const CTypeNode *type)
     m_query->recordType = type;
     StoreQueryChanges();
     m_general->Refresh();
+    m_columns->Refresh();
     m_rows->Refresh();
     m_grid->Clear(true);
     m_bar->UpdateCommands();
@@ -421,6 +431,7 @@ void CQueryWnd::ApplyFonts()
 void CQueryWnd::RefreshPages()
 {
     m_general->Refresh();
+    m_columns->Refresh();
     m_rows->Refresh();
     m_bar->UpdateCommands();
 }

@@ -30,6 +30,7 @@ class CRecordNode;
 class CResultsWin;
 class CQryPageGen;
 class CQryPageRow;
+class CQryPageCol;
 class CTypeNode;
 class QTabWidget;
 class CQueryWnd;
@@ -211,11 +212,12 @@ public:
     QTabWidget *Tabs() const { return m_tabs; }
     CQryPageGen *GeneralPage() const { return m_general; }
     CQryPageRow *RowsPage() const { return m_rows; }
+    CQryPageCol *ColumnsPage() const { return m_columns; }
     QLabel *KindLabel() const { return m_kindLabel; }
     // The query-kind label: blue for a standard query, red for a read-only
     // custom one, green for a writable custom one.
     void SetKindLabel(const QString &text);
-    // Shows a page (General, Rows or Result Set) once the page shown agrees to be left.
+    // Shows a page (General, Columns, Rows or Result Set) once the page shown agrees to be left.
     void SelectPage(QWidget *page);
     // Asks the current page to settle its pending edits; false keeps the user there.
     bool CommitPageEdits();
@@ -269,5 +271,6 @@ private:
     CResultsWin *m_grid = nullptr;        // child of the tabs
     CQryPageGen *m_general = nullptr;     // child of the tabs
     CQryPageRow *m_rows = nullptr;        // child of the tabs
+    CQryPageCol *m_columns = nullptr;     // child of the tabs
     QLabel *m_kindLabel = nullptr;        // child
 };
