@@ -121,6 +121,7 @@
 #include "query/ui/qryfonts.h"
 #include "query/ui/splittreedlg.h"
 #include "query/ui/filterwnd.h"
+#include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagegen.h"
 #include "query/ui/qrypagerow.h"
 #include "query/ui/resultswin.h"
@@ -2104,11 +2105,12 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
 }
 
-// The Rows page of a custom copy of "All Individuals": a click on the Rows
-// tab, a filter on the birth date (its value through the Date Entry
+// The Columns and Rows pages of a custom copy of "All Individuals": a field
+// and a typed column on the Columns page; a click on the Rows tab, a filter
+// on the birth date (its value through the Date Entry
 // Assistant) added with Add; leaving the page with an edit pending asks
 // first; Run lists only the individuals born before 1850.
-TEST_F(Journey, QueryWindow_RowsPageFiltersTheResult)
+TEST_F(Journey, QueryWindow_ColumnsAndRowsPagesShapeTheResult)
 {
     struct HookReset
     {
@@ -2137,6 +2139,41 @@ TEST_F(Journey, QueryWindow_RowsPageFiltersTheResult)
     ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Born early"));
 
     QTabBar *tabs = window->Tabs()->tabBar();
+    // Columns: the sex from the field tree with ">", an age column typed in,
+    // moved up one place, then disabled from the list.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->Tabs()->indexOf(window->ColumnsPage())).center());
+    ASSERT_EQ(window->Tabs()->currentWidget(), window->ColumnsPage());
+    CQryPageCol *columns = window->ColumnsPage();
+    CTypeTree *fields = columns->Tree();
+    CTreeBoxItem *sex = nullptr;
+    for (CTreeBoxItem *row = fields->HeadItem(); row && !sex; row = row->nextSibling) {
+        if (row->expandState == 2)
+            fields->ExpandItem(row, true);
+        for (CTreeBoxItem *child = row->firstChild; child && !sex; child = child->nextSibling) {
+            QString code;
+            if (child->data && fields->BuildDataRef(child, code, false, false) == QStringLiteral("INDI.SEX"))
+                sex = child;
+        }
+    }
+    ASSERT_NE(sex, nullptr);
+    fields->SelectItem(sex, true, true);
+    fields->SetCaretItem(sex, true);
+    const size_t before = window->GetQuery()->columns.size();
+    QTest::mouseClick(columns->AddFieldButton(), Qt::LeftButton);
+    ASSERT_EQ(window->GetQuery()->columns.size(), before + 1);
+    EXPECT_EQ(window->GetQuery()->columns.back()->rawText, QStringLiteral("INDI.SEX"));
+    columns->HeadingBox()->setText(QStringLiteral("Age"));
+    columns->ExpressionBox()->setText(QStringLiteral("=AgeAt(%INDI%,Today())"));
+    QTest::mouseClick(columns->AddButton(), Qt::LeftButton);
+    ASSERT_EQ(window->GetQuery()->columns.size(), before + 2);
+    columns->SelectRow(int(before + 1));
+    ASSERT_TRUE(columns->MoveColumn(true));
+    EXPECT_EQ(window->GetQuery()->columns[before]->heading, QStringLiteral("Age"));
+    columns->SelectRow(int(before + 1));
+    ASSERT_TRUE(columns->ToggleColumnEnabled());
+    EXPECT_FALSE(window->GetQuery()->columns[before + 1]->enabled);
+    ASSERT_TRUE(columns->ToggleColumnEnabled());
+
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->Tabs()->indexOf(window->RowsPage())).center());
     ASSERT_EQ(window->Tabs()->currentWidget(), window->RowsPage());
     CQryPageRow *rows = window->RowsPage();

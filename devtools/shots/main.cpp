@@ -75,6 +75,7 @@
 #include "query/ui/qrylists.h"
 #include "query/ui/qryparamsdlg.h"
 #include "query/ui/filterwnd.h"
+#include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagegen.h"
 #include "query/ui/qrypagerow.h"
 #include "query/ui/splittreedlg.h"
@@ -743,9 +744,10 @@ bool CustomQueriesScene()
     return true;
 }
 
-// The Rows page of a custom copy of "All Individuals": a general, a
-// relationship and a list filter in the list, each shown on its own tab.
-bool QueryRowsScene()
+// The Columns and Rows pages of a custom copy of "All Individuals": a typed
+// column with a field of the tree chosen; a general, a relationship and a
+// list filter in the list, each shown on its own tab.
+bool QueryPagesScene()
 {
     Session s(true);
     CMainFrame *frame = nullptr;
@@ -776,6 +778,29 @@ bool QueryRowsScene()
     page->SelectTab(CQryPageRow::kTabList);
     page->ListWindow()->ListBox()->setEditText(QStringLiteral("Bookmarks"));
     page->AddFilter();
+    // The Columns page: a typed column, the sex chosen in the field tree.
+    window->SelectPage(window->ColumnsPage());
+    CQryPageCol *columns = window->ColumnsPage();
+    columns->HeadingBox()->setText(QStringLiteral("Age"));
+    columns->ExpressionBox()->setText(QStringLiteral("=AgeAt(%INDI%,Today())"));
+    columns->AddColumn();
+    columns->SelectRow(1);
+    CTypeTree *fields = columns->Tree();
+    for (CTreeBoxItem *row = fields->HeadItem(); row; row = row->nextSibling) {
+        if (row->expandState == 2)
+            fields->ExpandItem(row, true);
+        for (CTreeBoxItem *child = row->firstChild; child; child = child->nextSibling) {
+            QString code;
+            if (child->data && fields->BuildDataRef(child, code, false, false) == QStringLiteral("INDI.SEX")) {
+                fields->SelectItem(child, true, true);
+                fields->SetCaretItem(child, true);
+            }
+        }
+    }
+    columns->SetDescriptionMode(CQryPageCol::kBoth);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-columns.png"));
+    window->SelectPage(window->RowsPage());
     const char *const names[] = {"query-rows-general", "query-rows-relations", "query-rows-list"};
     for (int row = 0; row < 3; ++row) {
         page->SelectRow(row);
@@ -2098,7 +2123,7 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
-                  {"query rows page", QueryRowsScene},
+                  {"query columns and rows pages", QueryPagesScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},
