@@ -67,6 +67,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
 #include "recordlists/ui/assoclistdlg.h"
+#include "prefs/prefs.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/addreldlgs.h"
@@ -120,6 +121,8 @@
 #include "query/ui/qrydlgs.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/splittreedlg.h"
+#include "query/ui/configcolsdlg.h"
+#include "ui/columnheader.h"
 #include "query/ui/filterwnd.h"
 #include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagegen.h"
@@ -1547,6 +1550,47 @@ TEST_F(Journey, PlaceCoordinateTypedInPropertyBox_Saved)
                 saved = lines[j].trimmed();
     }
     EXPECT_EQ(saved, QByteArray("1 LATLONG N53.571200 W1.790300"));
+}
+
+// Lists > Configure Columns on the Individuals tab: "Birth Date" and the
+// Bookmarks membership column added in the dialog, OK; the grid's headings
+// show them at once.
+TEST_F(Journey, RecordsWindow_ConfigureColumnsAddsColumnsToTheGrid)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->FocusGrid();
+    QApplication::processEvents();
+    CreateNamedListIfAbsent(QStringLiteral("Bookmarks"), true);
+    bool shown = false;
+    SetRecordDialogHook([&shown](QDialog *d) {
+        auto *dialog = qobject_cast<CConfigColsDlg *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        shown = true;
+        for (const char *offered : {"Birth Date", "\"Bookmarks\""}) {
+            QTreeWidgetItem *row = dialog->FindOffered(QString::fromLatin1(offered));
+            if (!row)
+                continue;
+            dialog->OfferedBox()->setCurrentItem(row);
+            row->setSelected(true);
+            dialog->AddSelected();
+        }
+        dialog->accept();
+        return dialog->result();
+    });
+    const bool ran = Run(CommandId::ListsConfigureColumns);
+    SetRecordDialogHook({});
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(shown);
+    Settle();
+    QStringList headings;
+    for (int i = 0; i < grid->Header()->GetColumnCount(); ++i)
+        headings << grid->Header()->GetColumn(i)->text;
+    EXPECT_TRUE(headings.contains(QStringLiteral("Birth Date"))) << headings.join(u'|').toStdString();
+    EXPECT_TRUE(headings.contains(QStringLiteral("\"Bookmarks\""))) << headings.join(u'|').toStdString();
+    CPrefs::SetDefaultColumnSet(0);
 }
 
 // The named-lists pane through the Lists menu: the pane shown, a new list

@@ -3,6 +3,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/ui/configcolsdlg.h"
 #include "query/ui/qrydlgs.h"
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -43,6 +44,8 @@ void InstallQueryDialogServices()
 {
     static CQuMessages messages;
     SetQkQueryMessages(&messages);
+    // The record lists' Configure Columns reads and saves queries: it lives here.
+    InstallConfigureColumnsDialog();
 }
 
 void ShowCustomQueryList(QWidget *parent)
