@@ -7,6 +7,7 @@
 #include "query/ui/qrydlgs.h"
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -46,6 +47,10 @@ void InstallQueryDialogServices()
     SetQkQueryMessages(&messages);
     // The record lists' Configure Columns reads and saves queries: it lives here.
     InstallConfigureColumnsDialog();
+    // The multi-record selector's Add and Remove using Query choose through Select Query.
+    SetSelectorQueryChooser([](QWidget *parent, const CTypeNode *type, QString *name, bool *custom) {
+        return ChooseQueryDlg(parent, true, type, name, custom);
+    });
 }
 
 void ShowCustomQueryList(QWidget *parent)
