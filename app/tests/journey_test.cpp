@@ -92,6 +92,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabBar>
+#include <set>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,6 +123,8 @@
 #include "query/ui/qryfonts.h"
 #include "query/ui/splittreedlg.h"
 #include "query/ui/configcolsdlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "recordlists/ui/selectordlg.h"
 #include "ui/columnheader.h"
 #include "query/ui/filterwnd.h"
 #include "query/ui/qrypagecol.h"
@@ -2582,6 +2585,50 @@ TEST_F(Journey, MenuPicturesAndTheNoteWindowIcon)
     ASSERT_FALSE(expected.isNull());
     EXPECT_EQ(window->windowIcon().pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage());
     window->OnCloseButton();
+    Settle();
+}
+
+// Tools > How Related, "Select...": the multi-record selector opens for two
+// individuals; two records chosen there become the first and second persons.
+TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    CDataNode *first = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    ASSERT_NE(first, nullptr);
+    CDataNode *second = first->GetNextSibling();
+    ASSERT_NE(second, nullptr);
+    QString caption;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *selector = qobject_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        caption = selector->windowTitle();
+        selector->RemoveAll();
+        // The same person twice is one row; the selector wants exactly two.
+        selector->AddRecords({second, second});
+        CUtMessageScript refused({kIdOk});
+        selector->accept();
+        EXPECT_EQ(refused.Count(), 1);
+        selector->AddRecords({first});
+        selector->accept();
+        return selector->result();
+    });
+    auto *select = related->findChild<QPushButton *>(QStringLiteral("1390"));
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(select->isEnabled());
+    QTest::mouseClick(select, Qt::LeftButton);
+    SetRecordDialogHook({});
+    EXPECT_EQ(caption, QStringLiteral("Select Two Individual Records"));
+    const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
+    EXPECT_EQ(chosen, (std::set<CDataNode *>{first, second}));
+    related->close();
     Settle();
 }
 

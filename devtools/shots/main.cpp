@@ -80,6 +80,8 @@
 #include "query/ui/qrypagerow.h"
 #include "query/ui/splittreedlg.h"
 #include "query/ui/querywnd.h"
+#include "query/ui/configcolsdlg.h"
+#include "recordlists/ui/selectordlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -808,6 +810,54 @@ bool QueryPagesScene()
         frame->grab().save(g_out + QStringLiteral("/") + QLatin1String(names[row]) + QStringLiteral(".png"));
     }
     window->GetQuery()->DeleteFile();
+    return true;
+}
+
+// The multi-record selector for families with three families chosen, and for
+// individuals on its records page; Configure Columns for the individuals'
+// list and for a named list.
+bool SelectorScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    {
+        CSelectorDlg families(1, frame);
+        if (!families.Prepare())
+            return false;
+        std::vector<CDataNode *> chosen;
+        for (CDataNode *r = CDataNode::GetRecordRoot(1)->GetFirstChild(); r && chosen.size() < 3; r = r->GetNextSibling())
+            chosen.push_back(r);
+        families.AddRecords(chosen);
+        Save(&families, QStringLiteral("selector-families"));
+    }
+    {
+        // Configure Columns for the individuals' list, the birth date added.
+        CConfigColsDlg records(frame);
+        records.SetTarget(CConfigColsDlg::kRecordsList, 0);
+        if (!records.Prepare())
+            return false;
+        if (QTreeWidgetItem *birth = records.FindOffered(QStringLiteral("Birth Date"))) {
+            records.OfferedBox()->setCurrentItem(birth);
+            birth->setSelected(true);
+            records.AddSelected();
+        }
+        Save(&records, QStringLiteral("configure-columns-individuals"));
+        CreateNamedListIfAbsent(QStringLiteral("Bookmarks"), false);
+        CConfigColsDlg list(frame);
+        list.SetTarget(CConfigColsDlg::kNamedList, -1, QStringLiteral("Bookmarks"));
+        if (!list.Prepare())
+            return false;
+        Save(&list, QStringLiteral("configure-columns-named-list"));
+    }
+    {
+        CSelectorDlg individuals(0, frame);
+        if (!individuals.Prepare())
+            return false;
+        individuals.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
+        Save(&individuals, QStringLiteral("selector-individuals"));
+    }
     return true;
 }
 
@@ -2124,6 +2174,7 @@ int main(int argc, char **argv)
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},
+                  {"multi-record selector and configure columns", SelectorScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},
