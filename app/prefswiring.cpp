@@ -7,6 +7,7 @@
 #include "app/qkdoc.h"
 #include "projects/ui/projectdlgs.h"
 #include "query/ui/qryfonts.h"
+#include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctemplateui.h"
@@ -128,6 +129,10 @@ public:
             CQryOptsDlg sheet(caption, parent);
             return RunRecordDialog(&sheet) == QDialog::Accepted;
         }
+        if (tool == CPrefsTool::ConfigureColumns)
+            return RunConfigureColumns(parent, 1, arg, QString());
+        if (tool == CPrefsTool::ConfigureNamedListColumns && text)
+            return RunConfigureColumns(parent, 2, -1, *text);
         if (!text)
             return false;
         if (tool == CPrefsTool::EditText || tool == CPrefsTool::LicenceText)

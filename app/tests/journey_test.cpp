@@ -73,6 +73,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
 #include "recordlists/ui/assoclistdlg.h"
+#include "prefs/prefs.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/addreldlgs.h"
@@ -101,6 +102,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTabBar>
+#include <set>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,7 +135,14 @@
 #include "query/ui/qrydlgs.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/splittreedlg.h"
+#include "query/ui/configcolsdlg.h"
+#include "records/ui/howrelateddlg.h"
+#include "recordlists/ui/selectordlg.h"
+#include "ui/columnheader.h"
+#include "query/ui/filterwnd.h"
+#include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagerow.h"
 #include "query/ui/resultswin.h"
 #include "model/schema/customtypes.h"
 #include "records/ui/finddlg.h"
@@ -1792,6 +1802,47 @@ TEST_F(Journey, PlaceCoordinateTypedInPropertyBox_Saved)
     EXPECT_EQ(saved, QByteArray("1 LATLONG N53.571200 W1.790300"));
 }
 
+// Lists > Configure Columns on the Individuals tab: "Birth Date" and the
+// Bookmarks membership column added in the dialog, OK; the grid's headings
+// show them at once.
+TEST_F(Journey, RecordsWindow_ConfigureColumnsAddsColumnsToTheGrid)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->FocusGrid();
+    QApplication::processEvents();
+    CreateNamedListIfAbsent(QStringLiteral("Bookmarks"), true);
+    bool shown = false;
+    SetRecordDialogHook([&shown](QDialog *d) {
+        auto *dialog = qobject_cast<CConfigColsDlg *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        shown = true;
+        for (const char *offered : {"Birth Date", "\"Bookmarks\""}) {
+            QTreeWidgetItem *row = dialog->FindOffered(QString::fromLatin1(offered));
+            if (!row)
+                continue;
+            dialog->OfferedBox()->setCurrentItem(row);
+            row->setSelected(true);
+            dialog->AddSelected();
+        }
+        dialog->accept();
+        return dialog->result();
+    });
+    const bool ran = Run(CommandId::ListsConfigureColumns);
+    SetRecordDialogHook({});
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(shown);
+    Settle();
+    QStringList headings;
+    for (int i = 0; i < grid->Header()->GetColumnCount(); ++i)
+        headings << grid->Header()->GetColumn(i)->text;
+    EXPECT_TRUE(headings.contains(QStringLiteral("Birth Date"))) << headings.join(u'|').toStdString();
+    EXPECT_TRUE(headings.contains(QStringLiteral("\"Bookmarks\""))) << headings.join(u'|').toStdString();
+    CPrefs::SetDefaultColumnSet(0);
+}
+
 // The named-lists pane through the Lists menu: the pane shown, a new list
 // made through its dialog, F4 from the Individuals tab adding the selected
 // person, and the list in the saved file's header.
@@ -2348,6 +2399,117 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     EXPECT_FALSE(QFileInfo::exists(QDir(GetQueryFolder(true)).filePath(QStringLiteral("Journey families.qkq"))));
 }
 
+// The Columns and Rows pages of a custom copy of "All Individuals": a field
+// and a typed column on the Columns page; a click on the Rows tab, a filter
+// on the birth date (its value through the Date Entry
+// Assistant) added with Add; leaving the page with an edit pending asks
+// first; Run lists only the individuals born before 1850.
+TEST_F(Journey, QueryWindow_ColumnsAndRowsPagesShapeTheResult)
+{
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRecordDialogHook({});
+            SetRecordMenuHook({});
+        }
+    } hookReset;
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewQueryWindow));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    SetRecordDialogHook([](QDialog *d) {
+        if (auto *save = qobject_cast<CQrySaveDlg *>(d))
+            save->NameEdit()->setText(QStringLiteral("Born early"));
+        d->accept();
+        return d->result();
+    });
+    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    bar->ShowQueryMenu();
+    ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Born early"));
+
+    QTabBar *tabs = window->Tabs()->tabBar();
+    // Columns: the sex from the field tree with ">", an age column typed in,
+    // moved up one place, then disabled from the list.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->Tabs()->indexOf(window->ColumnsPage())).center());
+    ASSERT_EQ(window->Tabs()->currentWidget(), window->ColumnsPage());
+    CQryPageCol *columns = window->ColumnsPage();
+    CTypeTree *fields = columns->Tree();
+    CTreeBoxItem *sex = nullptr;
+    for (CTreeBoxItem *row = fields->HeadItem(); row && !sex; row = row->nextSibling) {
+        if (row->expandState == 2)
+            fields->ExpandItem(row, true);
+        for (CTreeBoxItem *child = row->firstChild; child && !sex; child = child->nextSibling) {
+            QString code;
+            if (child->data && fields->BuildDataRef(child, code, false, false) == QStringLiteral("INDI.SEX"))
+                sex = child;
+        }
+    }
+    ASSERT_NE(sex, nullptr);
+    fields->SelectItem(sex, true, true);
+    fields->SetCaretItem(sex, true);
+    const size_t before = window->GetQuery()->columns.size();
+    QTest::mouseClick(columns->AddFieldButton(), Qt::LeftButton);
+    ASSERT_EQ(window->GetQuery()->columns.size(), before + 1);
+    EXPECT_EQ(window->GetQuery()->columns.back()->rawText, QStringLiteral("INDI.SEX"));
+    columns->HeadingBox()->setText(QStringLiteral("Age"));
+    columns->ExpressionBox()->setText(QStringLiteral("=AgeAt(%INDI%,Today())"));
+    QTest::mouseClick(columns->AddButton(), Qt::LeftButton);
+    ASSERT_EQ(window->GetQuery()->columns.size(), before + 2);
+    columns->SelectRow(int(before + 1));
+    ASSERT_TRUE(columns->MoveColumn(true));
+    EXPECT_EQ(window->GetQuery()->columns[before]->heading, QStringLiteral("Age"));
+    columns->SelectRow(int(before + 1));
+    ASSERT_TRUE(columns->ToggleColumnEnabled());
+    EXPECT_FALSE(window->GetQuery()->columns[before + 1]->enabled);
+    ASSERT_TRUE(columns->ToggleColumnEnabled());
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->Tabs()->indexOf(window->RowsPage())).center());
+    ASSERT_EQ(window->Tabs()->currentWidget(), window->RowsPage());
+    CQryPageRow *rows = window->RowsPage();
+    EXPECT_EQ(rows->TabTexts(), (QStringList{QStringLiteral("General"), QStringLiteral("Relations"),
+                                             QStringLiteral("List")}));
+    CFilterWndGen *gen = rows->GeneralWindow();
+    gen->ExpressionBox()->setEditText(QStringLiteral("%INDI.BIRT.DATE%"));
+    const int earlier = gen->OperatorBox()->findText(QStringLiteral("was earlier than"));
+    ASSERT_GE(earlier, 0);
+    gen->OperatorBox()->setCurrentIndex(earlier);
+    emit gen->OperatorBox()->activated(earlier);
+    {
+        CUtDialogScript date({QStringLiteral("1 JAN 1850")});
+        QTest::mouseClick(gen->DateButton(), Qt::LeftButton);
+    }
+    ASSERT_FALSE(gen->ValueBox()->text().isEmpty());
+    // Leaving with the filter not yet added: Cancel stays, Add adds it.
+    const QPoint resultTab = tabs->tabRect(window->Tabs()->indexOf(window->ResultGrid())).center();
+    {
+        CUtDialogScript cancel({QString()});
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, resultTab);
+        EXPECT_EQ(window->Tabs()->currentWidget(), rows);
+    }
+    {
+        CUtDialogScript add({QStringLiteral("add")});
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, resultTab);
+    }
+    ASSERT_EQ(window->GetQuery()->filters.size(), 1u);
+    EXPECT_EQ(rows->RowCount(), 1);
+
+    QTest::mouseClick(bar->ToolBar()->widgetForAction(bar->RunAction()), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(window->Tabs()->currentWidget(), window->ResultGrid());
+    EXPECT_LT(window->ResultGrid()->GetRowCount(), CDataNode::GetRecordCount(0));
+    EXPECT_GT(window->ResultGrid()->GetRowCount(), 0);
+    // The filter is in the custom query's file.
+    QString error;
+    std::unique_ptr<CQkQuery> saved(LoadQuery(QStringLiteral("Born early"), true, error));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->filters.size(), 1u);
+}
+
 // File > Split Tree Helper on the sample project: a custom query finds the
 // Ashworths and every other individual goes, in one step that Undo takes
 // back. Then Preferences > Query Window > Fonts...: the Results Font chosen in
@@ -2876,6 +3038,50 @@ TEST_F(Journey, MenuPicturesAndTheNoteWindowIcon)
     ASSERT_FALSE(expected.isNull());
     EXPECT_EQ(window->windowIcon().pixmap(QSize(16, 16)).toImage(), expected.pixmap(QSize(16, 16)).toImage());
     window->OnCloseButton();
+    Settle();
+}
+
+// Tools > How Related, "Select...": the multi-record selector opens for two
+// individuals; two records chosen there become the first and second persons.
+TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    CDataNode *first = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    ASSERT_NE(first, nullptr);
+    CDataNode *second = first->GetNextSibling();
+    ASSERT_NE(second, nullptr);
+    QString caption;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *selector = qobject_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        caption = selector->windowTitle();
+        selector->RemoveAll();
+        // The same person twice is one row; the selector wants exactly two.
+        selector->AddRecords({second, second});
+        CUtMessageScript refused({kIdOk});
+        selector->accept();
+        EXPECT_EQ(refused.Count(), 1);
+        selector->AddRecords({first});
+        selector->accept();
+        return selector->result();
+    });
+    auto *select = related->findChild<QPushButton *>(QStringLiteral("1390"));
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(select->isEnabled());
+    QTest::mouseClick(select, Qt::LeftButton);
+    SetRecordDialogHook({});
+    EXPECT_EQ(caption, QStringLiteral("Select Two Individual Records"));
+    const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
+    EXPECT_EQ(chosen, (std::set<CDataNode *>{first, second}));
+    related->close();
     Settle();
 }
 

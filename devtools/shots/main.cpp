@@ -81,9 +81,14 @@
 #include "query/ui/qryfonts.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/qryparamsdlg.h"
+#include "query/ui/filterwnd.h"
+#include "query/ui/qrypagecol.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagerow.h"
 #include "query/ui/splittreedlg.h"
 #include "query/ui/querywnd.h"
+#include "query/ui/configcolsdlg.h"
+#include "recordlists/ui/selectordlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -749,6 +754,121 @@ bool CustomQueriesScene()
         select.List()->setCurrentRow(2);
         Save(&select, QStringLiteral("query-select"));
         select.reject();
+    }
+    return true;
+}
+
+// The Columns and Rows pages of a custom copy of "All Individuals": a typed
+// column with a field of the tree chosen; a general, a relationship and a
+// list filter in the list, each shown on its own tab.
+bool QueryPagesScene()
+{
+    Session s(true);
+    CMainFrame *frame = nullptr;
+    CQuerySubView *sub = StartInQueryWindow(s, &frame);
+    if (!sub)
+        return false;
+    CQueryWnd *window = sub->Window();
+    CQryBarWnd *bar = window->QueryBar();
+    bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
+    bar->LoadSelectedQuery();
+    if (!window->GetQuery() || !window->GetQuery()->Save(QStringLiteral("Shots rows"), true))
+        return false;
+    bar->FillQueryList();
+    bar->SyncQueryList();
+    window->RefreshPages();
+    window->SelectPage(window->RowsPage());
+    CQryPageRow *page = window->RowsPage();
+    CFilterWndGen *gen = page->GeneralWindow();
+    gen->ExpressionBox()->setEditText(QStringLiteral("%INDI.BIRT.DATE%"));
+    gen->OperatorBox()->setCurrentIndex(gen->OperatorBox()->findText(QStringLiteral("was later than")));
+    emit gen->OperatorBox()->activated(gen->OperatorBox()->currentIndex());
+    gen->ValueBox()->setText(QStringLiteral("1 JAN 1850"));
+    page->AddFilter();
+    page->SelectTab(CQryPageRow::kTabRelations);
+    page->RelationsWindow()->GenerationsBox()->setText(QStringLiteral("3"));
+    page->RelationsWindow()->LabelBox()->setText(QStringLiteral("Ancestors of"));
+    page->AddFilter();
+    page->SelectTab(CQryPageRow::kTabList);
+    page->ListWindow()->ListBox()->setEditText(QStringLiteral("Bookmarks"));
+    page->AddFilter();
+    // The Columns page: a typed column, the sex chosen in the field tree.
+    window->SelectPage(window->ColumnsPage());
+    CQryPageCol *columns = window->ColumnsPage();
+    columns->HeadingBox()->setText(QStringLiteral("Age"));
+    columns->ExpressionBox()->setText(QStringLiteral("=AgeAt(%INDI%,Today())"));
+    columns->AddColumn();
+    columns->SelectRow(1);
+    CTypeTree *fields = columns->Tree();
+    for (CTreeBoxItem *row = fields->HeadItem(); row; row = row->nextSibling) {
+        if (row->expandState == 2)
+            fields->ExpandItem(row, true);
+        for (CTreeBoxItem *child = row->firstChild; child; child = child->nextSibling) {
+            QString code;
+            if (child->data && fields->BuildDataRef(child, code, false, false) == QStringLiteral("INDI.SEX")) {
+                fields->SelectItem(child, true, true);
+                fields->SetCaretItem(child, true);
+            }
+        }
+    }
+    columns->SetDescriptionMode(CQryPageCol::kBoth);
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/query-columns.png"));
+    window->SelectPage(window->RowsPage());
+    const char *const names[] = {"query-rows-general", "query-rows-relations", "query-rows-list"};
+    for (int row = 0; row < 3; ++row) {
+        page->SelectRow(row);
+        Spin();
+        frame->grab().save(g_out + QStringLiteral("/") + QLatin1String(names[row]) + QStringLiteral(".png"));
+    }
+    window->GetQuery()->DeleteFile();
+    return true;
+}
+
+// The multi-record selector for families with three families chosen, and for
+// individuals on its records page; Configure Columns for the individuals'
+// list and for a named list.
+bool SelectorScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    {
+        CSelectorDlg families(1, frame);
+        if (!families.Prepare())
+            return false;
+        std::vector<CDataNode *> chosen;
+        for (CDataNode *r = CDataNode::GetRecordRoot(1)->GetFirstChild(); r && chosen.size() < 3; r = r->GetNextSibling())
+            chosen.push_back(r);
+        families.AddRecords(chosen);
+        Save(&families, QStringLiteral("selector-families"));
+    }
+    {
+        // Configure Columns for the individuals' list, the birth date added.
+        CConfigColsDlg records(frame);
+        records.SetTarget(CConfigColsDlg::kRecordsList, 0);
+        if (!records.Prepare())
+            return false;
+        if (QTreeWidgetItem *birth = records.FindOffered(QStringLiteral("Birth Date"))) {
+            records.OfferedBox()->setCurrentItem(birth);
+            birth->setSelected(true);
+            records.AddSelected();
+        }
+        Save(&records, QStringLiteral("configure-columns-individuals"));
+        CreateNamedListIfAbsent(QStringLiteral("Bookmarks"), false);
+        CConfigColsDlg list(frame);
+        list.SetTarget(CConfigColsDlg::kNamedList, -1, QStringLiteral("Bookmarks"));
+        if (!list.Prepare())
+            return false;
+        Save(&list, QStringLiteral("configure-columns-named-list"));
+    }
+    {
+        CSelectorDlg individuals(0, frame);
+        if (!individuals.Prepare())
+            return false;
+        individuals.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
+        Save(&individuals, QStringLiteral("selector-individuals"));
     }
     return true;
 }
@@ -2325,6 +2445,8 @@ int main(int argc, char **argv)
                   {"query and report windows", QueryAndReportScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
+                  {"query columns and rows pages", QueryPagesScene},
+                  {"multi-record selector and configure columns", SelectorScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},

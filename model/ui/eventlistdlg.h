@@ -18,6 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 class CTypeNode;
 
 // One entry of a report's event list.
@@ -99,5 +100,3 @@ private:
     QPushButton *m_down = nullptr;        // 1023 "D"
     QPushButton *m_custom = nullptr;      // 3
 };
-
-class QTreeWidgetItem;

@@ -3,9 +3,11 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
+#include "query/ui/configcolsdlg.h"
 #include "query/ui/qrydlgs.h"
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -43,6 +45,12 @@ void InstallQueryDialogServices()
 {
     static CQuMessages messages;
     SetQkQueryMessages(&messages);
+    // The record lists' Configure Columns reads and saves queries: it lives here.
+    InstallConfigureColumnsDialog();
+    // The multi-record selector's Add and Remove using Query choose through Select Query.
+    SetSelectorQueryChooser([](QWidget *parent, const CTypeNode *type, QString *name, bool *custom) {
+        return ChooseQueryDlg(parent, true, type, name, custom);
+    });
 }
 
 void ShowCustomQueryList(QWidget *parent)

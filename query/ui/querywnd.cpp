@@ -7,6 +7,8 @@
 #include "query/qkresultset.h"
 #include "query/ui/qryfonts.h"
 #include "query/ui/qrypagegen.h"
+#include "query/ui/qrypagecol.h"
+#include "query/ui/qrypagerow.h"
 
 #include <QAction>
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -282,8 +285,14 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     m_tabs->setDocumentMode(true);
     m_grid = new CResultsWin(m_tabs, this);
     m_general = new CQryPageGen(this);
+    m_columns = new CQryPageCol(this);
+    m_rows = new CQryPageRow(this);
     m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_columns, QStringLiteral("Columns"));
+    m_tabs->addTab(m_rows, QStringLiteral("Rows"));
     m_tabs->addTab(m_grid, QStringLiteral("Result Set"));
+    // A click on another tab first settles the page's pending edits.
+    m_tabs->tabBar()->installEventFilter(this);
     layout->addWidget(m_tabs, 1);
     ApplyFonts();
     // Leaving a page settles its edits first; the General tab shown asks
@@ -291,6 +300,10 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_tabs->currentWidget() == m_general)
             m_general->OnShow();
+        else if (m_tabs->currentWidget() == m_columns)
+            m_columns->OnShow();
+        else if (m_tabs->currentWidget() == m_rows)
+            m_rows->OnShow();
         m_bar->UpdateCommands();
     });
     // The box offers every query; the first is loaded, ready to run.
@@ -309,6 +322,8 @@ void CQueryWnd::SetQuery(CQkQuery *query)
         m_query.reset(query);
     m_bar->SyncQueryList();
     m_general->Refresh();
+    m_columns->Refresh();
+    m_rows->Refresh();
     // The grid shows the query's result when it holds one (after a run).
     m_grid->LoadFromQuery(m_query.get());
     m_bar->UpdateCommands();
@@ -323,6 +338,8 @@ void CQueryWnd::ShowResultSet(CQkResultSet *resultSet)
     m_query.reset();
     m_grid->LoadResultSet(resultSet);
     m_general->Refresh();
+    m_columns->Refresh();
+    m_rows->Refresh();
     m_tabs->setCurrentWidget(m_grid);
     m_bar->SyncQueryList();
     m_bar->UpdateCommands();
@@ -352,6 +369,10 @@ bool CQueryWnd::CommitPageEdits()
     // The General page always agrees; its pending texts are stored.
     if (m_tabs->currentWidget() == m_general)
         m_general->CommitEdits();
+    else if (m_tabs->currentWidget() == m_columns)
+        return m_columns->CheckUnsavedChanges();
+    else if (m_tabs->currentWidget() == m_rows)
+        return m_rows->CheckUnsavedChanges();
     return true;
 }
 
@@ -386,6 +407,8 @@ void CQueryWnd::ChangeRecordType(const CTypeNode *type)
     m_query->recordType = type;
     StoreQueryChanges();
     m_general->Refresh();
+    m_columns->Refresh();
+    m_rows->Refresh();
     m_grid->Clear(true);
     m_bar->UpdateCommands();
 }
@@ -408,6 +431,8 @@ void CQueryWnd::ApplyFonts()
 void CQueryWnd::RefreshPages()
 {
     m_general->Refresh();
+    m_columns->Refresh();
+    m_rows->Refresh();
     m_bar->UpdateCommands();
 }
 
@@ -426,6 +451,7 @@ void CQueryWnd::OnQueryFileStored(const QString &filePath)
 void CQueryWnd::DropDeletedRows()
 {
     m_grid->OnUpdateHint(BroadcastHint::DataChanged);
+    m_rows->ForwardDocumentUpdate();
 }
 
 void CQueryWnd::ClearResults()
@@ -461,4 +487,14 @@ void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
 QString CQueryWnd::LongTitle() const
 {
     return (m_query ? m_query->GetName() : QString()) + QStringLiteral(" - Query Window");
+}
+
+bool CQueryWnd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int index = m_tabs->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index >= 0 && index != m_tabs->currentIndex() && !CommitPageEdits())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

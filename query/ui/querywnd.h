@@ -29,6 +29,8 @@ class CQkQuery;
 class CRecordNode;
 class CResultsWin;
 class CQryPageGen;
+class CQryPageRow;
+class CQryPageCol;
 class CTypeNode;
 class QTabWidget;
 class CQueryWnd;
@@ -209,11 +211,13 @@ public:
     CResultsWin *ResultGrid() const { return m_grid; }
     QTabWidget *Tabs() const { return m_tabs; }
     CQryPageGen *GeneralPage() const { return m_general; }
+    CQryPageRow *RowsPage() const { return m_rows; }
+    CQryPageCol *ColumnsPage() const { return m_columns; }
     QLabel *KindLabel() const { return m_kindLabel; }
     // The query-kind label: blue for a standard query, red for a read-only
     // custom one, green for a writable custom one.
     void SetKindLabel(const QString &text);
-    // Shows a page: the General page or the Result Set.
+    // Shows a page (General, Columns, Rows or Result Set) once the page shown agrees to be left.
     void SelectPage(QWidget *page);
     // Asks the current page to settle its pending edits; false keeps the user there.
     bool CommitPageEdits();
@@ -245,6 +249,9 @@ public:
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // CResultsWinOwner
     CQkQuery *ResultsQuery() const override { return m_query.get(); }
@@ -263,5 +270,7 @@ private:
     QTabWidget *m_tabs = nullptr;         // child
     CResultsWin *m_grid = nullptr;        // child of the tabs
     CQryPageGen *m_general = nullptr;     // child of the tabs
+    CQryPageRow *m_rows = nullptr;        // child of the tabs
+    CQryPageCol *m_columns = nullptr;     // child of the tabs
     QLabel *m_kindLabel = nullptr;        // child
 };

@@ -994,6 +994,10 @@ void CNamedListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
         SizeBoxColumns();
         update();
         break;
+    case BroadcastHint::ColumnsConfigured:
+        // A list's column set was configured: the shown list takes it.
+        OnListSelChanged(true);
+        break;
     case BroadcastHint::NamedListsChanged: {
         if (m_gridChanging) {
             RepaintBox();

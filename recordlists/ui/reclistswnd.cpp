@@ -9,6 +9,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/namedlist.h"
+#include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "core/startup.h"
@@ -259,6 +260,13 @@ void CRecListsWnd::OnUpdate(void *sender, BroadcastHint hint, void *object)
                 if (grid == m_current && grid->GetSelectedObject() != selected)
                     OnSelChanged(grid);
             }
+            return;
+        }
+        if (hint == BroadcastHint::ColumnsConfigured) {
+            // The configured column sets: every filled list takes its kind's.
+            for (CTagGrid *grid : m_grids)
+                if (grid->CurrentNode())
+                    grid->RefreshColumns();
             return;
         }
         if (hint == BroadcastHint::DataReloaded || hint == BroadcastHint::RecordDisplayChanged
@@ -598,6 +606,30 @@ void CRecordsWnd::StoreColumnWidths()
     }
 }
 
+// The record kind all of a named list's records share; -1 when they are of
+// several kinds or the list is empty.
+static int NamedListRecordKind(const CNamedList &list)
+{
+    int kind = -1;
+    for (const CNamedListItem &item : list.GetItems()) {
+        const CTypeNode *type = item.record ? item.record->GetFieldType() : nullptr;
+        const int own = type ? type->GetRecordKind() : -1;
+        if (own < 0 || (kind >= 0 && own != kind))
+            return -1;
+        kind = own;
+    }
+    return kind;
+}
+
+// The record kind of the Records Window grid; -1 for none.
+static int GridKind(const CRecListsWnd *lists, const CTagGrid *grid)
+{
+    for (int kind = 0; grid && kind < CRecListsWnd::kKindCount; ++kind)
+        if (lists->Grid(kind) == grid)
+            return kind;
+    return -1;
+}
+
 bool CRecordsWnd::RunCommand(int command)
 {
     CCmdUI ui;
@@ -640,6 +672,12 @@ bool CRecordsWnd::RunCommand(int command)
         return true;
     case CommandId::ListsNamedListsPane:
         ShowListsPane(!IsListsPaneVisible(), true);
+        return true;
+    case CommandId::ListsConfigureColumns:
+        if (named && list)
+            RunConfigureColumns(this, 2, NamedListRecordKind(*list), list->GetName());
+        else if (grid)
+            RunConfigureColumns(this, 1, GridKind(m_records, grid), QString());
         return true;
     case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
     case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
@@ -709,12 +747,14 @@ bool CRecordsWnd::UpdateCommand(int command, CCmdUI &ui)
         ui.checked = pane;
         return true;
     case CommandId::ListsConfigureColumns:
-        // Both forms wait for the Configure Columns dialog.
         ui.text = named ? QStringLiteral("Configure List &Columns...")
                         : QStringLiteral("Configure Record Window &Columns...");
-        ui.enabled = false;
-        ui.reason = QStringLiteral("Not available yet: this needs the Configure Columns dialog, which is not part "
-                                   "of this version.");
+        ui.enabled = HasConfigureColumnsRunner() && (named ? list != nullptr : grid != nullptr);
+        if (!HasConfigureColumnsRunner())
+            ui.reason = QStringLiteral("Not available yet: this needs the Configure Columns dialog, which is not "
+                                       "part of this version.");
+        else if (!ui.enabled)
+            ui.reason = named ? QStringLiteral("Select a named list first.") : QStringLiteral("No list is shown.");
         return true;
     case CommandId::ListsKeepCurrentOrder:
     case CommandId::ListsDeleteNamedList:

@@ -1,5 +1,7 @@
 #include "records/ui/howrelateddlg.h"
 
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
 #include "records/ui/recordtoolsui.h"
 #include "records/ui/textsearch.h"
 
@@ -60,9 +62,8 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
     people->addWidget(m_firstList, 0, 1);
     auto *select = new QPushButton(QStringLiteral("Select..."), this);
     select->setObjectName(QStringLiteral("1390"));
-    select->setEnabled(false);
-    select->setToolTip(QStringLiteral("Not available yet: choosing both persons from one list waits for the "
-                                      "multi-record selector."));
+    select->setToolTip(QStringLiteral("Choose both persons from one list"));
+    connect(select, &QPushButton::clicked, this, [this] { SelectBothPersons(); });
     people->addWidget(select, 0, 2);
     people->addWidget(new QLabel(QStringLiteral("Second Person:"), this), 1, 0);
     m_secondList = new QComboBox(this);
@@ -179,6 +180,26 @@ void CHowRelatedDlg::PickPersons()
         m_second = previousSecond;
     FillLists();
     Recompute();
+}
+
+bool CHowRelatedDlg::SelectBothPersons()
+{
+    // The two persons chosen at once (the selector insists on exactly two).
+    CSelectorDlg selector(0, this, CSelectorDlg::kTwoIndividuals);
+    if (!selector.Prepare())
+        return false;
+    std::vector<CDataNode *> current;
+    for (CIndRec *person : {m_first, m_second})
+        if (person)
+            current.push_back(person);
+    selector.AddRecords(current);
+    if (RunRecordDialog(&selector) != QDialog::Accepted)
+        return false;
+    const std::vector<CDataNode *> rows = selector.Rows();
+    if (rows.size() != 2)
+        return false;
+    SetPersons(dynamic_cast<CIndRec *>(rows[0]), dynamic_cast<CIndRec *>(rows[1]));
+    return true;
 }
 
 void CHowRelatedDlg::SetPersons(CIndRec *first, CIndRec *second)

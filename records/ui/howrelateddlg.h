@@ -36,6 +36,8 @@ public:
     // Takes the two persons anew (selection, root individual, previous).
     void PickPersons();
     void SetPersons(CIndRec *first, CIndRec *second);
+    // "Select...": both persons chosen in the multi-record selector; false when cancelled.
+    bool SelectBothPersons();
     CIndRec *FirstPerson() const { return m_first; }
     CIndRec *SecondPerson() const { return m_second; }
     // Computes the details text again.

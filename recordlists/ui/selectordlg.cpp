@@ -1,0 +1,493 @@
+#include "recordlists/ui/selectordlg.h"
+
+#include "core/startup.h"
+#include "core/ui/appwaitcursor.h"
+#include "core/ui/messageservice.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "query/qkquery.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/taggrid.h"
+#include "ui/treebox.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+SelectorQueryChooser g_selectorQueryChooser = nullptr;
+
+const QString kSdNothingSelected = QStringLiteral("Nothing selected");
+// The individual's FamilySearch id field.
+constexpr int kSdFamilySearchIdType = 3185;
+
+bool SdIsOfKind(const CDataNode *node, int kind)
+{
+    const CTypeNode *type = node && node->IsRecord() && !node->IsDeleted() ? node->GetFieldType() : nullptr;
+    return type && type->GetRecordKind() == kind;
+}
+
+} // namespace
+
+void SetSelectorQueryChooser(SelectorQueryChooser chooser)
+{
+    g_selectorQueryChooser = chooser;
+}
+
+CSelectorDlg::CSelectorDlg(int recordKind, QWidget *parent, int purpose)
+    : QDialog(parent), m_kind(recordKind), m_purpose(purpose)
+{
+    setObjectName(QString::number(kTemplateId));
+    setSizeGripEnabled(true);
+}
+
+CSelectorDlg::~CSelectorDlg() = default;
+
+bool CSelectorDlg::Prepare()
+{
+    if (m_prepared)
+        return true;
+    const CTypeNode *type = GetRecordTypeNode(m_kind);
+    if (!type)
+        return false;
+    m_prepared = true;
+    switch (m_purpose) {
+    case kMerge: setWindowTitle(QStringLiteral("Select Records To Be Merged")); break;
+    case kTwoIndividuals: setWindowTitle(QStringLiteral("Select Two Individual Records")); break;
+    case kFamilySearch: setWindowTitle(QStringLiteral("Select Individual Records Matched to FamilySearch")); break;
+    default: setWindowTitle(QStringLiteral("Select Records")); break;
+    }
+    auto *layout = new QVBoxLayout(this);
+    auto *halves = new QHBoxLayout;
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QString::number(kTabsId));
+    auto makeGrid = [this](int id, int kind, bool filterBar) {
+        auto *grid = new CTagGrid;
+        const int bar = filterBar ? GetRecordFilterBarTemplate(kind, true) : 0;
+        // The selection's rows move as one block of records (Up and Down).
+        const quint32 flags = id == kSelectionGridId ? CTreeBox::kStyleTopLevelOnly : 0;
+        if (!grid->Create(true, flags, Rect(0, 0, 360, 320), this, id, false, 0, 0, this, true, false,
+                          unsigned(std::max(0, bar)), false, 0)) {
+            delete grid;
+            return static_cast<CTagGrid *>(nullptr);
+        }
+        grid->setObjectName(QString::number(id));
+        grid->fitColumns = true;
+        return grid;
+    };
+    if (m_kind == 1 && m_purpose == kGeneral) {
+        m_individuals = makeGrid(kIndividualsGridId, 0, true);
+        if (!m_individuals)
+            return false;
+        m_individuals->SetRecord(CDataNode::GetRecordRoot(0));
+        m_tabs->addTab(m_individuals, GetRecordKindName(0, true, true));
+    }
+    m_available = makeGrid(kAvailableGridId, m_kind, true);
+    m_selection = makeGrid(kSelectionGridId, m_kind, false);
+    if (!m_available || !m_selection)
+        return false;
+    m_available->SetRecord(CDataNode::GetRecordRoot(m_kind));
+    if (m_purpose == kFamilySearch) {
+        // Only the individuals that carry a FamilySearch id are offered.
+        m_available->DeleteAllRows(true);
+        m_available->SetRecordType(type);
+        CTreeBoxItem *last = nullptr;
+        for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r; r = r->GetNextSibling())
+            if (r->GetFieldType() == type && !r->IsDeleted() && r->FindChild(kSdFamilySearchIdType))
+                m_available->AddRecordRow(r, &last, true, false, true);
+        m_available->Box()->SortByColumn(nullptr, 0, false);
+    }
+    m_tabs->addTab(m_available, GetRecordKindName(m_kind, true, true));
+    halves->addWidget(m_tabs, 1);
+
+    auto *arrows = new QVBoxLayout;
+    arrows->addStretch(1);
+    const struct {
+        int id;
+        const char *text, *tip;
+    } arrowButtons[] = {{kAddId, ">", "Add to Selection"}, {kAddAllId, ">>", "Add All"},
+                        {kRemoveId, "<", "Remove From Selection"}, {kRemoveAllId, "<<", "Remove All"}};
+    for (const auto &b : arrowButtons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.text), this);
+        button->setObjectName(QString::number(b.id));
+        button->setToolTip(QString::fromLatin1(b.tip));
+        button->setAutoDefault(false);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral(">>")) + 24);
+        arrows->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, id = b.id] {
+            switch (id) {
+            case kAddId: AddSelected(true); break;
+            case kAddAllId: AddAll(); break;
+            case kRemoveId: RemoveSelected(); break;
+            default: RemoveAll(); break;
+            }
+        });
+    }
+    arrows->addStretch(1);
+    halves->addLayout(arrows);
+
+    auto *right = new QVBoxLayout;
+    auto *order = new QHBoxLayout;
+    m_defaultOrder = new QRadioButton(QStringLiteral("Default Order"), this);
+    m_defaultOrder->setObjectName(QString::number(kDefaultOrderId));
+    m_customOrder = new QRadioButton(QStringLiteral("Custom Order"), this);
+    m_customOrder->setObjectName(QString::number(kCustomOrderId));
+    m_defaultOrder->setChecked(true);
+    order->addWidget(m_defaultOrder);
+    order->addWidget(m_customOrder);
+    order->addStretch(1);
+    m_up = new QPushButton(QStringLiteral("U"), this);
+    m_up->setObjectName(QString::number(kUpId));
+    m_up->setToolTip(QStringLiteral("Move Up"));
+    m_down = new QPushButton(QStringLiteral("D"), this);
+    m_down->setObjectName(QString::number(kDownId));
+    m_down->setToolTip(QStringLiteral("Move Down"));
+    for (QPushButton *b : {m_up, m_down}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
+        order->addWidget(b);
+    }
+    right->addLayout(order);
+    m_selection->SetRecordType(type);
+    m_selection->Box()->emptyText = QStringLiteral("Nothing selected yet");
+    right->addWidget(m_selection, 1);
+    halves->addLayout(right, 1);
+    layout->addLayout(halves, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *relatives = new QPushButton(QStringLiteral("Add Relatives..."), this);
+    relatives->setObjectName(QString::number(kRelativesId));
+    relatives->setEnabled(false);
+    relatives->setToolTip(QStringLiteral("Not available yet: adding the relatives of an individual is not part of "
+                                         "this version."));
+    m_addQuery = new QPushButton(QStringLiteral("Add using Query..."), this);
+    m_addQuery->setObjectName(QString::number(kAddQueryId));
+    m_removeQuery = new QPushButton(QStringLiteral("Remove using Query..."), this);
+    m_removeQuery->setObjectName(QString::number(kRemoveQueryId));
+    for (QPushButton *b : {relatives, m_addQuery, m_removeQuery}) {
+        b->setAutoDefault(false);
+        b->setVisible(m_purpose != kFamilySearch);
+        bottom->addWidget(b);
+    }
+    bottom->addStretch(1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSelectorDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_addQuery, &QPushButton::clicked, this, [this] { AddUsingQuery(false); });
+    connect(m_removeQuery, &QPushButton::clicked, this, [this] { AddUsingQuery(true); });
+    connect(m_up, &QPushButton::clicked, this, [this] { MoveSelection(true); });
+    connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(false); });
+    connect(m_defaultOrder, &QRadioButton::clicked, this, [this] { SetDefaultOrder(); });
+    resize(900, 520);
+    UpdateButtons();
+    return true;
+}
+
+CTagGrid *CSelectorDlg::SourceGrid() const
+{
+    QWidget *page = m_tabs ? m_tabs->currentWidget() : nullptr;
+    if (page == m_individuals && m_individuals)
+        return m_individuals;
+    return page == m_available ? m_available : nullptr;
+}
+
+void CSelectorDlg::SelectPage(int page)
+{
+    if (m_tabs && page >= 0 && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+}
+
+void CSelectorDlg::CollectFrom(CDataNode *object, std::vector<CDataNode *> &out) const
+{
+    if (SdIsOfKind(object, m_kind)) {
+        out.push_back(object);
+    } else if (m_kind == 1 && SdIsOfKind(object, 0)) {
+        const auto *person = static_cast<const CIndRec *>(object);
+        for (CFamRec *family = person->GetNextSpouseFamily(); family; family = person->GetNextSpouseFamily(family))
+            if (SdIsOfKind(family, 1))
+                out.push_back(family);
+    }
+}
+
+void CSelectorDlg::BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const
+{
+    const int rows = int(m_selection->Box()->RowCount());
+    map.reserve(rows <= 400 ? 409 : rows <= 5000 ? 5113 : std::max(19997, rows * 2));
+    CTreeBoxItem *row = nullptr;
+    while (CDataNode *object = m_selection->NextRowObject(&row))
+        map.insert(quintptr(object), row);
+}
+
+int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
+{
+    if (!m_selection)
+        return 0;
+    const bool sorted = m_defaultOrder->isChecked() && RowCount() > 0;
+    QHash<quintptr, CTreeBoxItem *> map;
+    BuildMap(map);
+    CTreeBoxItem *last = m_selection->Box()->GetLastTopLevelItem();
+    int added = 0;
+    bool deselected = false;
+    for (CDataNode *record : records) {
+        if (!record || map.contains(quintptr(record)))
+            continue;
+        if (select && !deselected) {
+            m_selection->Box()->DeselectAll(nullptr, false, false);
+            deselected = true;
+        }
+        CTreeBoxItem *row = m_selection->AddRecordRow(record, &last, true, select, true, sorted);
+        if (row) {
+            map.insert(quintptr(record), row);
+            ++added;
+        }
+    }
+    Finish(added, !sorted);
+    return added;
+}
+
+void CSelectorDlg::Finish(int added, bool appended)
+{
+    m_selection->Box()->Refresh();
+    if (added > 0 && appended && m_defaultOrder->isChecked()) {
+        m_selection->Sort(0, false);
+        m_defaultOrder->setChecked(true);
+    }
+    UpdateButtons();
+}
+
+int CSelectorDlg::AddRecords(const std::vector<CDataNode *> &records)
+{
+    std::vector<CDataNode *> wanted;
+    wanted.reserve(records.size());
+    for (CDataNode *record : records)
+        CollectFrom(record, wanted);
+    return Insert(wanted, true);
+}
+
+int CSelectorDlg::AddSelected(bool messages)
+{
+    CTagGrid *source = SourceGrid();
+    if (!source)
+        return 0;
+    CAppWaitCursor wait;
+    std::vector<CDataNode *> wanted;
+    bool any = false, individuals = false;
+    CTreeBoxItem *row = nullptr;
+    while (CDataNode *object = source->GetNextSelectedObject(&row)) {
+        any = true;
+        individuals = individuals || (m_kind == 1 && SdIsOfKind(object, 0));
+        CollectFrom(object, wanted);
+    }
+    const int before = RowCount();
+    const int added = Insert(wanted, true);
+    if (messages && !any)
+        Refuse(kSdNothingSelected);
+    else if (messages && wanted.empty() && before == RowCount())
+        Refuse(individuals ? QStringLiteral("The individual(s) in the selection have no spouse families")
+                           : QStringLiteral("Selection includes no records of the required type"));
+    return added;
+}
+
+int CSelectorDlg::AddAll()
+{
+    CTagGrid *source = SourceGrid();
+    if (!source)
+        return 0;
+    CAppWaitCursor wait;
+    std::vector<CDataNode *> wanted;
+    wanted.reserve(std::size_t(source->Box()->RowCount()));
+    CTreeBoxItem *row = nullptr;
+    while (CDataNode *object = source->NextRowObject(&row))
+        CollectFrom(object, wanted);
+    return Insert(wanted, false);
+}
+
+bool CSelectorDlg::RemoveSelected()
+{
+    std::vector<CTreeBoxItem *> rows;
+    for (CTreeBoxItem *row = m_selection->Box()->GetNextSelectedItem(nullptr); row;
+         row = m_selection->Box()->GetNextSelectedItem(row))
+        if (!row->parent)
+            rows.push_back(row);
+    if (rows.empty()) {
+        Refuse(kSdNothingSelected);
+        return false;
+    }
+    for (CTreeBoxItem *row : rows)
+        m_selection->Box()->DeleteItem(row);
+    m_selection->Box()->Refresh();
+    UpdateButtons();
+    return true;
+}
+
+void CSelectorDlg::RemoveAll()
+{
+    m_selection->DeleteAllRows(false);
+    m_selection->Box()->Refresh();
+    UpdateButtons();
+}
+
+int CSelectorDlg::RemoveRecords(const std::vector<CDataNode *> &records)
+{
+    QHash<quintptr, CTreeBoxItem *> map;
+    BuildMap(map);
+    std::vector<CDataNode *> wanted;
+    for (CDataNode *record : records)
+        CollectFrom(record, wanted);
+    int removed = 0;
+    for (CDataNode *record : wanted) {
+        auto it = map.find(quintptr(record));
+        if (it == map.end())
+            continue;
+        m_selection->Box()->DeleteItem(it.value());
+        map.erase(it);
+        ++removed;
+    }
+    m_selection->Box()->Refresh();
+    UpdateButtons();
+    return removed;
+}
+
+bool CSelectorDlg::ApplyQuery(CQkQuery &query, bool remove)
+{
+    CTagGrid *source = SourceGrid();
+    CDataNode *context = source ? source->GetCaretObject(true) : nullptr;
+    if (context && !context->IsRecord())
+        context = nullptr;
+    if (!query.RunWithWaitCursor(false, false, context))
+        return false;
+    const std::vector<CDataNode *> rows = query.Rows();
+    if (remove) {
+        RemoveRecords(rows);
+    } else {
+        std::vector<CDataNode *> wanted;
+        wanted.reserve(rows.size());
+        for (CDataNode *record : rows)
+            CollectFrom(record, wanted);
+        const bool wasDefault = m_defaultOrder->isChecked();
+        m_customOrder->setChecked(true);   // appended in the query's order
+        Insert(wanted, false);
+        Q_UNUSED(wasDefault);
+    }
+    return true;
+}
+
+bool CSelectorDlg::AddUsingQuery(bool remove)
+{
+    const CTypeNode *type = GetRecordTypeNode(m_kind);
+    QString name;
+    bool custom = false;
+    if (!g_selectorQueryChooser || !g_selectorQueryChooser(this, type, &name, &custom))
+        return false;
+    CQkQuery query;
+    QString error;
+    if (!query.Load(name, custom, error)) {
+        UtMessageBox(this, error);
+        return false;
+    }
+    return ApplyQuery(query, remove);
+}
+
+void CSelectorDlg::MoveSelection(bool up)
+{
+    if (up)
+        m_selection->Box()->MoveSelectionUp();
+    else
+        m_selection->Box()->MoveSelectionDown();
+    m_customOrder->setChecked(true);
+    m_selection->Box()->viewport()->update();
+}
+
+void CSelectorDlg::SetDefaultOrder()
+{
+    m_selection->Sort(0, false);
+    m_defaultOrder->setChecked(true);
+}
+
+std::vector<CDataNode *> CSelectorDlg::Rows() const
+{
+    std::vector<CDataNode *> out;
+    if (!m_selection)
+        return out;
+    CTreeBoxItem *row = nullptr;
+    while (CDataNode *object = m_selection->NextRowObject(&row))
+        out.push_back(object);
+    return out;
+}
+
+int CSelectorDlg::RowCount() const
+{
+    return m_selection ? m_selection->Box()->CountShownTopLevel() : 0;
+}
+
+void CSelectorDlg::Refuse(const QString &text)
+{
+    UtMessageBox(this, text, QString(), kMbOk | kMbIconError);
+}
+
+void CSelectorDlg::accept()
+{
+    const int rows = RowCount();
+    if (m_purpose == kMerge && rows != 2) {
+        Refuse(QStringLiteral("You must select two, and only two, records for merging."));
+        return;
+    }
+    if (m_purpose == kTwoIndividuals && rows != 2) {
+        Refuse(QStringLiteral("You must select two, and only two, Individual records."));
+        return;
+    }
+    if (m_purpose != kMerge && m_purpose != kTwoIndividuals) {
+        if (rows == 0) {
+            Refuse(QStringLiteral("No selection.  Please select one or more records by adding them to the list "
+                                  "on the right."));
+            return;
+        }
+        if (maxCount > 0) {
+            const QString plural = maxCount == 1 ? QString() : QStringLiteral("s");
+            if (minCount == maxCount && rows != maxCount) {
+                Refuse(QStringLiteral("Exactly %1 item%2 must be selected.").arg(maxCount).arg(plural));
+                return;
+            }
+            if (minCount != maxCount && rows > maxCount) {
+                Refuse(QStringLiteral("No more than %1 item%2 may be selected.").arg(maxCount).arg(plural));
+                return;
+            }
+        }
+    }
+    QDialog::accept();
+}
+
+void CSelectorDlg::OnSelChanged(CTagGrid *)
+{
+    UpdateButtons();
+}
+
+bool CSelectorDlg::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
+{
+    if (grid == m_selection)
+        return true;
+    AddSelected(false);
+    return false;
+}
+
+void CSelectorDlg::UpdateButtons()
+{
+    // The grids report selections while they are being made.
+    if (!m_selection || !m_up || !m_addQuery)
+        return;
+    CTreeBoxItem *row = m_selection->Box()->GetNextSelectedItem(nullptr);
+    m_up->setEnabled(row != nullptr);
+    m_down->setEnabled(row != nullptr);
+    m_addQuery->setEnabled(g_selectorQueryChooser != nullptr);
+    m_removeQuery->setEnabled(g_selectorQueryChooser != nullptr && RowCount() > 0);
+}
