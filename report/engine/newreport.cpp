@@ -385,6 +385,7 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
             page.SetPaper(2970, 2100, options.landscape ? 2 : 1);
         if (m_paginator && m_ownsPaginator)
             m_paginator->Prepare(options, page);
+        SetPrivacyFilters(false);
         result = GenerateEntries();
         if (result) {
             BuildDocument();
