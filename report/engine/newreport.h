@@ -52,8 +52,9 @@ enum : int {
 // Indexes of the heading settings (CRptSettings::headings).
 namespace RptHdg {
 enum : int {
-    RecInd = 1, RecFam = 2, FamMemb = 8, IndEvn = 9, LdsOrd = 10, Marr = 11, IndNote = 12, MarrNote = 13,
-    Add = 17,
+    RecInd = 1, RecFam = 2, RecSrc = 3, RecObj = 4, ListNam = 5, SrcAll = 6, FamMemb = 8, IndEvn = 9,
+    LdsOrd = 10, Marr = 11, IndNote = 12, MarrNote = 13, SrcRec = 14, People = 15, Details = 16, Add = 17,
+    Repo = 18, Summary = 19,
 };
 }
 
@@ -85,9 +86,23 @@ public:
     CRecordNode *record;   // not owned
     int firstPage = -1;
     float startPosition = 0;
+    // The citations of this entry when sources are listed per entry (owned; null otherwise).
+    std::unique_ptr<CRptSrcArr> citations;
 
 private:
     CRptSection *m_sections = nullptr;   // owned chain
+};
+
+// What a book or the web site gives a generation beyond the options.
+struct CRptGenerateArgs
+{
+    CRptSrcArr *sharedCitations = nullptr;   // not owned: the book's list, or null
+    bool privacyFromArguments = false;       // the next four decide the privacy filters
+    bool excludePrivate = false;
+    bool excludePrivateFacts = false;
+    QString withheldFlagName;
+    bool hideLinkedPictures = false;
+    bool noOwnIndex = false;                 // make no index list of its own
 };
 
 class CNewReport
@@ -135,6 +150,7 @@ public:
     // Generates the report; with markupOnly no paginator is made. The print
     // settings give the page (A4 portrait when null).
     bool Generate(const CPrintSettings *print = nullptr, bool markupOnly = false);
+    bool Generate(const CRptGenerateArgs &args, const CPrintSettings *print, bool markupOnly);
     bool IsGenerating() const { return m_generating; }
     void SetDumpRequested(bool on) { m_dumpRequested = on; m_dumpText.clear(); }
     const QString &DumpText() const { return m_dumpText; }
@@ -200,6 +216,23 @@ public:
     virtual bool FillSubjectTree(void *tree) { return false; }
     // Whether the kind shows its own options (none does yet).
     virtual bool PromptForOptions(bool &cancelled) { cancelled = false; return false; }
+
+    // ---- sources ----
+    // The whole report's citation list (null when every entry keeps its own).
+    CRptSrcArr *SharedCitations() const { return m_sharedCitations; }
+    // A citation list set up from the options.
+    std::unique_ptr<CRptSrcArr> NewCitationList() const;
+    // The "Sources" table of the citations: a sub-section of the entry's
+    // first section, or (wholeReport) the entry's root section; null
+    // without citations unless the heading setting shows empty sections.
+    CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport) const;
+    // The pictures a citation shows (its source's, then its own, up to the
+    // options' counts) and whether two citations show the same ones.
+    int CountSourcePictures(const CDataNode *citation) const;
+    bool SamePictures(const CDataNode *a, const CDataNode *b) const;
+    // The record's next picture link after previous (null: the first); with
+    // "Hide Linked Pics", media linked from an excluded or withheld person are skipped.
+    CDataNode *NextPicture(const CDataNode *record, const CDataNode *previous) const;
 
     // ---- privacy ----
     // Sets the filters for a generation: from the arguments when fromArguments
@@ -342,6 +375,7 @@ public:
 protected:
     bool GenerateEntries();
     bool BuildDocument();
+    void ForgetSharedCitations();
 
     int m_typeIndex;
     void *m_owner;   // not owned: the book item
@@ -361,6 +395,8 @@ protected:
     const CTypeNode *m_excludeFlag = nullptr;
     const CTypeNode *m_withholdFlag = nullptr;
     bool m_excludePrivateFacts = false;
+    CRptSrcArr *m_sharedCitations = nullptr;
+    bool m_ownsSharedCitations = false;
     bool m_hideLinkedPictures = false;
     bool m_dumpRequested = false;
     QString m_dumpText;

@@ -238,6 +238,7 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     // Ancestors of a child of family 2: the child, William and Ann, Thomas and Mary.
     auto anc = Make(4, QStringLiteral("Ancestor Outline"));
     ASSERT_TRUE(anc);
+    anc->options.includeSources = false;   // the rows counted below are the outline's only
     CIndRec *arthur = Person(10);
     ASSERT_TRUE(arthur);
     QString text = Generate(*anc, arthur);
