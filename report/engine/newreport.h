@@ -45,7 +45,8 @@ enum : int {
     SectionIndNotes2 = 5, SectionSharedNotes = 6, SectionMarrNotes = 7, DatesWithNames = 9,
     IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
     SpouseParents = 19, SpouseEvents = 20, Ahnentafel = 21, FemalesFirst = 22, AltParents = 23,
-    VirtualFacts = 35, WitnessedEvents = 38,
+    ParentInfo = 28, PreferredNames = 29, OneSectionPer = 30, VirtualFacts = 35, IncAltNames = 36,
+    AdornNames = 37, WitnessedEvents = 38,
 };
 }
 

@@ -226,6 +226,12 @@ void RegisterStandardReportKinds()
     static CStdKindCreator<CNewReportFamGrp> famGrp;
     static CStdKindCreator<CNewReportDescs> descs;
     static CStdKindCreator<CNewReportAncs> ancs;
+    static CStdKindCreator<CNewReportDescsGen> descsGen;
+    static CStdKindCreator<CNewReportAncsGen> ancsGen;
+    static CStdKindCreator<CNewReportIndNarr> indNarr;
+    RegisterReportKind(8, &descsGen);
+    RegisterReportKind(9, &ancsGen);
+    RegisterReportKind(10, &indNarr);
     RegisterReportKind(0, &indSum);
     RegisterReportKind(1, &famGrp);
     RegisterReportKind(3, &descs);
