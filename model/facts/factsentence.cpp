@@ -273,20 +273,22 @@ void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePa
 
 }   // namespace
 
-bool CDataNode::BuildSentence(const CIndRec *person, QList<CSentencePart> &parts) const
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts)
 {
     parts.clear();
+    if (!fact)
+        return false;
     SentenceContext c;
-    c.fact = this;
+    c.fact = fact;
     c.person = person;
     QString templateText;
-    if (GetTypeId() == RecTypeId::WitnessLink) {
+    if (fact->GetTypeId() == RecTypeId::WitnessLink) {
         // A witness: the witnessed fact told through the role's template.
-        c.fact = GetParent();
+        c.fact = fact->GetParent();
         if (!c.fact)
             return false;
         c.principal = c.fact->GetOwnerRecord();
-        if (auto *link = dynamic_cast<const CWitnessLinkNode *>(this))
+        if (auto *link = dynamic_cast<const CWitnessLinkNode *>(fact))
             link->GetRoleLabel(c.roleName);
         const CFactType *ft = c.fact->GetFieldType() ? c.fact->GetFieldType()->FactType() : nullptr;
         if (ft)
@@ -294,7 +296,7 @@ bool CDataNode::BuildSentence(const CIndRec *person, QList<CSentencePart> &parts
         if (templateText.isEmpty())
             templateText = GetFactTemplateDefaultsSink().DefaultWitnessTemplate();
     } else {
-        const CFactType *ft = GetFieldType() ? GetFieldType()->FactType() : nullptr;
+        const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
         if (ft)
             templateText = ft->GetTemplateForLanguage(0, nullptr);
     }
@@ -369,7 +371,7 @@ QString SentencePartsText(const QList<CSentencePart> &parts)
 QString FactSentence(const CDataNode *fact, const CIndRec *person)
 {
     QList<CSentencePart> parts;
-    if (!fact || !fact->BuildSentence(person, parts))
+    if (!BuildSentence(fact, person, parts))
         return QString();
     return SentencePartsText(parts);
 }

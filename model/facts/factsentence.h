@@ -64,6 +64,10 @@ struct CSentencePart
     bool capitalise = false;        // starts the sentence
 };
 
+// The fact's sentence as parts: the fact type's sentence template (a
+// witness's role template for a witness link) expanded for the person it is
+// told about. False when there is no template.
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts);
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.
 QString SentencePartsText(const QList<CSentencePart> &parts);

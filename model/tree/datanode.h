@@ -26,8 +26,6 @@ class CTypeNode;
 class CRecordNode;
 class CDataCtl;
 class CDataCtlSink;
-class CIndRec;
-struct CSentencePart;
 class CJsonObject;
 class QWidget;
 class QFont;
@@ -310,11 +308,6 @@ public:
     CDataNode *FindChildLinkTo(const CRecordNode *record, int typeId = 0) const;
     // The first DATE child (3042), or null.
     CDataNode *FindDate() const;
-    // The fact's sentence as parts (model/facts/factsentence.h): the fact
-    // type's sentence template (a witness's role template for a witness
-    // link) expanded for the person it is told about. False when there is
-    // no template.
-    bool BuildSentence(const CIndRec *person, QList<CSentencePart> &parts) const;
     // The next witness child (3157 linked, 3158 name only) after `after`.
     CDataNode *FindNextSourceField(const CDataNode *after = nullptr) const;
     // The label of the field type (its bound fact type's label when it has one).

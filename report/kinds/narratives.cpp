@@ -226,7 +226,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
     };
     for (CDataNode *fact : facts) {
         QList<CSentencePart> parts;
-        if (IsExcludedFact(fact) || !fact->BuildSentence(person, parts))
+        if (IsExcludedFact(fact) || !BuildSentence(fact, person, parts))
             continue;
         const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
         const auto *family = dynamic_cast<const CFamRec *>(owner->GetOwnerRecord());

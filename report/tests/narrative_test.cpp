@@ -124,7 +124,7 @@ TEST_F(NarrativeTest, FactSentence_TemplatesExpandedForThePerson)
     }
     // The part form: the person is a reference with its pronoun, the values text.
     QList<CSentencePart> parts;
-    ASSERT_TRUE(fact(walter, RecTypeId::Birt)->BuildSentence(walter, parts));
+    ASSERT_TRUE(BuildSentence(fact(walter, RecTypeId::Birt), walter, parts));
     ASSERT_GE(parts.size(), 3);
     EXPECT_EQ(parts[0].kind, SentencePartKind::Individual);
     EXPECT_EQ(parts[0].record, walter);
