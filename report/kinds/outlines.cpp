@@ -218,6 +218,32 @@ public:
     }
 };
 
+// Data lists: the sub-index names the shared value list (0 to 6).
+class CAtomListCreator : public CReportKindCreator
+{
+public:
+    CNewReport *Create(int typeIndex, const QString &name, int location, int subIndex, int, const QString &,
+                       void *owner, QString &) override
+    {
+        if (subIndex < 0 || subIndex > 6)
+            return nullptr;
+        return new CNewReportAtomList(typeIndex, name, location, owner, subIndex);
+    }
+};
+
+// Record reports: the sub-index is the record kind (0 to 10).
+class CRecReportCreator : public CReportKindCreator
+{
+public:
+    CNewReport *Create(int typeIndex, const QString &name, int location, int subIndex, int, const QString &,
+                       void *owner, QString &) override
+    {
+        if (subIndex < 0 || subIndex > 10)
+            return nullptr;
+        return new CNewReportRec(typeIndex, name, location, owner, subIndex);
+    }
+};
+
 }   // namespace
 
 void RegisterStandardReportKinds()
@@ -229,6 +255,10 @@ void RegisterStandardReportKinds()
     static CStdKindCreator<CNewReportDescsGen> descsGen;
     static CStdKindCreator<CNewReportAncsGen> ancsGen;
     static CStdKindCreator<CNewReportIndNarr> indNarr;
+    static CAtomListCreator atomList;
+    static CRecReportCreator recReport;
+    RegisterReportKind(6, &recReport);
+    RegisterReportKind(7, &atomList);
     RegisterReportKind(8, &descsGen);
     RegisterReportKind(9, &ancsGen);
     RegisterReportKind(10, &indNarr);

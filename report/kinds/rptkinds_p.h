@@ -134,3 +134,43 @@ public:
     QString DisplayName() const override;
     bool WriteEntry(CNewRptEntry &entry) override;
 };
+
+class CAtomMgr;
+
+// A list of shared values (type 7: places, occupations, religions, castes,
+// origins, source types, addresses) with the number of uses of each.
+class CNewReportAtomList : public CRptKindReport
+{
+public:
+    CNewReportAtomList(int typeIndex, const QString &name, int location, void *owner, int list);
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    QString GetTitle() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    void AddAutomaticEntries() override;
+    // The values are the subject: nothing to choose.
+    bool ChooseSubjects() override { return false; }
+    // "Places", "Occupations", ...
+    static QString ListTitle(int list);
+
+private:
+    int m_list;
+};
+
+// Every field of the chosen records as an indented outline (type 6; the
+// sub-index is the record kind 0-10).
+class CNewReportRec : public CRptKindReport
+{
+public:
+    CNewReportRec(int typeIndex, const QString &name, int location, void *owner, int recordKind);
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    // "[id] " when asked, then the person's name, the family's title or the
+    // record's title (a note cut to 250 characters at a word).
+    QString RecordHeadingText(const CRecordNode *record) const;
+
+private:
+    void WriteFieldOutline(QString &out, CRptSection &section, const CDataNode *node, int depth, bool inLinked,
+                           bool withheld);
+};

@@ -243,3 +243,57 @@ TEST_F(NarrativeTest, Privacy_ExcludedNamedNowhereWithheldWithoutDetails)
     EXPECT_FALSE(text.contains(QStringLiteral("1908"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("born"))) << text.toStdString();
 }
+
+TEST_F(NarrativeTest, DataList_ValuesWithTheirUses)
+{
+    const struct
+    {
+        int list;
+        const char *body;
+    } cases[] = {
+        // Ashby: Walter's birth, June's birth and the marriage.
+        {0, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Ashby|<align=r>3</row>\n</table>"},
+        {1, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Miller|<align=r>1</row>\n</table>"},
+        {2, "\n&lt;Empty List&gt;\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(7, QStringLiteral("Data List"), kRptCustom, c.list, 0, error));
+        ASSERT_TRUE(report);
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        ASSERT_GE(report->EntryCount(), 1);
+        const CNewRptEntry *entry = report->Entry(0);
+        EXPECT_EQ(entry->kind, CNewRptEntry::kSpecial);
+        ASSERT_TRUE(entry->Sections());
+        EXPECT_EQ(entry->Sections()->body.text.toStdString(), std::string(c.body));
+    }
+    // A sub-index past the seven lists makes no report.
+    QString error;
+    EXPECT_EQ(CreateReport(7, QStringLiteral("Data List"), kRptCustom, 7, 0, error), nullptr);
+}
+
+TEST_F(NarrativeTest, RecordReport_FieldOutlineFollowsFamilyLinks)
+{
+    QString error;
+    std::unique_ptr<CNewReport> report(CreateReport(6, QStringLiteral("Details"), kRptCustom, 0, 0, error));
+    ASSERT_TRUE(report);
+    report->options.flags[24] = true;   // "Show Graphics"
+    report->options.flags[27] = true;   // "Linked Family Records"
+    report->options.flags[RptFlag::RecordIds] = false;
+    report->options.flags[RptFlag::DatesWithNames] = false;
+    report->SetSingleSubject(Person(3));
+    ASSERT_TRUE(report->Generate(nullptr, true));
+    const QString body = report->Entry(0)->Sections()->body.text;
+    SCOPED_TRACE(body.toStdString());
+    EXPECT_TRUE(body.startsWith(QStringLiteral("\nWalter HALE\n\u2022 ")));
+    EXPECT_TRUE(body.contains(QStringLiteral("\n>\u25E6 Place: Ashby")));       // a field of the birth
+    // The parents' family, followed from the link: its fields one level in.
+    EXPECT_TRUE(body.contains(QStringLiteral("\n>\u25BA ")));
+    EXPECT_TRUE(body.contains(QStringLiteral(": George HALE")));
+
+    // Without following families the link's line names the family, no more.
+    report->options.flags[27] = false;
+    ASSERT_TRUE(report->Generate(nullptr, true));
+    EXPECT_FALSE(report->Entry(0)->Sections()->body.text.contains(QStringLiteral("\u25BA")));
+}
