@@ -254,7 +254,7 @@ TEST_F(NarrativeTest, DataList_ValuesWithTheirUses)
         // Ashby: Walter's birth, June's birth and the marriage.
         {0, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Ashby|<align=r>3</row>\n</table>"},
         {1, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Miller|<align=r>1</row>\n</table>"},
-        {2, "\n&lt;Empty List&gt;\n"},
+        {2, "\n\\<Empty List\\>\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list);
