@@ -588,8 +588,18 @@ protected:
     // current person, each with pages of sentences.
     void NarrativeReports()
     {
+        // The submenu as it opens: the shipped narrative reports.
+        QMenu menu;
+        m_frame->BuildDynamicMenu(&menu, CommandId::ReportsNarrativeFirst);
+        QStringList names;
+        for (QAction *action : menu.actions())
+            if (!action->isSeparator())
+                names << action->text().remove(u'&');
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Ancestors By Generation"), QStringLiteral("Descendants By Generation"),
+                                      QStringLiteral("Individual Narrative")}));
         for (int id = CommandId::ReportsNarrativeFirst; id < CommandId::ReportsNarrativeFirst + 3; ++id) {
-            ASSERT_TRUE(Run(id)) << id;
+            ASSERT_TRUE(Choose(id)) << id;
+            Settle();
             auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
             ASSERT_TRUE(sub) << id;
             EXPECT_TRUE(sub->LastError().isEmpty()) << sub->LastError().toStdString();

@@ -62,6 +62,9 @@ bool CNewReportAtomList::WriteEntry(CNewRptEntry &entry)
         out += u'\n' + KwtEncode(empty) + u'\n';
         return true;
     }
-    out += QStringLiteral("<table=\"|\",\"autostyle\",\"configcolindents\">") + rows + QStringLiteral("\n</table>");
+    // The value takes the line, the count a narrow column at its end: two
+    // columns of default width wrap long place names.
+    out += QStringLiteral("<table=\"auto|5em\",\"autostyle\",\"configcolindents noborder\">") + rows +
+           QStringLiteral("\n</table>");
     return true;
 }

@@ -252,8 +252,8 @@ TEST_F(NarrativeTest, DataList_ValuesWithTheirUses)
         const char *body;
     } cases[] = {
         // Ashby: Walter's birth, June's birth and the marriage.
-        {0, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Ashby|<align=r>3</row>\n</table>"},
-        {1, "<table=\"|\",\"autostyle\",\"configcolindents\">\n<row>Miller|<align=r>1</row>\n</table>"},
+        {0, "<table=\"auto|5em\",\"autostyle\",\"configcolindents noborder\">\n<row>Ashby|<align=r>3</row>\n</table>"},
+        {1, "<table=\"auto|5em\",\"autostyle\",\"configcolindents noborder\">\n<row>Miller|<align=r>1</row>\n</table>"},
         {2, "\n\\<Empty List\\>\n"},
     };
     for (const auto &c : cases) {
