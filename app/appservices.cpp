@@ -508,10 +508,12 @@ void RegisterAppModelServices(CQkApp *app)
     SetDiagramSettingsSink(&g_diagramSettingsSink);
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
+    RegisterAppReportCitationServices();
 }
 
 void UnregisterAppModelServices()
 {
+    UnregisterAppReportCitationServices();
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)

@@ -30,6 +30,9 @@ void UnregisterAppModelServices();
 // The rich edit controls' sink (RegisterAppModelServices calls it).
 void RegisterAppRichEditServices(CQkApp *app);
 void UnregisterAppRichEditServices();
+// The report engine's citation texts (RegisterAppModelServices calls it).
+void RegisterAppReportCitationServices();
+void UnregisterAppReportCitationServices();
 
 // Loads the ANSEL tables (asm.dat, asm2.dat) from the installation's
 // "Program" folder when they are there; otherwise, or when they are damaged,

@@ -257,8 +257,8 @@ TEST_F(DataOut, FamilyReport_CoversTheCurrentPersonsFamilies)
     EXPECT_EQ(subjects, expected);
 }
 
-// Catches outline reports listed under Miscellaneous, an empty Outline
-// Reports submenu, and a report from a submenu about someone else than the
+// Catches outline reports listed under Miscellaneous, an empty Outline or
+// Narrative Reports submenu, and a report from a submenu about someone else than the
 // current person.
 TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
 {
@@ -278,7 +278,9 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
               (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
     EXPECT_TRUE(
         texts(QStringLiteral("View|Publish|Miscellaneous Reports"), CommandId::ReportsMiscellaneousFirst).isEmpty());
-    EXPECT_TRUE(texts(QStringLiteral("View|Publish|Narrative Reports"), CommandId::ReportsNarrativeFirst).isEmpty());
+    EXPECT_EQ(texts(QStringLiteral("View|Publish|Narrative Reports"), CommandId::ReportsNarrativeFirst),
+              (QStringList{QStringLiteral("Ancestors By Generation"), QStringLiteral("Descendants By Generation"),
+                           QStringLiteral("Individual Narrative")}));
 
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst + 1));   // Descendant Outline
     auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());

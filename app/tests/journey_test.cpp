@@ -59,6 +59,10 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
+#include "app/reportsubview.h"
+#include "report/engine/newreport.h"
+#include "report/engine/rptsection.h"
+#include "report/engine/rptsrcarr.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -579,6 +583,63 @@ protected:
         m_dialogs->Push(pdf);
         ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
         EXPECT_TRUE(QFile::exists(pdf));
+    }
+
+    // Reports > Individual Summary Report of the sample project's current
+    // person: the facts cite their sources, which the report numbers and
+    // lists under "Sources" and in the bibliography.
+    void ReportWithNumberedSources()
+    {
+        ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+        ASSERT_TRUE(sub);
+        CNewReport *report = sub->Window()->Report();
+        ASSERT_TRUE(report);
+        ASSERT_GT(report->EntryCount(), 0);
+        const CNewRptEntry *entry = report->Entry(0);
+        ASSERT_TRUE(entry->citations);
+        if (entry->citations->Count() == 0)
+            return;   // a person without citations
+        bool sources = false;
+        for (const CRptSection *s = entry->Sections() ? entry->Sections()->FirstChild() : nullptr; s; s = s->NextSibling())
+            sources = sources || s->heading.text == QStringLiteral("Sources");
+        EXPECT_TRUE(sources);
+        bool bibliography = false;
+        for (int i = 0; i < report->EntryCount(); ++i)
+            bibliography = bibliography || (report->Entry(i)->kind == CNewRptEntry::kBibliography &&
+                                            report->Entry(i)->firstPage >= 0);
+        EXPECT_TRUE(bibliography);
+        EXPECT_GT(report->PageCount(), 0);
+    }
+
+    // Reports > Narrative: every report of the submenu (ancestors and
+    // descendants by generation, the individual narrative) about the
+    // current person, each with pages of sentences.
+    void NarrativeReports()
+    {
+        // The submenu as it opens: the shipped narrative reports.
+        QMenu menu;
+        m_frame->BuildDynamicMenu(&menu, CommandId::ReportsNarrativeFirst);
+        QStringList names;
+        for (QAction *action : menu.actions())
+            if (!action->isSeparator())
+                names << action->text().remove(u'&');
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Ancestors By Generation"), QStringLiteral("Descendants By Generation"),
+                                      QStringLiteral("Individual Narrative")}));
+        for (int id = CommandId::ReportsNarrativeFirst; id < CommandId::ReportsNarrativeFirst + 3; ++id) {
+            ASSERT_TRUE(Choose(id)) << id;
+            Settle();
+            auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+            ASSERT_TRUE(sub) << id;
+            EXPECT_TRUE(sub->LastError().isEmpty()) << sub->LastError().toStdString();
+            CNewReport *report = sub->Window()->Report();
+            ASSERT_TRUE(report) << id;
+            EXPECT_GT(report->PageCount(), 0) << id;
+            const QString body = report->Entry(0)->Sections() && report->Entry(0)->Sections()->FirstChild()
+                                     ? report->Entry(0)->Sections()->FirstChild()->body.text
+                                     : QString();
+            EXPECT_TRUE(body.contains(QStringLiteral("<b><rec="))) << id << body.toStdString();
+        }
     }
 
     // File > Export > GEDCOM File..., then the export opened as another
@@ -1132,6 +1193,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
     step["delete a custom report"] = [this] { DeleteCustomReport(); };
     step["filter the sample's individuals"] = [this] { FilterSampleIndividuals(); };
     step["edit an occupation in the records window, save"] = [this] { EditOccupationInRecords(); };
+    step["individual summary with numbered sources"] = [this] { ReportWithNumberedSources(); };
+    step["narrative reports"] = [this] { NarrativeReports(); };
     const char *order[] = {"current person", "property box", "media window with a picture", "records window",
                            "focus window", "blank diagram", "ancestors chart", "every chart kind",
                            "report saved as PDF", "query window", "map window",
@@ -1139,7 +1202,8 @@ TEST_F(Journey, EveryWindowOpen_SwitchingFilesChangesNoTree)
                            "edit an occupation in the records window, save", "current person", "property box",
                            "open Quill.ged", "project window", "install a plugin, run it from the Tools menu",
                            "log files window", "type in the records filter", "research note, then undo",
-                           "open the sample project", "filter the sample's individuals", "edit in the property box, then undo", "current person",
+                           "open the sample project", "individual summary with numbered sources", "narrative reports",
+                           "filter the sample's individuals", "edit in the property box, then undo", "current person",
                            "add a spouse, then undo", "add a parent and a child, then undo", "delete a custom report",
                            "type in the records filter",
                            "export GEDCOM and open the export", "current person", "every chart kind",

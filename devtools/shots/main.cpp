@@ -397,6 +397,34 @@ bool QueryAndReportScene()
 }
 
 
+// The Reports menu's reports about the sample's current person: the
+// Individual Summary with its numbered sources, then each narrative, data
+// list and record report, the main window grabbed for each.
+bool ReportKindsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    const struct
+    {
+        int command;
+        const char *file;
+    } reports[] = {{CommandId::ReportIndividualSummary, "report-summary-sources"},
+                   {CommandId::ReportsNarrativeFirst, "report-narrative-1"},
+                   {CommandId::ReportsNarrativeFirst + 1, "report-narrative-2"},
+                   {CommandId::ReportsNarrativeFirst + 2, "report-narrative-3"},
+                   {CommandId::ReportsSpecialDataFirst + 4, "report-data-list"},
+                   {CommandId::ReportsRecordDetailFirst + 1, "report-record-details"}};
+    for (const auto &r : reports) {
+        if (!frame->ExecuteCommand(r.command))
+            continue;
+        Spin();
+        frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
+    }
+    return true;
+}
+
 // Types text into a field as key presses, the way a user does.
 void TypeInto(QWidget *field, const QString &text)
 {
@@ -2443,6 +2471,7 @@ int main(int argc, char **argv)
         bool (*run)();
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
+                  {"report kinds", ReportKindsScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},

@@ -3,9 +3,14 @@
 #include "core/uterror.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
+#include "model/records/srcrec.h"
 #include "report/engine/rptsection.h"
+#include "report/engine/rptsrcarr.h"
 #include "report/options/rptsettings.h"
 #include "richtext/kwtwriters.h"
+#include "richtext/richtext.h"
+
+#include <QCollator>
 
 #include <QDate>
 #include <QFontMetricsF>
@@ -301,8 +306,18 @@ void CNewRptFormatter::PaginateEntries(CNewReport &report, CFdStyleContext &styl
                 continue;
             }
             if (entry.kind == CNewRptEntry::kBibliography) {
-                // Bibliography texts come from source records with the
-                // sources section; until it exists there is nothing to list.
+                const QList<CRecordNode *> sources = CollectBibliographySources(report);
+                if (sources.isEmpty()) {
+                    report.RemoveEntry(i--);
+                    continue;
+                }
+                newPageRule();
+                entry.firstPage = flow.page;
+                entry.startPosition = flow.y;
+                WriteBibliography(report, style, flow, entry, sources);
+                continue;
+            }
+            if (entry.kind == CNewRptEntry::kSourcesList && !entry.Sections()) {
                 report.RemoveEntry(i--);
                 continue;
             }
@@ -345,6 +360,65 @@ void CNewRptFormatter::WriteIndexSection(CNewReport &report, CFdStyleContext &st
         }
     }
     section->body.text = body;
+    section->ParseText(nullptr);
+    section->Layout(*this, style, flow);
+    NotePage(flow.page);
+}
+
+QList<CRecordNode *> CNewRptFormatter::CollectBibliographySources(const CNewReport &report)
+{
+    QList<CRecordNode *> sources;
+    auto take = [&](const CRptSrcArr *list) {
+        if (!list)
+            return;
+        for (const CRptSrcArrItem &item : list->Items())
+            if (item.source && !sources.contains(item.source))
+                sources.append(item.source);
+    };
+    take(report.SharedCitations());
+    for (int i = 0; i < report.EntryCount(); ++i)
+        if (report.Entry(i)->kind == CNewRptEntry::kSubject)
+            take(report.Entry(i)->citations.get());
+    return sources;
+}
+
+void CNewRptFormatter::WriteBibliography(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow,
+                                         CNewRptEntry &entry, const QList<CRecordNode *> &sources)
+{
+    struct Sorted
+    {
+        QString text, key;
+    };
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QList<Sorted> sorted;
+    for (CRecordNode *record : sources) {
+        auto *source = dynamic_cast<CSrcRec *>(record);
+        if (!source)
+            continue;
+        Sorted item;
+        source->GetBibliographyText(item.text, report.Language());
+        item.key = item.text;
+        StripKwtTags(item.key);
+        auto at = std::find_if(sorted.begin(), sorted.end(),
+                               [&](const Sorted &s) { return collator.compare(s.key, item.key) > 0; });
+        sorted.insert(at, item);
+    }
+    QString title = report.Tr(QStringLiteral("Bibliography"));
+    entry.DeleteSections();
+    CRptSection *section = entry.AppendSection(KwtEncode(title), nullptr);
+    QString body;
+    QString previous;
+    for (const Sorted &item : sorted) {
+        if (item.text.isEmpty() || item.text == previous)
+            continue;
+        if (!body.isEmpty())
+            body += u'\n';
+        body += QStringLiteral("<indent=1,-1>") + item.text;
+        previous = item.text;
+    }
+    section->body.text = body;
+    section->body.links.SetMarkup(true);
     section->ParseText(nullptr);
     section->Layout(*this, style, flow);
     NotePage(flow.page);

@@ -19,6 +19,7 @@
 #include <memory>
 
 class CNewReport;
+class CRecordNode;
 class CRptSection;
 class CRptSettings;
 class QPainter;
@@ -100,6 +101,13 @@ public:
 private:
     void PaginateEntries(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow);
     void WriteIndexSection(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow, class CNewRptEntry &entry);
+    // The sources of the report's citations (the shared list's, else every
+    // subject entry's), each once, in the order first met.
+    static QList<CRecordNode *> CollectBibliographySources(const CNewReport &report);
+    // The "Bibliography" section of the sources, sorted by their text;
+    // equal neighbours written once.
+    void WriteBibliography(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow, class CNewRptEntry &entry,
+                           const QList<CRecordNode *> &sources);
 
     QImage m_device;                 // 96-dpi device the text layouts are made for
     QPainter *m_painter = nullptr;   // not owned: set while a page is drawn

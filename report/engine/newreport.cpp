@@ -8,6 +8,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
+#include "report/engine/rptsrcarr.h"
 #include "document/fdlayout.h"
 #include "richtext/kwtparser.h"
 
@@ -122,6 +123,7 @@ CNewReport::CNewReport(int typeIndex, const QString &name, int location, void *o
 CNewReport::~CNewReport()
 {
     DeleteEntries();
+    ForgetSharedCitations();
     if (m_ownsPaginator)
         delete m_paginator;
     if (m_ownsIndexList)
@@ -206,8 +208,10 @@ void CNewReport::RebuildEntries()
 {
     std::vector<std::unique_ptr<CNewRptEntry>> fresh;
     for (const auto &e : m_entries) {
-        if (e->record)
+        if (e->record) {
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, e->record));
+            fresh.back()->citations = NewCitationList();
+        }
         else if (e->kind == CNewRptEntry::kSpecial)
             // Whole-report and plugin parts have no record; nothing else makes them again.
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSpecial, nullptr, e->value));
@@ -221,6 +225,15 @@ void CNewReport::ClearGenerated(bool dropEntries)
         DeleteEntries();
     else
         RebuildEntries();
+    ForgetSharedCitations();
+}
+
+void CNewReport::ForgetSharedCitations()
+{
+    if (m_ownsSharedCitations)
+        delete m_sharedCitations;
+    m_sharedCitations = nullptr;
+    m_ownsSharedCitations = false;
 }
 
 int CNewReport::EntryIndexAtPage(int page) const
@@ -340,14 +353,46 @@ bool CNewReport::GenerateEntries()
     return true;
 }
 
+namespace {
+
+// Numbers the citation tags of the markup being parsed through a citation list.
+class CRptCitationContext final : public CKwtParseContext
+{
+public:
+    CRptCitationContext(CRptSrcArr *list, const CNewReport *report) : m_list(list), m_report(report) {}
+    bool CollectsCitations() const override { return m_list != nullptr; }
+    int RegisterCitation(CDataNode *citation) override { return m_list ? m_list->AddCitation(citation, m_report) : 0; }
+
+private:
+    CRptSrcArr *m_list;
+    const CNewReport *m_report;
+};
+
+}   // namespace
+
 bool CNewReport::BuildDocument()
 {
+    // 0 no sources, 1 a list per entry, 2 the report's own shared list, 3 a book's.
+    const int mode = m_sharedCitations ? (m_ownsSharedCitations ? 2 : 3) : (options.includeSources ? 1 : 0);
     try {
         for (const auto &e : m_entries) {
-            if (e->kind != CNewRptEntry::kSubject && e->kind != CNewRptEntry::kSpecial)
-                continue;
-            for (CRptSection *s = e->Sections(); s; s = s->NextSibling())
-                s->ParseText(nullptr);
+            if (e->kind == CNewRptEntry::kSubject || e->kind == CNewRptEntry::kSpecial) {
+                CRptSrcArr *list = mode == 0 ? nullptr : mode == 1 ? e->citations.get() : m_sharedCitations;
+                CRptCitationContext context(list, this);
+                for (CRptSection *s = e->Sections(); s; s = s->NextSibling())
+                    s->ParseText(&context);
+                const bool ownSources = e->kind == CNewRptEntry::kSubject ||
+                                        (e->kind == CNewRptEntry::kSpecial && e->value == 1);
+                if (mode == 1 && ownSources && e->Sections()) {
+                    if (CRptSection *sources = WriteSourcesSection(e->citations.get(), *e, false))
+                        sources->ParseText(nullptr);
+                }
+            } else if (e->kind == CNewRptEntry::kSourcesList) {
+                const CRptSrcArr *list = m_sharedCitations ? m_sharedCitations
+                                                           : (options.includeSources ? e->citations.get() : nullptr);
+                if (CRptSection *sources = WriteSourcesSection(list, *e, true))
+                    sources->ParseText(nullptr);
+            }
         }
     } catch (...) {
     }
@@ -355,6 +400,11 @@ bool CNewReport::BuildDocument()
 }
 
 bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
+{
+    return Generate(CRptGenerateArgs(), print, markupOnly);
+}
+
+bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *print, bool markupOnly)
 {
     m_generating = true;
     bool result = false;
@@ -365,7 +415,8 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
         m_title = m_name;
         RebuildEntries();
         AddAutomaticEntries();
-        if (options.idxEnabled && !m_owner) {
+        ForgetSharedCitations();
+        if (options.idxEnabled && !m_owner && !args.noOwnIndex) {
             auto *list = new CRptIndexList;
             list->names = options.idxNames;
             list->nameDates = options.idxNameDates;
@@ -385,8 +436,24 @@ bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
             page.SetPaper(2970, 2100, options.landscape ? 2 : 1);
         if (m_paginator && m_ownsPaginator)
             m_paginator->Prepare(options, page);
+        SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
+                          args.withheldFlagName, args.hideLinkedPictures);
         result = GenerateEntries();
         if (result) {
+            if (args.sharedCitations) {
+                m_sharedCitations = args.sharedCitations;
+                m_ownsSharedCitations = false;
+            } else if (options.includeSources && !options.sourcesEndEntry) {
+                m_sharedCitations = NewCitationList().release();
+                m_ownsSharedCitations = true;
+                // The sources list goes before the bibliography and the index.
+                size_t at = 0;
+                while (at < m_entries.size() && (m_owner || (m_entries[at]->kind != CNewRptEntry::kIndex &&
+                                                             m_entries[at]->kind != CNewRptEntry::kBibliography)))
+                    ++at;
+                m_entries.insert(m_entries.begin() + qsizetype(at),
+                                 std::make_unique<CNewRptEntry>(CNewRptEntry::kSourcesList));
+            }
             BuildDocument();
             if (!markupOnly && m_paginator) {
                 m_paginator->SetHeaderFooterTexts(options, GetTitle());

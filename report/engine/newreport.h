@@ -17,12 +17,19 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CDataNode;
+class CFamRec;
+class CIndRec;
 class CNewRptFormatter;
+class CRptSrcArr;
+class CTypeNode;
 class CPrintSettings;
 class CQkLanguage;
+class CRichLinkTable;
 class CRecordNode;
 class CRptIndexList;
 class CRptSection;
@@ -30,6 +37,27 @@ class QDataStream;
 class QPainter;
 struct CFdFlowPos;
 struct CFdStyleContext;
+
+// Indexes of the option switches (CRptSettings::flags) the writers and kinds read.
+namespace RptFlag {
+enum : int {
+    SectionMain = 0, SectionIndEvents = 1, SectionSpouses = 2, SectionLds = 3, SectionIndNotes = 4,
+    SectionIndNotes2 = 5, SectionSharedNotes = 6, SectionMarrNotes = 7, DatesWithNames = 9,
+    IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
+    SpouseParents = 19, SpouseEvents = 20, Ahnentafel = 21, FemalesFirst = 22, AltParents = 23,
+    ParentInfo = 28, PreferredNames = 29, OneSectionPer = 30, VirtualFacts = 35, IncAltNames = 36,
+    AdornNames = 37, WitnessedEvents = 38,
+};
+}
+
+// Indexes of the heading settings (CRptSettings::headings).
+namespace RptHdg {
+enum : int {
+    RecInd = 1, RecFam = 2, RecSrc = 3, RecObj = 4, ListNam = 5, SrcAll = 6, FamMemb = 8, IndEvn = 9,
+    LdsOrd = 10, Marr = 11, IndNote = 12, MarrNote = 13, SrcRec = 14, People = 15, Details = 16, Add = 17,
+    Repo = 18, Summary = 19,
+};
+}
 
 class CNewRptEntry
 {
@@ -59,9 +87,23 @@ public:
     CRecordNode *record;   // not owned
     int firstPage = -1;
     float startPosition = 0;
+    // The citations of this entry when sources are listed per entry (owned; null otherwise).
+    std::unique_ptr<CRptSrcArr> citations;
 
 private:
     CRptSection *m_sections = nullptr;   // owned chain
+};
+
+// What a book or the web site gives a generation beyond the options.
+struct CRptGenerateArgs
+{
+    CRptSrcArr *sharedCitations = nullptr;   // not owned: the book's list, or null
+    bool privacyFromArguments = false;       // the next four decide the privacy filters
+    bool excludePrivate = false;
+    bool excludePrivateFacts = false;
+    QString withheldFlagName;
+    bool hideLinkedPictures = false;
+    bool noOwnIndex = false;                 // make no index list of its own
 };
 
 class CNewReport
@@ -109,6 +151,7 @@ public:
     // Generates the report; with markupOnly no paginator is made. The print
     // settings give the page (A4 portrait when null).
     bool Generate(const CPrintSettings *print = nullptr, bool markupOnly = false);
+    bool Generate(const CRptGenerateArgs &args, const CPrintSettings *print, bool markupOnly);
     bool IsGenerating() const { return m_generating; }
     void SetDumpRequested(bool on) { m_dumpRequested = on; m_dumpText.clear(); }
     const QString &DumpText() const { return m_dumpText; }
@@ -150,6 +193,177 @@ public:
     // pass it to the sections whose headings they translate.
     CQkLanguage *Language() const { return m_language; }
 
+    // ---- subjects ----
+    // Only when recordKind is the report's: one subject entry per id that
+    // names an existing record of that kind, in order.
+    void SetSubjectsFromIds(const QList<int> &ids, int recordKind);
+    // The ids of the subject entries that still have records, in order.
+    QList<int> GetSubjectIds() const;
+    // Reads the subject list record: record kind, count, that many ids
+    // (32-bit little-endian each); ids naming no record are skipped. Throws
+    // the integer -1 on a short read. A report without record kind reads nothing.
+    void LoadSubjects(QDataStream &in);
+    // Replaces the entries by copies of the given ones (kind and record).
+    void CopyEntries(const QList<const CNewRptEntry *> &entries);
+    // While deleted records still wait to be freed: a subject whose record
+    // is deleted loses it (the next generation then drops the entry).
+    void OnRecordsDeleted();
+    // Asks the application for the subjects (the record selector); false when cancelled.
+    virtual bool ChooseSubjects();
+    virtual bool WriteEntryWithRecords(CNewRptEntry &entry, const QList<CRecordNode *> &records) { return true; }
+    // The subjects as text, for kinds that take them so (a list's name).
+    virtual QString GetSubjectText() const { return QString(); }
+    // Whether the kind fills the subject tree itself (none does yet).
+    virtual bool FillSubjectTree(void *tree) { return false; }
+    // Whether the kind shows its own options (none does yet).
+    virtual bool PromptForOptions(bool &cancelled) { cancelled = false; return false; }
+
+    // ---- sources ----
+    // The whole report's citation list (null when every entry keeps its own).
+    CRptSrcArr *SharedCitations() const { return m_sharedCitations; }
+    // A citation list set up from the options.
+    std::unique_ptr<CRptSrcArr> NewCitationList() const;
+    // The "Sources" table of the citations: a sub-section of the entry's
+    // first section, or (wholeReport) the entry's root section; null
+    // without citations unless the heading setting shows empty sections.
+    CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport) const;
+    // The pictures a citation shows (its source's, then its own, up to the
+    // options' counts) and whether two citations show the same ones.
+    int CountSourcePictures(const CDataNode *citation) const;
+    bool SamePictures(const CDataNode *a, const CDataNode *b) const;
+    // The record's next picture link after previous (null: the first); with
+    // "Hide Linked Pics", media linked from an excluded or withheld person are skipped.
+    CDataNode *NextPicture(const CDataNode *record, const CDataNode *previous) const;
+
+    // ---- privacy ----
+    // Sets the filters for a generation: from the arguments when fromArguments
+    // (books and the web site), else from the options.
+    void SetPrivacyFilters(bool fromArguments, bool excludePrivate = false, bool excludePrivateFacts = false,
+                           const QString &withheldFlagName = QString(), bool hideLinkedPictures = false);
+    bool IsExcluded(const CRecordNode *record) const;
+    bool IsWithheld(const CRecordNode *record) const;
+    // Nulls the pointer when the record is excluded.
+    template <class T> void DropIfExcluded(T *&record) const
+    {
+        if (IsExcluded(record))
+            record = nullptr;
+    }
+    // Excluded (and then withheld too, the pointer nulled) or withheld.
+    template <class T> void CheckPrivacy(T *&record, bool &excluded, bool &withheld) const
+    {
+        excluded = IsExcluded(record);
+        withheld = excluded || IsWithheld(record);
+        if (excluded)
+            record = nullptr;
+    }
+    // The fact is flagged as never shown, or as private while private facts are left out.
+    bool IsExcludedFact(const CDataNode *fact) const;
+    bool HasPublicSubject() const;
+    bool HasPrivateSubject() const;
+    void RemovePrivateSubjects();
+    // The family's display text with excluded partners hidden.
+    QString FamilyTitle(const CFamRec *family) const;
+
+    // ---- texts ----
+    // A fixed label in the report's language (English without one).
+    QString Tr(const QString &label) const;
+    // The person's display name, with life dates per "Dates with Names"
+    // unless withheld; "(unknown)" for null.
+    QString PersonName(const CIndRec *person, bool forceDates = false) const;
+    // Index mark (when indexing) and a record link to the person into out;
+    // "(unknown)" when there is none. Links go into the section's table.
+    void AppendPersonLink(QString &out, CRptSection &section, CIndRec *person) const;
+    // Index marks of a person (or of both partners of a family), of a place
+    // field's place, or of an attribute, as the index options ask.
+    void IndexMarkForPerson(QString &out, const CDataNode *record) const;
+    // "<type>: <value>" of an attribute (with "Idx Enabled"); nothing when the value is empty.
+    void IndexMarkForAttribute(QString &out, const CDataNode *fact) const;
+    // A heading setting's text expanded for the record with the first
+    // "{default}" replaced by defaultWording; empty when its Show value is 2.
+    QString HeadingText(int heading, CDataNode *record, const QString &defaultWording = QString()) const;
+    // The entry section's heading (show value 0 only); a withheld subject
+    // gets its plain title.
+    void SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
+                         const QString &defaultWording = QString()) const;
+    // A note or address text with the private-text options applied.
+    QString ApplyNoteOptions(QString text) const;
+    // The text of an own note (3085) or of the record a note link (3084) points to.
+    static QString NoteText(const CDataNode *note);
+
+    // ---- citations ----
+    // Citation tags (with "Include Sources"): recordB's and then recordA's,
+    // or recordA's alone. The links go into the table given.
+    void AddCitations(QString &out, CRichLinkTable &links, const CDataNode *recordA,
+                      const CDataNode *recordB = nullptr) const;
+    // A citation tag for every citation child of the node.
+    static void CiteNode(QString &out, CRichLinkTable &links, const CDataNode *node);
+
+    // ---- tables and rows ----
+    static void OpenLabelTable(QString &out, int columns);
+    static void CloseLabelTable(QString &out) { out += QStringLiteral("\n</table>"); }
+    // "\n<row>label|value<|>...</row>" with the value already markup.
+    void WriteMarkupRow(QString &out, int columns, const QString &label, const QString &valueMarkup) const;
+
+    // ---- facts ----
+    // The person's facts by the options: own facts ("Ind Events"), the facts
+    // of the spouse families ("Fam Events"; only onlyFamily when given),
+    // private facts left out per "Exc private facts". With withFamilies
+    // clear, own facts only.
+    QList<CDataNode *> CollectPersonFacts(const CIndRec *person, bool withFamilies,
+                                          const CFamRec *onlyFamily = nullptr) const;
+    QList<CDataNode *> CollectFamilyFacts(const CFamRec *family) const;
+    // Label, date and place (or value and place) of a fact.
+    static QString FactLabel(const CDataNode *fact);
+    static QString FactDate(const CDataNode *fact);
+    static QString FactPlaceText(const CDataNode *fact);
+    // The fact's notes and addresses as the options ask; empty when none.
+    QString FactAdditionalText(const CDataNode *fact) const;
+    // One fact in a three-column label table (and its notes row); the
+    // fact's citations follow its last column. Links go into links.
+    void WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact, bool withNotes) const;
+    // The run-on fact text of an outline or narrative block.
+    void WriteOutlineFacts(QString &out, CRichLinkTable &links, const CIndRec *person, const CFamRec *family) const;
+    // The person's name (a record link, bold when asked), life dates, record
+    // id and, when asked, parentage. Mode 0 "was the son of ..." (narrative
+    // opening), 1 ends with "," after a parentage phrase, 2 the short
+    // parentage form ("dau. of") and a full stop.
+    void WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
+                         bool withParentage) const;
+    // "son of Father and Mother": excluded parents left out, withheld ones
+    // without dates; nothing when no parent remains.
+    QString ParentageText(const CIndRec *person, bool withDates, bool shortForm, bool leadingComma) const;
+    // The person's notes, each on a new line (outline blocks).
+    void WriteOutlineNotes(QString &out, CRichLinkTable &links, const CIndRec *person, const CFamRec *family) const;
+
+    // ---- item tables ----
+    // The rows of the individual items list for the person (family context
+    // 1 a child of a family group, 2 a partner, 0 none).
+    void WriteItemTable(QString &out, int columns, CRptSection &section, CIndRec *person, bool withheld,
+                        int familyContext) const;
+    // One entry of the individual items list.
+    void WriteIndividualItem(QString &out, int columns, CRptSection &section, CIndRec *person,
+                             const CBOOL3Item &item, bool withheld, int familyContext) const;
+
+    // ---- notes ----
+    // Sub-sections of one note each under section, headed by heading setting
+    // hdg with "{default}" the label made by labelFor(index, count, shared).
+    void WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
+                        const std::function<QString(int, int, bool)> &labelFor) const;
+    // An "Additional Information" sub-section with a row per fact that has
+    // notes or addresses; none when no fact has any. Returns "Inc Event/Attr Notes".
+    bool WriteAdditionalInfo(CRptSection &section, const QList<CDataNode *> &facts) const;
+
+    // ---- LDS ordinances ----
+    // The record's ordinance fields (baptism, confirmation, endowment,
+    // sealing to parents, sealing to spouse) in field order, empty ones skipped.
+    static QList<const CDataNode *> CollectOrdinances(const CRecordNode *record);
+    // One row of a four-column table: label, date, temple, place.
+    void WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const;
+    // The LDS sub-section of section for the records in order (nothing
+    // without ordinances unless the heading's Show value is 1).
+    void WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const;
+    void GiveEmptyText(CRptSection &section) const;
+
     int TypeIndex() const { return m_typeIndex; }
     int Location() const { return m_location; }
     int PageCount() const { return m_pageCount; }
@@ -162,6 +376,7 @@ public:
 protected:
     bool GenerateEntries();
     bool BuildDocument();
+    void ForgetSharedCitations();
 
     int m_typeIndex;
     void *m_owner;   // not owned: the book item
@@ -178,6 +393,12 @@ protected:
     QList<CRecordNode *> m_written;
     bool m_generating = false;
     CQkLanguage *m_language = nullptr;   // during a generation; released through CRptLanguageSink
+    const CTypeNode *m_excludeFlag = nullptr;
+    const CTypeNode *m_withholdFlag = nullptr;
+    bool m_excludePrivateFacts = false;
+    CRptSrcArr *m_sharedCitations = nullptr;
+    bool m_ownsSharedCitations = false;
+    bool m_hideLinkedPictures = false;
     bool m_dumpRequested = false;
     QString m_dumpText;
 };

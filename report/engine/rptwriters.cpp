@@ -1,9 +1,47 @@
-// Markup writers that every report kind shares: rows, empty-section texts,
-// index marks and notes sections.
+// Markup writers that every report kind shares: rows and label tables,
+// empty-section texts, names and parentage, index marks, citations, fact
+// rows and outline lines, item tables, note and LDS sections.
 
 #include "report/engine/newreport.h"
+
+#include "core/utstring.h"
+#include "model/facts/templatestring.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/noterec.h"
+#include "model/relations/relatives.h"
+#include "model/schema/customtypes.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/values/namenode.h"
+#include "report/engine/rptlanguage.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
+#include "richtext/richtext.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kRptTypeIdPlace = 3096;
+constexpr int kRptTypeIdAddress = 3002;
+constexpr int kRptTypeIdOwnNote = 3085;
+constexpr int kRptTypeIdCause = 3025;
+constexpr int kRptTypeIdCitation = 3115;
+
+QString RptNodeText(const CDataNode *node)
+{
+    if (!node)
+        return QString();
+    QString out;
+    node->GetDisplayText(out, 0);
+    return out.trimmed();
+}
+
+}   // namespace
+
 
 void CNewReport::WriteEmptySectionText(QString &out) const
 {
@@ -65,4 +103,714 @@ CRptSection *CNewReport::AddNotesSection(CRptSection &section, const QString &no
     CRptSection *sub = section.AddSubsection(heading, true);
     sub->body.text = notesMarkup;
     return sub;
+}
+
+QString CNewReport::Tr(const QString &label) const
+{
+    QString text = label;
+    if (Language())
+        GetRptLanguageSink().TranslateText(Language(), text);
+    return text;
+}
+
+QString CNewReport::PersonName(const CIndRec *person, bool forceDates) const
+{
+    if (!person)
+        return Tr(QStringLiteral("(unknown)"));
+    DisplayNameOptions o;
+    o.lifeDates = (forceDates || options.flags[RptFlag::DatesWithNames]) && !IsWithheld(person);
+    return person->GetDisplayName(o);
+}
+
+void CNewReport::IndexMarkForPerson(QString &out, const CDataNode *record) const
+{
+    if (!record || !options.idxEnabled)
+        return;
+    auto personMark = [&](const CIndRec *person) {
+        if (!person || !options.idxNames)
+            return;
+        DisplayNameOptions o;
+        o.lifeDates = options.idxNameDates && !IsWithheld(person);
+        o.recordId = options.idxNameRecIds;
+        AppendIndexMark(out, person->GetDisplayName(o));
+    };
+    if (const auto *person = dynamic_cast<const CIndRec *>(record)) {
+        personMark(person);
+        return;
+    }
+    if (const auto *family = dynamic_cast<const CFamRec *>(record)) {
+        CIndRec *husband = nullptr, *wife = nullptr;
+        family->GetPartners(&husband, &wife);
+        personMark(husband);
+        personMark(wife);
+        return;
+    }
+    if (record->GetTypeId() == RecTypeId::Name) {
+        personMark(dynamic_cast<const CIndRec *>(record->GetOwnerRecord()));
+        return;
+    }
+    if (record->GetTypeId() == kRptTypeIdPlace) {
+        IndexMarkForPlaceText(out, RptNodeText(record));
+        return;
+    }
+    if (record->GetFieldType() && record->GetFieldType()->IsAttribute()) {
+        IndexMarkForAttribute(out, record);
+        return;
+    }
+    personMark(dynamic_cast<const CIndRec *>(record->GetOwnerRecord()));
+}
+
+void CNewReport::IndexMarkForAttribute(QString &out, const CDataNode *fact) const
+{
+    if (!fact || !options.idxEnabled || !options.idxAttrs)
+        return;
+    QString value = RptNodeText(fact->FindChild(kRptTypeIdPlace));
+    if (value.isEmpty() || !fact->GetTextShared().trimmed().isEmpty())
+        value = fact->GetTextShared().trimmed();
+    if (!value.isEmpty())
+        AppendIndexMark(out, fact->GetTypeLabel() + QStringLiteral(": ") + value);
+}
+
+void CNewReport::AppendPersonLink(QString &out, CRptSection &section, CIndRec *person) const
+{
+    if (!person) {
+        QString text = Tr(QStringLiteral("(unknown)"));
+        out += KwtEncode(text);
+        return;
+    }
+    IndexMarkForPerson(out, person);
+    QString tag;
+    out += FormatRecLinkTag(person, tag, section.body.links, PersonName(person));
+}
+
+QString CNewReport::HeadingText(int heading, CDataNode *record, const QString &defaultWording) const
+{
+    const RptHeadingOpt &h = options.headings[heading];
+    if (h.show == 2)
+        return QString();
+    QString text = h.text;
+    if (record && text.contains(u'%'))
+        text = CTemplateString(text).Expand(record).trimmed();
+    const int at = text.indexOf(QStringLiteral("{default}"));
+    if (at >= 0)
+        text.replace(at, 9, defaultWording);
+    return text;
+}
+
+void CNewReport::SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
+                                     const QString &defaultWording) const
+{
+    if (options.headings[heading].show != 0)
+        return;
+    const QString text = IsWithheld(subject) ? RptNodeText(subject) : HeadingText(heading, subject, defaultWording);
+    if (!text.isEmpty())
+        section.SetText(text, true, Language());
+}
+
+QString CNewReport::ApplyNoteOptions(QString text) const
+{
+    if (!options.flags[RptFlag::IncPrivateNotes]) {
+        UtRemovePrivateText(text);
+    } else if (options.flags[RptFlag::RemoveBrackets]) {
+        text.remove(QStringLiteral("[["));
+        text.remove(QStringLiteral("]]"));
+    }
+    return text.trimmed();
+}
+
+QString CNewReport::NoteText(const CDataNode *note)
+{
+    if (!note)
+        return QString();
+    if (note->GetTypeId() == RecTypeId::Note) {
+        // A link to a shared note record: that record's text field.
+        if (auto *target = dynamic_cast<const CNoteRec *>(note->GetLinkedRecord()))
+            return RptNodeText(target->GetTextField());
+        return RptNodeText(note);
+    }
+    return note->GetTextShared().trimmed();
+}
+
+void CNewReport::OpenLabelTable(QString &out, int columns)
+{
+    AppendKwtTableCommand(out, columns, QStringLiteral("autostyle"), true, true, true, 0, true);
+}
+
+void CNewReport::WriteMarkupRow(QString &out, int columns, const QString &label, const QString &valueMarkup) const
+{
+    QString l = label;
+    out += QStringLiteral("\n<row>") + KwtEncode(l) + u'|' + valueMarkup;
+    for (int c = 3; c <= columns; ++c)
+        out += QStringLiteral("<|>");
+    out += QStringLiteral("</row>");
+}
+
+QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool withFamilies,
+                                                      const CFamRec *onlyFamily) const
+{
+    QList<CDataNode *> list;
+    if (!person)
+        return list;
+    CollectFactsOptions o;
+    o.skipPrivateQualifier = options.excPrivateFacts;
+    o.withFamilyFacts = withFamilies && !onlyFamily;
+    o.skipFlagType = m_excludeFlag;
+    o.ownFilterMode = options.indEventsMode;
+    o.ownFilter = [this](const CDataNode *f) { return options.indEvents.ContainsId(f->GetTypeId()); };
+    o.familyFilterMode = options.famEventsMode;
+    o.familyFilter = [this](const CDataNode *f) { return options.famEvents.ContainsId(f->GetTypeId()); };
+    CollectFacts(person, list, o);
+    if (withFamilies && onlyFamily)
+        list += CollectFamilyFacts(onlyFamily);
+    if (options.flags[RptFlag::WitnessedEvents])
+        AddWitnessedFacts(person, list, o, true);
+    return list;
+}
+
+QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
+{
+    QList<CDataNode *> list;
+    if (!family)
+        return list;
+    for (CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!c->GetFieldType() || !c->GetFieldType()->IsFact())
+            continue;
+        if (options.excPrivateFacts) {
+            const CDataNode *flags = c->FindChild(RecTypeId::Flags);
+            if (flags && flags->FindChild(RecTypeId::QualPrivate))
+                continue;
+        }
+        const bool listed = options.famEvents.ContainsId(c->GetTypeId());
+        if ((options.famEventsMode == 1 && !listed) || (options.famEventsMode == 2 && listed))
+            continue;
+        list.append(c);
+    }
+    return list;
+}
+
+QString CNewReport::FactLabel(const CDataNode *fact)
+{
+    if (fact->GetTypeId() == RecTypeId::WitnessLink) {
+        // A witnessed fact: the role, then the fact it belongs to.
+        const CDataNode *owner = fact->GetParent();
+        return owner ? owner->GetTypeLabel() : fact->GetTypeLabel();
+    }
+    return fact->GetTypeLabel();
+}
+
+QString CNewReport::FactDate(const CDataNode *fact)
+{
+    const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
+    return owner ? RptNodeText(owner->FindDate()) : QString();
+}
+
+QString CNewReport::FactPlaceText(const CDataNode *fact)
+{
+    const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
+    if (!owner)
+        return QString();
+    QStringList parts;
+    // An attribute's value (an occupation, a description) comes before its place.
+    const QString value = owner->GetTextShared().trimmed();
+    if (!value.isEmpty())
+        parts.append(value);
+    const QString place = RptNodeText(owner->FindChild(kRptTypeIdPlace));
+    if (!place.isEmpty())
+        parts.append(place);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString CNewReport::FactAdditionalText(const CDataNode *fact) const
+{
+    QStringList parts;
+    if (options.flags[RptFlag::IncFactNotes]) {
+        for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->GetTypeId() == kRptTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note) {
+                const QString t = ApplyNoteOptions(NoteText(c));
+                if (!t.isEmpty())
+                    parts.append(t);
+            }
+        }
+    }
+    if (options.flags[RptFlag::IncFactAddrs]) {
+        const QString t = ApplyNoteOptions(RptNodeText(fact->FindChild(kRptTypeIdAddress)));
+        if (!t.isEmpty())
+            parts.append(t);
+    }
+    return parts.join(u'\n');
+}
+
+void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact,
+                              bool withNotes) const
+{
+    if (IsExcludedFact(fact))
+        return;
+    const QString label = FactLabel(fact);
+    const QString date = FactDate(fact);
+    const QString place = FactPlaceText(fact);
+    out += QStringLiteral("\n<row>");
+    if (options.idxEnabled) {
+        IndexMarkForPlaceText(out, RptNodeText(fact->FindChild(kRptTypeIdPlace)));
+        if (fact->GetTypeId() != RecTypeId::WitnessLink && fact->GetFieldType() && fact->GetFieldType()->IsAttribute())
+            IndexMarkForAttribute(out, fact);
+    }
+    WriteRow(out, columns, false, label, &date, place.isEmpty() ? nullptr : &place);
+    // The citations follow the last filled column, before the spanned ones.
+    QString cites;
+    AddCitations(cites, links, fact);
+    if (!cites.isEmpty()) {
+        qsizetype at = out.size();
+        while (at >= 3 && QStringView(out).mid(at - 3, 3) == u"<|>")
+            at -= 3;
+        out.insert(at, cites);
+    }
+    out += QStringLiteral("</row>");
+    if (withNotes) {
+        QString extra = FactAdditionalText(fact);
+        if (!extra.isEmpty()) {
+            const QString value = QStringLiteral("<style=\"subdata\">") + KwtEncode(extra) + QStringLiteral("</style>");
+            WriteRow(out, columns, true, QString(), &value, nullptr, nullptr, true);
+        }
+    }
+}
+
+void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CIndRec *person,
+                                   const CFamRec *family) const
+{
+    const QList<CDataNode *> facts = CollectPersonFacts(person, true, family);
+    bool first = true;
+    if (options.textLayout == 1)
+        out += u'\n';
+    for (const CDataNode *fact : facts) {
+        QString label = FactLabel(fact);
+        const QString date = FactDate(fact);
+        const QString place = FactPlaceText(fact);
+        if (date.isEmpty() && place.isEmpty())
+            continue;
+        // A marriage names the partner it was with.
+        if (fact->GetTypeId() == RecTypeId::Marr) {
+            const auto *fam = dynamic_cast<const CFamRec *>(fact->GetParent());
+            const CIndRec *partner = fam ? fam->GetOtherPartner(person) : nullptr;
+            if (partner && !IsExcluded(partner)) {
+                const QString name = RptNodeText(partner->GetPrimaryNameNode()).left(100);
+                if (!name.isEmpty())
+                    label += u' ' + name;
+            }
+        }
+        QString text = label;
+        if (!date.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + date;
+        if (!place.isEmpty())
+            text += (date.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + place;
+        text = text.trimmed();
+        if (!text.isEmpty() && !QStringLiteral(".!?").contains(text.back()))
+            text += u'.';
+        if (options.textLayout == 2) {
+            out += first ? QStringLiteral("\n<bullet>") : QStringLiteral("\n");
+        } else if (!first || (!out.isEmpty() && !out.back().isSpace())) {
+            out += u' ';
+        }
+        if (options.idxEnabled) {
+            if (fact->GetTypeId() != RecTypeId::WitnessLink && fact->GetFieldType() && fact->GetFieldType()->IsAttribute())
+                IndexMarkForAttribute(out, fact);
+            IndexMarkForPlaceText(out, RptNodeText(fact->FindChild(kRptTypeIdPlace)));
+        }
+        out += KwtEncode(text);
+        AddCitations(out, links, fact);
+        first = false;
+    }
+    if (options.textLayout == 2 && !first)
+        out += QStringLiteral("</bullet>");
+}
+
+void CNewReport::WriteOutlineNotes(QString &out, CRichLinkTable &links, const CIndRec *person,
+                                   const CFamRec *family) const
+{
+    if (!person)
+        return;
+    if (options.flags[RptFlag::SectionIndNotes]) {
+        for (const CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling()) {
+            const bool shared = c->GetTypeId() == RecTypeId::Note;
+            if (c->GetTypeId() != kRptTypeIdOwnNote && !(shared && options.flags[RptFlag::SectionSharedNotes]))
+                continue;
+            QString t = ApplyNoteOptions(NoteText(c));
+            if (t.isEmpty())
+                continue;
+            if (!QStringLiteral(".!?").contains(t.back()))
+                t += u'.';
+            out += u'\n' + KwtEncode(t);
+            AddCitations(out, links, c);
+        }
+    }
+    if (options.flags[RptFlag::SectionMarrNotes] && family) {
+        CIndRec *partner = family->GetOtherPartner(person);
+        if (partner && IsExcluded(partner))
+            return;
+        QString who = partner ? PersonName(partner) : Tr(QStringLiteral("<unknown>"));
+        for (const CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (c->GetTypeId() != kRptTypeIdOwnNote && c->GetTypeId() != RecTypeId::Note)
+                continue;
+            QString t = ApplyNoteOptions(NoteText(c));
+            if (t.isEmpty())
+                continue;
+            QString lead = Tr(QStringLiteral("Note on Marriage to %1: ")).arg(who);
+            out += QStringLiteral("\n<i>") + KwtEncode(lead) + QStringLiteral("</i>") + KwtEncode(t);
+        }
+    }
+}
+
+void CNewReport::WriteItemTable(QString &out, int columns, CRptSection &section, CIndRec *person, bool withheld,
+                                int familyContext) const
+{
+    for (const CBOOL3Item &item : options.itemLists[CRptSettings::kIndItems])
+        WriteIndividualItem(out, columns, section, person, item, withheld, familyContext);
+}
+
+void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &section, CIndRec *person,
+                                     const CBOOL3Item &item, bool withheld, int familyContext) const
+{
+    // Items whose second flag byte is set stay out for a withheld person.
+    static const bool kPrivateItem[15] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1};
+    auto fieldRow = [&](const QString &label, const CDataNode *field, int state, const QString &def) {
+        QString value = RptNodeText(field);
+        if (value.isEmpty() && state != 2)
+            return;
+        if (value.isEmpty())
+            value = def;
+        WriteMarkupRow(out, columns, Tr(label), KwtEncode(value));
+    };
+    auto personRow = [&](const QString &label, CIndRec *who) {
+        QString value = QStringLiteral("-");
+        if (who) {
+            value.clear();
+            AppendPersonLink(value, section, who);
+        }
+        WriteMarkupRow(out, columns, label, value);
+    };
+    {
+        if (item.state == 0)
+            return;
+        if (item.index < 0) {
+            QString value = CTemplateString(item.expression).Expand(person).trimmed();
+            if (value.isEmpty() && item.state != 2)
+                return;
+            QString label = item.label.isEmpty() ? QString() : Tr(item.label) + u':';
+            WriteMarkupRow(out, columns, label, value.isEmpty() ? QStringLiteral("-") : KwtEncode(value));
+            return;
+        }
+        if (item.index >= 15 || (withheld && kPrivateItem[item.index]))
+            return;
+        const CDataNode *name = person->FindChild(RecTypeId::Name);
+        switch (item.index) {
+        case 0:
+            IndexMarkForPerson(out, person);
+            fieldRow(QStringLiteral("Name:"), name, item.state, QStringLiteral("-"));
+            break;
+        case 1: fieldRow(QStringLiteral("Sex:"), person->FindChild(RecTypeId::Sex), item.state, Tr(QStringLiteral("Unknown"))); break;
+        case 2: fieldRow(QStringLiteral("Name Prefix:"), name ? name->FindChild(3086) : nullptr, item.state, QStringLiteral("-")); break;
+        case 3: fieldRow(QStringLiteral("Name Suffix:"), name ? name->FindChild(3087) : nullptr, item.state, QStringLiteral("-")); break;
+        case 4: fieldRow(QStringLiteral("Nickname:"), name ? name->FindChild(3082) : nullptr, item.state, QStringLiteral("-")); break;
+        case 5:
+            if (item.state == 1 && name)
+                for (const CDataNode *n = person->FindChild(RecTypeId::Name, name); n; n = person->FindChild(RecTypeId::Name, n))
+                    fieldRow(QStringLiteral("Alt. Name:"), n, 1, QString());
+            break;
+        case 6: fieldRow(QStringLiteral("Given Name Used:"), name ? name->FindChild(RecTypeId::KnownAs) : nullptr, item.state, QStringLiteral("-")); break;
+        case 7: WriteMarkupRow(out, columns, Tr(QStringLiteral("Record Id:")), QString::number(person->GetRecordId())); break;
+        case 8: fieldRow(QStringLiteral("Custom Id:"), person->FindChild(3102), item.state, QStringLiteral("-")); break;
+        case 9:
+            if (familyContext != 2) {
+                CFamRec *fam = person->GetNextParentFamily();
+                CIndRec *father = nullptr, *mother = nullptr;
+                if (fam)
+                    person->GetParentsInFamily(fam, &father, &mother);
+                if (father && IsExcluded(father))
+                    father = nullptr;
+                if (mother && IsExcluded(mother))
+                    mother = nullptr;
+                if (father || item.state == 2)
+                    personRow(Tr(QStringLiteral("Father:")), father);
+                if (mother || item.state == 2)
+                    personRow(Tr(QStringLiteral("Mother:")), mother);
+            }
+            break;
+        case 10:
+            if (familyContext != 2) {
+                int n = 1;
+                for (CFamRec *fam = person->GetNextParentFamily(person->GetNextParentFamily()); fam;
+                     fam = person->GetNextParentFamily(fam)) {
+                    ++n;
+                    CIndRec *father = nullptr, *mother = nullptr;
+                    person->GetParentsInFamily(fam, &father, &mother);
+                    if (father && !IsExcluded(father))
+                        personRow(Tr(QStringLiteral("Father (%1):")).arg(n), father);
+                    if (mother && !IsExcluded(mother))
+                        personRow(Tr(QStringLiteral("Mother (%1):")).arg(n), mother);
+                }
+            }
+            break;
+        case 11:
+            if (familyContext != 1 && item.state == 1) {
+                const QList<CFamRec *> families = person->GetSpouseFamilies();
+                for (int i = 0; i < families.size(); ++i) {
+                    CIndRec *spouse = person->GetSpouseInFamily(families[i]);
+                    if (!spouse || IsExcluded(spouse))
+                        continue;
+                    personRow(families.size() == 1 ? Tr(QStringLiteral("Spouse:"))
+                                                   : Tr(QStringLiteral("Spouse (%1):")).arg(i + 1),
+                              spouse);
+                }
+            }
+            break;
+        case 12: {
+            const CDataNode *death = person->FindChild(RecTypeId::Deat);
+            fieldRow(QStringLiteral("Cause of Death:"), death ? death->FindChild(kRptTypeIdCause) : nullptr,
+                     item.state, QStringLiteral("-"));
+            break;
+        }
+        case 13:
+            if (familyContext != 1) {
+                QList<CIndRec *> done;
+                for (CFamRec *fam : person->GetSpouseFamilies()) {
+                    for (CIndRec *child : fam->GetChildren()) {
+                        if (done.contains(child) || IsExcluded(child))
+                            continue;
+                        personRow(done.isEmpty() ? Tr(QStringLiteral("Children:")) : QString(), child);
+                        done.append(child);
+                    }
+                }
+            }
+            break;
+        case 14: {
+            QList<const CDataNode *> notes;
+            for (const CDataNode *c = person->GetFirstChild(); c; c = c->GetNextSibling())
+                if (c->GetTypeId() == kRptTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
+                    notes.append(c);
+            for (int i = 0; i < notes.size(); ++i) {
+                const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
+                QString label = notes.size() == 1
+                                    ? Tr(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
+                                    : Tr(shared ? QStringLiteral("Note %1 (shared):") : QStringLiteral("Note %1:")).arg(i + 1);
+                QString t = ApplyNoteOptions(NoteText(notes[i]));
+                WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
+            }
+            if (notes.isEmpty() && item.state == 2)
+                WriteMarkupRow(out, columns, Tr(QStringLiteral("Note:")), QStringLiteral("-"));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
+                                     const std::function<QString(int, int, bool)> &labelFor) const
+{
+    QList<const CDataNode *> notes;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetTypeId() == kRptTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
+            notes.append(c);
+    for (int i = 0; i < notes.size(); ++i) {
+        const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
+        QString text = ApplyNoteOptions(NoteText(notes[i]));
+        if (text.isEmpty())
+            continue;
+        const QString heading = HeadingText(hdg, headingRecord, labelFor(i + 1, int(notes.size()), shared));
+        CRptSection *sub = section.AddSubsection(heading, true, Language());
+        sub->record = section.record;
+        sub->body.text = KwtEncode(text);
+        AddCitations(sub->body.text, sub->body.links, notes[i]);
+    }
+}
+
+QList<const CDataNode *> CNewReport::CollectOrdinances(const CRecordNode *record)
+{
+    static const int kOrdinanceIds[] = {3015, 3035, 3052, 3113, 3114};
+    QList<const CDataNode *> out;
+    if (!record)
+        return out;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (std::find(std::begin(kOrdinanceIds), std::end(kOrdinanceIds), c->GetTypeId()) == std::end(kOrdinanceIds))
+            continue;
+        if (c->GetFirstChild() || !c->GetTextShared().trimmed().isEmpty())
+            out.append(c);
+    }
+    return out;
+}
+
+void CNewReport::WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const
+{
+    const QString date = RptNodeText(ordinance->FindDate());
+    const QString temple = RptNodeText(ordinance->FindChild(3124));
+    const QString place = RptNodeText(ordinance->FindChild(kRptTypeIdPlace));
+    WriteRow(out, 4, false, ordinance->GetTypeLabel(), &date, &temple, place.isEmpty() ? nullptr : &place, true);
+    QString cites;
+    AddCitations(cites, links, ordinance);
+    if (!cites.isEmpty()) {
+        qsizetype at = out.size() - 6;   // before "</row>"
+        while (at >= 3 && QStringView(out).mid(at - 3, 3) == u"<|>")
+            at -= 3;
+        out.insert(at, cites);
+    }
+}
+
+void CNewReport::WriteLdsSection(CRptSection &section, const QList<const CRecordNode *> &records) const
+{
+    QList<const CDataNode *> ordinances;
+    for (const CRecordNode *record : records)
+        ordinances += CollectOrdinances(record);
+    const RptHeadingOpt &h = options.headings[RptHdg::LdsOrd];
+    if (ordinances.isEmpty() && h.show != 1)
+        return;
+    CRptSection *sub = section.AddSubsection(h.show == 2 ? QString() : h.text, true, Language());
+    sub->record = section.record;
+    if (ordinances.isEmpty()) {
+        GiveEmptyText(*sub);
+        return;
+    }
+    QString &out = sub->body.text;
+    OpenLabelTable(out, 4);
+    for (const CDataNode *ordinance : ordinances)
+        WriteLdsRow(out, sub->body.links, ordinance);
+    CloseLabelTable(out);
+}
+
+void CNewReport::GiveEmptyText(CRptSection &section) const
+{
+    WriteEmptySectionText(section.body.text);
+}
+
+bool CNewReport::WriteAdditionalInfo(CRptSection &section, const QList<CDataNode *> &facts) const
+{
+    if (!options.flags[RptFlag::IncFactNotes] && !options.flags[RptFlag::IncFactAddrs])
+        return options.flags[RptFlag::IncFactNotes];
+    QString body;
+    OpenLabelTable(body, 2);
+    bool any = false;
+    for (const CDataNode *fact : facts) {
+        const QString text = FactAdditionalText(fact);
+        if (text.isEmpty())
+            continue;
+        QString value = text;
+        WriteMarkupRow(body, 2, FactLabel(fact), KwtEncode(value));
+        any = true;
+    }
+    CloseLabelTable(body);
+    if (any) {
+        CRptSection *sub = section.AddSubsection(HeadingText(RptHdg::Add, nullptr), true, Language());
+        sub->body.text = body;
+    }
+    return options.flags[RptFlag::IncFactNotes];
+}
+
+// ---- citations ----
+
+void CNewReport::AddCitations(QString &out, CRichLinkTable &links, const CDataNode *recordA,
+                              const CDataNode *recordB) const
+{
+    if (!options.includeSources)
+        return;
+    if (recordB)
+        CiteNode(out, links, recordB);
+    if (recordA)
+        CiteNode(out, links, recordA);
+}
+
+void CNewReport::CiteNode(QString &out, CRichLinkTable &links, const CDataNode *node)
+{
+    if (!node)
+        return;
+    for (CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() != kRptTypeIdCitation || !c->GetLinkedRecord())
+            continue;
+        if (!links.IsMarkup())
+            links.SetMarkup(true);
+        if (CRichCitLink *link = links.GetCitLinkFor(c))
+            out += QStringLiteral("<cit=%1>").arg(link->linkId);
+    }
+}
+
+// ---- names ----
+
+QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool shortForm, bool leadingComma) const
+{
+    if (!person)
+        return QString();
+    CIndRec *father = nullptr, *mother = nullptr;
+    if (CFamRec *fam = person->GetNextParentFamily())
+        fam->GetPartners(&father, &mother);
+    DropIfExcluded(father);
+    DropIfExcluded(mother);
+    if (!father && !mother)
+        return QString();
+    QString out;
+    if (leadingComma)
+        out += QStringLiteral(", ");
+    const int sex = person->GetSex();
+    out += Tr(sex == 0 ? QStringLiteral("son of ")
+              : sex == 1 ? (shortForm ? QStringLiteral("dau. of ") : QStringLiteral("daughter of "))
+                         : QStringLiteral("child of "));
+    auto name = [&](const CIndRec *who) {
+        DisplayNameOptions o;
+        o.lifeDates = withDates && !IsWithheld(who);
+        return who->GetDisplayName(o);
+    };
+    if (father)
+        out += name(father);
+    if (father && mother)
+        out += Tr(QStringLiteral(" and "));
+    if (mother)
+        out += name(mother);
+    return out;
+}
+
+void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *person, int mode, bool bold,
+                                 bool withParentage) const
+{
+    IndexMarkForPerson(out, person);
+    DisplayNameOptions o;
+    QString tag;
+    FormatRecLinkTag(person, tag, section.body.links, person->GetDisplayName(o));
+    out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
+    QString second;
+    if (options.flags[RptFlag::DatesWithNames] && !IsWithheld(person)) {
+        const QString dates = person->GetLifeDatesText();
+        if (!dates.isEmpty())
+            second += QStringLiteral(" (") + dates + u')';
+    }
+    if (options.flags[RptFlag::RecordIds])
+        second += QStringLiteral(" [%1]").arg(person->GetRecordId());
+    const QString parentage =
+        withParentage ? ParentageText(person, options.flags[RptFlag::DatesWithNames], mode >= 2, false) : QString();
+    QString phrase;
+    if (!parentage.isEmpty())
+        phrase = mode == 0 ? Tr(QStringLiteral(" was the ")) + parentage : QStringLiteral(", ") + parentage;
+    else if (mode == 0 && options.flags[RptFlag::VirtualFacts]) {
+        const int sex = person->GetSex();
+        phrase = Tr(QStringLiteral(" has few details recorded about ")) +
+                 Tr(sex == 0 ? QStringLiteral("him") : sex == 1 ? QStringLiteral("her") : QStringLiteral("him/her"));
+    }
+    const CDataNode *name = person->FindChild(RecTypeId::Name);
+    AddCitations(out, section.body.links, name);
+    QString tail = second + phrase;
+    while (tail.endsWith(u' '))
+        tail.chop(1);
+    out += KwtEncode(tail);
+    if (mode == 0 || mode == 2) {
+        if (!out.endsWith(u'.'))
+            out += u'.';
+    } else if (mode == 1 && !parentage.isEmpty()) {
+        out += u',';
+    }
+}
+
+QString CNewReport::FamilyTitle(const CFamRec *family) const
+{
+    if (!family)
+        return QString();
+    QString out;
+    family->GetDisplayName(out, IsExcluded(family->GetPartner1()), IsExcluded(family->GetPartner2()), false, false,
+                           false, Language());
+    return out;
 }

@@ -24,7 +24,6 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
     auto *family = dynamic_cast<CFamRec *>(entry.record);
     if (!family)
         return false;
-    ResolvePrivacyFlags();
     CRptSection *root = entry.CreateRootSection(QString(), family);
 
     CIndRec *p1 = nullptr, *p2 = nullptr;
@@ -78,11 +77,11 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
                     WriteMarkupRow(out, 3, Tr(QStringLiteral("Status:")), KwtEncode(text));
             }
             for (const CDataNode *fact : facts)
-                WriteFactRow(out, 3, fact, options.addInfoLoc != 1);
+                WriteFactRow(out, root->body.links, 3, fact, options.addInfoLoc != 1);
         }
         CloseLabelTable(out);
         if (!hidden && options.addInfoLoc == 1)
-            WriteAdditionalInfoSection(*root, facts);
+            WriteAdditionalInfo(*root, facts);
     }
 
     if (p1)
@@ -141,19 +140,19 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
     }
     QString &out = sec->body.text;
     OpenLabelTable(out, 3);
-    WriteIndividualItems(out, 3, *sec, member, withheld, role == 2 ? 1 : 2);
+    WriteItemTable(out, 3, *sec, member, withheld, role == 2 ? 1 : 2);
     for (const CDataNode *fact : facts)
-        WriteFactRow(out, 3, fact, options.addInfoLoc != 1);
+        WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1);
     CloseLabelTable(out);
     if (options.addInfoLoc == 1)
-        WriteAdditionalInfoSection(*sec, facts);
+        WriteAdditionalInfo(*sec, facts);
 }
 
 void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIndRec *p1, CIndRec *p2)
 {
     const bool anyWithheld = (p1 && IsWithheld(p1)) || (p2 && IsWithheld(p2));
     if (options.flags[RptFlag::SectionMarrNotes] && !anyWithheld) {
-        AddNoteSections(root, family, RptHdg::MarrNote, family, [this](int n, int count, bool) {
+        WriteItemNotes(root, family, RptHdg::MarrNote, family, [this](int n, int count, bool) {
             return count > 1 ? Tr(QStringLiteral("Note on Marriage %1")).arg(n) : Tr(QStringLiteral("Note on Marriage"));
         });
     }
@@ -170,7 +169,7 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
             if (!member || IsWithheld(member))
                 continue;
             const QString role = QString::fromLatin1(roles[k]), title = memberTitle(member);
-            AddNoteSections(root, member, RptHdg::IndNote, const_cast<CIndRec *>(member),
+            WriteItemNotes(root, member, RptHdg::IndNote, const_cast<CIndRec *>(member),
                             [this, role, title](int n, int count, bool shared) {
                                 QString format = count > 1 ? QStringLiteral("Note on %1 %2 (%3)") : QStringLiteral("Note on %1 %2");
                                 if (shared)
@@ -187,7 +186,7 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
             if (IsExcluded(child) || IsWithheld(child))
                 continue;
             const QString title = memberTitle(child);
-            AddNoteSections(root, child, RptHdg::IndNote, child, [this, i, title](int n, int count, bool shared) {
+            WriteItemNotes(root, child, RptHdg::IndNote, child, [this, i, title](int n, int count, bool shared) {
                 QString format = count > 1 ? QStringLiteral("Note on Child %1: %2 (%3)") : QStringLiteral("Note on Child %1: %2");
                 if (shared)
                     format += QStringLiteral(" - shared note");

@@ -25,7 +25,6 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
     auto *subject = dynamic_cast<CIndRec *>(entry.record);
     if (!subject)
         return false;
-    ResolvePrivacyFlags();
     const bool withheld = IsWithheld(subject);
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
@@ -33,7 +32,7 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
     if (options.flags[RptFlag::SectionMain]) {
         QString &out = root->body.text;
         OpenLabelTable(out, 2);
-        WriteIndividualItems(out, 2, *root, subject, withheld, 0);
+        WriteItemTable(out, 2, *root, subject, withheld, 0);
         CloseLabelTable(out);
     }
     if (!withheld && options.flags[RptFlag::SectionIndEvents])
@@ -69,32 +68,10 @@ void CNewReportIndSum::WriteEventsSection(CRptSection &root, CIndRec *subject)
     const bool inRows = options.addInfoLoc != 1;
     OpenLabelTable(out, 3);
     for (const CDataNode *fact : facts)
-        WriteFactRow(out, 3, fact, inRows);
+        WriteFactRow(out, sec->body.links, 3, fact, inRows);
     CloseLabelTable(out);
     if (!inRows)
-        WriteAdditionalInfoSection(*sec, facts);
-}
-
-void CRptKindReport::WriteAdditionalInfoSection(CRptSection &section, const QList<CDataNode *> &facts) const
-{
-    if (!options.flags[RptFlag::IncFactNotes] && !options.flags[RptFlag::IncFactAddrs])
-        return;
-    QString body;
-    OpenLabelTable(body, 2);
-    bool any = false;
-    for (const CDataNode *fact : facts) {
-        const QString text = FactAdditionalText(fact);
-        if (text.isEmpty())
-            continue;
-        QString value = text;
-        WriteMarkupRow(body, 2, FactLabel(fact), KwtEncode(value));
-        any = true;
-    }
-    CloseLabelTable(body);
-    if (!any)
-        return;
-    CRptSection *sub = section.AddSubsection(HeadingText(RptHdg::Add, nullptr), true, Language());
-    sub->body.text = body;
+        WriteAdditionalInfo(*sec, facts);
 }
 
 void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, bool withheld)
@@ -134,18 +111,18 @@ void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, 
         if (!withheld && !hidden) {
             facts = CollectFamilyFacts(family);
             for (const CDataNode *fact : facts)
-                WriteFactRow(out, 3, fact, options.addInfoLoc != 1);
+                WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1);
         }
         CloseLabelTable(out);
         if (options.addInfoLoc == 1)
-            WriteAdditionalInfoSection(*sec, facts);
+            WriteAdditionalInfo(*sec, facts);
     }
 }
 
 void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
 {
     if (options.flags[RptFlag::SectionIndNotes]) {
-        AddNoteSections(root, subject, RptHdg::IndNote, subject, [this](int n, int count, bool shared) {
+        WriteItemNotes(root, subject, RptHdg::IndNote, subject, [this](int n, int count, bool shared) {
             if (count > 1)
                 return Tr(shared ? QStringLiteral("Individual Note %1 (shared)") : QStringLiteral("Individual Note %1")).arg(n);
             return Tr(shared ? QStringLiteral("Individual Note (shared)") : QStringLiteral("Individual Note"));
@@ -158,7 +135,7 @@ void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
                 continue;
             QString title;
             partner->GetDisplayText(title, 0);
-            AddNoteSections(root, family, RptHdg::MarrNote, family, [this, title](int n, int count, bool) {
+            WriteItemNotes(root, family, RptHdg::MarrNote, family, [this, title](int n, int count, bool) {
                 if (count > 1)
                     return Tr(QStringLiteral("Note on Marriage to %1 (%2)")).arg(title).arg(n);
                 return Tr(QStringLiteral("Note on Marriage to %1")).arg(title);

@@ -30,51 +30,6 @@ void OutlineIndent(QString &out, int depth)
 
 }   // namespace
 
-// The name of a person in an outline: bold, with dates per "Dates with
-// Names" and the record id per "Record Ids"; parentage when asked.
-void CRptKindReport::WriteOutlineName(QString &out, CRptSection &section, CIndRec *person, bool bold,
-                                      bool withParentage) const
-{
-    if (options.idxEnabled)
-        AppendPersonIndexMark(out, person);
-    DisplayNameOptions o;
-    QString name = person->GetDisplayName(o);
-    QString tag;
-    FormatRecLinkTag(person, tag, section.body.links, name);
-    out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
-    QString tail;
-    if (options.flags[RptFlag::DatesWithNames] && !IsWithheld(person)) {
-        const QString dates = person->GetLifeDatesText();
-        if (!dates.isEmpty())
-            tail += QStringLiteral(" (") + dates + u')';
-    }
-    if (options.flags[RptFlag::RecordIds])
-        tail += QStringLiteral(" [%1]").arg(person->GetRecordId());
-    if (withParentage) {
-        CIndRec *father = nullptr, *mother = nullptr;
-        if (CFamRec *fam = person->GetNextParentFamily())
-            person->GetParentsInFamily(fam, &father, &mother);
-        if (father && IsExcluded(father))
-            father = nullptr;
-        if (mother && IsExcluded(mother))
-            mother = nullptr;
-        if (father || mother) {
-            const int sex = person->GetSex();
-            tail += QStringLiteral(", ") + Tr(sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ")
-                                                                                    : QStringLiteral("child of "));
-            if (father)
-                tail += PersonName(father);
-            if (father && mother)
-                tail += Tr(QStringLiteral(" and "));
-            if (mother)
-                tail += PersonName(mother);
-        }
-    }
-    out += KwtEncode(tail);
-    if (!out.isEmpty() && !out.endsWith(QStringLiteral(".")) )
-        out += u'.';
-}
-
 // ---------------------------------------------------------------- ancestors
 
 CNewReportAncs::CNewReportAncs(int typeIndex, const QString &name, int location, void *owner)
@@ -93,7 +48,6 @@ bool CNewReportAncs::WriteEntry(CNewRptEntry &entry)
     auto *subject = dynamic_cast<CIndRec *>(entry.record);
     if (!subject)
         return false;
-    ResolvePrivacyFlags();
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
     WriteBlock(root->body.text, *root, subject, 0, std::max(1, options.gens), 1, nullptr, nullptr);
@@ -109,14 +63,14 @@ void CNewReportAncs::WriteBlock(QString &out, CRptSection &section, CIndRec *per
     }
     out += OutlineTableCommand(options.mainNumberingWidth);
     if (options.idxEnabled)
-        AppendPersonIndexMark(out, person);
+        IndexMarkForPerson(out, person);
     out += QStringLiteral("<row>%1|").arg(options.flags[RptFlag::Ahnentafel] ? number : qint64(depth + 1));
-    WriteOutlineName(out, section, person, true, false);
+    WritePersonName(out, section, person, 2, true, false);
     if (!IsWithheld(person)) {
         CFamRec *only = partner ? person->FindSpouseFamilyWith(partner) : nullptr;
-        WriteOutlineFacts(out, person, only);
+        WriteOutlineFacts(out, section.body.links, person, only);
         if (options.flags[RptFlag::SectionIndNotes])
-            WriteOutlineNotes(out, person, family);
+            WriteOutlineNotes(out, section.body.links, person, family);
     }
     CloseRowTable(out);
     if (generations <= 1)
@@ -168,7 +122,6 @@ bool CNewReportDescs::WriteEntry(CNewRptEntry &entry)
     auto *subject = dynamic_cast<CIndRec *>(entry.record);
     if (!subject)
         return false;
-    ResolvePrivacyFlags();
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
     const bool startsWithOne = options.numbering >= 2 && options.numbering <= 4;
@@ -190,12 +143,12 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
         numberText = number;
     if (!numberText.isEmpty())
         out += KwtEncode(numberText) + QStringLiteral("  ");
-    WriteOutlineName(out, section, person, true, depth == 0);
+    WritePersonName(out, section, person, 2, true, depth == 0);
     const bool withheld = IsWithheld(person);
     if (!withheld) {
-        WriteOutlineFacts(out, person, nullptr);
+        WriteOutlineFacts(out, section.body.links, person, nullptr);
         if (options.flags[RptFlag::SectionIndNotes])
-            WriteOutlineNotes(out, person, nullptr);
+            WriteOutlineNotes(out, section.body.links, person, nullptr);
     }
     const QList<CFamRec *> families = person->GetSpouseFamilies();
     int c = 0;
@@ -208,11 +161,11 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
             OutlineIndent(out, depth);
             out += QStringLiteral("=  ");
             if (partner) {
-                WriteOutlineName(out, section, partner, false, options.flags[RptFlag::SpouseParents]);
+                WritePersonName(out, section, partner, 2, false, options.flags[RptFlag::SpouseParents]);
                 if (!withheld && options.flags[RptFlag::SpouseEvents])
-                    WriteOutlineFacts(out, partner, fam);
+                    WriteOutlineFacts(out, section.body.links, partner, fam);
                 if (!IsWithheld(partner) && options.flags[RptFlag::SectionIndNotes])
-                    WriteOutlineNotes(out, partner, options.flags[RptFlag::SectionMarrNotes] ? fam : nullptr);
+                    WriteOutlineNotes(out, section.body.links, partner, options.flags[RptFlag::SectionMarrNotes] ? fam : nullptr);
             } else {
                 QString unknown = Tr(QStringLiteral("(unknown)"));
                 out += KwtEncode(unknown);
@@ -265,6 +218,32 @@ public:
     }
 };
 
+// Data lists: the sub-index names the shared value list (0 to 6).
+class CAtomListCreator : public CReportKindCreator
+{
+public:
+    CNewReport *Create(int typeIndex, const QString &name, int location, int subIndex, int, const QString &,
+                       void *owner, QString &) override
+    {
+        if (subIndex < 0 || subIndex > 6)
+            return nullptr;
+        return new CNewReportAtomList(typeIndex, name, location, owner, subIndex);
+    }
+};
+
+// Record reports: the sub-index is the record kind (0 to 10).
+class CRecReportCreator : public CReportKindCreator
+{
+public:
+    CNewReport *Create(int typeIndex, const QString &name, int location, int subIndex, int, const QString &,
+                       void *owner, QString &) override
+    {
+        if (subIndex < 0 || subIndex > 10)
+            return nullptr;
+        return new CNewReportRec(typeIndex, name, location, owner, subIndex);
+    }
+};
+
 }   // namespace
 
 void RegisterStandardReportKinds()
@@ -273,6 +252,16 @@ void RegisterStandardReportKinds()
     static CStdKindCreator<CNewReportFamGrp> famGrp;
     static CStdKindCreator<CNewReportDescs> descs;
     static CStdKindCreator<CNewReportAncs> ancs;
+    static CStdKindCreator<CNewReportDescsGen> descsGen;
+    static CStdKindCreator<CNewReportAncsGen> ancsGen;
+    static CStdKindCreator<CNewReportIndNarr> indNarr;
+    static CAtomListCreator atomList;
+    static CRecReportCreator recReport;
+    RegisterReportKind(6, &recReport);
+    RegisterReportKind(7, &atomList);
+    RegisterReportKind(8, &descsGen);
+    RegisterReportKind(9, &ancsGen);
+    RegisterReportKind(10, &indNarr);
     RegisterReportKind(0, &indSum);
     RegisterReportKind(1, &famGrp);
     RegisterReportKind(3, &descs);

@@ -61,3 +61,116 @@ private:
     void WriteBlock(QString &out, CRptSection &section, CIndRec *person, int depth, int generations,
                     QString &number, int freeChars);
 };
+
+// One person of a narrative's numbering: the number and whether the
+// person's block is written.
+struct CNewRdg_Desc
+{
+    CIndRec *record = nullptr;
+    int number = 0;
+    bool written = false;
+};
+
+// What the narrative kinds share: person blocks of fact sentences, family
+// paragraphs with their children, note rows, the numbering list and the
+// people already introduced in a block.
+class CNewReportNarr : public CRptKindReport
+{
+public:
+    CNewReportNarr(int typeIndex, const QString &name, int location, void *owner);
+
+protected:
+    // kind: 0 individual, 1 ancestors, 2 descendants.
+    void WritePersonBlock(CRptSection &parent, CIndRec *person, int number, int generation, CIndRec *placedPartner,
+                          CFamRec *skipFamily, bool continueChildren);
+    // The person's paragraph in a narrative row; true when the row is left open.
+    bool WritePersonParagraph(QString &out, CRptSection &section, CIndRec *person, int number, bool withParentage,
+                              const QList<CDataNode *> &facts, bool leaveOpen);
+    // The facts as sentences (brief: a child told in a children table).
+    void WriteFactSentences(QString &out, CRptSection &section, CIndRec *person, const QList<CDataNode *> &facts,
+                            bool brief);
+    void WriteFamilyParagraph(QString &out, CRptSection &section, CIndRec *person, CFamRec *family,
+                              CIndRec *placedPartner, bool continueChildren, bool rowOpen);
+    // The record's notes, each in its own narrative row; true when one was written.
+    bool WriteNoteRows(QString &out, CRptSection &section, const CRecordNode *record, bool &rowOpen);
+    void SetEntryLinkHeading(CRptSection &root, CIndRec *subject);
+    QString GenerationTitle(int generation) const;
+    CNewRdg_Desc *FindNumbered(const CIndRec *person);
+    // Whether a descendant child has more to tell than its brief line.
+    bool HasMoreToTell(const CIndRec *child) const;
+    QString NarrRowStart(int number) const;
+
+    QList<CNewRdg_Desc> m_numbering;
+    QList<const CIndRec *> m_mentioned;
+    QList<CIndRec *> m_nextGeneration;
+    int m_childCounter = 0;
+    bool m_descendants = false;
+    bool m_ancestors = false;
+};
+
+// Individual narrative (type 10).
+class CNewReportIndNarr : public CNewReportNarr
+{
+public:
+    CNewReportIndNarr(int typeIndex, const QString &name, int location, void *owner);
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+};
+
+// Ancestors by generation (type 9).
+class CNewReportAncsGen : public CNewReportNarr
+{
+public:
+    CNewReportAncsGen(int typeIndex, const QString &name, int location, void *owner);
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+};
+
+// Descendants by generation (type 8).
+class CNewReportDescsGen : public CNewReportNarr
+{
+public:
+    CNewReportDescsGen(int typeIndex, const QString &name, int location, void *owner);
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+};
+
+class CAtomMgr;
+
+// A list of shared values (type 7: places, occupations, religions, castes,
+// origins, source types, addresses) with the number of uses of each.
+class CNewReportAtomList : public CRptKindReport
+{
+public:
+    CNewReportAtomList(int typeIndex, const QString &name, int location, void *owner, int list);
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    QString GetTitle() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    void AddAutomaticEntries() override;
+    // The values are the subject: nothing to choose.
+    bool ChooseSubjects() override { return false; }
+    // "Places", "Occupations", ...
+    static QString ListTitle(int list);
+
+private:
+    int m_list;
+};
+
+// Every field of the chosen records as an indented outline (type 6; the
+// sub-index is the record kind 0-10).
+class CNewReportRec : public CRptKindReport
+{
+public:
+    CNewReportRec(int typeIndex, const QString &name, int location, void *owner, int recordKind);
+    QString EntryTitle(const CNewRptEntry &entry) const override;
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    // "[id] " when asked, then the person's name, the family's title or the
+    // record's title (a note cut to 250 characters at a word).
+    QString RecordHeadingText(const CRecordNode *record) const;
+
+private:
+    void WriteFieldOutline(QString &out, CRptSection &section, const CDataNode *node, int depth, bool inLinked,
+                           bool withheld);
+};

@@ -119,7 +119,7 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|-</row>")));
     // Events: birth with date and place, an occupation with its value.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England<cit=1><cit=2></row>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Fustian cutter")));
     // The burial's note is a sub-row.
     EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">St Thomas a Becket churchyard")));
@@ -213,7 +213,7 @@ TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 April 1866|Heptonstall, Yorkshire, England</row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 April 1866|Heptonstall, Yorkshire, England<cit=1></row>")));
     // Member sections: husband, wife, four children numbered from 1.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Husband: <rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Wife: <rec=")));
@@ -238,6 +238,7 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     // Ancestors of a child of family 2: the child, William and Ann, Thomas and Mary.
     auto anc = Make(4, QStringLiteral("Ancestor Outline"));
     ASSERT_TRUE(anc);
+    anc->options.includeSources = false;   // the rows counted below are the outline's only
     CIndRec *arthur = Person(10);
     ASSERT_TRUE(arthur);
     QString text = Generate(*anc, arthur);

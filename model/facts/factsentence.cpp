@@ -1,0 +1,377 @@
+// The sentence builder of facts: templates turned into sentence parts.
+
+#include "model/facts/factsentence.h"
+
+#include "model/facts/facttype.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/noterec.h"
+#include "model/records/witnesslinknode.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
+
+namespace {
+
+constexpr int kSentenceTypeIdAddress = 3002;
+constexpr int kSentenceTypeIdCause = 3025;
+constexpr int kSentenceTypeIdOwnNote = 3085;
+constexpr int kSentenceTypeIdPlace = 3096;
+
+QString SentenceNodeText(const CDataNode *node)
+{
+    QString out;
+    if (node)
+        node->GetDisplayText(out, 0);
+    return out.trimmed();
+}
+
+// he/she, him/her, his/her by sex (0 male, 1 female, other unknown).
+QString SentencePronoun(const CIndRec *person, int form)
+{
+    static const char *const kForms[3][3] = {
+        {"he", "she", "he/she"}, {"him", "her", "him/her"}, {"his", "her", "his/her"}};
+    const int sex = person ? person->GetSex() : 2;
+    return QLatin1String(kForms[form][sex == 0 ? 0 : sex == 1 ? 1 : 2]);
+}
+
+QString SentenceNoteText(const CDataNode *fact)
+{
+    for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetTypeId() == kSentenceTypeIdOwnNote)
+            return c->GetTextShared().trimmed();
+        if (c->GetTypeId() == RecTypeId::Note) {
+            if (auto *note = dynamic_cast<const CNoteRec *>(c->GetLinkedRecord()))
+                return SentenceNodeText(note->GetTextField());
+        }
+    }
+    return QString();
+}
+
+// The template, the fact and the people one sentence is built from.
+struct SentenceContext
+{
+    const CDataNode *fact = nullptr;         // the fact (the witnessed fact for a witness)
+    const CIndRec *person = nullptr;         // told about
+    const CFamRec *family = nullptr;         // owner of a family fact
+    const CRecordNode *principal = nullptr;  // owner of a witnessed fact
+    QString roleName;
+};
+
+// Expands one code into a part; false when the code has no value (the
+// part is dropped, and an optional group holding it too).
+bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePart &part)
+{
+    using namespace SentencePartKind;
+    const QString lower = code.toLower();
+    auto value = [&](int kind, const QString &text) {
+        part.kind = kind;
+        part.before = text;
+        return !text.isEmpty();
+    };
+    if (lower == u"individual" || lower == u"individual/him/her" || lower == u"individual's") {
+        part.kind = lower == u"individual" ? Individual : lower == u"individual's" ? IndividualPossessive : IndividualObject;
+        part.record = const_cast<CIndRec *>(c.person);
+        part.pronoun = SentencePronoun(c.person, part.kind == Individual ? 0 : part.kind == IndividualObject ? 1 : 2);
+        return c.person != nullptr;
+    }
+    if (lower == u"spouse/her/him" || lower == u"spouse") {
+        const CIndRec *spouse = c.family ? c.family->GetOtherPartner(c.person) : nullptr;
+        part.kind = Spouse;
+        part.record = const_cast<CIndRec *>(spouse);
+        part.pronoun = SentencePronoun(spouse, 1);
+        return spouse != nullptr;
+    }
+    if (lower == u"couple") {
+        part.kind = Couple;
+        part.record = const_cast<CFamRec *>(c.family);
+        part.pronoun = QStringLiteral("they");
+        return c.family != nullptr;
+    }
+    if (lower == u"principal" || lower == u"principals") {
+        part.kind = Principal;
+        part.record = const_cast<CRecordNode *>(c.principal);
+        return c.principal != nullptr;
+    }
+    if (lower == u"his/her")
+        return value(HisHer, SentencePronoun(c.person, 2));
+    if (lower == u"him/her")
+        return value(HimHer, SentencePronoun(c.person, 1));
+    if (lower == u"date") {
+        QString text;
+        if (auto *date = dynamic_cast<const CDateNode *>(c.fact->FindDate()); date && !date->IsEmpty())
+            date->GetSentenceText(text, true);
+        return value(Date, text.trimmed());
+    }
+    if (lower == u"place" || lower == u"_place") {
+        const QString place = SentenceNodeText(c.fact->FindChild(kSentenceTypeIdPlace));
+        return value(Place, place.isEmpty() || lower == u"_place" ? place : QStringLiteral("in ") + place);
+    }
+    if (lower == u"age") {
+        QString text;
+        if (c.person && !c.principal)
+            c.person->GetAgeText(text, c.fact, 0, false, false, true, false);
+        return value(Age, text.trimmed());
+    }
+    if (lower == u"value")
+        return value(Value, c.fact->GetTextShared().trimmed());
+    if (lower == u"a/an value") {
+        const QString text = c.fact->GetTextShared().trimmed();
+        if (text.isEmpty())
+            return value(Value, text);
+        const bool vowel = QStringLiteral("aeiouAEIOU").contains(text.front());
+        return value(Value, (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + text);
+    }
+    if (lower == u"address")
+        return value(Address, SentenceNodeText(c.fact->FindChild(kSentenceTypeIdAddress)));
+    if (lower == u"cause")
+        return value(Cause, SentenceNodeText(c.fact->FindChild(kSentenceTypeIdCause)));
+    if (lower == u"note") {
+        part.kind = Note;
+        part.text = SentenceNoteText(c.fact);
+        return !part.text.isEmpty();
+    }
+    if (lower == u"label")
+        return value(Label, c.fact->GetTypeLabel().toLower());
+    if (lower == u"abbr") {
+        const CFactType *ft = c.fact->GetFieldType() ? c.fact->GetFieldType()->FactType() : nullptr;
+        return value(Abbreviation, ft ? ft->Abbreviation() : QString());
+    }
+    if (lower == u"role name")
+        return value(RoleName, c.roleName.toLower());
+    if (lower == u"'children'" || lower == u"'spouses'") {
+        const bool one = c.fact->GetTextShared().trimmed() == u"1";
+        const bool children = lower == u"'children'";
+        return value(Counted, children ? (one ? QStringLiteral("child") : QStringLiteral("children"))
+                                       : (one ? QStringLiteral("spouse") : QStringLiteral("spouses")));
+    }
+    const qsizetype eq = lower.indexOf(u'=');
+    if (eq > 0) {
+        // Role holders: {role=Godparent}, {other=...}, with (single)/(plural).
+        const QString head = lower.left(eq);
+        const QString role = code.mid(eq + 1).trimmed();
+        const bool other = head.startsWith(u"other");
+        part.kind = head.endsWith(u"(single)") ? RoleHolderSingle : head.endsWith(u"(plural)") ? RoleHoldersPlural
+                                                                                              : RoleHolders;
+        for (const CDataNode *w = c.fact->GetFirstChild(); w; w = w->GetNextSibling()) {
+            if (w->GetTypeId() != RecTypeId::WitnessLink)
+                continue;
+            QString label;
+            if (auto *link = dynamic_cast<const CWitnessLinkNode *>(w)) {
+                link->GetRoleLabel(label);
+                if ((label.compare(role, Qt::CaseInsensitive) == 0) == other)
+                    continue;
+                if (link->GetWitness() == c.person)
+                    continue;
+                part.records.append(link->GetWitness());
+                part.names.append(SentenceNodeText(w));
+            }
+        }
+        if (part.kind == RoleHolderSingle && part.records.size() != 1)
+            return false;
+        if (part.kind == RoleHoldersPlural && part.records.size() < 2)
+            return false;
+        return !part.records.isEmpty();
+    }
+    part.kind = DataReference;
+    return false;
+}
+
+// Parses the template into parts; a group "<...>" keeps its text only when
+// every code in it has a value.
+void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePart> &parts, bool &pendingBlank)
+{
+    using namespace SentencePartKind;
+    QString literal;
+    auto flushLiteral = [&] {
+        // Blanks become one separating blank before the next part.
+        const QStringList words = literal.split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            CSentencePart part;
+            part.kind = Literal;
+            const bool leading = literal.front().isSpace();
+            part.before = (pendingBlank || leading) ? QStringLiteral(" ") : QString();
+            part.text = words.join(u' ');
+            parts.append(part);
+            pendingBlank = literal.back().isSpace();
+        } else if (!literal.isEmpty()) {
+            pendingBlank = true;
+        }
+        literal.clear();
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar ch = text[i];
+        if (ch == u'{') {
+            const qsizetype end = text.indexOf(u'}', i + 1);
+            if (end < 0) {
+                literal += text.mid(i);
+                break;
+            }
+            flushLiteral();
+            CSentencePart part;
+            if (SentenceCodePart(c, text.mid(i + 1, end - i - 1).toString(), part)) {
+                if (pendingBlank)
+                    part.before.prepend(u' ');
+                parts.append(part);
+                pendingBlank = false;
+            }
+            i = end + 1;
+            continue;
+        }
+        if (ch == u'<') {
+            if (text.mid(i).startsWith(u"<br>")) {
+                flushLiteral();
+                CSentencePart part;
+                part.kind = NewLine;
+                part.before = QStringLiteral("\n");
+                parts.append(part);
+                pendingBlank = false;
+                i += 4;
+                continue;
+            }
+            if (text.mid(i).startsWith(u"<para>")) {
+                flushLiteral();
+                CSentencePart part;
+                part.kind = NewParagraph;
+                part.before = QStringLiteral("\n\n");
+                parts.append(part);
+                pendingBlank = false;
+                i += 6;
+                continue;
+            }
+            const qsizetype end = text.indexOf(u'>', i + 1);
+            if (end > i) {
+                flushLiteral();
+                const QStringView group = text.mid(i + 1, end - i - 1);
+                // Kept only when every code of the group has a value.
+                bool complete = true;
+                for (qsizetype k = group.indexOf(u'{'); k >= 0 && complete; k = group.indexOf(u'{', k + 1)) {
+                    const qsizetype close = group.indexOf(u'}', k + 1);
+                    CSentencePart probe;
+                    complete = close > k && SentenceCodePart(c, group.mid(k + 1, close - k - 1).toString(), probe);
+                }
+                if (complete) {
+                    QList<CSentencePart> inner;
+                    bool innerBlank = pendingBlank;
+                    SentenceParse(c, group, inner, innerBlank);
+                    if (!inner.isEmpty() && pendingBlank && !inner.front().before.startsWith(u' '))
+                        inner.front().before.prepend(u' ');
+                    parts += inner;
+                    pendingBlank = innerBlank;
+                }
+                i = end + 1;
+                continue;
+            }
+        }
+        literal += ch;
+        ++i;
+    }
+    flushLiteral();
+}
+
+}   // namespace
+
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts)
+{
+    parts.clear();
+    if (!fact)
+        return false;
+    SentenceContext c;
+    c.fact = fact;
+    c.person = person;
+    QString templateText;
+    if (fact->GetTypeId() == RecTypeId::WitnessLink) {
+        // A witness: the witnessed fact told through the role's template.
+        c.fact = fact->GetParent();
+        if (!c.fact)
+            return false;
+        c.principal = c.fact->GetOwnerRecord();
+        if (auto *link = dynamic_cast<const CWitnessLinkNode *>(fact))
+            link->GetRoleLabel(c.roleName);
+        const CFactType *ft = c.fact->GetFieldType() ? c.fact->GetFieldType()->FactType() : nullptr;
+        if (ft)
+            templateText = ft->GetRoleSentenceForLanguage(c.roleName, 0, nullptr);
+        if (templateText.isEmpty())
+            templateText = GetFactTemplateDefaultsSink().DefaultWitnessTemplate();
+    } else {
+        const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
+        if (ft)
+            templateText = ft->GetTemplateForLanguage(0, nullptr);
+    }
+    c.family = dynamic_cast<const CFamRec *>(c.fact->GetOwnerRecord());
+    if (templateText.trimmed().isEmpty())
+        return false;
+    bool pendingBlank = false;
+    SentenceParse(c, templateText, parts, pendingBlank);
+    if (!parts.isEmpty()) {
+        parts.front().before = parts.front().before.trimmed();
+        parts.front().capitalise = true;
+    }
+    return !parts.isEmpty();
+}
+
+QString SentencePartsText(const QList<CSentencePart> &parts)
+{
+    using namespace SentencePartKind;
+    QString out;
+    auto name = [](const CRecordNode *record) {
+        if (auto *person = dynamic_cast<const CIndRec *>(record))
+            return person->GetDisplayName(DisplayNameOptions());
+        if (auto *family = dynamic_cast<const CFamRec *>(record)) {
+            QString text;
+            family->GetDisplayName(text, false, false, false, false, false);
+            return text;
+        }
+        return QString();
+    };
+    for (const CSentencePart &p : parts) {
+        out += p.before;
+        switch (p.kind) {
+        case Literal:
+        case Note:
+            out += p.text;
+            break;
+        case Individual:
+        case IndividualObject:
+        case Spouse:
+        case Couple:
+        case Principal:
+            out += name(p.record);
+            break;
+        case IndividualPossessive:
+            out += name(p.record) + QStringLiteral("'s");
+            break;
+        case RoleHolders:
+        case RoleHolderSingle:
+        case RoleHoldersPlural: {
+            QStringList names;
+            for (int i = 0; i < p.records.size(); ++i)
+                names.append(p.records[i] ? name(p.records[i]) : p.names.value(i));
+            out += names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+                                          names.back()
+                                    : names.join(QString());
+            break;
+        }
+        default:
+            break;
+        }
+        out += p.after;
+    }
+    out = out.trimmed();
+    if (!out.isEmpty()) {
+        out[0] = out[0].toUpper();
+        if (!QStringLiteral(".!?").contains(out.back()))
+            out += u'.';
+    }
+    return out;
+}
+
+QString FactSentence(const CDataNode *fact, const CIndRec *person)
+{
+    QList<CSentencePart> parts;
+    if (!BuildSentence(fact, person, parts))
+        return QString();
+    return SentencePartsText(parts);
+}

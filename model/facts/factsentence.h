@@ -1,0 +1,76 @@
+#pragma once
+
+// Fact sentences: a fact type's sentence template ("{individual} was born
+// {date} {place}") expanded for one fact and the person it is told about,
+// as a list of parts. A part is literal text, a reference to a person (the
+// person told about, the partner of a family fact, the couple, the
+// principal of a witnessed fact, role holders), the fact's note, or a value
+// (date, place, age, ...) already turned into text. Writers that name
+// people their own way (the narrative reports: record links, pronouns)
+// walk the parts; FactSentence joins them into plain text. Grammar in
+// docs/fact-sentences.md. UI thread only.
+
+#include <QList>
+#include <QString>
+
+class CDataNode;
+class CIndRec;
+class CRecordNode;
+
+// Part kinds.
+namespace SentencePartKind {
+enum : int {
+    Individual = 1,            // {individual}: name, or he/she
+    Spouse = 2,                // {spouse/her/him}: the other partner of a family fact
+    Couple = 3,                // {couple}: both partners, or they
+    IndividualObject = 4,      // {individual/him/her}
+    IndividualPossessive = 5,  // {individual's}
+    Literal = 6,               // template text (text)
+    Date = 7,
+    Place = 8,                 // {place} ("in ...") and {_place}
+    Age = 9,
+    Value = 10,                // {value}, {a/an value}
+    Address = 11,
+    Cause = 12,
+    Note = 13,                 // {note}: the fact's note (text)
+    Label = 14,
+    Abbreviation = 15,
+    HisHer = 16,
+    HimHer = 17,
+    RoleName = 18,
+    Counted = 19,              // {'children'}, {'spouses'}
+    DataReference = 26,        // codes the builder does not know: nothing
+    RoleHolders = 27,          // {role=...} and {other=...}: their names
+    RoleHolderSingle = 28,
+    RoleHoldersPlural = 29,
+    Principal = 31,            // {principal}, {principals}
+    NewLine = 32,              // <br>
+    NewParagraph = 33,         // <para>
+};
+}
+
+struct CSentencePart
+{
+    int kind = SentencePartKind::Literal;
+    QString before;   // written before the part: a separating blank, a value's text
+    QString text;     // literal text, the note's text
+    QString after;    // written after the part
+    // The person (or family for Couple and a family principal) referred to.
+    CRecordNode *record = nullptr;
+    QList<CRecordNode *> records;   // role holders (null for a name-only holder)
+    QStringList names;              // role holders' stored names, parallel to records
+    // The pronoun the template gives for the person (he, him, his, they...).
+    QString pronoun;
+    bool capitalise = false;        // starts the sentence
+};
+
+// The fact's sentence as parts: the fact type's sentence template (a
+// witness's role template for a witness link) expanded for the person it is
+// told about. False when there is no template.
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts);
+// Joins the parts: people named by their display names; a first letter
+// capitalised and a full stop appended unless the text ends with punctuation.
+QString SentencePartsText(const QList<CSentencePart> &parts);
+// The fact's sentence about the person as plain text; empty when the fact
+// has no template.
+QString FactSentence(const CDataNode *fact, const CIndRec *person);

@@ -1,0 +1,645 @@
+// The narrative report kinds: an individual's narrative, ancestors and
+// descendants by generation. Each person is told in a paragraph of
+// sentences made from the facts' sentence templates, then his or her
+// families with their children.
+
+#include "report/kinds/rptkinds_p.h"
+
+#include "core/utformat.h"
+#include "model/facts/factsentence.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/noterec.h"
+#include "model/tree/datanode.h"
+#include "report/engine/rptsection.h"
+#include "richtext/kwtwriters.h"
+
+#include <functional>
+
+namespace {
+
+constexpr int kNarrTypeIdOwnNote = 3085;
+constexpr int kNarrTypeIdPlace = 3096;
+constexpr int kNarrTypeIdAddress = 3002;
+
+QString NarrEsc(QString text)
+{
+    return KwtEncode(text);
+}
+
+QString NarrNodeText(const CDataNode *node)
+{
+    QString out;
+    if (node)
+        node->GetDisplayText(out, 0);
+    return out.trimmed();
+}
+
+bool NarrEndsWithPunctuation(const QString &text)
+{
+    QString t = text;
+    while (t.endsWith(u'>')) {   // look past closing tags
+        const qsizetype open = t.lastIndexOf(u'<');
+        if (open < 0)
+            break;
+        t.truncate(open);
+    }
+    t = t.trimmed();
+    return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
+}
+
+QString NarrCapitalised(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLetter()) {
+            text[i] = text[i].toUpper();
+            break;
+        }
+        if (!text[i].isSpace())
+            break;
+    }
+    return text;
+}
+
+constexpr const char *kNarrRowEnd = "</row></table>\n";
+
+}   // namespace
+
+// ------------------------------------------------------------------ shared
+
+CNewReportNarr::CNewReportNarr(int typeIndex, const QString &name, int location, void *owner)
+    : CRptKindReport(typeIndex, name, location, owner)
+{
+    recordKind = 0;
+}
+
+QString CNewReportNarr::NarrRowStart(int number) const
+{
+    QString width = QString::number(options.mainNumberingWidth / 1000.0, 'f', 3);
+    while (width.contains(u'.') && (width.endsWith(u'0') || width.endsWith(u'.')))
+        width.chop(1);
+    QString out = QStringLiteral("<table=\"%1em|auto\",\"secdata\",\"noborder\"><row>").arg(width);
+    if (number)
+        out += QStringLiteral("%1.").arg(number);
+    return out + u'|';
+}
+
+void CNewReportNarr::SetEntryLinkHeading(CRptSection &root, CIndRec *subject)
+{
+    if (options.headings[RptHdg::RecInd].show != 0)
+        return;
+    QString text;
+    if (IsWithheld(subject))
+        subject->GetDisplayText(text, 0);
+    else
+        text = HeadingText(RptHdg::RecInd, subject);
+    if (text.trimmed().isEmpty())
+        return;
+    root.heading.links.SetMarkup(true);
+    QString tag;
+    root.heading.text = FormatRecLinkTag(subject, tag, root.heading.links, text.trimmed());
+}
+
+QString CNewReportNarr::GenerationTitle(int generation) const
+{
+    return NarrCapitalised(UtOrdinalWords(generation)) + QStringLiteral(" Generation");
+}
+
+CNewRdg_Desc *CNewReportNarr::FindNumbered(const CIndRec *person)
+{
+    for (CNewRdg_Desc &d : m_numbering)
+        if (d.record == person)
+            return &d;
+    return nullptr;
+}
+
+bool CNewReportNarr::HasMoreToTell(const CIndRec *child) const
+{
+    if (options.flags[RptFlag::OneSectionPer] || !child->GetSpouseFamilies().isEmpty())
+        return true;
+    int facts = 0;
+    for (const CDataNode *c = child->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->GetFieldType() && c->GetFieldType()->IsFact())
+            ++facts;
+    if (facts >= 5)
+        return true;
+    if (options.maxPics[0] != 0 && NextPicture(child, nullptr))
+        return true;
+    if (options.flags[RptFlag::SectionIndNotes]) {
+        for (const CDataNode *c = child->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->GetTypeId() == kNarrTypeIdOwnNote ||
+                (c->GetTypeId() == RecTypeId::Note && options.flags[RptFlag::SectionSharedNotes]))
+                return true;
+    }
+    return false;
+}
+
+void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int number, int generation,
+                                      CIndRec *placedPartner, CFamRec *skipFamily, bool continueChildren)
+{
+    CRptSection *section = parent.AddSubsection(QString(), false);
+    section->record = person;
+    m_mentioned.clear();
+    m_mentioned.append(person);
+    const bool withheld = IsWithheld(person);
+    QList<CDataNode *> facts;
+    if (!withheld) {
+        CFamRec *only = m_ancestors && placedPartner ? person->FindSpouseFamilyWith(placedPartner) : nullptr;
+        facts = CollectPersonFacts(person, true, only);
+    }
+    QString &out = section->body.text;
+    const bool parentage = generation == 1 || options.flags[RptFlag::ParentInfo];
+    WritePersonParagraph(out, *section, person, number, parentage, facts, false);
+    if (withheld)
+        return;
+    for (CFamRec *family : person->GetSpouseFamilies()) {
+        if (family == skipFamily)
+            continue;
+        WriteFamilyParagraph(out, *section, person, family, placedPartner, continueChildren, false);
+    }
+}
+
+bool CNewReportNarr::WritePersonParagraph(QString &out, CRptSection &section, CIndRec *person, int number,
+                                          bool withParentage, const QList<CDataNode *> &facts, bool leaveOpen)
+{
+    out += NarrRowStart(number);
+    const bool withheld = IsWithheld(person);
+    if (withheld || facts.isEmpty()) {
+        WritePersonName(out, section, person, 0, true, withParentage);
+    } else {
+        if (withParentage && !ParentageText(person, false, false, false).isEmpty())
+            WritePersonName(out, section, person, 0, true, true);
+        WriteFactSentences(out, section, person, facts, false);
+    }
+    bool rowOpen = true;
+    if (!withheld && options.flags[RptFlag::SectionIndNotes])
+        WriteNoteRows(out, section, person, rowOpen);
+    if (rowOpen && !leaveOpen) {
+        out += QLatin1String(kNarrRowEnd);
+        rowOpen = false;
+    }
+    return rowOpen;
+}
+
+void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CIndRec *person,
+                                        const QList<CDataNode *> &facts, bool brief)
+{
+    using namespace SentencePartKind;
+    // 0 nobody, 1 the person, 2 the person with a partner.
+    int previousAbout = 0;
+    const CFamRec *previousFamily = nullptr;
+    // A paragraph that opened with the person's name and parentage goes on with pronouns.
+    bool named = out.contains(QStringLiteral("<b>"));
+    if (named && !brief)
+        previousAbout = 1;
+    auto personName = [&](CIndRec *who, bool first, bool possessive) {
+        QString text;
+        if (brief && who == person) {
+            DisplayNameOptions o;
+            o.nameForm = options.flags[RptFlag::PreferredNames] ? 18 : 17;
+            text = NarrEsc(who->GetDisplayName(o));
+        } else {
+            IndexMarkForPerson(text, who);
+            DisplayNameOptions o;
+            o.nameForm = options.flags[RptFlag::AdornNames] ? 27 : 21;
+            QString tag;
+            FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(o));
+            text += first ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
+            if (first && options.flags[RptFlag::RecordIds])
+                text += QStringLiteral(" [%1]").arg(who->GetRecordId());
+        }
+        if (possessive)
+            text += QStringLiteral("'s");
+        return text;
+    };
+    auto otherName = [&](CIndRec *who) {
+        const bool first = !m_mentioned.contains(who);
+        if (first)
+            m_mentioned.append(who);
+        QString text;
+        IndexMarkForPerson(text, who);
+        QString tag;
+        text += FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(DisplayNameOptions()));
+        if (first && options.flags[RptFlag::RecordIds])
+            text += QStringLiteral(" [%1]").arg(who->GetRecordId());
+        return text;
+    };
+    for (CDataNode *fact : facts) {
+        QList<CSentencePart> parts;
+        if (IsExcludedFact(fact) || !BuildSentence(fact, person, parts))
+            continue;
+        const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
+        const auto *family = dynamic_cast<const CFamRec *>(owner->GetOwnerRecord());
+        if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'\n') && !out.endsWith(u'|'))
+            out += u' ';
+        if (options.idxEnabled && fact->GetTypeId() != RecTypeId::WitnessLink) {
+            if (fact->GetFieldType() && fact->GetFieldType()->IsAttribute())
+                IndexMarkForAttribute(out, fact);
+            IndexMarkForPlaceText(out, NarrNodeText(fact->FindChild(kNarrTypeIdPlace)));
+        }
+        QString s;
+        int about = 0;
+        bool usedNote = false, usedAddress = false;
+        int lastKind = Literal;
+        for (const CSentencePart &p : parts) {
+            QString before = p.before;
+            if (p.capitalise && (p.kind != Individual && p.kind != IndividualObject && p.kind != IndividualPossessive &&
+                                 p.kind != Couple))
+                before = NarrCapitalised(before);
+            s += NarrEsc(before);
+            const bool sameCouple = previousAbout == 2 && previousFamily == family && family;
+            switch (p.kind) {
+            case Literal: {
+                QString text = p.text;
+                while (text.endsWith(u' '))
+                    text.chop(1);
+                s += NarrEsc(p.capitalise ? NarrCapitalised(text) : text);
+                break;
+            }
+            case Individual:
+            case IndividualObject:
+            case IndividualPossessive:
+                if (previousAbout == 0 || (brief && !named)) {
+                    s += personName(person, !named && !brief, p.kind == IndividualPossessive);
+                    named = true;
+                } else {
+                    s += NarrEsc(p.capitalise ? NarrCapitalised(p.pronoun) : p.pronoun);
+                }
+                about = std::max(about, 1);
+                break;
+            case Spouse: {
+                auto *partner = dynamic_cast<CIndRec *>(p.record);
+                if (partner && !IsExcluded(partner))
+                    s += sameCouple ? NarrEsc(p.pronoun) : otherName(partner);
+                about = 2;
+                break;
+            }
+            case Couple: {
+                if (sameCouple) {
+                    s += NarrEsc(p.capitalise ? NarrCapitalised(p.pronoun) : p.pronoun);
+                } else {
+                    if (previousAbout == 0) {
+                        s += personName(person, !named && !brief, false);
+                        named = true;
+                    } else {
+                        const int sex = person->GetSex();
+                        const QString he = sex == 0 ? QStringLiteral("he") : sex == 1 ? QStringLiteral("she")
+                                                                                      : QStringLiteral("he/she");
+                        s += NarrEsc(p.capitalise ? NarrCapitalised(he) : he);
+                    }
+                    CIndRec *partner = family ? family->GetOtherPartner(person) : nullptr;
+                    if (partner && !IsExcluded(partner))
+                        s += NarrEsc(Tr(QStringLiteral(" and "))) + otherName(partner);
+                }
+                about = 2;
+                break;
+            }
+            case Principal:
+                if (auto *principal = dynamic_cast<CIndRec *>(p.record)) {
+                    if (!IsExcluded(principal))
+                        s += otherName(principal);
+                } else if (auto *fam = dynamic_cast<CFamRec *>(p.record)) {
+                    QStringList names;
+                    for (CIndRec *partner : {fam->GetPartner1(), fam->GetPartner2()})
+                        if (partner && !IsExcluded(partner))
+                            names.append(otherName(partner));
+                    s += names.join(NarrEsc(Tr(QStringLiteral(" and "))));
+                }
+                break;
+            case RoleHolders:
+            case RoleHolderSingle:
+            case RoleHoldersPlural: {
+                QStringList names;
+                for (int i = 0; i < p.records.size(); ++i) {
+                    auto *holder = dynamic_cast<CIndRec *>(p.records[i]);
+                    if (holder && IsExcluded(holder))
+                        continue;
+                    names.append(holder ? otherName(holder) : NarrEsc(p.names.value(i)));
+                }
+                if (names.size() > 1)
+                    s += names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                         NarrEsc(Tr(QStringLiteral(" and "))) + names.back();
+                else
+                    s += names.join(QString());
+                break;
+            }
+            case Note: {
+                QString text = ApplyNoteOptions(p.text);
+                if (!text.isEmpty() && !QStringLiteral(".!?").contains(text.back()))
+                    text += u'.';
+                s += NarrEsc(text);
+                AddCitations(s, section.body.links, fact->FindChild(kNarrTypeIdOwnNote));
+                usedNote = true;
+                break;
+            }
+            case Address:
+                usedAddress = true;
+                break;
+            default:
+                break;
+            }
+            s += NarrEsc(p.after);
+            lastKind = p.kind;
+        }
+        if (s.trimmed().isEmpty())
+            continue;
+        if (lastKind != Note && lastKind != NewLine && lastKind != NewParagraph && !NarrEndsWithPunctuation(s))
+            s += u'.';
+        AddCitations(s, section.body.links, fact);
+        out += s;
+        previousAbout = usedNote ? 0 : about;
+        previousFamily = family;
+        if (brief || fact->GetTypeId() == RecTypeId::WitnessLink)
+            continue;
+        if (options.flags[RptFlag::IncFactAddrs] && !usedAddress) {
+            const QString address = ApplyNoteOptions(NarrNodeText(fact->FindChild(kNarrTypeIdAddress)));
+            if (!address.isEmpty())
+                out += u' ' + NarrEsc(Tr(QStringLiteral("The address was: ")) + address +
+                                      (QStringLiteral(".!?").contains(address.back()) ? QString() : QStringLiteral(".")));
+        }
+        if (options.flags[RptFlag::IncFactNotes] && !usedNote) {
+            for (const CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling()) {
+                if (c->GetTypeId() != kNarrTypeIdOwnNote && c->GetTypeId() != RecTypeId::Note)
+                    continue;
+                QString text = ApplyNoteOptions(NoteText(c));
+                if (text.isEmpty())
+                    continue;
+                if (!QStringLiteral(".!?").contains(text.back()))
+                    text += u'.';
+                out += u' ' + NarrEsc(text);
+                AddCitations(out, section.body.links, c);
+                previousAbout = 0;
+            }
+        }
+    }
+}
+
+bool CNewReportNarr::WriteNoteRows(QString &out, CRptSection &section, const CRecordNode *record, bool &rowOpen)
+{
+    bool any = false;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        const bool shared = c->GetTypeId() == RecTypeId::Note;
+        if (c->GetTypeId() != kNarrTypeIdOwnNote && !(shared && options.flags[RptFlag::SectionSharedNotes]))
+            continue;
+        QString text = ApplyNoteOptions(NoteText(c));
+        if (text.isEmpty())
+            continue;
+        if (rowOpen)
+            out += QLatin1String(kNarrRowEnd);
+        if (!QStringLiteral(".!?").contains(text.back()))
+            text += u'.';
+        out += NarrRowStart(0) + NarrEsc(text);
+        AddCitations(out, section.body.links, c);
+        out += QLatin1String(kNarrRowEnd);
+        rowOpen = false;
+        any = true;
+    }
+    return any;
+}
+
+void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CIndRec *person, CFamRec *family,
+                                          CIndRec *placedPartner, bool continueChildren, bool rowOpen)
+{
+    CIndRec *spouse = family->GetOtherPartner(person);
+    DropIfExcluded(spouse);
+    QList<CIndRec *> children;
+    for (CIndRec *child : family->GetChildren())
+        if (!IsExcluded(child))
+            children.append(child);
+    if (!spouse && children.isEmpty())
+        return;
+    const bool listChildren = m_descendants || options.flags[RptFlag::SectionSpouses];
+    const bool childFacts = m_descendants || options.flags[RptFlag::SectionIndEvents];
+    if (rowOpen) {
+        out += QLatin1String(kNarrRowEnd);
+        rowOpen = false;
+    }
+    CIndRec *openFor = nullptr;   // whose paragraph row is open
+    if (spouse && spouse != placedPartner && !IsWithheld(spouse) && options.flags[RptFlag::SpouseEvents]) {
+        const QList<CDataNode *> facts = CollectPersonFacts(spouse, true, family);
+        if (!facts.isEmpty()) {
+            out += NarrRowStart(0);
+            WriteFactSentences(out, section, spouse, facts, false);
+            rowOpen = true;
+            openFor = spouse;
+        }
+    }
+    if (!rowOpen && spouse && spouse != placedPartner && options.flags[RptFlag::SpouseParents] &&
+        !ParentageText(spouse, false, false, false).isEmpty()) {
+        out += NarrRowStart(0);
+        WritePersonName(out, section, spouse, 0, false, true);
+        rowOpen = true;
+        openFor = spouse;
+    }
+    if (options.flags[RptFlag::SectionIndNotes2] && spouse && !IsWithheld(spouse))
+        WriteNoteRows(out, section, spouse, rowOpen);
+    if (options.flags[RptFlag::SectionMarrNotes] && !IsWithheld(person) && !(spouse && IsWithheld(spouse)))
+        WriteNoteRows(out, section, family, rowOpen);
+    if (!children.isEmpty() && listChildren) {
+        const QString personTitle = person->GetDisplayName(DisplayNameOptions());
+        if (rowOpen && openFor) {
+            const int sex = openFor->GetSex();
+            out += NarrEsc(sex == 0 ? Tr(QStringLiteral("  He and ")) : sex == 1 ? Tr(QStringLiteral("  She and "))
+                                                                                  : Tr(QStringLiteral("  He/she and ")));
+            out += NarrEsc(Tr(QStringLiteral("%1 had the following children:")).arg(personTitle));
+        } else {
+            if (rowOpen)
+                out += QLatin1String(kNarrRowEnd);
+            out += NarrRowStart(0);
+            if (spouse) {
+                QString tag;
+                IndexMarkForPerson(out, spouse);
+                out += FormatRecLinkTag(spouse, tag, section.body.links, spouse->GetDisplayName(DisplayNameOptions()));
+                out += NarrEsc(Tr(QStringLiteral(" and ")));
+            }
+            out += NarrEsc(Tr(QStringLiteral("%1 had the following children:")).arg(personTitle));
+        }
+        out += QLatin1String(kNarrRowEnd);
+        rowOpen = false;
+        out += QStringLiteral("\n><table=\"2tab|1tab|auto\",\"secdata\",\"noborder\">");
+        for (CIndRec *child : children) {
+            out += QStringLiteral("\n<row>");
+            bool toldHere = true;
+            if (m_descendants) {
+                int index = -1;
+                for (int i = 0; i < m_numbering.size() && index < 0; ++i)
+                    if (m_numbering[i].record == child)
+                        index = i;
+                if (continueChildren && HasMoreToTell(child)) {
+                    int number = index >= 0 ? m_numbering[index].number : ++m_childCounter;
+                    if (index < 0) {
+                        m_numbering.append({child, number, false});
+                        m_nextGeneration.append(child);
+                    }
+                    out += QStringLiteral("<align=\"r\">+%1").arg(number);
+                    toldHere = false;
+                } else {
+                    out += QStringLiteral("<align=\"r\">%1").arg(++m_childCounter);
+                }
+            } else if (const CNewRdg_Desc *d = FindNumbered(child)) {
+                out += QStringLiteral("<align=\"r\">%1").arg(d->number);
+                toldHere = false;
+            }
+            out += QStringLiteral("||<indent=1,-1>");
+            DisplayNameOptions o;
+            o.lifeDates = !IsWithheld(child);
+            o.recordId = options.flags[RptFlag::RecordIds];
+            IndexMarkForPerson(out, child);
+            QString tag;
+            out += FormatRecLinkTag(child, tag, section.body.links, child->GetDisplayName(o));
+            if (toldHere && !IsWithheld(child) && childFacts) {
+                const QList<CDataNode *> facts = CollectPersonFacts(child, false);
+                QString brief;
+                WriteFactSentences(brief, section, child, facts, true);
+                if (!brief.trimmed().isEmpty())
+                    out += QStringLiteral(".   <i>") + brief.trimmed() + QStringLiteral("</i>");
+            }
+            out += QStringLiteral("</row>");
+        }
+        out += QStringLiteral("</table>\n");
+    }
+    if (rowOpen)
+        out += QLatin1String(kNarrRowEnd);
+}
+
+// ----------------------------------------------------------- the three kinds
+
+CNewReportIndNarr::CNewReportIndNarr(int typeIndex, const QString &name, int location, void *owner)
+    : CNewReportNarr(typeIndex, name, location, owner)
+{
+}
+
+QString CNewReportIndNarr::DisplayName() const
+{
+    return QStringLiteral("Individual Report for %INDI.NAME:ADORNED% (=LifeDates2())");
+}
+
+bool CNewReportIndNarr::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    m_numbering.clear();
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryLinkHeading(*root, subject);
+    WritePersonBlock(*root, subject, 0, 1, nullptr, nullptr, false);
+    return true;
+}
+
+CNewReportAncsGen::CNewReportAncsGen(int typeIndex, const QString &name, int location, void *owner)
+    : CNewReportNarr(typeIndex, name, location, owner)
+{
+    m_ancestors = true;
+}
+
+QString CNewReportAncsGen::DisplayName() const
+{
+    return QStringLiteral("Ancestors of %INDI.NAME:ADORNED% (=LifeDates2())");
+}
+
+bool CNewReportAncsGen::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    const int gens = std::max(1, options.gens);
+    auto parentsOf = [&](CIndRec *person, const std::function<void(CFamRec *, CIndRec *, CIndRec *)> &visit) {
+        for (CFamRec *fam = person->GetNextParentFamily(); fam; fam = person->GetNextParentFamily(fam)) {
+            CIndRec *father = nullptr, *mother = nullptr;
+            fam->GetPartners(&father, &mother);
+            visit(fam, father, mother);
+            if (!options.flags[RptFlag::AltParents])
+                break;
+        }
+    };
+    // Numbers breadth first; an ancestor met again keeps the first number.
+    m_numbering.clear();
+    m_numbering.append({subject, 1, false});
+    QList<QList<CIndRec *>> generations{{subject}};
+    while (generations.size() < gens) {
+        QList<CIndRec *> next;
+        for (CIndRec *person : generations.back()) {
+            parentsOf(person, [&](CFamRec *, CIndRec *father, CIndRec *mother) {
+                for (CIndRec *parent : {father, mother}) {
+                    if (parent && !FindNumbered(parent)) {
+                        m_numbering.append({parent, int(m_numbering.size()) + 1, false});
+                        next.append(parent);
+                    }
+                }
+            });
+        }
+        if (next.isEmpty())
+            break;
+        generations.append(next);
+    }
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryLinkHeading(*root, subject);
+    WritePersonBlock(*root, subject, 1, 1, nullptr, nullptr, false);
+    m_numbering[0].written = true;
+    for (int g = 2; g <= generations.size(); ++g) {
+        CRptSection *section = nullptr;
+        for (CIndRec *person : generations[g - 2]) {
+            parentsOf(person, [&](CFamRec *fam, CIndRec *father, CIndRec *mother) {
+                DropIfExcluded(father);
+                DropIfExcluded(mother);
+                if (!father && !mother)
+                    return;
+                if (!section)
+                    section = root->AddSubsection(GenerationTitle(g), true, Language());
+                auto tell = [&](CIndRec *who, CIndRec *partner, CFamRec *skip) {
+                    CNewRdg_Desc *d = who ? FindNumbered(who) : nullptr;
+                    if (!d || d->written)
+                        return;
+                    d->written = true;
+                    const int number = d->number;
+                    WritePersonBlock(*section, who, number, g, partner, skip, false);
+                };
+                // The couple's family is told once, after the second partner.
+                tell(father, mother, mother ? fam : nullptr);
+                tell(mother, father, nullptr);
+            });
+        }
+    }
+    return true;
+}
+
+CNewReportDescsGen::CNewReportDescsGen(int typeIndex, const QString &name, int location, void *owner)
+    : CNewReportNarr(typeIndex, name, location, owner)
+{
+    m_descendants = true;
+}
+
+QString CNewReportDescsGen::DisplayName() const
+{
+    return QStringLiteral("Descendants of %INDI.NAME:ADORNED% (=LifeDates2())");
+}
+
+bool CNewReportDescsGen::WriteEntry(CNewRptEntry &entry)
+{
+    auto *subject = dynamic_cast<CIndRec *>(entry.record);
+    if (!subject)
+        return false;
+    const int gens = std::max(1, options.gens);
+    m_numbering.clear();
+    m_numbering.append({subject, 1, false});
+    m_childCounter = 1;
+    CRptSection *root = entry.CreateRootSection(QString(), subject);
+    SetEntryLinkHeading(*root, subject);
+    QList<CIndRec *> current{subject};
+    for (int g = 1; g <= gens && !current.isEmpty(); ++g) {
+        m_nextGeneration.clear();
+        CRptSection *section = g == 1 ? root : nullptr;
+        for (CIndRec *person : current) {
+            CNewRdg_Desc *d = FindNumbered(person);
+            if (!d || d->written)
+                continue;
+            d->written = true;
+            const int number = d->number;
+            if (!section)
+                section = root->AddSubsection(GenerationTitle(g), true, Language());
+            WritePersonBlock(*section, person, number, g, nullptr, nullptr, g < gens);
+        }
+        current = m_nextGeneration;
+    }
+    return true;
+}

@@ -1,0 +1,158 @@
+// The record reports: every field of a record as an indented outline, a
+// person's families followed into their records when asked.
+
+#include "report/kinds/rptkinds_p.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "report/engine/rptsection.h"
+#include "richtext/kwtwriters.h"
+
+namespace {
+
+constexpr int kRecTypeIdFamc = 3056;
+constexpr int kRecTypeIdFams = 3058;
+constexpr int kRecFlagShowGraphics = 24;
+constexpr int kRecFlagLinkedFamilies = 27;
+
+}   // namespace
+
+CNewReportRec::CNewReportRec(int typeIndex, const QString &name, int location, void *owner, int kind)
+    : CRptKindReport(typeIndex, name, location, owner)
+{
+    recordKind = kind;
+}
+
+QString CNewReportRec::DisplayName() const
+{
+    return QStringLiteral("=RecordName()");
+}
+
+QString CNewReportRec::EntryTitle(const CNewRptEntry &entry) const
+{
+    return entry.record ? RecordHeadingText(entry.record) : QString();
+}
+
+QString CNewReportRec::RecordHeadingText(const CRecordNode *record) const
+{
+    QString out;
+    if (!record)
+        return out;
+    if (options.flags[RptFlag::RecordIds])
+        out += QStringLiteral("[%1] ").arg(record->GetRecordId());
+    if (const auto *person = dynamic_cast<const CIndRec *>(record)) {
+        DisplayNameOptions o;
+        o.lifeDates = options.flags[RptFlag::DatesWithNames] && !IsWithheld(person);
+        return out + person->GetDisplayName(o);
+    }
+    if (const auto *family = dynamic_cast<const CFamRec *>(record))
+        return out + FamilyTitle(family);
+    QString title;
+    record->GetDisplayText(title, 0);
+    title = title.simplified();
+    if (title.size() > 250) {
+        qsizetype cut = title.lastIndexOf(u' ', 250);
+        title = title.left(cut > 0 ? cut : 250) + QStringLiteral("...");
+    }
+    return out + title;
+}
+
+bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
+{
+    CRecordNode *record = entry.record;
+    if (!record)
+        return false;
+    const bool person = dynamic_cast<CIndRec *>(record) != nullptr;
+    const bool withheld = person && (IsExcluded(record) || IsWithheld(record));
+    CRptSection *root = entry.CreateRootSection(QString(), record);
+    if (options.headings[0].show == 0) {
+        const QString title = RecordHeadingText(record);
+        QString text = withheld ? title : HeadingText(0, record, title);
+        if (!text.trimmed().isEmpty())
+            root->SetText(text, true, Language());
+    }
+    WriteFieldOutline(root->body.text, *root, record, 0, false, withheld);
+    return true;
+}
+
+void CNewReportRec::WriteFieldOutline(QString &out, CRptSection &section, const CDataNode *node, int depth,
+                                      bool inLinked, bool withheld)
+{
+    if (options.idxEnabled)
+        IndexMarkForPerson(out, node);
+    QString line;
+    QString block;
+    bool subFields = true;
+    bool childWithheld = withheld;
+    const CRecordNode *target = nullptr;
+    if (depth == 0) {
+        line = RecordHeadingText(dynamic_cast<const CRecordNode *>(node));
+    } else {
+        const QString label = Tr(node->GetTypeLabel());
+        target = node->GetLinkedRecord();
+        if (target) {
+            const auto *person = dynamic_cast<const CIndRec *>(target);
+            const auto *family = dynamic_cast<const CFamRec *>(target);
+            const bool hidden = (person && IsExcluded(person)) ||
+                                (family && (IsExcluded(family->GetPartner1()) || IsExcluded(family->GetPartner2())));
+            if (hidden) {
+                line = label;
+                subFields = false;
+                target = nullptr;
+            } else {
+                line = label + QStringLiteral(": ") + RecordHeadingText(target);
+                childWithheld = childWithheld || (person && IsWithheld(person));
+            }
+        } else {
+            QString value;
+            node->GetDisplayText(value, 0);
+            value = ApplyNoteOptions(value);
+            if (value.isEmpty())
+                line = label;
+            else if (value.contains(u'\n'))
+                line = label + u':', block = KwtEncode(value);
+            else
+                line = label + QStringLiteral(": ") + value;
+        }
+    }
+    out += u'\n';
+    if (depth >= 1)
+        out += QString(depth - 1, u'>');
+    if (options.flags[kRecFlagShowGraphics]) {
+        if (depth == 1)
+            out += QStringLiteral("\u2022 ");
+        else if (depth == 2)
+            out += inLinked ? QStringLiteral("\u25BA ") : QStringLiteral("\u25E6 ");
+        else if (depth == 3 && inLinked)
+            out += QStringLiteral("\u25E6 ");
+    }
+    out += KwtEncode(line);
+    if (!block.isEmpty())
+        out += QStringLiteral("\n<body-indent=%1>").arg(depth) + block + QStringLiteral("\n<body-indent=0>");
+    if (!subFields)
+        return;
+    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->GetFieldType() && c->GetFieldType()->IsHidden())
+            continue;
+        if (childWithheld && !c->GetLinkedRecord())
+            continue;
+        if (c->GetTypeId() == RecTypeId::Flags)
+            continue;
+        WriteFieldOutline(out, section, c, depth + 1, inLinked, childWithheld);
+    }
+    // A person's family links lead into the family records.
+    if (target && depth >= 1 && options.flags[kRecFlagLinkedFamilies] && !inLinked &&
+        (node->GetTypeId() == kRecTypeIdFamc || node->GetTypeId() == kRecTypeIdFams) &&
+        dynamic_cast<const CIndRec *>(node->GetOwnerRecord())) {
+        for (const CDataNode *c = target->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if ((c->GetFieldType() && c->GetFieldType()->IsHidden()) || c->GetTypeId() == RecTypeId::Flags)
+                continue;
+            if (childWithheld && !c->GetLinkedRecord())
+                continue;
+            WriteFieldOutline(out, section, c, depth + 1, true, childWithheld);
+        }
+    }
+}
