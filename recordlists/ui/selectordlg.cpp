@@ -73,7 +73,7 @@ bool CSelectorDlg::Prepare()
         auto *grid = new CTagGrid;
         const int bar = filterBar ? GetRecordFilterBarTemplate(kind, true) : 0;
         // The selection's rows move as one block of records (Up and Down).
-        const quint32 flags = id == kSelectionGridId ? CTreeBox::kStyleTopLevelOnly : 0;
+        const quint32 flags = id == kSelectionGridId ? quint32(CTreeBox::kStyleTopLevelOnly) : 0u;
         if (!grid->Create(true, flags, Rect(0, 0, 360, 320), this, id, false, 0, 0, this, true, false,
                           unsigned(std::max(0, bar)), false, 0)) {
             delete grid;
