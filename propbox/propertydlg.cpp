@@ -17,6 +17,7 @@
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
+#include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
@@ -115,6 +116,7 @@ bool PropPageKindBuilt(int pageKind)
     switch (pageKind) {
     case kPropPageGeneric:
     case kPropPageAll:
+    case kPropPageFacts:
     case kPropPageIndMain:
     case kPropPageObjMain:
     case kPropPageSrcMain:
@@ -707,6 +709,9 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
         break;
     case kPropPageObjMain:
         page = new CQkPropPageObjMain(this, tabNumber, m_tabs);
+        break;
+    case kPropPageFacts:
+        page = new CQkPropPageFacts(this, tabNumber, m_tabs);
         break;
     default:
         return nullptr;

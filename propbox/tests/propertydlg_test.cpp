@@ -118,18 +118,19 @@ TEST_F(PropertyBoxTest, Tabs_FromLayoutFile)
     f.close();
     box->SetLayoutFolder(folder.path());
     const auto tabs = box->GetTabLayout(0);
-    ASSERT_EQ(tabs.size(), 3u);
+    ASSERT_EQ(tabs.size(), 4u);
     EXPECT_EQ(tabs[0].id, 1);
-    EXPECT_EQ(tabs[1].id, kPropAllTabNumber);
-    EXPECT_EQ(tabs[2].name, QStringLiteral("Later"));
+    EXPECT_EQ(tabs[1].pageKind, kPropPageFacts);
+    EXPECT_EQ(tabs[2].id, kPropAllTabNumber);
+    EXPECT_EQ(tabs[3].name, QStringLiteral("Later"));
     box->ShowRecord(Ind(1));
-    ASSERT_EQ(box->TabCount(), 3);
-    EXPECT_EQ(box->TabText(2), QStringLiteral("Later"));
+    ASSERT_EQ(box->TabCount(), 4);
+    EXPECT_EQ(box->TabText(3), QStringLiteral("Later"));
     EXPECT_NE(Field("INDI.NAME"), nullptr);
     EXPECT_NE(Edit("INDI.OCCU[preferred]"), nullptr);
     // A tab's page is made when it is first selected.
     EXPECT_EQ(Field("INDI.RFN"), nullptr);
-    box->SelectTab(2);
+    box->SelectTab(3);
     EXPECT_NE(Field("INDI.RFN"), nullptr);
 }
 
