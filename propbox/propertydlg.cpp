@@ -18,6 +18,7 @@
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
@@ -700,9 +701,11 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
     CQkPropPage *page = nullptr;
     switch (pageKind) {
     case kPropPageGeneric:
-    case kPropPageIndMain:
     case kPropPageSrcMain:
         page = new CQkPropPage(this, tabNumber, pageKind, m_tabs);
+        break;
+    case kPropPageIndMain:
+        page = new CQkPropPageIndMain(this, tabNumber, m_tabs);
         break;
     case kPropPageAll:
         page = new CQkPropPageAll(this, tabNumber, m_tabs);

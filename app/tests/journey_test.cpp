@@ -53,6 +53,7 @@
 #include "ui/clipformats.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proppagefacts.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -458,6 +459,7 @@ protected:
             {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
             {"property box: another record, Go Back, Menu > Recent", [this] { BoxBackAndRecent(); }},
             {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
+            {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -819,6 +821,44 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+    }
+
+    // The Facts tab of the person in the box: the list shows the person's
+    // facts; the Add Fact button's menu adds the first offered fact of the
+    // person's own, which one undo takes away.
+    void AddFactOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        const int tab = box->FindTabByPageKind(kPropPageFacts);
+        ASSERT_GE(tab, 0);
+        box->SelectTab(tab);
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        const int before = page->EntryCount();
+        QString chosen;
+        CMainFrame::SetPopupMenuPicker([&chosen](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (!a->menu() && a->isEnabled() && a->text().startsWith(QStringLiteral("Add "))) {
+                    chosen = a->text();
+                    return a->data().toInt();
+                }
+            return 0;
+        });
+        auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdAddFact));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        if (chosen.isEmpty())
+            return;   // the fact sets offer no fast-add fact
+        EXPECT_EQ(page->EntryCount(), before + 1) << chosen.toStdString();
+        ASSERT_NE(page->GetSelectedFact(), nullptr);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(page->EntryCount(), before);
     }
 
     void EditInBoxAndUndo()

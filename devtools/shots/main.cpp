@@ -42,6 +42,7 @@
 #include "propbox/datactlrich.h"
 #include "model/values/atommgr.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proppagefacts.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
@@ -57,6 +58,7 @@
 #include "media/ui/filelinks.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -783,6 +785,45 @@ bool RecordsEditScene()
                 QStringLiteral("records-menu-link.png"));
     ShootMenuAt(frame, box->viewport(), QPoint(box->viewport()->width() - 20, middle(row)),
                 QStringLiteral("records-menu-background.png"));
+    return true;
+}
+
+// The Property Box's Facts tab on the sample's first person with a family:
+// the list with the marriage worded for the person and the detail panel of
+// the birth; then with the timeline facts of the relatives on their band.
+bool FactsTabScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    CRecordNode *person = nullptr;
+    for (int id = 1; id < 200 && !person; ++id)
+        if (auto *ind = dynamic_cast<CIndRec *>(FindIndRecById(id)); ind && ind->GetNextSpouseFamily()
+                                                                    && ind->GetNextParentFamily())
+            person = ind;
+    if (!person)
+        return false;
+    box->resize(560, 560);
+    box->ShowRecord(person, false);
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    Spin();
+    auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    const bool timeline = Prefs::pdShowTimelineFacts;
+    Prefs::pdShowTimelineFacts = false;
+    page->Reload();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-facts.png"));
+    Prefs::pdShowTimelineFacts = true;
+    page->RebuildKeepSelection(true, CQkPropPageFacts::SortChronological);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
+    Prefs::pdShowTimelineFacts = timeline;
     return true;
 }
 
@@ -2078,6 +2119,7 @@ int main(int argc, char **argv)
                   {"note link dialogs", LinkDialogsScene},
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
+                  {"facts tab", FactsTabScene},
                   {"source templates", SourceTemplatesScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},

@@ -236,6 +236,7 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
                 a->setCheckable(true);
         }
     }
+    m_list->installEventFilter(this);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(Panel());
     m_splitter->setStretchFactor(0, 1);
@@ -305,7 +306,7 @@ void CQkPropPageFacts::SetColumnWidths()
     if (!m_list)
         return;
     const QFontMetrics fm(font());
-    const int client = std::max(120, m_list->width() - 4);
+    const int client = std::max(120, m_list->Tree()->viewport()->width() - 2);
     const int date = fm.horizontalAdvance(QStringLiteral("11 May 1980 (s)")) + 2 * kMarkSize + 8;
     const int age = m_isIndividual ? fm.horizontalAdvance(QStringLiteral("(88-88)!")) + 12 : 0;
     const int more = style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2 + 52;
@@ -350,9 +351,10 @@ void CQkPropPageFacts::LayoutBlocks()
     y += row + gap;
     // Date with the age beside it.
     const int ageLabel = fm.horizontalAdvance(tr("Age:")) + DluToPixelsX(3);
-    const int ageWidth = DluToPixelsX(64);
+    const int ageWidth = DluToPixelsX(40) + (m_details[DetAge] ? m_details[DetAge]->GetSideButtonsWidth() : 0);
     place(m_labels[DetDate], margin, y + labelOffset, labelColumn - margin, fm.height());
-    const int dateWidth = std::max(minWidth / 2, right - labelColumn - ageLabel - ageWidth - 2 * gap);
+    const int dateWidth = std::max(DluToPixelsX(67) + (m_details[DetDate] ? m_details[DetDate]->GetSideButtonsWidth() : 0),
+                                   right - labelColumn - ageLabel - ageWidth - 2 * gap);
     place(m_details[DetDate], labelColumn, y, dateWidth, row);
     place(m_labels[DetAge], labelColumn + dateWidth + gap, y + labelOffset, ageLabel, fm.height());
     place(m_details[DetAge], labelColumn + dateWidth + gap + ageLabel, y, ageWidth, row);
@@ -371,6 +373,14 @@ void CQkPropPageFacts::LayoutBlocks()
     y += noteHeight + margin;
     content->setMinimumSize(width, y);
     content->resize(width, std::max(y, Panel()->viewport()->height()));
+}
+
+bool CQkPropPageFacts::eventFilter(QObject *watched, QEvent *event)
+{
+    // The columns follow the list's width.
+    if (watched == m_list && event->type() == QEvent::Resize)
+        SetColumnWidths();
+    return CQkPropPage::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- the list

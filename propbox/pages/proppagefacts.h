@@ -177,6 +177,9 @@ public:
     void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
     void EndEdit() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     const CExtFactRec *EntryOf(const CTreeBoxItem *row) const;
     CTreeBoxItem *AppendRow(const CExtFactRec &entry);
