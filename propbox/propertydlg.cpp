@@ -19,6 +19,7 @@
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
@@ -487,9 +488,12 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
     case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
     case CmdShowSources:
-    case CmdParentsWindow:
-        // Their windows are not built yet.
+        // Its panel is not built yet.
         *enabled = false;
+        return true;
+    case CmdParentsWindow:
+        *enabled = individual && !m_citationMode;
+        *checked = m_parentsWnd != nullptr;
         return true;
     case CmdSync: *enabled = true; *checked = m_sync; return true;
     case CmdMenu: *enabled = true; *checked = m_menuOpen; return true;
@@ -512,7 +516,7 @@ void CPropertyDlg::UpdateToolBarState()
         a->setEnabled(enabled);
         if (a->isCheckable())
             a->setChecked(checked);
-        if (!enabled && (id == CmdShowSources || id == CmdParentsWindow))
+        if (!enabled && id == CmdShowSources)
             a->setToolTip(tr("%1 (not available yet)").arg(a->text()));
     }
 }
@@ -540,6 +544,7 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
         m_sync = m_syncAction ? m_syncAction->isChecked() : !m_sync;
         return true;
     case CmdMenu: OnMenuButton(); return true;
+    case CmdParentsWindow: ToggleParentsWindow(); return true;
     case CmdFloat: SetDocked(!m_docked); return true;
     case CmdClose:
         CommitEdits(true);
@@ -563,6 +568,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
         ShowRecordCore(record, setFocus, options);
     }
     RecordHistory(false, false);
+    if (m_parentsWnd)
+        m_parentsWnd->RefreshOrClose(false);
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
@@ -932,6 +939,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         return;
     if (m_commitEditor)
         m_commitEditor->EndEdit();
+    if (m_parentsWnd)
+        m_parentsWnd->CommitFields();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1262,6 +1271,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
+    if (m_parentsWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseSideDialogs();
+        else
+            m_parentsWnd->OnUpdate(hint);
+    }
     switch (hint) {
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:
@@ -1537,7 +1552,7 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
         add(menu, MenuSort, tr("Sort Family && Events in Date Order"));
     else
         add(menu, 0, tr("Sort"), false);
-    add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), false, later);
+    add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), kind == 0 && !m_citationMode);
     if (kind == 0 || kind == 1) {
         menu->addSeparator();
         add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), false, later);
@@ -1584,6 +1599,9 @@ void CPropertyDlg::RunMenuCommand(int id)
         return;
     }
     switch (id) {
+    case MenuParents:
+        OpenParentsWindow();
+        return;
     case MenuCustomSize:
     case MenuOptions:
         if (CPropBoxHost *host = GetPropBoxHost())
@@ -1709,4 +1727,48 @@ void CPropertyDlg::GoToParent()
     CPropShowOptions options;
     options.family = family;
     ShowRecord(parent, true, &options);
+}
+
+// ---------------------------------------------------------------- side dialogs
+
+CQkParentDlg *CPropertyDlg::OpenParentsWindow()
+{
+    if (m_citationMode || !dynamic_cast<CIndRec *>(m_record))
+        return nullptr;
+    CommitEdits(true);
+    if (!m_parentsWnd) {
+        m_parentsWnd = new CQkParentDlg(this);
+        connect(m_parentsWnd, &QObject::destroyed, this, [this] { UpdateToolBarState(); });
+        m_parentsWnd->RefreshOrClose(true);
+        m_parentsWnd->show();
+    } else {
+        m_parentsWnd->RefreshOrClose(false);
+        m_parentsWnd->raise();
+    }
+    UpdateToolBarState();
+    return m_parentsWnd;
+}
+
+void CPropertyDlg::ToggleParentsWindow()
+{
+    if (m_parentsWnd)
+        CloseSideDialogs();
+    else
+        OpenParentsWindow();
+}
+
+void CPropertyDlg::CloseSideDialogs()
+{
+    if (m_parentsWnd) {
+        m_parentsWnd->CommitFields();
+        CQkParentDlg *window = m_parentsWnd;
+        m_parentsWnd = nullptr;
+        delete window;
+    }
+    UpdateToolBarState();
+}
+
+CQkParentDlg *CPropertyDlg::ParentsWindow() const
+{
+    return m_parentsWnd;
 }

@@ -54,6 +54,8 @@
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/spousetab.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -460,6 +462,7 @@ protected:
             {"property box: another record, Go Back, Menu > Recent", [this] { BoxBackAndRecent(); }},
             {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
             {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
+            {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -821,6 +824,36 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+    }
+
+    // The Main tab of the person in the box: the add tab's Add
+    // Spouse/Partner > Create New record makes a spouse in a new family,
+    // which gets its own tab; one undo takes both away.
+    void AddSpouseOnMainTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        const int tab = box->FindTabByPageKind(kPropPageIndMain);
+        if (tab < 0)
+            return;
+        box->SelectTab(tab);
+        auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CQkSpouseTab *spouses = page->SpouseTab();
+        ASSERT_NE(spouses, nullptr);
+        const int tabs = spouses->TabCount();
+        spouses->SelectTab(tabs - 1);
+        ASSERT_TRUE(spouses->IsAddLinkShown());
+        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
+        QTest::mouseClick(spouses->findChild<QLabel *>(QStringLiteral("addSpouseLink")), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        EXPECT_EQ(spouses->TabCount(), tabs + 1);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(spouses->TabCount(), tabs);
     }
 
     // The Facts tab of the person in the box: the list shows the person's

@@ -43,6 +43,9 @@
 #include "model/values/atommgr.h"
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/spousetab.h"
+#include "propbox/scrollablepanel.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
@@ -824,6 +827,43 @@ bool FactsTabScene()
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
     Prefs::pdShowTimelineFacts = timeline;
+    return true;
+}
+
+// The Property Box's Main tab on the sample's person with the most spouse
+// families: the spouse tabs, the spouse's and the family's fields and the
+// children; then the add tab with its Add Spouse/Partner link.
+bool SpouseTabsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    CIndRec *person = nullptr;
+    int best = -1;
+    for (int id = 1; id < 200; ++id)
+        if (CIndRec *ind = FindIndRecById(id)) {
+            const int score = ind->CountSpouseFamilyLinks(true) * 100 + ind->CountChildrenInFamilies();
+            if (score > best) {
+                best = score;
+                person = ind;
+            }
+        }
+    if (!person)
+        return false;
+    box->ShowRecord(person, false);
+    box->SelectTab(0);
+    Spin();
+    auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    if (!page || !page->SpouseTab())
+        return false;
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-main-spouses.png"));
+    page->SpouseTab()->SelectTab(page->SpouseTab()->TabCount() - 1);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-main-add-spouse.png"));
     return true;
 }
 
@@ -2120,6 +2160,7 @@ int main(int argc, char **argv)
                   {"note window", NoteWindowScene},
                   {"field editors", FieldEditorsScene},
                   {"facts tab", FactsTabScene},
+                  {"spouse tabs", SpouseTabsScene},
                   {"source templates", SourceTemplatesScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},

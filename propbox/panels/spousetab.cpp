@@ -426,11 +426,22 @@ void CQkSpouseTab::ReloadChildren()
     if (CFamRec *fam = GetSelectedFamily())
         for (CIndRec *child : fam->GetChildren())
             m_childRows.push_back(child);
-    static const int edges[] = {220, 280, -1};
-    m_children->SetColumns(tr("Name\tSex\tBirth\t"), 0, 3, edges);
+    SetChildColumns();
     for (size_t i = 0; i < m_childRows.size(); ++i)
         m_children->Tree()->InsertItem(nullptr, 1, 0, false, QString(), 0, 0, quintptr(i + 1));
     SelectChild(selected);
+}
+
+void CQkSpouseTab::SetChildColumns()
+{
+    // Name takes what the sex and the birth date leave.
+    const QFontMetrics fm(font());
+    const int client = std::max(120, m_children->Tree()->viewport()->width() - 2);
+    const int sex = fm.horizontalAdvance(QStringLiteral("Sex")) + 16;
+    const int birth = fm.horizontalAdvance(QStringLiteral("30 September 1888")) + 8;
+    const int name = std::max(client / 3, client - sex - birth);
+    const int edges[] = {name, name + sex, -1};
+    m_children->SetColumns(tr("Name\tSex\tBirth\t"), 0, 3, edges);
 }
 
 int CQkSpouseTab::ChildCount() const
@@ -623,6 +634,7 @@ int CQkSpouseTab::Layout(int top, int width)
     y += row;
     const int childHeight = std::max(4 * row, (std::min(ChildCount(), 12) + 2) * m_children->Tree()->RowHeight());
     m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
+    SetChildColumns();
     y += childHeight + margin;
     setGeometry(0, top, width, y);
     return top + y;

@@ -104,6 +104,7 @@ private:
     bool IsSpouseBlock(const CQkPropPageBlock *block) const;
     void BindBlocks();
     void ReloadChildren();
+    void SetChildColumns();
     void UpdateButtons();
     void OnTabChanged(int index);
 
