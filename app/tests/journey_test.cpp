@@ -55,6 +55,7 @@
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -463,6 +464,7 @@ protected:
             {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
             {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
             {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
+            {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -824,6 +826,40 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+    }
+
+    // The box's Show Parents Window button opens the parents window of the
+    // person; where the mother is missing, Add Mother > Create New record
+    // adds her, which one undo takes away; the button closes the window.
+    void AddMotherInParentsWindow()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        auto *button = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdParentsWindow));
+        ASSERT_NE(button, nullptr);
+        box->UpdateToolBarState();
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        CQkParentDlg *parents = box->ParentsWindow();
+        ASSERT_NE(parents, nullptr);
+        EXPECT_EQ(parents->Individual(), box->GetRecord());
+        if (!parents->AddLink(false)->isHidden()) {
+            const int people = CDataNode::GetRecordCount(0);
+            CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkParentDlg::ItemCreateNew; });
+            emit parents->AddLink(false)->linkActivated(QStringLiteral("#"));
+            CMainFrame::SetPopupMenuPicker(nullptr);
+            SpinIdle(2);
+            EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+            EXPECT_TRUE(parents->AddLink(false)->isHidden());
+            if (m_app->GetDocument()->IsModified())
+                UndoEdit();
+            SpinIdle(2);
+            EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+        }
+        button->trigger();
+        SpinIdle(2);
+        EXPECT_EQ(box->ParentsWindow(), nullptr);
     }
 
     // The Main tab of the person in the box: the add tab's Add

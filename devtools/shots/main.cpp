@@ -44,6 +44,7 @@
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/scrollablepanel.h"
 #include "richtext/edit/qkricheditdlg.h"
@@ -864,6 +865,19 @@ bool SpouseTabsScene()
     page->SpouseTab()->SelectTab(page->SpouseTab()->TabCount() - 1);
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-main-add-spouse.png"));
+    // The parents window of one of the children.
+    if (CFamRec *family = person->GetNextSpouseFamily())
+        if (CIndRec *child = family->GetNextChild(nullptr)) {
+            box->ShowRecord(child, false);
+            if (CQkParentDlg *parents = box->OpenParentsWindow()) {
+                Spin();
+                parents->grab().save(g_out + QStringLiteral("/propbox-parents.png"));
+                parents->AddSet();
+                Spin();
+                parents->grab().save(g_out + QStringLiteral("/propbox-parents-new-set.png"));
+                box->CloseSideDialogs();
+            }
+        }
     return true;
 }
 

@@ -151,7 +151,10 @@ void CQkParentDlg::Refresh()
         m_family->GetPartners(&h, &w);
     ShowParentRow(true, h);
     ShowParentRow(false, w);
-    m_relationship->setText(m_family ? m_individual->GetPedigreeText(m_family) : QString());
+    QString relationship = m_family ? m_individual->GetPedigreeText(m_family) : QString();
+    if (m_family && relationship.isEmpty())
+        relationship = tr("Birth");
+    m_relationship->setText(relationship);
     m_relationship->setEnabled(m_family != nullptr);
     UpdateFamilyNavigation();
 }
