@@ -75,16 +75,16 @@ QString SumPlaceholderValue(const CDataNode *fact, const QString &name)
     return QString();
 }
 
-// Expands the placeholders of one piece of a template; empty is set when a
+// Expands the placeholders of one part of a template; empty is set when a
 // placeholder of it had no value.
-QString SumExpandPiece(const CDataNode *fact, QStringView piece, bool *empty)
+QString SumExpandPart(const CDataNode *fact, QStringView part, bool *empty)
 {
     QString out;
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        if (piece[i] == u'{') {
-            const qsizetype close = piece.indexOf(u'}', i + 1);
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (part[i] == u'{') {
+            const qsizetype close = part.indexOf(u'}', i + 1);
             if (close > i) {
-                QString name = piece.mid(i + 1, close - i - 1).toString();
+                QString name = part.mid(i + 1, close - i - 1).toString();
                 const qsizetype colon = name.indexOf(u':');
                 if (colon >= 0)
                     name.truncate(colon);
@@ -96,7 +96,7 @@ QString SumExpandPiece(const CDataNode *fact, QStringView piece, bool *empty)
                 continue;
             }
         }
-        out += piece[i];
+        out += part[i];
     }
     return out;
 }
@@ -117,12 +117,12 @@ public:
             const qsizetype open = pattern.indexOf(u'<', i);
             const qsizetype close = open < 0 ? -1 : pattern.indexOf(u'>', open + 1);
             if (open < 0 || close < 0) {
-                out += SumExpandPiece(fact, QStringView(pattern).mid(i), &unused);
+                out += SumExpandPart(fact, QStringView(pattern).mid(i), &unused);
                 break;
             }
-            out += SumExpandPiece(fact, QStringView(pattern).mid(i, open - i), &unused);
+            out += SumExpandPart(fact, QStringView(pattern).mid(i, open - i), &unused);
             bool empty = false;
-            const QString part = SumExpandPiece(fact, QStringView(pattern).mid(open + 1, close - open - 1), &empty);
+            const QString part = SumExpandPart(fact, QStringView(pattern).mid(open + 1, close - open - 1), &empty);
             if (!empty)
                 out += part;
             i = close + 1;
