@@ -224,6 +224,8 @@ CPropertyDlg::~CPropertyDlg()
 {
     if (g_propertyBox == this)
         g_propertyBox = nullptr;
+    // The parents window goes while the box can still hear of it.
+    delete m_parentsWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
@@ -1738,7 +1740,7 @@ CQkParentDlg *CPropertyDlg::OpenParentsWindow()
     CommitEdits(true);
     if (!m_parentsWnd) {
         m_parentsWnd = new CQkParentDlg(this);
-        connect(m_parentsWnd, &QObject::destroyed, this, [this] { UpdateToolBarState(); });
+        connect(m_parentsWnd, &QObject::destroyed, m_toolBar, [this] { UpdateToolBarState(); });
         m_parentsWnd->RefreshOrClose(true);
         m_parentsWnd->show();
     } else {
