@@ -396,6 +396,7 @@ public:
                 timeline.fact[g][e] = Prefs::timelineFact[g][e];
         return timeline;
     }
+    bool FullNames() override { return Prefs::pdShowTimelineFullNames; }
 };
 
 CAppTimelineSettingsSink g_timelineSettingsSink;

@@ -17,6 +17,9 @@
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactl.h"
 #include "propbox/pages/proppageall.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
@@ -118,6 +121,7 @@ bool PropPageKindBuilt(int pageKind)
     switch (pageKind) {
     case kPropPageGeneric:
     case kPropPageAll:
+    case kPropPageFacts:
     case kPropPageIndMain:
     case kPropPageObjMain:
     case kPropPageSrcMain:
@@ -227,6 +231,8 @@ CPropertyDlg::~CPropertyDlg()
 {
     if (g_propertyBox == this)
         g_propertyBox = nullptr;
+    // The parents window goes while the box can still hear of it.
+    delete m_parentsWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
@@ -491,9 +497,12 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
     case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
     case CmdShowSources:
-    case CmdParentsWindow:
-        // Their windows are not built yet.
+        // Its panel is not built yet.
         *enabled = false;
+        return true;
+    case CmdParentsWindow:
+        *enabled = individual && !m_citationMode;
+        *checked = m_parentsWnd != nullptr;
         return true;
     case CmdSync: *enabled = true; *checked = m_sync; return true;
     case CmdMenu: *enabled = true; *checked = m_menuOpen; return true;
@@ -516,7 +525,7 @@ void CPropertyDlg::UpdateToolBarState()
         a->setEnabled(enabled);
         if (a->isCheckable())
             a->setChecked(checked);
-        if (!enabled && (id == CmdShowSources || id == CmdParentsWindow))
+        if (!enabled && id == CmdShowSources)
             a->setToolTip(tr("%1 (not available yet)").arg(a->text()));
     }
 }
@@ -544,6 +553,7 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
         m_sync = m_syncAction ? m_syncAction->isChecked() : !m_sync;
         return true;
     case CmdMenu: OnMenuButton(); return true;
+    case CmdParentsWindow: ToggleParentsWindow(); return true;
     case CmdFloat: SetDocked(!m_docked); return true;
     case CmdClose:
         CommitEdits(true);
@@ -567,6 +577,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
         ShowRecordCore(record, setFocus, options);
     }
     RecordHistory(false, false);
+    if (m_parentsWnd)
+        m_parentsWnd->RefreshOrClose(false);
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
@@ -705,9 +717,11 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
     CQkPropPage *page = nullptr;
     switch (pageKind) {
     case kPropPageGeneric:
-    case kPropPageIndMain:
     case kPropPageSrcMain:
         page = new CQkPropPage(this, tabNumber, pageKind, m_tabs);
+        break;
+    case kPropPageIndMain:
+        page = new CQkPropPageIndMain(this, tabNumber, m_tabs);
         break;
     case kPropPageAll:
         page = new CQkPropPageAll(this, tabNumber, m_tabs);
@@ -724,6 +738,9 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
         break;
     case kPropPageObjLinks:
         page = new CQkPropPageObjLinks(this, tabNumber, m_tabs);
+        break;
+    case kPropPageFacts:
+        page = new CQkPropPageFacts(this, tabNumber, m_tabs);
         break;
     default:
         return nullptr;
@@ -941,6 +958,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         return;
     if (m_commitEditor)
         m_commitEditor->EndEdit();
+    if (m_parentsWnd)
+        m_parentsWnd->CommitFields();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1271,6 +1290,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
+    if (m_parentsWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseSideDialogs();
+        else
+            m_parentsWnd->OnUpdate(hint);
+    }
     switch (hint) {
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:
@@ -1546,7 +1571,7 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
         add(menu, MenuSort, tr("Sort Family && Events in Date Order"));
     else
         add(menu, 0, tr("Sort"), false);
-    add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), false, later);
+    add(menu, kind == 0 ? MenuParents : 0, tr("Open Parent Window"), kind == 0 && !m_citationMode);
     if (kind == 0 || kind == 1) {
         menu->addSeparator();
         add(menu, MenuHowToDelete, tr("How to Delete Records and Change Relationships..."), false, later);
@@ -1593,6 +1618,9 @@ void CPropertyDlg::RunMenuCommand(int id)
         return;
     }
     switch (id) {
+    case MenuParents:
+        OpenParentsWindow();
+        return;
     case MenuCustomSize:
     case MenuOptions:
         if (CPropBoxHost *host = GetPropBoxHost())
@@ -1718,4 +1746,48 @@ void CPropertyDlg::GoToParent()
     CPropShowOptions options;
     options.family = family;
     ShowRecord(parent, true, &options);
+}
+
+// ---------------------------------------------------------------- side dialogs
+
+CQkParentDlg *CPropertyDlg::OpenParentsWindow()
+{
+    if (m_citationMode || !dynamic_cast<CIndRec *>(m_record))
+        return nullptr;
+    CommitEdits(true);
+    if (!m_parentsWnd) {
+        m_parentsWnd = new CQkParentDlg(this);
+        connect(m_parentsWnd, &QObject::destroyed, m_toolBar, [this] { UpdateToolBarState(); });
+        m_parentsWnd->RefreshOrClose(true);
+        m_parentsWnd->show();
+    } else {
+        m_parentsWnd->RefreshOrClose(false);
+        m_parentsWnd->raise();
+    }
+    UpdateToolBarState();
+    return m_parentsWnd;
+}
+
+void CPropertyDlg::ToggleParentsWindow()
+{
+    if (m_parentsWnd)
+        CloseSideDialogs();
+    else
+        OpenParentsWindow();
+}
+
+void CPropertyDlg::CloseSideDialogs()
+{
+    if (m_parentsWnd) {
+        m_parentsWnd->CommitFields();
+        CQkParentDlg *window = m_parentsWnd;
+        m_parentsWnd = nullptr;
+        delete window;
+    }
+    UpdateToolBarState();
+}
+
+CQkParentDlg *CPropertyDlg::ParentsWindow() const
+{
+    return m_parentsWnd;
 }

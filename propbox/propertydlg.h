@@ -42,6 +42,7 @@ class CDataNode;
 class CFamRec;
 class CPropertyDlg;
 class CQkPropEditSink;
+class CQkParentDlg;
 class CQkPropPage;
 class CRecordNode;
 class CQkPropItemList;
@@ -201,6 +202,13 @@ public:
     // The character map program the menu opens (empty: none installed).
     static QString CharacterMapProgram();
 
+    // The parents window beside the box (opened for an individual, closed
+    // with the box's other side dialogs); null when it is not open.
+    CQkParentDlg *OpenParentsWindow();
+    void ToggleParentsWindow();
+    CQkParentDlg *ParentsWindow() const;
+    void CloseSideDialogs();
+
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
     CFamRec *ChooseParentFamily(CRecordNode *individual);
@@ -317,6 +325,7 @@ private:
     bool m_mediaContext = false;
     int m_focusPath[4] = {0, 0, 0, 0};
     CPropGoBackList m_history;
+    QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;
     bool m_menuOpen = false;

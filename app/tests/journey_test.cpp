@@ -63,6 +63,10 @@
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
+#include "propbox/panels/spousetab.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -491,6 +495,9 @@ protected:
             {"property box main tab of an individual", [this] { LookAtBoxMainTab(); }},
             {"property box: another record, Go Back, Menu > Recent", [this] { BoxBackAndRecent(); }},
             {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
+            {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
+            {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
+            {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -909,6 +916,108 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+    }
+
+    // The box's Show Parents Window button opens the parents window of the
+    // person; where the mother is missing, Add Mother > Create New record
+    // adds her, which one undo takes away; the button closes the window.
+    void AddMotherInParentsWindow()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        auto *button = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdParentsWindow));
+        ASSERT_NE(button, nullptr);
+        box->UpdateToolBarState();
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        CQkParentDlg *parents = box->ParentsWindow();
+        ASSERT_NE(parents, nullptr);
+        EXPECT_EQ(parents->Individual(), box->GetRecord());
+        if (!parents->AddLink(false)->isHidden()) {
+            const int people = CDataNode::GetRecordCount(0);
+            CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkParentDlg::ItemCreateNew; });
+            emit parents->AddLink(false)->linkActivated(QStringLiteral("#"));
+            CMainFrame::SetPopupMenuPicker(nullptr);
+            SpinIdle(2);
+            EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+            EXPECT_TRUE(parents->AddLink(false)->isHidden());
+            if (m_app->GetDocument()->IsModified())
+                UndoEdit();
+            SpinIdle(2);
+            EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+        }
+        button->trigger();
+        SpinIdle(2);
+        EXPECT_EQ(box->ParentsWindow(), nullptr);
+    }
+
+    // The Main tab of the person in the box: the add tab's Add
+    // Spouse/Partner > Create New record makes a spouse in a new family,
+    // which gets its own tab; one undo takes both away.
+    void AddSpouseOnMainTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        const int tab = box->FindTabByPageKind(kPropPageIndMain);
+        if (tab < 0)
+            return;
+        box->SelectTab(tab);
+        auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CQkSpouseTab *spouses = page->SpouseTab();
+        ASSERT_NE(spouses, nullptr);
+        const int tabs = spouses->TabCount();
+        spouses->SelectTab(tabs - 1);
+        ASSERT_TRUE(spouses->IsAddLinkShown());
+        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
+        QTest::mouseClick(spouses->findChild<QLabel *>(QStringLiteral("addSpouseLink")), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        EXPECT_EQ(spouses->TabCount(), tabs + 1);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(spouses->TabCount(), tabs);
+    }
+
+    // The Facts tab of the person in the box: the list shows the person's
+    // facts; the Add Fact button's menu adds the first offered fact of the
+    // person's own, which one undo takes away.
+    void AddFactOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        const int tab = box->FindTabByPageKind(kPropPageFacts);
+        ASSERT_GE(tab, 0);
+        box->SelectTab(tab);
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        const int before = page->EntryCount();
+        QString chosen;
+        CMainFrame::SetPopupMenuPicker([&chosen](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (!a->menu() && a->isEnabled() && a->text().startsWith(QStringLiteral("Add "))) {
+                    chosen = a->text();
+                    return a->data().toInt();
+                }
+            return 0;
+        });
+        auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdAddFact));
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        if (chosen.isEmpty())
+            return;   // the fact sets offer no fast-add fact
+        EXPECT_EQ(page->EntryCount(), before + 1) << chosen.toStdString();
+        ASSERT_NE(page->GetSelectedFact(), nullptr);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(page->EntryCount(), before);
     }
 
     void EditInBoxAndUndo()

@@ -44,6 +44,11 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
+#include "propbox/panels/spousetab.h"
+#include "propbox/scrollablepanel.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
@@ -64,6 +69,7 @@
 #include "media/ui/filelinks.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -943,6 +949,95 @@ bool RecordsEditScene()
                 QStringLiteral("records-menu-link.png"));
     ShootMenuAt(frame, box->viewport(), QPoint(box->viewport()->width() - 20, middle(row)),
                 QStringLiteral("records-menu-background.png"));
+    return true;
+}
+
+// The Property Box's Facts tab on the sample's first person with a family:
+// the list with the marriage worded for the person and the detail panel of
+// the birth; then with the timeline facts of the relatives on their band.
+bool FactsTabScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    CRecordNode *person = nullptr;
+    for (int id = 1; id < 200 && !person; ++id)
+        if (auto *ind = dynamic_cast<CIndRec *>(FindIndRecById(id)); ind && ind->GetNextSpouseFamily()
+                                                                    && ind->GetNextParentFamily())
+            person = ind;
+    if (!person)
+        return false;
+    box->resize(560, 560);
+    box->ShowRecord(person, false);
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    Spin();
+    auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    if (!page)
+        return false;
+    const bool timeline = Prefs::pdShowTimelineFacts;
+    Prefs::pdShowTimelineFacts = false;
+    page->Reload();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-facts.png"));
+    Prefs::pdShowTimelineFacts = true;
+    page->RebuildKeepSelection(true, CQkPropPageFacts::SortChronological);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
+    Prefs::pdShowTimelineFacts = timeline;
+    return true;
+}
+
+// The Property Box's Main tab on the sample's person with the most spouse
+// families: the spouse tabs, the spouse's and the family's fields and the
+// children; then the add tab with its Add Spouse/Partner link.
+bool SpouseTabsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    CIndRec *person = nullptr;
+    int best = -1;
+    for (int id = 1; id < 200; ++id)
+        if (CIndRec *ind = FindIndRecById(id)) {
+            const int score = ind->CountSpouseFamilyLinks(true) * 100 + ind->CountChildrenInFamilies();
+            if (score > best) {
+                best = score;
+                person = ind;
+            }
+        }
+    if (!person)
+        return false;
+    box->ShowRecord(person, false);
+    box->SelectTab(0);
+    Spin();
+    auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    if (!page || !page->SpouseTab())
+        return false;
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-main-spouses.png"));
+    page->SpouseTab()->SelectTab(page->SpouseTab()->TabCount() - 1);
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/propbox-main-add-spouse.png"));
+    // The parents window of one of the children.
+    if (CFamRec *family = person->GetNextSpouseFamily())
+        if (CIndRec *child = family->GetNextChild(nullptr)) {
+            box->ShowRecord(child, false);
+            if (CQkParentDlg *parents = box->OpenParentsWindow()) {
+                Spin();
+                parents->grab().save(g_out + QStringLiteral("/propbox-parents.png"));
+                parents->AddSet();
+                Spin();
+                parents->grab().save(g_out + QStringLiteral("/propbox-parents-new-set.png"));
+                box->CloseSideDialogs();
+            }
+        }
     return true;
 }
 
@@ -2504,6 +2599,8 @@ int main(int argc, char **argv)
                   {"field editors", FieldEditorsScene},
                   {"property box notes", PropBoxNotesScene},
                   {"property box media", PropBoxMediaScene},
+                  {"facts tab", FactsTabScene},
+                  {"spouse tabs", SpouseTabsScene},
                   {"source templates", SourceTemplatesScene},
                   {"source tools", SourceToolsScene},
                   {"automatic citation pane", AutoCitationPaneScene},

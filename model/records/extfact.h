@@ -51,11 +51,43 @@ struct CExtFactRec
     CDataNode *link = nullptr;     // not owned: the witness link (code 9), else null
     int relationCode = 0;
     int relationValue = 0;         // pedigree kind (parents) or family status (spouses)
-    int secondValue = 0;           // 1: the relative is the wife-slot partner of the family
+    int secondValue = 0;           // 1: the wife-slot partner is named first
     int runningNumber = 0;
     int orderRank = 0;
     DTDate sortDate;               // the usable date; empty when none
+
+    void Init() { *this = CExtFactRec(); }
+
+    // The one-line summary of the entry for the subject whose list shows it
+    // ("Birth of son John Smith", "Marriage to Mary Jones", "Godparent at
+    // Baptism of Ann Lee"). hasDate (when given) tells whether the wording
+    // holds the date itself, so a caller can leave out its date column.
+    QString GetSummaryText(const CDataNode *subject, bool *hasDate = nullptr) const;
+    // The one or two people whose fact it is: an individual's own fact gives
+    // that individual; a family's fact its partners, husband slot first unless
+    // the wife is named first.
+    void GetRelatedPair(CIndRec **first, CIndRec **second) const;
+    // The relationship word and the names ("daughter Ann Smith", "parents
+    // John Smith and Mary Jones"), at most size characters.
+    QString GetRelationText(const CDataNode *subject, const CIndRec *first, const CIndRec *second,
+                            int size = kRelationTextSize) const;
+    static constexpr int kRelationTextSize = 150;
 };
+
+// The wording of a fact from a template: the narrative sentence builder
+// registers itself here. Without it the entries word their summaries with the
+// summary placeholders only ({label}, {abbr}, {value}, {date}, {place},
+// {_place}, {_place2}; a <...> part only when its placeholders have values).
+class CFactWordingSink
+{
+public:
+    virtual ~CFactWordingSink() = default;
+    // subject may be null; sex is an IndSex value.
+    virtual QString Expand(const CDataNode *fact, const CDataNode *roleLink, const QString &pattern,
+                           const CDataNode *subject, int sex) = 0;
+};
+void SetFactWordingSink(CFactWordingSink *sink);   // not owned; null resets to the default
+CFactWordingSink &GetFactWordingSink();             // never null
 
 class CExtFactList
 {
@@ -90,6 +122,9 @@ class CTimelineSettingsSink
 public:
     virtual ~CTimelineSettingsSink() = default;
     virtual TimelineChoices Choices() = 0;
+    // Relatives in timeline summaries are named in full ("PD Show Timeline
+    // Full Names"); off: the short form of the name.
+    virtual bool FullNames() { return false; }
 };
 void SetTimelineSettingsSink(CTimelineSettingsSink *sink);   // not owned; null resets to the default
 CTimelineSettingsSink &GetTimelineSettingsSink();             // never null

@@ -118,14 +118,15 @@ TEST_F(PropertyBoxTest, Tabs_FromLayoutFile)
     f.close();
     box->SetLayoutFolder(folder.path());
     const auto tabs = box->GetTabLayout(0);
-    ASSERT_EQ(tabs.size(), 5u);
+    ASSERT_EQ(tabs.size(), 6u);
     EXPECT_EQ(tabs[0].id, 1);
-    EXPECT_EQ(tabs[1].pageKind, kPropPageNotes);
-    EXPECT_EQ(tabs[2].pageKind, kPropPageMedia);
+    EXPECT_EQ(tabs[1].pageKind, kPropPageFacts);
+    EXPECT_EQ(tabs[2].pageKind, kPropPageNotes);
     EXPECT_EQ(tabs[3].name, QStringLiteral("Later"));   // fourth, as its position asks
-    EXPECT_EQ(tabs[4].id, kPropAllTabNumber);
+    EXPECT_EQ(tabs[4].pageKind, kPropPageMedia);
+    EXPECT_EQ(tabs[5].id, kPropAllTabNumber);
     box->ShowRecord(Ind(1));
-    ASSERT_EQ(box->TabCount(), 5);
+    ASSERT_EQ(box->TabCount(), 6);
     EXPECT_EQ(box->TabText(3), QStringLiteral("Later"));
     EXPECT_NE(Field("INDI.NAME"), nullptr);
     EXPECT_NE(Edit("INDI.OCCU[preferred]"), nullptr);

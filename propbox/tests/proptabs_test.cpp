@@ -4,6 +4,7 @@
 // once.
 
 #include "propbox/pages/proppageall.h"
+#include "propbox/pages/proppagefacts.h"
 #include "propbox/proppage.h"
 #include "propbox/tests/propboxfixture.h"
 
@@ -67,8 +68,12 @@ TEST_F(PropTabsTest, TabsPerKind)
         QStringList captions;
     };
     const Case cases[] = {
-        {Ind(1), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
-        {Family(), {QStringLiteral("Main"), QStringLiteral("Notes"), QStringLiteral("Media"), QStringLiteral("All")}},
+        {Ind(1),
+         {QStringLiteral("Main"), QStringLiteral("Facts"), QStringLiteral("Notes"), QStringLiteral("Media"),
+          QStringLiteral("All")}},
+        {Family(),
+         {QStringLiteral("Main"), QStringLiteral("Facts"), QStringLiteral("Notes"), QStringLiteral("Media"),
+          QStringLiteral("All")}},
         {FindRecordById(3, 1),
          {QStringLiteral("Main"), QStringLiteral("Text from Source"), QStringLiteral("Notes"), QStringLiteral("Media"),
           QStringLiteral("All")}},
@@ -93,10 +98,10 @@ TEST_F(PropTabsTest, CustomTabPlacement)
     UseCustomLayout();
     box->ShowRecord(Ind(1));
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Main"), QStringLiteral("First"), QStringLiteral("Third"),
-                                       QStringLiteral("Fourth"), QStringLiteral("Notes"), QStringLiteral("Media"),
-                                       QStringLiteral("All"), QStringLiteral("Far")}));
+                                       QStringLiteral("Fourth"), QStringLiteral("Facts"), QStringLiteral("Notes"),
+                                       QStringLiteral("Media"), QStringLiteral("All"), QStringLiteral("Far")}));
     EXPECT_EQ(box->TabNumber(1), 101);
-    EXPECT_EQ(box->TabNumber(7), 105);   // the disabled tab's number is not reused
+    EXPECT_EQ(box->TabNumber(8), 105);   // the disabled tab's number is not reused
 }
 
 // ShowField chooses the tab that shows the field: the first name on the
@@ -124,14 +129,17 @@ TEST_F(PropTabsTest, ShowField_TabChoice)
     box->ShowField(rfn);
     EXPECT_EQ(box->TabText(box->GetCurrentTab()), QStringLiteral("First"));
 
+    // A fact's field: the Facts tab with the fact selected.
     box->ShowField(birth->GetFirstChild());
-    EXPECT_EQ(box->TabPageKind(box->GetCurrentTab()), kPropPageAll);
+    EXPECT_EQ(box->TabPageKind(box->GetCurrentTab()), kPropPageFacts);
+    auto *facts = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->GetSelectedFact(), birth);
+
+    box->ShowField(name, true);
     auto *all = qobject_cast<CQkPropPageAll *>(box->GetCurrentPage());
     ASSERT_NE(all, nullptr);
     ASSERT_NE(all->Grid(), nullptr);
-    EXPECT_EQ(all->Grid()->GetCaretObject(), birth->GetFirstChild());
-
-    box->ShowField(name, true);
     EXPECT_EQ(box->TabPageKind(box->GetCurrentTab()), kPropPageAll);
     EXPECT_EQ(all->Grid()->GetCaretObject(), name);
 

@@ -1,0 +1,96 @@
+#pragma once
+
+// The parents window of the Property Box: a small modeless window that
+// follows the individual the box shows and shows one of his or her parent
+// families at a time: the father's and the mother's names (edited in place),
+// a button that shows each parent in the box, an "Add Father" / "Add Mother"
+// link where a parent is missing, the relationship to these parents, and
+// links that page through the parent families or start a new set.
+//
+// Ownership: a child window of the box (closing deletes it); records are not
+// owned. UI thread only.
+
+#include "propbox/datactl.h"
+
+#include <QDialog>
+
+class CDataCtlName;
+class CFamRec;
+class CIndRec;
+class CPropertyDlg;
+class QLabel;
+class QToolButton;
+
+class CQkParentDlg : public QDialog, public CDataCtlSink
+{
+    Q_OBJECT
+public:
+    enum MenuItem : int { ItemCreateNew = 101, ItemLinkExisting = 102, ItemCancel = 2 };
+    enum Kind : int { kUndoCreateParent = 499 };
+
+    explicit CQkParentDlg(CPropertyDlg *owner);
+    ~CQkParentDlg() override;
+
+    // Follows the box's record: closes when it is no individual; shows the
+    // first parent family of a new individual (or always, with force).
+    void RefreshOrClose(bool force);
+    void OnUpdate(BroadcastHint hint);
+    // Commits the typing of the name fields.
+    void CommitFields();
+
+    CIndRec *Individual() const { return m_individual; }
+    CFamRec *CurrentFamily() const { return m_family; }
+    int FamilyIndex() const { return m_index; }
+    int FamilyCount() const { return m_count; }
+    // Paging: the previous / next family, a new set.
+    void ShowPrevious();
+    void ShowNext();
+    void AddSet();
+    // A new father (mother) in the current family, made when there is none;
+    // one undo step, closed on every path. Null when the place is taken.
+    CIndRec *CreateParent(bool father);
+    void ShowAddParentMenu(bool father, const QPoint &globalPos);
+
+    CDataCtlName *NameControl(bool father) const { return father ? m_fatherName : m_motherName; }
+    QLabel *RowLabel(bool father) const { return father ? m_fatherLabel : m_motherLabel; }
+    QLabel *AddLink(bool father) const { return father ? m_fatherAdd : m_motherAdd; }
+    QLabel *PositionLabel() const { return m_position; }
+    QLabel *PrevLink() const { return m_prev; }
+    QLabel *NextLink() const { return m_next; }
+    QLabel *AddSetLink() const { return m_addSet; }
+    QLabel *RelationshipText() const { return m_relationship; }
+
+    // CDataCtlSink
+    void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
+    void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
+    void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
+    QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Refresh();
+    void ShowParentRow(bool father, CIndRec *parent);
+    void UpdateFamilyNavigation();
+    CIndRec *ParentOf(bool father) const;
+
+    CPropertyDlg *m_owner = nullptr;     // not owned
+    CIndRec *m_individual = nullptr;     // not owned
+    CFamRec *m_family = nullptr;         // not owned
+    int m_index = 0;
+    int m_count = 0;
+    QLabel *m_fatherLabel = nullptr;     // child widgets from here on
+    QLabel *m_motherLabel = nullptr;
+    CDataCtlName *m_fatherName = nullptr;
+    CDataCtlName *m_motherName = nullptr;
+    QToolButton *m_fatherGo = nullptr;
+    QToolButton *m_motherGo = nullptr;
+    QLabel *m_fatherAdd = nullptr;
+    QLabel *m_motherAdd = nullptr;
+    QLabel *m_relationship = nullptr;
+    QLabel *m_prev = nullptr;
+    QLabel *m_next = nullptr;
+    QLabel *m_position = nullptr;
+    QLabel *m_addSet = nullptr;
+};

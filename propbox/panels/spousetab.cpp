@@ -1,0 +1,740 @@
+#include "propbox/panels/spousetab.h"
+
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/tree/undolog.h"
+#include "model/values/datenode.h"
+#include "propbox/propboxhost.h"
+#include "propbox/propertydlg.h"
+#include "propbox/proppage.h"
+#include "propbox/scrollablepanel.h"
+#include "ui/treebox.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// Opens an automatic undo step when recording and none is open, and closes
+// it on every exit when it opened it.
+class SpouseStepGuard
+{
+public:
+    SpouseStepGuard()
+    {
+        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
+            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
+            m_began = true;
+        }
+    }
+    ~SpouseStepGuard()
+    {
+        if (m_began)
+            CUndoLog::EndStep();
+    }
+    SpouseStepGuard(const SpouseStepGuard &) = delete;
+    SpouseStepGuard &operator=(const SpouseStepGuard &) = delete;
+
+private:
+    bool m_began = false;
+};
+
+class SpouseFlagGuard
+{
+public:
+    explicit SpouseFlagGuard(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~SpouseFlagGuard() { m_flag = m_old; }
+    SpouseFlagGuard(const SpouseFlagGuard &) = delete;
+    SpouseFlagGuard &operator=(const SpouseFlagGuard &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+// The add link: a label that reports a click.
+class CSpouseAddLink final : public QLabel
+{
+public:
+    CSpouseAddLink(CQkSpouseTab *tab, QWidget *parent) : QLabel(parent), m_tab(tab)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tab->ShowAddSpouseMenu(event->globalPosition().toPoint());
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            m_tab->ShowAddSpouseMenu(mapToGlobal(QPoint(0, height())));
+        else
+            QLabel::keyPressEvent(event);
+    }
+
+private:
+    CQkSpouseTab *m_tab;   // not owned (the parent's owner)
+};
+
+const CDataRefPath *BlockPath(const CQkPropPageBlock *block)
+{
+    if (block->kind < CQkPropPageBlock::Field || block->kind > CQkPropPageBlock::Name)
+        return nullptr;
+    const auto *std = static_cast<const CQkPropPageBlock_Std *>(block);
+    for (const CQkPropItemField *part : {&std->part1, &std->part2})
+        if (part->control && part->control->GetRefPath())
+            return part->control->GetRefPath();
+    return nullptr;
+}
+
+} // namespace
+
+CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *parent)
+    : QWidget(parent), m_page(page), m_owner(owner)
+{
+    setObjectName(QStringLiteral("spouseTab"));
+    m_caption = new QLabel(tr("Spouse:"), this);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("spouseTabs"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(true);
+    m_tabs->setUsesScrollButtons(true);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    m_earlier = new QToolButton(this);
+    m_earlier->setArrowType(Qt::LeftArrow);
+    m_earlier->setObjectName(QStringLiteral("spouseEarlier"));
+    m_earlier->setToolTip(tr("Move this family earlier"));
+    connect(m_earlier, &QToolButton::clicked, this, [this] { MoveFamily(true); });
+    m_later = new QToolButton(this);
+    m_later->setArrowType(Qt::RightArrow);
+    m_later->setObjectName(QStringLiteral("spouseLater"));
+    m_later->setToolTip(tr("Move this family later"));
+    connect(m_later, &QToolButton::clicked, this, [this] { MoveFamily(false); });
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("spouseArea"));
+    m_addLink = new CSpouseAddLink(this, this);
+    m_addLink->setObjectName(QStringLiteral("addSpouseLink"));
+    m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Spouse/Partner")));
+    m_addLink->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_childrenLabel = new QLabel(tr("Children:"), this);
+    m_children = new CColBox(this);
+    m_children->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText | CTreeBox::kStyleTopLevelOnly, false,
+                       Rect(0, 0, 200, 80), this, 4101, this);
+    m_children->setObjectName(QStringLiteral("childList"));
+    m_children->Tree()->emptyText = tr("No Children");
+    m_childUp = new QToolButton(this);
+    m_childUp->setArrowType(Qt::UpArrow);
+    m_childUp->setObjectName(QStringLiteral("childUp"));
+    m_childUp->setToolTip(tr("Move the child up"));
+    connect(m_childUp, &QToolButton::clicked, this, [this] { MoveChild(true); });
+    m_childDown = new QToolButton(this);
+    m_childDown->setArrowType(Qt::DownArrow);
+    m_childDown->setObjectName(QStringLiteral("childDown"));
+    m_childDown->setToolTip(tr("Move the child down"));
+    connect(m_childDown, &QToolButton::clicked, this, [this] { MoveChild(false); });
+}
+
+CQkSpouseTab::~CQkSpouseTab()
+{
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        if (b->kind < CQkPropPageBlock::Field || b->kind > CQkPropPageBlock::Name)
+            continue;
+        auto *std = static_cast<CQkPropPageBlock_Std *>(b);
+        for (CQkPropItemField *part : {&std->part1, &std->part2})
+            if (part->control)
+                part->control->SetSink(nullptr);
+    }
+    m_active = nullptr;
+    FreePropPageBlocks(&m_blocks);
+    delete m_children;
+    m_children = nullptr;
+    if (m_owner)
+        m_owner->RemoveEditor(this);
+}
+
+void CQkSpouseTab::CreateBlocks(int *nextControlId, const CQkPropItemDef *first)
+{
+    if (m_blocks || !first)
+        return;
+    m_area->setFont(font());
+    BuildPropPageBlocks(m_page, nextControlId, first, &m_blocks, m_area, this, PropBlockContext::Tabs);
+}
+
+CIndRec *CQkSpouseTab::Individual() const
+{
+    return m_owner ? dynamic_cast<CIndRec *>(m_owner->GetRecord()) : nullptr;
+}
+
+int CQkSpouseTab::TabCount() const
+{
+    return m_tabs->count();
+}
+
+int CQkSpouseTab::CurrentTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+void CQkSpouseTab::SelectTab(int index)
+{
+    if (index >= 0 && index < m_tabs->count()) {
+        if (index == m_tabs->currentIndex())
+            OnTabChanged(index);
+        else
+            m_tabs->setCurrentIndex(index);
+    }
+}
+
+QString CQkSpouseTab::TabText(int index) const
+{
+    return m_tabs->tabText(index);
+}
+
+CFamRec *CQkSpouseTab::FamilyAt(int index) const
+{
+    return index >= 0 && index < int(m_families.size()) ? m_families[size_t(index)] : nullptr;
+}
+
+CFamRec *CQkSpouseTab::GetSelectedFamily() const
+{
+    return FamilyAt(m_tabs->currentIndex());
+}
+
+CIndRec *CQkSpouseTab::GetSelectedSpouse() const
+{
+    CIndRec *ind = Individual();
+    CFamRec *fam = GetSelectedFamily();
+    return ind && fam ? ind->GetSpouseInFamily(fam) : nullptr;
+}
+
+int CQkSpouseTab::FindFamilyTab(const CFamRec *family) const
+{
+    if (!family)
+        return -1;
+    const auto it = std::find(m_families.begin(), m_families.end(), family);
+    return it == m_families.end() ? -1 : int(it - m_families.begin());
+}
+
+QString CQkSpouseTab::GetSpouseCaption(const CIndRec *spouse)
+{
+    return spouse ? spouse->CopyName(100) : tr("<no spouse>");
+}
+
+bool CQkSpouseTab::IsAddLinkShown() const
+{
+    return !m_addLink->isHidden();
+}
+
+void CQkSpouseTab::Refill(CFamRec *select)
+{
+    SpouseFlagGuard selecting(m_selecting);
+    while (m_tabs->count() > 0)
+        m_tabs->removeTab(0);
+    m_families.clear();
+    if (CIndRec *ind = Individual()) {
+        for (CFamRec *fam = ind->GetNextSpouseFamily(); fam; fam = ind->GetNextSpouseFamily(fam)) {
+            m_families.push_back(fam);
+            m_tabs->addTab(GetSpouseCaption(ind->GetSpouseInFamily(fam)));
+        }
+    }
+    // The add tab.
+    const int add = m_tabs->addTab(QStringLiteral("+"));
+    m_tabs->setTabToolTip(add, tr("Add Spouse/Partner"));
+    const int index = std::max(0, FindFamilyTab(select));
+    m_tabs->setCurrentIndex(index);
+    m_selecting = false;
+    OnTabChanged(index);
+}
+
+bool CQkSpouseTab::IsSpouseBlock(const CQkPropPageBlock *block) const
+{
+    const CDataRefPath *path = BlockPath(block);
+    const CTypeNode *first = path ? path->GetStepType(0) : nullptr;
+    return first && first->TypeId() == TypeId::INDI;
+}
+
+CDataNode *CQkSpouseTab::RecordFor(const CDataCtl *ctl) const
+{
+    const CDataRefPath *path = ctl ? ctl->GetRefPath() : nullptr;
+    const CTypeNode *first = path ? path->GetStepType(0) : nullptr;
+    if (!first)
+        return nullptr;
+    if (first->TypeId() == TypeId::INDI)
+        return GetSelectedSpouse();
+    if (first->TypeId() == TypeId::FAM)
+        return GetSelectedFamily();
+    return nullptr;
+}
+
+void CQkSpouseTab::BindBlocks()
+{
+    CIndRec *spouse = GetSelectedSpouse();
+    CFamRec *family = GetSelectedFamily();
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        const CDataRefPath *path = BlockPath(b);
+        const CTypeNode *first = path ? path->GetStepType(0) : nullptr;
+        if (!first)
+            continue;
+        CDataNode *record = first->TypeId() == TypeId::INDI ? static_cast<CDataNode *>(spouse)
+                            : first->TypeId() == TypeId::FAM ? static_cast<CDataNode *>(family)
+                                                             : nullptr;
+        if (record)
+            b->Refresh(record);
+        b->SetVisible(record != nullptr, true);
+    }
+}
+
+void CQkSpouseTab::OnTabChanged(int index)
+{
+    if (m_selecting || index < 0)
+        return;
+    SpouseFlagGuard selecting(m_selecting);
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    m_active = nullptr;
+    m_addLink->setVisible(!GetSelectedSpouse());
+    BindBlocks();
+    ReloadChildren();
+    UpdateButtons();
+    if (m_page)
+        m_page->LayoutBlocks();
+    update();
+}
+
+void CQkSpouseTab::UpdateButtons()
+{
+    const int families = int(m_families.size());
+    const int sel = m_tabs->currentIndex();
+    const bool show = families >= 2;
+    m_earlier->setVisible(show);
+    m_later->setVisible(show);
+    m_earlier->setEnabled(show && CanMoveFamily(true));
+    m_later->setEnabled(show && CanMoveFamily(false));
+    const CIndRec *child = GetSelectedChild();
+    const int row = child ? int(std::find(m_childRows.begin(), m_childRows.end(), child) - m_childRows.begin()) : -1;
+    m_childUp->setEnabled(row > 0);
+    m_childDown->setEnabled(row >= 0 && row + 1 < int(m_childRows.size()));
+    Q_UNUSED(sel);
+}
+
+bool CQkSpouseTab::CanMoveFamily(bool earlier) const
+{
+    const int sel = m_tabs->currentIndex();
+    const int families = int(m_families.size());
+    if (sel < 0 || sel >= families)
+        return false;
+    return earlier ? sel > 0 : sel + 1 < families;
+}
+
+bool CQkSpouseTab::MoveFamily(bool earlier)
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *ind = Individual();
+    CFamRec *fam = GetSelectedFamily();
+    if (!ind || !fam || !CanMoveFamily(earlier))
+        return false;
+    const CFamRec *target = nullptr;
+    if (earlier) {
+        target = ind->GetPrevSpouseFamily(fam);
+    } else {
+        const CFamRec *next = ind->GetNextSpouseFamily(fam);
+        target = next ? ind->GetNextSpouseFamily(next) : nullptr;
+    }
+    bool moved = false;
+    {
+        SpouseStepGuard step;
+        moved = ind->MoveFamilyLink(fam, target, true, true);
+    }
+    CDataNode::BroadcastAndCommit();
+    if (moved)
+        Refill(fam);
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+    return moved;
+}
+
+CIndRec *CQkSpouseTab::AddSpouse(bool linkExisting)
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *ind = Individual();
+    if (!ind)
+        return nullptr;
+    CFamRec *family = GetSelectedFamily();
+    bool newFamily = false, cancelled = false;
+    CIndRec *spouse = ind->AddSpouse(&family, linkExisting, &newFamily, &cancelled);
+    if (spouse) {
+        Refill(family);
+        CDataNode::BroadcastAndCommit();
+    } else if (!newFamily) {
+        CDataNode::BroadcastAndCommit();
+    }
+    return spouse;
+}
+
+void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
+{
+    if (!Individual())
+        return;
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("addSpouseMenu"));
+    QAction *create = menu.addAction(tr("Create New record"));
+    create->setData(int(ItemCreateNew));
+    // Linking an existing person waits for the record selector.
+    QAction *link = menu.addAction(tr("Link Existing Record"));
+    link->setData(int(ItemLinkExisting));
+    link->setEnabled(false);
+    link->setToolTip(tr("Not available yet"));
+    menu.addSeparator();
+    menu.addAction(tr("Cancel"))->setData(int(ItemCancel));
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost())
+        chosen = host->TrackPopupMenuWithData(&menu, globalPos);
+    else if (QAction *a = menu.exec(globalPos))
+        chosen = a->data().toInt();
+    if (chosen == ItemCreateNew)
+        AddSpouse(false);
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+}
+
+// ---------------------------------------------------------------- children
+
+void CQkSpouseTab::ReloadChildren()
+{
+    CIndRec *selected = GetSelectedChild();
+    m_children->Tree()->DeleteAllItems(true);
+    m_childRows.clear();
+    if (CFamRec *fam = GetSelectedFamily())
+        for (CIndRec *child : fam->GetChildren())
+            m_childRows.push_back(child);
+    SetChildColumns();
+    for (size_t i = 0; i < m_childRows.size(); ++i)
+        m_children->Tree()->InsertItem(nullptr, 1, 0, false, QString(), 0, 0, quintptr(i + 1));
+    SelectChild(selected);
+}
+
+void CQkSpouseTab::SetChildColumns()
+{
+    // Name takes what the sex and the birth date leave.
+    const QFontMetrics fm(font());
+    const int client = std::max(120, m_children->Tree()->viewport()->width() - 2);
+    const int sex = fm.horizontalAdvance(QStringLiteral("Sex")) + 16;
+    const int birth = fm.horizontalAdvance(QStringLiteral("30 September 1888")) + 8;
+    const int name = std::max(client / 3, client - sex - birth);
+    const int edges[] = {name, name + sex, -1};
+    m_children->SetColumns(tr("Name\tSex\tBirth\t"), 0, 3, edges);
+}
+
+int CQkSpouseTab::ChildCount() const
+{
+    return int(m_childRows.size());
+}
+
+CIndRec *CQkSpouseTab::ChildAt(int row) const
+{
+    CTreeBoxItem *item = m_children->Tree()->GetItemAtRow(row);
+    return item && item->data > 0 && item->data <= m_childRows.size() ? m_childRows[item->data - 1] : nullptr;
+}
+
+CIndRec *CQkSpouseTab::GetSelectedChild() const
+{
+    CTreeBoxItem *item = m_children->Tree()->GetNextSelectedItem();
+    return item && item->data > 0 && item->data <= m_childRows.size() ? m_childRows[item->data - 1] : nullptr;
+}
+
+void CQkSpouseTab::SelectChild(const CIndRec *child)
+{
+    CTreeBox *tree = m_children->Tree();
+    tree->DeselectAll(nullptr, true, false);
+    for (int i = 0; i < tree->ShownRowCount(); ++i)
+        if (ChildAt(i) == child && child) {
+            tree->SetCaretItem(tree->GetItemAtRow(i), true);
+            tree->EnsureVisible(tree->GetItemAtRow(i));
+        }
+    tree->viewport()->update();
+    UpdateButtons();
+}
+
+bool CQkSpouseTab::MoveChild(bool up)
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CFamRec *fam = GetSelectedFamily();
+    CIndRec *child = GetSelectedChild();
+    if (!fam || !child)
+        return false;
+    bool moved = false;
+    {
+        SpouseStepGuard step;
+        moved = up ? fam->MoveChildUp(child, false) : fam->MoveChildDown(child, false);
+    }
+    CDataNode::BroadcastAndCommit();
+    ReloadChildren();
+    SelectChild(child);
+    return moved;
+}
+
+QString CQkSpouseTab::GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
+                                  int second, QPainter *painter, Size *size)
+{
+    Q_UNUSED(box);
+    Q_UNUSED(row);
+    Q_UNUSED(second);
+    out.clear();
+    if (userValue == 0 || userValue > m_childRows.size())
+        return out;
+    const CIndRec *child = m_childRows[userValue - 1];
+    switch (column) {
+    case 0:
+        out = child->CopyName(100);
+        break;
+    case 1: {
+        const int sex = child->GetSex();
+        out = sex == kSexMale ? tr("M") : sex == kSexFemale ? tr("F") : tr("?");
+        break;
+    }
+    case 2:
+        if (const CDateNode *birth = child->GetBirthDate())
+            out = birth->GetDisplayText(7);
+        break;
+    default:
+        break;
+    }
+    if (size && painter) {
+        size->cx = painter->fontMetrics().horizontalAdvance(out);
+        size->cy = painter->fontMetrics().height();
+    }
+    return out;
+}
+
+bool CQkSpouseTab::LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part)
+{
+    Q_UNUSED(box);
+    Q_UNUSED(part);
+    // The child is shown in the box.
+    if (row && row->data > 0 && row->data <= m_childRows.size() && m_owner)
+        m_owner->ShowRecord(m_childRows[row->data - 1], true);
+    return false;
+}
+
+void CQkSpouseTab::SelChanged(CColBox *box)
+{
+    Q_UNUSED(box);
+    UpdateButtons();
+}
+
+// ---------------------------------------------------------------- updates and layout
+
+void CQkSpouseTab::OnRecordUpdate(BroadcastHint hint)
+{
+    if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::RecordDisplayChanged)
+        return;
+    CIndRec *ind = Individual();
+    if (!ind) {
+        Refill(nullptr);
+        return;
+    }
+    // The tabs still in the individual's order: reload what they show.
+    std::vector<CFamRec *> now;
+    for (CFamRec *fam = ind->GetNextSpouseFamily(); fam; fam = ind->GetNextSpouseFamily(fam))
+        now.push_back(fam);
+    if (now != m_families) {
+        CFamRec *selected = GetSelectedFamily();
+        // A family made on the add tab is selected.
+        if (!selected && now.size() == m_families.size() + 1
+            && std::equal(m_families.begin(), m_families.end(), now.begin()))
+            selected = now.back();
+        Refill(selected);
+        return;
+    }
+    for (size_t i = 0; i < m_families.size(); ++i) {
+        const QString caption = GetSpouseCaption(ind->GetSpouseInFamily(m_families[i]));
+        if (m_tabs->tabText(int(i)) != caption)
+            m_tabs->setTabText(int(i), caption);
+    }
+    if (!m_committing) {
+        SpouseFlagGuard selecting(m_selecting);
+        m_addLink->setVisible(!GetSelectedSpouse());
+        BindBlocks();
+        ReloadChildren();
+        UpdateButtons();
+    }
+}
+
+int CQkSpouseTab::MinHeight()
+{
+    const int row = m_page->GetRowHeight();
+    int blocks = 0;
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next)
+        blocks += b->GetHeight(m_page) + m_page->GetRowGap();
+    return m_tabs->sizeHint().height() + blocks + 6 * row;
+}
+
+int CQkSpouseTab::Layout(int top, int width)
+{
+    const int margin = m_page->DluToPixelsX(4);
+    const int gap = m_page->GetRowGap();
+    const int row = m_page->GetRowHeight();
+    const QFontMetrics fm(font());
+    int y = 0;
+    const int captionWidth = fm.horizontalAdvance(m_caption->text()) + m_page->GetSmallGap();
+    const int tabHeight = std::max(m_tabs->sizeHint().height(), row);
+    m_caption->setGeometry(margin, y + (tabHeight - fm.height()) / 2, captionWidth, fm.height());
+    const int buttons = m_earlier->isVisible() ? 2 * tabHeight : 0;
+    const int tabsLeft = margin + captionWidth;
+    m_tabs->setGeometry(tabsLeft, y, std::max(40, width - tabsLeft - margin - buttons), tabHeight);
+    m_earlier->setGeometry(width - margin - buttons, y, tabHeight, tabHeight);
+    m_later->setGeometry(width - margin - tabHeight, y, tabHeight, tabHeight);
+    y += tabHeight + gap;
+    // The blocks of the spouse and the family.
+    QRect area(margin, 0, std::max(m_page->GetMinPaneWidth(), width - 2 * margin), 10000);
+    int widest = 0, minHeight = 0;
+    if (m_blocks)
+        LayoutPropPageBlocks(m_page, m_blocks, &area, &widest, &minHeight, false);
+    m_area->setGeometry(0, y, width, std::max(0, area.top()));
+    // The add link stands where the spouse's fields would be.
+    int spouseRows = 0;
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        if (!BlockPath(b))
+            continue;
+        if (!IsSpouseBlock(b))
+            break;
+        ++spouseRows;
+    }
+    const int linkHeight = std::max(row, spouseRows * (row + gap) - gap);
+    const QSize linkSize = m_addLink->sizeHint();
+    m_addLink->setGeometry(std::max(margin, (width - linkSize.width()) / 2), y + (linkHeight - linkSize.height()) / 2,
+                           linkSize.width(), linkSize.height());
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next)
+        b->ApplyShowState();
+    y += std::max(area.top(), linkHeight) + gap;
+    // The children.
+    m_childrenLabel->setGeometry(margin, y, width / 2, fm.height());
+    m_childUp->setGeometry(width - margin - 2 * row, y - 2, row, row);
+    m_childDown->setGeometry(width - margin - row, y - 2, row, row);
+    y += row;
+    const int childHeight = std::max(4 * row, (std::min(ChildCount(), 12) + 2) * m_children->Tree()->RowHeight());
+    m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
+    SetChildColumns();
+    y += childHeight + margin;
+    setGeometry(0, top, width, y);
+    return top + y;
+}
+
+void CQkSpouseTab::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+}
+
+// ---------------------------------------------------------------- controls
+
+void CQkSpouseTab::OnCtlDestroyed(CDataCtl *ctl)
+{
+    if (ctl == m_active)
+        m_active = nullptr;
+}
+
+void CQkSpouseTab::OnCtlSetFocus(CDataCtl *ctl)
+{
+    if (CQkScrollablePanel *panel = CQkScrollablePanel::FindPanel(this))
+        panel->ScrollIntoView(ctl);
+    m_active = ctl;
+    if (m_owner) {
+        m_owner->SetActiveEditor(this, true, true, true);
+        m_owner->RememberFocusPath();
+    }
+}
+
+void CQkSpouseTab::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged)
+{
+    Q_UNUSED(newFocus);
+    Q_UNUSED(applyNow);
+    if (m_selecting || m_committing || !ctl || !m_owner || !m_owner->GetRecord())
+        return;
+    CDataNode *record = RecordFor(ctl);
+    if (!record)
+        return;
+    SpouseFlagGuard committing(m_committing);
+    {
+        SpouseStepGuard step;
+        m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
+    }
+}
+
+bool CQkSpouseTab::OnCtlKey(CDataCtl *ctl, int key)
+{
+    switch (key) {
+    case KeyEnter:
+        ctl->PrepareCommit();
+        OnCtlCommit(ctl, nullptr, true, false);
+        return true;
+    case KeyEscape:
+        if (CDataNode *record = RecordFor(ctl)) {
+            CDataNode *node = ctl->GetRefPath() ? ctl->GetRefPath()->Evaluate(record) : nullptr;
+            ctl->SetNode(node);
+            if (node)
+                node->LoadEditor(ctl, false, false);
+            else
+                ctl->Clear();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CQkSpouseTab::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)
+{
+    *record = RecordFor(ctl);
+    *factType = nullptr;
+}
+
+void CQkSpouseTab::GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId)
+{
+    *node = nullptr;
+    *typeId = 0;
+    *subTypeId = 0;
+    CDataNode *record = RecordFor(ctl);
+    if (!record || !ctl)
+        return;
+    if (ctl->GetNode()) {
+        *node = ctl->GetNode();
+        return;
+    }
+    *node = record;
+    if (const CDataRefPath *path = ctl->GetRefPath())
+        if (const CTypeNode *type = path->GetLastFieldType())
+            *typeId = type->TypeId();
+}
+
+void CQkSpouseTab::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)
+{
+    *record = RecordFor(m_active);
+    *path = m_active ? m_active->GetRefPath() : nullptr;
+    *node = (*record && *path) ? (*path)->Evaluate(*record) : nullptr;
+}
+
+void CQkSpouseTab::EndEdit()
+{
+    if (m_active && m_active->isVisible())
+        OnCtlCommit(m_active, nullptr, true, false);
+}

@@ -1,0 +1,435 @@
+// The Facts tab: the list of own, family and relatives' facts, the detail
+// panel, and the commands (add, delete, move, flags, copy and paste, go to),
+// each one undo step that undo takes back exactly.
+
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "core/startup.h"
+#include "model/records/famrec.h"
+#include "model/schema/schema.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/nodeclipboard.h"
+#include "prefs/prefvalues.h"
+#include "propbox/datactl.h"
+#include "propbox/propboxhost.h"
+#include "ui/treebox.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+// Every field of a record as indented "TAG value" lines.
+QString DumpNode(const CDataNode *node, int level = 0)
+{
+    QString out;
+    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->IsDeleted())
+            continue;
+        QString text;
+        c->GetText(text);
+        out += QString(level * 2, u' ') + QString::number(c->GetTypeId()) + u' ' + text + u'\n';
+        out += DumpNode(c, level + 1);
+    }
+    return out;
+}
+
+// Chooses the menu item with the given text (records the menu's texts).
+class MenuPicker final : public CPropBoxHost
+{
+public:
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &) override
+    {
+        texts.clear();
+        int found = 0;
+        Walk(menu, &found);
+        return found;
+    }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+
+    QString choose;
+    QStringList texts;
+    QStringList disabled;
+
+private:
+    void Walk(QMenu *menu, int *found)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            texts << a->text();
+            if (!a->isEnabled())
+                disabled << a->text();
+            if (a->menu())
+                Walk(a->menu(), found);
+            else if (a->text() == choose && a->isEnabled())
+                *found = a->data().toInt();
+        }
+    }
+};
+
+class FactsPageTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        m_savedTimeline = Prefs::pdShowTimelineFacts;
+        m_savedCutoff = Prefs::efTimelineCutoff;
+        m_savedReorder = Prefs::enableAutoReorderEvents;
+        Prefs::pdShowTimelineFacts = false;
+        Prefs::efTimelineCutoff = 1;
+        SetPropBoxHost(&picker);
+    }
+    void TearDown() override
+    {
+        SetPropBoxHost(nullptr);
+        Prefs::pdShowTimelineFacts = m_savedTimeline;
+        Prefs::efTimelineCutoff = m_savedCutoff;
+        Prefs::enableAutoReorderEvents = m_savedReorder;
+        ClearNodeClipboard();
+        BoxFixture::TearDown();
+    }
+    CFamRec *Family() const { return static_cast<CFamRec *>(FindRecordById(1, 1)); }
+    // Shows the record on its Facts tab.
+    CQkPropPageFacts *ShowFacts(CDataNode *record)
+    {
+        box->ShowRecord(record);
+        const int tab = box->FindTabByPageKind(kPropPageFacts);
+        if (tab < 0)
+            return nullptr;
+        box->SelectTab(tab);
+        return qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    }
+    QStringList Summaries(CQkPropPageFacts *page) const
+    {
+        QStringList out;
+        for (const CExtFactRec *e : page->RowEntries())
+            out << page->CellText(*e, 1);
+        return out;
+    }
+    static bool Enabled(CQkPropPageFacts *page, int command)
+    {
+        bool enabled = false, checked = false;
+        page->OnUpdateCmdUI(command, &enabled, &checked);
+        return enabled;
+    }
+    static void SelectRow(CQkPropPageFacts *page, int index)
+    {
+        CTreeBox *tree = page->List()->Tree();
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(tree->GetItemAtRow(index), true);
+        page->LoadDetails();
+    }
+    const CTypeNode *FieldType(int recordKind, int typeId) const
+    {
+        return GetRecordTypeNode(recordKind)->FindChildById(typeId);
+    }
+
+    MenuPicker picker;
+    bool m_savedTimeline = false;
+    int m_savedCutoff = 1;
+    bool m_savedReorder = true;
+};
+
+// An individual's list: own facts and the marriage of the family, worded for
+// the person, in date order; a family lists its own facts.
+TEST_F(FactsPageTest, List_OwnAndFamilyFacts)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    // Own events by their abbreviations, the family's by its label and the spouse.
+    EXPECT_EQ(Summaries(page), (QStringList{QStringLiteral("b. in London, England"),
+                                             "Marriage to " + static_cast<CIndRec *>(Ind(2))->GetPreferredName(),
+                                             QStringLiteral("d.")}))
+        << Summaries(page).join(u'|').toStdString();
+    const auto rows = page->RowEntries();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(page->CellText(*rows[0], 0), QStringLiteral("1850"));
+    EXPECT_EQ(rows[1]->relationCode, kExtFamily);
+
+    page = ShowFacts(Family());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->EntryCount(), 1);
+    EXPECT_EQ(page->AgeColumn(), -1);
+}
+
+// Timeline facts come with the setting, within the cut-off after the death.
+TEST_F(FactsPageTest, Timeline_CutoffAfterDeath)
+{
+    // John died in 1910; his son's birth is moved to 1912, his daughter's undated.
+    CDataNode *williamBirth = Ind(3)->FindChild(TypeId::BIRT);
+    ASSERT_TRUE(williamBirth->FindChild(TypeId::DATE)->SetTextValue(QStringLiteral("1912")));
+    CDataNode::BroadcastAndCommit();
+    const struct { int cutoff; bool listed; } cases[] = {{0, false}, {1, false}, {2, true}, {-1, true}};
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->EntryCount(), 3);
+    Prefs::pdShowTimelineFacts = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cutoff);
+        Prefs::efTimelineCutoff = c.cutoff;
+        page->RebuildKeepSelection(false, CQkPropPageFacts::SortChronological);
+        bool found = false;
+        for (const CExtFactRec *e : page->RowEntries())
+            if (e->fact == williamBirth) {
+                found = true;
+                EXPECT_TRUE(page->CellText(*e, 1).startsWith(QStringLiteral("Birth of son William")))
+                    << page->CellText(*e, 1).toStdString();
+            }
+        EXPECT_EQ(found, c.listed);
+    }
+    // The toggle turns them off again.
+    page->ToggleTimeline();
+    EXPECT_FALSE(Prefs::pdShowTimelineFacts);
+    EXPECT_EQ(page->EntryCount(), 3);
+}
+
+// The detail panel follows the selected fact.
+TEST_F(FactsPageTest, Details_FollowTheSelection)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);   // birth
+    CDataCtl *date = page->DetailControl(CQkPropPageFacts::DetDate);
+    CDataCtl *place = page->DetailControl(CQkPropPageFacts::DetPlace);
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->GetText(), QStringLiteral("London, England"));
+    EXPECT_FALSE(page->IsDetailShown(CQkPropPageFacts::DetCause));
+    EXPECT_FALSE(date->IsReadOnly());
+    SelectRow(page, 2);   // death
+    EXPECT_TRUE(page->IsDetailShown(CQkPropPageFacts::DetCause));
+    EXPECT_TRUE(place->GetText().isEmpty());
+    // Two rows: nothing to edit.
+    page->List()->Tree()->SelectItem(page->List()->Tree()->GetItemAtRow(0), true, false);
+    page->LoadDetails();
+    EXPECT_TRUE(date->IsReadOnly());
+    EXPECT_TRUE(date->GetText().isEmpty());
+}
+
+// Migrations label their second place by direction.
+TEST_F(FactsPageTest, Details_SecondPlaceLabel)
+{
+    const struct { int type; const char *label; } cases[] = {{TypeId::EMIG, "To:"}, {TypeId::IMMI, "From:"}};
+    for (const auto &c : cases) {
+        CQkPropPageFacts *page = ShowFacts(Ind(5));
+        ASSERT_NE(page, nullptr);
+        CDataNode *fact = page->AddFactOfType(FieldType(0, c.type), nullptr);
+        ASSERT_NE(fact, nullptr);
+        EXPECT_EQ(page->GetSelectedFact(), fact);
+        EXPECT_TRUE(page->IsDetailShown(CQkPropPageFacts::DetPlace2));
+        EXPECT_EQ(page->Place2Label()->text(), QString::fromLatin1(c.label));
+    }
+}
+
+// A date typed into the panel is one undo step; undo restores the record.
+TEST_F(FactsPageTest, DetailEdit_OneUndoStep)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 2);   // death, no place yet
+    const QString before = DumpNode(Ind(1));
+    const int steps = CUndoLog::GetStepCount();
+    CDataCtl *place = page->DetailControl(CQkPropPageFacts::DetPlace);
+    place->SetText(QStringLiteral("York"));
+    page->OnCtlCommit(place, nullptr, true, false);
+    EXPECT_EQ(FieldText(Ind(1)->FindChild(TypeId::DEAT), TypeId::PLAC), QStringLiteral("York"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpNode(Ind(1)), before);
+}
+
+// Adding a fact of a type, to the person or to a family, is one undo step.
+TEST_F(FactsPageTest, AddFact_OwnAndFamily_Undone)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    const QString person = DumpNode(Ind(1)), family = DumpNode(Family());
+    CDataNode *occu = page->AddFactOfType(FieldType(0, TypeId::OCCU), nullptr);
+    ASSERT_NE(occu, nullptr);
+    EXPECT_EQ(occu->GetOwnerRecord(), Ind(1));
+    EXPECT_EQ(page->GetSelectedFact(), occu);
+    CDataNode *div = page->AddFactOfType(FieldType(1, TypeId::DIV), Family());
+    ASSERT_NE(div, nullptr);
+    EXPECT_EQ(div->GetOwnerRecord(), Family());
+    int kind = 0;
+    EXPECT_EQ(page->GetSelectedFact(&kind), div);
+    EXPECT_EQ(kind, kExtFamily);
+    // A family fact needs a family.
+    EXPECT_EQ(page->AddFactOfType(FieldType(1, TypeId::DIV), nullptr), nullptr);
+    ASSERT_TRUE(CUndoLog::Undo());
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpNode(Ind(1)), person);
+    EXPECT_EQ(DumpNode(Family()), family);
+    EXPECT_EQ(page->EntryCount(), 3);
+}
+
+// Private toggles a flag; twice leaves no flags field, one undo step each.
+TEST_F(FactsPageTest, FactFlags_ToggleTwice)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    CDataNode *birth = page->GetSelectedFact();
+    const QString before = DumpNode(Ind(1));
+    page->ToggleFactFlag(CQkPropPageFacts::FlagPrivate);
+    bool flags[4];
+    CQkPropPageFacts::GetFactFlags(birth, flags);
+    EXPECT_TRUE(flags[0]);
+    EXPECT_FALSE(flags[1]);
+    page->ToggleFactFlag(CQkPropPageFacts::FlagPrivate);
+    EXPECT_EQ(birth->FindChild(TypeId::Flags), nullptr);
+    EXPECT_EQ(DumpNode(Ind(1)), before);
+    ASSERT_TRUE(CUndoLog::Undo());
+    CQkPropPageFacts::GetFactFlags(birth, flags);
+    EXPECT_TRUE(flags[0]);
+    // The context menu offers the flags checked as they are.
+    picker.choose = QStringLiteral("Tentative");
+    SelectRow(page, 0);
+    page->ShowFactMenu(CQkPropPageFacts::MenuContext, QPoint());
+    CQkPropPageFacts::GetFactFlags(birth, flags);
+    EXPECT_TRUE(flags[2]);
+    EXPECT_TRUE(picker.texts.contains(QStringLiteral("Private")));
+}
+
+// Equal-dated own facts swap; other dates or kinds never do.
+TEST_F(FactsPageTest, Moves_OnlyEqualDatedNeighbours)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(5));
+    ASSERT_NE(page, nullptr);
+    Prefs::enableAutoReorderEvents = false;
+    CDataNode *a = page->AddFactOfType(FieldType(0, TypeId::RESI), nullptr);
+    CDataNode *b = page->AddFactOfType(FieldType(0, TypeId::RESI), nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->GetNextSibling(), b);
+    page->RebuildKeepSelection(false, CQkPropPageFacts::SortChronological);
+    page->SelectFacts({b});
+    EXPECT_TRUE(Enabled(page, CQkPropPageFacts::CmdMoveUp));
+    const QString before = DumpNode(Ind(5));
+    page->MoveSelected(true);
+    EXPECT_EQ(b->GetNextSibling(), a);
+    EXPECT_EQ(page->GetSelectedFact(), b);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpNode(Ind(5)), before);
+    // With different dates they stay.
+    page->SelectFacts({b});
+    page->DetailControl(CQkPropPageFacts::DetDate)->SetText(QStringLiteral("1900"));
+    page->OnCtlCommit(page->DetailControl(CQkPropPageFacts::DetDate), nullptr, true, false);
+    page->SelectFacts({a});
+    page->DetailControl(CQkPropPageFacts::DetDate)->SetText(QStringLiteral("1901"));
+    page->OnCtlCommit(page->DetailControl(CQkPropPageFacts::DetDate), nullptr, true, false);
+    page->SelectFacts({a});
+    EXPECT_FALSE(Enabled(page, CQkPropPageFacts::CmdMoveUp));
+    EXPECT_FALSE(Enabled(page, CQkPropPageFacts::CmdMoveDown));
+}
+
+// Deleting two facts asks once and is one undo step.
+TEST_F(FactsPageTest, Delete_AsksOnce_Undone)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    const QString before = DumpNode(Ind(1));
+    const auto rows = page->RowEntries();
+    page->SelectFacts({rows[0]->fact, rows[2]->fact});
+    {
+        CUtMessageScript script{kIdCancel};
+        page->DeleteFacts();
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Delete selected events/attributes?")});
+        EXPECT_EQ(page->EntryCount(), 3);
+    }
+    CUtMessageScript script{kIdOk};
+    page->DeleteFacts();
+    EXPECT_EQ(page->EntryCount(), 1);
+    EXPECT_EQ(Ind(1)->FindChild(TypeId::BIRT), nullptr);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpNode(Ind(1)), before);
+    EXPECT_EQ(page->EntryCount(), 3);
+}
+
+// Copy takes own facts only; paste adds them to another person.
+TEST_F(FactsPageTest, CopyPaste_OwnFactsOnly)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 1);   // the family's marriage
+    {
+        CUtMessageScript script;
+        page->CopyFacts();
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                      "Only individual facts marked with a blue dot may be copied in this context.")});
+        EXPECT_FALSE(NodeClipboardHasFields(true));
+    }
+    SelectRow(page, 2);   // death
+    page->CopyFacts();
+    EXPECT_TRUE(NodeClipboardHasFields(true));
+    page = ShowFacts(Ind(4));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Enabled(page, CQkPropPageFacts::CmdPasteFact));
+    const QString before = DumpNode(Ind(4));
+    page->PasteFacts();
+    CDataNode *pasted = Ind(4)->FindChild(TypeId::DEAT);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(page->GetSelectedFact(), pasted);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpNode(Ind(4)), before);
+}
+
+// Go To shows a family fact on the other partner; own facts have no Go To.
+TEST_F(FactsPageTest, GoTo_FamilyFactOnTheOtherPartner)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    EXPECT_FALSE(Enabled(page, CQkPropPageFacts::CmdGoTo));
+    SelectRow(page, 1);
+    EXPECT_TRUE(Enabled(page, CQkPropPageFacts::CmdGoTo));
+    CDataNode *marr = page->GetSelectedFact();
+    page->GoToFact();
+    EXPECT_EQ(box->GetRecord(), Family());
+    auto *shown = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetSelectedFact(), marr);
+}
+
+// The Add Fact menu offers the fast-add types, family types per spouse.
+TEST_F(FactsPageTest, AddMenu_FamilyTypesPerSpouse)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    const auto types = page->CollectMenuFactTypes();
+    if (types.empty())
+        GTEST_SKIP() << "no fast-add fact types in the test's fact sets";
+    picker.choose = QStringLiteral("with Mary Jones");
+    page->ShowFactMenu(CQkPropPageFacts::MenuAdd, QPoint());
+    EXPECT_TRUE(picker.texts.contains(QStringLiteral("More Fact Types...")));
+    EXPECT_TRUE(picker.disabled.contains(QStringLiteral("Other spouse...")));
+}
+
+// The list's state goes into the history and comes back.
+TEST_F(FactsPageTest, History_SelectionAndSortComeBack)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 2);
+    CDataNode *death = page->GetSelectedFact();
+    std::unique_ptr<CPropGoBackRec> entry(page->CreateGoBackRec(Ind(1), nullptr, 1));
+    SelectRow(page, 0);
+    page->RestoreGoBackRec(entry.get());
+    EXPECT_EQ(page->GetSelectedFact(), death);
+    // Sorting by the summary and back by date.
+    page->HeaderClick(page->List(), 1);
+    EXPECT_EQ(page->SortModeValue(), CQkPropPageFacts::SortSummary);
+    EXPECT_TRUE(Summaries(page).last().startsWith(QStringLiteral("Marriage")));
+    page->HeaderClick(page->List(), 0);
+    EXPECT_EQ(Summaries(page).last(), QStringLiteral("d."));
+}
+
+} // namespace
