@@ -156,7 +156,9 @@ def main():
 
         cases = [('sample', [sample])]
         if display:
-            cases.insert(0, ('project', []))
+            # With the splash the Project Window waits for the splash's first
+            # second; "-nosplash" gives the program's own start.
+            cases[0:0] = [('project', []), ('project-nosplash', ['-nosplash'])]
         print(f'program {program}; {os.cpu_count()} cores; platform {screen["QT_QPA_PLATFORM"]}')
         for name, args in cases:
             runs = []
@@ -168,7 +170,7 @@ def main():
                 load = load_average()
                 fields = run_once(program, home, run_args, screen)
                 fields['load'] = load
-                expected = 'project' if name == 'project' else 'main'
+                expected = 'project' if name.startswith('project') else 'main'
                 if fields.get('window') != expected:
                     raise RuntimeError(f'{name}: the first window was {fields.get("window")}')
                 if name == 'sample' and 'Sample' not in fields['title']:

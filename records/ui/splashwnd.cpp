@@ -153,9 +153,12 @@ void CSplashWnd::WaitAndClose()
         splash->Hide();
         return;
     }
+    // Sleeps between events: the splash's own tick wakes the loop. (The
+    // overload with a time limit never sleeps, and spun a core for the
+    // whole second.)
     QEventLoop loop;
     while (g_splash && g_splash->m_ticks < 1)
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     if (g_splash)
         g_splash->Hide();
 }
