@@ -4,6 +4,7 @@
 
 #include "query/qkfn_p.h"
 
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/records/extfact.h"
 #include "model/records/famrec.h"
@@ -206,6 +207,67 @@ void TimelineFactAge(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
     QString text;
     ind->GetAgeText(text, fact, role, false, false, false, kind == kExtOwn || kind == kExtFamily, c.language);
     o.text = Cut(text, o);
+}
+
+void TimelineFactText(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *fact = QkFactArg(n, 0, c);
+    const CIndRec *ind = IndArg(n, 1, c);
+    if (!fact || !ind)
+        return;
+    CExtFactList list;
+    const int at = QkTimelineEntry(ind, fact, list);
+    if (at >= 0)
+        o.text = Cut(list.At(at).GetSummaryText(ind), o);
+}
+
+void FactSentence(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)
+{
+    if (!ArityOk(n))
+        return;
+    const CDataNode *fact = QkFactArg(n, 0, c);
+    CIndRec *ind = IndArg(n, 1, c);
+    bool optionNull = true;
+    const int option = Arg(n, 2).GetOption(c, optionNull);
+    if (!fact)
+        return;
+    const CDataNode *told = fact;   // the fact, or the witness link it is told through
+    const CIndRec *subject = nullptr;
+    if (!optionNull && option == 1) {
+        // WITNESS: the individual's own witness link under the fact.
+        if (!ind)
+            return;
+        const CDataNode *link = fact->FindChild(TypeId::Witness);
+        while (link && link->GetLinkedRecord() != ind)
+            link = fact->FindChild(TypeId::Witness, link);
+        if (!link)
+            return;
+        told = link;
+        subject = ind;
+    } else {
+        CRecordNode *owner = fact->GetOwnerRecord();
+        if (const CIndRec *own = AsIndRec(owner)) {
+            subject = own;
+        } else if (const CFamRec *family = AsFamRec(owner)) {
+            CIndRec *husband = nullptr;
+            CIndRec *wife = nullptr;
+            family->GetPartners(&husband, &wife);
+            if (ind && (ind == husband || ind == wife))
+                subject = ind;
+            else
+                subject = husband ? husband : wife;
+        } else {
+            subject = ind;
+        }
+        if (!subject)
+            return;
+    }
+    // The sentence is given whole or not at all.
+    const QString text = ::FactSentence(told, subject);
+    if (text.size() < o.textSize)
+        o.text = text;
 }
 
 void FactName(const CQkExpr &n, const CQkEvalContext &c, CQkResult &o)

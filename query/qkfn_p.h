@@ -153,6 +153,8 @@ QKFN_BODY(GetRole);
 QKFN_BODY(Witness);
 QKFN_BODY(TimelineFactOrder);
 QKFN_BODY(TimelineFactAge);
+QKFN_BODY(TimelineFactText);
+QKFN_BODY(FactSentence);
 
 #undef QKFN_BODY
 

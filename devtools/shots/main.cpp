@@ -94,6 +94,7 @@
 #include "query/ui/splittreedlg.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/configcolsdlg.h"
+#include "query/ui/exprdlg.h"
 #include "recordlists/ui/selectordlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
@@ -904,6 +905,20 @@ bool SelectorScene()
         individuals.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
         Save(&individuals, QStringLiteral("selector-individuals"));
     }
+    return true;
+}
+
+// The expression dialog of diagram box conditions, opened on a condition.
+bool ExprDlgScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShown();
+    if (!frame)
+        return false;
+    CExprDlg dialog(frame);
+    dialog.recordKindMask = 1;
+    dialog.expression = QStringLiteral("=Exists(%INDI.BIRT%)");
+    Save(&dialog, QStringLiteral("expression-dialog"));
     return true;
 }
 
@@ -2571,6 +2586,7 @@ int main(int argc, char **argv)
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},
                   {"multi-record selector and configure columns", SelectorScene},
+                  {"expression dialog", ExprDlgScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},
                   {"record tools", RecordToolsScene},

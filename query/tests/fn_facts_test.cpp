@@ -1,5 +1,6 @@
 // Fact functions: names and kinds of facts, owners, facts by tag with a year
-// or an index, witnesses and roles, date and place put into a template.
+// or an index, witnesses and roles, date and place put into a template,
+// sentences and timeline summaries.
 
 #include "functions_fixture.h"
 
@@ -155,6 +156,49 @@ TEST_F(FnTimelineTest, RelativesFactsAfterTheCutOff)
         CQkFunctionSettings::showTimelineFacts = false;
     }
     EXPECT_EQ(Eval(chris, 5), QString());   // not on his timeline without the relatives' facts
+}
+
+} // namespace
+
+namespace {
+
+class FnFactWordsTest : public QueryFnTest::FunctionsFixture {};
+
+// The fact told as a sentence (principal or witness) and as its timeline
+// entry's summary.
+TEST_F(FnFactWordsTest, SentencesAndTimelineSummaries)
+{
+    const QueryFnTest::FnCase cases[] = {
+        {"=FactSentence(%INDI.BIRT%,%INDI%)", 1, "John SMITH was born in 1850 in London, England."},
+        {"=FactSentence(%INDI.DEAT%)", 1, "John SMITH died on 12 January 1910 (age 59-60)."},   // the owner
+        {"=FactSentence(%INDI.BIRT%,Record(2))", 1, "John SMITH was born in 1850 in London, England."},
+        {"=FactSentence(%INDI.FAMS>MARR%,Record(2))", 1,
+         "John SMITH and Mary JONES were married in 1875 in London."},
+        {"=FactSentence(%INDI.FAMS>MARR%)", 1, "John SMITH and Mary JONES were married in 1875 in London."},
+        {"=FactSentence(%INDI.FAMS>MARR%,Record(6),WITNESS)", 1,
+         "Pierre DUPONT was a best man at marriage of John SMITH and Mary JONES in 1875 in London."},
+        {"=FactSentence(%INDI.CENS%,Record(2),WITNESS)", 1,
+         "Mary JONES gave information about the census of John SMITH in 1881 in London."},
+        {"=FactSentence(%INDI.CENS%,Record(3),WITNESS)", 1, ""},   // not a witness of it
+        {"=FactSentence(%INDI.CENS%,Record(99),WITNESS)", 1, ""},  // no individual
+        {"=FactSentence(%INDI.NAME%,%INDI%)", 1, ""},               // no fact
+        {"=TimelineFactText(%INDI.FAMS>MARR%,%INDI%)", 1, "Marriage to Mary JONES"},
+        {"=TimelineFactText(%INDI.FAMS>MARR%,Record(2))", 1, "Marriage to John SMITH"},
+        {"=TimelineFactText(%INDI.CENS%,Record(2))", 1, "gave information about the Census of 1881 in London"},
+        {"=TimelineFactText(%INDI.BIRT%,Record(2))", 1, ""},        // not on Mary's timeline
+        {"=TimelineFactText(%INDI.NAME%,%INDI%)", 1, ""},
+        {"=TimelineFactText(%INDI.BIRT%,)", 1, "b. in London, England"},   // the one evaluated for
+    };
+    RunCases(cases);
+}
+
+// A sentence that does not fit is left out whole; a summary is cut.
+TEST_F(FnFactWordsTest, ShortResults)
+{
+    EXPECT_EQ(Eval(QStringLiteral("=FactSentence(%INDI.BIRT%,%INDI%)"), 1, 48),
+              QStringLiteral("John SMITH was born in 1850 in London, England."));
+    EXPECT_EQ(Eval(QStringLiteral("=FactSentence(%INDI.BIRT%,%INDI%)"), 1, 47), QString());
+    EXPECT_EQ(Eval(QStringLiteral("=TimelineFactText(%INDI.FAMS>MARR%,%INDI%)"), 1, 9), QStringLiteral("Marriage"));
 }
 
 } // namespace
