@@ -93,7 +93,7 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setColumnWidth(0, 200);
+    m_list->setColumnWidth(0, 250);
     m_list->setColumnWidth(1, 100);
     grid->addWidget(m_list, 0, 0, 9, 1);
     m_sentenceLabel = new QLabel(tr("Witness Sentence:"), this);
