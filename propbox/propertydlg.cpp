@@ -20,6 +20,7 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
@@ -233,6 +234,7 @@ CPropertyDlg::~CPropertyDlg()
         g_propertyBox = nullptr;
     // The parents window goes while the box can still hear of it.
     delete m_parentsWnd.data();
+    delete m_witnessesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
@@ -579,6 +581,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
     RecordHistory(false, false);
     if (m_parentsWnd)
         m_parentsWnd->RefreshOrClose(false);
+    if (m_witnessesWnd)
+        m_witnessesWnd->OnRecordShown();
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
@@ -1296,6 +1300,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         else
             m_parentsWnd->OnUpdate(hint);
     }
+    if (m_witnessesWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseWitnesses();
+        else
+            m_witnessesWnd->OnUpdate(hint);
+    }
     switch (hint) {
     case BroadcastHint::ClearContents:
     case BroadcastHint::DataReloaded:
@@ -1784,7 +1794,40 @@ void CPropertyDlg::CloseSideDialogs()
         m_parentsWnd = nullptr;
         delete window;
     }
+    CloseWitnesses();
     UpdateToolBarState();
+}
+
+CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)
+{
+    const int kind = m_record ? m_record->GetTypeId() : 0;
+    if (m_citationMode || (kind != 3069 && kind != 3055))
+        return nullptr;
+    CommitEdits(true);
+    if (!m_witnessesWnd) {
+        m_witnessesWnd = new CWitnessesDlg(this);
+        m_witnessesWnd->SetFact(fact, true);
+        m_witnessesWnd->show();
+    } else {
+        m_witnessesWnd->SetFact(fact, false);
+        m_witnessesWnd->raise();
+    }
+    return m_witnessesWnd;
+}
+
+CWitnessesDlg *CPropertyDlg::WitnessesWindow() const
+{
+    return m_witnessesWnd;
+}
+
+void CPropertyDlg::CloseWitnesses()
+{
+    if (m_witnessesWnd) {
+        CWitnessesDlg *window = m_witnessesWnd;
+        m_witnessesWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CQkParentDlg *CPropertyDlg::ParentsWindow() const

@@ -43,6 +43,7 @@ class CFamRec;
 class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
+class CWitnessesDlg;
 class CQkPropPage;
 class CRecordNode;
 class CQkPropItemList;
@@ -208,6 +209,11 @@ public:
     void ToggleParentsWindow();
     CQkParentDlg *ParentsWindow() const;
     void CloseSideDialogs();
+    // The witnesses window of a fact (opened, or raised and pointed at the
+    // fact); null when the box shows no individual or family.
+    CWitnessesDlg *ShowWitnesses(CDataNode *fact);
+    void CloseWitnesses();
+    CWitnessesDlg *WitnessesWindow() const;
 
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
@@ -326,6 +332,7 @@ private:
     int m_focusPath[4] = {0, 0, 0, 0};
     CPropGoBackList m_history;
     QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
+    QPointer<CWitnessesDlg> m_witnessesWnd;      // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;
     bool m_menuOpen = false;

@@ -64,6 +64,7 @@
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/spousetab.h"
@@ -497,6 +498,7 @@ protected:
             {"property box: Menu > Customize, a tab of one's own", [this] { CustomizeBoxTabs(); }},
             {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
             {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
+            {"property box: Facts tab, Witnesses, add a witness, then undo", [this] { AddWitnessOnFactsTab(); }},
             {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
@@ -1018,6 +1020,43 @@ protected:
             UndoEdit();
         SpinIdle(2);
         EXPECT_EQ(page->EntryCount(), before);
+    }
+
+    // The Facts tab's Witnesses button opens the witnesses window on the
+    // selected fact; a linked witness added there is one undo step.
+    void AddWitnessOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        auto *person = static_cast<CIndRec *>(box->GetRecord());
+        box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CTreeBox *tree = page->List()->Tree();
+        CTreeBoxItem *first = tree->GetItemAtRow(0);
+        if (!first)
+            return;   // a person without facts
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(first, true);
+        auto *button =
+            page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdWitnesses));
+        ASSERT_NE(button, nullptr);
+        page->List()->UpdateToolBarUI();
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        SpinIdle(2);
+        CWitnessesDlg *witnesses = box->WitnessesWindow();
+        ASSERT_NE(witnesses, nullptr);
+        ASSERT_EQ(witnesses->Fact(), page->GetSelectedFact());
+        const size_t before = witnesses->RowFields().size();
+        ASSERT_EQ(witnesses->AddIndividuals({person}, false), 1);
+        EXPECT_EQ(witnesses->RowFields().size(), before + 1);
+        UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(witnesses->RowFields().size(), before);
+        box->CloseSideDialogs();
+        SpinIdle(2);
     }
 
     void EditInBoxAndUndo()

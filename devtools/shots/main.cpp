@@ -47,6 +47,8 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/witnesseditdlg.h"
+#include "propbox/panels/witnessesdlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/scrollablepanel.h"
 #include "richtext/edit/qkricheditdlg.h"
@@ -1003,6 +1005,58 @@ bool FactsTabScene()
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
     Prefs::pdShowTimelineFacts = timeline;
+    return true;
+}
+
+// The witnesses window on the birth of the sample's first person with a
+// family: a linked witness (the father) and a name-only one, with roles; then
+// the details dialog of the linked one. Nothing is saved.
+bool WitnessesScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    if (!box)
+        return false;
+    CIndRec *person = nullptr;
+    for (int id = 1; id < 200 && !person; ++id)
+        if (auto *ind = dynamic_cast<CIndRec *>(FindIndRecById(id)); ind && ind->GetNextParentFamily()
+                                                                    && ind->FindChild(3019))
+            person = ind;
+    if (!person)
+        return false;
+    box->ShowRecord(person, false);
+    Spin();
+    CDataNode *birth = person->FindChild(3019);
+    CWitnessesDlg *dlg = box->ShowWitnesses(birth);
+    if (!dlg)
+        return false;
+    CIndRec *father = nullptr, *mother = nullptr;
+    if (CFamRec *family = person->GetNextParentFamily())
+        family->GetPartners(&father, &mother);
+    dlg->AddIndividuals({father ? father : mother}, false);
+    if (!dlg->RowFields().empty())
+        dlg->RowFields().front()->SetChildText(3111, QStringLiteral("Informant"));
+    if (CDataNode *name = birth->AddChildOfType(3158)) {
+        name->SetTextValue(QStringLiteral("Ann Baker"));
+        name->SetChildText(3111, QStringLiteral("Midwife"));
+    }
+    CDataNode::BroadcastAndCommit();
+    dlg->SelectRows(0, 0);
+    Spin();
+    dlg->grab().save(g_out + QStringLiteral("/propbox-witnesses.png"));
+    CWitnessEditDlg edit(dlg);
+    edit.fact = birth;
+    edit.witnessLink = dlg->RowFields().front();
+    if (edit.Initialise()) {
+        edit.show();
+        Spin();
+        edit.grab().save(g_out + QStringLiteral("/propbox-witness-edit.png"));
+        edit.hide();
+    }
+    box->CloseSideDialogs();
     return true;
 }
 
@@ -2616,6 +2670,7 @@ int main(int argc, char **argv)
                   {"property box notes", PropBoxNotesScene},
                   {"property box media", PropBoxMediaScene},
                   {"facts tab", FactsTabScene},
+                  {"witnesses", WitnessesScene},
                   {"spouse tabs", SpouseTabsScene},
                   {"source templates", SourceTemplatesScene},
                   {"source tools", SourceToolsScene},

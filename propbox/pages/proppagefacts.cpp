@@ -1,4 +1,5 @@
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/panels/witnessesdlg.h"
 
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
@@ -219,7 +220,7 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
     if (CDlgToolBar *bar = m_list->ToolBar()) {
         static const struct { int id; const char *tip; } kTips[] = {
             {CmdAddFact, "Add Fact"}, {CmdCopyFact, "Copy Fact"}, {CmdPasteFact, "Paste Fact"},
-            {CmdDeleteFact, "Delete Fact"}, {CmdWitnesses, "Witnesses (not available yet)"},
+            {CmdDeleteFact, "Delete Fact"}, {CmdWitnesses, "Witnesses"},
             {CmdShowMedia, "Show Media (not available yet)"}, {CmdMoveUp, "Move Up"}, {CmdMoveDown, "Move Down"},
             {CmdShowTimeline, "Show Timeline Facts"}, {CmdMenu, "Menu"}, {CmdGoTo, "Go To"},
         };
@@ -850,6 +851,17 @@ void CQkPropPageFacts::SelChanged(CColBox *box)
 {
     Q_UNUSED(box);
     LoadDetails();
+    // An open witnesses window follows the selected fact.
+    if (Owner())
+        if (CWitnessesDlg *witnesses = Owner()->WitnessesWindow())
+            witnesses->SetFact(GetSelectedFact(), false);
+}
+
+void CQkPropPageFacts::ShowWitnessesCommand()
+{
+    CDataNode *fact = GetSelectedFact();
+    if (fact && Owner())
+        Owner()->ShowWitnesses(fact);
 }
 
 bool CQkPropPageFacts::RButtonUp(CColBox *box, CTreeBoxItem *row, int keyFlags, int x, int y, int part)
@@ -1030,9 +1042,11 @@ bool CQkPropPageFacts::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
     case CmdPasteFact:
         *enabled = record && CDataNode::CanPasteFromClipboard(true);
         return true;
-    case CmdShowMedia:
     case CmdWitnesses:
-        // Their windows come with the witnesses and media work.
+        *enabled = record && GetSelectedFact() != nullptr;
+        return true;
+    case CmdShowMedia:
+        // Its window comes with the media work.
         *enabled = false;
         return true;
     case CmdShowTimeline:
@@ -1084,6 +1098,7 @@ bool CQkPropPageFacts::OnCmdMsg(int commandId)
     case CmdMoveDown: MoveSelected(false); return true;
     case CmdShowTimeline: ToggleTimeline(); return true;
     case CmdGoTo: GoToFact(); return true;
+    case CmdWitnesses: ShowWitnessesCommand(); return true;
     case CmdMenu: {
         QPoint at = m_list->mapToGlobal(QPoint(0, 0));
         if (CDlgToolBar *bar = m_list->ToolBar())
@@ -1479,8 +1494,7 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
         return true;
     }
     const bool single = selected == 1;
-    QAction *w = add(menu, ItemShowWitnesses, tr("Show Witnesses..."), false);
-    w->setToolTip(tr("Not available yet"));
+    add(menu, ItemShowWitnesses, tr("Show Witnesses..."), single && GetSelectedFact() != nullptr);
     QAction *m = add(menu, ItemShowMedia, tr("Show Media"), false);
     m->setToolTip(tr("Not available yet"));
     QAction *s = add(menu, ItemShowSources, tr("Show Sources"), false);
@@ -1536,6 +1550,7 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
     switch (chosen) {
     case ItemCopy: CopyFacts(); break;
     case ItemGoTo: GoToFact(); break;
+    case ItemShowWitnesses: ShowWitnessesCommand(); break;
     case ItemDelete: DeleteFacts(); break;
     case ItemPrivate:
     case ItemPreferred:

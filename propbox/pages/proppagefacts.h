@@ -131,6 +131,8 @@ public:
     void ToggleTimeline();
     void ToggleFactFlag(int flag);
     void GoToFact();
+    // Opens the witnesses window on the single selected fact.
+    void ShowWitnessesCommand();
     // The fact types of the Add Fact menu, in time-frame order.
     std::vector<const CTypeNode *> CollectMenuFactTypes() const;
     // Builds the Facts menu (items carry their ids as data); false when there is none.

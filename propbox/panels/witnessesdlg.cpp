@@ -1,0 +1,583 @@
+#include "propbox/panels/witnessesdlg.h"
+
+#include "core/ui/messageservice.h"
+#include "model/facts/facttype.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "model/records/witnesslinknode.h"
+#include "model/schema/typenode.h"
+#include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
+#include "propbox/panels/witnesseditdlg.h"
+#include "propbox/propboxhost.h"
+#include "propbox/propertydlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : int { kWitLink = 3157, kWitName = 3158, kWitRoleField = 3111, kWitNoteField = 3085,
+             kWitFamilyRecord = 3055, kWitIndRecord = 3069 };
+enum : int { kIdAdd = 2426, kIdEdit = 3, kIdGoTo = 1516, kIdUp = 1514, kIdDown = 1515, kIdDelete = 1513,
+             kIdClose = 2, kIdHelp = 57670 };
+
+QString WitnessChildText(const CDataNode *node, int typeId)
+{
+    QString out;
+    if (const CDataNode *child = node ? node->FindChild(typeId) : nullptr)
+        child->GetText(out);
+    return out;
+}
+
+CIndRec *TargetOf(const CDataNode *witness)
+{
+    auto *link = dynamic_cast<const CWitnessLinkNode *>(witness);
+    return link ? link->GetWitness() : nullptr;
+}
+
+// An undo step of the kind, opened only when recording and none is open.
+class WitnessesStep
+{
+public:
+    explicit WitnessesStep(int kind)
+    {
+        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
+            CUndoLog::BeginStep(kind, 0);
+            m_began = true;
+        }
+    }
+    ~WitnessesStep()
+    {
+        if (m_began)
+            CUndoLog::EndStep();
+    }
+    WitnessesStep(const WitnessesStep &) = delete;
+    WitnessesStep &operator=(const WitnessesStep &) = delete;
+
+private:
+    bool m_began = false;
+};
+
+// Releases a push-like button a moment after its menu closed, so that the
+// click that closed the menu does not open it again.
+void ReleaseLater(QPushButton *button)
+{
+    QTimer::singleShot(200, button, [button] { button->setChecked(false); });
+}
+
+} // namespace
+
+CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
+{
+    setObjectName(QStringLiteral("witnessesDlg"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Witnesses"));
+    auto *grid = new QGridLayout(this);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("witnessList"));
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({tr("Witness"), tr("Role"), tr("Note")});
+    m_list->header()->setSectionsClickable(false);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setColumnWidth(0, 250);
+    m_list->setColumnWidth(1, 100);
+    grid->addWidget(m_list, 0, 0, 9, 1);
+    m_sentenceLabel = new QLabel(tr("Witness Sentence:"), this);
+    m_sentence = new QLineEdit(this);
+    m_sentence->setObjectName(QStringLiteral("witnessSentence"));
+    m_sentence->setReadOnly(true);
+    grid->addWidget(m_sentenceLabel, 9, 0, 1, 2);
+    grid->addWidget(m_sentence, 10, 0, 1, 2);
+
+    auto button = [this, grid](const QString &text, int id, int row, bool checkable) {
+        auto *b = new QPushButton(text, this);
+        b->setProperty("commandId", id);
+        b->setCheckable(checkable);
+        b->setAutoDefault(false);
+        grid->addWidget(b, row, 1);
+        return b;
+    };
+    m_add = button(tr("Add"), kIdAdd, 0, true);
+    m_edit = button(tr("Edit"), kIdEdit, 1, false);
+    m_goTo = button(tr("Go To"), kIdGoTo, 2, true);
+    m_up = button(tr("Move Up"), kIdUp, 3, false);
+    m_down = button(tr("Move Down"), kIdDown, 4, false);
+    m_delete = button(tr("Delete"), kIdDelete, 5, false);
+    m_help = button(tr("Help"), kIdHelp, 7, false);
+    m_help->setEnabled(false);
+    m_help->setToolTip(tr("Not available yet"));
+    m_close = button(tr("Close"), kIdClose, 8, false);
+    grid->setRowStretch(6, 1);
+    grid->setColumnStretch(0, 1);
+
+    connect(m_add, &QPushButton::clicked, this, [this](bool checked) {
+        if (checked)
+            ShowAddMenu();
+    });
+    connect(m_goTo, &QPushButton::clicked, this, [this](bool checked) {
+        if (checked)
+            ShowGoToMenu();
+    });
+    connect(m_edit, &QPushButton::clicked, this, &CWitnessesDlg::EditSelected);
+    connect(m_delete, &QPushButton::clicked, this, &CWitnessesDlg::DeleteSelected);
+    connect(m_up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
+    connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(false); });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        UpdateSentence();
+        UpdateButtons();
+    });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
+    resize(520, 300);
+    UpdateButtons();
+    UpdateSentence();
+}
+
+void CWitnessesDlg::FollowField(CDataNode *node, bool force)
+{
+    CDataNode *fact = nullptr;
+    for (CDataNode *n = node; n && !n->IsRecord(); n = n->GetParent()) {
+        const CTypeNode *type = n->GetFieldType();
+        if (type && (type->IsEvent() || type->IsAttribute())) {
+            fact = n;
+            break;
+        }
+    }
+    SetFact(fact, force);
+}
+
+void CWitnessesDlg::SetFact(CDataNode *fact, bool force)
+{
+    if (fact == m_fact && !force)
+        return;
+    m_fact = fact;
+    UpdateTitle();
+    RefillList();
+    UpdateSentence();
+    UpdateButtons();
+}
+
+void CWitnessesDlg::OnRecordShown()
+{
+    CDataNode *record = m_owner ? m_owner->GetRecord() : nullptr;
+    const int type = record ? record->GetTypeId() : 0;
+    if (type != kWitIndRecord && type != kWitFamilyRecord) {
+        if (m_owner)
+            m_owner->CloseWitnesses();
+        return;
+    }
+    // A fact of another record stays shown until the box's field moves on;
+    // a fact that went with its record does not.
+    if (m_fact && (m_fact->IsDeleted() || !m_fact->GetOwnerRecord()))
+        SetFact(nullptr, true);
+}
+
+void CWitnessesDlg::OnUpdate(BroadcastHint hint)
+{
+    if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::Refresh)
+        return;
+    if (m_fact && (m_fact->IsDeleted() || !m_fact->GetOwnerRecord())) {
+        SetFact(nullptr, true);
+        return;
+    }
+    UpdateTitle();
+    RefillList(SelectedFields());
+    UpdateSentence();
+    UpdateButtons();
+}
+
+std::vector<CDataNode *> CWitnessesDlg::RowFields() const
+{
+    std::vector<CDataNode *> out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        out.push_back(static_cast<CDataNode *>(m_list->topLevelItem(i)->data(0, Qt::UserRole).value<void *>()));
+    return out;
+}
+
+std::vector<CDataNode *> CWitnessesDlg::SelectedFields() const
+{
+    std::vector<CDataNode *> out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected())
+            out.push_back(
+                static_cast<CDataNode *>(m_list->topLevelItem(i)->data(0, Qt::UserRole).value<void *>()));
+    return out;
+}
+
+void CWitnessesDlg::SelectRows(int first, int last)
+{
+    m_list->clearSelection();
+    for (int i = std::max(first, 0); i <= last && i < m_list->topLevelItemCount(); ++i)
+        m_list->topLevelItem(i)->setSelected(true);
+    if (last >= 0 && last < m_list->topLevelItemCount()) {
+        m_list->setCurrentItem(m_list->topLevelItem(last), 0, QItemSelectionModel::NoUpdate);
+        m_list->scrollToItem(m_list->topLevelItem(last));
+    }
+}
+
+void CWitnessesDlg::RefillList(const std::vector<CDataNode *> &keep)
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    if (!m_fact)
+        return;
+    const CRecordNode *factRecord = m_fact->GetOwnerRecord();
+    for (CDataNode *w = m_fact->FindNextSourceField(); w; w = m_fact->FindNextSourceField(w)) {
+        if (w->IsDeleted())
+            continue;
+        QString name;
+        if (w->GetTypeId() == kWitLink) {
+            CIndRec *ind = TargetOf(w);
+            if (!ind)
+                continue;   // a link without its individual is not listed
+            DisplayNameOptions options;
+            options.lifeDates = true;
+            options.recordId = true;
+            name = ind->GetDisplayName(options);
+            if (name.isEmpty())
+                name = tr("(no name)");
+            if (factRecord == ind)
+                name += tr(" (principal)");
+        } else {
+            w->GetText(name);
+            if (name.isEmpty())
+                name = tr("(no name)");
+        }
+        auto *item = new QTreeWidgetItem(m_list, {name, WitnessChildText(w, kWitRoleField),
+                                                  WitnessChildText(w, kWitNoteField).simplified()});
+        item->setData(0, Qt::UserRole, QVariant::fromValue<void *>(w));
+    }
+    bool any = false;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        auto *field = static_cast<CDataNode *>(item->data(0, Qt::UserRole).value<void *>());
+        if (std::find(keep.begin(), keep.end(), field) != keep.end()) {
+            item->setSelected(true);
+            any = true;
+        }
+    }
+    if (!any && m_list->topLevelItemCount() > 0) {
+        m_list->topLevelItem(0)->setSelected(true);
+        m_list->setCurrentItem(m_list->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+void CWitnessesDlg::UpdateTitle()
+{
+    QString title;
+    if (m_fact) {
+        QString date;
+        if (const CDataNode *d = m_fact->FindDate())
+            d->GetDisplayText(date, 10);
+        const CTypeNode *type = m_fact->GetFieldType();
+        const QString label = type && type->FactType() ? type->FactType()->Label()
+                                                       : (type ? type->Label() : QString());
+        QString record;
+        if (CRecordNode *r = m_fact->GetOwnerRecord())
+            r->GetDisplayText(record);
+        title = tr("Witnesses for %1 (%2) - %3").arg(label, date, record);
+    }
+    if (title.isEmpty())
+        title = tr("Witnesses");
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CWitnessesDlg::UpdateButtons()
+{
+    const bool selected = m_fact && !m_list->selectedItems().isEmpty();
+    m_add->setEnabled(m_fact != nullptr);
+    m_goTo->setEnabled(m_fact != nullptr);
+    m_edit->setEnabled(selected);
+    m_delete->setEnabled(selected);
+    m_up->setEnabled(selected);
+    m_down->setEnabled(selected);
+    m_list->setEnabled(m_fact != nullptr);
+}
+
+void CWitnessesDlg::UpdateSentence()
+{
+    const std::vector<CDataNode *> sel = SelectedFields();
+    QString text;
+    bool label = false;
+    if (m_fact && sel.size() == 1) {
+        label = true;
+        if (sel.front()->GetTypeId() == kWitName)
+            text = tr("Not applicable for 'name only' witness");
+        else if (CDataNode *own = sel.front()->FindChild(3151))
+            own->GetText(text);
+    }
+    m_sentenceLabel->setEnabled(label);
+    m_sentence->setEnabled(false);
+    m_sentence->setText(text);
+}
+
+CDataNode *CWitnessesDlg::SingleWitnessLink() const
+{
+    const std::vector<CDataNode *> sel = SelectedFields();
+    return sel.size() == 1 && sel.front()->GetTypeId() == kWitLink ? sel.front() : nullptr;
+}
+
+CIndRec *CWitnessesDlg::SingleWitnessTarget() const
+{
+    return TargetOf(SingleWitnessLink());
+}
+
+int CWitnessesDlg::AddIndividuals(const std::vector<CIndRec *> &individuals, bool editAfter)
+{
+    if (!m_fact)
+        return 0;
+    const int before = m_list->topLevelItemCount();
+    int added = 0;
+    {
+        WitnessesStep step(kUndoAddWitnesses);
+        for (CIndRec *ind : individuals) {
+            if (!ind)
+                continue;
+            auto *link = dynamic_cast<CWitnessLinkNode *>(m_fact->AddChildOfType(kWitLink));
+            if (!link)
+                continue;
+            if (link->LinkIndividual(ind))
+                ++added;
+            else
+                m_fact->DeleteChild(link);
+        }
+        if (added == 0)
+            return 0;
+        CDataNode::BroadcastAndCommit();
+    }
+    RefillList();
+    SelectRows(before, m_list->topLevelItemCount() - 1);
+    if (editAfter) {
+        m_adding = true;
+        EditSelected();
+        m_adding = false;
+    }
+    UpdateSentence();
+    UpdateButtons();
+    return added;
+}
+
+void CWitnessesDlg::AddNameOnly()
+{
+    if (!m_fact)
+        return;
+    const int before = m_list->topLevelItemCount();
+    CWitnessEditDlg dlg(this);
+    dlg.fact = m_fact;
+    dlg.newWitness = true;
+    if (RunRecordDialog(&dlg) != QDialog::Accepted)
+        return;
+    RefillList();
+    SelectRows(before, m_list->topLevelItemCount() - 1);
+}
+
+void CWitnessesDlg::EditSelected()
+{
+    const std::vector<CDataNode *> sel = SelectedFields();
+    if (!m_fact || sel.empty())
+        return;
+    CWitnessEditDlg dlg(this);
+    dlg.fact = m_fact;
+    if (sel.size() > 1)
+        dlg.witnesses = sel;
+    else if (sel.front()->GetTypeId() == kWitLink)
+        dlg.witnessLink = sel.front();
+    else
+        dlg.nameOnly = sel.front();
+    RunRecordDialog(&dlg);
+}
+
+void CWitnessesDlg::DeleteSelected()
+{
+    const std::vector<CDataNode *> sel = SelectedFields();
+    if (!m_fact || sel.empty())
+        return;
+    bool deleted = false;
+    {
+        WitnessesStep step(CUndoLog::kAutoStep);
+        for (CDataNode *w : sel)
+            deleted = m_fact->DeleteChild(w) || deleted;
+        if (deleted)
+            CDataNode::BroadcastAndCommit();
+    }
+    RefillList();
+    UpdateSentence();
+    UpdateButtons();
+}
+
+void CWitnessesDlg::MoveSelected(bool up)
+{
+    std::vector<CDataNode *> rows = RowFields();
+    const std::vector<CDataNode *> sel = SelectedFields();
+    if (!m_fact || sel.empty())
+        return;
+    // The new order of the rows: each selected row passes its unselected
+    // neighbour (a block at the edge stays).
+    auto isSel = [&sel](CDataNode *n) { return std::find(sel.begin(), sel.end(), n) != sel.end(); };
+    if (up) {
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (isSel(rows[i]) && !isSel(rows[i - 1]))
+                std::swap(rows[i], rows[i - 1]);
+    } else {
+        for (size_t i = rows.size() - 1; i-- > 0;)
+            if (isSel(rows[i]) && !isSel(rows[i + 1]))
+                std::swap(rows[i], rows[i + 1]);
+    }
+    // The witness fields follow the rows: each one moves directly after the
+    // previous witness (the first one before the first witness), other
+    // fields of the fact staying where they are.
+    bool moved = false;
+    {
+        WitnessesStep step(CUndoLog::kAutoStep);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            CDataNode *field = rows[i];
+            CDataNode *previous = rows[i - 1];
+            // Walk the field up to just after `previous`, or down to it.
+            auto position = [this](const CDataNode *n) {
+                int index = 0;
+                for (CDataNode *c = m_fact->GetFirstChild(); c && c != n; c = c->GetNextSibling())
+                    ++index;
+                return index;
+            };
+            int guard = 1000;
+            while (position(field) > position(previous) + 1 && guard-- > 0 && field->MoveUp() == 1)
+                moved = true;
+            while (position(field) < position(previous) && guard-- > 0 && field->MoveDown() == 1)
+                moved = true;
+        }
+        if (moved)
+            CDataNode::BroadcastAndCommit();
+    }
+    RefillList(sel);
+    UpdateSentence();
+    UpdateButtons();
+}
+
+QPushButton *CWitnessesDlg::Button(int id) const
+{
+    for (QPushButton *b : {m_add, m_edit, m_goTo, m_up, m_down, m_delete, m_close, m_help})
+        if (b->property("commandId").toInt() == id)
+            return b;
+    return nullptr;
+}
+
+void CWitnessesDlg::ShowAddMenu()
+{
+    if (!m_fact) {
+        m_add->setChecked(false);
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(tr("Add Individual(s)..."))->setData(int(ItemAddIndividuals));
+    menu.addAction(tr("Add Name Only..."))->setData(int(ItemAddNameOnly));
+    const QPoint at = m_add->mapToGlobal(m_add->rect().bottomLeft());
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost()) {
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    } else if (QAction *a = menu.exec(at)) {
+        chosen = a->data().toInt();
+    }
+    ReleaseLater(m_add);
+    if (chosen == ItemAddIndividuals) {
+        CSelectorDlg selector(0, this);
+        if (!selector.Prepare() || RunRecordDialog(&selector) != QDialog::Accepted)
+            return;
+        std::vector<CIndRec *> chosenPeople;
+        for (CDataNode *r : selector.Rows())
+            if (auto *ind = dynamic_cast<CIndRec *>(r))
+                chosenPeople.push_back(ind);
+        AddIndividuals(chosenPeople);
+    } else if (chosen == ItemAddNameOnly) {
+        AddNameOnly();
+    }
+}
+
+void CWitnessesDlg::ShowGoToMenu()
+{
+    if (!m_fact) {
+        m_goTo->setChecked(false);
+        return;
+    }
+    const CTypeNode *type = m_fact->GetFieldType();
+    const QString word = type && type->IsEvent() ? tr("Event") : tr("Fact");
+    CIndRec *target = SingleWitnessTarget();
+    QMenu menu(this);
+    menu.addAction(tr("Locate %1 for Principal").arg(word))->setData(int(ItemLocatePrincipal));
+    QAction *w = menu.addAction(tr("Locate %1 for Witness").arg(word));
+    w->setData(int(ItemLocateWitness));
+    w->setEnabled(target && target != m_fact->GetOwnerRecord());
+    const QPoint at = m_goTo->mapToGlobal(m_goTo->rect().bottomLeft());
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost()) {
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    } else if (QAction *a = menu.exec(at)) {
+        chosen = a->data().toInt();
+    }
+    ReleaseLater(m_goTo);
+    if (chosen)
+        RunGoTo(chosen);
+}
+
+void CWitnessesDlg::RunGoTo(int item)
+{
+    if (!m_fact || !m_owner)
+        return;
+    CIndRec *target = SingleWitnessTarget();
+    CRecordNode *record = m_fact->GetOwnerRecord();
+    if (item == ItemLocatePrincipal) {
+        bool secondFirst = false;
+        if (target && record && record->GetTypeId() == kWitFamilyRecord) {
+            CIndRec *husband = nullptr, *wife = nullptr;
+            static_cast<CFamRec *>(record)->GetPartners(&husband, &wife);
+            secondFirst = wife == target;
+        }
+        m_owner->ShowField(m_fact, false, secondFirst);
+    } else if (item == ItemLocateWitness && target && target != record) {
+        m_owner->ShowField(SingleWitnessLink(), false, false);
+    }
+}
+
+void CWitnessesDlg::ShowContextMenu(const QPoint &pos)
+{
+    if (!m_fact || !m_list->itemAt(pos))
+        return;
+    QMenu menu(this);
+    menu.addAction(tr("Edit..."))->setData(int(kIdEdit));
+    menu.addAction(tr("Delete"))->setData(int(kIdDelete));
+    const QPoint at = m_list->viewport()->mapToGlobal(pos);
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost()) {
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    } else if (QAction *a = menu.exec(at)) {
+        chosen = a->data().toInt();
+    }
+    if (chosen == kIdEdit)
+        EditSelected();
+    else if (chosen == kIdDelete)
+        DeleteSelected();
+}
+
+void CWitnessesDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && m_list->hasFocus()) {
+        DeleteSelected();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

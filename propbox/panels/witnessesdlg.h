@@ -1,0 +1,87 @@
+#pragma once
+
+// The witnesses window of the Property Box: a modeless window that lists the
+// witnesses of one fact (linked individuals and name-only witnesses, with
+// their roles and notes) and adds, edits, re-orders and deletes them, each
+// command one undo step. It follows the fact of the field being edited in
+// the box and is refreshed by every change of the tree.
+//
+// Ownership: a child window of the box (closing deletes it); nodes are not
+// owned. UI thread only.
+
+#include "model/tree/datanode.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <vector>
+
+class CIndRec;
+class CPropertyDlg;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class CWitnessesDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum MenuItem : int { ItemAddIndividuals = 9001, ItemAddNameOnly = 9002, ItemLocatePrincipal = 9003,
+                          ItemLocateWitness = 9004 };
+    enum Kind : int { kUndoAddWitnesses = 192 };
+
+    explicit CWitnessesDlg(CPropertyDlg *owner);
+
+    // Makes the fact current (nothing when it already is, unless forced).
+    void SetFact(CDataNode *fact, bool force);
+    // From the node up, the first event or attribute becomes the fact (null
+    // when a record or nothing comes first).
+    void FollowField(CDataNode *node, bool force);
+    // Closes the window when the box shows neither an individual nor a family.
+    void OnRecordShown();
+    void OnUpdate(BroadcastHint hint);
+
+    CDataNode *Fact() const { return m_fact; }
+    QTreeWidget *List() const { return m_list; }
+    // The witness fields of the rows, in display order, and of the selected rows.
+    std::vector<CDataNode *> RowFields() const;
+    std::vector<CDataNode *> SelectedFields() const;
+    void SelectRows(int first, int last);
+
+    // The commands. AddIndividuals links the individuals as witnesses (one
+    // undo step), then edits them; the Add menu's "Add Individual(s)..."
+    // picks them with the record selector.
+    int AddIndividuals(const std::vector<CIndRec *> &individuals, bool editAfter = true);
+    void AddNameOnly();
+    void EditSelected();
+    void DeleteSelected();
+    void MoveSelected(bool up);
+    void ShowAddMenu();
+    void ShowGoToMenu();
+    void RunGoTo(int item);
+
+    QPushButton *Button(int id) const;
+    QLineEdit *SentenceLine() const { return m_sentence; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void RefillList(const std::vector<CDataNode *> &keep = {});
+    void UpdateTitle();
+    void UpdateButtons();
+    void UpdateSentence();
+    void ShowContextMenu(const QPoint &pos);
+    CDataNode *SingleWitnessLink() const;
+    CIndRec *SingleWitnessTarget() const;
+
+    CPropertyDlg *m_owner = nullptr;   // not owned
+    CDataNode *m_fact = nullptr;       // not owned
+    bool m_adding = false;
+    QTreeWidget *m_list = nullptr;     // child widgets from here on
+    QLabel *m_sentenceLabel = nullptr;
+    QLineEdit *m_sentence = nullptr;
+    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_goTo = nullptr, *m_up = nullptr, *m_down = nullptr,
+                *m_delete = nullptr, *m_close = nullptr, *m_help = nullptr;
+};

@@ -1,0 +1,333 @@
+// The witnesses window and the witness details dialog: the list follows the
+// fact, adding (linked and name-only), editing, deleting and moving
+// witnesses are one undo step each that undo takes back exactly, and the
+// details dialog's role choice and checks.
+#include "propbox/panels/witnessesdlg.h"
+#include "propbox/panels/witnesseditdlg.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/tests/propboxfixture.h"
+
+#include "core/startup.h"
+#include "model/records/indrec.h"
+#include "model/schema/schematypeids.h"
+#include "recordlists/ui/recdlgbase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+// Every field of a subtree as indented "type text" lines.
+QString WitnessTreeDump(const CDataNode *node, int level = 0)
+{
+    QString out;
+    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->IsDeleted())
+            continue;
+        QString text;
+        c->GetText(text);
+        out += QString(level * 2, u' ') + QString::number(c->GetTypeId()) + u' ' + text + u'\n';
+        out += WitnessTreeDump(c, level + 1);
+    }
+    return out;
+}
+
+class WitnessesTest : public BoxFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetRecordDialogHook(nullptr);
+        BoxFixture::TearDown();
+    }
+    CIndRec *Person(int id) const { return static_cast<CIndRec *>(Ind(id)); }
+    // John's birth, shown in the box, with the witnesses window on it.
+    CWitnessesDlg *OpenOnBirth()
+    {
+        box->ShowRecord(Ind(1));
+        birth = Ind(1)->FindChild(TypeId::BIRT);
+        return birth ? box->ShowWitnesses(birth) : nullptr;
+    }
+    QStringList Column(CWitnessesDlg *dlg, int column) const
+    {
+        QStringList out;
+        for (int i = 0; i < dlg->List()->topLevelItemCount(); ++i)
+            out << dlg->List()->topLevelItem(i)->text(column);
+        return out;
+    }
+    // A name-only witness with a role, made through the details dialog.
+    CDataNode *AddNameOnly(const QString &name, const QString &role)
+    {
+        CWitnessEditDlg dlg;
+        dlg.fact = birth;
+        dlg.newWitness = true;
+        EXPECT_TRUE(dlg.Initialise());
+        dlg.NameEdit()->setText(name);
+        dlg.SelectRole(role);
+        dlg.accept();
+        return dlg.Created();
+    }
+    CDataNode *birth = nullptr;
+};
+
+TEST_F(WitnessesTest, AddIndividuals_OneStep_ListedAndUndone)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(dlg->Fact(), birth);
+    EXPECT_TRUE(dlg->List()->topLevelItemCount() == 0);
+    EXPECT_FALSE(dlg->Button(3)->isEnabled());   // Edit needs a row
+    const QString before = WitnessTreeDump(Ind(1));
+    const int steps = CUndoLog::GetStepCount();
+
+    EXPECT_EQ(dlg->AddIndividuals({Person(5), Person(1)}, false), 2);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_FALSE(CUndoLog::IsStepOpen());
+    const QStringList names = Column(dlg, 0);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].contains(QStringLiteral("Pierre"))) << names[0].toStdString();
+    // John witnessing his own birth is the principal.
+    EXPECT_TRUE(names[1].endsWith(QStringLiteral(" (principal)"))) << names[1].toStdString();
+    EXPECT_EQ(dlg->SelectedFields().size(), 2u);   // the new rows are selected
+    EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Witnesses for ")));
+
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+    EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
+}
+
+TEST_F(WitnessesTest, NameOnly_AddEditDelete_EachOneStep)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    const QString empty = WitnessTreeDump(Ind(1));
+    int steps = CUndoLog::GetStepCount();
+
+    CDataNode *w = AddNameOnly(QStringLiteral("Ann Baker"), QStringLiteral("Midwife"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(Column(dlg, 0), QStringList{QStringLiteral("Ann Baker")});
+    EXPECT_EQ(Column(dlg, 1), QStringList{QStringLiteral("Midwife")});
+    const QString added = WitnessTreeDump(Ind(1));
+
+    // Edit: new name and role in one step; a name-only witness has no note.
+    steps = CUndoLog::GetStepCount();
+    {
+        CWitnessEditDlg edit;
+        edit.fact = birth;
+        edit.nameOnly = w;
+        ASSERT_TRUE(edit.Initialise());
+        EXPECT_EQ(edit.NameEdit()->text(), QStringLiteral("Ann Baker"));
+        EXPECT_EQ(edit.RoleList()->currentText(), QStringLiteral("Midwife"));
+        EXPECT_FALSE(edit.NoteEdit()->isEnabled());
+        edit.NameEdit()->setText(QStringLiteral("Ann Cooper"));
+        edit.SelectRole(QStringLiteral("Nurse"));
+        edit.accept();
+        EXPECT_EQ(edit.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(Column(dlg, 0), QStringList{QStringLiteral("Ann Cooper")});
+    EXPECT_EQ(Column(dlg, 1), QStringList{QStringLiteral("Nurse")});
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), added);
+
+    // Delete: one step, undone exactly.
+    dlg->SelectRows(0, 0);
+    steps = CUndoLog::GetStepCount();
+    dlg->DeleteSelected();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), empty);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), added);
+    EXPECT_EQ(dlg->List()->topLevelItemCount(), 1);
+}
+
+TEST_F(WitnessesTest, Moves_FollowTheRows_OneStep)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    for (const char *name : {"Ann", "Bob", "Cy"})
+        ASSERT_TRUE(AddNameOnly(QString::fromLatin1(name), QStringLiteral("Witness")));
+    const QString before = WitnessTreeDump(Ind(1));
+    const struct { int first, last; bool up; QStringList order; } cases[] = {
+        {0, 0, false, {"Bob", "Ann", "Cy"}},
+        {2, 2, true, {"Ann", "Cy", "Bob"}},
+        {1, 2, true, {"Bob", "Cy", "Ann"}},
+        {0, 0, true, {"Ann", "Bob", "Cy"}},   // the first row stays
+    };
+    for (const auto &c : cases) {
+        dlg->SelectRows(c.first, c.last);
+        const int steps = CUndoLog::GetStepCount();
+        dlg->MoveSelected(c.up);
+        EXPECT_EQ(Column(dlg, 0), c.order) << c.first << c.up;
+        // The fields stand in the order of the rows.
+        QStringList fields;
+        for (CDataNode *f = birth->FindNextSourceField(); f; f = birth->FindNextSourceField(f)) {
+            QString t;
+            fields << f->GetText(t);
+        }
+        EXPECT_EQ(fields, c.order);
+        const bool moved = c.order != QStringList{"Ann", "Bob", "Cy"};
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + (moved ? 1 : 0)) << c.first << c.up;
+        if (moved) {
+            ASSERT_TRUE(CUndoLog::Undo());
+            EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+        }
+    }
+}
+
+// The role choice: a prefix selects the listed role, an unlisted role goes
+// first; in multiple mode a role differing only in case is not written.
+TEST_F(WitnessesTest, Roles_SelectAndCommon)
+{
+    ASSERT_TRUE(OpenOnBirth());
+    CWitnessEditDlg dlg;
+    dlg.fact = birth;
+    dlg.newWitness = true;
+    ASSERT_TRUE(dlg.Initialise());
+    EXPECT_EQ(dlg.RoleList()->itemText(dlg.RoleList()->count() - 1), QStringLiteral("Create new role type..."));
+    const struct { const char *text; const char *selected; int index; } cases[] = {
+        {"Wit", "Witness", 1},
+        {"godparent", "Godparent", 2},
+        {"Clerk", "Clerk", 0},
+        {"", "", -1},
+    };
+    for (const auto &c : cases) {
+        dlg.RoleList()->clear();
+        dlg.RoleList()->addItems({QStringLiteral("Officiant"), QStringLiteral("Witness"),
+                                  QStringLiteral("Godparent"), QStringLiteral("Create new role type...")});
+        dlg.SelectRole(QString::fromLatin1(c.text));
+        EXPECT_EQ(dlg.RoleList()->currentIndex(), c.index) << c.text;
+        EXPECT_EQ(dlg.RoleList()->currentText(), QString::fromLatin1(c.selected)) << c.text;
+    }
+
+    CDataNode *a = AddNameOnly(QStringLiteral("Ann"), QStringLiteral("Witness"));
+    CDataNode *b = AddNameOnly(QStringLiteral("Bob"), QStringLiteral("witness"));
+    CDataNode *c = AddNameOnly(QStringLiteral("Cy"), QStringLiteral("Clerk"));
+    ASSERT_TRUE(a && b && c);
+    CWitnessEditDlg two;
+    two.fact = birth;
+    two.witnesses = {a, b};
+    ASSERT_TRUE(two.Initialise());
+    EXPECT_EQ(two.GetCommonRole(), QStringLiteral("Witness"));
+    EXPECT_FALSE(two.NameEdit()->isEnabled());
+    two.witnesses = {a, c};
+    EXPECT_EQ(two.GetCommonRole(), QString());
+
+    // Case-only differences are left alone; a new role is one step.
+    two.witnesses = {a, b, c};
+    two.SelectRole(QStringLiteral("WITNESS"));
+    const int steps = CUndoLog::GetStepCount();
+    two.accept();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    QString role;
+    EXPECT_EQ(b->FindChild(TypeId::ROLE)->GetText(role), QStringLiteral("witness"));
+    EXPECT_EQ(c->FindChild(TypeId::ROLE)->GetText(role), two.RoleList()->currentText());
+}
+
+// A linked witness: its role and note; an emptied note loses its field.
+TEST_F(WitnessesTest, Link_RoleAndNote_EmptiedNoteDeleted)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    CDataNode *link = dlg->RowFields().front();
+    const QString added = WitnessTreeDump(Ind(1));
+    auto edit = [&](const QString &role, const QString &note) {
+        CWitnessEditDlg e;
+        e.fact = birth;
+        e.witnessLink = link;
+        ASSERT_TRUE(e.Initialise());
+        EXPECT_TRUE(e.NameEdit()->isReadOnly());
+        EXPECT_TRUE(e.NameEdit()->text().contains(QStringLiteral("Pierre")));
+        e.SelectRole(role);
+        e.NoteEdit()->setPlainText(note);
+        e.accept();
+    };
+    int steps = CUndoLog::GetStepCount();
+    edit(QStringLiteral("Godfather"), QStringLiteral("came from Paris"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(Column(dlg, 1), QStringList{QStringLiteral("Godfather")});
+    EXPECT_EQ(Column(dlg, 2), QStringList{QStringLiteral("came from Paris")});
+    const QString noted = WitnessTreeDump(Ind(1));
+    steps = CUndoLog::GetStepCount();
+    edit(QStringLiteral("Godfather"), QString());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(link->FindChild(TypeId::NOTEInline), nullptr);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), noted);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), added);
+}
+
+// Refusals: no role, no name; nothing written and the dialog stays open.
+TEST_F(WitnessesTest, Details_RefusesMissingRoleOrName)
+{
+    ASSERT_TRUE(OpenOnBirth());
+    const QString before = WitnessTreeDump(Ind(1));
+    const struct { const char *name; const char *role; const char *message; } cases[] = {
+        {"Ann", "", "Please select a role"},
+        {"  ", "Witness", "Missing witness name"},
+    };
+    for (const auto &c : cases) {
+        CUtMessageScript script({kIdOk});
+        CWitnessEditDlg dlg;
+        dlg.fact = birth;
+        dlg.newWitness = true;
+        ASSERT_TRUE(dlg.Initialise());
+        dlg.NameEdit()->setText(QString::fromLatin1(c.name));
+        dlg.SelectRole(QString::fromLatin1(c.role));
+        dlg.accept();
+        EXPECT_EQ(script.Texts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(dlg.Created(), nullptr);
+        EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+    }
+    CWitnessEditDlg none;   // no fact, no mode
+    EXPECT_FALSE(none.Initialise());
+}
+
+// The window follows the field: a sub-field leads to its fact, a record
+// field that is no fact to none; another kind of record closes it.
+TEST_F(WitnessesTest, Follows_FieldAndRecord)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    AddNameOnly(QStringLiteral("Ann"), QStringLiteral("Witness"));
+    dlg->FollowField(birth->FindDate(), false);
+    EXPECT_EQ(dlg->Fact(), birth);
+    dlg->FollowField(Ind(1)->FindChild(TypeId::NAME), false);
+    EXPECT_EQ(dlg->Fact(), nullptr);
+    EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
+    EXPECT_FALSE(dlg->Button(2426)->isEnabled());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Witnesses"));
+    box->ShowRecord(FindRecordById(3, 1));   // a source
+    EXPECT_EQ(box->WitnessesWindow(), nullptr);
+}
+
+// The Facts tab's Witnesses command opens the window on the selected fact.
+TEST_F(WitnessesTest, FactsTab_OpensTheWindow)
+{
+    box->ShowRecord(Ind(1));
+    const int tab = box->FindTabByPageKind(kPropPageFacts);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_TRUE(page);
+    CTreeBox *tree = page->List()->Tree();
+    tree->DeselectAll(nullptr, true, false);
+    tree->SetCaretItem(tree->GetItemAtRow(0), true);
+    bool enabled = false, checked = false;
+    page->OnUpdateCmdUI(CQkPropPageFacts::CmdWitnesses, &enabled, &checked);
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(page->OnCmdMsg(CQkPropPageFacts::CmdWitnesses));
+    ASSERT_TRUE(box->WitnessesWindow());
+    EXPECT_EQ(box->WitnessesWindow()->Fact(), page->GetSelectedFact());
+}
+
+} // namespace
