@@ -19,6 +19,7 @@
 #include "propbox/datactlrich.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proplistrows.h"
 #include "propbox/prophistory.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/noteadddlg.h"
@@ -337,15 +338,7 @@ void CQkPropPageNotes::SelectRow(int index)
 
 std::vector<CTreeBoxItem *> CQkPropPageNotes::SelectedRows() const
 {
-    std::vector<CTreeBoxItem *> rows;
-    if (!m_list)
-        return rows;
-    for (int i = 0; i < m_list->Tree()->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(i);
-        if (row && row->selected)
-            rows.push_back(row);
-    }
-    return rows;
+    return PropListSelectedRows(m_list ? m_list->Tree() : nullptr);
 }
 
 CTreeBoxItem *CQkPropPageNotes::SelectedRow() const
@@ -856,15 +849,9 @@ void CQkPropPageNotes::SaveViewState(CPropGoBackRec *entry)
     auto *rec = dynamic_cast<CPropGoBackFactRec *>(entry);
     if (!rec || !m_list)
         return;
-    CTreeBox *tree = m_list->Tree();
-    rec->m_topNode = tree->TopIndex() > 0 ? NotesRowNode(tree->GetTopRow()) : nullptr;
+    PropListSaveRows(m_list->Tree(), rec);
     rec->m_viewValue = m_sortColumn;
     rec->m_viewValue2 = Prefs::pdFactNotes ? 1 : 0;
-    rec->m_nodes.RemoveAll();
-    for (CTreeBoxItem *row : SelectedRows())
-        rec->m_nodes.Add(NotesRowNode(row));
-    rec->m_currentNode = NotesRowNode(tree->Caret());
-    rec->m_hasNodeRefs = 1;
 }
 
 CPropGoBackRec *CQkPropPageNotes::CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex)
@@ -897,29 +884,7 @@ void CQkPropPageNotes::RestoreGoBackRec(CPropGoBackRec *entry)
         SelChanged(m_list);
         return;
     }
-    tree->DeselectAll(nullptr, true, false);
-    CTreeBoxItem *firstSelected = nullptr;
-    CTreeBoxItem *current = nullptr;
-    CTreeBoxItem *top = nullptr;
-    for (int i = 0; i < tree->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = tree->GetItemAtRow(i);
-        CDataNode *node = NotesRowNode(row);
-        for (int n = 0; n < rec->m_nodes.GetCount(); ++n) {
-            if (rec->m_nodes.GetAt(n) == node) {
-                tree->SetItemSelected(row, true, false);
-                if (!firstSelected)
-                    firstSelected = row;
-            }
-        }
-        if (node && node == rec->m_currentNode)
-            current = row;
-        if (node && node == rec->m_topNode)
-            top = row;
-    }
-    CTreeBoxItem *caret = current ? current : (firstSelected ? firstSelected : tree->GetItemAtRow(0));
-    tree->SetCaretItem(caret, caret && caret->selected);
-    if (top)
-        tree->ScrollItemToOffset(top, 0);
+    PropListRestoreRows(tree, *rec);
     SelChanged(m_list);
     tree->viewport()->update();
 }
