@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -353,6 +354,17 @@ void CQkPropPage::EndEdit()
         OnCtlCommit(m_active, nullptr, true, false);
     else
         m_active = nullptr;
+}
+
+QSplitter *CQkPropPage::NewSplitterForPanel(const QString &name)
+{
+    layout()->removeWidget(Panel());
+    Panel()->hide();
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(name);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(8);
+    return splitter;
 }
 
 void CQkPropPage::resizeEvent(QResizeEvent *event)

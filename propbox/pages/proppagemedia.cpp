@@ -197,16 +197,11 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     if (m_splitter)
         return;
     CQkPropPage::CreateContent(nextControlId, nullptr);
-    layout()->removeWidget(Panel());
-    Panel()->hide();
+    m_splitter = NewSplitterForPanel(QStringLiteral("mediaTabSplit"));
     m_drop.Register(this, this);
     CDataNode *record = GetRecord();
     m_individual = record && record->GetTypeId() == kMediaTypeIndividual;
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("mediaTabSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(8);
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
                    Rect(0, 0, 300, 150), m_splitter, 5000, this, 16, 16);

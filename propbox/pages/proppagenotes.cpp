@@ -188,12 +188,7 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
         return;
     // The page keeps no blocks: the list and the editor replace the panel.
     CQkPropPage::CreateContent(nextControlId, nullptr);
-    layout()->removeWidget(Panel());
-    Panel()->hide();
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("notesSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(8);
+    m_splitter = NewSplitterForPanel(QStringLiteral("notesSplit"));
 
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
