@@ -394,23 +394,7 @@ void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
         return;
     if (m_owner)
         m_owner->CommitEdits(true);
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("addSpouseMenu"));
-    QAction *create = menu.addAction(tr("Create New record"));
-    create->setData(int(ItemCreateNew));
-    // Linking an existing person waits for the record selector.
-    QAction *link = menu.addAction(tr("Link Existing Record"));
-    link->setData(int(ItemLinkExisting));
-    link->setEnabled(false);
-    link->setToolTip(tr("Not available yet"));
-    menu.addSeparator();
-    menu.addAction(tr("Cancel"))->setData(int(ItemCancel));
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPos);
-    else if (QAction *a = menu.exec(globalPos))
-        chosen = a->data().toInt();
-    if (chosen == ItemCreateNew)
+    if (RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos) == ItemCreateNew)
         AddSpouse(false);
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
