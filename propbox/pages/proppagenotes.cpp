@@ -73,29 +73,6 @@ bool NotesIsFact(const CDataNode *node)
     return type && type->IsFact();
 }
 
-// Opens an undo step when recording and none is open; closes it on every exit.
-class NotesStepGuard
-{
-public:
-    NotesStepGuard()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~NotesStepGuard()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    NotesStepGuard(const NotesStepGuard &) = delete;
-    NotesStepGuard &operator=(const NotesStepGuard &) = delete;
-
-private:
-    bool m_began = false;
-};
-
 int NotesCollate(const QString &a, const QString &b)
 {
     static const QCollator collator = [] {
@@ -770,7 +747,7 @@ void CQkPropPageNotes::OnCtlCommit(CDataCtl *ctl, QWidget *, bool, bool)
         target = NotesRowNode(row);
     if (!target || target != m_editor->GetNode())
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     target->LoadEditor(m_editor, true, true);
 }
 
@@ -1273,7 +1250,7 @@ int CQkPropPageNotes::AddNote(int kind, CDataNode *parent, const CRichText *text
     CDataNode *added = nullptr;
     int image = 0;
     {
-        NotesStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         switch (kind) {
         case kRowSourceText:
             if (FindSourceTextNode(record))
@@ -1427,7 +1404,7 @@ void CQkPropPageNotes::DeleteSelectedNote()
     if (!parent)
         return;
     {
-        NotesStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         m_list->Tree()->DeleteItem(row);
         parent->DeleteChild(node);
         CDataNode::BroadcastAndCommit();
@@ -1513,7 +1490,7 @@ void CQkPropPageNotes::MoveSelectedNoteUp()
     GetRowEnables(&up, &down, &goTo);
     if (!row || !up)
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     const int index = row->displayIndex;
     if (NotesRowNode(row)->MoveUp()) {
         m_list->MoveRowUp(index);
@@ -1529,7 +1506,7 @@ void CQkPropPageNotes::MoveSelectedNoteDown()
     GetRowEnables(&up, &down, &goTo);
     if (!row || !down)
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     const int index = row->displayIndex;
     if (NotesRowNode(row)->MoveDown()) {
         m_list->MoveRowDown(index);
