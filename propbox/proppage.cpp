@@ -15,35 +15,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-// Opens an automatic undo step when recording and none is open, and closes
-// it on every exit when it opened it.
-class PropPageStepGuard
-{
-public:
-    PropPageStepGuard()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~PropPageStepGuard()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    PropPageStepGuard(const PropPageStepGuard &) = delete;
-    PropPageStepGuard &operator=(const PropPageStepGuard &) = delete;
-
-private:
-    bool m_began = false;
-};
 
 // Raises a flag for a scope.
 class PropPageFlagGuard
@@ -296,7 +273,7 @@ void CQkPropPage::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, b
     if (!record || m_committing || !ctl)
         return;
     PropPageFlagGuard committing(m_committing);
-    PropPageStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
 }
 
@@ -353,6 +330,17 @@ void CQkPropPage::EndEdit()
         OnCtlCommit(m_active, nullptr, true, false);
     else
         m_active = nullptr;
+}
+
+QSplitter *CQkPropPage::NewSplitterForPanel(const QString &name)
+{
+    layout()->removeWidget(Panel());
+    Panel()->hide();
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(name);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(8);
+    return splitter;
 }
 
 void CQkPropPage::resizeEvent(QResizeEvent *event)

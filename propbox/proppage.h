@@ -30,6 +30,7 @@ class CPropertyDlg;
 class CPropGoBackRec;
 class CQkScrollablePanel;
 class QLabel;
+class QSplitter;
 
 class CQkPropPage : public QWidget, public CDataCtlSink, public CQkPropEditSink, public CQkPropPageBlockSink
 {
@@ -104,6 +105,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // For pages that lay out their own widgets: takes the block panel out of
+    // the page and returns a new vertical split bar (a child of the page,
+    // named name) for the page to fill and add to its layout.
+    QSplitter *NewSplitterForPanel(const QString &name);
 
 private:
     // Loads one control from its field (or empties it when there is none).

@@ -18,6 +18,7 @@
 #include "prefs/prefvalues.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proplistrows.h"
 #include "propbox/prophistory.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -196,16 +197,11 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     if (m_splitter)
         return;
     CQkPropPage::CreateContent(nextControlId, nullptr);
-    layout()->removeWidget(Panel());
-    Panel()->hide();
+    m_splitter = NewSplitterForPanel(QStringLiteral("mediaTabSplit"));
     m_drop.Register(this, this);
     CDataNode *record = GetRecord();
     m_individual = record && record->GetTypeId() == kMediaTypeIndividual;
 
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("mediaTabSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(8);
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
                    Rect(0, 0, 300, 150), m_splitter, 5000, this, 16, 16);
@@ -331,15 +327,7 @@ QString CQkPropPageMedia::RowText(int index, int column) const
 
 std::vector<CTreeBoxItem *> CQkPropPageMedia::SelectedRows() const
 {
-    std::vector<CTreeBoxItem *> rows;
-    if (!m_list)
-        return rows;
-    for (int i = 0; i < m_list->Tree()->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(i);
-        if (row && row->selected)
-            rows.push_back(row);
-    }
-    return rows;
+    return PropListSelectedRows(m_list ? m_list->Tree() : nullptr);
 }
 
 void CQkPropPageMedia::SelectRow(int index)
@@ -1257,14 +1245,8 @@ void CQkPropPageMedia::SaveViewState(CPropGoBackRec *entry)
     auto *rec = dynamic_cast<CPropGoBackFactRec *>(entry);
     if (!rec || !m_list)
         return;
-    CTreeBox *tree = m_list->Tree();
-    rec->m_topNode = tree->TopIndex() > 0 ? MediaRowLink(tree->GetTopRow()) : nullptr;
+    PropListSaveRows(m_list->Tree(), rec);
     rec->m_viewValue = m_sortColumn;
-    rec->m_nodes.RemoveAll();
-    for (CTreeBoxItem *row : SelectedRows())
-        rec->m_nodes.Add(MediaRowLink(row));
-    rec->m_currentNode = MediaRowLink(tree->Caret());
-    rec->m_hasNodeRefs = 1;
 }
 
 CPropGoBackRec *CQkPropPageMedia::CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex)
@@ -1291,27 +1273,7 @@ void CQkPropPageMedia::RestoreGoBackRec(CPropGoBackRec *entry)
     CTreeBox *tree = m_list->Tree();
     if (tree->ShownRowCount() == 0)
         return;
-    tree->DeselectAll(nullptr, true, false);
-    CTreeBoxItem *firstSelected = nullptr, *current = nullptr, *top = nullptr;
-    for (int i = 0; i < tree->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = tree->GetItemAtRow(i);
-        CDataNode *link = MediaRowLink(row);
-        for (int n = 0; n < rec->m_nodes.GetCount(); ++n) {
-            if (rec->m_nodes.GetAt(n) == link) {
-                tree->SetItemSelected(row, true, false);
-                if (!firstSelected)
-                    firstSelected = row;
-            }
-        }
-        if (link && link == rec->m_currentNode)
-            current = row;
-        if (link && link == rec->m_topNode)
-            top = row;
-    }
-    CTreeBoxItem *caret = current ? current : (firstSelected ? firstSelected : tree->GetItemAtRow(0));
-    tree->SetCaretItem(caret, caret && caret->selected);
-    if (top)
-        tree->ScrollItemToOffset(top, 0);
+    PropListRestoreRows(tree, *rec);
     SelChanged(m_list);
     tree->viewport()->update();
 }

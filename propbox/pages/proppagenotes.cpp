@@ -19,6 +19,7 @@
 #include "propbox/datactlrich.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "propbox/pages/proplistrows.h"
 #include "propbox/prophistory.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/noteadddlg.h"
@@ -71,29 +72,6 @@ bool NotesIsFact(const CDataNode *node)
     const CTypeNode *type = node ? node->GetFieldType() : nullptr;
     return type && type->IsFact();
 }
-
-// Opens an undo step when recording and none is open; closes it on every exit.
-class NotesStepGuard
-{
-public:
-    NotesStepGuard()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~NotesStepGuard()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    NotesStepGuard(const NotesStepGuard &) = delete;
-    NotesStepGuard &operator=(const NotesStepGuard &) = delete;
-
-private:
-    bool m_began = false;
-};
 
 int NotesCollate(const QString &a, const QString &b)
 {
@@ -187,12 +165,7 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
         return;
     // The page keeps no blocks: the list and the editor replace the panel.
     CQkPropPage::CreateContent(nextControlId, nullptr);
-    layout()->removeWidget(Panel());
-    Panel()->hide();
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("notesSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(8);
+    m_splitter = NewSplitterForPanel(QStringLiteral("notesSplit"));
 
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
@@ -337,15 +310,7 @@ void CQkPropPageNotes::SelectRow(int index)
 
 std::vector<CTreeBoxItem *> CQkPropPageNotes::SelectedRows() const
 {
-    std::vector<CTreeBoxItem *> rows;
-    if (!m_list)
-        return rows;
-    for (int i = 0; i < m_list->Tree()->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = m_list->Tree()->GetItemAtRow(i);
-        if (row && row->selected)
-            rows.push_back(row);
-    }
-    return rows;
+    return PropListSelectedRows(m_list ? m_list->Tree() : nullptr);
 }
 
 CTreeBoxItem *CQkPropPageNotes::SelectedRow() const
@@ -782,7 +747,7 @@ void CQkPropPageNotes::OnCtlCommit(CDataCtl *ctl, QWidget *, bool, bool)
         target = NotesRowNode(row);
     if (!target || target != m_editor->GetNode())
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     target->LoadEditor(m_editor, true, true);
 }
 
@@ -856,15 +821,9 @@ void CQkPropPageNotes::SaveViewState(CPropGoBackRec *entry)
     auto *rec = dynamic_cast<CPropGoBackFactRec *>(entry);
     if (!rec || !m_list)
         return;
-    CTreeBox *tree = m_list->Tree();
-    rec->m_topNode = tree->TopIndex() > 0 ? NotesRowNode(tree->GetTopRow()) : nullptr;
+    PropListSaveRows(m_list->Tree(), rec);
     rec->m_viewValue = m_sortColumn;
     rec->m_viewValue2 = Prefs::pdFactNotes ? 1 : 0;
-    rec->m_nodes.RemoveAll();
-    for (CTreeBoxItem *row : SelectedRows())
-        rec->m_nodes.Add(NotesRowNode(row));
-    rec->m_currentNode = NotesRowNode(tree->Caret());
-    rec->m_hasNodeRefs = 1;
 }
 
 CPropGoBackRec *CQkPropPageNotes::CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex)
@@ -897,29 +856,7 @@ void CQkPropPageNotes::RestoreGoBackRec(CPropGoBackRec *entry)
         SelChanged(m_list);
         return;
     }
-    tree->DeselectAll(nullptr, true, false);
-    CTreeBoxItem *firstSelected = nullptr;
-    CTreeBoxItem *current = nullptr;
-    CTreeBoxItem *top = nullptr;
-    for (int i = 0; i < tree->ShownRowCount(); ++i) {
-        CTreeBoxItem *row = tree->GetItemAtRow(i);
-        CDataNode *node = NotesRowNode(row);
-        for (int n = 0; n < rec->m_nodes.GetCount(); ++n) {
-            if (rec->m_nodes.GetAt(n) == node) {
-                tree->SetItemSelected(row, true, false);
-                if (!firstSelected)
-                    firstSelected = row;
-            }
-        }
-        if (node && node == rec->m_currentNode)
-            current = row;
-        if (node && node == rec->m_topNode)
-            top = row;
-    }
-    CTreeBoxItem *caret = current ? current : (firstSelected ? firstSelected : tree->GetItemAtRow(0));
-    tree->SetCaretItem(caret, caret && caret->selected);
-    if (top)
-        tree->ScrollItemToOffset(top, 0);
+    PropListRestoreRows(tree, *rec);
     SelChanged(m_list);
     tree->viewport()->update();
 }
@@ -1313,7 +1250,7 @@ int CQkPropPageNotes::AddNote(int kind, CDataNode *parent, const CRichText *text
     CDataNode *added = nullptr;
     int image = 0;
     {
-        NotesStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         switch (kind) {
         case kRowSourceText:
             if (FindSourceTextNode(record))
@@ -1467,7 +1404,7 @@ void CQkPropPageNotes::DeleteSelectedNote()
     if (!parent)
         return;
     {
-        NotesStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         m_list->Tree()->DeleteItem(row);
         parent->DeleteChild(node);
         CDataNode::BroadcastAndCommit();
@@ -1553,7 +1490,7 @@ void CQkPropPageNotes::MoveSelectedNoteUp()
     GetRowEnables(&up, &down, &goTo);
     if (!row || !up)
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     const int index = row->displayIndex;
     if (NotesRowNode(row)->MoveUp()) {
         m_list->MoveRowUp(index);
@@ -1569,7 +1506,7 @@ void CQkPropPageNotes::MoveSelectedNoteDown()
     GetRowEnables(&up, &down, &goTo);
     if (!row || !down)
         return;
-    NotesStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     const int index = row->displayIndex;
     if (NotesRowNode(row)->MoveDown()) {
         m_list->MoveRowDown(index);

@@ -41,12 +41,7 @@ void CQkPropPageObjLinks::CreateContent(int *nextControlId, const CQkPropItemDef
     if (m_splitter)
         return;
     CQkPropPage::CreateContent(nextControlId, nullptr);
-    layout()->removeWidget(Panel());
-    Panel()->hide();
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("linksSplit"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(8);
+    m_splitter = NewSplitterForPanel(QStringLiteral("linksSplit"));
     m_form = new CMeForm(nullptr, m_splitter);
     m_form->setObjectName(QStringLiteral("122"));
     m_form->ShowLinksOnly();

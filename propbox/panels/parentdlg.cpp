@@ -274,22 +274,7 @@ void CQkParentDlg::ShowAddParentMenu(bool father, const QPoint &globalPos)
         m_owner->CommitEdits(true);
     if (!m_owner || !dynamic_cast<CIndRec *>(m_owner->GetRecord()))
         return;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("addParentMenu"));
-    menu.addAction(tr("Create New record"))->setData(int(ItemCreateNew));
-    // Linking an existing person waits for the record selector.
-    QAction *link = menu.addAction(tr("Link Existing Record"));
-    link->setData(int(ItemLinkExisting));
-    link->setEnabled(false);
-    link->setToolTip(tr("Not available yet"));
-    menu.addSeparator();
-    menu.addAction(tr("Cancel"))->setData(int(ItemCancel));
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPos);
-    else if (QAction *a = menu.exec(globalPos))
-        chosen = a->data().toInt();
-    if (chosen == ItemCreateNew)
+    if (RunAddPersonMenu(this, QStringLiteral("addParentMenu"), globalPos) == ItemCreateNew)
         CreateParent(father);
     CDataCtlName *name = NameControl(father);
     if (name->isVisible())

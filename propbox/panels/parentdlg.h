@@ -11,6 +11,7 @@
 // owned. UI thread only.
 
 #include "propbox/datactl.h"
+#include "propbox/panels/addpersonmenu.h"
 
 #include <QDialog>
 
@@ -25,7 +26,9 @@ class CQkParentDlg : public QDialog, public CDataCtlSink
 {
     Q_OBJECT
 public:
-    enum MenuItem : int { ItemCreateNew = 101, ItemLinkExisting = 102, ItemCancel = 2 };
+    enum MenuItem : int {
+        ItemCreateNew = kAddPersonCreateNew, ItemLinkExisting = kAddPersonLinkExisting, ItemCancel = kAddPersonCancel
+    };
     enum Kind : int { kUndoCreateParent = 499 };
 
     explicit CQkParentDlg(CPropertyDlg *owner);

@@ -26,30 +26,6 @@
 
 namespace {
 
-// Opens an automatic undo step when recording and none is open, and closes
-// it on every exit when it opened it.
-class SpouseStepGuard
-{
-public:
-    SpouseStepGuard()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~SpouseStepGuard()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    SpouseStepGuard(const SpouseStepGuard &) = delete;
-    SpouseStepGuard &operator=(const SpouseStepGuard &) = delete;
-
-private:
-    bool m_began = false;
-};
-
 class SpouseFlagGuard
 {
 public:
@@ -358,7 +334,7 @@ bool CQkSpouseTab::MoveFamily(bool earlier)
     }
     bool moved = false;
     {
-        SpouseStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         moved = ind->MoveFamilyLink(fam, target, true, true);
     }
     CDataNode::BroadcastAndCommit();
@@ -394,23 +370,7 @@ void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
         return;
     if (m_owner)
         m_owner->CommitEdits(true);
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("addSpouseMenu"));
-    QAction *create = menu.addAction(tr("Create New record"));
-    create->setData(int(ItemCreateNew));
-    // Linking an existing person waits for the record selector.
-    QAction *link = menu.addAction(tr("Link Existing Record"));
-    link->setData(int(ItemLinkExisting));
-    link->setEnabled(false);
-    link->setToolTip(tr("Not available yet"));
-    menu.addSeparator();
-    menu.addAction(tr("Cancel"))->setData(int(ItemCancel));
-    int chosen = 0;
-    if (CPropBoxHost *host = GetPropBoxHost())
-        chosen = host->TrackPopupMenuWithData(&menu, globalPos);
-    else if (QAction *a = menu.exec(globalPos))
-        chosen = a->data().toInt();
-    if (chosen == ItemCreateNew)
+    if (RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos) == ItemCreateNew)
         AddSpouse(false);
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
@@ -484,7 +444,7 @@ bool CQkSpouseTab::MoveChild(bool up)
         return false;
     bool moved = false;
     {
-        SpouseStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         moved = up ? fam->MoveChildUp(child, false) : fam->MoveChildDown(child, false);
     }
     CDataNode::BroadcastAndCommit();
@@ -675,7 +635,7 @@ void CQkSpouseTab::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
         return;
     SpouseFlagGuard committing(m_committing);
     {
-        SpouseStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         m_owner->ApplyFieldEdit(record, ctl, nodeChanged);
     }
 }

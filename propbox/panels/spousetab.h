@@ -14,6 +14,7 @@
 
 #include "propbox/custom/propblocks.h"
 #include "propbox/datactl.h"
+#include "propbox/panels/addpersonmenu.h"
 #include "propbox/propeditsink.h"
 #include "ui/colbox.h"
 
@@ -32,7 +33,9 @@ class CQkSpouseTab : public QWidget, public CDataCtlSink, public CQkPropEditSink
     Q_OBJECT
 public:
     // Items of the Add Spouse/Partner menu.
-    enum MenuItem : int { ItemCreateNew = 101, ItemLinkExisting = 102, ItemCancel = 2 };
+    enum MenuItem : int {
+        ItemCreateNew = kAddPersonCreateNew, ItemLinkExisting = kAddPersonLinkExisting, ItemCancel = kAddPersonCancel
+    };
 
     CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *parent);
     ~CQkSpouseTab() override;

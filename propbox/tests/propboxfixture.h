@@ -126,4 +126,74 @@ protected:
     std::unique_ptr<CPropertyDlg> box;
 };
 
+// A shown Property Box over a tree read from a test's own GEDCOM text. The
+// fixture calls ReadTree and ShowBox in SetUp (setting its preferences
+// between them), CloseBox and FreeTree in TearDown.
+class TextBoxFixture : public ::testing::Test
+{
+protected:
+    void ReadTree(const char *gedcom, const QString &fileName)
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
+        ASSERT_TRUE(InitDataModel(&sink));
+        LindorelTest::ReadTestGedcom(QByteArray(gedcom), fileName);
+    }
+    void StartUndo()
+    {
+        CUndoLog::SetMaxLevels(100);
+        CUndoLog::Reset();
+        RegisterDataCtlFactory();
+    }
+    // The frame is 900 wide; the dock host fills its right part.
+    void ShowBox(int frameHeight, const QRect &dockRect)
+    {
+        frame.resize(900, frameHeight);
+        dockHost = new QWidget(&frame);
+        dockHost->setGeometry(dockRect);
+        new QVBoxLayout(dockHost);
+        frame.show();
+        box = std::make_unique<CPropertyDlg>();
+        ASSERT_TRUE(box->Create());
+        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+        box->SetDockHost(dockHost);
+        sink.box = box.get();
+    }
+    void CloseBox()
+    {
+        sink.box = nullptr;
+        box.reset();
+    }
+    static void FreeTree()
+    {
+        UnregisterDataCtlFactory();
+        CUndoLog::Clear();
+        FreeDataModel();
+    }
+    static CRecordNode *Record(int kind, int id)
+    {
+        for (CDataNode *r = CDataNode::GetRecordRoot(kind)->GetFirstChild(); r; r = r->GetNextSibling()) {
+            auto *rec = dynamic_cast<CRecordNode *>(r);
+            if (rec && rec->GetRecordId() == id)
+                return rec;
+        }
+        return nullptr;
+    }
+    // The record's page of that kind, shown (null when the record has none).
+    template <class Page> Page *ShowPageOf(CDataNode *record, int pageKind)
+    {
+        box->ShowRecord(record);
+        const int tab = box->FindTabByPageKind(pageKind);
+        if (tab < 0)
+            return nullptr;
+        box->SelectTab(tab);
+        return dynamic_cast<Page *>(box->TabPage(tab));
+    }
+
+    HintSink sink;
+    QWidget frame;
+    QWidget *dockHost = nullptr;   // child of frame
+    std::unique_ptr<CPropertyDlg> box;
+};
+
 } // namespace PropBoxTest

@@ -71,60 +71,26 @@ const char kMediaGedcom[] = R"(0 HEAD
 0 TRLR
 )";
 
-class MediaPageTest : public ::testing::Test
+class MediaPageTest : public PropBoxTest::TextBoxFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-        ASSERT_TRUE(InitDataModel(&sink));
-        LindorelTest::ReadTestGedcom(QByteArray(kMediaGedcom), QStringLiteral("media.ged"));
+        ReadTree(kMediaGedcom, QStringLiteral("media.ged"));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 2);
-        CUndoLog::SetMaxLevels(100);
-        CUndoLog::Reset();
-        RegisterDataCtlFactory();
+        StartUndo();
         onePic = Prefs::pdOnePicOnly;
         Prefs::pdOnePicOnly = false;
-        frame.resize(900, 600);
-        dockHost = new QWidget(&frame);
-        dockHost->setGeometry(300, 0, 600, 600);
-        new QVBoxLayout(dockHost);
-        frame.show();
-        box = std::make_unique<CPropertyDlg>();
-        ASSERT_TRUE(box->Create());
-        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-        box->SetDockHost(dockHost);
-        sink.box = box.get();
+        ShowBox(600, QRect(300, 0, 600, 600));
     }
     void TearDown() override
     {
         SetRecordDialogHook(nullptr);
-        sink.box = nullptr;
-        box.reset();
+        CloseBox();
         Prefs::pdOnePicOnly = onePic;
-        UnregisterDataCtlFactory();
-        CUndoLog::Clear();
-        FreeDataModel();
+        FreeTree();
     }
-    static CRecordNode *Record(int kind, int id)
-    {
-        for (CDataNode *r = CDataNode::GetRecordRoot(kind)->GetFirstChild(); r; r = r->GetNextSibling()) {
-            auto *rec = dynamic_cast<CRecordNode *>(r);
-            if (rec && rec->GetRecordId() == id)
-                return rec;
-        }
-        return nullptr;
-    }
-    CQkPropPageMedia *ShowPage(CDataNode *record)
-    {
-        box->ShowRecord(record);
-        const int tab = box->FindTabByPageKind(kPropPageMedia);
-        if (tab < 0)
-            return nullptr;
-        box->SelectTab(tab);
-        return dynamic_cast<CQkPropPageMedia *>(box->TabPage(tab));
-    }
+    CQkPropPageMedia *ShowPage(CDataNode *record) { return ShowPageOf<CQkPropPageMedia>(record, kPropPageMedia); }
     static QString Titles(CQkPropPageMedia *page)
     {
         QStringList titles;
@@ -155,10 +121,6 @@ protected:
         return files;
     }
 
-    PropBoxTest::HintSink sink;
-    QWidget frame;
-    QWidget *dockHost = nullptr;
-    std::unique_ptr<CPropertyDlg> box;
     QTemporaryDir pictures;
     bool onePic = false;
 };

@@ -87,66 +87,35 @@ const char kNotesGedcom[] = R"(0 HEAD
 
 using Kind = CQkPropPageNotes::NoteRowKind;
 
-class NotesPageTest : public ::testing::Test
+class NotesPageTest : public PropBoxTest::TextBoxFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-        ASSERT_TRUE(InitDataModel(&sink));
-        LindorelTest::ReadTestGedcom(QByteArray(kNotesGedcom), QStringLiteral("notes.ged"));
+        ReadTree(kNotesGedcom, QStringLiteral("notes.ged"));
         ASSERT_EQ(CDataNode::GetRecordCount(0), 3);
-        CUndoLog::SetMaxLevels(100);
-        CUndoLog::Reset();
-        RegisterDataCtlFactory();
+        StartUndo();
         factNotes = Prefs::pdFactNotes;
         newInNoteWin = Prefs::pdNewNotesInNoteWin;
         Prefs::pdFactNotes = true;
         Prefs::pdNewNotesInNoteWin = false;
-        frame.resize(900, 600);
-        dockHost = new QWidget(&frame);
-        dockHost->setGeometry(400, 0, 500, 600);
-        new QVBoxLayout(dockHost);
-        frame.show();
-        box = std::make_unique<CPropertyDlg>();
-        ASSERT_TRUE(box->Create());
-        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-        box->SetDockHost(dockHost);
-        sink.box = box.get();
+        ShowBox(600, QRect(400, 0, 500, 600));
     }
     void TearDown() override
     {
         SetRecordDialogHook(nullptr);
         SetRecordMenuHook(nullptr);
         SetUiAppSink(nullptr);
-        sink.box = nullptr;
-        box.reset();
+        CloseBox();
         Prefs::pdFactNotes = factNotes;
         Prefs::pdNewNotesInNoteWin = newInNoteWin;
-        UnregisterDataCtlFactory();
-        CUndoLog::Clear();
-        FreeDataModel();
+        FreeTree();
     }
 
-    static CRecordNode *Record(int kind, int id)
-    {
-        for (CDataNode *r = CDataNode::GetRecordRoot(kind)->GetFirstChild(); r; r = r->GetNextSibling()) {
-            auto *rec = dynamic_cast<CRecordNode *>(r);
-            if (rec && rec->GetRecordId() == id)
-                return rec;
-        }
-        return nullptr;
-    }
     // The record's page of that kind, shown.
     CQkPropPageNotes *ShowPage(CDataNode *record, int pageKind = kPropPageNotes)
     {
-        box->ShowRecord(record);
-        const int tab = box->FindTabByPageKind(pageKind);
-        if (tab < 0)
-            return nullptr;
-        box->SelectTab(tab);
-        return dynamic_cast<CQkPropPageNotes *>(box->TabPage(tab));
+        return ShowPageOf<CQkPropPageNotes>(record, pageKind);
     }
     static std::vector<int> Kinds(CQkPropPageNotes *page)
     {
@@ -172,10 +141,6 @@ protected:
     }
     static int CountChildren(CDataNode *node, int typeId) { return node->CountChildren(typeId); }
 
-    PropBoxTest::HintSink sink;
-    QWidget frame;
-    QWidget *dockHost = nullptr;
-    std::unique_ptr<CPropertyDlg> box;
     bool factNotes = true;
     bool newInNoteWin = true;
 };

@@ -42,54 +42,23 @@ const char kLinksGedcom[] = R"(0 HEAD
 0 TRLR
 )";
 
-class LinksPageTest : public ::testing::Test
+class LinksPageTest : public PropBoxTest::TextBoxFixture
 {
 protected:
     void SetUp() override
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        UiSetImageFolder(QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui"));
-        ASSERT_TRUE(InitDataModel(&sink));
-        LindorelTest::ReadTestGedcom(QByteArray(kLinksGedcom), QStringLiteral("links.ged"));
-        CUndoLog::SetMaxLevels(100);
-        CUndoLog::Reset();
-        RegisterDataCtlFactory();
-        frame.resize(900, 700);
-        dockHost = new QWidget(&frame);
-        dockHost->setGeometry(300, 0, 600, 700);
-        new QVBoxLayout(dockHost);
-        frame.show();
-        box = std::make_unique<CPropertyDlg>();
-        ASSERT_TRUE(box->Create());
-        box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
-        box->SetDockHost(dockHost);
-        sink.box = box.get();
+        ReadTree(kLinksGedcom, QStringLiteral("links.ged"));
+        StartUndo();
+        ShowBox(700, QRect(300, 0, 600, 700));
     }
     void TearDown() override
     {
-        sink.box = nullptr;
-        box.reset();
-        UnregisterDataCtlFactory();
-        CUndoLog::Clear();
-        FreeDataModel();
-    }
-    static CRecordNode *Record(int kind, int id)
-    {
-        for (CDataNode *r = CDataNode::GetRecordRoot(kind)->GetFirstChild(); r; r = r->GetNextSibling()) {
-            auto *rec = dynamic_cast<CRecordNode *>(r);
-            if (rec && rec->GetRecordId() == id)
-                return rec;
-        }
-        return nullptr;
+        CloseBox();
+        FreeTree();
     }
     CQkPropPageObjLinks *ShowPage(CDataNode *record)
     {
-        box->ShowRecord(record);
-        const int tab = box->FindTabByPageKind(kPropPageObjLinks);
-        if (tab < 0)
-            return nullptr;
-        box->SelectTab(tab);
-        return dynamic_cast<CQkPropPageObjLinks *>(box->TabPage(tab));
+        return ShowPageOf<CQkPropPageObjLinks>(record, kPropPageObjLinks);
     }
     static Rect FrameOfLink(CDataNode *link)
     {
@@ -97,10 +66,6 @@ protected:
         return r ? r->GetRect() : Rect();
     }
 
-    PropBoxTest::HintSink sink;
-    QWidget frame;
-    QWidget *dockHost = nullptr;
-    std::unique_ptr<CPropertyDlg> box;
 };
 
 TEST_F(LinksPageTest, ListsTheLinksAndShowsThePicture)

@@ -61,6 +61,24 @@ QLabel *CcTipLabel(QWidget *parent)
     return tip;
 }
 
+// The lower part of the column dialogs: the sort direction, the tip, and OK
+// (named Add when adding) with Cancel. Returns the OK button.
+QPushButton *CcSortAndButtons(QDialog *dialog, QVBoxLayout *layout, bool addMode, QRadioButton *&ascending,
+                              QRadioButton *&descending)
+{
+    layout->addWidget(CcSortGroup(dialog, ascending, descending));
+    layout->addWidget(CcTipLabel(dialog));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    if (addMode)
+        ok->setText(QStringLiteral("Add"));
+    layout->addWidget(buttons);
+    // accept is virtual: the dialog's own check runs.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return ok;
+}
+
 // The record kind the user picks; -1 when cancelled.
 int CcAskRecordKind(QWidget *parent)
 {
@@ -99,15 +117,7 @@ CConfigColsEditDlg::CConfigColsEditDlg(QWidget *parent, bool addMode, int record
     insert->setAutoDefault(false);
     grid->addWidget(insert, 2, 1, Qt::AlignRight);
     layout->addLayout(grid);
-    layout->addWidget(CcSortGroup(this, m_ascending, m_descending));
-    layout->addWidget(CcTipLabel(this));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    if (addMode)
-        m_ok->setText(QStringLiteral("Add"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CConfigColsEditDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_ok = CcSortAndButtons(this, layout, addMode, m_ascending, m_descending);
     connect(insert, &QPushButton::clicked, this, &CConfigColsEditDlg::InsertDataRef);
     connect(m_heading, &QLineEdit::textChanged, this, [this](const QString &) { UpdateOk(); });
     connect(m_expression, &QLineEdit::textChanged, this, [this](const QString &) { UpdateOk(); });
@@ -190,15 +200,7 @@ CConfigColsEditNLDlg::CConfigColsEditNLDlg(QWidget *parent, bool addMode) : QDia
     m_list->setMinimumContentsLength(24);
     row->addWidget(m_list, 1);
     layout->addLayout(row);
-    layout->addWidget(CcSortGroup(this, m_ascending, m_descending));
-    layout->addWidget(CcTipLabel(this));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    if (addMode)
-        m_ok->setText(QStringLiteral("Add"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CConfigColsEditNLDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_ok = CcSortAndButtons(this, layout, addMode, m_ascending, m_descending);
     connect(m_list, &QComboBox::editTextChanged, this, [this](const QString &) { UpdateOk(); });
     connect(m_list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) { UpdateOk(); });
     Load();

@@ -11,6 +11,7 @@
 #include "query/qkexpr.h"
 #include "query/qkquery.h"
 #include "query/ui/filterwnd.h"
+#include "query/ui/qrylistcells.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/qryunsaveddlg.h"
 #include "ui/uiappsink.h"
@@ -667,12 +668,7 @@ bool CQryPageCol::RButtonUp(CColBox *, CTreeBoxItem *row, int, int x, int, int)
         return true;
     if (!row->selected)
         SelectRow(row->displayIndex);
-    QMenu menu(this);
-    QAction *toggle = menu.addAction(column->enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
-    toggle->setEnabled(Editable());
-    Rect rect;
-    m_list->Tree()->GetItemRect(row, &rect, 3);
-    if (menu.exec(m_list->Tree()->viewport()->mapToGlobal(QPoint(x, rect.bottom))) == toggle)
+    if (QryRunSwitchMenu(this, m_list->Tree(), row, x, column->enabled, Editable()))
         ToggleColumnEnabled();
     return false;
 }
@@ -681,17 +677,7 @@ void CQryPageCol::DrawCell(CColBox *, CTreeBoxItem *row, int, int rowState, QPai
                            const Rect &cell, const QString &text)
 {
     const auto *column = row ? reinterpret_cast<const CQkQueryCol *>(row->data) : nullptr;
-    CTreeBoxColors colours;
-    m_list->Tree()->GetColors(&colours);
-    QColor colour = ColorRefToQColor(rowState ? colours.c[m_list->Tree()->HasFocus() ? 7 : 8] : colours.c[6]);
-    if (column && !column->enabled && !rowState)
-        colour = palette().color(QPalette::Disabled, QPalette::Text);
-    const QRect box(textLeft, cell.top, std::max(0, cell.right - textLeft - 2), cell.bottom - cell.top);
-    painter->save();
-    painter->setPen(colour);
-    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
-    painter->restore();
+    QryDrawSwitchableCell(m_list->Tree(), this, column && !column->enabled, rowState, painter, textLeft, cell, text);
 }
 
 void CQryPageCol::FitListColumns()

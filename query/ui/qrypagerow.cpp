@@ -7,6 +7,7 @@
 #include "model/schema/typenode.h"
 #include "query/qkfilter.h"
 #include "query/qkquery.h"
+#include "query/ui/qrylistcells.h"
 #include "query/ui/querywnd.h"
 #include "query/ui/qryunsaveddlg.h"
 #include "ui/uiappsink.h"
@@ -615,14 +616,8 @@ bool CQryPageRow::RButtonUp(CColBox *, CTreeBoxItem *row, int, int x, int y, int
         return true;
     if (!row->selected)
         SelectRow(row->displayIndex);
-    QMenu menu(this);
-    QAction *toggle = menu.addAction(filter->enabled ? QStringLiteral("Disable") : QStringLiteral("Enable"));
-    toggle->setEnabled(IsQueryEditable(FilterQuery()));
-    Rect rect;
-    m_list->Tree()->GetItemRect(row, &rect, 3);
-    const QPoint at = m_list->Tree()->viewport()->mapToGlobal(QPoint(x, rect.bottom));
     Q_UNUSED(y);
-    if (menu.exec(at) == toggle)
+    if (QryRunSwitchMenu(this, m_list->Tree(), row, x, filter->enabled, IsQueryEditable(FilterQuery())))
         ToggleFilterEnabled();
     return false;
 }
@@ -631,18 +626,7 @@ void CQryPageRow::DrawCell(CColBox *, CTreeBoxItem *row, int, int rowState, QPai
                            const Rect &cell, const QString &text)
 {
     const auto *filter = row ? reinterpret_cast<const CQkFilter *>(row->data) : nullptr;
-    // The box's own text colours: selected with and without the focus, normal.
-    CTreeBoxColors colours;
-    m_list->Tree()->GetColors(&colours);
-    QColor colour = ColorRefToQColor(rowState ? colours.c[m_list->Tree()->HasFocus() ? 7 : 8] : colours.c[6]);
-    if (filter && !filter->enabled && !rowState)
-        colour = palette().color(QPalette::Disabled, QPalette::Text);
-    const QRect box(textLeft, cell.top, std::max(0, cell.right - textLeft - 2), cell.bottom - cell.top);
-    painter->save();
-    painter->setPen(colour);
-    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
-    painter->restore();
+    QryDrawSwitchableCell(m_list->Tree(), this, filter && !filter->enabled, rowState, painter, textLeft, cell, text);
 }
 
 void CQryPageRow::ForwardDocumentUpdate()

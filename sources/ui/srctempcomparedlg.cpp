@@ -116,6 +116,22 @@ QPushButton *CmpButton(QWidget *parent, const QString &text, int id)
     return button;
 }
 
+// The bottom row of the compare dialogs: the dialog's own button at the left,
+// then the closing button (it rejects the dialog) and Help.
+QHBoxLayout *CmpButtonRow(QDialog *dialog, QPushButton *own, const QString &closeText, int closeId, int helpId)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(own);
+    buttons->addStretch(1);
+    auto *close = CmpButton(dialog, closeText, closeId);
+    buttons->addWidget(close);
+    auto *help = CmpButton(dialog, QStringLiteral("Help"), helpId);
+    buttons->addWidget(help);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, [] { CmpShowHelp(); });
+    return buttons;
+}
+
 } // namespace
 
 QString SrcTempFieldEntry(int position, const QString &name, int type, bool citation)
@@ -179,18 +195,9 @@ CSrcTempCompareDlg::CSrcTempCompareDlg(QWidget *parent, CSrcTemplateDef *definit
     layout->addWidget(m_list, 3, 0, 1, 2);
     layout->setRowStretch(3, 1);
     layout->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
     m_viewSync = CmpButton(this, QStringLiteral("&View/Sync..."), kViewSync);
-    buttons->addWidget(m_viewSync);
-    buttons->addStretch(1);
-    auto *close = CmpButton(this, QStringLiteral("Close"), kClose);
-    buttons->addWidget(close);
-    auto *help = CmpButton(this, QStringLiteral("Help"), kHelp);
-    buttons->addWidget(help);
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    layout->addLayout(CmpButtonRow(this, m_viewSync, QStringLiteral("Close"), kClose, kHelp), 4, 0, 1, 2);
     connect(m_viewSync, &QPushButton::clicked, this, &CSrcTempCompareDlg::OnViewSync);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { CmpShowHelp(); });
 
     resize(760, 460);
     setMinimumSize(sizeHint());
@@ -545,18 +552,9 @@ CSrcTempCompDetailDlg::CSrcTempCompDetailDlg(QWidget *parent, CSrcTemplateDef *d
     layout->addWidget(side("definition", DefinitionValue(m_def, m_item)), 2, 0);
     layout->addWidget(side("record", RecordValue(m_record, m_item)), 2, 1);
     layout->setRowStretch(2, 1);
-    auto *buttons = new QHBoxLayout;
     m_task = CmpTaskButton(this);
-    buttons->addWidget(m_task);
-    buttons->addStretch(1);
-    auto *cancel = CmpButton(this, QStringLiteral("Cancel"), kCancel);
-    buttons->addWidget(cancel);
-    auto *help = CmpButton(this, QStringLiteral("Help"), kHelp);
-    buttons->addWidget(help);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(CmpButtonRow(this, m_task, QStringLiteral("Cancel"), kCancel, kHelp), 3, 0, 1, 2);
     connect(m_task, &QPushButton::clicked, this, &CSrcTempCompDetailDlg::OnPerformTask);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { CmpShowHelp(); });
     resize(multiLine ? 640 : 560, multiLine ? 300 : 140);
 }
 
@@ -638,15 +636,8 @@ CSrcTempCompMetafieldDlg::CSrcTempCompMetafieldDlg(QWidget *parent, CSrcTemplate
     }
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(2, 1);
-    auto *buttons = new QHBoxLayout;
     m_task = CmpTaskButton(this);
-    buttons->addWidget(m_task);
-    buttons->addStretch(1);
-    auto *cancel = CmpButton(this, QStringLiteral("Cancel"), kCancel);
-    buttons->addWidget(cancel);
-    auto *help = CmpButton(this, QStringLiteral("Help"), kHelp);
-    buttons->addWidget(help);
-    layout->addLayout(buttons, 8, 0, 1, 3);
+    layout->addLayout(CmpButtonRow(this, m_task, QStringLiteral("Cancel"), kCancel, kHelp), 8, 0, 1, 3);
 
     if (m_def)
         for (int i = 0; i < m_def->FieldCount(); ++i)
@@ -669,8 +660,6 @@ CSrcTempCompMetafieldDlg::CSrcTempCompMetafieldDlg(QWidget *parent, CSrcTemplate
         ShowSides();
     });
     connect(m_task, &QPushButton::clicked, this, &CSrcTempCompMetafieldDlg::OnPerformTask);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { CmpShowHelp(); });
     ShowSides();
     resize(640, sizeHint().height());
 }

@@ -169,7 +169,8 @@ TEST_F(ConfigColsTest, TheEditDialogRefusesIncompleteColumns)
         edit.ExpressionEdit()->setText(QString::fromLatin1(c.expression));
         edit.DescendingButton()->setChecked(true);
         CUtMessageScript messages({kIdOk});
-        edit.accept();
+        // Through the button: OK runs the dialog's own checks.
+        edit.OkButton()->click();
         if (c.message) {
             ASSERT_EQ(messages.Count(), 1) << c.message;
             EXPECT_EQ(messages.Texts()[0].toStdString(), std::string(c.message));

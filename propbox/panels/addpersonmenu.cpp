@@ -1,0 +1,26 @@
+#include "propbox/panels/addpersonmenu.h"
+
+#include "propbox/propboxhost.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+int RunAddPersonMenu(QWidget *parent, const QString &objectName, const QPoint &globalPos)
+{
+    QMenu menu(parent);
+    menu.setObjectName(objectName);
+    menu.addAction(QCoreApplication::translate("AddPersonMenu", "Create New record"))->setData(int(kAddPersonCreateNew));
+    // Linking an existing person waits for the record selector.
+    QAction *link = menu.addAction(QCoreApplication::translate("AddPersonMenu", "Link Existing Record"));
+    link->setData(int(kAddPersonLinkExisting));
+    link->setEnabled(false);
+    link->setToolTip(QCoreApplication::translate("AddPersonMenu", "Not available yet"));
+    menu.addSeparator();
+    menu.addAction(QCoreApplication::translate("AddPersonMenu", "Cancel"))->setData(int(kAddPersonCancel));
+    if (CPropBoxHost *host = GetPropBoxHost())
+        return host->TrackPopupMenuWithData(&menu, globalPos);
+    if (QAction *a = menu.exec(globalPos))
+        return a->data().toInt();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The menu of the Add Father, Add Mother and Add Spouse/Partner buttons:
+// Create New record, Link Existing Record (greyed: linking an existing
+// person waits for the record selector) and Cancel.
+//
+// Threads: user-interface thread only.
+
+#include <QString>
+
+class QPoint;
+class QWidget;
+
+// The data of the menu's items.
+enum AddPersonMenuItem : int { kAddPersonCreateNew = 101, kAddPersonLinkExisting = 102, kAddPersonCancel = 2 };
+
+// Shows the menu (named objectName) at a global point, through the Property
+// Box host when there is one; the chosen item's data, 0 for none.
+int RunAddPersonMenu(QWidget *parent, const QString &objectName, const QPoint &globalPos);
