@@ -128,6 +128,38 @@ void CRelPathList::RecordPath(const CRType &entry)
     m_paths.insert(at, std::move(path));
 }
 
+namespace {
+
+struct PendingRequest
+{
+    CHowRelatedRequest request;
+    bool set = false;
+};
+
+PendingRequest &Pending()
+{
+    static PendingRequest pending;
+    return pending;
+}
+
+}   // namespace
+
+void SetPendingHowRelatedRequest(const CHowRelatedRequest &request)
+{
+    Pending().request = request;
+    Pending().set = true;
+}
+
+bool TakePendingHowRelatedRequest(CHowRelatedRequest *request)
+{
+    if (!Pending().set)
+        return false;
+    if (request)
+        *request = Pending().request;
+    Pending() = PendingRequest();
+    return true;
+}
+
 bool FindRelationPaths(const CIndRec *root, CRelPathList &list, int pathLimit)
 {
     std::shared_ptr<const CRelGraph> graph = GetRelGraph();

@@ -99,6 +99,21 @@ private:
     std::shared_ptr<const CRelGraph> m_graph;
 };
 
+// What the How Related window asks a report for: the two persons, whether
+// only blood relationships count, and which path (-1 every one, n the n-th
+// from 0).
+struct CHowRelatedRequest
+{
+    CIndRec *first = nullptr;    // not owned
+    CIndRec *second = nullptr;   // not owned
+    bool bloodOnly = false;
+    int route = -1;
+};
+// The request waits here between the window's "View Report..." and the
+// report window that takes it (once).
+void SetPendingHowRelatedRequest(const CHowRelatedRequest &request);
+bool TakePendingHowRelatedRequest(CHowRelatedRequest *request);
+
 // Runs the relationship search from root and records every accepted path to
 // the list's target (up to pathLimit per kind of relationship). False when
 // either individual is missing from the tree's graph.

@@ -95,6 +95,15 @@ void CNewReportHowRelated::SetPersons(CIndRec *first, CIndRec *second, bool bloo
     m_between = nullptr;
 }
 
+void CNewReportHowRelated::SetSubjectsFromRequest(const CHowRelatedRequest *request)
+{
+    if (!request) {
+        SetPersons(nullptr, nullptr, false, 1);
+        return;
+    }
+    SetPersons(request->first, request->second, request->bloodOnly, request->route + 1);
+}
+
 void CNewReportHowRelated::SetSubjectsFromText(const QString &text)
 {
     static const QRegularExpression kPair(QStringLiteral("^[ \\t]*(-?\\d+)[ \\t]*,[ \\t]*(-?\\d+)"));

@@ -22,6 +22,9 @@ public:
     // The two persons of a request (the How Related window): bloodOnly keeps
     // the paths through blood alone; route 0 every path, k > 0 the k-th only.
     void SetPersons(CIndRec *first, CIndRec *second, bool bloodOnly = false, int route = 0);
+    // The persons of a request, the route one past its path; without one
+    // both persons are cleared and the route is 1.
+    void SetSubjectsFromRequest(const CHowRelatedRequest *request);
     // "first,second" record ids (blanks allowed before each; 0 or less: none).
     void SetSubjectsFromText(const QString &text);
     QString GetSubjectText() const override;
