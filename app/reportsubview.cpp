@@ -12,6 +12,7 @@
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "report/kinds/howrelated.h"
 #include "ui/commandids.h"
 
 #include <QPainter>
@@ -177,6 +178,17 @@ void CReportSubView::SetCurrentSubject(CNewReport &report)
     if (!person && !family)
         if (CDataNode *root = CDataNode::GetRecordRoot(0))
             person = dynamic_cast<CIndRec *>(root->GetFirstChild());
+    if (auto *related = dynamic_cast<CNewReportHowRelated *>(&report)) {
+        // The How Related window's two persons; from a menu, how the current
+        // person is related to the file's root person.
+        CHowRelatedRequest request;
+        if (!TakePendingHowRelatedRequest(&request)) {
+            request.first = person;
+            request.second = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+        }
+        related->SetSubjectsFromRequest(&request);
+        return;
+    }
     if (report.recordKind == 1) {
         // A family report on a person: every family in which the person is a
         // spouse, as the subject dialog lists them.

@@ -276,8 +276,8 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     };
     EXPECT_EQ(texts(QStringLiteral("View|Publish|Outline Reports"), CommandId::ReportsOutlineFirst),
               (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
-    EXPECT_TRUE(
-        texts(QStringLiteral("View|Publish|Miscellaneous Reports"), CommandId::ReportsMiscellaneousFirst).isEmpty());
+    EXPECT_EQ(texts(QStringLiteral("View|Publish|Miscellaneous Reports"), CommandId::ReportsMiscellaneousFirst),
+              (QStringList{QStringLiteral("How Related")}));
     EXPECT_EQ(texts(QStringLiteral("View|Publish|Narrative Reports"), CommandId::ReportsNarrativeFirst),
               (QStringList{QStringLiteral("Ancestors By Generation"), QStringLiteral("Descendants By Generation"),
                            QStringLiteral("Individual Narrative")}));

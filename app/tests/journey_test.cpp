@@ -146,6 +146,7 @@
 #include "query/ui/splittreedlg.h"
 #include "query/ui/configcolsdlg.h"
 #include "records/ui/howrelateddlg.h"
+#include "report/kinds/howrelated.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/columnheader.h"
 #include "query/ui/filterwnd.h"
@@ -3295,6 +3296,67 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     EXPECT_EQ(chosen, (std::set<CDataNode *>{first, second}));
     related->close();
     Settle();
+}
+
+// Tools > How Related, "View Report...": the How Related report of the two
+// persons opens in a Report Window; Reports > Miscellaneous lists it too.
+TEST_F(Journey, HowRelatedViewsItsReport)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    auto *first = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
+    ASSERT_NE(first, nullptr);
+    auto *second = dynamic_cast<CIndRec *>(first->GetNextSibling());
+    ASSERT_NE(second, nullptr);
+    related->SetPersons(first, second);
+    auto *view = related->findChild<QPushButton *>(QStringLiteral("1717"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isEnabled());
+    QTest::mouseClick(view, Qt::LeftButton);
+    Settle();
+    // The report window took the window's request.
+    CHowRelatedRequest left;
+    ASSERT_FALSE(TakePendingHowRelatedRequest(&left));
+    related->close();
+    Settle();
+    CQkView *reportView = m_app->GetNextViewOfKind(nullptr, SubViewKind::Report);
+    ASSERT_TRUE(reportView);
+    auto *sub = dynamic_cast<CReportSubView *>(reportView->GetSubView());
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(sub->LastError().isEmpty()) << sub->LastError().toStdString();
+    auto *report = dynamic_cast<CNewReportHowRelated *>(sub->Window()->Report());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->FirstPerson(), first);
+    EXPECT_EQ(report->SecondPerson(), second);
+    EXPECT_GT(report->PageCount(), 0);
+
+    QMenu menu;
+    m_frame->BuildDynamicMenu(&menu, CommandId::ReportsMiscellaneousFirst);
+    int id = CommandId::ReportsMiscellaneousFirst;
+    QAction *howRelated = nullptr;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->text().remove(u'&') == QStringLiteral("How Related"))
+            howRelated = action;
+        else if (!howRelated)
+            ++id;
+    }
+    ASSERT_TRUE(howRelated);
+    ASSERT_TRUE(Choose(id));
+    Settle();
+    sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_TRUE(sub);
+    report = dynamic_cast<CNewReportHowRelated *>(sub->Window()->Report());
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->FirstPerson(), nullptr);
+    EXPECT_GT(report->PageCount(), 0);
 }
 
 // Tools > Fact Types... > Fact Sets...: the fact-sets dialog opens over the

@@ -7,6 +7,7 @@
 #include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 #include "model/values/enumnode.h"
+#include "model/values/linknodes.h"
 #include "model/values/namenode.h"
 #include "model/tree/nodefactory.h"
 #include "model/values/recordflags.h"

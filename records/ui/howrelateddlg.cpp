@@ -112,8 +112,7 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
     m_graph->setToolTip(QStringLiteral("Not available yet: drawing a relationship path waits for the diagram's "
                                        "path operations."));
     m_report = button("1717", QStringLiteral("View Report..."));
-    m_report->setToolTip(QStringLiteral("Not available yet: the \"How Related\" report is not part of this "
-                                        "version."));
+    m_report->setToolTip(QStringLiteral("The \"How Related\" report on the two persons"));
     buttons->addStretch(1);
     m_copy = button("32978", QStringLiteral("Copy"));
     m_refresh = button("3", QStringLiteral("Refresh"));
@@ -139,6 +138,10 @@ CHowRelatedDlg::CHowRelatedDlg(QWidget *parent) : QDialog(parent)
             Recompute();
         });
     connect(m_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(DetailsText()); });
+    connect(m_report, &QPushButton::clicked, this, [this] {
+        if (m_reportOpener && m_first && m_second && m_first != m_second)
+            m_reportOpener(m_first, m_second, m_blood->isChecked());
+    });
     connect(m_refresh, &QPushButton::clicked, this, [this] { Recompute(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     resize(600, 360);
@@ -318,7 +321,7 @@ void CHowRelatedDlg::UpdateButtons()
 {
     const bool two = m_first && m_second && m_first != m_second;
     m_graph->setEnabled(false);
-    m_report->setEnabled(false);
+    m_report->setEnabled(two && m_reportOpener);
     m_copy->setEnabled(two);
     m_refresh->setEnabled(two);
 }

@@ -38,6 +38,13 @@ public:
     void SetPersons(CIndRec *first, CIndRec *second);
     // "Select...": both persons chosen in the multi-record selector; false when cancelled.
     bool SelectBothPersons();
+    // "View Report...": the How Related report on the two persons (the
+    // application opens it). The button stays disabled without one.
+    void SetReportOpener(std::function<void(CIndRec *first, CIndRec *second, bool bloodOnly)> opener)
+    {
+        m_reportOpener = std::move(opener);
+        UpdateButtons();
+    }
     CIndRec *FirstPerson() const { return m_first; }
     CIndRec *SecondPerson() const { return m_second; }
     // Computes the details text again.
@@ -55,6 +62,7 @@ private:
     void UpdateButtons();
 
     std::function<QList<CRecordNode *>()> m_selection;
+    std::function<void(CIndRec *, CIndRec *, bool)> m_reportOpener;
     CIndRec *m_first = nullptr;    // not owned
     CIndRec *m_second = nullptr;   // not owned
     bool m_filling = false;

@@ -7,6 +7,7 @@
 #include "records/ui/searchreplacedlg.h"
 #include "records/ui/validatedlg.h"
 
+#include "model/relations/relpathlist.h"
 #include "model/tree/undolog.h"
 
 #include "model/tree/recordnode.h"
@@ -44,6 +45,14 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
     registry.AddToolWindow(ToolWindow::HowRelated, [&registry](QWidget *owner) -> QWidget * {
         auto *dialog = new CHowRelatedDlg(owner);
         dialog->SetSelectionSource([&registry] { return registry.SelectedRecords(); });
+        dialog->SetReportOpener([&registry](CIndRec *first, CIndRec *second, bool bloodOnly) {
+            CHowRelatedRequest request;
+            request.first = first;
+            request.second = second;
+            request.bloodOnly = bloodOnly;
+            SetPendingHowRelatedRequest(request);
+            registry.OpenReport(QStringLiteral("How Related"));
+        });
         return dialog;
     });
     registry.AddCommand(CommandId::EditFindAndReplace,

@@ -1,5 +1,6 @@
 // Ancestor and descendant outlines: one indented block per person.
 
+#include "report/kinds/howrelated.h"
 #include "report/kinds/rptkinds_p.h"
 
 #include "model/records/famrec.h"
@@ -266,4 +267,5 @@ void RegisterStandardReportKinds()
     RegisterReportKind(1, &famGrp);
     RegisterReportKind(3, &descs);
     RegisterReportKind(4, &ancs);
+    RegisterHowRelatedReportKind();
 }
