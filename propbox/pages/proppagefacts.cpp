@@ -74,30 +74,6 @@ enum : int {
 enum : int { kMarkWitness = 4, kMarkMedia = 5, kMarkNote = 6, kMarkPrivate = 13, kMarkCount = 17 };
 constexpr int kMarkSize = 16;
 
-// Opens an automatic undo step when recording and none is open, and closes
-// it on every exit when it opened it.
-class FactsStepGuard
-{
-public:
-    FactsStepGuard()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~FactsStepGuard()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    FactsStepGuard(const FactsStepGuard &) = delete;
-    FactsStepGuard &operator=(const FactsStepGuard &) = delete;
-
-private:
-    bool m_began = false;
-};
-
 class FactsFlagGuard
 {
 public:
@@ -1163,7 +1139,7 @@ CDataNode *CQkPropPageFacts::AddFactOfType(const CTypeNode *type, CFamRec *famil
     }
     CDataNode *fact = nullptr;
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         fact = target->AddChild(type);
         if (fact && Prefs::enableAutoReorderEvents && target->IsRecord())
             PlaceNewFact(static_cast<CRecordNode *>(target), fact);
@@ -1181,7 +1157,7 @@ void CQkPropPageFacts::AddFacts(CAddFactDlg *dlg, CRecordNode *family)
         return;
     QList<CDataNode *> added;
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         for (CTypeNode *type : dlg->SelectedTypeNodes()) {
             bool individualType = false, event = false;
             if (!type || !type->GetFactClass(&individualType, &event))
@@ -1247,7 +1223,7 @@ void CQkPropPageFacts::PasteFacts()
     }
     QList<CDataNode *> added;
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         CDataNode::PasteFromClipboard(record, &added, false);
         if (Prefs::enableAutoReorderEvents)
             static_cast<CRecordNode *>(record)->ReorderFacts();
@@ -1273,7 +1249,7 @@ void CQkPropPageFacts::DeleteFacts()
         return;
     }
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         for (CDataNode *f : facts)
             if (CDataNode *parent = f->GetParent())
                 parent->DeleteChild(f);
@@ -1301,7 +1277,7 @@ bool CQkPropPageFacts::CanSwap(CTreeBoxItem *upper, CTreeBoxItem *lower, bool te
         return false;
     if (testOnly)
         return true;
-    FactsStepGuard step;
+    CUndoStep step(CUndoLog::kAutoStep);
     return a->fact->MoveDown() == 1;
 }
 
@@ -1345,7 +1321,7 @@ void CQkPropPageFacts::ToggleFactFlag(int flag)
         return;
     CDataNode *fact = e->fact;
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         CDataNode *flags = fact->FindChild(kFtFlags);
         if (!flags)
             flags = fact->AddChildOfType(kFtFlags);
@@ -1733,7 +1709,7 @@ void CQkPropPageFacts::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyN
         return;
     bool dateChanged = false;
     {
-        FactsStepGuard step;
+        CUndoStep step(CUndoLog::kAutoStep);
         CDataNode *node = DetailTarget(detail, fact, kind, false);
         if (node) {
             if (nodeChanged) {

@@ -38,29 +38,6 @@ CFactType *FactTypeOf(const CDataNode *fact)
     return type ? type->FactType() : nullptr;
 }
 
-// One undo step for the dialog's writes, opened only when none is open.
-class WitnessStep
-{
-public:
-    WitnessStep()
-    {
-        if (CUndoLog::IsRecording() && !CUndoLog::IsStepOpen()) {
-            CUndoLog::BeginStep(CUndoLog::kAutoStep, 0);
-            m_began = true;
-        }
-    }
-    ~WitnessStep()
-    {
-        if (m_began)
-            CUndoLog::EndStep();
-    }
-    WitnessStep(const WitnessStep &) = delete;
-    WitnessStep &operator=(const WitnessStep &) = delete;
-
-private:
-    bool m_began = false;
-};
-
 } // namespace
 
 CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
@@ -317,7 +294,7 @@ void CWitnessEditDlg::accept()
     bool changed = false;
     switch (GetMode()) {
     case ModeLink: {
-        WitnessStep step;
+        CUndoStep step(CUndoLog::kAutoStep);
         changed = ApplyRoleAndNote(witnessLink, role, note);
         break;
     }
@@ -326,7 +303,7 @@ void CWitnessEditDlg::accept()
             UtMessageBox(this, tr("Missing witness name"));
             return;
         }
-        WitnessStep step;
+        CUndoStep step(CUndoLog::kAutoStep);
         QString old;
         nameOnly->GetText(old);
         if (old != name)
@@ -339,7 +316,7 @@ void CWitnessEditDlg::accept()
             UtMessageBox(this, tr("Missing witness name"));
             return;
         }
-        WitnessStep step;
+        CUndoStep step(CUndoLog::kAutoStep);
         if (CDataNode *added = fact->AddChildOfType(kWitNameOnly)) {
             added->SetTextValue(name);
             ApplyRoleAndNote(added, role, note);
@@ -349,7 +326,7 @@ void CWitnessEditDlg::accept()
         break;
     }
     case ModeMultiple: {
-        WitnessStep step;
+        CUndoStep step(CUndoLog::kAutoStep);
         for (CDataNode *w : witnesses) {
             CDataNode *field = w->FindChild(kWitRole);
             if (!field) {
