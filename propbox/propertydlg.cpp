@@ -19,6 +19,7 @@
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
@@ -235,6 +236,7 @@ CPropertyDlg::~CPropertyDlg()
     // The parents window goes while the box can still hear of it.
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
+    delete m_namesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
@@ -583,6 +585,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
         m_parentsWnd->RefreshOrClose(false);
     if (m_witnessesWnd)
         m_witnessesWnd->OnRecordShown();
+    if (m_namesWnd)
+        m_namesWnd->SetIndividual(false);
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
@@ -964,6 +968,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         m_commitEditor->EndEdit();
     if (m_parentsWnd)
         m_parentsWnd->CommitFields();
+    if (m_namesWnd)
+        m_namesWnd->CommitFields();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1305,6 +1311,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
             CloseWitnesses();
         else
             m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_namesWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseNamesWindow();
+        else
+            m_namesWnd->OnBroadcast(hint);
     }
     switch (hint) {
     case BroadcastHint::ClearContents:
@@ -1795,7 +1807,39 @@ void CPropertyDlg::CloseSideDialogs()
         delete window;
     }
     CloseWitnesses();
+    CloseNamesWindow();
     UpdateToolBarState();
+}
+
+CPdNamePlusDlg *CPropertyDlg::OpenNamesDialog()
+{
+    if (m_citationMode || !dynamic_cast<CIndRec *>(m_record))
+        return nullptr;
+    CommitEdits(true);
+    if (!m_namesWnd) {
+        m_namesWnd = new CPdNamePlusDlg(this);
+        m_namesWnd->show();
+    } else {
+        m_namesWnd->SetIndividual(false);
+        m_namesWnd->raise();
+    }
+    return m_namesWnd;
+}
+
+CPdNamePlusDlg *CPropertyDlg::NamesWindow() const
+{
+    return m_namesWnd;
+}
+
+void CPropertyDlg::CloseNamesWindow()
+{
+    if (m_namesWnd) {
+        m_namesWnd->CommitFields();
+        CPdNamePlusDlg *window = m_namesWnd;
+        m_namesWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)

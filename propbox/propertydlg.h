@@ -44,6 +44,7 @@ class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
 class CWitnessesDlg;
+class CPdNamePlusDlg;
 class CQkPropPage;
 class CRecordNode;
 class CQkPropItemList;
@@ -214,6 +215,11 @@ public:
     CWitnessesDlg *ShowWitnesses(CDataNode *fact);
     void CloseWitnesses();
     CWitnessesDlg *WitnessesWindow() const;
+    // The names and titles window of the individual shown (opened, or raised);
+    // null when the box shows no individual.
+    CPdNamePlusDlg *OpenNamesDialog();
+    CPdNamePlusDlg *NamesWindow() const;
+    void CloseNamesWindow();
 
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
@@ -333,6 +339,7 @@ private:
     CPropGoBackList m_history;
     QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
     QPointer<CWitnessesDlg> m_witnessesWnd;      // child window, deleted on closing
+    QPointer<CPdNamePlusDlg> m_namesWnd;         // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;
     bool m_menuOpen = false;

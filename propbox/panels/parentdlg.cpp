@@ -274,11 +274,34 @@ void CQkParentDlg::ShowAddParentMenu(bool father, const QPoint &globalPos)
         m_owner->CommitEdits(true);
     if (!m_owner || !dynamic_cast<CIndRec *>(m_owner->GetRecord()))
         return;
-    if (RunAddPersonMenu(this, QStringLiteral("addParentMenu"), globalPos) == ItemCreateNew)
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addParentMenu"), globalPos);
+    if (chosen == ItemCreateNew)
         CreateParent(father);
+    else if (chosen == ItemLinkExisting)
+        LinkParent(father);
     CDataCtlName *name = NameControl(father);
     if (name->isVisible())
         name->setFocus(Qt::OtherFocusReason);
+}
+
+CIndRec *CQkParentDlg::LinkParent(bool father)
+{
+    if (!m_individual)
+        return nullptr;
+    CFamRec *family = m_family;
+    bool newFamily = false, cancelled = false;
+    // The record classes pick the person (and, for a parent with spouse
+    // families, the family the child joins) and make the link in one step.
+    CIndRec *parent = m_individual->AddParent(&family, father ? kSexMale : kSexFemale, true, &newFamily, &cancelled);
+    if (parent && family) {
+        const QList<CFamRec *> families = m_individual->GetParentFamilies();
+        m_count = int(families.size());
+        const int at = int(families.indexOf(family));
+        m_index = at >= 0 ? at : m_count;
+    }
+    CDataNode::BroadcastAndCommit();
+    Refresh();
+    return parent;
 }
 
 void CQkParentDlg::CommitFields()

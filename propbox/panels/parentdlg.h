@@ -10,6 +10,7 @@
 // Ownership: a child window of the box (closing deletes it); records are not
 // owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "propbox/datactl.h"
 #include "propbox/panels/addpersonmenu.h"
 
@@ -52,6 +53,9 @@ public:
     // A new father (mother) in the current family, made when there is none;
     // one undo step, closed on every path. Null when the place is taken.
     CIndRec *CreateParent(bool father);
+    // An existing person linked as the father (mother), chosen through the
+    // record classes' picker; the window then shows the family linked.
+    CIndRec *LinkParent(bool father);
     void ShowAddParentMenu(bool father, const QPoint &globalPos);
 
     CDataCtlName *NameControl(bool father) const { return father ? m_fatherName : m_motherName; }

@@ -23,6 +23,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,32 +41,35 @@ private:
     bool m_old;
 };
 
-// The add link: a label that reports a click.
+// An add link: a label that reports a click (or Enter, Space) with the
+// screen point its menu opens at.
 class CSpouseAddLink final : public QLabel
 {
 public:
-    CSpouseAddLink(CQkSpouseTab *tab, QWidget *parent) : QLabel(parent), m_tab(tab)
+    CSpouseAddLink(std::function<void(const QPoint &)> onClick, QWidget *parent)
+        : QLabel(parent), m_onClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        setTextInteractionFlags(Qt::NoTextInteraction);
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tab->ShowAddSpouseMenu(event->globalPosition().toPoint());
+            m_onClick(event->globalPosition().toPoint());
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_tab->ShowAddSpouseMenu(mapToGlobal(QPoint(0, height())));
+            m_onClick(mapToGlobal(QPoint(0, height())));
         else
             QLabel::keyPressEvent(event);
     }
 
 private:
-    CQkSpouseTab *m_tab;   // not owned (the parent's owner)
+    std::function<void(const QPoint &)> m_onClick;
 };
 
 const CDataRefPath *BlockPath(const CQkPropPageBlock *block)
@@ -103,10 +108,12 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     connect(m_later, &QToolButton::clicked, this, [this] { MoveFamily(false); });
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("spouseArea"));
-    m_addLink = new CSpouseAddLink(this, this);
+    m_addLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddSpouseMenu(at); }, this);
     m_addLink->setObjectName(QStringLiteral("addSpouseLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Spouse/Partner")));
-    m_addLink->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_addChildLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, this);
+    m_addChildLink->setObjectName(QStringLiteral("addChildLink"));
+    m_addChildLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Child")));
     m_childrenLabel = new QLabel(tr("Children:"), this);
     m_children = new CColBox(this);
     m_children->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText | CTreeBox::kStyleTopLevelOnly, false,
@@ -370,8 +377,47 @@ void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
         return;
     if (m_owner)
         m_owner->CommitEdits(true);
-    if (RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos) == ItemCreateNew)
-        AddSpouse(false);
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos);
+    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
+        AddSpouse(chosen == ItemLinkExisting);
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+}
+
+CIndRec *CQkSpouseTab::AddChild(bool linkExisting)
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *ind = Individual();
+    if (!ind)
+        return nullptr;
+    CFamRec *family = GetSelectedFamily();
+    const bool hadFamily = family != nullptr;
+    bool newFamily = false, cancelled = false;
+    // The sex is asked of nobody here: the child's own row sets it.
+    CIndRec *child = ind->AddChild(&family, kSexUnknown, linkExisting, &newFamily, &cancelled);
+    if (child) {
+        if (!hadFamily && family)
+            Refill(family);
+        else
+            ReloadChildren();
+        SelectChild(child);
+        CDataNode::BroadcastAndCommit();
+    } else if (!newFamily) {
+        CDataNode::BroadcastAndCommit();
+    }
+    return child;
+}
+
+void CQkSpouseTab::ShowAddChildMenu(const QPoint &globalPos)
+{
+    if (!Individual())
+        return;
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addChildMenu"), globalPos);
+    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
+        AddChild(chosen == ItemLinkExisting);
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
 }
@@ -595,7 +641,10 @@ int CQkSpouseTab::Layout(int top, int width)
     const int childHeight = std::max(4 * row, (std::min(ChildCount(), 12) + 2) * m_children->Tree()->RowHeight());
     m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
     SetChildColumns();
-    y += childHeight + margin;
+    y += childHeight + gap;
+    const QSize childLinkSize = m_addChildLink->sizeHint();
+    m_addChildLink->setGeometry(margin, y, childLinkSize.width(), childLinkSize.height());
+    y += childLinkSize.height() + margin;
     setGeometry(0, top, width, y);
     return top + y;
 }

@@ -67,6 +67,11 @@ public:
     // The add menu's work: a new spouse (in the selected family, or a new one).
     CIndRec *AddSpouse(bool linkExisting);
     void ShowAddSpouseMenu(const QPoint &globalPos);
+    // The Add Child link's work: a new or an existing child in the selected
+    // family (a new family when the tab has none).
+    CIndRec *AddChild(bool linkExisting);
+    void ShowAddChildMenu(const QPoint &globalPos);
+    QLabel *AddChildLink() const { return m_addChildLink; }
 
     // The children of the selected family.
     CColBox *Children() const { return m_children; }
@@ -119,6 +124,7 @@ private:
     QLabel *m_caption = nullptr;         // child widget: "Spouse:"
     QLabel *m_addLink = nullptr;         // child widget: "Add Spouse/Partner"
     QLabel *m_childrenLabel = nullptr;   // child widget
+    QLabel *m_addChildLink = nullptr;    // child widget: "Add Child"
     QToolButton *m_childUp = nullptr;    // child widget
     QToolButton *m_childDown = nullptr;  // child widget
     CColBox *m_children = nullptr;       // child widget
