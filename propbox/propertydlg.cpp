@@ -11,6 +11,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/custom/propitemdef.h"
@@ -21,6 +22,7 @@
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
@@ -28,6 +30,7 @@
 #include "propbox/pages/proppageobjlinks.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 
@@ -1760,14 +1763,47 @@ void CPropertyDlg::GoToParent()
         if (!family)
             return;
     }
-    // Adding a parent comes with the add-parent dialog; without a parent the
-    // command does nothing.
     CDataNode *parent = family ? PropPartnerOf(family, false) : nullptr;
-    if (!parent)
+    if (!parent) {
+        AskToAddParent(ind, family);
         return;
+    }
     CPropShowOptions options;
     options.family = family;
     ShowRecord(parent, true, &options);
+}
+
+CIndRec *CPropertyDlg::AskToAddParent(CIndRec *individual, CFamRec *family)
+{
+    QString name;
+    individual->GetDisplayText(name, 0);
+    const QString text = family ? tr("No parent found in selected family.  Add one now?")
+                                : tr("No parent found for %1.  Add one now?").arg(name);
+    CPdAddParentDlg dialog(this, text);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted || dialog.Choice() == CPdAddParentDlg::ChoiceNone) {
+        RestoreFocusAfterCommand();
+        return nullptr;
+    }
+    const int choice = dialog.Choice();
+    bool newFamily = false, cancelled = false;
+    CIndRec *parent = nullptr;
+    {
+        // The parent, the family and the surname are one step.
+        CUndoStep step(CQkParentDlg::kUndoCreateParent, 1);
+        parent = individual->AddParent(&family, choice, choice == CPdAddParentDlg::ChoiceLinkExisting, &newFamily,
+                                       &cancelled);
+        if (parent && choice == CPdAddParentDlg::ChoiceFather && Prefs::autoAddSurnames)
+            parent->InheritSurname(individual);
+    }
+    if (!parent && cancelled)
+        return nullptr;
+    CDataNode::BroadcastAndCommit();
+    if (parent) {
+        CPropShowOptions options;
+        options.family = family;
+        ShowRecord(parent, true, &options);
+    }
+    return parent;
 }
 
 // ---------------------------------------------------------------- side dialogs

@@ -40,6 +40,7 @@
 class CDataCtl;
 class CDataNode;
 class CFamRec;
+class CIndRec;
 class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
@@ -224,6 +225,9 @@ public:
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
     CFamRec *ChooseParentFamily(CRecordNode *individual);
+    // Go to Parent without a parent: the add-parent dialog, then a new father
+    // or mother, or an existing person, in one undo step; the parent is shown.
+    CIndRec *AskToAddParent(CIndRec *individual, CFamRec *family);
 
     // CDlgCmdTarget (the toolbar)
     bool OnCmdMsg(int commandId) override;

@@ -8,8 +8,10 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlname.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "recordlists/ui/recdlgbase.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,6 +76,12 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
     m_relationship = new QLabel(this);
     m_relationship->setObjectName(QStringLiteral("relationship"));
     grid->addWidget(m_relationship, 2, 1);
+    m_relationshipChoose = new QToolButton(this);
+    m_relationshipChoose->setText(QStringLiteral("..."));
+    m_relationshipChoose->setObjectName(QStringLiteral("relationshipChoose"));
+    m_relationshipChoose->setToolTip(tr("Select Relationship Type"));
+    connect(m_relationshipChoose, &QToolButton::clicked, this, [this] { ChooseRelationship(); });
+    grid->addWidget(m_relationshipChoose, 2, 2);
     auto *nav = new QHBoxLayout;
     nav->addStretch(1);
     m_addSet = ParentLink(tr("add set"), this, [this](const QPoint &) { AddSet(); });
@@ -156,6 +164,7 @@ void CQkParentDlg::Refresh()
         relationship = tr("Birth");
     m_relationship->setText(relationship);
     m_relationship->setEnabled(m_family != nullptr);
+    m_relationshipChoose->setEnabled(m_family != nullptr);
     UpdateFamilyNavigation();
 }
 
@@ -302,6 +311,29 @@ CIndRec *CQkParentDlg::LinkParent(bool father)
     CDataNode::BroadcastAndCommit();
     Refresh();
     return parent;
+}
+
+bool CQkParentDlg::ChooseRelationship()
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    if (!m_individual || !m_family)
+        return false;
+    QString before;
+    m_individual->GetChildRelationship(m_family, &before);
+    CPedigreeDlg dialog(this, before.isEmpty() ? QChar() : before[0], before.size() > 1 ? before[1] : QChar());
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    const QString letters = dialog.Letters();
+    // "b" alone and nothing both read as birth.
+    const auto same = [](const QString &a, const QString &b) {
+        return a == b || ((a.isEmpty() || a == QStringLiteral("b")) && (b.isEmpty() || b == QStringLiteral("b")));
+    };
+    if (same(letters, before))
+        return false;
+    const bool done = m_individual->SetChildRelationship(m_family, letters, true);
+    Refresh();
+    return done;
 }
 
 void CQkParentDlg::CommitFields()

@@ -57,6 +57,9 @@ public:
     // record classes' picker; the window then shows the family linked.
     CIndRec *LinkParent(bool father);
     void ShowAddParentMenu(bool father, const QPoint &globalPos);
+    // The relationship to the shown parents through the relationship type
+    // dialog; one undo step when it changed.
+    bool ChooseRelationship();
 
     CDataCtlName *NameControl(bool father) const { return father ? m_fatherName : m_motherName; }
     QLabel *RowLabel(bool father) const { return father ? m_fatherLabel : m_motherLabel; }
@@ -66,6 +69,7 @@ public:
     QLabel *NextLink() const { return m_next; }
     QLabel *AddSetLink() const { return m_addSet; }
     QLabel *RelationshipText() const { return m_relationship; }
+    QToolButton *RelationshipButton() const { return m_relationshipChoose; }
 
     // CDataCtlSink
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
@@ -96,6 +100,7 @@ private:
     QLabel *m_fatherAdd = nullptr;
     QLabel *m_motherAdd = nullptr;
     QLabel *m_relationship = nullptr;
+    QToolButton *m_relationshipChoose = nullptr;
     QLabel *m_prev = nullptr;
     QLabel *m_next = nullptr;
     QLabel *m_position = nullptr;
