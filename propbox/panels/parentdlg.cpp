@@ -11,7 +11,6 @@
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
-#include "recordlists/ui/recdlgbase.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -319,19 +318,7 @@ bool CQkParentDlg::ChooseRelationship()
         m_owner->CommitEdits(true);
     if (!m_individual || !m_family)
         return false;
-    QString before;
-    m_individual->GetChildRelationship(m_family, &before);
-    CPedigreeDlg dialog(this, before.isEmpty() ? QChar() : before[0], before.size() > 1 ? before[1] : QChar());
-    if (RunRecordDialog(&dialog) != QDialog::Accepted)
-        return false;
-    const QString letters = dialog.Letters();
-    // "b" alone and nothing both read as birth.
-    const auto same = [](const QString &a, const QString &b) {
-        return a == b || ((a.isEmpty() || a == QStringLiteral("b")) && (b.isEmpty() || b == QStringLiteral("b")));
-    };
-    if (same(letters, before))
-        return false;
-    const bool done = m_individual->SetChildRelationship(m_family, letters, true);
+    const bool done = EditChildRelationship(this, m_individual, m_family);
     Refresh();
     return done;
 }

@@ -1,5 +1,9 @@
 #include "propbox/panels/pedigreedlg.h"
 
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "recordlists/ui/recdlgbase.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -226,4 +230,22 @@ QPushButton *CPdAddParentDlg::Button(int id) const
         if (b->property("commandId").toInt() == id)
             return b;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- editing a child's codes
+
+bool EditChildRelationship(QWidget *parent, CIndRec *child, const CFamRec *family)
+{
+    if (!child || !family || !child->FindParentFamilyLink(family))
+        return false;
+    QString before;
+    child->GetChildRelationship(family, &before);
+    CPedigreeDlg dialog(parent, before.isEmpty() ? QChar() : before[0], before.size() > 1 ? before[1] : QChar());
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    const QString letters = dialog.Letters();
+    const auto birth = [](const QString &code) { return code.isEmpty() || code == QStringLiteral("b"); };
+    if (letters == before || (birth(letters) && birth(before)))
+        return false;
+    return child->SetChildRelationship(family, letters, true);
 }

@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <QString>
 
+class CFamRec;
+class CIndRec;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -91,3 +93,9 @@ private:
     QPushButton *m_mother = nullptr;
     QPushButton *m_link = nullptr;
 };
+
+// The child's relationship to the family's parents through CPedigreeDlg
+// (run with RunRecordDialog); a changed code is written in one undo step and
+// committed. False when cancelled or unchanged ("b" alone and no code both
+// read as birth).
+bool EditChildRelationship(QWidget *parent, CIndRec *child, const CFamRec *family);

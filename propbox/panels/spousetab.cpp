@@ -8,6 +8,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
@@ -130,6 +131,11 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     m_childDown->setObjectName(QStringLiteral("childDown"));
     m_childDown->setToolTip(tr("Move the child down"));
     connect(m_childDown, &QToolButton::clicked, this, [this] { MoveChild(false); });
+    m_childRelationship = new QToolButton(this);
+    m_childRelationship->setText(QStringLiteral("..."));
+    m_childRelationship->setObjectName(QStringLiteral("childRelationship"));
+    m_childRelationship->setToolTip(tr("Select Relationship Type"));
+    connect(m_childRelationship, &QToolButton::clicked, this, [this] { EditChildRelationship(); });
 }
 
 CQkSpouseTab::~CQkSpouseTab()
@@ -312,6 +318,7 @@ void CQkSpouseTab::UpdateButtons()
     const int row = child ? int(std::find(m_childRows.begin(), m_childRows.end(), child) - m_childRows.begin()) : -1;
     m_childUp->setEnabled(row > 0);
     m_childDown->setEnabled(row >= 0 && row + 1 < int(m_childRows.size()));
+    m_childRelationship->setEnabled(child != nullptr);
     Q_UNUSED(sel);
 }
 
@@ -384,6 +391,18 @@ void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
         m_owner->RestoreFocusAfterCommand();
 }
 
+bool CQkSpouseTab::EditChildRelationship()
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *child = GetSelectedChild();
+    const bool done = ::EditChildRelationship(this, child, GetSelectedFamily());
+    m_children->Tree()->viewport()->update();
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+    return done;
+}
+
 CIndRec *CQkSpouseTab::AddChild(bool linkExisting)
 {
     if (m_owner)
@@ -445,9 +464,10 @@ void CQkSpouseTab::SetChildColumns()
     const int client = std::max(120, m_children->Tree()->viewport()->width() - 2);
     const int sex = fm.horizontalAdvance(QStringLiteral("Sex")) + 16;
     const int birth = fm.horizontalAdvance(QStringLiteral("30 September 1888")) + 8;
-    const int name = std::max(client / 3, client - sex - birth);
-    const int edges[] = {name, name + sex, -1};
-    m_children->SetColumns(tr("Name\tSex\tBirth\t"), 0, 3, edges);
+    const int rel = fm.horizontalAdvance(QStringLiteral("Rel.")) + 16;
+    const int name = std::max(client / 3, client - sex - birth - rel);
+    const int edges[] = {name, name + sex, name + sex + birth, -1};
+    m_children->SetColumns(tr("Name\tSex\tBirth\tRel.\t"), 0, 4, edges);
 }
 
 int CQkSpouseTab::ChildCount() const
@@ -521,6 +541,11 @@ QString CQkSpouseTab::GetCellText(CColBox *box, CTreeBoxItem *row, QString &out,
     case 2:
         if (const CDateNode *birth = child->GetBirthDate())
             out = birth->GetDisplayText(7);
+        break;
+    case 3:
+        // The code of the child's link to this family (empty for birth).
+        if (const CFamRec *fam = GetSelectedFamily())
+            child->GetChildRelationship(fam, &out);
         break;
     default:
         break;
@@ -635,6 +660,7 @@ int CQkSpouseTab::Layout(int top, int width)
     y += std::max(area.top(), linkHeight) + gap;
     // The children.
     m_childrenLabel->setGeometry(margin, y, width / 2, fm.height());
+    m_childRelationship->setGeometry(width - margin - 3 * row - gap, y - 2, row, row);
     m_childUp->setGeometry(width - margin - 2 * row, y - 2, row, row);
     m_childDown->setGeometry(width - margin - row, y - 2, row, row);
     y += row;

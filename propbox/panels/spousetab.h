@@ -80,6 +80,9 @@ public:
     CIndRec *GetSelectedChild() const;
     void SelectChild(const CIndRec *child);
     bool MoveChild(bool up);
+    // The selected child's relationship to the family through the
+    // relationship type dialog (one undo step when it changed).
+    bool EditChildRelationship();
 
     // The blocks of the spouse area.
     CQkPropPageBlock *Blocks() const { return m_blocks; }
@@ -127,6 +130,7 @@ private:
     QLabel *m_addChildLink = nullptr;    // child widget: "Add Child"
     QToolButton *m_childUp = nullptr;    // child widget
     QToolButton *m_childDown = nullptr;  // child widget
+    QToolButton *m_childRelationship = nullptr;   // child widget: "..."
     CColBox *m_children = nullptr;       // child widget
     QWidget *m_area = nullptr;           // child widget holding the blocks
     CQkPropPageBlock *m_blocks = nullptr;   // owned chain

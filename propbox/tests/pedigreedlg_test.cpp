@@ -4,7 +4,9 @@
 // undoes to the very tree.
 
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/spousetab.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/tests/treedump.h"
 
@@ -211,6 +213,36 @@ TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
     // A new set has no relationship to choose.
     dlg->AddSet();
     EXPECT_FALSE(dlg->RelationshipButton()->isEnabled());
+}
+
+// The spouse tab's children: the selected child's relationship through the
+// dialog, one step; without a selected child the button is disabled.
+TEST_F(ParentDialogsTest, SpouseTab_ChildRelationship)
+{
+    box->ShowRecord(Ind(1));
+    auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    CQkSpouseTab *tab = page->SpouseTab();
+    ASSERT_NE(tab, nullptr);
+    auto *button = tab->findChild<QToolButton *>(QStringLiteral("childRelationship"));
+    ASSERT_NE(button, nullptr);
+    tab->SelectChild(nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    tab->SelectChild(Person(4));
+    EXPECT_TRUE(button->isEnabled());
+    const QString before = DumpWholeTree();
+    const int steps = CUndoLog::GetStepCount();
+    Answer([](QDialog *d) {
+        auto *p = qobject_cast<CPedigreeDlg *>(d);
+        ASSERT_NE(p, nullptr);
+        p->BothCombo()->setCurrentIndex(0);   // adopted
+        p->accept();
+    });
+    EXPECT_TRUE(tab->EditChildRelationship());
+    QString letters;
+    Person(4)->GetChildRelationship(Family(), &letters);
+    EXPECT_EQ(letters, QStringLiteral("a"));
+    ExpectOneStepUndone(before, steps);
 }
 
 // Go to Parent without parents: Cancel does nothing; a new father takes the
