@@ -14,8 +14,10 @@
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/utextlink.h"
 
 #include <QAction>
+#include <QTest>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -290,7 +292,14 @@ TEST_F(NamesWindowTest, FollowsTheBox)
     box->ShowRecord(Record(0, 1));
     CQkPropPage *page = box->GetCurrentPage();
     ASSERT_NE(page, nullptr);
-    page->ShowNamesDialog();
+    CUTextLink *more = nullptr;
+    for (CUTextLink *link : page->findChildren<CUTextLink *>())
+        if (link->Text().startsWith(QStringLiteral("more")))
+            more = link;
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->IsClickable());
+    EXPECT_EQ(more->Text(), QStringLiteral("more (+)..."));
+    QTest::mouseClick(more, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     CPdNamePlusDlg *dlg = box->NamesWindow();
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->RowCount(), 4);
