@@ -223,7 +223,8 @@ CPdNamePlusDlg::CPdNamePlusDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(ow
                              tr("Type")});
     m_list->header()->setSectionsClickable(false);
     m_list->header()->setStretchLastSection(true);
-    m_list->setToolTip(QString());
+    // The columns follow the list's width.
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
         m_listHasFocus = true;
         UpdateButtons();
@@ -753,10 +754,16 @@ void CPdNamePlusDlg::EndEdit()
     m_focused = nullptr;
 }
 
+bool CPdNamePlusDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        SetColumnWidths();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CPdNamePlusDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    SetColumnWidths();
     if (!isMaximized() && isVisible())
         g_namesGeometry = geometry();
 }

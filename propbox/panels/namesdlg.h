@@ -122,6 +122,7 @@ public:
     bool IsCitationPanel() override { return false; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
