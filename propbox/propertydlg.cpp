@@ -11,6 +11,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/custom/propitemdef.h"
@@ -19,7 +20,9 @@
 #include "propbox/pages/proppageall.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
@@ -27,6 +30,7 @@
 #include "propbox/pages/proppageobjlinks.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 
@@ -235,6 +239,7 @@ CPropertyDlg::~CPropertyDlg()
     // The parents window goes while the box can still hear of it.
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
+    delete m_namesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
     m_history.Free();
@@ -583,6 +588,8 @@ int CPropertyDlg::ShowRecord(CDataNode *record, bool setFocus, const CPropShowOp
         m_parentsWnd->RefreshOrClose(false);
     if (m_witnessesWnd)
         m_witnessesWnd->OnRecordShown();
+    if (m_namesWnd)
+        m_namesWnd->SetIndividual(false);
     if (options && options->firstField) {
         if (CQkPropPage *page = GetCurrentPage()) {
             if (CDataCtl *ctl = page->GetActiveControl())
@@ -964,6 +971,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         m_commitEditor->EndEdit();
     if (m_parentsWnd)
         m_parentsWnd->CommitFields();
+    if (m_namesWnd)
+        m_namesWnd->CommitFields();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1305,6 +1314,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
             CloseWitnesses();
         else
             m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_namesWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseNamesWindow();
+        else
+            m_namesWnd->OnBroadcast(hint);
     }
     switch (hint) {
     case BroadcastHint::ClearContents:
@@ -1748,14 +1763,47 @@ void CPropertyDlg::GoToParent()
         if (!family)
             return;
     }
-    // Adding a parent comes with the add-parent dialog; without a parent the
-    // command does nothing.
     CDataNode *parent = family ? PropPartnerOf(family, false) : nullptr;
-    if (!parent)
+    if (!parent) {
+        AskToAddParent(ind, family);
         return;
+    }
     CPropShowOptions options;
     options.family = family;
     ShowRecord(parent, true, &options);
+}
+
+CIndRec *CPropertyDlg::AskToAddParent(CIndRec *individual, CFamRec *family)
+{
+    QString name;
+    individual->GetDisplayText(name, 0);
+    const QString text = family ? tr("No parent found in selected family.  Add one now?")
+                                : tr("No parent found for %1.  Add one now?").arg(name);
+    CPdAddParentDlg dialog(this, text);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted || dialog.Choice() == CPdAddParentDlg::ChoiceNone) {
+        RestoreFocusAfterCommand();
+        return nullptr;
+    }
+    const int choice = dialog.Choice();
+    bool newFamily = false, cancelled = false;
+    CIndRec *parent = nullptr;
+    {
+        // The parent, the family and the surname are one step.
+        CUndoStep step(CQkParentDlg::kUndoCreateParent, 1);
+        parent = individual->AddParent(&family, choice, choice == CPdAddParentDlg::ChoiceLinkExisting, &newFamily,
+                                       &cancelled);
+        if (parent && choice == CPdAddParentDlg::ChoiceFather && Prefs::autoAddSurnames)
+            parent->InheritSurname(individual);
+    }
+    if (!parent && cancelled)
+        return nullptr;
+    CDataNode::BroadcastAndCommit();
+    if (parent) {
+        CPropShowOptions options;
+        options.family = family;
+        ShowRecord(parent, true, &options);
+    }
+    return parent;
 }
 
 // ---------------------------------------------------------------- side dialogs
@@ -1795,7 +1843,39 @@ void CPropertyDlg::CloseSideDialogs()
         delete window;
     }
     CloseWitnesses();
+    CloseNamesWindow();
     UpdateToolBarState();
+}
+
+CPdNamePlusDlg *CPropertyDlg::OpenNamesDialog()
+{
+    if (m_citationMode || !dynamic_cast<CIndRec *>(m_record))
+        return nullptr;
+    CommitEdits(true);
+    if (!m_namesWnd) {
+        m_namesWnd = new CPdNamePlusDlg(this);
+        m_namesWnd->show();
+    } else {
+        m_namesWnd->SetIndividual(false);
+        m_namesWnd->raise();
+    }
+    return m_namesWnd;
+}
+
+CPdNamePlusDlg *CPropertyDlg::NamesWindow() const
+{
+    return m_namesWnd;
+}
+
+void CPropertyDlg::CloseNamesWindow()
+{
+    if (m_namesWnd) {
+        m_namesWnd->CommitFields();
+        CPdNamePlusDlg *window = m_namesWnd;
+        m_namesWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)

@@ -40,10 +40,12 @@
 class CDataCtl;
 class CDataNode;
 class CFamRec;
+class CIndRec;
 class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
 class CWitnessesDlg;
+class CPdNamePlusDlg;
 class CQkPropPage;
 class CRecordNode;
 class CQkPropItemList;
@@ -214,10 +216,18 @@ public:
     CWitnessesDlg *ShowWitnesses(CDataNode *fact);
     void CloseWitnesses();
     CWitnessesDlg *WitnessesWindow() const;
+    // The names and titles window of the individual shown (opened, or raised);
+    // null when the box shows no individual.
+    CPdNamePlusDlg *OpenNamesDialog();
+    CPdNamePlusDlg *NamesWindow() const;
+    void CloseNamesWindow();
 
     // Go to Parent: the first partner of the (chosen) parent family.
     void GoToParent();
     CFamRec *ChooseParentFamily(CRecordNode *individual);
+    // Go to Parent without a parent: the add-parent dialog, then a new father
+    // or mother, or an existing person, in one undo step; the parent is shown.
+    CIndRec *AskToAddParent(CIndRec *individual, CFamRec *family);
 
     // CDlgCmdTarget (the toolbar)
     bool OnCmdMsg(int commandId) override;
@@ -333,6 +343,7 @@ private:
     CPropGoBackList m_history;
     QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
     QPointer<CWitnessesDlg> m_witnessesWnd;      // child window, deleted on closing
+    QPointer<CPdNamePlusDlg> m_namesWnd;         // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;
     bool m_menuOpen = false;

@@ -149,6 +149,12 @@ void CQkPropPage::CommitEdits(bool withCitationContext)
         m_owner->CommitEdits(withCitationContext);
 }
 
+void CQkPropPage::ShowNamesDialog()
+{
+    if (m_owner)
+        m_owner->OpenNamesDialog();
+}
+
 CDataNode *CQkPropPage::GetRecord()
 {
     return m_owner ? m_owner->GetRecord() : nullptr;

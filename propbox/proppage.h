@@ -97,6 +97,8 @@ public:
     int DluToPixelsY(int n) override;
     void CommitEdits(bool withCitationContext) override;
     CDataNode *GetRecord() override;
+    // The name row's "more..." link: the box's names and titles window.
+    void ShowNamesDialog() override;
 
     // CQkPropEditSink
     void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;

@@ -66,7 +66,9 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -85,6 +87,8 @@
 #include "prefs/prefs.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/utextlink.h"
+#include "recordlists/ui/recseldlg.h"
 #include "records/ui/addreldlgs.h"
 #include "records/ui/filelistdlgs.h"
 #include "records/ui/groupsdlg.h"
@@ -501,6 +505,9 @@ protected:
             {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
             {"property box: Facts tab, Witnesses, add a witness, then undo", [this] { AddWitnessOnFactsTab(); }},
             {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
+            {"property box: Main tab, Add Child > Link Existing Record, then undo", [this] { LinkChildOnMainTab(); }},
+            {"property box: the name's more..., add a title, then undo", [this] { AddTitleInNamesWindow(); }},
+            {"property box: Go to Parent without parents, add a father, then undo", [this] { AddFatherFromGoToParent(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
             {"focus window", [this] { Run(kCmdFocusWindow); }},
             {"focus window's four tabs, keys on the descendants", [this] { LookAtFocusTabs(); }},
@@ -953,6 +960,138 @@ protected:
         button->trigger();
         SpinIdle(2);
         EXPECT_EQ(box->ParentsWindow(), nullptr);
+    }
+
+    // The Main tab of the person in the box: Add Child > Link Existing
+    // Record links a person without relatives (the picker's answer) as a
+    // child of the selected family; one undo takes the link away.
+    void LinkChildOnMainTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        auto *person = box && IsPropertyBoxShown(box) ? dynamic_cast<CIndRec *>(box->GetRecord()) : nullptr;
+        if (!person || box->FindTabByPageKind(kPropPageIndMain) < 0)
+            return;
+        CIndRec *loner = nullptr;
+        for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && !loner; r = r->GetNextSibling()) {
+            auto *ind = dynamic_cast<CIndRec *>(r);
+            if (ind && ind != person && !ind->IsDeleted() && !ind->GetNextParentFamily() && !ind->GetNextSpouseFamily())
+                loner = ind;
+        }
+        if (!loner)
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+        auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CQkSpouseTab *spouses = page->SpouseTab();
+        ASSERT_NE(spouses, nullptr);
+        spouses->SelectTab(0);
+        if (!spouses->GetSelectedFamily())
+            return;
+        CFamRec *family = spouses->GetSelectedFamily();
+        const int children = int(family->GetChildren().size());
+        SetRecordDialogHook([loner](QDialog *d) {
+            auto *picker = dynamic_cast<CRecSelDlg *>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->m_pResult = loner;
+            return int(QDialog::Accepted);
+        });
+        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemLinkExisting; });
+        QTest::mouseClick(spouses->AddChildLink(), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SetRecordDialogHook({});
+        SpinIdle(2);
+        EXPECT_EQ(int(family->GetChildren().size()), children + 1);
+        EXPECT_TRUE(family->GetChildren().contains(loner));
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(int(family->GetChildren().size()), children);
+    }
+
+    // The name's "more..." link on the Main tab opens Names/Titles; Add >
+    // Title adds a title (the title dialog's answer), which one undo takes
+    // away; closing the box's side dialogs closes the window.
+    void AddTitleInNamesWindow()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        auto *person = box && IsPropertyBoxShown(box) ? dynamic_cast<CIndRec *>(box->GetRecord()) : nullptr;
+        if (!person || box->FindTabByPageKind(kPropPageIndMain) < 0)
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+        CQkPropPage *page = box->GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        CUTextLink *more = nullptr;
+        for (CUTextLink *link : page->findChildren<CUTextLink *>())
+            if (link->Text().startsWith(QStringLiteral("more")) && link->isVisible())
+                more = link;
+        if (!more)
+            return;   // a layout without the name row
+        QTest::mouseClick(more, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        SpinIdle(2);
+        CPdNamePlusDlg *names = box->NamesWindow();
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names->Individual(), person);
+        const int rows = names->RowCount();
+        SetRecordDialogHook([](QDialog *d) {
+            auto *title = dynamic_cast<CPdTitleDlg *>(d);
+            if (!title)
+                return int(QDialog::Rejected);
+            title->Edit()->setText(QStringLiteral("Journeyman"));
+            title->accept();
+            return title->result();
+        });
+        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CPdNamePlusDlg::AddTitle; });
+        names->Button(CPdNamePlusDlg::BtnAdd)->click();
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SetRecordDialogHook({});
+        SpinIdle(2);
+        EXPECT_EQ(names->RowCount(), rows + 1);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(names->RowCount(), rows);
+        box->CloseSideDialogs();
+        SpinIdle(2);
+        EXPECT_EQ(box->NamesWindow(), nullptr);
+    }
+
+    // Go to Parent on a person without parents asks how to add one; Add
+    // Father makes him and shows him; one undo takes him away.
+    void AddFatherFromGoToParent()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box))
+            return;
+        CIndRec *orphan = nullptr;
+        for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && !orphan; r = r->GetNextSibling()) {
+            auto *ind = dynamic_cast<CIndRec *>(r);
+            if (ind && !ind->IsDeleted() && !ind->GetNextParentFamily())
+                orphan = ind;
+        }
+        if (!orphan)
+            return;
+        box->ShowRecord(orphan);
+        SpinIdle(2);
+        const int people = CDataNode::GetRecordCount(0);
+        SetRecordDialogHook([](QDialog *d) {
+            auto *ask = dynamic_cast<CPdAddParentDlg *>(d);
+            if (!ask)
+                return int(QDialog::Rejected);
+            ask->Choose(CPdAddParentDlg::ChoiceFather);
+            return ask->result();
+        });
+        box->OnCmdMsg(CPropertyDlg::CmdGoToParent);
+        SetRecordDialogHook({});
+        SpinIdle(2);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+        EXPECT_NE(box->GetRecord(), orphan);
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+        box->ShowRecord(orphan);
+        SpinIdle(2);
     }
 
     // The Main tab of the person in the box: the add tab's Add

@@ -47,6 +47,8 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/panels/namesdlg.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/panels/witnesseditdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/panels/spousetab.h"
@@ -73,6 +75,7 @@
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "model/schema/schematypeids.h"
+#include "model/values/namenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/schema/schema.h"
@@ -1107,6 +1110,62 @@ bool SpouseTabsScene()
                 box->CloseSideDialogs();
             }
         }
+    return true;
+}
+
+// The individual's other windows: Names/Titles on the sample's person with
+// the most names (an alternate name and a title added to show the list), the
+// Name Details and Title dialogs, the relationship type dialog in its
+// two-code form and the add-parent question.
+bool NamesAndParentDialogsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CIndRec *person = FindIndRecById(1);
+    if (!box || !person)
+        return false;
+    box->ShowRecord(person, false);
+    box->SelectTab(0);
+    Spin();
+    if (CDataNode *name = person->AddChildOfType(TypeId::NAME))
+        static_cast<CNameNode *>(name)->SetText(QStringLiteral("Johnny /Tester/"));
+    if (auto *title = dynamic_cast<CEditNode *>(person->AddChildOfType(TypeId::TITL)))
+        title->SetText(QStringLiteral("Sergeant"));
+    CDataNode::BroadcastAndCommit();
+    CPdNamePlusDlg *names = box->OpenNamesDialog();
+    if (!names)
+        return false;
+    names->SelectRow(0);
+    Spin();
+    names->grab().save(g_out + QStringLiteral("/propbox-names.png"));
+    {
+        CPdNameDetsDlg details(names, names->RowNode(0));
+        details.show();
+        Spin();
+        details.grab().save(g_out + QStringLiteral("/propbox-name-details.png"));
+    }
+    {
+        CPdTitleDlg title(names, QStringLiteral("Sergeant"));
+        title.show();
+        Spin();
+        title.grab().save(g_out + QStringLiteral("/propbox-title.png"));
+    }
+    box->CloseSideDialogs();
+    {
+        CPedigreeDlg pedigree(box, QChar(u'b'), QChar(u's'));
+        pedigree.show();
+        Spin();
+        pedigree.grab().save(g_out + QStringLiteral("/propbox-pedigree.png"));
+    }
+    {
+        CPdAddParentDlg ask(box, QStringLiteral("No parent found for John Smith.  Add one now?"));
+        ask.show();
+        Spin();
+        ask.grab().save(g_out + QStringLiteral("/propbox-add-parent.png"));
+    }
     return true;
 }
 
@@ -2672,6 +2731,7 @@ int main(int argc, char **argv)
                   {"facts tab", FactsTabScene},
                   {"witnesses", WitnessesScene},
                   {"spouse tabs", SpouseTabsScene},
+                  {"names and parent dialogs", NamesAndParentDialogsScene},
                   {"source templates", SourceTemplatesScene},
                   {"source tools", SourceToolsScene},
                   {"automatic citation pane", AutoCitationPaneScene},

@@ -388,10 +388,12 @@ void BuildPropPageBlocks(CQkPropPageBlockSink *host, int *nextId, const CQkPropI
                 nameBlock->link->Create(parent, true, QRect(0, top, 10, host->GetRowHeight()), nameBlock);
                 nameBlock->link->SetFonts(host->GetFont(), host->GetLinkFont());
                 nameBlock->link->SetText(QStringLiteral("more..."));
-                // The names and titles dialog comes later: the link shows
-                // but does not act yet.
-                nameBlock->link->SetClickable(false);
-                nameBlock->link->setToolTip(QStringLiteral("The names and titles dialog is not available yet"));
+                // The box's tabs open the names and titles window; the
+                // other hosts of name blocks have none.
+                const bool names = context == PropBlockContext::Tabs;
+                nameBlock->link->SetClickable(names);
+                nameBlock->link->setToolTip(names ? QStringLiteral("Alternate names and titles")
+                                                  : QStringLiteral("Not available here"));
                 nameBlock->link->show();
             } else if (!item->part2.absent) {
                 CQkPropPartDef def2 = item->part2;

@@ -1,6 +1,7 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/panels/witnessesdlg.h"
 
+#include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
 #include "model/facts/facttype.h"
@@ -15,12 +16,14 @@
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
 #include "prefs/prefvalues.h"
+#include "prefs/ui/prefsdialogs.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "propbox/prophistory.h"
 #include "propbox/scrollablepanel.h"
 #include "recordlists/ui/nodeimages.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
@@ -284,7 +287,11 @@ void CQkPropPageFacts::SetColumnWidths()
         return;
     const QFontMetrics fm(font());
     const int client = std::max(120, m_list->Tree()->viewport()->width() - 2);
-    const int date = fm.horizontalAdvance(QStringLiteral("11 May 1980 (s)")) + 2 * kMarkSize + 8;
+    // The Date column fits its widest text (the heading when the rows are
+    // narrower), within half the list.
+    const int pad = 12;
+    const int date = std::min(std::max(m_dateTextWidth, fm.horizontalAdvance(tr("Date"))) + pad, std::max(40, client / 2));
+    m_dateColumnWidth = date;
     const int age = m_isIndividual ? fm.horizontalAdvance(QStringLiteral("(88-88)!")) + 12 : 0;
     const int more = style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2 + 52;
     const int fact = std::max(date, client - date - age - more);
@@ -514,6 +521,7 @@ void CQkPropPageFacts::CollectEntries(CExtFactList &list) const
 CTreeBoxItem *CQkPropPageFacts::AppendRow(const CExtFactRec &entry)
 {
     m_entries.push_back(entry);
+    m_dateTextWidth = std::max(m_dateTextWidth, QFontMetrics(font()).horizontalAdvance(CellText(entry, 0)));
     const quint32 image = quint32(FactRowImage(entry));
     return m_list->Tree()->InsertItem(nullptr, 1, 0, false, QString(), image, image, quintptr(m_entries.size()));
 }
@@ -525,6 +533,7 @@ void CQkPropPageFacts::RebuildList()
     m_list->Tree()->DeleteAllItems(true);
     m_entries.clear();
     m_ownCount = 0;
+    m_dateTextWidth = 0;
     CDataNode *record = GetRecord();
     if (record && !record->IsDeleted()) {
         CExtFactList list;
@@ -549,6 +558,7 @@ void CQkPropPageFacts::RebuildList()
                 AppendRow(e);
         }
     }
+    SetColumnWidths();
     if (CTreeBoxItem *first = m_list->Tree()->FirstShownItem())
         m_list->Tree()->SetCaretItem(first, true);
     m_list->Tree()->viewport()->update();
@@ -894,6 +904,12 @@ int CQkPropPageFacts::OnUpdate(void *sender, BroadcastHint hint, void *object)
         RebuildKeepSelection(true, m_sortMode == SortChronological ? SortChronological : m_sortMode);
         return 1;
     }
+    // A date edited in place may have changed the widest text.
+    m_dateTextWidth = 0;
+    const QFontMetrics fm(font());
+    for (const CExtFactRec &e : m_entries)
+        m_dateTextWidth = std::max(m_dateTextWidth, fm.horizontalAdvance(CellText(e, 0)));
+    SetColumnWidths();
     m_list->Tree()->viewport()->update();
     LoadDetails();
     return 1;
@@ -1109,6 +1125,7 @@ void CQkPropPageFacts::AddEntryFor(CDataNode *fact, bool familyFact)
     e.orderRank = fact->GetFieldType() ? fact->GetFieldType()->GetTimeframeRank() : 0;
     ++m_ownCount;
     AppendRow(e);
+    SetColumnWidths();
 }
 
 void CQkPropPageFacts::FinishAdd(const QList<CDataNode *> &added)
@@ -1313,6 +1330,28 @@ void CQkPropPageFacts::ToggleTimeline()
     m_list->UpdateToolBarUI();
 }
 
+bool CQkPropPageFacts::TimelineFactsCommand()
+{
+    CDataNode *record = GetRecord();
+    if (!record)
+        return false;
+    CommitEdits(true);
+    CTimelineFactsDlg dialog(this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (!dynamic_cast<CIndRec *>(record)) {
+        if (!Prefs::pdShowTimelineFacts)
+            return false;
+    } else if (!Prefs::pdShowTimelineFacts) {
+        if (UtMessageBox(this, tr("Display Timeline Facts?"), QString(), kMbOkCancel) != kIdOk)
+            return false;
+        Prefs::pdShowTimelineFacts = true;
+    }
+    RebuildKeepSelection(true, SortChronological);
+    m_list->UpdateToolBarUI();
+    return true;
+}
+
 void CQkPropPageFacts::ToggleFactFlag(int flag)
 {
     CommitEdits(true);
@@ -1482,8 +1521,7 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
     add(menu, ItemDelete, tr("Delete Fact"), selected > 0);
     if (variant == MenuMenu) {
         menu->addSeparator();
-        QAction *t = add(menu, ItemTimelineFacts, tr("Timeline Facts..."), false);
-        t->setToolTip(tr("Not available yet"));
+        add(menu, ItemTimelineFacts, tr("Timeline Facts..."), dynamic_cast<CIndRec *>(GetRecord()) != nullptr);
     }
     return true;
 }
@@ -1528,6 +1566,7 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
     case ItemGoTo: GoToFact(); break;
     case ItemShowWitnesses: ShowWitnessesCommand(); break;
     case ItemDelete: DeleteFacts(); break;
+    case ItemTimelineFacts: TimelineFactsCommand(); break;
     case ItemPrivate:
     case ItemPreferred:
     case ItemTentative:

@@ -94,6 +94,9 @@ public:
     // --- the list ---
     CColBox *List() const { return m_list; }
     int EntryCount() const { return int(m_entries.size()); }
+    // The Date column's width: its widest text (or its heading), at most
+    // half the list.
+    int DateColumnWidth() const { return m_dateColumnWidth; }
     // The entries of the rows in display order.
     std::vector<const CExtFactRec *> RowEntries() const;
     // The entry of the single selected row, else null.
@@ -129,6 +132,9 @@ public:
     void DeleteFacts();
     void MoveSelected(bool up);
     void ToggleTimeline();
+    // Menu > Timeline Facts...: the timeline choices, then (asking first for
+    // an individual) the relatives' facts shown; false when cancelled.
+    bool TimelineFactsCommand();
     void ToggleFactFlag(int flag);
     void GoToFact();
     // Opens the witnesses window on the single selected fact.
@@ -206,6 +212,8 @@ private:
     int m_ageColumn = -1;
     int m_extrasColumn = 2;
     int m_ownCount = 0;
+    int m_dateTextWidth = 0;        // the widest Date text of the rows
+    int m_dateColumnWidth = 0;
     bool m_selfCommit = false;
     bool m_loading = false;
     QList<QPixmap> m_marks;

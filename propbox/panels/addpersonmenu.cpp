@@ -11,11 +11,7 @@ int RunAddPersonMenu(QWidget *parent, const QString &objectName, const QPoint &g
     QMenu menu(parent);
     menu.setObjectName(objectName);
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Create New record"))->setData(int(kAddPersonCreateNew));
-    // Linking an existing person waits for the record selector.
-    QAction *link = menu.addAction(QCoreApplication::translate("AddPersonMenu", "Link Existing Record"));
-    link->setData(int(kAddPersonLinkExisting));
-    link->setEnabled(false);
-    link->setToolTip(QCoreApplication::translate("AddPersonMenu", "Not available yet"));
+    menu.addAction(QCoreApplication::translate("AddPersonMenu", "Link Existing Record"))->setData(int(kAddPersonLinkExisting));
     menu.addSeparator();
     menu.addAction(QCoreApplication::translate("AddPersonMenu", "Cancel"))->setData(int(kAddPersonCancel));
     if (CPropBoxHost *host = GetPropBoxHost())

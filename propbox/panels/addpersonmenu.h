@@ -1,8 +1,8 @@
 #pragma once
 
-// The menu of the Add Father, Add Mother and Add Spouse/Partner buttons:
-// Create New record, Link Existing Record (greyed: linking an existing
-// person waits for the record selector) and Cancel.
+// The menu of the Add Father, Add Mother, Add Spouse/Partner and Add Child
+// links: Create New record, Link Existing Record (the individual is picked
+// through the record classes' picker, CRecordUiSink) and Cancel.
 //
 // Threads: user-interface thread only.
 

@@ -8,6 +8,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
 #include "propbox/datactlname.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 
@@ -74,6 +75,12 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
     m_relationship = new QLabel(this);
     m_relationship->setObjectName(QStringLiteral("relationship"));
     grid->addWidget(m_relationship, 2, 1);
+    m_relationshipChoose = new QToolButton(this);
+    m_relationshipChoose->setText(QStringLiteral("..."));
+    m_relationshipChoose->setObjectName(QStringLiteral("relationshipChoose"));
+    m_relationshipChoose->setToolTip(tr("Select Relationship Type"));
+    connect(m_relationshipChoose, &QToolButton::clicked, this, [this] { ChooseRelationship(); });
+    grid->addWidget(m_relationshipChoose, 2, 2);
     auto *nav = new QHBoxLayout;
     nav->addStretch(1);
     m_addSet = ParentLink(tr("add set"), this, [this](const QPoint &) { AddSet(); });
@@ -156,6 +163,7 @@ void CQkParentDlg::Refresh()
         relationship = tr("Birth");
     m_relationship->setText(relationship);
     m_relationship->setEnabled(m_family != nullptr);
+    m_relationshipChoose->setEnabled(m_family != nullptr);
     UpdateFamilyNavigation();
 }
 
@@ -274,11 +282,45 @@ void CQkParentDlg::ShowAddParentMenu(bool father, const QPoint &globalPos)
         m_owner->CommitEdits(true);
     if (!m_owner || !dynamic_cast<CIndRec *>(m_owner->GetRecord()))
         return;
-    if (RunAddPersonMenu(this, QStringLiteral("addParentMenu"), globalPos) == ItemCreateNew)
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addParentMenu"), globalPos);
+    if (chosen == ItemCreateNew)
         CreateParent(father);
+    else if (chosen == ItemLinkExisting)
+        LinkParent(father);
     CDataCtlName *name = NameControl(father);
     if (name->isVisible())
         name->setFocus(Qt::OtherFocusReason);
+}
+
+CIndRec *CQkParentDlg::LinkParent(bool father)
+{
+    if (!m_individual)
+        return nullptr;
+    CFamRec *family = m_family;
+    bool newFamily = false, cancelled = false;
+    // The record classes pick the person (and, for a parent with spouse
+    // families, the family the child joins) and make the link in one step.
+    CIndRec *parent = m_individual->AddParent(&family, father ? kSexMale : kSexFemale, true, &newFamily, &cancelled);
+    if (parent && family) {
+        const QList<CFamRec *> families = m_individual->GetParentFamilies();
+        m_count = int(families.size());
+        const int at = int(families.indexOf(family));
+        m_index = at >= 0 ? at : m_count;
+    }
+    CDataNode::BroadcastAndCommit();
+    Refresh();
+    return parent;
+}
+
+bool CQkParentDlg::ChooseRelationship()
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    if (!m_individual || !m_family)
+        return false;
+    const bool done = EditChildRelationship(this, m_individual, m_family);
+    Refresh();
+    return done;
 }
 
 void CQkParentDlg::CommitFields()

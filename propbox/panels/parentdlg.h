@@ -10,6 +10,7 @@
 // Ownership: a child window of the box (closing deletes it); records are not
 // owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "propbox/datactl.h"
 #include "propbox/panels/addpersonmenu.h"
 
@@ -52,7 +53,13 @@ public:
     // A new father (mother) in the current family, made when there is none;
     // one undo step, closed on every path. Null when the place is taken.
     CIndRec *CreateParent(bool father);
+    // An existing person linked as the father (mother), chosen through the
+    // record classes' picker; the window then shows the family linked.
+    CIndRec *LinkParent(bool father);
     void ShowAddParentMenu(bool father, const QPoint &globalPos);
+    // The relationship to the shown parents through the relationship type
+    // dialog; one undo step when it changed.
+    bool ChooseRelationship();
 
     CDataCtlName *NameControl(bool father) const { return father ? m_fatherName : m_motherName; }
     QLabel *RowLabel(bool father) const { return father ? m_fatherLabel : m_motherLabel; }
@@ -62,6 +69,7 @@ public:
     QLabel *NextLink() const { return m_next; }
     QLabel *AddSetLink() const { return m_addSet; }
     QLabel *RelationshipText() const { return m_relationship; }
+    QToolButton *RelationshipButton() const { return m_relationshipChoose; }
 
     // CDataCtlSink
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
@@ -92,6 +100,7 @@ private:
     QLabel *m_fatherAdd = nullptr;
     QLabel *m_motherAdd = nullptr;
     QLabel *m_relationship = nullptr;
+    QToolButton *m_relationshipChoose = nullptr;
     QLabel *m_prev = nullptr;
     QLabel *m_next = nullptr;
     QLabel *m_position = nullptr;

@@ -8,6 +8,7 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
+#include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,32 +42,35 @@ private:
     bool m_old;
 };
 
-// The add link: a label that reports a click.
+// An add link: a label that reports a click (or Enter, Space) with the
+// screen point its menu opens at.
 class CSpouseAddLink final : public QLabel
 {
 public:
-    CSpouseAddLink(CQkSpouseTab *tab, QWidget *parent) : QLabel(parent), m_tab(tab)
+    CSpouseAddLink(std::function<void(const QPoint &)> onClick, QWidget *parent)
+        : QLabel(parent), m_onClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        setTextInteractionFlags(Qt::NoTextInteraction);
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_tab->ShowAddSpouseMenu(event->globalPosition().toPoint());
+            m_onClick(event->globalPosition().toPoint());
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_tab->ShowAddSpouseMenu(mapToGlobal(QPoint(0, height())));
+            m_onClick(mapToGlobal(QPoint(0, height())));
         else
             QLabel::keyPressEvent(event);
     }
 
 private:
-    CQkSpouseTab *m_tab;   // not owned (the parent's owner)
+    std::function<void(const QPoint &)> m_onClick;
 };
 
 const CDataRefPath *BlockPath(const CQkPropPageBlock *block)
@@ -103,10 +109,12 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     connect(m_later, &QToolButton::clicked, this, [this] { MoveFamily(false); });
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("spouseArea"));
-    m_addLink = new CSpouseAddLink(this, this);
+    m_addLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddSpouseMenu(at); }, this);
     m_addLink->setObjectName(QStringLiteral("addSpouseLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Spouse/Partner")));
-    m_addLink->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_addChildLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, this);
+    m_addChildLink->setObjectName(QStringLiteral("addChildLink"));
+    m_addChildLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Child")));
     m_childrenLabel = new QLabel(tr("Children:"), this);
     m_children = new CColBox(this);
     m_children->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText | CTreeBox::kStyleTopLevelOnly, false,
@@ -123,6 +131,11 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     m_childDown->setObjectName(QStringLiteral("childDown"));
     m_childDown->setToolTip(tr("Move the child down"));
     connect(m_childDown, &QToolButton::clicked, this, [this] { MoveChild(false); });
+    m_childRelationship = new QToolButton(this);
+    m_childRelationship->setText(QStringLiteral("..."));
+    m_childRelationship->setObjectName(QStringLiteral("childRelationship"));
+    m_childRelationship->setToolTip(tr("Select Relationship Type"));
+    connect(m_childRelationship, &QToolButton::clicked, this, [this] { EditChildRelationship(); });
 }
 
 CQkSpouseTab::~CQkSpouseTab()
@@ -305,6 +318,7 @@ void CQkSpouseTab::UpdateButtons()
     const int row = child ? int(std::find(m_childRows.begin(), m_childRows.end(), child) - m_childRows.begin()) : -1;
     m_childUp->setEnabled(row > 0);
     m_childDown->setEnabled(row >= 0 && row + 1 < int(m_childRows.size()));
+    m_childRelationship->setEnabled(child != nullptr);
     Q_UNUSED(sel);
 }
 
@@ -370,8 +384,59 @@ void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
         return;
     if (m_owner)
         m_owner->CommitEdits(true);
-    if (RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos) == ItemCreateNew)
-        AddSpouse(false);
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos);
+    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
+        AddSpouse(chosen == ItemLinkExisting);
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+}
+
+bool CQkSpouseTab::EditChildRelationship()
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *child = GetSelectedChild();
+    const bool done = ::EditChildRelationship(this, child, GetSelectedFamily());
+    m_children->Tree()->viewport()->update();
+    if (m_owner)
+        m_owner->RestoreFocusAfterCommand();
+    return done;
+}
+
+CIndRec *CQkSpouseTab::AddChild(bool linkExisting)
+{
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    CIndRec *ind = Individual();
+    if (!ind)
+        return nullptr;
+    CFamRec *family = GetSelectedFamily();
+    const bool hadFamily = family != nullptr;
+    bool newFamily = false, cancelled = false;
+    // The sex is asked of nobody here: the child's own row sets it.
+    CIndRec *child = ind->AddChild(&family, kSexUnknown, linkExisting, &newFamily, &cancelled);
+    if (child) {
+        if (!hadFamily && family)
+            Refill(family);
+        else
+            ReloadChildren();
+        SelectChild(child);
+        CDataNode::BroadcastAndCommit();
+    } else if (!newFamily) {
+        CDataNode::BroadcastAndCommit();
+    }
+    return child;
+}
+
+void CQkSpouseTab::ShowAddChildMenu(const QPoint &globalPos)
+{
+    if (!Individual())
+        return;
+    if (m_owner)
+        m_owner->CommitEdits(true);
+    const int chosen = RunAddPersonMenu(this, QStringLiteral("addChildMenu"), globalPos);
+    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
+        AddChild(chosen == ItemLinkExisting);
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
 }
@@ -399,9 +464,10 @@ void CQkSpouseTab::SetChildColumns()
     const int client = std::max(120, m_children->Tree()->viewport()->width() - 2);
     const int sex = fm.horizontalAdvance(QStringLiteral("Sex")) + 16;
     const int birth = fm.horizontalAdvance(QStringLiteral("30 September 1888")) + 8;
-    const int name = std::max(client / 3, client - sex - birth);
-    const int edges[] = {name, name + sex, -1};
-    m_children->SetColumns(tr("Name\tSex\tBirth\t"), 0, 3, edges);
+    const int rel = fm.horizontalAdvance(QStringLiteral("Rel.")) + 16;
+    const int name = std::max(client / 3, client - sex - birth - rel);
+    const int edges[] = {name, name + sex, name + sex + birth, -1};
+    m_children->SetColumns(tr("Name\tSex\tBirth\tRel.\t"), 0, 4, edges);
 }
 
 int CQkSpouseTab::ChildCount() const
@@ -475,6 +541,11 @@ QString CQkSpouseTab::GetCellText(CColBox *box, CTreeBoxItem *row, QString &out,
     case 2:
         if (const CDateNode *birth = child->GetBirthDate())
             out = birth->GetDisplayText(7);
+        break;
+    case 3:
+        // The code of the child's link to this family (empty for birth).
+        if (const CFamRec *fam = GetSelectedFamily())
+            child->GetChildRelationship(fam, &out);
         break;
     default:
         break;
@@ -589,13 +660,17 @@ int CQkSpouseTab::Layout(int top, int width)
     y += std::max(area.top(), linkHeight) + gap;
     // The children.
     m_childrenLabel->setGeometry(margin, y, width / 2, fm.height());
+    m_childRelationship->setGeometry(width - margin - 3 * row - gap, y - 2, row, row);
     m_childUp->setGeometry(width - margin - 2 * row, y - 2, row, row);
     m_childDown->setGeometry(width - margin - row, y - 2, row, row);
     y += row;
     const int childHeight = std::max(4 * row, (std::min(ChildCount(), 12) + 2) * m_children->Tree()->RowHeight());
     m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
     SetChildColumns();
-    y += childHeight + margin;
+    y += childHeight + gap;
+    const QSize childLinkSize = m_addChildLink->sizeHint();
+    m_addChildLink->setGeometry(margin, y, childLinkSize.width(), childLinkSize.height());
+    y += childLinkSize.height() + margin;
     setGeometry(0, top, width, y);
     return top + y;
 }

@@ -67,6 +67,11 @@ public:
     // The add menu's work: a new spouse (in the selected family, or a new one).
     CIndRec *AddSpouse(bool linkExisting);
     void ShowAddSpouseMenu(const QPoint &globalPos);
+    // The Add Child link's work: a new or an existing child in the selected
+    // family (a new family when the tab has none).
+    CIndRec *AddChild(bool linkExisting);
+    void ShowAddChildMenu(const QPoint &globalPos);
+    QLabel *AddChildLink() const { return m_addChildLink; }
 
     // The children of the selected family.
     CColBox *Children() const { return m_children; }
@@ -75,6 +80,9 @@ public:
     CIndRec *GetSelectedChild() const;
     void SelectChild(const CIndRec *child);
     bool MoveChild(bool up);
+    // The selected child's relationship to the family through the
+    // relationship type dialog (one undo step when it changed).
+    bool EditChildRelationship();
 
     // The blocks of the spouse area.
     CQkPropPageBlock *Blocks() const { return m_blocks; }
@@ -119,8 +127,10 @@ private:
     QLabel *m_caption = nullptr;         // child widget: "Spouse:"
     QLabel *m_addLink = nullptr;         // child widget: "Add Spouse/Partner"
     QLabel *m_childrenLabel = nullptr;   // child widget
+    QLabel *m_addChildLink = nullptr;    // child widget: "Add Child"
     QToolButton *m_childUp = nullptr;    // child widget
     QToolButton *m_childDown = nullptr;  // child widget
+    QToolButton *m_childRelationship = nullptr;   // child widget: "..."
     CColBox *m_children = nullptr;       // child widget
     QWidget *m_area = nullptr;           // child widget holding the blocks
     CQkPropPageBlock *m_blocks = nullptr;   // owned chain

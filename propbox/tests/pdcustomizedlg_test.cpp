@@ -5,6 +5,7 @@
 
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/tests/propboxfixture.h"
+#include "propbox/proppage.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"

@@ -4,6 +4,7 @@
 
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
+#include "recordlists/ui/recdlgbase.h"
 
 #include "core/startup.h"
 #include "model/records/famrec.h"
@@ -244,6 +245,72 @@ TEST_F(FactsPageTest, DetailEdit_OneUndoStep)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(DumpNode(Ind(1)), before);
+}
+
+// The Date column fits the widest date of the rows: the heading alone for a
+// person without facts; wider when a longer date is typed in the details;
+// never more than half the list.
+TEST_F(FactsPageTest, DateColumn_FitsItsTexts)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(4));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->EntryCount(), 0);
+    const QFontMetrics fm(page->font());
+    const int empty = page->DateColumnWidth();
+    EXPECT_GE(empty, fm.horizontalAdvance(QStringLiteral("Date")));
+    EXPECT_LT(empty, fm.horizontalAdvance(QStringLiteral("12 January 1910")));
+    page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    auto widest = [&] {
+        int w = 0;
+        for (const CExtFactRec *e : page->RowEntries())
+            w = std::max(w, fm.horizontalAdvance(page->CellText(*e, 0)));
+        return w;
+    };
+    const int dated = page->DateColumnWidth();
+    EXPECT_GE(dated, widest());
+    SelectRow(page, 2);   // death
+    CDataCtl *date = page->DetailControl(CQkPropPageFacts::DetDate);
+    ASSERT_NE(date, nullptr);
+    date->SetText(QStringLiteral("ABT 12 JAN 1910"));
+    page->OnCtlCommit(date, nullptr, true, false);
+    EXPECT_GT(page->DateColumnWidth(), dated);
+    EXPECT_GE(page->DateColumnWidth(), widest());
+    date->SetText(QStringLiteral("BET 1 JAN 1900 AND 31 DEC 1910 (the year of the census and the war)"));
+    page->OnCtlCommit(date, nullptr, true, false);
+    EXPECT_LE(page->DateColumnWidth(), page->List()->width() / 2 + 1);
+}
+
+// Menu > Timeline Facts...: the dialog's Cancel changes nothing; after OK an
+// individual's page asks before showing relatives' facts, and shows them
+// when the user agrees.
+TEST_F(FactsPageTest, TimelineFactsDialog_AsksThenShows)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(3));
+    ASSERT_NE(page, nullptr);
+    Prefs::efTimelineCutoff = -1;
+    const int own = page->EntryCount();
+    SetRecordDialogHook([](QDialog *d) {
+        d->reject();
+        return d->result();
+    });
+    EXPECT_FALSE(page->TimelineFactsCommand());
+    SetRecordDialogHook([](QDialog *d) {
+        d->accept();
+        return d->result();
+    });
+    {
+        CUtMessageScript script({kIdCancel});
+        EXPECT_FALSE(page->TimelineFactsCommand());
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Display Timeline Facts?")});
+        EXPECT_FALSE(Prefs::pdShowTimelineFacts);
+        EXPECT_EQ(page->EntryCount(), own);
+    }
+    CUtMessageScript script({kIdOk});
+    EXPECT_TRUE(page->TimelineFactsCommand());
+    SetRecordDialogHook(nullptr);
+    EXPECT_TRUE(Prefs::pdShowTimelineFacts);
+    EXPECT_GT(page->EntryCount(), own);
 }
 
 // Adding a fact of a type, to the person or to a family, is one undo step.

@@ -139,7 +139,7 @@ TEST_F(IndMainTest, AddSpouse_CreateNew_Undone)
     const int people = CDataNode::GetRecordCount(0);
     host.id = CQkSpouseTab::ItemCreateNew;
     tab->ShowAddSpouseMenu(QPoint());
-    EXPECT_EQ(host.disabled, QStringList{QStringLiteral("Link Existing Record")});
+    EXPECT_TRUE(host.disabled.isEmpty()) << host.disabled.join(u'|').toStdString();
     EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
     EXPECT_EQ(tab->TabCount(), 2);
     ASSERT_NE(tab->GetSelectedSpouse(), nullptr);

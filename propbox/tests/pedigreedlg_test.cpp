@@ -1,0 +1,284 @@
+// The relationship type dialog (its forms, code texts and stored codes), the
+// parents window's relationship through it, and Go to Parent's add-parent
+// dialog for a person without parents. Each change is one undo step that
+// undoes to the very tree.
+
+#include "propbox/panels/pedigreedlg.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
+#include "propbox/panels/spousetab.h"
+#include "propbox/tests/propboxfixture.h"
+#include "propbox/tests/treedump.h"
+
+#include "model/records/famrec.h"
+#include "model/records/linking.h"
+#include "model/tree/recordids.h"
+#include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+using PropBoxTest::DumpWholeTree;
+
+QChar C(char c)
+{
+    return c ? QChar(QLatin1Char(c)) : QChar();
+}
+
+// Opening with codes: the form, the selected entries and the code text.
+TEST(PedigreeDialog, OpeningForms)
+{
+    const struct
+    {
+        char first, second;
+        bool two;
+        const char *both, *father, *mother, *text;
+    } cases[] = {
+        {'a', 0, false, "Adopted", "", "", "a=adopted"},
+        {0, 0, false, "<unspecified>", "", "", "(none = birth)"},
+        {'b', 0, false, "Birth", "", "", "(none = birth)"},
+        {'l', 0, false, "LDS Sealing", "", "", "l=lds sealing"},
+        {'x', 0, false, "<unspecified>", "", "", "(none = birth)"},
+        {'b', 's', true, "", "Birth", "Step", "bs = birth & step"},
+        {'i', 'f', true, "", "<unspecified>", "Foster", "-f = birth & foster"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        CPedigreeDlg dlg(nullptr, C(c.first), C(c.second));
+        EXPECT_EQ(dlg.SeparateCheck()->isChecked(), c.two);
+        EXPECT_EQ(dlg.BothCombo()->currentText(), QString::fromLatin1(c.both));
+        EXPECT_EQ(dlg.FatherCombo()->currentText(), QString::fromLatin1(c.father));
+        EXPECT_EQ(dlg.MotherCombo()->currentText(), QString::fromLatin1(c.mother));
+        EXPECT_EQ(dlg.BothCombo()->isEnabled(), !c.two);
+        EXPECT_EQ(dlg.FatherCombo()->isEnabled(), c.two);
+        EXPECT_EQ(dlg.CodeLabel()->text(), QString::fromLatin1(c.text));
+    }
+}
+
+// OK stores the selections: both unspecified in the two-code form is none;
+// an unspecified father beside a step mother keeps "-"; Clear is one code,
+// unspecified; the check switches the forms.
+TEST(PedigreeDialog, StoredCodes)
+{
+    {
+        CPedigreeDlg dlg(nullptr, C('b'), C('s'));
+        dlg.FatherCombo()->setCurrentIndex(5);
+        dlg.MotherCombo()->setCurrentIndex(5);
+        EXPECT_EQ(dlg.CodeLabel()->text(), QStringLiteral("(none = birth)"));
+        dlg.accept();
+        EXPECT_TRUE(dlg.FirstCode().isNull());
+        EXPECT_TRUE(dlg.SecondCode().isNull());
+        EXPECT_TRUE(dlg.Letters().isEmpty());
+    }
+    {
+        CPedigreeDlg dlg(nullptr, C('b'), C('s'));
+        dlg.FatherCombo()->setCurrentIndex(5);
+        EXPECT_EQ(dlg.CodeLabel()->text(), QStringLiteral("-s = birth & step"));
+        dlg.accept();
+        EXPECT_EQ(dlg.Letters(), QStringLiteral("-s"));
+    }
+    {
+        CPedigreeDlg dlg(nullptr, C('f'), QChar());
+        dlg.SeparateCheck()->setChecked(true);
+        EXPECT_EQ(dlg.FatherCombo()->currentText(), QStringLiteral("<unspecified>"));
+        EXPECT_FALSE(dlg.BothCombo()->isEnabled());
+        dlg.MotherCombo()->setCurrentIndex(0);
+        dlg.accept();
+        EXPECT_EQ(dlg.Letters(), QStringLiteral("-a"));
+    }
+    {
+        CPedigreeDlg dlg(nullptr, C('a'), C('f'));
+        dlg.Clear();
+        EXPECT_FALSE(dlg.SeparateCheck()->isChecked());
+        EXPECT_EQ(dlg.BothCombo()->currentText(), QStringLiteral("<unspecified>"));
+        EXPECT_EQ(dlg.FatherCombo()->currentIndex(), -1);
+        dlg.accept();
+        EXPECT_TRUE(dlg.Letters().isEmpty());
+    }
+}
+
+TEST(PedigreeDialog, AddParentChoices)
+{
+    const struct
+    {
+        int button, choice;
+    } cases[] = {{CPdAddParentDlg::kFatherId, CPdAddParentDlg::ChoiceFather},
+                 {CPdAddParentDlg::kMotherId, CPdAddParentDlg::ChoiceMother},
+                 {CPdAddParentDlg::kLinkId, CPdAddParentDlg::ChoiceLinkExisting}};
+    for (const auto &c : cases) {
+        CPdAddParentDlg dlg(nullptr, QStringLiteral("No parent found."));
+        EXPECT_EQ(dlg.Choice(), CPdAddParentDlg::ChoiceNone);
+        dlg.Button(c.button)->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.Choice(), c.choice);
+    }
+}
+
+// Picks one person for the record classes.
+class OnePick final : public CRecordUiSink
+{
+public:
+    int AskSex(const QString &) override { return 0; }
+    CIndRec *PickIndividual(const QString &, int, const CIndRec *, const CFamRec *) override { return pick; }
+    CFamRec *ChooseFamily(int, const QList<CFamRec *> &, CIndRec *, CIndRec *, int *, bool *cancelled) override
+    {
+        *cancelled = false;
+        return nullptr;
+    }
+    CFamRec *PickFamily(const QString &, const QList<CFamRec *> &) override { return nullptr; }
+    bool ShowMessage(const QString &, bool) override { return true; }
+    CIndRec *pick = nullptr;
+};
+
+class ParentDialogsTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        SetRecordUiSink(&picker);
+        surnames = Prefs::autoAddSurnames;
+        Prefs::autoAddSurnames = true;
+    }
+    void TearDown() override
+    {
+        Prefs::autoAddSurnames = surnames;
+        SetRecordDialogHook(nullptr);
+        SetRecordUiSink(nullptr);
+        BoxFixture::TearDown();
+    }
+    CIndRec *Person(int id) const { return static_cast<CIndRec *>(Ind(id)); }
+    CFamRec *Family() const { return static_cast<CFamRec *>(FindRecordById(1, 1)); }
+    // The next modal dialog is answered by fill (which accepts or rejects it).
+    static void Answer(std::function<void(QDialog *)> fill)
+    {
+        SetRecordDialogHook([fill](QDialog *d) {
+            fill(d);
+            return d->result();
+        });
+    }
+    void ExpectOneStepUndone(const QString &before, int steps)
+    {
+        EXPECT_FALSE(CUndoLog::IsStepOpen());
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(DumpWholeTree(), before);
+    }
+
+    OnePick picker;
+    bool surnames = true;
+};
+
+// The parents window's relationship: the dialog opens with the stored code,
+// a new code is one step, the same code none.
+TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
+{
+    box->ShowRecord(Ind(3));
+    CQkParentDlg *dlg = box->OpenParentsWindow();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->RelationshipButton()->isEnabled());
+    const QString before = DumpWholeTree();
+    const int steps = CUndoLog::GetStepCount();
+    Answer([](QDialog *d) {
+        auto *p = qobject_cast<CPedigreeDlg *>(d);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->BothCombo()->currentText(), QStringLiteral("<unspecified>"));
+        p->accept();
+    });
+    EXPECT_FALSE(dlg->ChooseRelationship());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+    Answer([](QDialog *d) {
+        auto *p = qobject_cast<CPedigreeDlg *>(d);
+        ASSERT_NE(p, nullptr);
+        p->SeparateCheck()->setChecked(true);
+        p->FatherCombo()->setCurrentIndex(1);   // birth
+        p->MotherCombo()->setCurrentIndex(4);   // step
+        p->accept();
+    });
+    EXPECT_TRUE(dlg->ChooseRelationship());
+    QString letters;
+    Person(3)->GetChildRelationship(Family(), &letters);
+    EXPECT_EQ(letters, QStringLiteral("bs"));
+    EXPECT_NE(dlg->RelationshipText()->text(), QStringLiteral("Birth"));
+    ExpectOneStepUndone(before, steps);
+    // A new set has no relationship to choose.
+    dlg->AddSet();
+    EXPECT_FALSE(dlg->RelationshipButton()->isEnabled());
+}
+
+// The spouse tab's children: the selected child's relationship through the
+// dialog, one step; without a selected child the button is disabled.
+TEST_F(ParentDialogsTest, SpouseTab_ChildRelationship)
+{
+    box->ShowRecord(Ind(1));
+    auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    CQkSpouseTab *tab = page->SpouseTab();
+    ASSERT_NE(tab, nullptr);
+    auto *button = tab->findChild<QToolButton *>(QStringLiteral("childRelationship"));
+    ASSERT_NE(button, nullptr);
+    tab->SelectChild(nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    tab->SelectChild(Person(4));
+    EXPECT_TRUE(button->isEnabled());
+    const QString before = DumpWholeTree();
+    const int steps = CUndoLog::GetStepCount();
+    Answer([](QDialog *d) {
+        auto *p = qobject_cast<CPedigreeDlg *>(d);
+        ASSERT_NE(p, nullptr);
+        p->BothCombo()->setCurrentIndex(0);   // adopted
+        p->accept();
+    });
+    EXPECT_TRUE(tab->EditChildRelationship());
+    QString letters;
+    Person(4)->GetChildRelationship(Family(), &letters);
+    EXPECT_EQ(letters, QStringLiteral("a"));
+    ExpectOneStepUndone(before, steps);
+}
+
+// Go to Parent without parents: Cancel does nothing; a new father takes the
+// surname and is shown; an existing person may be linked. One step each.
+TEST_F(ParentDialogsTest, GoToParent_AddsAParent)
+{
+    box->ShowRecord(Ind(5));
+    const QString before = DumpWholeTree();
+    const int steps = CUndoLog::GetStepCount();
+    QString asked;
+    Answer([&asked](QDialog *d) {
+        asked = d->findChild<QLabel *>(QStringLiteral("addParentText"))->text();
+        d->reject();
+    });
+    box->GoToParent();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("No parent found for "))) << asked.toStdString();
+    EXPECT_EQ(DumpWholeTree(), before);
+    EXPECT_EQ(box->GetRecord(), Ind(5));
+
+    Answer([](QDialog *d) { qobject_cast<CPdAddParentDlg *>(d)->Choose(CPdAddParentDlg::ChoiceFather); });
+    box->GoToParent();
+    auto *father = dynamic_cast<CIndRec *>(box->GetRecord());
+    ASSERT_NE(father, nullptr);
+    EXPECT_NE(father, Person(5));
+    EXPECT_EQ(father->GetSex(), kSexMale);
+    EXPECT_TRUE(father->CopyName().contains(QStringLiteral("Dupont"), Qt::CaseInsensitive))
+        << father->CopyName().toStdString();
+    ExpectOneStepUndone(before, steps);
+
+    box->ShowRecord(Ind(5));
+    picker.pick = Person(4);
+    Answer([](QDialog *d) { qobject_cast<CPdAddParentDlg *>(d)->Choose(CPdAddParentDlg::ChoiceLinkExisting); });
+    box->GoToParent();
+    EXPECT_EQ(box->GetRecord(), Ind(4));
+    EXPECT_EQ(Person(5)->CountParentFamilies(false), 1);
+    ExpectOneStepUndone(before, steps);
+}
+
+} // namespace
