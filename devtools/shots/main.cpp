@@ -64,7 +64,9 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/utfile.h"
+#include "diagram/engine/rtpersonbox.h"
 #include "diagram/ui/reltreeview.h"
+#include "media/pictureloader.h"
 #include "richtext/edit/autotextmgrdlg.h"
 #include "richtext/edit/hashtagdlgs.h"
 #include "richtext/hashtags.h"
@@ -2041,6 +2043,43 @@ CIndRec *BestScoredPerson(int floor, Score score)
     return best;
 }
 
+// A descendants diagram of the person with the most pictures: shot as soon
+// as it opens (the boxes with their pictures still loading) and again when
+// the background loader has brought them in.
+bool DiagramPicturesScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    CIndRec *person = BestScoredPerson(0, [](CIndRec *p) {
+        int pictures = 0;
+        for (CDataNode *c = p->GetFirstChild(); c; c = c->GetNextSibling())
+            if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
+                pictures += link->GetMediaRecord() && link->GetMediaRecord()->GetKind() == CMediaObject::KindPicture;
+        return pictures * 10 + int(p->GetChildren().size());
+    });
+    if (!person)
+        return false;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, person, nullptr, true));
+    if (!sub)
+        return false;
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->showMaximized();
+    sub->View()->CentreOnRoot(true);
+    CMainFrame *frame = app->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    frame->grab().save(g_out + QStringLiteral("/diagram-pictures-loading.png"));
+    std::printf("shots: %d pictures still loading when the diagram opened\n",
+                sub->View()->PersonBoxes()->WaitingPictures());
+    CPictureLoader::WaitIdle(20000);
+    Wait(300);
+    sub->View()->CentreOnRoot(true);
+    DiagramShot(app, QStringLiteral("diagram-pictures-loaded"));
+    return true;
+}
+
 // The program's Focus Window with its frame maximized; null without one.
 CSubViewRelship *MaximizedFocusWindow(CQkApp *app)
 {
@@ -2646,6 +2685,7 @@ int main(int argc, char **argv)
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
                   {"print preview", PrintPreviewScene},
+                  {"diagram pictures", DiagramPicturesScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},

@@ -554,6 +554,7 @@ void CRtPersonBoxes::PictureLoaded(const CPictureResult &result)
         QImage &kept = m_loaded[key];
         if (kept.isNull() || kept.height() < result.image.height())
             kept = result.image;
+        a.wholeCopy = a.wholeCopy || r.maxHeight <= 0 || result.image.height() < r.maxHeight;
     }
     if (onPicturesArrived)
         onPicturesArrived();
@@ -691,8 +692,8 @@ const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
         // than the box wants only when the picture itself is.
         const QImage &part = loaded->second;
         const auto arrived = m_arrived.find(loadKey);
-        const bool tallEnough = part.height() >= pic.height || arrived == m_arrived.end()
-                                || part.height() >= arrived->second.pixels.height();
+        const bool tallEnough =
+            part.height() >= pic.height || arrived == m_arrived.end() || arrived->second.wholeCopy;
         if (tallEnough) {
             copy = part.height() > pic.height
                        ? part.scaled(std::max(1, RtMulDiv(part.width(), pic.height, part.height())), pic.height,

@@ -205,6 +205,7 @@ private:
     {
         bool ok = false;
         QSize pixels, resolution;
+        bool wholeCopy = false;   // the kept copy is the frame at its own size (not shrunk)
     };
     mutable std::map<QString, Arrived> m_arrived;
     mutable std::map<QString, QImage> m_loaded;

@@ -626,3 +626,29 @@ TEST_F(PictureFixture, DamagedPicturesArriveMissing)
         EXPECT_EQ(QSize(box->picture->width, box->picture->height), QSize(target, target));
     }
 }
+
+// A small frame shown larger than its pixels (stretched to the target): the
+// loader's copy is the whole frame, drawn enlarged, and not asked for again
+// at every paint.
+TEST_F(PictureFixture, SmallFrameArrivesOnceAndIsDrawn)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, "{0,0,50,60}"}});
+    m_options.pictureLayout = 1;
+    m_options.pictureStretchToFit = 1;
+    m_boxes->backgroundPictures = true;
+    auto g = Build();
+    const CRtNode *box = g->mainTree->rootBox;
+    ASSERT_TRUE(box->picture);
+    ASSERT_TRUE(CPictureLoader::WaitIdle(10000));
+    m_boxes->ApplyArrivedPictures(*g);
+    g->MeasureAllBoxes();
+    g->Relayout();
+    const int target = m_options.Dim(kDimMaxPicHeight);
+    ASSERT_EQ(box->picture->height, target);
+    QTransform t;
+    const QImage img = Render(*g, 0.5, &t);
+    EXPECT_EQ(m_boxes->WaitingPictures(), 0) << "the copy it has is all there is";
+    const QRect r = RtPainterRect(*box);
+    EXPECT_EQ(img.pixel(t.map(QPoint(r.right() - box->picture->width / 2 - 12, r.top() + r.height() / 2))),
+              kPictureRed);
+}
