@@ -12,6 +12,7 @@
 // have y growing downward (item point (x, y) drawn at (x, -y) under
 // PainterTransform). Colours are 0x00BBGGRR as the files keep them.
 
+#include "diagram/engine/rtformat.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rttree.h"
 
@@ -77,6 +78,8 @@ public:
     void WriteToMemory(QByteArray &out) const override;
     bool ReadFromMemory(RtMemReader &in) override;
     void CopyFrom(const CRtLayer &other) override;
+    bool HasFormatPage(int page) const override { return page == 2 || page == 3; }
+    void ExchangeLinePage(CRtFmtLineValues &page, bool apply) override;
 
     // The rectangle in the painter frame of the item.
     QRectF PainterRect() const;
@@ -192,6 +195,8 @@ public:
     void DeleteVertex(int index);
     void DragVertex(int index, QPoint point);
     bool IsClosed() const { return Kind() == kLayerPolygon; }
+    bool HasFormatPage(int page) const override { return page == 2; }
+    void ExchangeLinePage(CRtFmtLineValues &page, bool apply) override;
 
     std::vector<QPoint> vertices{QPoint(0, 0), QPoint(0, 0)};   // item frame, y up
     quint32 lineColour = 0;
@@ -216,6 +221,7 @@ public:
     void WriteToMemory(QByteArray &out) const override;
     bool ReadFromMemory(RtMemReader &in) override;
     void CopyFrom(const CRtLayer &other) override;
+    void ExchangeLinePage(CRtFmtLineValues &page, bool apply) override;
 
     quint32 fillColour = 0xffffff;
     int filled = 1;
@@ -237,6 +243,8 @@ public:
     int GetMemorySize() const override { return 44 + 12 + int(data.size()); }
     void WriteToMemory(QByteArray &out) const override;
     bool ReadFromMemory(RtMemReader &in) override;
+    bool HasFormatPage(int page) const override { return page >= 1 && page <= 3; }
+    void ExchangeImagePage(CRtFmtImageValues &page, bool apply) override;
 
     // Reads a picture file into the item: false with a message when its kind
     // is not a picture or it cannot be read.
@@ -284,6 +292,9 @@ public:
     int GetMemorySize() const override;
     void WriteToMemory(QByteArray &out) const override;
     bool ReadFromMemory(RtMemReader &in) override;
+    bool HasFormatPage(int page) const override;
+    void ExchangeLinePage(CRtFmtLineValues &page, bool apply) override;
+    void ExchangeImagePage(CRtFmtImageValues &page, bool apply) override;
 
     CRtLayer *AppendChild(std::unique_ptr<CRtLayer> child);
     std::unique_ptr<CRtLayer> DetachFirstChild();

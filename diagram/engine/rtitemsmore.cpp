@@ -892,3 +892,78 @@ bool CRtItemGroup::ReadFromMemory(RtMemReader &in)
     --in.depth;
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// The Format sheet's pages
+
+namespace {
+
+// The line values of an item, then (with a fill) its fill values as a second
+// group that only items with a fill fill in.
+void RtItemsExchangeLine(quint32 &colour, int &width, int &style, quint32 *fillColour, int *filled,
+                         CRtFmtLineValues &page, bool apply)
+{
+    RtFmtExchange(colour, page.lineColour, page.mixedColour, page.filledIn, apply);
+    RtFmtExchange(width, page.lineWidth, page.mixedWidth, page.filledIn, apply);
+    RtFmtExchange(style, page.lineStyle, page.mixedStyle, page.filledIn, apply);
+    if (!apply)
+        page.filledIn = true;
+    if (!fillColour)
+        return;
+    RtFmtExchange(*fillColour, page.fillColour, page.mixedFillColour, page.fillFilledIn, apply);
+    RtFmtExchange(*filled, page.filled, page.mixedFill, page.fillFilledIn, apply);
+    if (!apply) {
+        page.fillFilledIn = true;
+        page.hasFill = true;
+    }
+}
+
+} // namespace
+
+void CRtLayerRect::ExchangeLinePage(CRtFmtLineValues &page, bool apply)
+{
+    RtItemsExchangeLine(lineColour, lineWidth, lineStyle, &fillColour, &filled, page, apply);
+}
+
+void CRtItemLine::ExchangeLinePage(CRtFmtLineValues &page, bool apply)
+{
+    RtItemsExchangeLine(lineColour, lineWidth, lineStyle, nullptr, nullptr, page, apply);
+}
+
+void CRtItemPolygon::ExchangeLinePage(CRtFmtLineValues &page, bool apply)
+{
+    RtItemsExchangeLine(lineColour, lineWidth, lineStyle, &fillColour, &filled, page, apply);
+}
+
+void CRtItemPic::ExchangeImagePage(CRtFmtImageValues &page, bool apply)
+{
+    int value = fade;
+    RtFmtExchange(value, page.fade, page.mixed, page.filledIn, apply);
+    if (!apply)
+        page.filledIn = true;
+    SetFade(value);
+}
+
+bool CRtItemGroup::HasFormatPage(int page) const
+{
+    if (page == 3)
+        return true;
+    for (const auto &c : m_children)
+        if (c->HasFormatPage(page))
+            return true;
+    return false;
+}
+
+void CRtItemGroup::ExchangeLinePage(CRtFmtLineValues &page, bool apply)
+{
+    for (const auto &c : m_children)
+        if (c->HasFormatPage(2))
+            c->ExchangeLinePage(page, apply);
+}
+
+void CRtItemGroup::ExchangeImagePage(CRtFmtImageValues &page, bool apply)
+{
+    for (const auto &c : m_children)
+        if (c->HasFormatPage(1))
+            c->ExchangeImagePage(page, apply);
+}

@@ -26,6 +26,8 @@ class QTransform;
 class CRtItemGroup;
 class CRtLayerList;
 class RtMemReader;
+struct CRtFmtImageValues;
+struct CRtFmtLineValues;
 struct CRtHitInfo;
 struct RtRect;
 
@@ -143,6 +145,14 @@ public:
     virtual bool ReadFromMemory(RtMemReader &in);
     // Every setting of another item of the same kind (nothing otherwise).
     virtual void CopyFrom(const CRtLayer &other) { (void)other; }
+
+    // ---- the Format sheet ----
+    // Whether the sheet's page (RtFormatPage) shows for the item: the Line
+    // page in the base.
+    virtual bool HasFormatPage(int page) const { return page == 2; }
+    // Gather into the page (apply false) or apply its unmixed values.
+    virtual void ExchangeLinePage(CRtFmtLineValues &page, bool apply) { (void)page, (void)apply; }
+    virtual void ExchangeImagePage(CRtFmtImageValues &page, bool apply) { (void)page, (void)apply; }
 
     // A new item of a kind (1-11; the tree group is made by the window),
     // null for any other kind.
