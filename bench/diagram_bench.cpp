@@ -11,6 +11,11 @@
 //                           pixels per inch; target: under 1 s)
 //   BM_DrawDiagramPictures/10000: the same with a picture in every box (each
 //                           person links one of eight 600 x 800 photos)
+//   BM_FirstPaintPictures/10000: the same diagram with pictures loading in
+//                           the background as the Diagram Window loads them:
+//                           "boxes_ms" is the time until the boxes are built,
+//                           laid out and drawn; the run's time is until every
+//                           picture has arrived, been laid out and drawn
 //   BM_GroupRecord/10000:   the all-relatives diagram of 10,000 individuals
 //                           written to its group record in memory and read
 //                           back into a fresh group (which lays it out);
@@ -22,6 +27,8 @@
 // diagram holds (heap in use after the build less before it).
 
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtpicture.h"
+#include "media/pictureloader.h"
 #include "diagram/engine/rtrecords.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/textschemes/texttemplate.h"
@@ -39,6 +46,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QFile>
@@ -284,6 +292,70 @@ void BM_DrawDiagramPictures(benchmark::State &state)
     DrawDiagram(state, true);
 }
 BENCHMARK(BM_DrawDiagramPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FirstPaintPictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!LoadPopulation(n, true)) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = PickRoot(n);
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 0);
+    options.ScaleDimensions(300);
+    options.pictureIndex = 1;
+    CTextTemplate scheme = CTextTemplate::DefaultScheme();
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    double boxesMs = 0;
+    int pictures = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        CRtPersonBoxes boxes(&scheme, 300);
+        boxes.backgroundPictures = true;
+        SetRtBoxMeasurer(&boxes);
+        auto group = std::make_unique<CRtTreeGroup>(&options);
+        if (!root || !group->BuildFromRootCouple(root, nullptr, kAllGenerations, kAllGenerations)) {
+            SetRtBoxMeasurer(nullptr);
+            state.SkipWithError("build failed");
+            return;
+        }
+        group->personBoxes = &boxes;
+        auto draw = [&] {
+            const RtRect b = group->GetRect();
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.scale(96.0 / 300.0, 96.0 / 300.0);
+            p.translate(-b.left, b.top);
+            group->Draw(p, QRect());
+        };
+        draw();
+        boxesMs = double(clock.elapsed());
+        // What the window's timer does, until nothing is left to load.
+        while (CPictureLoader::Pending() > 0 || boxes.WaitingPictures() > 0) {
+            CPictureLoader::WaitIdle(100);
+            if (boxes.ApplyArrivedPictures(*group) == 2) {
+                group->MeasureAllBoxes();
+                group->Relayout();
+            }
+            draw();
+        }
+        if (boxes.ApplyArrivedPictures(*group) == 2) {
+            group->MeasureAllBoxes();
+            group->Relayout();
+        }
+        draw();
+        pictures = 0;
+        for (const CRtNode *node : group->VisibleBoxes())
+            pictures += node->picture && node->picture->state == kPicLoaded;
+        SetRtBoxMeasurer(nullptr);
+    }
+    state.counters["boxes_ms"] = boxesMs;
+    state.counters["pictures"] = double(pictures);
+}
+BENCHMARK(BM_FirstPaintPictures)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GroupRecord(benchmark::State &state)
 {

@@ -66,7 +66,11 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/utfile.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtpersonbox.h"
+#include "diagram/ui/rtformatdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "media/pictureloader.h"
 #include "richtext/edit/autotextmgrdlg.h"
 #include "richtext/edit/hashtagdlgs.h"
 #include "richtext/hashtags.h"
@@ -145,6 +149,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -2100,6 +2107,128 @@ CIndRec *BestScoredPerson(int floor, Score score)
     return best;
 }
 
+// A descendants diagram of the person with the most pictures: shot as soon
+// as it opens (the boxes with their pictures still loading) and again when
+// the background loader has brought them in.
+bool DiagramPicturesScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    CIndRec *person = BestScoredPerson(0, [](CIndRec *p) {
+        int pictures = 0;
+        for (CDataNode *c = p->GetFirstChild(); c; c = c->GetNextSibling())
+            if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c))
+                pictures += link->GetMediaRecord() && link->GetMediaRecord()->GetKind() == CMediaObject::KindPicture;
+        return pictures * 10 + int(p->GetChildren().size());
+    });
+    if (!person)
+        return false;
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, person, nullptr, true));
+    if (!sub)
+        return false;
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->showMaximized();
+    sub->View()->CentreOnRoot(true);
+    CMainFrame *frame = app->GetMainFrame();
+    frame->resize(1300, 850);
+    frame->show();
+    frame->grab().save(g_out + QStringLiteral("/diagram-pictures-loading.png"));
+    std::printf("shots: %d pictures still loading when the diagram opened\n",
+                sub->View()->PersonBoxes()->WaitingPictures());
+    CPictureLoader::WaitIdle(20000);
+    Wait(300);
+    sub->View()->CentreOnRoot(true);
+    DiagramShot(app, QStringLiteral("diagram-pictures-loaded"));
+    return true;
+}
+
+// Drawn items on a page: every shape, a line and a polygon, a picture, items
+// rotated 30 degrees, and a group turned and scaled; one item selected with
+// its handles. Then the Format sheet on two shapes of different colours.
+bool DrawnItemsScene()
+{
+    CRtLayerList list;
+    auto rectAt = [](CRtLayerRect &r, int l, int t, int w, int h) {
+        r.rect.left = l;
+        r.rect.top = t;
+        r.rect.right = l + w;
+        r.rect.bottom = t - h;
+    };
+    auto *rect = static_cast<CRtItemRect *>(list.Append(std::make_unique<CRtItemRect>()));
+    rectAt(*rect, 50, -50, 300, 180);
+    rect->fillColour = 0xf0d8b0;
+    rect->lineWidth = 4;
+    auto *turned = static_cast<CRtItemRect *>(list.Append(std::make_unique<CRtItemRect>()));
+    rectAt(*turned, 450, -50, 300, 180);
+    turned->rotation = 300;
+    turned->fillColour = 0xb0d8f0;
+    turned->SetSelected(true);
+    auto *ellipse = static_cast<CRtItemEllipse *>(list.Append(std::make_unique<CRtItemEllipse>()));
+    rectAt(*ellipse, 850, -50, 300, 180);
+    ellipse->fillColour = 0xc0f0c0;
+    ellipse->rotation = 300;
+    auto *round = static_cast<CRtItemRoundRect *>(list.Append(std::make_unique<CRtItemRoundRect>()));
+    rectAt(*round, 50, -300, 300, 180);
+    round->lineStyle = 1;
+    round->lineWidth = 4;
+    auto *arrow = static_cast<CRtItemArrow *>(list.Append(std::make_unique<CRtItemArrow>()));
+    rectAt(*arrow, 450, -300, 300, 180);
+    arrow->fillColour = 0x4080ff;
+    auto *poly = static_cast<CRtItemPolygon *>(list.Append(std::make_unique<CRtItemPolygon>()));
+    poly->vertices = {{850, -480}, {1000, -300}, {1150, -480}, {1000, -420}};
+    poly->fillColour = 0x80c0c0;
+    auto *line = static_cast<CRtItemLine *>(list.Append(std::make_unique<CRtItemLine>()));
+    line->vertices = {{50, -560}, {250, -700}, {350, -560}};
+    line->lineWidth = 8;
+    line->lineColour = 0x2020c0;
+    auto *pic = static_cast<CRtItemPic *>(list.Append(std::make_unique<CRtItemPic>()));
+    rectAt(*pic, 450, -560, 240, 180);
+    {
+        QImage img(120, 90, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 120, 90);
+        g.setColorAt(0, Qt::darkBlue);
+        g.setColorAt(1, Qt::yellow);
+        p.fillRect(img.rect(), g);
+        p.end();
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG");
+        pic->SetData(bytes, 22);
+    }
+    auto *group = static_cast<CRtItemGroup *>(list.Append(std::make_unique<CRtItemGroup>()));
+    for (int k = 0; k < 3; ++k) {
+        auto child = std::make_unique<CRtItemEllipse>();
+        rectAt(*child, 850 + k * 60, -560 - k * 40, 100, 100);
+        static const quint32 colours[3] = {0x3030f0, 0xf0a030, 0x30c030};
+        child->fillColour = colours[k];
+        group->AppendChild(std::move(child));
+    }
+    group->rotation = 300;
+    group->xScale = 1.6f;
+    QImage page(1250, 850, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, 0);
+    list.Draw(p, QRect());
+    p.end();
+    page.save(g_out + QStringLiteral("/drawn-items.png"));
+
+    CRtFormatDlg dlg({rect, turned, pic});
+    dlg.resize(380, 340);
+    dlg.show();
+    Spin(10);
+    Save(&dlg, QStringLiteral("format-sheet-line"));
+    dlg.Tabs()->setCurrentWidget(dlg.ImagePage());
+    Spin(10);
+    Save(&dlg, QStringLiteral("format-sheet-image"));
+    return true;
+}
+
 // The program's Focus Window with its frame maximized; null without one.
 CSubViewRelship *MaximizedFocusWindow(CQkApp *app)
 {
@@ -2705,6 +2834,8 @@ int main(int argc, char **argv)
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
                   {"print preview", PrintPreviewScene},
+                  {"diagram pictures", DiagramPicturesScene},
+                  {"drawn items", DrawnItemsScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},

@@ -1,6 +1,7 @@
 #include "diagram/engine/rtlayer.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
 #include "diagram/engine/rttree.h"
 
 #include <QDataStream>
@@ -34,12 +35,14 @@ QPoint RtLayerRotate(QPoint p, QPoint c, int tenths)
 
 QPoint CRtLayer::ItemToDiagram(QPoint p) const
 {
-    return RtLayerRotate(p, GetCentre(), rotation);
+    const QPoint q = RtLayerRotate(p, GetCentre(), rotation);
+    return parent ? parent->ItemToDiagram(q) : q;
 }
 
 QPoint CRtLayer::DiagramToItem(QPoint p) const
 {
-    return RtLayerRotate(p, GetCentre(), -rotation);
+    const QPoint q = parent ? parent->DiagramToItem(p) : p;
+    return RtLayerRotate(q, GetCentre(), -rotation);
 }
 
 CRtLayer::~CRtLayer()

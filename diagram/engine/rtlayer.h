@@ -22,7 +22,12 @@
 
 class QDataStream;
 class QPainter;
+class QTransform;
+class CRtItemGroup;
 class CRtLayerList;
+class RtMemReader;
+struct CRtFmtImageValues;
+struct CRtFmtLineValues;
 struct CRtHitInfo;
 struct RtRect;
 
@@ -110,18 +115,62 @@ public:
     static QPoint HandlePoint(const RtRect &r, int h);
 
     // The centre of GetRect (integer halves, as the file records keep them).
-    QPoint GetCentre() const;
+    virtual QPoint GetCentre() const;
     // From the item's frame to diagram units (turned by the rotation about
-    // the centre) and back.
-    QPoint ItemToDiagram(QPoint p) const;
-    QPoint DiagramToItem(QPoint p) const;
-    bool IsTransformed() const { return rotation >= 1; }
+    // the centre, then by the groups that hold it) and back.
+    virtual QPoint ItemToDiagram(QPoint p) const;
+    virtual QPoint DiagramToItem(QPoint p) const;
+    virtual bool IsTransformed() const;
+    virtual bool HasScale() const { return false; }
+    // The same chain as a transform of the y-up frames, and for painters
+    // (item point (x, -y) to diagram point (x, -y)).
+    virtual QTransform ItemTransform() const;
+    QTransform PainterTransform() const;
+    // The bounds after the item's own rotation (its frame's parent units).
+    virtual RtRect GetRotatedBounds() const;
+    // Widens `extent` by the item as the diagram shows it; a top-level item
+    // starts from an empty extent.
+    virtual void AddToExtent(RtRect &extent) const;
+
+    // ---- records ----
+    // The item's file record (little-endian; the kind goes ahead of it,
+    // written by whoever holds the item). Reading follows the file's version
+    // and throws -1 on a short read, 0 on a value no writer makes.
+    virtual void WriteToFile(QDataStream &out) const { WriteBaseRecord(out); }
+    virtual void ReadFromFile(QDataStream &in, int version) { ReadBaseRecord(in, version); }
+    // The clipboard form. Reading checks every length against what is left
+    // and stops (false, with the reader's message) on a damaged image.
+    virtual int GetMemorySize() const { return 8; }
+    virtual void WriteToMemory(QByteArray &out) const { WriteBaseMemory(out); }
+    virtual bool ReadFromMemory(RtMemReader &in);
+    // Every setting of another item of the same kind (nothing otherwise).
+    virtual void CopyFrom(const CRtLayer &other) { (void)other; }
+
+    // ---- the Format sheet ----
+    // Whether the sheet's page (RtFormatPage) shows for the item: the Line
+    // page in the base.
+    virtual bool HasFormatPage(int page) const { return page == 2; }
+    // Gather into the page (apply false) or apply its unmixed values.
+    virtual void ExchangeLinePage(CRtFmtLineValues &page, bool apply) { (void)page, (void)apply; }
+    virtual void ExchangeImagePage(CRtFmtImageValues &page, bool apply) { (void)page, (void)apply; }
+
+    // A new item of a kind (1-11; the tree group is made by the window),
+    // null for any other kind.
+    static std::unique_ptr<CRtLayer> CreateLayer(int kind);
+    // A new item of the same kind with CopyFrom applied (a group: empty).
+    std::unique_ptr<CRtLayer> Clone() const;
+    // The selected flag of the outermost group that holds the item.
+    bool IsTopLevelSelected() const;
+    // Text items (1, 11), or a group holding one at any depth.
+    bool HasText() const;
+    bool IsOrContainsKind(int kind) const;
 
     bool selected = false;
     int rotation = 0;   // 0 to 3599
     bool lockAspect = false;
     bool lockPosition = false;
     CRtLayerList *owner = nullptr;   // the list that holds it; not owned
+    CRtItemGroup *parent = nullptr;  // the group that holds it; null at the top level
 
 private:
     int m_kind;
@@ -139,6 +188,18 @@ public:
     int HitTest(CRtHitInfo &hit, QPoint point, CRtLayer **layer = nullptr) const;
     int Count() const { return int(m_layers.size()); }
     CRtLayer *At(int i) const { return m_layers[size_t(i)].get(); }
+    // Puts the layer just before `before` (at the end when not found).
+    CRtLayer *InsertBefore(CRtLayer *before, std::unique_ptr<CRtLayer> layer);
+    // Wraps a top-level layer of this list in a new group that takes its
+    // place and its selection; null for a layer elsewhere.
+    CRtItemGroup *WrapInGroup(CRtLayer *layer);
+
+    // The clipboard image of the selected layers (kind, then the image, for
+    // each, bottom to top) and its paste: layers are appended as they are
+    // read; a damaged image stops the paste, keeps what came before and
+    // says why in `message`. Returns the number pasted.
+    QByteArray CopySelected() const;
+    int Paste(const QByteArray &image, QString *message);
 
     // Selected layers, the most recently selected first; not owned.
     std::vector<CRtLayer *> selectedChain;

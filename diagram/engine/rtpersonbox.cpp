@@ -485,6 +485,111 @@ QSize CRtPersonBoxes::SilhouetteSize(bool male) const
     return svg ? svg->defaultSize() : QSize(0, 0);
 }
 
+namespace {
+
+// The key of a picture's background loads: its file and frame.
+QString PersonBoxPicKey(const QString &path, const Rect &frame)
+{
+    return path + QStringLiteral("|%1,%2,%3,%4").arg(frame.left).arg(frame.top).arg(frame.right).arg(frame.bottom);
+}
+
+} // namespace
+
+void CRtPersonBoxes::RequestPicture(const QString &path, const Rect &frame, int height) const
+{
+    if (path.isEmpty() || height < 1)
+        return;
+    const auto key = std::make_pair(PersonBoxPicKey(path, frame), height);
+    if (m_requested.count(key))
+        return;
+    CPictureRequest request;
+    request.path = path;
+    request.frame = frame;
+    request.maxHeight = height;
+    request.turn = GetMediaDisplaySink().PictureTurn(path);
+    if (CPictureLoader::Request(request, const_cast<CRtPersonBoxes *>(this)))
+        m_requested.insert(key);
+}
+
+void CRtPersonBoxes::StartPictureLoad(CRtPic &pic, CMediaObject *media, int target) const
+{
+    if (!backgroundPictures || media->GetKind() != CMediaObject::KindPicture || media->IsLoaded()) {
+        // At once: the item is read (or is in memory already).
+        pic.UpdateLoadState();
+        return;
+    }
+    const QString path = media->GetFilePath();
+    const QString key = PersonBoxPicKey(path, pic.frame);
+    if (media->NeedsReload()) {
+        // The file changed: what was read of it is forgotten. The item holds
+        // no load, so this only clears its flags.
+        media->Reload();
+        m_arrived.erase(key);
+        m_loaded.erase(key);
+        for (auto it = m_pictures.begin(); it != m_pictures.end();)
+            it = it->first.startsWith(key + QLatin1Char('|')) ? m_pictures.erase(it) : std::next(it);
+        std::erase_if(m_requested, [&](const auto &r) { return r.first == key; });
+    }
+    const auto it = m_arrived.find(key);
+    if (it != m_arrived.end()) {
+        pic.pixels = it->second.ok ? it->second.pixels : QSize();
+        pic.resolution = it->second.resolution;
+        pic.state = it->second.ok ? kPicLoaded : kPicMissing;
+        return;
+    }
+    pic.state = kPicWaiting;
+    RequestPicture(path, pic.frame, target);
+}
+
+void CRtPersonBoxes::PictureLoaded(const CPictureResult &result)
+{
+    const CPictureRequest &r = result.request;
+    const QString key = PersonBoxPicKey(r.path, r.frame);
+    m_requested.erase(std::make_pair(key, r.maxHeight));
+    Arrived &a = m_arrived[key];
+    a.ok = result.ok;
+    a.pixels = result.ok ? result.pixels : QSize();
+    a.resolution = result.resolution;
+    if (result.ok) {
+        QImage &kept = m_loaded[key];
+        if (kept.isNull() || kept.height() < result.image.height())
+            kept = result.image;
+        a.wholeCopy = a.wholeCopy || r.maxHeight <= 0 || result.image.height() < r.maxHeight;
+    }
+    if (onPicturesArrived)
+        onPicturesArrived();
+}
+
+int CRtPersonBoxes::ApplyArrivedPictures(CRtTreeGroup &group)
+{
+    int report = 0;
+    const CTreeOpts &o = group.Options();
+    for (const CRtNode *box : group.VisibleBoxes()) {
+        CRtPic *pic = box->picture.get();
+        if (!pic || !pic->media)
+            continue;
+        if (pic->state != kPicWaiting) {
+            // A loaded picture whose copy was asked for while drawing.
+            if (pic->state == kPicLoaded && pic->height > 0)
+                report = std::max(report, 1);
+            continue;
+        }
+        const auto it = m_arrived.find(PersonBoxPicKey(pic->media->GetFilePath(), pic->frame));
+        if (it == m_arrived.end())
+            continue;
+        pic->pixels = it->second.ok ? it->second.pixels : QSize();
+        pic->resolution = it->second.resolution;
+        pic->state = it->second.ok ? kPicLoaded : kPicMissing;
+        QSize size = pic->state == kPicLoaded
+                         ? RtScalePictureSizeAt(o, pic->resolution, pic->pixels, &pic->frame, pic->targetHeight)
+                         : QSize(pic->width, pic->height);
+        if (!pic->freeSize && pic->height > 0 && size.height() > 0)
+            size = QSize(RtMulDiv(pic->height, size.width(), size.height()), pic->height);
+        report = std::max(report, size == QSize(pic->width, pic->height) ? 1 : 2);
+    }
+    return report;
+}
+
 void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, int &height, bool show,
                                  int sex) const
 {
@@ -520,14 +625,14 @@ void CRtPersonBoxes::SizePicture(CRtNode &box, const CTreeOpts &o, int &width, i
     pic.targetHeight = target;
     QSize size;
     if (media) {
-        if (pic.state != kPicLoaded || media->NeedsReload())
-            pic.UpdateLoadState();
+        if (pic.state == kPicNone || pic.state == kPicWaiting || media->NeedsReload())
+            StartPictureLoad(pic, media, target);
         if (pic.state == kPicLoaded)
-            size = RtScalePictureSize(o, media, pic.pixels, &frame, target);
+            size = RtScalePictureSizeAt(o, pic.resolution, pic.pixels, &frame, target);
         else if (frame.IsEmpty())
             size = QSize(std::max(0, target), std::max(0, target));
         else
-            size = RtScalePictureSize(o, nullptr, QSize(frame.right, frame.bottom), &frame, target);
+            size = RtScalePictureSizeAt(o, QSize(), QSize(frame.right, frame.bottom), &frame, target);
     } else {
         pic.silhouette = sex == 1 ? 2 : 1;
         const QSize s = SilhouetteSize(sex == 0);
@@ -580,6 +685,29 @@ const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
     if (it != m_pictures.end())
         return it->second;
     QImage copy;
+    const QString loadKey = PersonBoxPicKey(pic.media->GetFilePath(), pic.frame);
+    const auto loaded = m_loaded.find(loadKey);
+    if (loaded != m_loaded.end()) {
+        // The loader's copy, cut to the frame already; it may be shorter
+        // than the box wants only when the picture itself is.
+        const QImage &part = loaded->second;
+        const auto arrived = m_arrived.find(loadKey);
+        const bool tallEnough =
+            part.height() >= pic.height || arrived == m_arrived.end() || arrived->second.wholeCopy;
+        if (tallEnough) {
+            copy = part.height() > pic.height
+                       ? part.scaled(std::max(1, RtMulDiv(part.width(), pic.height, part.height())), pic.height,
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       : part;
+            return m_pictures.emplace(key, copy).first->second;
+        }
+    }
+    if (backgroundPictures && screenTarget && pic.media->GetKind() == CMediaObject::KindPicture
+        && !pic.media->IsLoaded()) {
+        // Not read yet: asked for, and drawn when it arrives.
+        RequestPicture(pic.media->GetFilePath(), pic.frame, pic.height);
+        return none;
+    }
     pic.media->AddLoadRef();
     if (const QImage *image = pic.media->GetImage(); image && !image->isNull()) {
         QImage part = *image;

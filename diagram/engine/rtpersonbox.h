@@ -12,17 +12,22 @@
 
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/options/boxfeatures.h"
+#include "media/pictureloader.h"
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CDataNode;
+class CMediaObject;
 class CRtNode;
+class CRtTreeGroup;
 struct CRtPic;
 struct RtRect;
 class CTextFont;
@@ -95,7 +100,7 @@ int RtNoOffspringRoom(const CRtNode &box, const CTreeOpts &options);
 // being the scaled corner size (an even value); empty for no box.
 QPainterPath RtBoxShapePath(const QRect &r, int shape, int corner);
 
-class CRtPersonBoxes : public CRtBoxMeasurer
+class CRtPersonBoxes : public CRtBoxMeasurer, public CPictureClient
 {
 public:
     // The scheme is not owned and must outlive this object; its fonts are
@@ -136,6 +141,24 @@ public:
 
     int LogicalDpi() const { return m_dpi; }
 
+    // ---- pictures in the background ----
+    // With backgroundPictures (the diagram window sets it), a picture whose
+    // size is not known yet waits (state 1) at its target size while the
+    // media library's picture loader reads it, and screen drawing never reads
+    // a file: a copy that is not there yet is asked for and left out until
+    // it arrives. Printing and export read what they draw at once.
+    bool backgroundPictures = false;
+    // Told on the user-interface thread when pictures arrived; the window
+    // then calls ApplyArrivedPictures (once for many arrivals, on a timer).
+    std::function<void()> onPicturesArrived;
+    // The visible boxes of the group whose pictures waited and have arrived
+    // take their sizes: 0 nothing changed, 1 draw again, 2 a picture's size
+    // changed (measure the boxes and lay them out again).
+    int ApplyArrivedPictures(CRtTreeGroup &group);
+    // Pictures asked for that have not arrived.
+    int WaitingPictures() const { return int(m_requested.size()); }
+    void PictureLoaded(const CPictureResult &result) override;
+
     // The drawing target: the screen uses the screen pens and draws the focus
     // frame; print and export use the device pens.
     bool screenTarget = true;
@@ -158,6 +181,11 @@ private:
     void DrawPicture(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &area,
                      int pictureTop) const;
     QSvgRenderer *Silhouette(bool male) const;
+    // The picture's pixel size and resolution from what is known (a load
+    // that arrived, or the item when it is in memory), or it waits and is
+    // asked for; without background loading the item is read at once.
+    void StartPictureLoad(CRtPic &pic, CMediaObject *media, int target) const;
+    void RequestPicture(const QString &path, const Rect &frame, int height) const;
     // A copy of the picture's part at its drawn size in diagram units.
     const QImage &PictureImage(const CRtPic &pic) const;
     // That copy at a size in device pixels (kept per size).
@@ -170,6 +198,18 @@ private:
     mutable std::map<std::pair<qint64, std::pair<int, int>>, QImage> m_deviceCopies;
     mutable std::shared_ptr<QSvgRenderer> m_silhouettes[2];   // male, female; loaded on first use
     mutable bool m_silhouettesTried = false;
+    // Background loads, by file and frame ("path|l,t,r,b"): what arrived
+    // (a failed read has an empty size), the copies the loader made (at most
+    // the asked height), and the requests not answered yet (key and height).
+    struct Arrived
+    {
+        bool ok = false;
+        QSize pixels, resolution;
+        bool wholeCopy = false;   // the kept copy is the frame at its own size (not shrunk)
+    };
+    mutable std::map<QString, Arrived> m_arrived;
+    mutable std::map<QString, QImage> m_loaded;
+    mutable std::set<std::pair<QString, int>> m_requested;
 };
 
 // Half the size of a selection handle in device pixels (3 at 96 pixels per inch).

@@ -40,6 +40,7 @@ void CRtPic::SetMedia(CMediaObject *item, const Rect &frameRect)
     state = kPicNone;
     silhouette = 0;
     pixels = QSize();
+    resolution = QSize();
 }
 
 void CRtPic::UpdateLoadState()
@@ -53,6 +54,10 @@ void CRtPic::UpdateLoadState()
     const Size size = media->GetKind() == CMediaObject::KindPicture ? media->GetSize() : Size();
     const bool readable = size.cx > 0 && size.cy > 0 && !media->LoadFailed();
     pixels = readable ? QSize(size.cx, size.cy) : QSize();
+    if (readable) {
+        const Size res = media->GetResolution();
+        resolution = res.cx > 0 && res.cy > 0 ? QSize(res.cx, res.cy) : QSize();
+    }
     state = readable ? kPicLoaded : kPicMissing;
 }
 
@@ -98,6 +103,16 @@ CMediaObject *RtFindPictureLink(const CDataNode *record, int index, bool include
 
 QSize RtScalePictureSize(const CTreeOpts &o, CMediaObject *item, QSize pixels, const Rect *frame, int target)
 {
+    QSize resolution;
+    if (item && target >= 1 && !pixels.isEmpty() && o.pictureStretchToFit == 0) {
+        const Size res = item->GetResolution();
+        resolution = QSize(res.cx, res.cy);
+    }
+    return RtScalePictureSizeAt(o, resolution, pixels, frame, target);
+}
+
+QSize RtScalePictureSizeAt(const CTreeOpts &o, QSize resolution, QSize pixels, const Rect *frame, int target)
+{
     if (target < 1 || pixels.isEmpty())
         return QSize(0, 0);
     QSize s = pixels;
@@ -110,12 +125,9 @@ QSize RtScalePictureSize(const CTreeOpts &o, CMediaObject *item, QSize pixels, c
     const bool stretch = o.pictureStretchToFit != 0;
     if (!stretch) {
         int dx = 300, dy = 300;
-        if (item) {
-            const Size res = item->GetResolution();
-            if (res.cx > 0 && res.cy > 0) {
-                dx = res.cx;
-                dy = res.cy;
-            }
+        if (resolution.width() > 0 && resolution.height() > 0) {
+            dx = resolution.width();
+            dy = resolution.height();
         }
         const int L = o.logicalDpi > 0 ? o.logicalDpi : 300;
         s = QSize(RtMulDiv(RtMulDiv(s.width(), 1000, dx), L, 1000), RtMulDiv(RtMulDiv(s.height(), 1000, dy), L, 1000));

@@ -5,7 +5,11 @@
 // or a silhouette when the record has none, and its size in diagram units.
 // Pictures are read through the record model (media records and embedded
 // media fields load their own files), so the engine needs nothing above it.
-// A picture's size is read when its box is measured; a file that cannot be
+// When the person boxes load pictures in the background, a picture whose
+// size is not known yet waits (state 1) at the size it is shown at (the
+// target height, square, or its frame's shape) while the media library's
+// picture loader reads it; the box is measured again when it arrives.
+// Otherwise the size is read when the box is measured. A file that cannot be
 // read leaves the picture in the missing state (drawn as a crossed box)
 // instead of failing the measure. Holds no load of the item: the person
 // boxes keep scaled copies for drawing.
@@ -20,7 +24,7 @@ class CDataNode;
 class CMediaObject;
 class CTreeOpts;
 
-enum RtPicState : int { kPicNone = 0, kPicLoaded = 2, kPicMissing = 4 };
+enum RtPicState : int { kPicNone = 0, kPicWaiting = 1, kPicLoaded = 2, kPicMissing = 4 };
 
 struct CRtPic
 {
@@ -32,6 +36,7 @@ struct CRtPic
     int targetHeight = 0;
     bool freeSize = true;            // the size follows the picture (0: only the width follows)
     QSize pixels;                    // the item's pixel size when loaded
+    QSize resolution;                // its pixels per inch when loaded (empty: not known)
 
     // Size with the picture margins, when they apply to the layout.
     int TotalWidth(const CTreeOpts &o) const;
@@ -57,3 +62,6 @@ CMediaObject *RtFindPictureLink(const CDataNode *record, int index, bool include
 // "Picture stretch-to-fit", then fitted to the target height: shrunk when
 // taller, enlarged only with stretch-to-fit. A target below 1 gives (0, 0).
 QSize RtScalePictureSize(const CTreeOpts &o, CMediaObject *item, QSize pixels, const Rect *frame, int target);
+// The same with the resolution given (empty: 300 per inch), so that nothing
+// reads the item.
+QSize RtScalePictureSizeAt(const CTreeOpts &o, QSize resolution, QSize pixels, const Rect *frame, int target);

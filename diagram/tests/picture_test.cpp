@@ -9,6 +9,14 @@
 
 #include "personbox_fixture.h"
 
+#include "media/pictureloader.h"
+#include "model/records/mediaobject.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+
 using DiagramTest::DiagramFixture;
 using DiagramTest::Ged;
 
@@ -496,4 +504,151 @@ TEST_F(PictureFixture, PictureWithinTextStandsAtItsMarker)
     ASSERT_GT(atMarker, 0);
     ASSERT_GT(below, 0);
     EXPECT_LT(atMarker + 20, below);
+}
+
+namespace {
+
+std::atomic<bool> g_slowFileOpen{true};
+// Stands in for a picture on a slow file: the loader's worker waits until
+// the test opens the gate (at most five seconds).
+void SlowPictureFile()
+{
+    for (int i = 0; i < 5000 && !g_slowFileOpen.load(); ++i)
+        QThread::msleep(1);
+}
+
+} // namespace
+
+// Loading in the background: the boxes show at once, the picture waiting at
+// its target size without the file being read; when it arrives the box takes
+// the picture's own size, and screen drawing shows it. A drawing for print
+// reads what it draws.
+TEST_F(PictureFixture, PicturesOnASlowFileArriveLater)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, {}}});
+    m_options.pictureLayout = 1;
+    m_boxes->backgroundPictures = true;
+    int told = 0;
+    m_boxes->onPicturesArrived = [&told] { ++told; };
+    g_slowFileOpen = false;
+    CPictureLoader::SetBeforeDecodeHook(SlowPictureFile);
+    auto g = Build();
+    const CRtNode *box = g->mainTree->rootBox;
+    ASSERT_TRUE(box->picture);
+    CMediaObject *media = box->picture->media;
+    ASSERT_TRUE(media);
+    const int target = m_options.Dim(kDimMaxPicHeight);
+    EXPECT_EQ(box->picture->state, kPicWaiting);
+    EXPECT_EQ(QSize(box->picture->width, box->picture->height), QSize(target, target));
+    EXPECT_FALSE(media->IsLoaded());
+    EXPECT_EQ(m_boxes->WaitingPictures(), 1);
+
+    // Drawn while the file is still being read: the box, no picture yet.
+    QTransform t;
+    QImage img = Render(*g, 0.5, &t, QStringLiteral("_waiting"));
+    QRect r = RtPainterRect(*box);
+    const auto inPicture = [&] { return t.map(QPoint(r.right() - 75 - 12, r.top() + r.height() / 2)); };
+    EXPECT_NE(img.pixel(inPicture()), kPictureRed);
+    EXPECT_FALSE(media->IsLoaded()) << "screen drawing never reads the file";
+    EXPECT_EQ(m_boxes->ApplyArrivedPictures(*g), 0);
+
+    g_slowFileOpen = true;
+    ASSERT_TRUE(CPictureLoader::WaitIdle(10000));
+    CPictureLoader::SetBeforeDecodeHook(nullptr);
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(m_boxes->WaitingPictures(), 0);
+    EXPECT_EQ(m_boxes->ApplyArrivedPictures(*g), 2) << "the picture is narrower than its square";
+    EXPECT_EQ(box->picture->state, kPicLoaded);
+    g->MeasureAllBoxes();
+    g->Relayout();
+    EXPECT_EQ(QSize(box->picture->width, box->picture->height), QSize(150, 225));
+    img = Render(*g, 0.5, &t, QStringLiteral("_arrived"));
+    r = RtPainterRect(*box);
+    EXPECT_EQ(img.pixel(inPicture()), kPictureRed);
+    EXPECT_FALSE(media->IsLoaded());
+    // A second diagram of the same boxes knows the picture at once.
+    auto again = Build();
+    EXPECT_EQ(again->mainTree->rootBox->picture->state, kPicLoaded);
+    EXPECT_EQ(m_boxes->WaitingPictures(), 0);
+}
+
+TEST_F(PictureFixture, PrintingReadsWaitingPictures)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, {}}});
+    m_options.pictureLayout = 1;
+    m_boxes->backgroundPictures = true;
+    m_boxes->screenTarget = false;
+    g_slowFileOpen = false;
+    CPictureLoader::SetBeforeDecodeHook(SlowPictureFile);
+    auto g = Build();
+    const CRtNode *box = g->mainTree->rootBox;
+    ASSERT_EQ(box->picture->state, kPicWaiting);
+    QTransform t;
+    const QImage img = Render(*g, 0.5, &t);
+    const QRect r = RtPainterRect(*box);
+    EXPECT_EQ(img.pixel(t.map(QPoint(r.right() - 75 - 12, r.top() + r.height() / 2))), kPictureRed);
+    g_slowFileOpen = true;
+    ASSERT_TRUE(CPictureLoader::WaitIdle(10000));
+    CPictureLoader::SetBeforeDecodeHook(nullptr);
+}
+
+// Files that cannot be read arrive as missing pictures: the box keeps its
+// square and shows the crossed frame.
+TEST_F(PictureFixture, DamagedPicturesArriveMissing)
+{
+    QFile good(m_picture);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray png = good.readAll();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {{"text.png", "no picture here"}, {"cut.png", png.left(png.size() / 2)}, {"gone.png", {}}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = m_reports.filePath(QLatin1String(f.name));
+        if (!f.bytes.isEmpty()) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(f.bytes);
+        }
+        LoadWithMedia(DiagramTest::Pedigree(2), path, {{1, {}}});
+        m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, 300);
+        SetRtBoxMeasurer(m_boxes.get());
+        m_boxes->backgroundPictures = true;
+        auto g = Build();
+        const CRtNode *box = g->mainTree->rootBox;
+        ASSERT_TRUE(box->picture);
+        ASSERT_TRUE(CPictureLoader::WaitIdle(10000));
+        EXPECT_EQ(m_boxes->ApplyArrivedPictures(*g), 1);
+        EXPECT_EQ(box->picture->state, kPicMissing);
+        const int target = m_options.Dim(kDimMaxPicHeight);
+        EXPECT_EQ(QSize(box->picture->width, box->picture->height), QSize(target, target));
+    }
+}
+
+// A small frame shown larger than its pixels (stretched to the target): the
+// loader's copy is the whole frame, drawn enlarged, and not asked for again
+// at every paint.
+TEST_F(PictureFixture, SmallFrameArrivesOnceAndIsDrawn)
+{
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, "{0,0,50,60}"}});
+    m_options.pictureLayout = 1;
+    m_options.pictureStretchToFit = 1;
+    m_boxes->backgroundPictures = true;
+    auto g = Build();
+    const CRtNode *box = g->mainTree->rootBox;
+    ASSERT_TRUE(box->picture);
+    ASSERT_TRUE(CPictureLoader::WaitIdle(10000));
+    m_boxes->ApplyArrivedPictures(*g);
+    g->MeasureAllBoxes();
+    g->Relayout();
+    const int target = m_options.Dim(kDimMaxPicHeight);
+    ASSERT_EQ(box->picture->height, target);
+    QTransform t;
+    const QImage img = Render(*g, 0.5, &t);
+    EXPECT_EQ(m_boxes->WaitingPictures(), 0) << "the copy it has is all there is";
+    const QRect r = RtPainterRect(*box);
+    EXPECT_EQ(img.pixel(t.map(QPoint(r.right() - box->picture->width / 2 - 12, r.top() + r.height() / 2))),
+              kPictureRed);
 }

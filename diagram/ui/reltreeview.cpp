@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +77,10 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     m_opts.scaling = 10000;
     m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
     m_scheme = CTextTemplate::DefaultScheme();
+    m_pictureTimer = new QTimer(this);
+    m_pictureTimer->setSingleShot(true);
+    m_pictureTimer->setInterval(100);
+    connect(m_pictureTimer, &QTimer::timeout, this, [this] { ApplyArrivedPictures(); });
     ApplyOptions();
 }
 
@@ -153,6 +158,11 @@ void CRelTreeView::ApplyOptions()
     }
     m_scheme.PrepareFonts(m_logicalDpi);
     m_boxes = std::make_unique<CRtPersonBoxes>(&m_scheme, m_logicalDpi);
+    m_boxes->backgroundPictures = true;
+    m_boxes->onPicturesArrived = [this] {
+        if (!m_pictureTimer->isActive())
+            m_pictureTimer->start();
+    };
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->personBoxes = m_boxes.get();
@@ -166,6 +176,22 @@ void CRelTreeView::RemeasureBoxes()
             static_cast<CRtTreeGroup *>(l.get())->MeasureAllBoxes();
     m_scrollDirty = true;
     viewport()->update();
+}
+
+int CRelTreeView::ApplyArrivedPictures()
+{
+    int report = 0;
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            report = std::max(report, m_boxes->ApplyArrivedPictures(*static_cast<CRtTreeGroup *>(l.get())));
+    if (report == 2) {
+        RemeasureBoxes();
+        RelayoutTrees();
+        m_scrollDirty = true;
+    }
+    if (report > 0)
+        InvalidateDiagram();
+    return report;
 }
 
 void CRelTreeView::RelayoutTrees()

@@ -39,6 +39,7 @@ class CRtLayer;
 class CRtNode;
 class CRtPersonBoxes;
 class QPainter;
+class QTimer;
 
 // A printer's page in its own pixels: what the page metrics are made from.
 struct RtPrinterPage
@@ -115,6 +116,12 @@ public:
     void OnOptionsChanged(int section, bool noRedraw);
     void RemeasureBoxes();
     void RelayoutTrees();
+    // Pictures the background loader brought since the last call go into
+    // their boxes: drawn again, or measured and laid out again when a size
+    // changed (a timer calls it shortly after pictures arrive). Returns what
+    // happened: 0 nothing, 1 drawn again, 2 laid out again.
+    int ApplyArrivedPictures();
+    CRtPersonBoxes *PersonBoxes() const { return m_boxes.get(); }
     bool FullRelayout();
     void InvalidateDiagram();
 
@@ -257,6 +264,7 @@ private:
     CTreeOpts m_opts;
     CTextTemplate m_scheme;
     std::unique_ptr<CRtPersonBoxes> m_boxes;
+    QTimer *m_pictureTimer = nullptr;   // child: gathers arrived pictures
     std::vector<std::unique_ptr<CRtLayer>> m_layers;   // owned, front-most first
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CIndRec *m_rootIndividual = nullptr;               // not owned

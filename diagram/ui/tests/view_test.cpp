@@ -6,6 +6,8 @@
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtpicture.h"
+#include "model/records/mediaobject.h"
 #include "diagram/options/boxfeatures.h"
 #include "testing/diagramfixture.h"
 
@@ -575,4 +577,43 @@ TEST_F(RelTreeViewTest, AvoidPageBoundariesMovesBoxesOffTheEdges)
     EXPECT_GT(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
     m_view->SetAvoidPageBoundaries(false);
     EXPECT_EQ(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
+}
+
+// The window shows its boxes before their pictures are read; the pictures
+// come in from the background loader by themselves and the boxes take their
+// sizes.
+TEST_F(RelTreeViewTest, PicturesFillInAfterTheBoxesShow)
+{
+    ASSERT_TRUE(m_reports.isValid());
+    QImage red(200, 300, QImage::Format_RGB32);
+    red.fill(qRgb(230, 20, 20));
+    red.setDotsPerMeterX(11811);
+    red.setDotsPerMeterY(11811);
+    const QString file = m_reports.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(file));
+    QByteArray text = DiagramTest::Descendants(2, 3).Text();
+    const qsizetype at = text.indexOf("0 @I1@ INDI\n");
+    ASSERT_GE(at, 0);
+    text.insert(text.indexOf("\n0 ", at) + 1, "1 OBJE @M1@\n");
+    text.replace("0 TRLR\n", "0 @M1@ OBJE\n1 FILE " + file.toUtf8() + "\n2 FORM png\n0 TRLR\n");
+    GedcomReadOptions options;
+    options.reportFolder = m_reports.path();
+    GedcomReadResult result;
+    ReadGedcomBytes(text, QStringLiteral("pictures.ged"), options, &result);
+    CRelTreeView::DefaultOptions().pictureIndex = 1;
+    CRelTreeView::DefaultOptions().pictureDescendants = 1;
+    CRelTreeView::DefaultOptions().pictureStretchToFit = 0;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *root = m_view->GetRootBox();
+    ASSERT_TRUE(root && root->picture);
+    EXPECT_EQ(root->picture->state, kPicWaiting);
+    const int square = root->picture->width;
+    EXPECT_EQ(square, root->picture->height);
+    EXPECT_FALSE(root->picture->media->IsLoaded());
+    for (int i = 0; i < 500 && root->picture->state == kPicWaiting; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(root->picture->state, kPicLoaded) << "the view's timer takes the arrived picture";
+    EXPECT_EQ(root->picture->height, square);
+    EXPECT_EQ(root->picture->width, square * 2 / 3) << "measured again at the picture's own shape";
+    EXPECT_FALSE(root->picture->media->IsLoaded());
 }

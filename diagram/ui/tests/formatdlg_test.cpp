@@ -1,0 +1,115 @@
+// The Format sheet: values the items share show, values they differ in show
+// blank and are left alone, only what the user changes is applied, and a
+// value out of range is refused with a message.
+
+#include "diagram/ui/rtformatdlg.h"
+
+#include "diagram/engine/rtitems.h"
+#include "core/startup.h"
+#include "ui/comboptsize.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<CRtItemRect> FmtRect(quint32 colour, int width, int style, int filled)
+{
+    auto r = std::make_unique<CRtItemRect>();
+    r->rect.left = 0;
+    r->rect.top = 50;
+    r->rect.right = 80;
+    r->lineColour = colour;
+    r->lineWidth = width;
+    r->lineStyle = style;
+    r->filled = filled;
+    return r;
+}
+
+} // namespace
+
+TEST(FormatSheet, MixedColoursShowBlankAndAreKept)
+{
+    auto a = FmtRect(0x0000ff, 4, 0, 1), b = FmtRect(0x00ff00, 4, 0, 1);
+    CRtFormatDlg dlg({a.get(), b.get()});
+    ASSERT_TRUE(dlg.HasPage(kFmtPageLine));
+    EXPECT_FALSE(dlg.HasPage(kFmtPageImage));
+    CRtFmtPageLine *page = dlg.LinePage();
+    EXPECT_TRUE(page->Values().mixedColour);
+    EXPECT_TRUE(page->lineColourButton->property("hollow").toBool());
+    EXPECT_FALSE(page->Values().mixedWidth);
+    EXPECT_EQ(page->widthCombo->GetSelectedSize(), 4);
+    EXPECT_EQ(page->styleCombo->currentIndex(), 0);
+    EXPECT_TRUE(page->fillGroup->isVisibleTo(&dlg));
+    page->ChooseWidth(8);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a->lineWidth, 8);
+    EXPECT_EQ(b->lineWidth, 8);
+    EXPECT_EQ(a->lineColour, 0x0000ffu) << "each keeps its own colour";
+    EXPECT_EQ(b->lineColour, 0x00ff00u);
+
+    // A colour chosen now goes to both.
+    page->ChooseLineColour(0x112233);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a->lineColour, 0x112233u);
+    EXPECT_EQ(b->lineColour, 0x112233u);
+}
+
+TEST(FormatSheet, LineAndFillChoicesFollowEachOther)
+{
+    auto noLine = FmtRect(0, 4, 2, 0);
+    CRtFormatDlg dlg({noLine.get()});
+    CRtFmtPageLine *page = dlg.LinePage();
+    EXPECT_EQ(page->widthCombo->currentIndex(), -1) << "no width without a line";
+    page->ChooseWidth(2);
+    EXPECT_EQ(page->Values().lineStyle, 0) << "a width makes a solid line";
+    EXPECT_EQ(page->styleCombo->currentIndex(), 0);
+    page->ChooseFillColour(0x00ffff);
+    EXPECT_EQ(page->Values().filled, 1) << "a fill colour turns the fill on";
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(noLine->lineStyle, 0);
+    EXPECT_EQ(noLine->lineWidth, 2);
+    EXPECT_EQ(noLine->filled, 1);
+    EXPECT_EQ(noLine->fillColour, 0x00ffffu);
+
+    // Lines have no fill: the Fill group is hidden and lines keep no fill values.
+    CRtItemLine line;
+    CRtFormatDlg lines({&line});
+    EXPECT_FALSE(lines.LinePage()->fillGroup->isVisibleTo(&lines));
+}
+
+TEST(FormatSheet, FadeIsCheckedAndMixedFadesKept)
+{
+    CRtItemPic a, b;
+    a.fade = 10;
+    b.fade = 30;
+    CRtFormatDlg dlg({&a, &b}, nullptr, kFmtPageImage);
+    ASSERT_TRUE(dlg.HasPage(kFmtPageImage));
+    EXPECT_EQ(dlg.Tabs()->currentWidget(), dlg.ImagePage());
+    QLineEdit *edit = dlg.ImagePage()->fadeEdit;
+    EXPECT_TRUE(edit->text().isEmpty()) << "mixed fades show blank";
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.fade, 10);
+    EXPECT_EQ(b.fade, 30);
+
+    for (const char *bad : {"150", "-1", "abc"}) {
+        SCOPED_TRACE(bad);
+        CUtMessageScript script;
+        edit->setText(QString::fromLatin1(bad));
+        emit edit->textEdited(edit->text());
+        dlg.LinePage()->ChooseWidth(12);
+        EXPECT_FALSE(dlg.Apply());
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_EQ(a.fade, 10) << "nothing applied";
+        EXPECT_NE(a.lineWidth, 12);
+    }
+    edit->setText(QStringLiteral("40"));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.fade, 40);
+    EXPECT_EQ(b.fade, 40);
+}
