@@ -1988,6 +1988,38 @@ bool DiagramScene()
     return true;
 }
 
+// The sample project's all-relatives diagram with its sub-tree levels in
+// bands of their own ("Style-Rels"), in all four orientations.
+bool DiagramBandsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    // The last person of the file: a grandchild with uncles and cousins.
+    CIndRec *deepest = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n))
+            deepest = p;
+    if (!deepest)
+        return false;
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    const CTreeOpts saved = defaults;
+    for (int style : {0, 1})
+        for (int o = 0; o <= (style ? 3 : 0); ++o) {
+            defaults.styleRels = style;
+            defaults.orientation = o;
+            auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
+            if (!sub)
+                break;
+            ShootDiagram(app, sub, QStringLiteral("relatives-%1-orientation%2").arg(style ? "layered" : "flat").arg(o));
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(app, QStringLiteral("relatives-%1-orientation%2-whole").arg(style ? "layered" : "flat").arg(o));
+        }
+    defaults = saved;
+    return true;
+}
+
 // File > Print Preview of the descendants diagram (two pages or more): the
 // first page, all pages, the second page zoomed in, and the frame after.
 bool PrintPreviewScene()
@@ -2646,6 +2678,7 @@ int main(int argc, char **argv)
                   {"record tools", RecordToolsScene},
                   {"diagrams", DiagramScene},
                   {"print preview", PrintPreviewScene},
+                  {"diagram bands and routes", DiagramBandsScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},

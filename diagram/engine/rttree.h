@@ -352,19 +352,42 @@ public:
 };
 
 // Generation rows of one tree: index i of the ancestor rows holds generation
-// i+1, index j of the descendant rows generation -j.
+// i+1, index j of the descendant rows generation -j. Each row lists its boxes
+// left to right (drawing order and neighbours follow it).
 struct CRtGenRows
 {
     struct Row
     {
         std::vector<CRtNode *> boxes;   // left to right; not owned
-        int extentA = 0, extentB = 0;
+        int extentA = 0;   // height the row needs: the bands beside the tallest box and the box
+        int extentB = 0;   // the tallest visible box with its extents
     };
     std::vector<Row> ancestorRows;
     std::vector<Row> descendantRows;
 
-    bool Build(CRtTree &tree);
+    // Every row again.
+    bool Build(CRtTree &tree) { return Build(tree, 0, 1, true); }
+    // Rows from a generation: mode 1 rebuilds both arrays; otherwise a
+    // positive generation g rebuilds the ancestor rows from g up (from the
+    // row below it, or from the tree's parents for g = 1), and 0 or less the
+    // descendant rows from index -g down. The rebuilt range is deleted first
+    // (`deleteRows`) or only emptied, which keeps rows that end up without a
+    // box until TrimEmptyRows. False when the rows cannot be built (a
+    // generation outside the rows, a missing row below the range).
+    bool Build(CRtTree &tree, int fromGeneration, int mode, bool deleteRows);
+    // Drops the rows without a box from the far end of each array.
+    void TrimEmptyRows();
     Row *RowFor(int generation);
+    const Row *RowFor(int generation) const;
+    // The row of a generation; std::invalid_argument outside the rows.
+    const Row &RowAt(int generation) const;
+    CRtNode *FirstBox(int generation, bool visibleOnly) const;
+    CRtNode *LastBox(int generation, bool visibleOnly) const;
+    // The highest and lowest generation with a row (with `trimmed`, with a
+    // visible box); false when there is none.
+    bool GetRange(int *highest, int *lowest, bool trimmed) const;
+    // Extents cleared: 0 the ancestor rows, 1 the descendant rows, 2 both.
+    void ClearExtents(int which);
     int HighestGeneration() const { return int(ancestorRows.size()); }
     int LowestGeneration() const { return 1 - int(descendantRows.size()); }
 };
@@ -429,13 +452,21 @@ public:
     quint8 solePlacement = 0;      // where a sole ancestor's sub-tree stands
 };
 
-// Band of one absolute generation.
+// A generation band: one per absolute generation, and with "Style-Rels"
+// one per sub-tree level within it (its sub-key). The group keeps its bands
+// in one chain from the lowest generation up, within a generation by sub-key;
+// a band stands on the one before it in the chain.
 struct CRtBand
 {
-    int height = 0;
-    int alignedExtent = 0;
-    int top = 0;
+    int generation = 0;
+    int subKey = 0;
+    int height = 0;          // the largest extent A of its rows (at least the minimum band height)
+    int alignedExtent = 0;   // the largest extent B of its rows
+    int top = 0;             // diagram units, y up
+    int spare = -1;
     bool hasVisible = false;
+    // The rows it holds: tree and the generation inside the tree.
+    std::vector<std::pair<const CRtTree *, int>> rows;
 };
 
 // Drawn connector between boxes, as the layout claims it.
@@ -502,9 +533,27 @@ public:
     int BoxCount() const;
     // The connectors as the layout places them.
     std::vector<CRtLine> CollectLines() const;
-    const CRtBand *Band(int absGeneration) const;
-    int LowestBandGeneration() const { return m_bandFirst; }
-    int HighestBandGeneration() const { return m_bandFirst + int(m_bands.size()) - 1; }
+    // The band of a generation and sub-key; null when there is none.
+    const CRtBand *Band(int absGeneration, int subKey = 0) const;
+    // The band a box stands in.
+    const CRtBand *BandOf(const CRtNode &box) const;
+    // The sub-key of a tree's rows: 0, or with "Style-Rels" the tree's base
+    // generation (less one for an other-families tree).
+    int SubKeyOf(const CRtTree &tree) const;
+    // Every band, in chain order (lowest generation first).
+    const std::vector<CRtBand> &Bands() const { return m_bands; }
+    int LowestBandGeneration() const { return m_bands.empty() ? 0 : m_bands.front().generation; }
+    int HighestBandGeneration() const { return m_bands.empty() ? 0 : m_bands.back().generation; }
+    // Offset of a band from band 0: for generations 0 and up the heights of
+    // the bands before it in the chain from band 0 on, below band 0 minus the
+    // heights from band 0 down to the band just above it.
+    int BandOffset(int absGeneration, int subKey) const;
+    // The heights of the bands between (g, k) and (g - 1, k) in the chain.
+    int GapAbove(int absGeneration, int subKey) const;
+    // Heights from the rows' extents (a band with a visible box at least
+    // `minBandHeight`), then tops from band 0 at the group's vertical origin.
+    void SetBandPositions();
+    int minBandHeight = 0;   // the window's; 0 for none
 
     CFamRec *GetParentFamily(CIndRec *person) const;
     const CTreeOpts &Options() const { return *m_options; }
@@ -582,8 +631,7 @@ public:
 private:
     const CTreeOpts *m_options;   // not owned
     CRtDiagramHost *m_host;       // not owned, may be null
-    std::vector<CRtBand> m_bands;
-    int m_bandFirst = 0;
+    std::vector<CRtBand> m_bands;   // chain order
     friend class CRtLayout;
 };
 
