@@ -974,8 +974,15 @@ bool CRtLayout::Run()
 // ---------------------------------------------------------------------------
 // Group services
 
+unsigned RtNextLayoutSerial()
+{
+    static unsigned serial = 0;
+    return ++serial;
+}
+
 bool CRtTreeGroup::Relayout()
 {
+    layoutSerial = RtNextLayoutSerial();
     try {
         CRtLayout layout(*this);
         return layout.Run();

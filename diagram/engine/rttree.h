@@ -498,6 +498,25 @@ struct CRtRoute
     int kind = 0;    // 1: drawn with the window's dotted line rule
 };
 
+// One drawing pass over a tree group, in row order: for every tree, its rows
+// from the highest ancestor row down, each row's boxes left to right, a set's
+// family and spouse boxes as one unit; every unit draws its own lines, then
+// its boxes. A pass can be drawn in slices (CRtTreeGroup::DrawPass) and ends
+// with the expansion buttons, the route highlights and the focus frame.
+struct CRtDrawPass
+{
+    struct Unit
+    {
+        size_t firstBox = 0, endBox = 0;     // into boxes
+        size_t firstLine = 0, endLine = 0;   // into lines
+    };
+    std::vector<Unit> units;
+    std::vector<const CRtNode *> boxes;
+    std::vector<CRtLine> lines;
+    size_t next = 0;          // the next unit to draw
+    bool finished = false;    // the closing parts are drawn
+};
+
 // Host services of the diagram window that the engine asks for.
 class CRtDiagramHost
 {
@@ -506,6 +525,9 @@ public:
     // The parent family the diagram follows for a person.
     virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
 };
+
+// A number never given out before (on this thread).
+unsigned RtNextLayoutSerial();
 
 class CRtTreeGroup : public CRtLayer
 {
@@ -564,6 +586,18 @@ public:
     // 12 an ancestor box or its button, and with the record's test-lines byte
     // 9 a children bar, 10 a parents' line, 11 the line to a sibling sub-tree.
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // A pass over what is shown now (rtdraw.cpp).
+    CRtDrawPass BeginDrawPass() const;
+    // Draws the pass on from where it stands. After every unit (a set, an
+    // ancestor box) `passCheck` is asked, unless `printing`: 0 go on, 1 end
+    // this slice, 2 abandon the pass (a zoom key is waiting). 1: the pass is
+    // complete; 0: a slice ended, more to draw; -1: abandoned.
+    int DrawPass(CRtDrawPass &pass, QPainter &painter, const QRect &clip);
+    std::function<int()> passCheck;   // the window's; empty: never stop
+    // Changes with every layout and differs between groups: a pass kept
+    // across event-loop turns is drawn on only while it is unchanged.
+    unsigned layoutSerial = RtNextLayoutSerial();
+    bool printing = false;            // while set, a pass is never stopped
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The bounds of every visible box (empty without one).
     RtRect GetRect() const override;

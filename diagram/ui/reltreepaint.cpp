@@ -72,8 +72,9 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     if (m_scrollDirty)
         UpdateScrollRanges();
     // Qt's backing store already buffers the window: every paint draws the
-    // background and the diagram into it.
-    RenderScreen(painter, event->rect(), true);
+    // background and the diagram into it (a big diagram in slices).
+    if (!PaintSliced(painter))
+        RenderScreen(painter, event->rect(), true);
     m_fullRepaint = false;
 }
 
