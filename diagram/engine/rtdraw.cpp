@@ -100,6 +100,7 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
         return pass;
     // Units in row order; a box's unit is found again for its lines.
     std::unordered_map<const CRtNode *, size_t> unitOf;
+    unitOf.reserve(size_t(CountVisibleBoxes()));
     for (const CRtTree *t : treeList) {
         for (int gen = t->rows.HighestGeneration(); gen >= t->rows.LowestGeneration(); --gen) {
             const CRtGenRows::Row *row = t->rows.RowFor(gen);
@@ -128,7 +129,8 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
     }
     // Lines go with the unit of the box they start at (a line whose box is
     // in no unit goes with the first).
-    std::vector<CRtLine> lines = CollectLines();
+    pass.lines = CollectLines();
+    const std::vector<CRtLine> &lines = pass.lines;
     std::vector<size_t> count(pass.units.size() + 1, 0);
     std::vector<size_t> lineUnit(lines.size(), 0);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -142,10 +144,10 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
         pass.units[u].firstLine = count[u];
         pass.units[u].endLine = count[u + 1];
     }
-    pass.lines.resize(lines.size());
+    pass.lineOrder.resize(lines.size());
     std::vector<size_t> at(count.begin(), count.end() - 1);
     for (size_t i = 0; i < lines.size(); ++i)
-        pass.lines[at[lineUnit[i]]++] = std::move(lines[i]);
+        pass.lineOrder[at[lineUnit[i]]++] = quint32(i);
     return pass;
 }
 
@@ -178,7 +180,7 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
         p.save();
         p.setBrush(Qt::NoBrush);
         for (size_t i = u.firstLine; i < u.endLine; ++i) {
-            const CRtLine &l = pass.lines[i];
+            const CRtLine &l = pass.lines[pass.lineOrder[i]];
             if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                 continue;
             p.setPen(l.dotted ? dotted : solid);

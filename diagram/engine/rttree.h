@@ -508,11 +508,12 @@ struct CRtDrawPass
     struct Unit
     {
         size_t firstBox = 0, endBox = 0;     // into boxes
-        size_t firstLine = 0, endLine = 0;   // into lines
+        size_t firstLine = 0, endLine = 0;   // into lineOrder
     };
     std::vector<Unit> units;
     std::vector<const CRtNode *> boxes;
     std::vector<CRtLine> lines;
+    std::vector<quint32> lineOrder;   // lines by unit; a unit's range indexes this
     size_t next = 0;          // the next unit to draw
     bool finished = false;    // the closing parts are drawn
 };
@@ -601,8 +602,22 @@ public:
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The bounds of every visible box (empty without one).
     RtRect GetRect() const override;
-    // The group's place follows from its layout; moving it is a relayout.
-    void Move(int, int) override {}
+    // Moves the origin by a distance in the drawing frame (turned into the
+    // layout frame); the caller lays out again (rtgroupops.cpp).
+    void Move(int dx, int dy) override;
+    // The origin in the layout frame, and a move of it in that frame.
+    QPoint GetOrigin() const { return QPoint(originX, originY); }
+    void MoveOrigin(int dx, int dy);
+    // Boxes of every band, hidden ones too.
+    int CountBoxes() const;
+    const CRtBand *FirstBand() const { return m_bands.empty() ? nullptr : &m_bands.front(); }
+    const CRtBand *LastBand() const { return m_bands.empty() ? nullptr : &m_bands.back(); }
+    // Whether the root record is gone: a family root deleted or without
+    // either partner, a person root deleted, or no main tree at all.
+    bool IsRootMissing() const;
+    // Selects every shown box whose frame meets the rectangle (drawing
+    // frame); the boxes newly selected, for the window's selection chain.
+    std::vector<CRtNode *> SelectInRect(const RtRect &drawn);
     // The alignment bytes from "Alignment", "Orientation" and "Contents":
     // rows aligned on their tops as drawn, so a bottom-up diagram aligns
     // its layout rows on their bottoms (rtnavigate.cpp).

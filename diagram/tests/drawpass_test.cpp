@@ -62,7 +62,7 @@ TEST_F(DiagramFixture, DrawPass_RowOrderUnits)
         }
         // A unit's lines start at its own boxes.
         for (size_t i = u.firstLine; i < u.endLine; ++i) {
-            const CRtNode *from = pass.lines[i].from;
+            const CRtNode *from = pass.lines[pass.lineOrder[i]].from;
             EXPECT_TRUE(std::find(pass.boxes.begin() + std::ptrdiff_t(u.firstBox),
                                   pass.boxes.begin() + std::ptrdiff_t(u.endBox), from)
                         != pass.boxes.begin() + std::ptrdiff_t(u.endBox));
