@@ -175,9 +175,9 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
     const QPen dotted =
         CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
     QPolygon poly;
+    p.save();
     while (pass.next < pass.units.size()) {
         const CRtDrawPass::Unit &u = pass.units[pass.next++];
-        p.save();
         p.setBrush(Qt::NoBrush);
         for (size_t i = u.firstLine; i < u.endLine; ++i) {
             const CRtLine &l = pass.lines[pass.lineOrder[i]];
@@ -186,7 +186,6 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
             p.setPen(l.dotted ? dotted : solid);
             p.drawPolyline(poly);
         }
-        p.restore();
         for (size_t i = u.firstBox; i < u.endBox; ++i) {
             const CRtNode *n = pass.boxes[i];
             if (personBoxes) {
@@ -204,12 +203,13 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
         }
         if (!printing && passCheck && pass.next < pass.units.size()) {
             const int check = passCheck();
-            if (check == 2)
-                return -1;
-            if (check == 1)
-                return 0;
+            if (check != 0) {
+                p.restore();
+                return check == 2 ? -1 : 0;
+            }
         }
     }
+    p.restore();
     // The closing parts: buttons over the lines that pass them, then the
     // routes and the focus frame.
     pass.finished = true;
