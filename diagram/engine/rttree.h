@@ -232,6 +232,10 @@ public:
     bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
     bool Hide(bool hide, bool keep) override;
+    // Puts a route on this box and on every box below it down its line of
+    // child boxes to `last` (or to the tree's root row); how many boxes
+    // took it newly (rtroutes.cpp).
+    int AddRouteDown(int routeId, const CRtNode *last = nullptr);
 };
 
 class CRtNodeKid : public CRtNode
@@ -300,6 +304,10 @@ public:
     // Moves this box one place earlier in its set, before the previous shown
     // family box; the set's order flags follow.
     bool MoveBefore();
+    // Puts a route on this box and on the family boxes above it, up to the
+    // set of `last` (or to the top set); a hidden family box passes it to
+    // its set's current box. How many boxes took it newly (rtroutes.cpp).
+    int AddRouteUp(int routeId, const CRtNode *last = nullptr);
     // Whether the window's move commands apply.
     void CanMoveSibling(bool *earlier, bool *later) const;
     void CanMoveSpouse(bool *earlier, bool *later) const;
