@@ -65,6 +65,7 @@
 #include "core/startup.h"
 #include "core/utfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/rtroutelistbox.h"
 #include "richtext/edit/autotextmgrdlg.h"
 #include "richtext/edit/hashtagdlgs.h"
 #include "richtext/hashtags.h"
@@ -2012,11 +2013,41 @@ bool DiagramBandsScene()
             auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
             if (!sub)
                 break;
+            // A route from the root up its father's line to the top.
+            static std::vector<CRtRoute> routes(1);
+            routes[0].id = 1;
+            routes[0].colour = qRgb(220, 40, 40);
+            routes[0].width = 12;
+            if (CRtTreeGroup *group = sub->View()->MainTree()) {
+                group->routes = &routes;
+                CRtNodeAnc *top = group->mainTree->parents.father.get();
+                while (top && top->ParentsShown() && top->parents.father && top->parents.father->visible)
+                    top = top->parents.father.get();
+                if (top)
+                    top->AddRouteDown(1);
+            }
             ShootDiagram(app, sub, QStringLiteral("relatives-%1-orientation%2").arg(style ? "layered" : "flat").arg(o));
             sub->View()->ViewWholeDiagram();
             DiagramShot(app, QStringLiteral("relatives-%1-orientation%2-whole").arg(style ? "layered" : "flat").arg(o));
         }
     defaults = saved;
+    // The route list with a disabled route and one the window no longer has.
+    std::vector<CRtRoute> routes(2);
+    routes[0].id = 1;
+    routes[0].colour = qRgb(220, 40, 40);
+    routes[0].width = 12;
+    routes[1].id = 2;
+    routes[1].colour = qRgb(40, 80, 220);
+    routes[1].width = 24;
+    CRtRouteListBox list;
+    list.resize(320, 110);
+    list.SetRoutes(&routes);
+    list.AddRoute(QStringLiteral("Stephen to Thomas"), 1);
+    list.AddRoute(QStringLiteral("Cousins (disabled)"), 2);
+    list.AddRoute(QStringLiteral("A deleted route"), 3);
+    list.SetCheck(0, 1);
+    list.Enable(1, false);
+    Save(&list, QStringLiteral("diagram-route-list"));
     return true;
 }
 
