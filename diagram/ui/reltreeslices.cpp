@@ -84,6 +84,9 @@ bool CRelTreeView::PaintSliced(QPainter &painter)
     m_pass.reset();
     if (m_sliceBudgetMs <= 0 || !m_mainTree || m_printing || viewport()->size().isEmpty())
         return false;
+    // A unit holds a box at least: a small diagram needs no pass listed.
+    if (m_mainTree->CountVisibleBoxes() < m_sliceMinUnits)
+        return false;
     CRtDrawPass tree = m_mainTree->BeginDrawPass();
     if (int(tree.units.size()) < m_sliceMinUnits)
         return false;
