@@ -3241,7 +3241,6 @@ TEST_F(Journey, DiagramPaintsInSlicesAndZoomKeysEndThePass)
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
     EXPECT_NE(view->Zoom(), zoom);
     view->SetScreenSliceBudget(0);
-    Settle();
     EXPECT_FALSE(view->ScreenPassPending());
 }
 

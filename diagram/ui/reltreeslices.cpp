@@ -32,6 +32,16 @@ bool IsPassZoomKey(const QKeyEvent &e)
 
 } // namespace
 
+void CRelTreeView::SetScreenSliceBudget(int ms, int maxUnits)
+{
+    m_sliceBudgetMs = ms;
+    m_sliceMaxUnits = maxUnits;
+    if (ms <= 0 && m_pass && !m_pass->done) {
+        EndScreenPass();
+        viewport()->update();
+    }
+}
+
 bool CRelTreeView::ScreenPassPending() const
 {
     return m_pass && !m_pass->done;

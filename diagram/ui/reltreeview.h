@@ -211,11 +211,8 @@ public:
     // turn, so that a zoom key (Ctrl+K, Ctrl+L, keypad plus or minus) ends
     // the pass at once; 0 draws every paint whole (reltreeslices.cpp). A
     // slice also ends after `maxUnits` sets or ancestor boxes (0: no limit).
-    void SetScreenSliceBudget(int ms, int maxUnits = 0)
-    {
-        m_sliceBudgetMs = ms;
-        m_sliceMaxUnits = maxUnits;
-    }
+    // Turning slices off ends a pass under way where it stands.
+    void SetScreenSliceBudget(int ms, int maxUnits = 0);
     // Diagrams with fewer drawing units than this are drawn whole.
     void SetScreenSliceMinimum(int units) { m_sliceMinUnits = units; }
     bool ScreenPassPending() const;

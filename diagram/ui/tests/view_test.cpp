@@ -608,7 +608,11 @@ TEST_F(RelTreeViewTest, ScreenPassDrawsInSlicesAndStopsOnZoomKeys)
     QTRY_VERIFY(!m_view->ScreenPassPending());
     EXPECT_FALSE(m_view->ScreenPassAbandoned());
 
+    // Slices turned off in the middle of a pass end it.
+    m_view->viewport()->grab();
+    ASSERT_TRUE(m_view->ScreenPassPending());
     m_view->SetScreenSliceBudget(0);
+    EXPECT_FALSE(m_view->ScreenPassPending());
     m_view->viewport()->grab();
     EXPECT_FALSE(m_view->ScreenPassPending());
 }
