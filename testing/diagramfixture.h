@@ -297,16 +297,16 @@ inline void CheckInvariants(const CRtTreeGroup &group)
     ASSERT_FALSE(boxes.empty());
     // Bands.
     for (const CRtNode *b : boxes) {
-        const CRtBand *band = group.Band(b->AbsGeneration());
+        const CRtBand *band = group.BandOf(*b);
         ASSERT_NE(band, nullptr) << Describe(b).toStdString();
         EXPECT_LE(b->rect.top, band->top) << Describe(b).toStdString();
         EXPECT_GE(b->rect.bottom, band->top - band->height) << Describe(b).toStdString();
         EXPECT_GT(b->rect.Width(), 0);
     }
     // No overlap: within each band, sorted by left edge.
-    std::map<int, std::vector<const CRtNode *>> byGen;
+    std::map<const CRtBand *, std::vector<const CRtNode *>> byGen;
     for (const CRtNode *b : boxes)
-        byGen[b->AbsGeneration()].push_back(b);
+        byGen[group.BandOf(*b)].push_back(b);
     for (auto &[gen, list] : byGen) {
         std::sort(list.begin(), list.end(), [](auto *a, auto *b) { return a->rect.left < b->rect.left; });
         const CRtNode *widest = nullptr;

@@ -3356,6 +3356,33 @@ TEST_F(Journey, DiagramAvoidPageBoundaries_OnAndOff)
     EXPECT_FALSE(diagram->View()->AvoidsPageBoundaries());
 }
 
+// Charts > All Relatives on a big diagram: the window paints it in slices
+// until it is whole; Ctrl+K while a pass is under way ends the pass and
+// still zooms out.
+TEST_F(Journey, DiagramPaintsInSlicesAndZoomKeysEndThePass)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ChartAllRelatives));
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(diagram, nullptr);
+    CRelTreeView *view = diagram->View();
+    view->SetScreenSliceMinimum(1);
+    view->SetScreenSliceBudget(10000, 2);
+    view->viewport()->grab();
+    EXPECT_TRUE(view->ScreenPassPending());
+    QTRY_VERIFY(!view->ScreenPassPending());
+    EXPECT_GT(view->ScreenPassSlices(), 1);
+    EXPECT_FALSE(view->ScreenPassAbandoned());
+
+    const int zoom = view->Zoom();
+    view->viewport()->grab();
+    ASSERT_TRUE(view->ScreenPassPending());
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_NE(view->Zoom(), zoom);
+    view->SetScreenSliceBudget(0);
+    EXPECT_FALSE(view->ScreenPassPending());
+}
+
 // The pictures a user sees: the Tools menu opened from the menu bar shows
 // the How Related picture, and the Note Window opened from a note field
 // carries the Note Window command's picture as its icon.

@@ -71,6 +71,7 @@
 #include "diagram/ui/rtformatdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "media/pictureloader.h"
+#include "diagram/ui/rtroutelistbox.h"
 #include "richtext/edit/autotextmgrdlg.h"
 #include "richtext/edit/hashtagdlgs.h"
 #include "richtext/hashtags.h"
@@ -2054,6 +2055,68 @@ bool DiagramScene()
     return true;
 }
 
+// The sample project's all-relatives diagram with its sub-tree levels in
+// bands of their own ("Style-Rels"), in all four orientations.
+bool DiagramBandsScene()
+{
+    Session s(true);
+    if (!s.Start())
+        return false;
+    CQkApp *app = s.App();
+    // The last person of the file: a grandchild with uncles and cousins.
+    CIndRec *deepest = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling())
+        if (auto *p = dynamic_cast<CIndRec *>(n))
+            deepest = p;
+    if (!deepest)
+        return false;
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    const CTreeOpts saved = defaults;
+    for (int style : {0, 1})
+        for (int o = 0; o <= (style ? 3 : 0); ++o) {
+            defaults.styleRels = style;
+            defaults.orientation = o;
+            auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
+            if (!sub)
+                break;
+            // A route from the root up its father's line to the top.
+            static std::vector<CRtRoute> routes(1);
+            routes[0].id = 1;
+            routes[0].colour = qRgb(220, 40, 40);
+            routes[0].width = 12;
+            if (CRtTreeGroup *group = sub->View()->MainTree()) {
+                group->routes = &routes;
+                CRtNodeAnc *top = group->mainTree->parents.father.get();
+                while (top && top->ParentsShown() && top->parents.father && top->parents.father->visible)
+                    top = top->parents.father.get();
+                if (top)
+                    top->AddRouteDown(1);
+            }
+            ShootDiagram(app, sub, QStringLiteral("relatives-%1-orientation%2").arg(style ? "layered" : "flat").arg(o));
+            sub->View()->ViewWholeDiagram();
+            DiagramShot(app, QStringLiteral("relatives-%1-orientation%2-whole").arg(style ? "layered" : "flat").arg(o));
+        }
+    defaults = saved;
+    // The route list with a disabled route and one the window no longer has.
+    std::vector<CRtRoute> routes(2);
+    routes[0].id = 1;
+    routes[0].colour = qRgb(220, 40, 40);
+    routes[0].width = 12;
+    routes[1].id = 2;
+    routes[1].colour = qRgb(40, 80, 220);
+    routes[1].width = 24;
+    CRtRouteListBox list;
+    list.resize(320, 110);
+    list.SetRoutes(&routes);
+    list.AddRoute(QStringLiteral("Stephen to Thomas"), 1);
+    list.AddRoute(QStringLiteral("Cousins (disabled)"), 2);
+    list.AddRoute(QStringLiteral("A deleted route"), 3);
+    list.SetCheck(0, 1);
+    list.Enable(1, false);
+    Save(&list, QStringLiteral("diagram-route-list"));
+    return true;
+}
+
 // File > Print Preview of the descendants diagram (two pages or more): the
 // first page, all pages, the second page zoomed in, and the frame after.
 bool PrintPreviewScene()
@@ -2836,6 +2899,7 @@ int main(int argc, char **argv)
                   {"print preview", PrintPreviewScene},
                   {"diagram pictures", DiagramPicturesScene},
                   {"drawn items", DrawnItemsScene},
+                  {"diagram bands and routes", DiagramBandsScene},
                   {"focus window tabs", FocusTabsScene},
                   {"focus window marks", FocusMarksScene},
                   {"grid box", GridBoxScene},

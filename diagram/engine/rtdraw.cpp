@@ -9,6 +9,7 @@
 #include <QPolygon>
 
 #include <climits>
+#include <unordered_map>
 #include <cstdlib>
 
 namespace {
@@ -92,44 +93,131 @@ void CRtTreeGroup::MeasureAllBoxes(bool force)
         t->ForEachBox([force](CRtNode *n) { n->Measure(force); });
 }
 
+CRtDrawPass CRtTreeGroup::BeginDrawPass() const
+{
+    CRtDrawPass pass;
+    if (!mainTree || !mainTree->HasShownBox())
+        return pass;
+    // Units in row order; a box's unit is found again for its lines.
+    std::unordered_map<const CRtNode *, size_t> unitOf;
+    unitOf.reserve(size_t(CountVisibleBoxes()));
+    for (const CRtTree *t : treeList) {
+        for (int gen = t->rows.HighestGeneration(); gen >= t->rows.LowestGeneration(); --gen) {
+            const CRtGenRows::Row *row = t->rows.RowFor(gen);
+            if (!row)
+                continue;
+            const CRtSet *unitSet = nullptr;
+            for (const CRtNode *n : row->boxes) {
+                if (!n->visible)
+                    continue;
+                const CRtSet *set = nullptr;
+                if (n->GetBoxKind() == kBoxFamily)
+                    set = static_cast<const CRtNodeFam *>(n)->set;
+                else if (n->GetBoxKind() == kBoxSpouse)
+                    set = static_cast<const CRtNodeSpoz *>(n)->owner->set;
+                if (!set || set != unitSet || pass.units.empty()) {
+                    CRtDrawPass::Unit u;
+                    u.firstBox = u.endBox = pass.boxes.size();
+                    pass.units.push_back(u);
+                }
+                unitSet = set;
+                pass.boxes.push_back(n);
+                pass.units.back().endBox = pass.boxes.size();
+                unitOf.emplace(n, pass.units.size() - 1);
+            }
+        }
+    }
+    // Lines go with the unit of the box they start at (a line whose box is
+    // in no unit goes with the first).
+    pass.lines = CollectLines();
+    const std::vector<CRtLine> &lines = pass.lines;
+    std::vector<size_t> count(pass.units.size() + 1, 0);
+    std::vector<size_t> lineUnit(lines.size(), 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto it = lines[i].from ? unitOf.find(lines[i].from) : unitOf.end();
+        lineUnit[i] = it == unitOf.end() ? 0 : it->second;
+        ++count[lineUnit[i] + 1];
+    }
+    for (size_t u = 1; u < count.size(); ++u)
+        count[u] += count[u - 1];
+    for (size_t u = 0; u < pass.units.size(); ++u) {
+        pass.units[u].firstLine = count[u];
+        pass.units[u].endLine = count[u + 1];
+    }
+    pass.lineOrder.resize(lines.size());
+    std::vector<size_t> at(count.begin(), count.end() - 1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        pass.lineOrder[at[lineUnit[i]]++] = quint32(i);
+    return pass;
+}
+
 bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
 {
-    if (!mainTree || !mainTree->HasShownBox())
-        return true;
+    CRtDrawPass pass = BeginDrawPass();
+    for (;;) {
+        const int r = DrawPass(pass, p, clip);
+        if (r != 0)
+            return r == 1;
+    }
+}
+
+int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
+{
+    if (pass.finished)
+        return 1;
+    if (pass.units.empty()) {
+        pass.finished = true;
+        return 1;
+    }
     const CTreeOpts &o = Options();
     const int dpi = o.logicalDpi > 0 ? o.logicalDpi : 300;
     const QPen solid = CreateLinePen(true, false, o.lineThickness, QColor::fromRgb(o.colours[2].colour), dpi, false);
     const QPen dotted =
         CreateLinePen(true, true, o.dottedLineThickness, QColor::fromRgb(o.colours[3].colour), dpi, false);
-    p.save();
-    p.setBrush(Qt::NoBrush);
     QPolygon poly;
-    for (const CRtLine &l : CollectLines()) {
-        if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
-            continue;
-        p.setPen(l.dotted ? dotted : solid);
-        p.drawPolyline(poly);
-    }
-    p.restore();
-    for (const CRtNode *n : VisibleBoxes()) {
-        if (personBoxes) {
-            personBoxes->DrawBox(*n, o, p, clip);
-        } else {
-            const QRect r = RtPainterRect(*n);
-            if (!clip.isEmpty() && !r.intersects(clip))
+    p.save();
+    while (pass.next < pass.units.size()) {
+        const CRtDrawPass::Unit &u = pass.units[pass.next++];
+        p.setBrush(Qt::NoBrush);
+        for (size_t i = u.firstLine; i < u.endLine; ++i) {
+            const CRtLine &l = pass.lines[pass.lineOrder[i]];
+            if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                 continue;
-            p.save();
-            p.setPen(solid);
-            p.setBrush(Qt::white);
-            p.drawRect(r);
-            p.restore();
+            p.setPen(l.dotted ? dotted : solid);
+            p.drawPolyline(poly);
+        }
+        for (size_t i = u.firstBox; i < u.endBox; ++i) {
+            const CRtNode *n = pass.boxes[i];
+            if (personBoxes) {
+                personBoxes->DrawBox(*n, o, p, clip);
+            } else {
+                const QRect r = RtPainterRect(*n);
+                if (!clip.isEmpty() && !r.intersects(clip))
+                    continue;
+                p.save();
+                p.setPen(solid);
+                p.setBrush(Qt::white);
+                p.drawRect(r);
+                p.restore();
+            }
+        }
+        if (!printing && passCheck && pass.next < pass.units.size()) {
+            const int check = passCheck();
+            if (check != 0) {
+                p.restore();
+                return check == 2 ? -1 : 0;
+            }
         }
     }
+    p.restore();
+    // The closing parts: buttons over the lines that pass them, then the
+    // routes and the focus frame.
+    pass.finished = true;
     if (o.showExpansionButtons) {
         p.save();
         p.setPen(solid);
         p.setBrush(QColor(255, 255, 255));
-        for (const CRtNode *n : VisibleBoxes()) {
+        for (const CRtNode *n : pass.boxes) {
             QPoint c;
             int r = 0;
             if (!RtExpansionButton(*n, o, &c, &r))
@@ -148,16 +236,14 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
         p.restore();
     }
     if (routes && !routes->empty()) {
-        const std::vector<CRtLine> lines = CollectLines();
         p.save();
         p.setBrush(Qt::NoBrush);
         for (const CRtRoute &route : *routes) {
             p.setPen(CreateLinePen(route.kind == 1, route.kind == 1, route.width, QColor::fromRgba(route.colour), dpi,
                                    false));
-            for (const CRtLine &l : lines) {
+            for (const CRtLine &l : pass.lines) {
                 if (!RtLineOnRoute(l, route.id))
                     continue;
-                QPolygon poly;
                 if (!RtLineToPainter(l, orientation, clip, dpi, &poly))
                     continue;
                 p.drawPolyline(poly);
@@ -167,7 +253,7 @@ bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
     }
     if (personBoxes && focusBox && focusBox->visible)
         personBoxes->DrawFocusFrame(*focusBox, p);
-    return true;
+    return 1;
 }
 
 namespace {

@@ -14,19 +14,92 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 // ---------------------------------------------------------------------------
 // Generation rows
 
 CRtGenRows::Row *CRtGenRows::RowFor(int generation)
 {
+    return const_cast<Row *>(static_cast<const CRtGenRows *>(this)->RowFor(generation));
+}
+
+const CRtGenRows::Row *CRtGenRows::RowFor(int generation) const
+{
     if (generation >= 1)
         return size_t(generation - 1) < ancestorRows.size() ? &ancestorRows[size_t(generation - 1)] : nullptr;
-    return size_t(-generation) < descendantRows.size() ? &descendantRows[size_t(-generation)] : nullptr;
+    return size_t(-(long long)generation) < descendantRows.size() ? &descendantRows[size_t(-generation)] : nullptr;
+}
+
+const CRtGenRows::Row &CRtGenRows::RowAt(int generation) const
+{
+    const Row *row = RowFor(generation);
+    if (!row)
+        throw std::invalid_argument("generation outside the rows");
+    return *row;
+}
+
+CRtNode *CRtGenRows::FirstBox(int generation, bool visibleOnly) const
+{
+    const Row *row = RowFor(generation);
+    if (!row)
+        return nullptr;
+    for (CRtNode *n : row->boxes)
+        if (!visibleOnly || n->visible)
+            return n;
+    return nullptr;
+}
+
+CRtNode *CRtGenRows::LastBox(int generation, bool visibleOnly) const
+{
+    const Row *row = RowFor(generation);
+    if (!row)
+        return nullptr;
+    for (auto it = row->boxes.rbegin(); it != row->boxes.rend(); ++it)
+        if (!visibleOnly || (*it)->visible)
+            return *it;
+    return nullptr;
+}
+
+bool CRtGenRows::GetRange(int *highest, int *lowest, bool trimmed) const
+{
+    int hi = HighestGeneration(), lo = LowestGeneration();
+    if (trimmed) {
+        while (hi >= lo && !FirstBox(hi, true))
+            --hi;
+        while (lo <= hi && !FirstBox(lo, true))
+            ++lo;
+    }
+    if (hi < lo)
+        return false;
+    *highest = hi;
+    *lowest = lo;
+    return true;
+}
+
+void CRtGenRows::ClearExtents(int which)
+{
+    if (which == 0 || which == 2)
+        for (Row &r : ancestorRows)
+            r.extentA = r.extentB = 0;
+    if (which == 1 || which == 2)
+        for (Row &r : descendantRows)
+            r.extentA = r.extentB = 0;
+}
+
+void CRtGenRows::TrimEmptyRows()
+{
+    while (!ancestorRows.empty() && ancestorRows.back().boxes.empty())
+        ancestorRows.pop_back();
+    while (!descendantRows.empty() && descendantRows.back().boxes.empty())
+        descendantRows.pop_back();
 }
 
 namespace {
 
+// A family box and its spouse box in row order, as the box stands beside its
+// spouse (the build decides the side: the set's side, or with spouses in
+// separate boxes the outer side for a family box that is not current).
 void AppendPair(std::vector<CRtNode *> &row, CRtNodeFam *f)
 {
     if (!f->spouse) {
@@ -40,47 +113,88 @@ void AppendPair(std::vector<CRtNode *> &row, CRtNodeFam *f)
     }
 }
 
+// Rows from `from` on, each made from the one before; `next` fills a row
+// from the row above it (or returns the first row for a null one).
+template<typename Next>
+void RtFillRows(std::vector<CRtGenRows::Row> &rows, size_t from, Next next)
+{
+    std::vector<CRtNode *> row = next(from == 0 ? nullptr : &rows[from - 1]);
+    for (size_t i = from; !row.empty(); ++i) {
+        if (i < rows.size()) {
+            rows[i].boxes.swap(row);
+            rows[i].extentA = rows[i].extentB = 0;
+        } else {
+            rows.push_back(CRtGenRows::Row{std::move(row), 0, 0});
+        }
+        row = next(&rows[i]);
+    }
+}
+
 } // namespace
 
-bool CRtGenRows::Build(CRtTree &tree)
+bool CRtGenRows::Build(CRtTree &tree, int fromGeneration, int mode, bool deleteRows)
 {
-    ancestorRows.clear();
-    descendantRows.clear();
-    // Descendant rows.
-    std::vector<CRtNode *> row;
-    for (const auto &s : tree.sets)
-        for (const auto &f : s->boxes)
-            AppendPair(row, f.get());
-    while (!row.empty()) {
-        descendantRows.push_back(Row{row, 0, 0});
-        std::vector<CRtNode *> next;
-        for (CRtNode *n : descendantRows.back().boxes) {
-            if (n->GetBoxKind() != kBoxFamily)
-                continue;
-            for (const auto &c : static_cast<CRtNodeFam *>(n)->childSets)
-                for (const auto &f : c->boxes)
-                    AppendPair(next, f.get());
+    try {
+        auto descendants = [&](const Row *above) {
+            std::vector<CRtNode *> row;
+            if (!above) {
+                for (const auto &s : tree.sets)
+                    for (const auto &f : s->boxes)
+                        AppendPair(row, f.get());
+                return row;
+            }
+            for (CRtNode *n : above->boxes) {
+                if (n->GetBoxKind() != kBoxFamily)
+                    continue;
+                for (const auto &c : static_cast<CRtNodeFam *>(n)->childSets)
+                    for (const auto &f : c->boxes)
+                        AppendPair(row, f.get());
+            }
+            return row;
+        };
+        auto ancestors = [&](const Row *below) {
+            std::vector<CRtNode *> row;
+            auto add = [&row](const CRtParentPair &p) {
+                if (p.father)
+                    row.push_back(p.father.get());
+                if (p.mother)
+                    row.push_back(p.mother.get());
+            };
+            if (!below) {
+                add(tree.parents);
+                return row;
+            }
+            for (CRtNode *n : below->boxes)
+                add(static_cast<CRtNodeAnc *>(n)->parents);
+            return row;
+        };
+        const bool all = mode == 1;
+        if (all || fromGeneration <= 0) {
+            const size_t from = all ? 0 : size_t(-(long long)fromGeneration);
+            if (from > descendantRows.size())
+                return false;
+            if (deleteRows)
+                descendantRows.resize(from);
+            else
+                for (size_t i = from; i < descendantRows.size(); ++i)
+                    descendantRows[i] = Row{};
+            RtFillRows(descendantRows, from, descendants);
         }
-        row.swap(next);
-    }
-    // Ancestor rows.
-    if (tree.parents.father)
-        row.push_back(tree.parents.father.get());
-    if (tree.parents.mother)
-        row.push_back(tree.parents.mother.get());
-    while (!row.empty()) {
-        ancestorRows.push_back(Row{row, 0, 0});
-        std::vector<CRtNode *> next;
-        for (CRtNode *n : ancestorRows.back().boxes) {
-            auto *a = static_cast<CRtNodeAnc *>(n);
-            if (a->parents.father)
-                next.push_back(a->parents.father.get());
-            if (a->parents.mother)
-                next.push_back(a->parents.mother.get());
+        if (all || fromGeneration >= 1) {
+            const size_t from = all ? 0 : size_t(fromGeneration - 1);
+            if (from > ancestorRows.size())
+                return false;
+            if (deleteRows)
+                ancestorRows.resize(from);
+            else
+                for (size_t i = from; i < ancestorRows.size(); ++i)
+                    ancestorRows[i] = Row{};
+            RtFillRows(ancestorRows, from, ancestors);
         }
-        row.swap(next);
+        return true;
+    } catch (...) {
+        return false;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -762,36 +876,28 @@ void CRtLayout::ApplyOffsets(CRtTree &t, int base)
 
 void CRtLayout::SetBands()
 {
-    int lowest = 0, highest = 0;
-    for (CRtTree *t : g.treeList) {
-        lowest = std::min(lowest, t->baseGeneration + t->rows.LowestGeneration());
-        highest = std::max(highest, t->baseGeneration + t->rows.HighestGeneration());
-    }
-    g.m_bandFirst = lowest;
-    g.m_bands.assign(size_t(highest - lowest + 1), CRtBand());
-    for (CRtTree *t : g.treeList) {
-        t->ForEachBox([&](CRtNode *n) {
-            if (!n->visible)
-                return;
-            CRtBand &b = g.m_bands[size_t(n->AbsGeneration() - lowest)];
-            b.hasVisible = true;
-            b.alignedExtent = std::max(b.alignedExtent, n->height + n->extents.top + n->extents.bottom);
-        });
-    }
-    for (CRtBand &b : g.m_bands)
-        b.height = b.hasVisible ? alignedBand + b.alignedExtent + unalignedBand : 0;
-    const size_t zero = size_t(-lowest);
-    g.m_bands[zero].top = g.originY;
-    for (size_t i = zero + 1; i < g.m_bands.size(); ++i)
-        g.m_bands[i].top = g.m_bands[i - 1].top + g.m_bands[i].height;
-    for (size_t i = zero; i-- > 0;)
-        g.m_bands[i].top = g.m_bands[i + 1].top - g.m_bands[i + 1].height;
+    // Row extents: the bands beside the tallest visible box of the row.
+    for (CRtTree *t : g.treeList)
+        for (auto *rows : {&t->rows.ancestorRows, &t->rows.descendantRows})
+            for (CRtGenRows::Row &r : *rows) {
+                bool any = false;
+                int tallest = 0;
+                for (const CRtNode *n : r.boxes)
+                    if (n->visible) {
+                        any = true;
+                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom);
+                    }
+                r.extentB = tallest;
+                r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
+            }
+    g.RebuildBands();
+    g.SetBandPositions();
 }
 
 void CRtLayout::Vertical(CRtTree &t)
 {
     t.ForEachBox([&](CRtNode *n) {
-        const CRtBand *b = g.Band(n->AbsGeneration());
+        const CRtBand *b = g.BandOf(*n);
         const int bandTop = b ? b->top : 0;
         const int tallest = b ? b->alignedExtent : n->height;
         const bool topAligned = n->GetBoxKind() == kBoxAncestor ? g.ancestorAligned : g.descendantAligned;
@@ -868,8 +974,15 @@ bool CRtLayout::Run()
 // ---------------------------------------------------------------------------
 // Group services
 
+unsigned RtNextLayoutSerial()
+{
+    static unsigned serial = 0;
+    return ++serial;
+}
+
 bool CRtTreeGroup::Relayout()
 {
+    layoutSerial = RtNextLayoutSerial();
     try {
         CRtLayout layout(*this);
         return layout.Run();
@@ -880,15 +993,113 @@ bool CRtTreeGroup::Relayout()
 
 void CRtTreeGroup::RebuildBands()
 {
-    Relayout();
+    // Every row of every tree joins the band of its generation and sub-key;
+    // band 0 exists even without a row. Kept sorted: the chain runs from the
+    // lowest generation up, within a generation by sub-key.
+    std::vector<CRtBand> bands;
+    auto find = [&bands](int generation, int subKey) {
+        auto it = std::lower_bound(bands.begin(), bands.end(), std::make_pair(generation, subKey),
+                                   [](const CRtBand &b, const std::pair<int, int> &k) {
+                                       return std::make_pair(b.generation, b.subKey) < k;
+                                   });
+        if (it == bands.end() || it->generation != generation || it->subKey != subKey) {
+            CRtBand b;
+            b.generation = generation;
+            b.subKey = subKey;
+            it = bands.insert(it, b);
+        }
+        return it;
+    };
+    find(0, 0);
+    for (const CRtTree *t : treeList) {
+        const int key = SubKeyOf(*t);
+        for (int gen = t->rows.HighestGeneration(); gen >= t->rows.LowestGeneration(); --gen) {
+            if (gen == 0 && t->rows.descendantRows.empty())
+                continue;
+            find(t->baseGeneration + gen, key)->rows.emplace_back(t, gen);
+        }
+    }
+    m_bands.swap(bands);
 }
 
-const CRtBand *CRtTreeGroup::Band(int absGeneration) const
+void CRtTreeGroup::SetBandPositions()
 {
-    const int i = absGeneration - m_bandFirst;
-    if (i < 0 || i >= int(m_bands.size()))
+    if (m_bands.empty())
+        RebuildBands();
+    size_t zero = 0;
+    for (size_t i = 0; i < m_bands.size(); ++i) {
+        CRtBand &b = m_bands[i];
+        if (b.generation == 0 && b.subKey == 0)
+            zero = i;
+        b.height = b.alignedExtent = 0;
+        b.hasVisible = false;
+        for (const auto &[tree, gen] : b.rows) {
+            const CRtGenRows::Row *r = tree->rows.RowFor(gen);
+            if (!r)
+                continue;
+            b.height = std::max(b.height, r->extentA);
+            b.alignedExtent = std::max(b.alignedExtent, r->extentB);
+            for (const CRtNode *n : r->boxes)
+                b.hasVisible = b.hasVisible || n->visible;
+        }
+        if (minBandHeight > 0 && b.hasVisible && b.height < minBandHeight)
+            b.height = minBandHeight;
+    }
+    m_bands[zero].top = originY;
+    for (size_t i = zero + 1; i < m_bands.size(); ++i)
+        m_bands[i].top = m_bands[i - 1].top + m_bands[i].height;
+    for (size_t i = zero; i-- > 0;)
+        m_bands[i].top = m_bands[i + 1].top - m_bands[i + 1].height;
+}
+
+const CRtBand *CRtTreeGroup::Band(int absGeneration, int subKey) const
+{
+    auto it = std::lower_bound(m_bands.begin(), m_bands.end(), std::make_pair(absGeneration, subKey),
+                               [](const CRtBand &b, const std::pair<int, int> &k) {
+                                   return std::make_pair(b.generation, b.subKey) < k;
+                               });
+    if (it == m_bands.end() || it->generation != absGeneration || it->subKey != subKey)
         return nullptr;
-    return &m_bands[size_t(i)];
+    return &*it;
+}
+
+const CRtBand *CRtTreeGroup::BandOf(const CRtNode &box) const
+{
+    return Band(box.AbsGeneration(), box.tree ? SubKeyOf(*box.tree) : 0);
+}
+
+int CRtTreeGroup::SubKeyOf(const CRtTree &tree) const
+{
+    if (!m_options->styleRels || &tree == mainTree.get())
+        return 0;
+    return tree.otherFamilies ? tree.baseGeneration - 1 : tree.baseGeneration;
+}
+
+int CRtTreeGroup::BandOffset(int absGeneration, int subKey) const
+{
+    const CRtBand *zero = Band(0, 0);
+    const CRtBand *band = Band(absGeneration, subKey);
+    if (!zero || !band)
+        return 0;
+    const size_t z = size_t(zero - m_bands.data()), i = size_t(band - m_bands.data());
+    int sum = 0;
+    if (i >= z) {
+        for (size_t k = z; k < i; ++k)
+            sum += m_bands[k].height;
+        return sum;
+    }
+    for (size_t k = i + 1; k <= z; ++k)
+        sum += m_bands[k].height;
+    return -sum;
+}
+
+int CRtTreeGroup::GapAbove(int absGeneration, int subKey) const
+{
+    int sum = 0;
+    for (const CRtBand &b : m_bands)
+        if ((b.generation == absGeneration && b.subKey < subKey) || (b.generation == absGeneration - 1 && b.subKey > subKey))
+            sum += b.height;
+    return sum;
 }
 
 std::vector<const CRtNode *> CRtTreeGroup::VisibleBoxes() const

@@ -32,9 +32,9 @@ private:
         return topAligned ? n.rect.top - off : n.rect.bottom + gap + off;
     }
     int Y2(const CRtNode &n) const { return Y1(n) - gap; }
-    int BandTop(int absGen) const
+    int BandTop(const CRtTree &t, int absGen) const
     {
-        const CRtBand *b = g.Band(absGen);
+        const CRtBand *b = g.Band(absGen, g.SubKeyOf(t));
         return b ? b->top : 0;
     }
 
@@ -259,7 +259,7 @@ void LineCollector::Tree(const CRtTree &t)
             if (cb && cb->visible && s->IsVisible())
                 children.push_back(cb);
         }
-        const int J = BandTop(t.baseGeneration);
+        const int J = BandTop(t, t.baseGeneration);
         ParentsOf(t.parents, children, J, UsesCoupleLines(t, t.parents), false);
         // An ancestor whose parents stand in its sibling sub-tree.
         if (t.anchor && !t.otherFamilies && t.anchor->visible)

@@ -82,9 +82,8 @@ bool CRtTreeGroup::AvoidPageBreaks(bool columns, QPoint gridTopLeft, int pageCou
             RtShiftBoxBy(*b.box, d);
             b.drawn.Offset(drawnShift.x(), drawnShift.y());
             if (d.y() != 0) {
-                const int i = b.box->AbsGeneration() - m_bandFirst;
-                if (i >= 0 && i < int(m_bands.size()))
-                    bandMoved[size_t(i)] = true;
+                if (const CRtBand *band = BandOf(*b.box))
+                    bandMoved[size_t(band - m_bands.data())] = true;
             }
         }
         if (d.y() != 0) {

@@ -232,6 +232,10 @@ public:
     bool HasStandardJunction() const override { return junctionHeight == 0 && CanAlign(); }
     CRtNode *GetDuplicateAnchorBox(int *kind) override;
     bool Hide(bool hide, bool keep) override;
+    // Puts a route on this box and on every box below it down its line of
+    // child boxes to `last` (or to the tree's root row); how many boxes
+    // took it newly (rtroutes.cpp).
+    int AddRouteDown(int routeId, const CRtNode *last = nullptr);
 };
 
 class CRtNodeKid : public CRtNode
@@ -300,6 +304,10 @@ public:
     // Moves this box one place earlier in its set, before the previous shown
     // family box; the set's order flags follow.
     bool MoveBefore();
+    // Puts a route on this box and on the family boxes above it, up to the
+    // set of `last` (or to the top set); a hidden family box passes it to
+    // its set's current box. How many boxes took it newly (rtroutes.cpp).
+    int AddRouteUp(int routeId, const CRtNode *last = nullptr);
     // Whether the window's move commands apply.
     void CanMoveSibling(bool *earlier, bool *later) const;
     void CanMoveSpouse(bool *earlier, bool *later) const;
@@ -352,19 +360,42 @@ public:
 };
 
 // Generation rows of one tree: index i of the ancestor rows holds generation
-// i+1, index j of the descendant rows generation -j.
+// i+1, index j of the descendant rows generation -j. Each row lists its boxes
+// left to right (drawing order and neighbours follow it).
 struct CRtGenRows
 {
     struct Row
     {
         std::vector<CRtNode *> boxes;   // left to right; not owned
-        int extentA = 0, extentB = 0;
+        int extentA = 0;   // height the row needs: the bands beside the tallest box and the box
+        int extentB = 0;   // the tallest visible box with its extents
     };
     std::vector<Row> ancestorRows;
     std::vector<Row> descendantRows;
 
-    bool Build(CRtTree &tree);
+    // Every row again.
+    bool Build(CRtTree &tree) { return Build(tree, 0, 1, true); }
+    // Rows from a generation: mode 1 rebuilds both arrays; otherwise a
+    // positive generation g rebuilds the ancestor rows from g up (from the
+    // row below it, or from the tree's parents for g = 1), and 0 or less the
+    // descendant rows from index -g down. The rebuilt range is deleted first
+    // (`deleteRows`) or only emptied, which keeps rows that end up without a
+    // box until TrimEmptyRows. False when the rows cannot be built (a
+    // generation outside the rows, a missing row below the range).
+    bool Build(CRtTree &tree, int fromGeneration, int mode, bool deleteRows);
+    // Drops the rows without a box from the far end of each array.
+    void TrimEmptyRows();
     Row *RowFor(int generation);
+    const Row *RowFor(int generation) const;
+    // The row of a generation; std::invalid_argument outside the rows.
+    const Row &RowAt(int generation) const;
+    CRtNode *FirstBox(int generation, bool visibleOnly) const;
+    CRtNode *LastBox(int generation, bool visibleOnly) const;
+    // The highest and lowest generation with a row (with `trimmed`, with a
+    // visible box); false when there is none.
+    bool GetRange(int *highest, int *lowest, bool trimmed) const;
+    // Extents cleared: 0 the ancestor rows, 1 the descendant rows, 2 both.
+    void ClearExtents(int which);
     int HighestGeneration() const { return int(ancestorRows.size()); }
     int LowestGeneration() const { return 1 - int(descendantRows.size()); }
 };
@@ -429,13 +460,21 @@ public:
     quint8 solePlacement = 0;      // where a sole ancestor's sub-tree stands
 };
 
-// Band of one absolute generation.
+// A generation band: one per absolute generation, and with "Style-Rels"
+// one per sub-tree level within it (its sub-key). The group keeps its bands
+// in one chain from the lowest generation up, within a generation by sub-key;
+// a band stands on the one before it in the chain.
 struct CRtBand
 {
-    int height = 0;
-    int alignedExtent = 0;
-    int top = 0;
+    int generation = 0;
+    int subKey = 0;
+    int height = 0;          // the largest extent A of its rows (at least the minimum band height)
+    int alignedExtent = 0;   // the largest extent B of its rows
+    int top = 0;             // diagram units, y up
+    int spare = -1;
     bool hasVisible = false;
+    // The rows it holds: tree and the generation inside the tree.
+    std::vector<std::pair<const CRtTree *, int>> rows;
 };
 
 // Drawn connector between boxes, as the layout claims it.
@@ -467,6 +506,26 @@ struct CRtRoute
     int kind = 0;    // 1: drawn with the window's dotted line rule
 };
 
+// One drawing pass over a tree group, in row order: for every tree, its rows
+// from the highest ancestor row down, each row's boxes left to right, a set's
+// family and spouse boxes as one unit; every unit draws its own lines, then
+// its boxes. A pass can be drawn in slices (CRtTreeGroup::DrawPass) and ends
+// with the expansion buttons, the route highlights and the focus frame.
+struct CRtDrawPass
+{
+    struct Unit
+    {
+        size_t firstBox = 0, endBox = 0;     // into boxes
+        size_t firstLine = 0, endLine = 0;   // into lineOrder
+    };
+    std::vector<Unit> units;
+    std::vector<const CRtNode *> boxes;
+    std::vector<CRtLine> lines;
+    std::vector<quint32> lineOrder;   // lines by unit; a unit's range indexes this
+    size_t next = 0;          // the next unit to draw
+    bool finished = false;    // the closing parts are drawn
+};
+
 // Host services of the diagram window that the engine asks for.
 class CRtDiagramHost
 {
@@ -475,6 +534,9 @@ public:
     // The parent family the diagram follows for a person.
     virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
 };
+
+// A number never given out before (on this thread).
+unsigned RtNextLayoutSerial();
 
 class CRtTreeGroup : public CRtLayer
 {
@@ -502,9 +564,27 @@ public:
     int BoxCount() const;
     // The connectors as the layout places them.
     std::vector<CRtLine> CollectLines() const;
-    const CRtBand *Band(int absGeneration) const;
-    int LowestBandGeneration() const { return m_bandFirst; }
-    int HighestBandGeneration() const { return m_bandFirst + int(m_bands.size()) - 1; }
+    // The band of a generation and sub-key; null when there is none.
+    const CRtBand *Band(int absGeneration, int subKey = 0) const;
+    // The band a box stands in.
+    const CRtBand *BandOf(const CRtNode &box) const;
+    // The sub-key of a tree's rows: 0, or with "Style-Rels" the tree's base
+    // generation (less one for an other-families tree).
+    int SubKeyOf(const CRtTree &tree) const;
+    // Every band, in chain order (lowest generation first).
+    const std::vector<CRtBand> &Bands() const { return m_bands; }
+    int LowestBandGeneration() const { return m_bands.empty() ? 0 : m_bands.front().generation; }
+    int HighestBandGeneration() const { return m_bands.empty() ? 0 : m_bands.back().generation; }
+    // Offset of a band from band 0: for generations 0 and up the heights of
+    // the bands before it in the chain from band 0 on, below band 0 minus the
+    // heights from band 0 down to the band just above it.
+    int BandOffset(int absGeneration, int subKey) const;
+    // The heights of the bands between (g, k) and (g - 1, k) in the chain.
+    int GapAbove(int absGeneration, int subKey) const;
+    // Heights from the rows' extents (a band with a visible box at least
+    // `minBandHeight`), then tops from band 0 at the group's vertical origin.
+    void SetBandPositions();
+    int minBandHeight = 0;   // the window's; 0 for none
 
     CFamRec *GetParentFamily(CIndRec *person) const;
     const CTreeOpts &Options() const { return *m_options; }
@@ -515,11 +595,37 @@ public:
     // 12 an ancestor box or its button, and with the record's test-lines byte
     // 9 a children bar, 10 a parents' line, 11 the line to a sibling sub-tree.
     bool Draw(QPainter &painter, const QRect &clip) override;
+    // A pass over what is shown now (rtdraw.cpp).
+    CRtDrawPass BeginDrawPass() const;
+    // Draws the pass on from where it stands. After every unit (a set, an
+    // ancestor box) `passCheck` is asked, unless `printing`: 0 go on, 1 end
+    // this slice, 2 abandon the pass (a zoom key is waiting). 1: the pass is
+    // complete; 0: a slice ended, more to draw; -1: abandoned.
+    int DrawPass(CRtDrawPass &pass, QPainter &painter, const QRect &clip);
+    std::function<int()> passCheck;   // the window's; empty: never stop
+    // Changes with every layout and differs between groups: a pass kept
+    // across event-loop turns is drawn on only while it is unchanged.
+    unsigned layoutSerial = RtNextLayoutSerial();
+    bool printing = false;            // while set, a pass is never stopped
     int HitTest(CRtHitInfo &hit, QPoint point) override;
     // The bounds of every visible box (empty without one).
     RtRect GetRect() const override;
-    // The group's place follows from its layout; moving it is a relayout.
-    void Move(int, int) override {}
+    // Moves the origin by a distance in the drawing frame (turned into the
+    // layout frame); the caller lays out again (rtgroupops.cpp).
+    void Move(int dx, int dy) override;
+    // The origin in the layout frame, and a move of it in that frame.
+    QPoint GetOrigin() const { return QPoint(originX, originY); }
+    void MoveOrigin(int dx, int dy);
+    // Boxes of every band, hidden ones too.
+    int CountBoxes() const;
+    const CRtBand *FirstBand() const { return m_bands.empty() ? nullptr : &m_bands.front(); }
+    const CRtBand *LastBand() const { return m_bands.empty() ? nullptr : &m_bands.back(); }
+    // Whether the root record is gone: a family root deleted or without
+    // either partner, a person root deleted, or no main tree at all.
+    bool IsRootMissing() const;
+    // Selects every shown box whose frame meets the rectangle (drawing
+    // frame); the boxes newly selected, for the window's selection chain.
+    std::vector<CRtNode *> SelectInRect(const RtRect &drawn);
     // The alignment bytes from "Alignment", "Orientation" and "Contents":
     // rows aligned on their tops as drawn, so a bottom-up diagram aligns
     // its layout rows on their bottoms (rtnavigate.cpp).
@@ -582,8 +688,7 @@ public:
 private:
     const CTreeOpts *m_options;   // not owned
     CRtDiagramHost *m_host;       // not owned, may be null
-    std::vector<CRtBand> m_bands;
-    int m_bandFirst = 0;
+    std::vector<CRtBand> m_bands;   // chain order
     friend class CRtLayout;
 };
 

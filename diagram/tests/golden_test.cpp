@@ -27,8 +27,12 @@ QString LayoutText(const CRtTreeGroup &g)
               << n->rect.bottom << '\n';
         });
     }
-    for (int gen = g.LowestBandGeneration(); gen <= g.HighestBandGeneration(); ++gen)
-        s << "band " << gen << ' ' << g.Band(gen)->top << ' ' << g.Band(gen)->height << '\n';
+    for (const CRtBand &b : g.Bands()) {
+        s << "band " << b.generation << ' ';
+        if (b.subKey)
+            s << '/' << b.subKey << ' ';
+        s << b.top << ' ' << b.height << '\n';
+    }
     return out;
 }
 

@@ -72,8 +72,9 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     if (m_scrollDirty)
         UpdateScrollRanges();
     // Qt's backing store already buffers the window: every paint draws the
-    // background and the diagram into it.
-    RenderScreen(painter, event->rect(), true);
+    // background and the diagram into it (a big diagram in slices).
+    if (!PaintSliced(painter))
+        RenderScreen(painter, event->rect(), true);
     m_fullRepaint = false;
 }
 
@@ -233,11 +234,10 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
         int top, height, generation;
     };
     std::vector<Row> rows;
-    for (int gen = m_mainTree->HighestBandGeneration(); gen >= m_mainTree->LowestBandGeneration(); --gen) {
-        const CRtBand *b = m_mainTree->Band(gen);
-        if (b && (b->height > 0 || gen == 0))
-            rows.push_back(Row{b->top, b->height, gen});
-    }
+    const std::vector<CRtBand> &bands = m_mainTree->Bands();
+    for (auto b = bands.rbegin(); b != bands.rend(); ++b)
+        if (b->height > 0 || (b->generation == 0 && b->subKey == 0))
+            rows.push_back(Row{b->top, b->height, b->generation});
     if (rows.empty())
         return;
     // Bands are rows of the layout frame: drawn through the group's turn.

@@ -3,6 +3,7 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeslices.h"
 
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtlayer.h"

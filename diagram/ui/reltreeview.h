@@ -213,6 +213,20 @@ public:
     // The faded background picture (null without one); loads it once.
     const QImage &BackgroundPicture();
 
+    // Screen paints of a big diagram draw it in slices of about `ms`
+    // milliseconds into a picture of the window, one slice per event-loop
+    // turn, so that a zoom key (Ctrl+K, Ctrl+L, keypad plus or minus) ends
+    // the pass at once; 0 draws every paint whole (reltreeslices.cpp). A
+    // slice also ends after `maxUnits` sets or ancestor boxes (0: no limit).
+    // Turning slices off ends a pass under way where it stands.
+    void SetScreenSliceBudget(int ms, int maxUnits = 0);
+    // Diagrams with fewer drawing units than this are drawn whole.
+    void SetScreenSliceMinimum(int units) { m_sliceMinUnits = units; }
+    bool ScreenPassPending() const;
+    // Slices drawn by the last screen pass, and whether a key ended it.
+    int ScreenPassSlices() const;
+    bool ScreenPassAbandoned() const;
+
     // Wheel: notches accumulate; Ctrl scrolls.
     void WheelAt(QPoint clientPoint, int delta, bool ctrl);
 
@@ -228,8 +242,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct BuildGuard;
+    struct ScreenPass;
+    // Paints through a sliced pass; false when the diagram is drawn whole.
+    bool PaintSliced(QPainter &painter);
+    void RunScreenSlice();
+    void EndScreenPass();
     void ComputeDerivedDimensions();
     void LinkLayerFront(std::unique_ptr<CRtLayer> layer);
     void DeleteAllLayers();
@@ -304,6 +325,14 @@ private:
     bool m_showPageBoundaries = false, m_showPageNumbers = false;
     bool m_avoidPageBoundaries = false;
     bool m_pageLinesAllowed = true;
+
+    // The screen pass drawn in slices (null when none).
+    std::unique_ptr<ScreenPass> m_pass;
+    int m_sliceBudgetMs = 40;
+    int m_sliceMinUnits = 400;
+    int m_sliceMaxUnits = 0;
+    int m_lastPassSlices = 0;
+    bool m_lastPassAbandoned = false;
 
     // Background picture.
     QImage m_background;

@@ -617,3 +617,43 @@ TEST_F(RelTreeViewTest, PicturesFillInAfterTheBoxesShow)
     EXPECT_EQ(root->picture->width, square * 2 / 3) << "measured again at the picture's own shape";
     EXPECT_FALSE(root->picture->media->IsLoaded());
 }
+
+// A big diagram is painted in slices between event-loop turns and the pass
+// ends complete; a zoom key arriving anywhere in the program ends the pass
+// after the set it stopped at; with slicing off a paint draws whole.
+TEST_F(RelTreeViewTest, ScreenPassDrawsInSlicesAndStopsOnZoomKeys)
+{
+    Load(DiagramTest::Pedigree(6));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetScreenSliceMinimum(1);
+    m_view->SetScreenSliceBudget(10000, 5);
+    m_view->viewport()->grab();
+    EXPECT_TRUE(m_view->ScreenPassPending());
+    QTRY_VERIFY(!m_view->ScreenPassPending());
+    EXPECT_GT(m_view->ScreenPassSlices(), 3);
+    EXPECT_FALSE(m_view->ScreenPassAbandoned());
+
+    // Ctrl+K typed into another window while the pass is under way.
+    QWidget other;
+    other.show();
+    m_view->viewport()->grab();
+    ASSERT_TRUE(m_view->ScreenPassPending());
+    QTest::keyClick(&other, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(!m_view->ScreenPassPending());
+    EXPECT_TRUE(m_view->ScreenPassAbandoned());
+    EXPECT_EQ(m_view->ScreenPassSlices(), 2);
+
+    // Other keys do not stop it.
+    m_view->viewport()->grab();
+    QTest::keyClick(&other, Qt::Key_K);
+    QTRY_VERIFY(!m_view->ScreenPassPending());
+    EXPECT_FALSE(m_view->ScreenPassAbandoned());
+
+    // Slices turned off in the middle of a pass end it.
+    m_view->viewport()->grab();
+    ASSERT_TRUE(m_view->ScreenPassPending());
+    m_view->SetScreenSliceBudget(0);
+    EXPECT_FALSE(m_view->ScreenPassPending());
+    m_view->viewport()->grab();
+    EXPECT_FALSE(m_view->ScreenPassPending());
+}

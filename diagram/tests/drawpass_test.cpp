@@ -1,0 +1,133 @@
+// Drawing in row order and in slices: the pass's units, a pass stopped by a
+// waiting zoom key (never while printing), and a sliced pass drawing the
+// same picture as a whole one.
+
+#include "testing/diagramfixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <set>
+
+using namespace DiagramTest;
+
+namespace {
+
+// The group drawn into a white image through `draw`.
+QImage DrawPassPicture(CRtTreeGroup &g, const std::function<void(QPainter &)> &draw)
+{
+    const RtRect r = g.GetRect();
+    QImage image(r.Width() / 4 + 40, r.Height() / 4 + 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(20, 20);
+    p.scale(0.25, 0.25);
+    p.translate(-r.left, r.top);
+    draw(p);
+    return image;
+}
+
+} // namespace
+
+// Every shown box once and every line once; rows from the top down in each
+// tree; a set's family and spouse boxes in one unit.
+TEST_F(DiagramFixture, DrawPass_RowOrderUnits)
+{
+    Load(Population(4, 8, 5));
+    auto g = BuildPerson(kKindBoth, 30, 4, 4);
+    ASSERT_TRUE(g->mainTree);
+    const CRtDrawPass pass = g->BeginDrawPass();
+    const std::vector<const CRtNode *> shown = g->VisibleBoxes();
+    EXPECT_EQ(std::set<const CRtNode *>(pass.boxes.begin(), pass.boxes.end()).size(), shown.size());
+    EXPECT_EQ(pass.boxes.size(), shown.size());
+    EXPECT_EQ(pass.lines.size(), g->CollectLines().size());
+    ASSERT_FALSE(pass.units.empty());
+    for (size_t i = 1; i < pass.boxes.size(); ++i)
+        if (pass.boxes[i]->tree == pass.boxes[i - 1]->tree)
+            EXPECT_LE(pass.boxes[i]->generation, pass.boxes[i - 1]->generation);
+    for (const CRtDrawPass::Unit &u : pass.units) {
+        ASSERT_LT(u.firstBox, u.endBox);
+        const CRtNode *first = pass.boxes[u.firstBox];
+        for (size_t i = u.firstBox; i < u.endBox; ++i) {
+            const CRtNode *n = pass.boxes[i];
+            if (n->GetBoxKind() == kBoxAncestor) {
+                EXPECT_EQ(u.endBox - u.firstBox, 1u);
+                continue;
+            }
+            auto setOf = [](const CRtNode *b) {
+                return b->GetBoxKind() == kBoxFamily ? static_cast<const CRtNodeFam *>(b)->set
+                                                     : static_cast<const CRtNodeSpoz *>(b)->owner->set;
+            };
+            EXPECT_EQ(setOf(n), setOf(first));
+        }
+        // A unit's lines start at its own boxes.
+        for (size_t i = u.firstLine; i < u.endLine; ++i) {
+            const CRtNode *from = pass.lines[pass.lineOrder[i]].from;
+            EXPECT_TRUE(std::find(pass.boxes.begin() + std::ptrdiff_t(u.firstBox),
+                                  pass.boxes.begin() + std::ptrdiff_t(u.endBox), from)
+                        != pass.boxes.begin() + std::ptrdiff_t(u.endBox));
+        }
+    }
+}
+
+// A waiting zoom key ends the pass after the current set; while printing the
+// check is never asked; ending slices only pauses the pass.
+TEST_F(DiagramFixture, DrawPass_StopsOnlyWhenAskedAndNotPrinting)
+{
+    Load(Descendants(4, 3));
+    auto g = BuildFamily(kKindDescendants, Ind(1)->GetNextSpouseFamily(nullptr), 0, 4);
+    ASSERT_GT(g->BeginDrawPass().units.size(), 3u);
+    const struct
+    {
+        const char *name;
+        int answer;
+        bool printing;
+        bool drawn;          // Draw's answer
+        size_t unitsDrawn;   // 0: all of them
+    } cases[] = {
+        {"zoom key waiting", 2, false, false, 1},
+        {"zoom key while printing", 2, true, true, 0},
+        {"nothing waiting", 0, false, true, 0},
+        {"slice ends (a whole Draw goes on)", 1, false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        g->passCheck = [&asked, &c] {
+            ++asked;
+            return c.answer;
+        };
+        g->printing = c.printing;
+        CRtDrawPass pass = g->BeginDrawPass();
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        int r = 0;
+        while ((r = g->DrawPass(pass, p, QRect())) == 0) {
+        }
+        EXPECT_EQ(r == 1, c.drawn);
+        EXPECT_EQ(pass.next, c.unitsDrawn ? c.unitsDrawn : pass.units.size());
+        EXPECT_EQ(asked == 0, c.printing);
+        EXPECT_EQ(g->Draw(p, QRect()), c.drawn);
+    }
+    g->passCheck = nullptr;
+    g->printing = false;
+}
+
+// Slices of one unit each, between which anything may happen, give the
+// picture of a whole pass.
+TEST_F(DiagramFixture, DrawPass_SlicedPassDrawsTheSamePicture)
+{
+    Load(Population(3, 8, 11));
+    auto g = BuildPerson(kKindAllRelatives, 20, kAllGenerations, kAllGenerations);
+    const QImage whole = DrawPassPicture(*g, [&](QPainter &p) { EXPECT_TRUE(g->Draw(p, QRect())); });
+    int slices = 0;
+    g->passCheck = [] { return 1; };
+    const QImage sliced = DrawPassPicture(*g, [&](QPainter &p) {
+        CRtDrawPass pass = g->BeginDrawPass();
+        while (g->DrawPass(pass, p, QRect()) == 0)
+            ++slices;
+    });
+    g->passCheck = nullptr;
+    EXPECT_GT(slices, 2);
+    EXPECT_EQ(sliced, whole);
+}

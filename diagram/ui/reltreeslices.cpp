@@ -1,0 +1,189 @@
+// Screen passes of a big diagram in slices. Qt cannot look at waiting input
+// inside a paint, so a long pass draws a slice into a picture of the window,
+// shows it, and asks for the next slice on the next event-loop turn; a zoom
+// key that arrives in between ends the pass after the set it stopped at.
+// Printing and export always draw whole.
+
+#include "diagram/ui/reltreeslices.h"
+#include "diagram/ui/reltreeview.h"
+
+#include "diagram/engine/rtpersonbox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Ctrl+K, Ctrl+L and the keypad's plus and minus: the zoom keys that end a
+// screen pass.
+bool IsPassZoomKey(const QKeyEvent &e)
+{
+    const bool ctrl = e.modifiers() & Qt::ControlModifier;
+    if (ctrl && (e.key() == Qt::Key_K || e.key() == Qt::Key_L))
+        return true;
+    return (e.modifiers() & Qt::KeypadModifier) && (e.key() == Qt::Key_Plus || e.key() == Qt::Key_Minus);
+}
+
+} // namespace
+
+void CRelTreeView::SetScreenSliceBudget(int ms, int maxUnits)
+{
+    m_sliceBudgetMs = ms;
+    m_sliceMaxUnits = maxUnits;
+    if (ms <= 0 && m_pass && !m_pass->done) {
+        EndScreenPass();
+        viewport()->update();
+    }
+}
+
+bool CRelTreeView::ScreenPassPending() const
+{
+    return m_pass && !m_pass->done;
+}
+
+int CRelTreeView::ScreenPassSlices() const
+{
+    return m_lastPassSlices;
+}
+
+bool CRelTreeView::ScreenPassAbandoned() const
+{
+    return m_lastPassAbandoned;
+}
+
+bool CRelTreeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_pass && !m_pass->done && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && IsPassZoomKey(*static_cast<QKeyEvent *>(event)))
+        m_pass->stopAsked = true;   // seen, not taken: the key still zooms
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void CRelTreeView::EndScreenPass()
+{
+    if (!m_pass)
+        return;
+    if (m_pass->group)
+        m_pass->group->passCheck = nullptr;
+    if (!m_pass->done)
+        qApp->removeEventFilter(this);
+    m_pass->done = true;
+}
+
+bool CRelTreeView::PaintSliced(QPainter &painter)
+{
+    if (m_pass && m_pass->resume && !m_pass->done) {
+        m_pass->resume = false;
+        // Drawn on only while nothing it shows has changed.
+        if (m_pass->group == m_mainTree && m_mainTree && m_pass->layoutSerial == m_mainTree->layoutSerial
+            && m_pass->scroll == QPoint(m_scrollX, m_scrollY) && m_pass->zoom == m_zoom
+            && m_pass->size == viewport()->size()) {
+            RunScreenSlice();
+            painter.drawImage(0, 0, m_pass->image);
+            return true;
+        }
+    }
+    // A new paint starts a new pass.
+    EndScreenPass();
+    m_pass.reset();
+    if (m_sliceBudgetMs <= 0 || !m_mainTree || m_printing || viewport()->size().isEmpty())
+        return false;
+    // A unit holds a box at least: a small diagram needs no pass listed.
+    if (m_mainTree->CountVisibleBoxes() < m_sliceMinUnits)
+        return false;
+    CRtDrawPass tree = m_mainTree->BeginDrawPass();
+    if (int(tree.units.size()) < m_sliceMinUnits)
+        return false;
+    if (m_pageScreenW <= 0 || m_pageScreenH <= 0)
+        ComputePageMetrics();
+    m_pass = std::make_unique<ScreenPass>();
+    ScreenPass &pass = *m_pass;
+    pass.group = m_mainTree;
+    pass.layoutSerial = m_mainTree->layoutSerial;
+    pass.tree = std::move(tree);
+    pass.scroll = QPoint(m_scrollX, m_scrollY);
+    pass.zoom = m_zoom;
+    pass.size = viewport()->size();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    pass.image = QImage((QSizeF(pass.size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    pass.image.setDevicePixelRatio(ratio);
+    pass.image.fill(Qt::white);
+    m_lastPassSlices = 0;
+    m_lastPassAbandoned = false;
+    {
+        QPainter p(&pass.image);
+        PrepareScreenPainter(p);
+        pass.clip = p.worldTransform().inverted().mapRect(QRectF(QRect(QPoint(0, 0), pass.size))).adjusted(-4, -4, 4, 4)
+                        .toAlignedRect();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        DrawBackground(p, pass.clip, true);
+        // The layers behind the diagram's tree group.
+        for (auto it = m_layers.rbegin(); it != m_layers.rend() && it->get() != m_mainTree; ++it)
+            (*it)->Draw(p, pass.clip);
+    }
+    qApp->installEventFilter(this);
+    RunScreenSlice();
+    painter.drawImage(0, 0, pass.image);
+    return true;
+}
+
+void CRelTreeView::RunScreenSlice()
+{
+    ScreenPass &pass = *m_pass;
+    QPainter p(&pass.image);
+    PrepareScreenPainter(p);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    m_scheme.PrepareFonts(m_logicalDpi);
+    if (m_boxes)
+        m_boxes->screenTarget = true;
+    pass.group->focusBox = m_boxes ? CurrentBox() : nullptr;
+    pass.timer.start();
+    const int budget = m_sliceBudgetMs, maxUnits = m_sliceMaxUnits;
+    int units = 0;
+    pass.group->passCheck = [&pass, &units, budget, maxUnits] {
+        if (pass.stopAsked)
+            return 2;
+        ++units;
+        return pass.timer.elapsed() >= budget || (maxUnits > 0 && units >= maxUnits) ? 1 : 0;
+    };
+    int result = -1;
+    try {
+        result = pass.group->DrawPass(pass.tree, p, pass.clip);
+    } catch (...) {
+    }
+    pass.group->passCheck = nullptr;
+    ++pass.slices;
+    m_lastPassSlices = pass.slices;
+    if (result == 0) {
+        // The next slice on the next turn of the event loop.
+        QPointer<QWidget> port = viewport();
+        ScreenPass *current = m_pass.get();
+        QTimer::singleShot(0, this, [this, port, current] {
+            if (m_pass.get() != current || m_pass->done || !port)
+                return;
+            m_pass->resume = true;
+            port->update();
+        });
+        return;
+    }
+    m_lastPassAbandoned = result < 0;
+    if (result == 1) {
+        // The layers in front, the selection and the page lines.
+        auto behind = std::find_if(m_layers.begin(), m_layers.end(),
+                                   [this](const std::unique_ptr<CRtLayer> &l) { return l.get() == m_mainTree; });
+        for (auto it = std::make_reverse_iterator(behind); it != m_layers.rend(); ++it)
+            (*it)->Draw(p, pass.clip);
+        DrawSelection(p);
+        if (m_showPageBoundaries && m_pageLinesAllowed)
+            DrawPageLines(p, pass.clip, true);
+    }
+    EndScreenPass();
+}

@@ -1,0 +1,104 @@
+#include "diagram/ui/rtroutelistbox.h"
+
+#include "diagram/engine/rttree.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <QAbstractItemDelegate>
+
+namespace {
+
+// Screen pixels per inch the route widths (quarter points) are scaled by.
+int RouteSampleDpi(const QWidget *w)
+{
+    return w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
+}
+
+// The check list's own drawing of the check box and text (grey for a
+// disabled item), then the route's line sample in the room right of the text.
+class CRtRouteItemDelegate final : public QAbstractItemDelegate
+{
+public:
+    CRtRouteItemDelegate(CRtRouteListBox *list, QAbstractItemDelegate *base)
+        : QAbstractItemDelegate(list), m_list(list), m_base(base)
+    {
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_base)
+            m_base->paint(p, option, index);
+        const CRtRoute *route = m_list->RouteAt(index.row());
+        const QRect sample = m_list->SampleRect(index.row());
+        if (!route || sample.isEmpty())
+            return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        // Quarter points at the screen's resolution, a pixel at least; kind 1
+        // routes are dotted.
+        QPen pen(QColor::fromRgba(route->colour));
+        pen.setWidth(std::max(1, route->width * RouteSampleDpi(m_list) / 288));
+        pen.setStyle(route->kind == 1 ? Qt::DotLine : Qt::SolidLine);
+        pen.setCapStyle(Qt::FlatCap);
+        p->setPen(pen);
+        const int y = sample.center().y();
+        p->drawLine(sample.left(), y, sample.right(), y);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_base ? m_base->sizeHint(option, index) : QSize();
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        return m_base && m_base->editorEvent(event, model, option, index);
+    }
+
+private:
+    CRtRouteListBox *m_list;        // not owned; the delegate's parent
+    QAbstractItemDelegate *m_base;  // the list's own; owned by the list
+};
+
+} // namespace
+
+CRtRouteListBox::CRtRouteListBox(QWidget *parent) : CUCheckListBox(parent)
+{
+    setItemDelegate(new CRtRouteItemDelegate(this, itemDelegate()));
+}
+
+void CRtRouteListBox::SetRoutes(const std::vector<CRtRoute> *routes)
+{
+    m_routes = routes;
+    viewport()->update();
+}
+
+int CRtRouteListBox::AddRoute(const QString &text, int routeId)
+{
+    return AddString(text, quintptr(quint32(routeId)));
+}
+
+const CRtRoute *CRtRouteListBox::RouteAt(int index) const
+{
+    if (!m_routes || index < 0 || index >= count())
+        return nullptr;
+    const int id = int(quint32(GetItemData(index)));
+    for (const CRtRoute &r : *m_routes)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+QRect CRtRouteListBox::SampleRect(int index) const
+{
+    const QListWidgetItem *it = item(index);
+    if (!it)
+        return {};
+    const QRect r = visualItemRect(it);
+    const int gap = fontMetrics().averageCharWidth();
+    const int textEnd = r.left() + CheckAreaWidth() + checkTextGap + leftTextMargin
+                        + fontMetrics().horizontalAdvance(it->text()) + 2 * gap;
+    const QRect sample(QPoint(textEnd, r.top() + 1), QPoint(r.right() - gap, r.bottom() - 1));
+    return sample.width() > gap ? sample : QRect();
+}
