@@ -1,6 +1,7 @@
 #include "diagram/ui/rtroutelistbox.h"
 
 #include "diagram/engine/rttree.h"
+#include "ui/pensample.h"
 
 #include <QPainter>
 
@@ -8,12 +9,6 @@
 #include <QAbstractItemDelegate>
 
 namespace {
-
-// Screen pixels per inch the route widths (quarter points) are scaled by.
-int RouteSampleDpi(const QWidget *w)
-{
-    return w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
-}
 
 // The check list's own drawing of the check box and text (grey for a
 // disabled item), then the route's line sample in the room right of the text.
@@ -35,15 +30,9 @@ public:
             return;
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
-        // Quarter points at the screen's resolution, a pixel at least; kind 1
-        // routes are dotted.
-        QPen pen(QColor::fromRgba(route->colour));
-        pen.setWidth(std::max(1, route->width * RouteSampleDpi(m_list) / 288));
-        pen.setStyle(route->kind == 1 ? Qt::DotLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
-        p->setPen(pen);
-        const int y = sample.center().y();
-        p->drawLine(sample.left(), y, sample.right(), y);
+        // Kind 1 routes are dotted.
+        const QColor c = QColor::fromRgba(route->colour);
+        DrawPenWidthSample(*p, sample, Rgb(c.red(), c.green(), c.blue()), route->width, route->kind == 1 ? 1 : 0, false);
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
