@@ -3298,6 +3298,67 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     Settle();
 }
 
+// Tools > How Related, "Select...", then in the selector "Add Relatives..." >
+// "Spouses...": a married person and the spouse become the two persons; the
+// selector also offers the named lists as a source.
+TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
+{
+    Start();
+    CIndRec *subject = nullptr, *spouse = nullptr;
+    for (CDataNode *f = CDataNode::GetRecordRoot(1)->GetFirstChild(); f && !subject; f = f->GetNextSibling()) {
+        auto *family = dynamic_cast<CFamRec *>(f);
+        CIndRec *a = family ? family->GetPartner1() : nullptr;
+        CIndRec *b = family ? family->GetPartner2() : nullptr;
+        if (a && b && !a->GetNextSpouseFamily(a->GetNextSpouseFamily())) {
+            subject = a;
+            spouse = b;
+        }
+    }
+    ASSERT_NE(subject, nullptr);
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    bool listsPage = false;
+    QStringList question;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *selector = qobject_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        listsPage = selector->NamedListsPage() >= 0;
+        selector->RemoveAll();
+        CTagGrid *people = selector->AvailableGrid();
+        people->Box()->DeselectAll(nullptr, true, false);
+        CTreeBoxItem *row = people->FindRecordRow(subject);
+        if (!row)
+            return int(QDialog::Rejected);
+        people->Box()->SelectItem(row, true, true);
+        people->Box()->SetCaretItem(row, true);
+        selector->UpdateButtons();
+        SetRecordMenuHook([](QMenu *) { return int(CSelectorDlg::kSpouses); });
+        CUtMessageScript asked({kIdOk});
+        QTest::mouseClick(selector->RelativesButton(), Qt::LeftButton);
+        SetRecordMenuHook({});
+        question = asked.Texts();
+        selector->accept();
+        return selector->result();
+    });
+    auto *select = related->findChild<QPushButton *>(QStringLiteral("1390"));
+    ASSERT_NE(select, nullptr);
+    QTest::mouseClick(select, Qt::LeftButton);
+    SetRecordDialogHook({});
+    EXPECT_TRUE(listsPage);
+    ASSERT_EQ(question.size(), 1);
+    EXPECT_TRUE(question[0].endsWith(QStringLiteral(" spouses?")));
+    const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
+    EXPECT_EQ(chosen, (std::set<CDataNode *>{subject, spouse}));
+    related->close();
+    Settle();
+}
+
 // Tools > How Related, "View Report...": the How Related report of the two
 // persons opens in a Report Window; Reports > Miscellaneous lists it too.
 TEST_F(Journey, HowRelatedViewsItsReport)

@@ -120,6 +120,8 @@ public:
     int DropRecords(const QMimeData *data, bool messages = true);
     // "M": the named-list menu over the selection.
     void RunListMenu();
+    // Enables the buttons for the current selections (the grids call it).
+    void UpdateButtons();
     void accept() override;
 
     // The selection's records in display order.
@@ -162,7 +164,6 @@ private:
     int Insert(const std::vector<CDataNode *> &records, bool select);
     void BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const;
     void Finish(int added, bool appended);
-    void UpdateButtons();
     void Refuse(const QString &text);
 
     int m_kind;
