@@ -17,6 +17,7 @@
 #include "model/values/namenode.h"
 #include "recordlists/tests/records_fixture.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/namedrelative.h"
 #include "recordlists/ui/recseldlg.h"
 
 #include <QLabel>
@@ -260,4 +261,28 @@ TEST_F(AddNamedRelativeTest, LinksThePickedPersonOrRefusesAMember)
     ASSERT_TRUE(cancelled.Initialise());
     EXPECT_FALSE(cancelled.LinkExisting());
     EXPECT_EQ(CUndoLog::GetStepCount(), 0);
+}
+
+TEST_F(AddNamedRelativeTest, PropertyBoxReachesTheDialogThroughTheRunner)
+{
+    SetAddNamedRelativeRunner(nullptr);
+    EXPECT_EQ(AddNamedRelative(nullptr, CAddNamedRelativeDlg::kMother, QStringLiteral("Mary"), AnrFam(2), AnrInd(1)),
+              nullptr);
+    SetAddNamedRelativeRunner(&RunAddNamedRelative);
+    QString title;
+    SetRecordDialogHook([&title](QDialog *d) {
+        auto *dialog = dynamic_cast<CAddNamedRelativeDlg *>(d);
+        if (!dialog || !dialog->Initialise())
+            return int(QDialog::Rejected);
+        title = dialog->windowTitle();
+        dialog->CreateNew();
+        return dialog->result();
+    });
+    CIndRec *mother =
+        AddNamedRelative(nullptr, CAddNamedRelativeDlg::kMother, QStringLiteral("Mary Brennick"), AnrFam(2), AnrInd(1));
+    SetAddNamedRelativeRunner(nullptr);
+    EXPECT_EQ(title, QStringLiteral("Add Mother"));
+    ASSERT_NE(mother, nullptr);
+    EXPECT_EQ(AnrFam(2)->GetPartner2() == mother || AnrFam(2)->GetPartner1() == mother, true);
+    EXPECT_EQ(AnrName(mother), QStringLiteral("Mary /Brennick/"));
 }
