@@ -583,6 +583,7 @@ bool CTagGrid::SelectRow(CTreeBoxItem *row, bool linkPart, bool select, bool exc
     else
         Box()->SelectItem(row, select, true);
     m_selecting = 0;
+    ShowSelectionInPane();
     if (changed) {
         Box()->RedrawItem(row);
         if (sameState && Sink())
@@ -654,6 +655,17 @@ int CTagGrid::LayoutHeight() const
     if (m_paneSplit)
         return std::max(0, m_paneSplit->Position() - 3);
     return height();
+}
+
+void CTagGrid::ShowSelectionInPane()
+{
+    if (!m_closePane)
+        return;
+    // The pane shows the one selected individual, else nobody.
+    CTreeBoxItem *first = Box()->GetNextSelectedItem(nullptr);
+    CDataNode *object = first && !Box()->GetNextSelectedItem(first) ? RowObject(first) : nullptr;
+    m_closePane->SetUsedLast(false);
+    m_closePane->ShowIndividual(object && object->IsRecord() ? dynamic_cast<CIndRec *>(object) : nullptr);
 }
 
 void CTagGrid::LayoutClosePane()
@@ -1446,13 +1458,8 @@ void CTagGrid::OnSelChanging(CTreeBox *)
 void CTagGrid::OnSelChanged(CTreeBox *)
 {
     UpdateMoveButtons();
-    if (m_closePane && !m_selecting) {
-        // The pane shows the one selected individual, else nobody.
-        CTreeBoxItem *first = Box()->GetNextSelectedItem(nullptr);
-        CDataNode *object = first && !Box()->GetNextSelectedItem(first) ? RowObject(first) : nullptr;
-        m_closePane->SetUsedLast(false);
-        m_closePane->ShowIndividual(object && object->IsRecord() ? dynamic_cast<CIndRec *>(object) : nullptr);
-    }
+    if (!m_selecting)
+        ShowSelectionInPane();
     if (Sink() && !m_selecting)
         Sink()->OnSelChanged(this);
 }

@@ -573,6 +573,7 @@ private:
     CCloseRelsDlg *m_closePane = nullptr;          // child
     std::unique_ptr<CUSplitMgr> m_paneSplit;
     void LayoutClosePane();
+    void ShowSelectionInPane();
     int m_dropEffect = 0;
     bool m_dragging = false;
     QPoint m_dragOrigin;             // where the left button went down (first move); x < 0 none
