@@ -239,6 +239,9 @@ CTagGrid *CSelectorDlg::SourceGrid() const
         return m_individuals;
     if (page == m_lists && m_lists)
         return m_lists->Grid();
+    // The thumbnails show the available grid's rows (">>" takes them all).
+    if (m_thumbs && page == m_thumbs->Widget())
+        return m_available;
     return page == m_available ? m_available : nullptr;
 }
 
@@ -317,6 +320,12 @@ int CSelectorDlg::AddRecords(const std::vector<CDataNode *> &records)
 
 int CSelectorDlg::AddSelected(bool messages)
 {
+    if (m_thumbs && m_tabs->currentWidget() == m_thumbs->Widget()) {
+        // The current thumbnail's record.
+        const int before = RowCount();
+        AddCurrentThumbnail();
+        return RowCount() - before;
+    }
     CTagGrid *source = SourceGrid();
     if (!source)
         return 0;

@@ -20,6 +20,8 @@ CSelRelsDlg::CSelRelsDlg(QWidget *parent) : CRecDlgBase(parent)
     m_label = new QLabel(this);
     m_label->setObjectName(QString::number(kLabelId));
     m_label->setWordWrap(true);
+    // Room for a name and its words on one line, as the question usually fits.
+    m_label->setMinimumWidth(m_label->fontMetrics().averageCharWidth() * 48);
     layout->addWidget(m_label);
     auto *group = new QGroupBox(QStringLiteral("Generations"), this);
     auto *grid = new QGridLayout(group);

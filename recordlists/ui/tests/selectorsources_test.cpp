@@ -372,3 +372,51 @@ TEST_F(SelectorSourcesTest, FamilyQueriesAskTheirTypeFirst)
     }
     SetSelectorQueryChooser(nullptr);
 }
+
+TEST_F(SelectorSourcesTest, ThumbnailsPageAddsTheCurrentThumbnailsRecord)
+{
+    // A stand-in page (the media windows register the real one): the record
+    // of its "current thumbnail" is what ">" and a double click add.
+    class FakeThumbs : public CSelectorThumbs
+    {
+    public:
+        explicit FakeThumbs(QWidget *parent) : m_widget(new QWidget(parent)) {}
+        QWidget *Widget() override { return m_widget; }
+        CDataNode *CurrentRecord() const override { return current; }
+        void Refresh() override { ++refreshed; }
+        CDataNode *current = nullptr;
+        int refreshed = 0;
+
+    private:
+        QWidget *m_widget;
+    };
+    static FakeThumbs *made;
+    static std::function<void()> activate;
+    made = nullptr;
+    SetSelectorThumbsMaker([](QWidget *parent, CTagGrid *, std::function<void()> activated) -> CSelectorThumbs * {
+        made = new FakeThumbs(parent);
+        activate = std::move(activated);
+        return made;
+    });
+    // Only media selections get the page; individuals here stand for media
+    // records (the fixture has none), so the kind is checked by refusal.
+    CSelectorDlg people(0);
+    ASSERT_TRUE(people.Prepare());
+    EXPECT_EQ(people.ThumbnailsPage(), -1);
+    EXPECT_EQ(made, nullptr);
+    CSelectorDlg media(7);
+    ASSERT_TRUE(media.Prepare());
+    SetSelectorThumbsMaker(nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(media.ThumbnailsPage(), 1);
+    EXPECT_EQ(media.Tabs()->tabText(1), QStringLiteral("Thumbnails"));
+    media.SelectPage(media.ThumbnailsPage());
+    EXPECT_GE(made->refreshed, 1);
+    // A record of another kind is not added; none at all adds nothing.
+    made->current = Rec(0, 1);
+    EXPECT_EQ(media.AddSelected(false), 0);
+    activate();
+    made->current = nullptr;
+    EXPECT_EQ(media.AddSelected(false), 0);
+    EXPECT_EQ(media.RowCount(), 0);
+}
