@@ -38,6 +38,8 @@
 #include "focus/ui/rspagedescs.h"
 #include "media/thumbloader.h"
 #include "media/ui/mediawnd.h"
+#include "recordlists/ui/closerelsdlg.h"
+#include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -3356,6 +3358,39 @@ TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
     const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
     EXPECT_EQ(chosen, (std::set<CDataNode *>{subject, spouse}));
     related->close();
+    Settle();
+}
+
+// Media Window > Enable Link Tool: the link tool's individuals list carries
+// the close relatives of the selected person in a pane below its rows.
+TEST_F(Journey, MediaLinkToolShowsCloseRelativesBelowTheIndividuals)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdMediaWindow));
+    auto *sub = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    const bool wasEnabled = Prefs::enableMediaLinkTool;
+    if (!wasEnabled)
+        sub->Window()->OnCommand(MediaCmd::EnableLinkTool);
+    CMeLinkToolDlg *tool = sub->Window()->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    tool->UpdateAvailability();
+    tool->ShowSelector(0);
+    SpinIdle(3);
+    CTagGrid *people = tool->GetActiveList();
+    ASSERT_NE(people, nullptr);
+    ASSERT_NE(people->ClosePane(), nullptr);
+    EXPECT_EQ(tool->CloseRelatives(), people->ClosePane());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(people->SelectObjectRow(root));
+    EXPECT_EQ(people->ClosePane()->Current(), root);
+    EXPECT_FALSE(people->ClosePane()->RowTexts().isEmpty());
+    // The pane lies below the rows.
+    const int rowsBottom = people->Box()->mapTo(people, QPoint(0, people->Box()->height())).y();
+    EXPECT_LE(rowsBottom, people->ClosePane()->geometry().top());
+    if (!wasEnabled)
+        sub->Window()->OnCommand(MediaCmd::EnableLinkTool);
     Settle();
 }
 
