@@ -158,6 +158,8 @@ bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *
             m_paneSplit = std::make_unique<CUSplitMgr>();
             m_paneSplit->Init(this, this, CUSplitMgr::kHorizontalBar, true, rect.Height(), 2);
             m_paneSplit->percent = 70;
+            // The bar's cursor shows on hovering.
+            setMouseTracking(true);
             m_closePane->show();
         } catch (...) {
             delete m_closePane;
