@@ -119,7 +119,7 @@ void CTreeGrid::resizeEvent(QResizeEvent *event)
 void CTreeGrid::Relayout()
 {
     const int w = width();
-    const int h = height();
+    const int h = LayoutHeight();
     if (w <= 0 || h <= 0 || !m_frame)
         return;
     if (m_filterBar)

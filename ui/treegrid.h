@@ -85,6 +85,9 @@ public:
                   int minimum, int phase) override;
 
 protected:
+    // The height the grid's parts are laid out in (from the top); a grid
+    // that keeps a pane of its own below them answers less.
+    virtual int LayoutHeight() const { return height(); }
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -38,6 +38,8 @@
 #include "focus/ui/rspagedescs.h"
 #include "media/thumbloader.h"
 #include "media/ui/mediawnd.h"
+#include "recordlists/ui/closerelsdlg.h"
+#include "media/ui/melinktooldlg.h"
 #include "media/ui/melistpane.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -3461,6 +3463,100 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
     EXPECT_EQ(chosen, (std::set<CDataNode *>{first, second}));
     related->close();
+    Settle();
+}
+
+// Tools > How Related, "Select...", then in the selector "Add Relatives..." >
+// "Spouses...": a married person and the spouse become the two persons; the
+// selector also offers the named lists as a source.
+TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
+{
+    Start();
+    CIndRec *subject = nullptr, *spouse = nullptr;
+    for (CDataNode *f = CDataNode::GetRecordRoot(1)->GetFirstChild(); f && !subject; f = f->GetNextSibling()) {
+        auto *family = dynamic_cast<CFamRec *>(f);
+        CIndRec *a = family ? family->GetPartner1() : nullptr;
+        CIndRec *b = family ? family->GetPartner2() : nullptr;
+        if (a && b && !a->GetNextSpouseFamily(a->GetNextSpouseFamily())) {
+            subject = a;
+            spouse = b;
+        }
+    }
+    ASSERT_NE(subject, nullptr);
+    ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
+    Settle();
+    CHowRelatedDlg *related = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CHowRelatedDlg *>(w); d && d->isVisible())
+            related = d;
+    ASSERT_NE(related, nullptr);
+    bool listsPage = false;
+    QStringList question;
+    SetRecordDialogHook([&](QDialog *d) {
+        auto *selector = qobject_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        listsPage = selector->NamedListsPage() >= 0;
+        selector->RemoveAll();
+        CTagGrid *people = selector->AvailableGrid();
+        people->Box()->DeselectAll(nullptr, true, false);
+        CTreeBoxItem *row = people->FindRecordRow(subject);
+        if (!row)
+            return int(QDialog::Rejected);
+        people->Box()->SelectItem(row, true, true);
+        people->Box()->SetCaretItem(row, true);
+        selector->UpdateButtons();
+        SetRecordMenuHook([](QMenu *) { return int(CSelectorDlg::kSpouses); });
+        CUtMessageScript asked({kIdOk});
+        QTest::mouseClick(selector->RelativesButton(), Qt::LeftButton);
+        SetRecordMenuHook({});
+        question = asked.Texts();
+        selector->accept();
+        return selector->result();
+    });
+    auto *select = related->findChild<QPushButton *>(QStringLiteral("1390"));
+    ASSERT_NE(select, nullptr);
+    QTest::mouseClick(select, Qt::LeftButton);
+    SetRecordDialogHook({});
+    EXPECT_TRUE(listsPage);
+    ASSERT_EQ(question.size(), 1);
+    EXPECT_TRUE(question[0].endsWith(QStringLiteral(" spouses?")));
+    const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
+    EXPECT_EQ(chosen, (std::set<CDataNode *>{subject, spouse}));
+    related->close();
+    Settle();
+}
+
+// Media Window > Enable Link Tool: the link tool's individuals list carries
+// the close relatives of the selected person in a pane below its rows.
+TEST_F(Journey, MediaLinkToolShowsCloseRelativesBelowTheIndividuals)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdMediaWindow));
+    auto *sub = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    const bool wasEnabled = Prefs::enableMediaLinkTool;
+    if (!wasEnabled)
+        sub->Window()->OnCommand(MediaCmd::EnableLinkTool);
+    CMeLinkToolDlg *tool = sub->Window()->ListPane()->LinkTool();
+    ASSERT_NE(tool, nullptr);
+    tool->UpdateAvailability();
+    tool->ShowSelector(0);
+    SpinIdle(3);
+    CTagGrid *people = tool->GetActiveList();
+    ASSERT_NE(people, nullptr);
+    ASSERT_NE(people->ClosePane(), nullptr);
+    EXPECT_EQ(tool->CloseRelatives(), people->ClosePane());
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(people->SelectObjectRow(root));
+    EXPECT_EQ(people->ClosePane()->Current(), root);
+    EXPECT_FALSE(people->ClosePane()->RowTexts().isEmpty());
+    // The pane lies below the rows.
+    const int rowsBottom = people->Box()->mapTo(people, QPoint(0, people->Box()->height())).y();
+    EXPECT_LE(rowsBottom, people->ClosePane()->geometry().top());
+    if (!wasEnabled)
+        sub->Window()->OnCommand(MediaCmd::EnableLinkTool);
     Settle();
 }
 

@@ -106,6 +106,8 @@
 #include "query/ui/configcolsdlg.h"
 #include "query/ui/exprdlg.h"
 #include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/selrelsdlg.h"
+#include "records/ui/addnamedreldlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -917,6 +919,76 @@ bool SelectorScene()
             return false;
         individuals.AddRecords({CDataNode::GetRecordRoot(0)->GetFirstChild()});
         Save(&individuals, QStringLiteral("selector-individuals"));
+    }
+    return true;
+}
+
+// The selector's other sources: the named-lists page of an individuals'
+// selector, the media selector's thumbnails, the generations question of
+// "Add Relatives...", the dialog of a name dropped on the Property Box, and
+// a record grid with its close-relatives pane below the rows.
+bool SelectorSourcesScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    CIndRec *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    if (!root)
+        return false;
+    {
+        CNamedList *list = FindOrCreateNamedList(QStringLiteral("Root's family"), false);
+        if (list && list->GetCount() == 0) {
+            list->AddRecord(root, false, true);
+            for (CFamRec *f = root->GetNextSpouseFamily(); f; f = root->GetNextSpouseFamily(f))
+                for (CIndRec *p : {f->GetPartner1(), f->GetPartner2()})
+                    if (p)
+                        list->AddRecord(p, false, true);
+        }
+        CSelectorDlg individuals(0, frame);
+        if (!individuals.Prepare())
+            return false;
+        individuals.SelectPage(individuals.NamedListsPage());
+        if (list)
+            individuals.NamedListsPane()->SelectList(list);
+        individuals.AddAll();
+        Save(&individuals, QStringLiteral("selector-named-lists"));
+    }
+    {
+        CSelectorDlg media(7, frame);
+        if (!media.Prepare())
+            return false;
+        if (media.ThumbnailsPage() >= 0)
+            media.SelectPage(media.ThumbnailsPage());
+        Save(&media, QStringLiteral("selector-media-thumbnails"), 900);
+    }
+    {
+        CSelRelsDlg generations(frame);
+        generations.subject = root;
+        generations.ancestors = false;
+        if (generations.Initialise()) {
+            generations.CountEdit()->insert(QStringLiteral("3"));
+            Save(&generations, QStringLiteral("selector-add-descendants"));
+        }
+    }
+    {
+        CAddNamedRelativeDlg named(frame, CAddNamedRelativeDlg::kChild);
+        named.name = QStringLiteral("Emily Ashworth");
+        named.individual = root;
+        if (named.Initialise())
+            Save(&named, QStringLiteral("add-named-relative"));
+    }
+    {
+        QWidget holder;
+        holder.resize(460, 520);
+        CTagGrid grid(&holder);
+        grid.Create(true, 0, Rect(0, 0, 460, 520), &holder, 87, false, 0, 0, nullptr, false, false,
+                    unsigned(std::max(0, GetRecordFilterBarTemplate(0, true))), false, CTagGrid::kOptionClosePane);
+        grid.SetRecordType(GetRecordTypeNode(0));
+        grid.SetRecord(CDataNode::GetRecordRoot(0));
+        grid.setGeometry(0, 0, 460, 520);
+        grid.SelectObjectRow(root);
+        Save(&holder, QStringLiteral("grid-close-relatives-pane"));
     }
     return true;
 }
@@ -2891,6 +2963,7 @@ int main(int argc, char **argv)
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},
                   {"multi-record selector and configure columns", SelectorScene},
+                  {"selector sources and relatives", SelectorSourcesScene},
                   {"expression dialog", ExprDlgScene},
                   {"split tree helper", SplitTreeScene},
                   {"file links", FileLinksScene},

@@ -1,10 +1,14 @@
 #include "media/ui/mediaui.h"
 
+#include "media/ui/selectorthumbs.h"
+
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
 void RegisterMediaUi(CCommandRegistry &registry)
 {
+    // The multi-record selector shows media records' thumbnails too.
+    InstallSelectorThumbnails();
     registry.AddCommand(CommandId::ViewMediaWindow,
                         registry.IfDataOpen([&registry] { registry.OpenWorkspaceWindow(SubViewKind::Media); }),
                         registry.WhenDataOpen());

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -70,8 +69,7 @@ CMeLinkToolDlg::CMeLinkToolDlg(CMediaWnd *wnd, QWidget *parent) : QWidget(parent
 
 CMeLinkToolDlg::~CMeLinkToolDlg()
 {
-    // The pane passes its list's events to the individuals' grid's sink.
-    delete m_closeRels;
+    // The individuals' grid owns its close-relatives pane.
     m_closeRels = nullptr;
     for (CTagGrid *&grid : m_grids) {
         delete grid;
@@ -92,32 +90,21 @@ void CMeLinkToolDlg::ShowSelector(int entry)
         const int kind = kLinkToolKinds[entry];
         auto *grid = new CTagGrid(m_lists);
         const unsigned filter = unsigned(std::max(0, GetRecordFilterBarTemplate(kind, true)));
-        grid->Create(true, 0, Rect(0, 0, 200, 200), m_lists, 87, false, 0, 0, this, false, false, filter, false, 0);
+        // Individuals: the close relatives of the selected one below the
+        // rows, which keep 70 per cent of the height.
+        const quint32 options = kind == 0 ? quint32(CTagGrid::kOptionClosePane) : 0u;
+        grid->Create(true, 0, Rect(0, 0, 200, 200), m_lists, 87, false, 0, 0, this, false, false, filter, false,
+                     options);
         grid->setObjectName(QStringLiteral("87"));
         grid->mayDelete = false;
         grid->SetRecordType(GetRecordTypeNode(kind));
         grid->SetRecord(CDataNode::GetRecordRoot(kind));
         m_grids[size_t(entry)] = grid;
-        if (kind == 0) {
-            // Individuals: the close relatives of the selected one beside
-            // the grid, which takes 70 per cent of the width.
-            m_individuals = new QSplitter(Qt::Horizontal, m_lists);
-            m_individuals->setObjectName(QStringLiteral("individuals"));
-            m_individuals->setChildrenCollapsible(false);
-            m_individuals->addWidget(grid);
-            m_closeRels = new CCloseRelsDlg(grid, m_individuals);
-            m_individuals->addWidget(m_closeRels);
-            m_individuals->setStretchFactor(0, 7);
-            m_individuals->setStretchFactor(1, 3);
-            m_lists->addWidget(m_individuals);
-        } else {
-            m_lists->addWidget(grid);
-        }
+        if (kind == 0)
+            m_closeRels = grid->ClosePane();
+        m_lists->addWidget(grid);
     }
-    if (kLinkToolKinds[entry] == 0 && m_individuals)
-        m_lists->setCurrentWidget(m_individuals);
-    else
-        m_lists->setCurrentWidget(m_grids[size_t(entry)]);
+    m_lists->setCurrentWidget(m_grids[size_t(entry)]);
     if (m_selector->currentIndex() != entry)
         m_selector->setCurrentIndex(entry);
     UpdateButtons();
@@ -252,14 +239,10 @@ void CMeLinkToolDlg::OnSimpleButton()
     m_wnd->AddFrameLink(object, m_wnd->Viewer()->GetMediaObject(), Rect());
 }
 
-void CMeLinkToolDlg::OnSelChanged(CTagGrid *grid)
+void CMeLinkToolDlg::OnSelChanged(CTagGrid *)
 {
     m_frameMode = false;
-    // A new selection in the individuals' grid: its close relatives.
-    if (m_closeRels && grid == m_grids[0]) {
-        m_closeRels->SetUsedLast(false);
-        m_closeRels->ShowIndividual(dynamic_cast<CIndRec *>(grid->GetSelectedObject(nullptr, true)));
-    }
+    // The individuals' grid has shown the new selection's close relatives.
     UpdateButtons();
 }
 

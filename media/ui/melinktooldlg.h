@@ -22,7 +22,6 @@ class CTagGrid;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSplitter;
 class QStackedWidget;
 
 class CMeLinkToolDlg : public QWidget, public CTagGridSink
@@ -66,8 +65,7 @@ private:
     QComboBox *m_selector = nullptr;              // 2764
     QStackedWidget *m_lists = nullptr;            // in place of 1021
     std::array<CTagGrid *, 4> m_grids{};          // children, made on first use
-    CCloseRelsDlg *m_closeRels = nullptr;         // beside the individuals' grid; deleted before the grids
-    QSplitter *m_individuals = nullptr;           // the individuals' grid and the close relatives
+    CCloseRelsDlg *m_closeRels = nullptr;         // below the rows of the individuals' grid, which owns it
     QPushButton *m_frameButton = nullptr;         // 2762
     QPushButton *m_simpleButton = nullptr;        // 2763
     QLabel *m_unavailable = nullptr;              // 2765

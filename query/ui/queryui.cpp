@@ -4,6 +4,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/ui/configcolsdlg.h"
+#include "query/ui/qryoutputdlgs.h"
 #include "query/ui/qrydlgs.h"
 #include "query/ui/splittreedlg.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -50,6 +51,14 @@ void InstallQueryDialogServices()
     // The multi-record selector's Add and Remove using Query choose through Select Query.
     SetSelectorQueryChooser([](QWidget *parent, const CTypeNode *type, QString *name, bool *custom) {
         return ChooseQueryDlg(parent, true, type, name, custom);
+    });
+    // For families it first asks whether the query is over individuals or families.
+    SetSelectorFamilyQueryTypeAsker([](QWidget *parent, bool *individuals) {
+        CFamQryTypeDlg dialog(parent);
+        if (!dialog.Ask())
+            return false;
+        *individuals = dialog.individualQuery;
+        return true;
     });
 }
 

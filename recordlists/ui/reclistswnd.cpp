@@ -2,6 +2,7 @@
 
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordkind.h"

@@ -5,25 +5,35 @@
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/tree/recordrefs.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectnamedlistdlg.h"
+#include "recordlists/ui/selrelsdlg.h"
 #include "recordlists/ui/taggrid.h"
+#include "ui/clipformats.h"
 #include "ui/treebox.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 SelectorQueryChooser g_selectorQueryChooser = nullptr;
+SelectorFamilyQueryTypeAsker g_selectorFamilyQueryTypeAsker = nullptr;
+SelectorThumbsMaker g_selectorThumbsMaker = nullptr;
 
 const QString kSdNothingSelected = QStringLiteral("Nothing selected");
 // The individual's FamilySearch id field.
@@ -40,6 +50,16 @@ bool SdIsOfKind(const CDataNode *node, int kind)
 void SetSelectorQueryChooser(SelectorQueryChooser chooser)
 {
     g_selectorQueryChooser = chooser;
+}
+
+void SetSelectorFamilyQueryTypeAsker(SelectorFamilyQueryTypeAsker asker)
+{
+    g_selectorFamilyQueryTypeAsker = asker;
+}
+
+void SetSelectorThumbsMaker(SelectorThumbsMaker maker)
+{
+    g_selectorThumbsMaker = maker;
 }
 
 CSelectorDlg::CSelectorDlg(int recordKind, QWidget *parent, int purpose)
@@ -88,7 +108,7 @@ bool CSelectorDlg::Prepare()
         if (!m_individuals)
             return false;
         m_individuals->SetRecord(CDataNode::GetRecordRoot(0));
-        m_tabs->addTab(m_individuals, GetRecordKindName(0, true, true));
+        m_individualsPage = m_tabs->addTab(m_individuals, GetRecordKindName(0, true, true));
     }
     m_available = makeGrid(kAvailableGridId, m_kind, true);
     m_selection = makeGrid(kSelectionGridId, m_kind, false);
@@ -105,7 +125,21 @@ bool CSelectorDlg::Prepare()
                 m_available->AddRecordRow(r, &last, true, false, true);
         m_available->Box()->SortByColumn(nullptr, 0, false);
     }
-    m_tabs->addTab(m_available, GetRecordKindName(m_kind, true, true));
+    m_recordsPage = m_tabs->addTab(m_available, GetRecordKindName(m_kind, true, true));
+    if (m_kind == 7 && g_selectorThumbsMaker) {
+        m_thumbs.reset(g_selectorThumbsMaker(m_tabs, m_available, [this] { AddCurrentThumbnail(); }));
+        if (m_thumbs)
+            m_thumbsPage = m_tabs->addTab(m_thumbs->Widget(), QStringLiteral("Thumbnails"));
+    }
+    if (m_purpose != kFamilySearch) {
+        m_lists = new CNamedListsWnd(m_tabs);
+        m_lists->bordered = false;
+        if (!m_lists->Create(this))
+            return false;
+        m_lists->SetReadOnly(true);
+        m_listsPage = m_tabs->addTab(m_lists, QStringLiteral("Named Lists"));
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { OnPageChanged(); });
     halves->addWidget(m_tabs, 1);
 
     auto *arrows = new QVBoxLayout;
@@ -144,6 +178,9 @@ bool CSelectorDlg::Prepare()
     order->addWidget(m_defaultOrder);
     order->addWidget(m_customOrder);
     order->addStretch(1);
+    m_menu = MakeListMenuButton(this);
+    m_menu->setObjectName(QString::number(kMenuId));
+    order->addWidget(m_menu);
     m_up = new QPushButton(QStringLiteral("U"), this);
     m_up->setObjectName(QString::number(kUpId));
     m_up->setToolTip(QStringLiteral("Move Up"));
@@ -158,16 +195,16 @@ bool CSelectorDlg::Prepare()
     right->addLayout(order);
     m_selection->SetRecordType(type);
     m_selection->Box()->emptyText = QStringLiteral("Nothing selected yet");
+    // Records dragged from the sources (or other windows) are dropped here.
+    m_selection->RegisterDropTarget();
     right->addWidget(m_selection, 1);
     halves->addLayout(right, 1);
     layout->addLayout(halves, 1);
 
     auto *bottom = new QHBoxLayout;
-    auto *relatives = new QPushButton(QStringLiteral("Add Relatives..."), this);
-    relatives->setObjectName(QString::number(kRelativesId));
-    relatives->setEnabled(false);
-    relatives->setToolTip(QStringLiteral("Not available yet: adding the relatives of an individual is not part of "
-                                         "this version."));
+    m_relatives = new QPushButton(QStringLiteral("Add Relatives..."), this);
+    m_relatives->setObjectName(QString::number(kRelativesId));
+    auto *relatives = m_relatives;
     m_addQuery = new QPushButton(QStringLiteral("Add using Query..."), this);
     m_addQuery->setObjectName(QString::number(kAddQueryId));
     m_removeQuery = new QPushButton(QStringLiteral("Remove using Query..."), this);
@@ -185,6 +222,8 @@ bool CSelectorDlg::Prepare()
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_addQuery, &QPushButton::clicked, this, [this] { AddUsingQuery(false); });
     connect(m_removeQuery, &QPushButton::clicked, this, [this] { AddUsingQuery(true); });
+    connect(m_relatives, &QPushButton::clicked, this, [this] { AddRelativesFromMenu(); });
+    connect(m_menu, &QToolButton::clicked, this, [this] { RunListMenu(); });
     connect(m_up, &QPushButton::clicked, this, [this] { MoveSelection(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(false); });
     connect(m_defaultOrder, &QRadioButton::clicked, this, [this] { SetDefaultOrder(); });
@@ -198,6 +237,11 @@ CTagGrid *CSelectorDlg::SourceGrid() const
     QWidget *page = m_tabs ? m_tabs->currentWidget() : nullptr;
     if (page == m_individuals && m_individuals)
         return m_individuals;
+    if (page == m_lists && m_lists)
+        return m_lists->Grid();
+    // The thumbnails show the available grid's rows (">>" takes them all).
+    if (m_thumbs && page == m_thumbs->Widget())
+        return m_available;
     return page == m_available ? m_available : nullptr;
 }
 
@@ -276,6 +320,12 @@ int CSelectorDlg::AddRecords(const std::vector<CDataNode *> &records)
 
 int CSelectorDlg::AddSelected(bool messages)
 {
+    if (m_thumbs && m_tabs->currentWidget() == m_thumbs->Widget()) {
+        // The current thumbnail's record.
+        const int before = RowCount();
+        AddCurrentThumbnail();
+        return RowCount() - before;
+    }
     CTagGrid *source = SourceGrid();
     if (!source)
         return 0;
@@ -364,6 +414,8 @@ bool CSelectorDlg::ApplyQuery(CQkQuery &query, bool remove)
     CDataNode *context = source ? source->GetCaretObject(true) : nullptr;
     if (context && !context->IsRecord())
         context = nullptr;
+    if (!context)
+        context = RelativesSubject();
     if (!query.RunWithWaitCursor(false, false, context))
         return false;
     const std::vector<CDataNode *> rows = query.Rows();
@@ -385,6 +437,15 @@ bool CSelectorDlg::ApplyQuery(CQkQuery &query, bool remove)
 bool CSelectorDlg::AddUsingQuery(bool remove)
 {
     const CTypeNode *type = GetRecordTypeNode(m_kind);
+    if (m_kind == 1 && g_selectorQueryChooser) {
+        // Families are chosen by a family query or through an individual
+        // query whose individuals give their spouse families.
+        bool individuals = false;
+        if (g_selectorFamilyQueryTypeAsker && !g_selectorFamilyQueryTypeAsker(this, &individuals))
+            return false;
+        if (individuals)
+            type = GetRecordTypeNode(0);
+    }
     QString name;
     bool custom = false;
     if (!g_selectorQueryChooser || !g_selectorQueryChooser(this, type, &name, &custom))
@@ -490,4 +551,153 @@ void CSelectorDlg::UpdateButtons()
     m_down->setEnabled(row != nullptr);
     m_addQuery->setEnabled(g_selectorQueryChooser != nullptr);
     m_removeQuery->setEnabled(g_selectorQueryChooser != nullptr && RowCount() > 0);
+    if (m_relatives)
+        m_relatives->setEnabled(RelativesSubject() != nullptr);
+}
+
+void CSelectorDlg::OnPageChanged()
+{
+    if (m_lists && m_tabs->currentWidget() == m_lists && m_lists->Box()->Tree()->RowCount() == 0)
+        m_lists->FillListsBox();
+    if (m_thumbs && m_tabs->currentWidget() == m_thumbs->Widget())
+        m_thumbs->Refresh();
+    UpdateButtons();
+}
+
+void CSelectorDlg::OnNamedListsSelChanged(CNamedListsWnd *)
+{
+    UpdateButtons();
+}
+
+void CSelectorDlg::OnNamedListsGoToRecord(CRecordNode *)
+{
+    AddSelected(false);
+}
+
+void CSelectorDlg::OnNamedListsOpenProperties(CRecordNode *)
+{
+    AddSelected(false);
+}
+
+void CSelectorDlg::AddCurrentThumbnail()
+{
+    CDataNode *record = m_thumbs ? m_thumbs->CurrentRecord() : nullptr;
+    if (SdIsOfKind(record, m_kind))
+        Insert({record}, true);
+}
+
+CIndRec *CSelectorDlg::RelativesSubject() const
+{
+    if ((m_kind != 0 && m_kind != 1) || !m_selection)
+        return nullptr;
+    CTagGrid *source = SourceGrid();
+    CDataNode *onPage = source ? source->GetCaretObject(true) : nullptr;
+    CDataNode *chosen = m_selection->GetCaretObject(true);
+    if (onPage && chosen)
+        return nullptr;
+    CDataNode *subject = onPage ? onPage : chosen;
+    return SdIsOfKind(subject, 0) ? static_cast<CIndRec *>(subject) : nullptr;
+}
+
+int CSelectorDlg::AddRelativesFromMenu()
+{
+    if (!RelativesSubject())
+        return 0;
+    QMenu menu(this);
+    const struct {
+        Relatives id;
+        const char *text;
+    } entries[] = {{kAncestors, "Ancestors..."}, {kDescendants, "Descendants..."}, {kSpouses, "Spouses..."}};
+    for (const auto &e : entries)
+        menu.addAction(QString::fromLatin1(e.text))->setData(int(e.id));
+    const int chosen = RunRecordMenu(&menu, m_relatives->mapToGlobal(QPoint(0, m_relatives->height())));
+    switch (chosen) {
+    case kAncestors: return AddRelatives(kAncestors);
+    case kDescendants: return AddRelatives(kDescendants);
+    case kSpouses: return AddRelatives(kSpouses);
+    default: return 0;
+    }
+}
+
+int CSelectorDlg::AddRelatives(Relatives which)
+{
+    CIndRec *subject = RelativesSubject();
+    if (!subject)
+        return 0;
+    QList<CIndRec *> found;
+    if (which == kSpouses) {
+        QString name;
+        subject->GetDisplayText(name);
+        const QString text = m_kind == 1
+                                 ? QStringLiteral("Add families (as spouse) of %1?").arg(name)
+                                 : QStringLiteral("Add %1 and %2 spouses?")
+                                       .arg(name, subject->GetSex() == kSexFemale ? QStringLiteral("her")
+                                                                                  : QStringLiteral("his"));
+        if (UtMessageBox(this, text, QStringLiteral("Add Spouses"), kMbOkCancel) != kIdOk)
+            return 0;
+        // One generation with spouses: the subject and its partners.
+        CollectAncestors(subject, found, 1, true, true);
+    } else {
+        CSelRelsDlg dialog(this);
+        dialog.subject = subject;
+        dialog.ancestors = which == kAncestors;
+        dialog.families = m_kind == 1;
+        if (RunRecordDialog(&dialog) != QDialog::Accepted)
+            return 0;
+        const int generations = dialog.allGenerations ? 0 : dialog.generations;
+        if (which == kAncestors)
+            CollectAncestors(subject, found, generations, true, dialog.includeSpouses);
+        else
+            CollectDescendants(subject, found, generations, dialog.includeSpouses);
+    }
+    CAppWaitCursor wait;
+    std::vector<CDataNode *> wanted;
+    wanted.reserve(std::size_t(found.size()));
+    for (CIndRec *person : found)
+        CollectFrom(person, wanted);
+    return Insert(wanted, true);
+}
+
+int CSelectorDlg::OnDrop(CTagGrid *grid, int, const QMimeData *data, int, int, int)
+{
+    if (grid != m_selection)
+        return 1;
+    DropRecords(data, true);
+    return 0;
+}
+
+int CSelectorDlg::DropRecords(const QMimeData *data, bool messages)
+{
+    const QString format = UtClipboardFormatName(kClipDataNodeList);
+    if (!m_selection || !data || !data->hasFormat(format))
+        return 0;
+    CAppWaitCursor wait;
+    const QList<CRecordNode *> records = DecodeRecordRefList(data->data(format));
+    std::vector<CDataNode *> wanted;
+    bool individuals = false;
+    for (CRecordNode *record : records) {
+        individuals = individuals || (m_kind == 1 && SdIsOfKind(record, 0));
+        CollectFrom(record, wanted);
+    }
+    m_selection->Box()->DeselectAll(nullptr, false, false);
+    const int added = Insert(wanted, true);
+    if (CTreeBoxItem *first = m_selection->Box()->GetNextSelectedItem(nullptr))
+        m_selection->Box()->EnsureVisible(first, 2);
+    m_selection->Box()->setFocus();
+    if (messages && wanted.empty())
+        Refuse(individuals ? QStringLiteral("The individual(s) in the selection have no spouse families")
+                           : QStringLiteral("Selection includes no records of the required type"));
+    return added;
+}
+
+void CSelectorDlg::RunListMenu()
+{
+    RunNamedListMenu(this, m_selection, m_menu);
+    // The lists' item counts changed: refill the read-only pane when shown.
+    if (m_lists) {
+        if (m_tabs->currentWidget() == m_lists)
+            m_lists->FillListsBox();
+        else
+            m_lists->ClearListsBox();
+    }
 }

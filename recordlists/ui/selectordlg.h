@@ -3,45 +3,80 @@
 // "Select Records": builds an ordered list of records of one kind. On the
 // left the sources in tabs (the records of the kind with the grid's filter
 // bar; for families also the individuals, whose spouse families are taken);
-// on the right the selection. ">" and a double click add the selected
-// source rows, ">>" every shown row, "<" and "<<" remove; "Add using
-// Query..." and "Remove using Query..." take a query's result; the order is
-// the default sort or one made with Up and Down. Callers read Rows() after
-// OK. No record is ever in the selection twice.
+// for media also their thumbnails; the named lists, read-only) and on the
+// right the selection. ">" and a double click add the selected source rows,
+// ">>" every shown row, "<" and "<<" remove; records dragged from any grid
+// and dropped on the selection are added; "Add using Query..." and "Remove
+// using Query..." take a query's result; "Add Relatives..." adds an
+// individual's ancestors, descendants or spouses; "M" puts the selection
+// into a named list. The order is the default sort or one made with Up and
+// Down. Callers read Rows() after OK. No record is ever in the selection
+// twice.
 //
 // Purposes: 0 general, 1 two records to merge, 2 two individuals, 3
 // individuals matched to FamilySearch. A caller may set a count limit. UI
 // thread only.
 
+#include "recordlists/ui/namedlistswnd.h"
 #include "recordlists/ui/taggridsink.h"
 
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CDataNode;
+class CIndRec;
 class CQkQuery;
 class CTagGrid;
 class CTreeBoxItem;
 class CTypeNode;
 class QPushButton;
+class QMimeData;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 
 // The query chooser the selector offers (the query windows register it):
 // true with the chosen query's name and kind.
 using SelectorQueryChooser = bool (*)(QWidget *parent, const CTypeNode *recordType, QString *name, bool *custom);
 void SetSelectorQueryChooser(SelectorQueryChooser chooser);
 
-class CSelectorDlg : public QDialog, private CTagGridSink
+// For family selections, the question whether the query is one over
+// individuals (whose spouse families are taken) or over families: true with
+// *individuals set, false when cancelled. Registered with the chooser.
+using SelectorFamilyQueryTypeAsker = bool (*)(QWidget *parent, bool *individuals);
+void SetSelectorFamilyQueryTypeAsker(SelectorFamilyQueryTypeAsker asker);
+
+// The thumbnails page of a media selection (the media windows register its
+// maker): the pictures of the available grid's rows in their order.
+class CSelectorThumbs
+{
+public:
+    virtual ~CSelectorThumbs() = default;
+    virtual QWidget *Widget() = 0;
+    // The record of the current thumbnail; null when none.
+    virtual CDataNode *CurrentRecord() const = 0;
+    // The available grid's rows or order changed.
+    virtual void Refresh() = 0;
+};
+// parent: the page's parent; grid: the available grid; activated: called
+// when a thumbnail is double-clicked.
+using SelectorThumbsMaker = CSelectorThumbs *(*)(QWidget *parent, CTagGrid *grid, std::function<void()> activated);
+void SetSelectorThumbsMaker(SelectorThumbsMaker maker);
+
+class CSelectorDlg : public QDialog, private CNameListsWndSink, private CTagGridSink
 {
     Q_OBJECT
 public:
     enum : int { kTemplateId = 353, kTabsId = 1312, kAddId = 1537, kAddAllId = 1543, kRemoveId = 1544,
                  kRemoveAllId = 1545, kDefaultOrderId = 1541, kCustomOrderId = 1546, kUpId = 1022, kDownId = 1023,
                  kRelativesId = 1702, kAddQueryId = 1539, kRemoveQueryId = 1542, kIndividualsGridId = 90,
-                 kAvailableGridId = 87, kSelectionGridId = 89 };
+                 kAvailableGridId = 87, kSelectionGridId = 89, kMenuId = 1843 };
+    // The "Add Relatives..." menu.
+    enum Relatives : int { kAncestors = 2001, kDescendants = 2002, kSpouses = 2003 };
     enum Purpose : int { kGeneral = 0, kMerge = 1, kTwoIndividuals = 2, kFamilySearch = 3 };
 
     CSelectorDlg(int recordKind, QWidget *parent = nullptr, int purpose = kGeneral);
@@ -73,6 +108,20 @@ public:
     void SetDefaultOrder();
     // Shows a source page: 0 the records of the kind (or, for families, the individuals).
     void SelectPage(int page);
+    // The individual whose relatives "Add Relatives..." adds: the caret
+    // record of the current page or of the selection (not both); individual
+    // and family selections only.
+    CIndRec *RelativesSubject() const;
+    // "Add Relatives...": the menu, then the chosen kind; the number added.
+    int AddRelativesFromMenu();
+    int AddRelatives(Relatives which);
+    // Records dropped on the selection (the node-list format): the number
+    // added; messages when nothing of the kind came.
+    int DropRecords(const QMimeData *data, bool messages = true);
+    // "M": the named-list menu over the selection.
+    void RunListMenu();
+    // Enables the buttons for the current selections (the grids call it).
+    void UpdateButtons();
     void accept() override;
 
     // The selection's records in display order.
@@ -83,14 +132,31 @@ public:
     CTagGrid *IndividualsGrid() const { return m_individuals; }
     CTagGrid *SelectionGrid() const { return m_selection; }
     QTabWidget *Tabs() const { return m_tabs; }
+    CNamedListsWnd *NamedListsPane() const { return m_lists; }
+    CSelectorThumbs *Thumbnails() const { return m_thumbs.get(); }
+    QPushButton *RelativesButton() const { return m_relatives; }
+    QToolButton *MenuButton() const { return m_menu; }
+    // Tab indexes of the pages (-1 when absent).
+    int IndividualsPage() const { return m_individualsPage; }
+    int RecordsPage() const { return m_recordsPage; }
+    int NamedListsPage() const { return m_listsPage; }
+    int ThumbnailsPage() const { return m_thumbsPage; }
     QRadioButton *DefaultOrderButton() const { return m_defaultOrder; }
     QRadioButton *CustomOrderButton() const { return m_customOrder; }
 
 private:
+    // CNameListsWndSink: a double-click on a listed record adds it.
+    void OnNamedListsSelChanged(CNamedListsWnd *pane) override;
+    void OnNamedListsGoToRecord(CRecordNode *record) override;
+    void OnNamedListsOpenProperties(CRecordNode *record) override;
     // CTagGridSink
     void OnSelChanged(CTagGrid *grid) override;
     bool OnDblClick(CTagGrid *grid, CTreeBoxItem *row, int part) override;
     bool CanConfigureColumns(CTagGrid *) override { return false; }
+    int OnDrop(CTagGrid *grid, int effect, const QMimeData *data, int x, int y, int keys) override;
+
+    void OnPageChanged();
+    void AddCurrentThumbnail();
 
     CTagGrid *SourceGrid() const;
     // The records a source object gives: itself, or an individual's spouse families.
@@ -98,7 +164,6 @@ private:
     int Insert(const std::vector<CDataNode *> &records, bool select);
     void BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const;
     void Finish(int added, bool appended);
-    void UpdateButtons();
     void Refuse(const QString &text);
 
     int m_kind;
@@ -113,5 +178,10 @@ private:
     QPushButton *m_down = nullptr;
     QPushButton *m_addQuery = nullptr;
     QPushButton *m_removeQuery = nullptr;
+    QPushButton *m_relatives = nullptr;
+    QToolButton *m_menu = nullptr;
+    CNamedListsWnd *m_lists = nullptr;          // child; not for purpose 3
+    std::unique_ptr<CSelectorThumbs> m_thumbs;  // media only, when a maker is registered
+    int m_individualsPage = -1, m_recordsPage = -1, m_listsPage = -1, m_thumbsPage = -1;
     bool m_prepared = false;
 };

@@ -4,6 +4,7 @@
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "recordlists/ui/closerelsdlg.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -102,6 +104,10 @@ CTagGrid::~CTagGrid()
 {
     CloseEditor(false);
     DeleteEndedEditors();
+    // The pane reports to this grid: it goes first.
+    delete m_closePane;
+    m_closePane = nullptr;
+    m_paneSplit.reset();
     // The owner may be gone already (it often holds the grid's parent): no
     // selection or deletion notices while the grid takes itself apart.
     m_sink = nullptr;
@@ -145,7 +151,24 @@ bool CTagGrid::Create(bool border, quint32 boxFlags, const Rect &rect, QWidget *
     m_labelGap = 1;
     m_labelTextGap = 4;
     m_labelMargin = 3;
+    if (options & kOptionClosePane) {
+        try {
+            m_closePane = new CCloseRelsDlg(this, this);
+            m_closePane->setObjectName(QStringLiteral("776"));
+            m_paneSplit = std::make_unique<CUSplitMgr>();
+            m_paneSplit->Init(this, this, CUSplitMgr::kHorizontalBar, true, rect.Height(), 2);
+            m_paneSplit->percent = 70;
+            // The bar's cursor shows on hovering.
+            setMouseTracking(true);
+            m_closePane->show();
+        } catch (...) {
+            delete m_closePane;
+            m_closePane = nullptr;
+            m_paneSplit.reset();
+        }
+    }
     Relayout();
+    LayoutClosePane();
     return true;
 }
 
@@ -168,6 +191,8 @@ CTreeBoxItem *CTagGrid::AddRowFor(CTreeBoxItem *parent, CTreeBoxItem *after, CDa
 int CTagGrid::DeleteAllRows(bool forceModeReset)
 {
     CloseEditor(true);
+    if (m_closePane)
+        m_closePane->ShowIndividual(nullptr);
     if (!m_node || m_mode != 2 || m_node->GetParent()) {
         m_node = nullptr;
         if (m_mode != 3 || forceModeReset)
@@ -560,6 +585,7 @@ bool CTagGrid::SelectRow(CTreeBoxItem *row, bool linkPart, bool select, bool exc
     else
         Box()->SelectItem(row, select, true);
     m_selecting = 0;
+    ShowSelectionInPane();
     if (changed) {
         Box()->RedrawItem(row);
         if (sameState && Sink())
@@ -618,8 +644,70 @@ void CTagGrid::ResetColumns()
 
 void CTagGrid::resizeEvent(QResizeEvent *event)
 {
+    if (m_paneSplit)
+        m_paneSplit->OnParentSize(width(), height());
     CTreeGrid::resizeEvent(event);
+    LayoutClosePane();
     OnSize(0, width(), height());
+}
+
+int CTagGrid::LayoutHeight() const
+{
+    // The rows take the part above the bar, less the bar's room.
+    if (m_paneSplit)
+        return std::max(0, m_paneSplit->Position() - 3);
+    return height();
+}
+
+void CTagGrid::ShowSelectionInPane()
+{
+    if (!m_closePane)
+        return;
+    // The pane shows the one selected individual, else nobody.
+    CTreeBoxItem *first = Box()->GetNextSelectedItem(nullptr);
+    CDataNode *object = first && !Box()->GetNextSelectedItem(first) ? RowObject(first) : nullptr;
+    m_closePane->SetUsedLast(false);
+    m_closePane->ShowIndividual(object && object->IsRecord() ? dynamic_cast<CIndRec *>(object) : nullptr);
+}
+
+void CTagGrid::LayoutClosePane()
+{
+    if (!m_closePane || !m_paneSplit)
+        return;
+    const int top = m_paneSplit->Position() + 3;
+    m_closePane->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void CTagGrid::OnSplitMoved(int, int)
+{
+    Relayout();
+    LayoutClosePane();
+    update();
+}
+
+void CTagGrid::paintEvent(QPaintEvent *event)
+{
+    CTreeGrid::paintEvent(event);
+    if (m_paneSplit) {
+        QPainter painter(this);
+        m_paneSplit->DrawBar(&painter);
+    }
+}
+
+void CTagGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (m_paneSplit && event->button() == Qt::LeftButton && m_paneSplit->OnLButtonDown(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    CTreeGrid::mousePressEvent(event);
+}
+
+void CTagGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_paneSplit && !m_paneSplit->IsDragging() && !m_paneSplit->OnSetCursor(event->position().toPoint()))
+        unsetCursor();
+    CTreeGrid::mouseMoveEvent(event);
 }
 
 void CTagGrid::FitColumnsToContent()
@@ -1372,6 +1460,8 @@ void CTagGrid::OnSelChanging(CTreeBox *)
 void CTagGrid::OnSelChanged(CTreeBox *)
 {
     UpdateMoveButtons();
+    if (!m_selecting)
+        ShowSelectionInPane();
     if (Sink() && !m_selecting)
         Sink()->OnSelChanged(this);
 }

@@ -20,6 +20,7 @@
 #include "prefs/prefscoldata.h"
 #include "recordlists/ui/taggridsink.h"
 #include "ui/droptarget.h"
+#include "ui/splitmgr.h"
 #include "ui/treegrid.h"
 
 #include <QColor>
@@ -88,7 +89,9 @@ struct CTagGridColumn
     bool sortSense = true;
 };
 
-class CTagGrid : public CTreeGrid, public CUDropTargetSink, public CDataCtlSink
+class CCloseRelsDlg;
+
+class CTagGrid : public CTreeGrid, public CUDropTargetSink, public CDataCtlSink, public CUSplitMgrSink
 {
     Q_OBJECT
 public:
@@ -473,8 +476,21 @@ public:
     // The grid's new size: the editor closes, the columns fit again.
     void OnSize(int type, int width, int height);
 
+    // Option kOptionClosePane: the close relatives of the selected individual
+    // in a pane below the rows, behind a bar the user drags (70 per cent of
+    // the height for the rows at first; the position is kept in the
+    // preferences' split slot 2). Null without the option.
+    CCloseRelsDlg *ClosePane() const { return m_closePane; }
+    CUSplitMgr *PaneSplitter() const { return m_paneSplit.get(); }
+    // CUSplitMgrSink
+    void OnSplitMoved(int width, int height) override;
+
 protected:
+    int LayoutHeight() const override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 public:
     // Label geometry of a row (content coordinates): where its label text starts.
@@ -553,6 +569,11 @@ private:
     std::array<ResolvedKey, 3> m_resolved{};
     // Drag and drop.
     std::unique_ptr<CUDropTarget> m_dropTarget;
+    // The close-relatives pane (option 8) and its bar.
+    CCloseRelsDlg *m_closePane = nullptr;          // child
+    std::unique_ptr<CUSplitMgr> m_paneSplit;
+    void LayoutClosePane();
+    void ShowSelectionInPane();
     int m_dropEffect = 0;
     bool m_dragging = false;
     QPoint m_dragOrigin;             // where the left button went down (first move); x < 0 none

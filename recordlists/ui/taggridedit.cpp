@@ -11,6 +11,7 @@
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "recordlists/ui/closerelsdlg.h"
 #include "model/records/linking.h"
 #include "model/records/srcrec.h"
 #include "model/schema/customtypes.h"
@@ -1067,6 +1068,10 @@ void CTagGrid::DoCommand(void *, BroadcastHint hint, void *)
         return;
     }
     HideTip();
+    if (m_closePane
+        && (hint == BroadcastHint::DataChanged || hint == BroadcastHint::ClearContents
+            || hint == BroadcastHint::DataReloaded))
+        m_closePane->OnUpdate();
     if (m_mode == 0 || (!m_node && m_mode != 3))
         return;
     switch (hint) {

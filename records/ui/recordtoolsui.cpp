@@ -1,5 +1,6 @@
 #include "records/ui/recordtoolsui.h"
 
+#include "records/ui/addnamedreldlg.h"
 #include "records/ui/finddlg.h"
 #include "records/ui/howrelateddlg.h"
 #include "records/ui/recidsdlg.h"
@@ -11,6 +12,7 @@
 #include "model/tree/undolog.h"
 
 #include "model/tree/recordnode.h"
+#include "recordlists/ui/namedrelative.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
 
@@ -32,6 +34,8 @@ CRecordToolsHost *GetRecordToolsHost()
 
 void RegisterRecordToolsUi(CCommandRegistry &registry)
 {
+    // Names dropped on the Property Box add relatives through this dialog.
+    SetAddNamedRelativeRunner(&RunAddNamedRelative);
     // Edit > Find opens this window (the command is the record lists').
     registry.AddToolWindow(ToolWindow::Find, [&registry](QWidget *owner) -> QWidget * {
         auto *dialog = new CQkFindDlg(owner);

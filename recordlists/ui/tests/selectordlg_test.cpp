@@ -78,7 +78,7 @@ TEST_F(SelectorTest, FamiliesComeFromTheIndividualsSpouseFamilies)
     CSelectorDlg dialog(1);
     ASSERT_TRUE(dialog.Prepare());
     ASSERT_NE(dialog.IndividualsGrid(), nullptr);
-    ASSERT_EQ(dialog.Tabs()->count(), 2);
+    ASSERT_EQ(dialog.Tabs()->count(), 3);   // individuals, families, named lists
     dialog.SelectPage(0);
     // John and Mary share one family: it is added once.
     SelectSourceRows(dialog.IndividualsGrid(), {Record(0, 1), Record(0, 2)});
