@@ -133,6 +133,20 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     return true;
 }
 
+void CReportSubView::ShowReport(CNewReport *report)
+{
+    m_lastError.clear();
+    if (report && !report->Generate()) {
+        m_lastError = QStringLiteral("The report could not be generated.");
+        UtWriteTrace(1, QStringLiteral("Report Window: \"%1\" not shown: %2").arg(report->GetReportName(), m_lastError));
+        delete report;
+        report = nullptr;
+    }
+    m_window->SetReport(report);
+    m_outOfDate = false;
+    UpdateFrameTitle();
+}
+
 CRecordNode *CReportSubView::s_pendingSubject = nullptr;
 
 CRecordNode *CReportSubView::SubjectRecord() const

@@ -98,6 +98,7 @@
 #include "query/ui/configcolsdlg.h"
 #include "query/ui/exprdlg.h"
 #include "recordlists/ui/selectordlg.h"
+#include "report/ui/selectrptrootdlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -425,12 +426,103 @@ bool ReportKindsScene()
                    {CommandId::ReportsNarrativeFirst + 2, "report-narrative-3"},
                    {CommandId::ReportsSpecialDataFirst + 4, "report-data-list"},
                    {CommandId::ReportsRecordDetailFirst + 1, "report-record-details"}};
+    // The record reports' selector starts with the current record: taken as it is.
+    SetReportDialogHook([](QDialog *dialog) {
+        return dynamic_cast<CSelectorDlg *>(dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
     for (const auto &r : reports) {
         if (!frame->ExecuteCommand(r.command))
             continue;
         Spin();
         frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
     }
+    SetReportDialogHook({});
+    return true;
+}
+
+// "Select Subject for ...": the Individual Summary Report's dialog on the
+// current person, the Family Group Sheet's with the person's families, an
+// outline's with its generations; then the List Report of a named list of
+// the sample and the Source Summary of its first source.
+bool ReportSubjectsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    int shot = 0;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->show();
+        Spin();
+        subject->grab().save(g_out + QStringLiteral("/report-subject-%1.png").arg(++shot));
+        subject->accept();
+        return subject->result();
+    });
+    const int outline = CommandId::ReportsOutlineFirst;
+    for (int command : {int(CommandId::ReportIndividualSummary), int(CommandId::ReportFamilyGroupSheet), outline})
+        frame->ExecuteCommand(command);
+    Spin();
+    // A named list of three people, reported on.
+    auto *list = new CNamedList(QStringLiteral("Shots: three Ashworths"));
+    int added = 0;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && added < 3; r = r->GetNextSibling(), ++added)
+        list->AddRecord(dynamic_cast<CRecordNode *>(r), false, true);
+    if (!list->GetItems().empty())
+        list->GetItems().front().text = QStringLiteral("The first of the family in the file.");
+    auto menuId = [frame](int first, const QString &text) {
+        QMenu menu;
+        frame->BuildDynamicMenu(&menu, first);
+        int id = first;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->text().remove(u'&') == text)
+                return id;
+            ++id;
+        }
+        return -1;
+    };
+    SetReportDialogHook([&](QDialog *dialog) {
+        if (auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog)) {
+            chooser->Initialise();
+            chooser->show();
+            Spin();
+            chooser->grab().save(g_out + QStringLiteral("/report-list-chooser.png"));
+            chooser->name = QStringLiteral("Shots: three Ashworths");
+            return int(QDialog::Accepted);
+        }
+        if (auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog)) {
+            if (!subject->Initialise())
+                return int(QDialog::Rejected);
+            subject->SetMultiple(true);
+            for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
+                subject->AddToList(dynamic_cast<CRecordNode *>(r));
+            subject->show();
+            Spin();
+            subject->grab().save(g_out + QStringLiteral("/report-subject-sources.png"));
+            subject->accept();
+            return subject->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const struct
+    {
+        int first;
+        const char *name;
+        const char *file;
+    } reports[] = {{CommandId::ReportsMiscellaneousFirst, "List Report", "report-named-list"},
+                   {CommandId::ReportsRecordDetailFirst, "Source Summary", "report-source-summary"}};
+    for (const auto &r : reports) {
+        const int id = menuId(r.first, QLatin1String(r.name));
+        if (id < 0 || !frame->ExecuteCommand(id))
+            continue;
+        Spin();
+        frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
+    }
+    SetReportDialogHook({});
     return true;
 }
 
@@ -2677,7 +2769,8 @@ int main(int argc, char **argv)
                   {"automatic citation pane", AutoCitationPaneScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
-                  {"pictures", PicturesScene}};
+                  {"pictures", PicturesScene},
+                  {"report subjects", ReportSubjectsScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

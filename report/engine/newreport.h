@@ -208,8 +208,12 @@ public:
     // While deleted records still wait to be freed: a subject whose record
     // is deleted loses it (the next generation then drops the entry).
     void OnRecordsDeleted();
-    // Asks the application for the subjects (the record selector); false when cancelled.
+    // Asks the application for the subjects (the subject dialog, through
+    // CRptOpenSink); false when cancelled.
     virtual bool ChooseSubjects();
+    // One subject entry per record of the report's kind, in the given order
+    // (the record selector's).
+    void SetSubjectsFromSelector(const QList<CRecordNode *> &records);
     virtual bool WriteEntryWithRecords(CNewRptEntry &entry, const QList<CRecordNode *> &records) { return true; }
     // The subjects as text, for kinds that take them so (a list's name).
     virtual QString GetSubjectText() const { return QString(); }
@@ -289,6 +293,9 @@ public:
     QString ApplyNoteOptions(QString text) const;
     // The text of an own note (3085) or of the record a note link (3084) points to.
     static QString NoteText(const CDataNode *note);
+    // A record's title: its display text, or, for the kinds that have none
+    // (repositories, submitters), its name field; one line.
+    static QString RecordTitle(const CRecordNode *record);
 
     // ---- citations ----
     // Citation tags (with "Include Sources"): recordB's and then recordA's,
