@@ -222,6 +222,7 @@ bool CNewReportSrcSum::WriteEntry(CNewRptEntry &entry)
     options.includeSources = false;
     CRptSection *root = entry.CreateRootSection(QString(), source);
     SetEntryHeading(*root, RptHdg::RecSrc, source);
+    CollectPictures(*root, source, 0, options.maxPics[0], nullptr, 0);
     if (options.flags[RptFlag::SectionMain]) {
         QString &out = root->body.text;
         OpenLabelTable(out, 2);

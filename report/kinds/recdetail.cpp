@@ -5,6 +5,7 @@
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/objrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -90,6 +91,17 @@ bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
         QString text = withheld ? title : HeadingText(0, record, title);
         if (!text.trimmed().isEmpty())
             root->SetText(text, true, Language());
+    }
+    // Pictures of the records written in detail: a person's own and its
+    // facts', a family's, source's or place's own, a media record itself.
+    const int kind = record->GetRecordKind();
+    if (person && !withheld) {
+        CollectPictures(*root, record, 0, options.maxPics[0], nullptr, 0);
+        CollectFactPictures(*root, CollectPersonFacts(static_cast<CIndRec *>(record), false));
+    } else if (kind == 1 || kind == 3 || kind == 8) {
+        CollectPictures(*root, record, kind == 1 ? 1 : 0, options.maxPics[0], nullptr, 0);
+    } else if (kind == 7 && options.maxPics[0] != 0) {
+        AddMediaRecordPicture(*root, dynamic_cast<CObjRec *>(record), 0);
     }
     WriteFieldOutline(root->body.text, *root, record, 0, false, withheld);
     return true;
