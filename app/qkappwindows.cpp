@@ -191,6 +191,7 @@ CSubView *CQkApp::OpenReportWindow(CNewReport *report)
     if (!sub)
         return nullptr;
     sub->ShowReport(report);
+    ActivateSubViewFrame(view);
     return sub;
 }
 

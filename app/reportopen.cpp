@@ -8,6 +8,7 @@
 #include "app/reportsubview.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/namedlistsflagsdlg.h"
 #include "recordlists/ui/selectordlg.h"
@@ -35,8 +36,12 @@ public:
         CSelectRptRootDlg dialog(ReportDialogParent());
         dialog.report = &report;
         if (CQkApp *app = QkApp()) {
-            // From a Report Window: the record that report is about.
+            // From a Report Window: the record that report is about. With
+            // nothing current (a list or query window active) a report on
+            // individuals starts on the file's root person.
             dialog.currentRecord = CReportSubView::SubjectForCommand(app);
+            if (!dialog.currentRecord && report.recordKind <= 0)
+                dialog.currentRecord = dynamic_cast<CRecordNode *>(CDataNode::GetRootIndividual());
             dialog.selectedRecords = app->GetSelectedRecords();
         }
         return RunReportDialog(&dialog) == QDialog::Accepted && report.EntryCount() > 0;

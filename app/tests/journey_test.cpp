@@ -3354,6 +3354,7 @@ TEST_F(Journey, HowRelatedViewsItsReport)
     ASSERT_TRUE(howRelated);
     // From the menu the two persons are asked for with the selector.
     QString caption;
+    std::vector<CDataNode *> picked;
     SetReportDialogHook([&](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
         if (!selector)
@@ -3361,6 +3362,7 @@ TEST_F(Journey, HowRelatedViewsItsReport)
         caption = selector->windowTitle();
         selector->RemoveAll();
         selector->AddRecords({second, first});
+        picked = selector->Rows();
         return int(QDialog::Accepted);
     });
     const bool chosen = Choose(id);
@@ -3372,8 +3374,10 @@ TEST_F(Journey, HowRelatedViewsItsReport)
     ASSERT_TRUE(sub);
     report = dynamic_cast<CNewReportHowRelated *>(sub->Window()->Report());
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->FirstPerson(), second);
-    EXPECT_EQ(report->SecondPerson(), first);
+    // The two in the selector's order.
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(report->FirstPerson(), picked[0]);
+    EXPECT_EQ(report->SecondPerson(), picked[1]);
     EXPECT_GT(report->PageCount(), 0);
 }
 

@@ -426,9 +426,17 @@ bool ReportKindsScene()
                    {CommandId::ReportsNarrativeFirst + 2, "report-narrative-3"},
                    {CommandId::ReportsSpecialDataFirst + 4, "report-data-list"},
                    {CommandId::ReportsRecordDetailFirst + 1, "report-record-details"}};
-    // The record reports' selector starts with the current record: taken as it is.
+    // The subject dialog and the record reports' selector (which starts with
+    // the current record) are taken as they open.
     SetReportDialogHook([](QDialog *dialog) {
-        return dynamic_cast<CSelectorDlg *>(dialog) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        if (auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog))
+            return subject->Initialise() && subject->TryAccept() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        if (!selector)
+            return int(QDialog::Rejected);
+        if (selector->RowCount() == 0)   // from a list's report: the root person
+            selector->AddRecords({CDataNode::GetRootIndividual()});
+        return int(QDialog::Accepted);
     });
     for (const auto &r : reports) {
         if (!frame->ExecuteCommand(r.command))
@@ -440,9 +448,9 @@ bool ReportKindsScene()
     return true;
 }
 
-// "Select Subject for ...": the Individual Summary Report's dialog on the
-// current person, the Family Group Sheet's with the person's families, an
-// outline's with its generations; then the List Report of a named list of
+// "Select Subject for ...": an outline's dialog with its generations, the
+// Individual Summary Report's on the current person, the Family Group
+// Sheet's with the person's families; then the List Report of a named list of
 // the sample and the Source Summary of its first source.
 bool ReportSubjectsScene()
 {
@@ -461,8 +469,9 @@ bool ReportSubjectsScene()
         subject->accept();
         return subject->result();
     });
-    const int outline = CommandId::ReportsOutlineFirst;
-    for (int command : {int(CommandId::ReportIndividualSummary), int(CommandId::ReportFamilyGroupSheet), outline})
+    // The outline first, from the Records Window: its generations row shows.
+    for (int command : {int(CommandId::ReportsOutlineFirst), int(CommandId::ReportIndividualSummary),
+                        int(CommandId::ReportFamilyGroupSheet)})
         frame->ExecuteCommand(command);
     Spin();
     // A named list of three people, reported on.
@@ -488,8 +497,6 @@ bool ReportSubjectsScene()
     SetReportDialogHook([&](QDialog *dialog) {
         if (auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog)) {
             chooser->Initialise();
-            chooser->show();
-            Spin();
             chooser->grab().save(g_out + QStringLiteral("/report-list-chooser.png"));
             chooser->name = QStringLiteral("Shots: three Ashworths");
             return int(QDialog::Accepted);
@@ -500,8 +507,6 @@ bool ReportSubjectsScene()
             subject->SetMultiple(true);
             for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
                 subject->AddToList(dynamic_cast<CRecordNode *>(r));
-            subject->show();
-            Spin();
             subject->grab().save(g_out + QStringLiteral("/report-subject-sources.png"));
             subject->accept();
             return subject->result();

@@ -55,6 +55,7 @@ CSelectRptRootDlg::CSelectRptRootDlg(QWidget *parent) : CRecDlgBase(parent)
     m_recordLabel->setBuddy(m_combo);
     grid->addWidget(m_recordLabel, 1, 0);
     grid->addWidget(m_combo, 1, 1);
+    grid->setColumnStretch(1, 1);   // the labels keep their width
     layout->addLayout(grid);
 
     // The list takes the combo's place in multiple mode; "Select..." below it.
@@ -152,7 +153,9 @@ bool CSelectRptRootDlg::OnInitDialog()
     m_list->setObjectName(QString::number(kListId));
     m_list->fitColumns = true;
     m_list->SetRecordType(GetRecordTypeNode(kind));
+    // As wide as the label and the combo together, eight combo heights tall.
     m_list->setMinimumHeight(m_combo->sizeHint().height() * 8);
+    m_list->setMinimumWidth(m_typeLabel->sizeHint().width() + m_combo->minimumWidth() + 12);
     if (auto *grid = findChild<QGridLayout *>())
         grid->addWidget(m_list, 2, 0, 1, 2);
 
