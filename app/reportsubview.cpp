@@ -135,6 +135,14 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
 
 void CReportSubView::ShowReport(CNewReport *report)
 {
+    // Remembered as the request that names the report, as an opening by name is.
+    if (report) {
+        CSubViewOpenRequest request;
+        request.action = CSubViewOpenRequest::Report;
+        request.name = report->GetReportName();
+        request.page = report->Location();
+        CSubView::OpenRequest(request);
+    }
     m_lastError.clear();
     if (report && !report->Generate()) {
         m_lastError = QStringLiteral("The report could not be generated.");
