@@ -6,6 +6,8 @@
 #include "app/prefswiring.h"
 #include "app/qkapp.h"
 #include "app/reportsubview.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptopen.h"
 #include "app/subview.h"
 #include "model/records/addmenu.h"
 #include "model/records/mediaobject.h"
@@ -164,8 +166,8 @@ void CAppCommandRegistry::OpenReport(const QString &reportName)
 {
     if (!m_app)
         return;
-    CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(m_app));
-    m_app->OpenReportWindow(reportName, 0);
+    // The subject dialog (or the How Related window's request), then a Report Window.
+    OpenReportFile(reportName, kRptStandard);
 }
 
 void CAppCommandRegistry::OpenPreferences(int page)

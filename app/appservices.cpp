@@ -510,10 +510,12 @@ void RegisterAppModelServices(CQkApp *app)
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
     RegisterAppReportCitationServices();
+    RegisterAppReportOpenServices();
 }
 
 void UnregisterAppModelServices()
 {
+    UnregisterAppReportOpenServices();
     UnregisterAppReportCitationServices();
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();

@@ -33,6 +33,9 @@ void UnregisterAppRichEditServices();
 // The report engine's citation texts (RegisterAppModelServices calls it).
 void RegisterAppReportCitationServices();
 void UnregisterAppReportCitationServices();
+// The report factory's questions in open modes 1 and 2 (RegisterAppModelServices calls it).
+void RegisterAppReportOpenServices();
+void UnregisterAppReportOpenServices();
 
 // Loads the ANSEL tables (asm.dat, asm2.dat) from the installation's
 // "Program" folder when they are there; otherwise, or when they are damaged,

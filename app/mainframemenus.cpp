@@ -34,6 +34,7 @@
 #include "query/qkquery.h"
 #include "query/ui/querymenus.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptopen.h"
 #include "ui/commandids.h"
 
 #include <QAction>
@@ -785,7 +786,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         const QStringList files = listFiles(m_app->AppFolder(21), QStringLiteral("qkr"));
         const int index = id - kCustomReports.first;
         if (index < files.size())
-            m_app->OpenReportWindow(files[index], 1);
+            OpenReportFile(files[index], kRptCustom);
         return true;
     }
     if (in(kReports, id)) {
@@ -793,10 +794,8 @@ bool CMainFrame::RunDynamicCommand(int id)
         const int first = reportMenuFirstId(id);
         const QStringList files = standardReportsOf(reportCategoryOfMenu(first));
         const int index = id - first;
-        if (index < files.size()) {
-            CReportSubView::SetPendingSubject(CReportSubView::SubjectForCommand(m_app));
-            m_app->OpenReportWindow(files[index], 0);
-        }
+        if (index < files.size())
+            OpenReportFile(files[index], kRptStandard);   // asks for the subjects, then shows it
         return true;
     }
     if (in(kPlugins, id)) {

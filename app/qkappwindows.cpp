@@ -9,6 +9,7 @@
 #include "app/qkapp_p.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "app/reportsubview.h"
 #include "app/subview.h"
 #include "core/startup.h"
 #include "propbox/propertydlg.h"
@@ -179,6 +180,19 @@ CSubView *CQkApp::OpenReportWindow(const QString &reportName, int source)
     request.page = source;
     view->GetSubView()->OpenRequest(request);
     return view->GetSubView();
+}
+
+CSubView *CQkApp::OpenReportWindow(CNewReport *report)
+{
+    if (!report)
+        return nullptr;
+    CQkView *view = OpenView(SubViewKind::Report, nullptr, reuseFor(SubViewKind::Report));
+    auto *sub = view ? dynamic_cast<CReportSubView *>(view->GetSubView()) : nullptr;
+    if (!sub)
+        return nullptr;
+    sub->ShowReport(report);
+    ActivateSubViewFrame(view);
+    return sub;
 }
 
 CSubView *CQkApp::OpenMapWindow(int mode, CRecordNode *record)

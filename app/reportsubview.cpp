@@ -133,6 +133,28 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     return true;
 }
 
+void CReportSubView::ShowReport(CNewReport *report)
+{
+    // Remembered as the request that names the report, as an opening by name is.
+    if (report) {
+        CSubViewOpenRequest request;
+        request.action = CSubViewOpenRequest::Report;
+        request.name = report->GetReportName();
+        request.page = report->Location();
+        CSubView::OpenRequest(request);
+    }
+    m_lastError.clear();
+    if (report && !report->Generate()) {
+        m_lastError = QStringLiteral("The report could not be generated.");
+        UtWriteTrace(1, QStringLiteral("Report Window: \"%1\" not shown: %2").arg(report->GetReportName(), m_lastError));
+        delete report;
+        report = nullptr;
+    }
+    m_window->SetReport(report);
+    m_outOfDate = false;
+    UpdateFrameTitle();
+}
+
 CRecordNode *CReportSubView::s_pendingSubject = nullptr;
 
 CRecordNode *CReportSubView::SubjectRecord() const

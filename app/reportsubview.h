@@ -33,6 +33,8 @@ public:
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;
+    // Takes a report made elsewhere (its subjects chosen), generates and shows it.
+    void ShowReport(CNewReport *report);
     int GetPrintPageCount() const override;
     void PrintPage(QPainter &painter, const QRect &pageRect, int page) override;
     bool CanSaveAsPdf() const override;

@@ -41,6 +41,7 @@
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/recordlistsui.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptopen.h"
 #include "report/engine/rptlanguage.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiappsink.h"
@@ -109,6 +110,7 @@ std::vector<bool> AppModelInPlace()
             SinkInPlace(GetNoteMarkupSink, SetNoteMarkupSink),
             SinkInPlace(GetMediaProjectSink, SetMediaProjectSink),
             SinkInPlace(GetRptFolderSink, SetRptFolderSink),
+            SinkInPlace(GetRptOpenSink, SetRptOpenSink),
             SinkInPlace(GetPluginHostSink, SetPluginHostSink),
             SinkInPlace(GetLangHostSink, SetLangHostSink),
             SinkInPlace(GetImportHostSink, SetImportHostSink),

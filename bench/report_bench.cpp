@@ -1,15 +1,29 @@
 // Report layout speed: a generated report of about 500 pages (whole-report
 // entries of a generated family, each with a facts table, notes and a table of
 // events) is parsed and paginated; the target is under 5 s for 500 pages.
-// Writing its PDF is measured separately. Run from build/bench/ with
+// Writing its PDF is measured separately. On the large tree (bigtree.h):
+// the Place List, a List Report of 10,000 people and a Source Summary of
+// every source, markup and pages. Run from build/bench/ with
 // QT_QPA_PLATFORM=offscreen.
 
+#include "bigtree.h"
+
+#include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
+#include "query/queryservices.h"
+#include "recordlists/namedlist.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
 #include "report/engine/rptsection.h"
+#include "report/kinds/rptkind.h"
+
+#include <memory>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +98,81 @@ void BM_WritePdf(benchmark::State &state)
     state.counters["pages"] = report.PageCount();
 }
 BENCHMARK(BM_WritePdf)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The large tree with the report kinds registered; false (the benchmark
+// skipped) without the file.
+bool ReportBenchTree()
+{
+    static bool ready = false;
+    if (!ready && BenchTree::LoadBigTree()) {
+        RegisterQueryServices();
+        RegisterStandardReportKinds();
+        ready = true;
+    }
+    return ready;
+}
+
+// range(0): 1 markup only, 0 markup and pages.
+void RunBigReport(benchmark::State &state, int type, int subIndex, const QString &subjectText,
+                  const std::function<void(CNewReport &)> &subjects)
+{
+    if (!ReportBenchTree()) {
+        state.SkipWithError("no large tree (bigtree.h)");
+        return;
+    }
+    const bool markupOnly = state.range(0) != 0;
+    int pages = 0;
+    qint64 chars = 0;
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<CNewReport> report(
+            CreateReport(type, QStringLiteral("Bench"), kRptCustom, subIndex, 0, error, subjectText));
+        if (!report) {
+            state.SkipWithError("no report");
+            return;
+        }
+        if (subjects)
+            subjects(*report);
+        if (!report->Generate(nullptr, markupOnly))
+            state.SkipWithError("generation failed");
+        pages = report->PageCount();
+        chars = 0;
+        for (int i = 0; i < report->EntryCount(); ++i)
+            for (const CRptSection *s = report->Entry(i)->Sections(); s; s = s->NextSibling())
+                chars += s->body.text.size();
+    }
+    state.counters["pages"] = pages;
+    state.counters["chars"] = double(chars);
+}
+
+void BM_PlaceListBig(benchmark::State &state)
+{
+    RunBigReport(state, 7, 0, QString(), nullptr);
+}
+BENCHMARK(BM_PlaceListBig)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NamedList10000Big(benchmark::State &state)
+{
+    if (ReportBenchTree() && !FindNamedList(QStringLiteral("Bench ten thousand"))) {
+        auto *list = new CNamedList(QStringLiteral("Bench ten thousand"));
+        int n = 0;
+        for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && n < 10000; r = r->GetNextSibling(), ++n)
+            list->AddRecord(static_cast<CRecordNode *>(r), false, false);
+    }
+    RunBigReport(state, 5, 0, QStringLiteral("Bench ten thousand"), nullptr);
+}
+BENCHMARK(BM_NamedList10000Big)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SourceSummaryAllBig(benchmark::State &state)
+{
+    RunBigReport(state, 2, 0, QString(), [](CNewReport &report) {
+        QList<CRecordNode *> sources;
+        for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
+            sources.append(static_cast<CRecordNode *>(r));
+        report.SetSubjectsFromSelector(sources);
+    });
+}
+BENCHMARK(BM_SourceSummaryAllBig)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }   // namespace
 

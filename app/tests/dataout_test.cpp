@@ -277,7 +277,7 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     EXPECT_EQ(texts(QStringLiteral("View|Publish|Outline Reports"), CommandId::ReportsOutlineFirst),
               (QStringList{QStringLiteral("Ancestor Outline"), QStringLiteral("Descendant Outline")}));
     EXPECT_EQ(texts(QStringLiteral("View|Publish|Miscellaneous Reports"), CommandId::ReportsMiscellaneousFirst),
-              (QStringList{QStringLiteral("How Related")}));
+              (QStringList{QStringLiteral("How Related"), QStringLiteral("List Report")}));
     EXPECT_EQ(texts(QStringLiteral("View|Publish|Narrative Reports"), CommandId::ReportsNarrativeFirst),
               (QStringList{QStringLiteral("Ancestors By Generation"), QStringLiteral("Descendants By Generation"),
                            QStringLiteral("Individual Narrative")}));

@@ -154,6 +154,9 @@
 #include "records/ui/howrelateddlg.h"
 #include "report/kinds/howrelated.h"
 #include "recordlists/ui/selectordlg.h"
+#include "report/ui/selectrptrootdlg.h"
+#include "recordlists/ui/namedlistsflagsdlg.h"
+#include "model/ui/comborec.h"
 #include "ui/columnheader.h"
 #include "query/ui/filterwnd.h"
 #include "query/ui/qrypagecol.h"
@@ -3611,13 +3614,202 @@ TEST_F(Journey, HowRelatedViewsItsReport)
             ++id;
     }
     ASSERT_TRUE(howRelated);
-    ASSERT_TRUE(Choose(id));
+    // From the menu the two persons are asked for with the selector.
+    QString caption;
+    std::vector<CDataNode *> picked;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        if (!selector)
+            return int(QDialog::Rejected);
+        caption = selector->windowTitle();
+        selector->RemoveAll();
+        selector->AddRecords({second, first});
+        picked = selector->Rows();
+        return int(QDialog::Accepted);
+    });
+    const bool chosen = Choose(id);
+    SetReportDialogHook({});
+    ASSERT_TRUE(chosen);
     Settle();
+    EXPECT_EQ(caption, QStringLiteral("Select Two Individual Records"));
     sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_TRUE(sub);
     report = dynamic_cast<CNewReportHowRelated *>(sub->Window()->Report());
     ASSERT_TRUE(report);
-    EXPECT_NE(report->FirstPerson(), nullptr);
+    // The two in the selector's order.
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(report->FirstPerson(), picked[0]);
+    EXPECT_EQ(report->SecondPerson(), picked[1]);
+    EXPECT_GT(report->PageCount(), 0);
+}
+
+// Reports ask for their subjects: the Individual Summary Report's dialog
+// starts on the current person and reports on another one chosen there;
+// Cancel opens nothing; the Family Group Sheet offers the current person's
+// families; the List Report asks for the list; the Source Summary's dialog
+// switched to several sources takes them from the selector.
+TEST_F(Journey, ReportsAskForTheirSubjects)
+{
+    Start();
+    ASSERT_TRUE(Run(kCmdGoToRoot));
+    Settle();
+    auto *current = dynamic_cast<CIndRec *>(m_app->GetCurrentRecord());
+    ASSERT_NE(current, nullptr);
+    CFamRec *family = current->GetNextSpouseFamily();
+    ASSERT_NE(family, nullptr);
+    CIndRec *spouse = current->GetSpouseInFamily(family);
+    ASSERT_NE(spouse, nullptr);
+    auto reportShown = [this]() -> CNewReport * {
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+        return sub ? sub->Window()->Report() : nullptr;
+    };
+    auto menuId = [this](int first, const QString &text) {
+        QMenu menu;
+        m_frame->BuildDynamicMenu(&menu, first);
+        int id = first;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->text().remove(u'&') == text)
+                return id;
+            ++id;
+        }
+        return -1;
+    };
+
+    // Individual Summary Report: the current person chosen; the spouse instead.
+    QString title;
+    CDataNode *offered = nullptr;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->show();
+        title = subject->windowTitle();
+        offered = subject->RecordCombo()->GetSelectedRecord();
+        subject->RecordCombo()->AddRecord(spouse, false, true);
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    bool ran = Choose(CommandId::ReportIndividualSummary);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    EXPECT_EQ(title, QStringLiteral("Select Subject for Individual Summary Report"));
+    EXPECT_EQ(offered, current);
+    CNewReport *report = reportShown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetSubjectIds(), QList<int>{spouse->GetRecordId()});
+    EXPECT_GT(report->PageCount(), 0);
+
+    // Cancel: no new window.
+    const int windows = [this] {
+        int n = 0;
+        for (CQkView *v = m_app->GetNextViewOfKind(nullptr, SubViewKind::Report); v;
+             v = m_app->GetNextViewOfKind(v, SubViewKind::Report))
+            ++n;
+        return n;
+    }();
+    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    ran = Choose(CommandId::ReportIndividualSummary);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    int after = 0;
+    for (CQkView *v = m_app->GetNextViewOfKind(nullptr, SubViewKind::Report); v;
+         v = m_app->GetNextViewOfKind(v, SubViewKind::Report))
+        ++after;
+    EXPECT_EQ(after, windows);
+
+    // Family Group Sheet: several families, the current person's listed.
+    ASSERT_TRUE(Run(kCmdGoToRoot));
+    Settle();
+    QList<CRecordNode *> listed;
+    bool multiple = false;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        multiple = subject->IsMultiple();
+        listed = subject->ListedRecords();
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    ran = Choose(CommandId::ReportFamilyGroupSheet);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    EXPECT_TRUE(multiple);
+    QList<CRecordNode *> families;
+    for (CFamRec *f = current->GetNextSpouseFamily(); f; f = current->GetNextSpouseFamily(f))
+        families.append(f);
+    EXPECT_EQ(listed, families);
+    report = reportShown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->EntryCount() > 0 ? report->Entry(0)->record : nullptr, family);
+
+    // Reports > Miscellaneous > List Report: the chooser names the list.
+    auto *list = new CNamedList(QStringLiteral("Journey couple"));
+    list->AddRecord(current, false, true);
+    list->AddRecord(spouse, false, true);
+    const int listId = menuId(CommandId::ReportsMiscellaneousFirst, QStringLiteral("List Report"));
+    ASSERT_GE(listId, 0);
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog);
+        if (!chooser || !chooser->Initialise())
+            return int(QDialog::Rejected);
+        chooser->name = QStringLiteral("Journey couple");
+        return int(QDialog::Accepted);
+    });
+    ran = Choose(listId);
+    SetReportDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    report = reportShown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetSubjectText(), QStringLiteral("Journey couple"));
+    EXPECT_GT(report->PageCount(), 0);
+    QString body;
+    if (report->EntryCount() > 0 && report->Entry(0)->Sections())
+        for (const CRptSection *s = report->Entry(0)->Sections()->FirstChild(); s; s = s->NextSibling())
+            body += s->body.text;
+    EXPECT_TRUE(body.contains(QStringLiteral("[%1]").arg(current->GetRecordId()))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("[%1]").arg(spouse->GetRecordId()))) << body.toStdString();
+
+    // Reports > Record Detail > Source Summary: sources from the selector.
+    CRecordNode *source = dynamic_cast<CRecordNode *>(CDataNode::GetRecordRoot(3)->GetFirstChild());
+    ASSERT_NE(source, nullptr);
+    const int sourcesId = menuId(CommandId::ReportsRecordDetailFirst, QStringLiteral("Source Summary"));
+    ASSERT_GE(sourcesId, 0);
+    int kind = -1;
+    // The subject dialog's "Select..." runs the selector through the record dialogs' runner.
+    SetRecordDialogHook([&](QDialog *dialog) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        if (!selector)
+            return int(QDialog::Rejected);
+        kind = selector->RecordKind();
+        selector->AddRecords({source});
+        return int(QDialog::Accepted);
+    });
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->SetMultiple(true);
+        subject->SelectRecords();
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    ran = Choose(sourcesId);
+    SetReportDialogHook({});
+    SetRecordDialogHook({});
+    ASSERT_TRUE(ran);
+    Settle();
+    EXPECT_EQ(kind, 3);
+    report = reportShown();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->GetReportName(), QStringLiteral("Source Summary"));
+    EXPECT_EQ(report->GetSubjectIds(), QList<int>{source->GetRecordId()});
     EXPECT_GT(report->PageCount(), 0);
 }
 

@@ -108,6 +108,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/selrelsdlg.h"
 #include "records/ui/addnamedreldlg.h"
+#include "report/ui/selectrptrootdlg.h"
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/filestatsdlg.h"
 #include "recordlists/ui/reclistswnd.h"
@@ -438,12 +439,108 @@ bool ReportKindsScene()
                    {CommandId::ReportsNarrativeFirst + 2, "report-narrative-3"},
                    {CommandId::ReportsSpecialDataFirst + 4, "report-data-list"},
                    {CommandId::ReportsRecordDetailFirst + 1, "report-record-details"}};
+    // The subject dialog and the record reports' selector (which starts with
+    // the current record) are taken as they open.
+    SetReportDialogHook([](QDialog *dialog) {
+        if (auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog))
+            return subject->Initialise() && subject->TryAccept() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        if (!selector)
+            return int(QDialog::Rejected);
+        if (selector->RowCount() == 0)   // from a list's report: the root person
+            selector->AddRecords({CDataNode::GetRootIndividual()});
+        return int(QDialog::Accepted);
+    });
     for (const auto &r : reports) {
         if (!frame->ExecuteCommand(r.command))
             continue;
         Spin();
         frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
     }
+    SetReportDialogHook({});
+    return true;
+}
+
+// "Select Subject for ...": an outline's dialog with its generations, the
+// Individual Summary Report's on the current person, the Family Group
+// Sheet's with the person's families; then the List Report of a named list of
+// the sample and the Source Summary of its first source.
+bool ReportSubjectsScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
+    if (!frame)
+        return false;
+    int shot = 0;
+    SetReportDialogHook([&](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->show();
+        Spin();
+        subject->grab().save(g_out + QStringLiteral("/report-subject-%1.png").arg(++shot));
+        subject->accept();
+        return subject->result();
+    });
+    // The outline first, from the Records Window: its generations row shows.
+    for (int command : {int(CommandId::ReportsOutlineFirst), int(CommandId::ReportIndividualSummary),
+                        int(CommandId::ReportFamilyGroupSheet)})
+        frame->ExecuteCommand(command);
+    Spin();
+    // A named list of three people, reported on.
+    auto *list = new CNamedList(QStringLiteral("Shots: three Ashworths"));
+    int added = 0;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && added < 3; r = r->GetNextSibling(), ++added)
+        list->AddRecord(dynamic_cast<CRecordNode *>(r), false, true);
+    if (!list->GetItems().empty())
+        list->GetItems().front().text = QStringLiteral("The first of the family in the file.");
+    auto menuId = [frame](int first, const QString &text) {
+        QMenu menu;
+        frame->BuildDynamicMenu(&menu, first);
+        int id = first;
+        for (QAction *action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            if (action->text().remove(u'&') == text)
+                return id;
+            ++id;
+        }
+        return -1;
+    };
+    SetReportDialogHook([&](QDialog *dialog) {
+        if (auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog)) {
+            chooser->Initialise();
+            chooser->grab().save(g_out + QStringLiteral("/report-list-chooser.png"));
+            chooser->name = QStringLiteral("Shots: three Ashworths");
+            return int(QDialog::Accepted);
+        }
+        if (auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog)) {
+            if (!subject->Initialise())
+                return int(QDialog::Rejected);
+            subject->SetMultiple(true);
+            for (CDataNode *r = CDataNode::GetRecordRoot(3)->GetFirstChild(); r; r = r->GetNextSibling())
+                subject->AddToList(dynamic_cast<CRecordNode *>(r));
+            subject->grab().save(g_out + QStringLiteral("/report-subject-sources.png"));
+            subject->accept();
+            return subject->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const struct
+    {
+        int first;
+        const char *name;
+        const char *file;
+    } reports[] = {{CommandId::ReportsMiscellaneousFirst, "List Report", "report-named-list"},
+                   {CommandId::ReportsRecordDetailFirst, "Source Summary", "report-source-summary"}};
+    for (const auto &r : reports) {
+        const int id = menuId(r.first, QLatin1String(r.name));
+        if (id < 0 || !frame->ExecuteCommand(id))
+            continue;
+        Spin();
+        frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
+    }
+    SetReportDialogHook({});
     return true;
 }
 
@@ -3005,7 +3102,8 @@ int main(int argc, char **argv)
                   {"automatic citation pane", AutoCitationPaneScene},
                   {"note format bar", NoteFormatScene},
                   {"note tables", NoteTableScene},
-                  {"pictures", PicturesScene}};
+                  {"pictures", PicturesScene},
+                  {"report subjects", ReportSubjectsScene}};
     int failed = 0;
     // A second argument, or LINDOREL_SHOTS_ONLY, runs only the scenes whose
     // name contains it (all when neither is given).

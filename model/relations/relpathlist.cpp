@@ -39,6 +39,33 @@ std::unique_ptr<CRelPath> CRelPath::Reversed() const
     return out;
 }
 
+void CRelPath::Split(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &backward,
+                     std::unique_ptr<CRelPath> &forward) const
+{
+    backward.reset();
+    forward.reset();
+    const int count = GetCount();
+    if (n >= 0 && n < count - 1) {
+        forward = std::make_unique<CRelPath>();
+        forward->AddStep({CRTypeStep::kStart, step.individual, nullptr});
+        for (int m = n + 1; m < count; ++m)
+            forward->AddStep(*GetStep(m));
+    }
+    if (n > 0 && n <= count - 1) {
+        backward = std::make_unique<CRelPath>();
+        backward->AddStep({CRTypeStep::kStart, GetStep(n)->individual, nullptr});
+        for (int m = n - 1; m >= 0; --m) {
+            const CRTypeStep *after = GetStep(m + 1);
+            qint32 kind = after->kind;
+            if (kind == CRTypeStep::kParent)
+                kind = CRTypeStep::kChild;
+            else if (kind == CRTypeStep::kChild)
+                kind = CRTypeStep::kParent;
+            backward->AddStep({kind, GetStep(m)->individual, after->family});
+        }
+    }
+}
+
 CFamRec *CRelPath::GetFirstSpouseFamily() const
 {
     const CRTypeStep *second = GetStep(1);

@@ -59,6 +59,12 @@ public:
 
     // The same way walked from the other end; null when it cannot be built.
     std::unique_ptr<CRelPath> Reversed() const;
+    // Two paths that start where this one is cut at step n (given as step):
+    // forward, step n on to the end (when n is before the last step), and
+    // backward, step n back to the start, kinds seen from the other end
+    // (when n is after the first). A part that cannot be made stays null.
+    void Split(const CRTypeStep &step, int n, std::unique_ptr<CRelPath> &backward,
+               std::unique_ptr<CRelPath> &forward) const;
     // The partner family through which the path leaves its start, else null.
     CFamRec *GetFirstSpouseFamily() const;
 };

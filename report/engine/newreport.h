@@ -25,6 +25,7 @@ class CDataNode;
 class CFamRec;
 class CIndRec;
 class CNewRptFormatter;
+class CObjRec;
 class CRptSrcArr;
 class CTypeNode;
 class CPrintSettings;
@@ -208,8 +209,12 @@ public:
     // While deleted records still wait to be freed: a subject whose record
     // is deleted loses it (the next generation then drops the entry).
     void OnRecordsDeleted();
-    // Asks the application for the subjects (the record selector); false when cancelled.
+    // Asks the application for the subjects (the subject dialog, through
+    // CRptOpenSink); false when cancelled.
     virtual bool ChooseSubjects();
+    // One subject entry per record of the report's kind, in the given order
+    // (the record selector's).
+    void SetSubjectsFromSelector(const QList<CRecordNode *> &records);
     virtual bool WriteEntryWithRecords(CNewRptEntry &entry, const QList<CRecordNode *> &records) { return true; }
     // The subjects as text, for kinds that take them so (a list's name).
     virtual QString GetSubjectText() const { return QString(); }
@@ -289,6 +294,9 @@ public:
     QString ApplyNoteOptions(QString text) const;
     // The text of an own note (3085) or of the record a note link (3084) points to.
     static QString NoteText(const CDataNode *note);
+    // A record's title: its display text, or, for the kinds that have none
+    // (repositories, submitters), its name field; one line.
+    static QString RecordTitle(const CRecordNode *record);
 
     // ---- citations ----
     // Citation tags (with "Include Sources"): recordB's and then recordA's,
@@ -352,6 +360,28 @@ public:
     // An "Additional Information" sub-section with a row per fact that has
     // notes or addresses; none when no fact has any. Returns "Inc Event/Attr Notes".
     bool WriteAdditionalInfo(CRptSection &section, const QList<CDataNode *> &facts) const;
+
+    // ---- pictures (rptpictures.cpp) ----
+    // Up to max of the record's pictures (NextPicture) as picture items of
+    // the kind, captioned under "Pic Caption" with the kind's label ("Son: ",
+    // "Spouse: ", the family's title, ...; labelMode 2 none for children and
+    // spouses, 1 parents' labels for kind 1) naming otherRecord or the record.
+    // The number added.
+    int CollectPictures(CRptSection &section, const CDataNode *record, int kind, int max,
+                        const CDataNode *otherRecord, int labelMode) const;
+    // With "Pic Facts" each fact's pictures, with "Pic Places" the pictures
+    // of the place each fact links to (once per entry); kind 4, at most
+    // "Max Pics Other" each.
+    int CollectFactPictures(CRptSection &section, const QList<CDataNode *> &facts);
+    // The person's pictures (max below 0: "Max Pics Individuals"), each
+    // partner's who is not exceptSpouse, excluded or withheld (kind 3;
+    // spouseMax below 0: "Max Pics Spouses"), then the facts' pictures.
+    int CollectPicturesWithSpouses(CRptSection &section, CIndRec *person, const QList<CDataNode *> &facts,
+                                   int kind, int max, int spouseMax, const CIndRec *exceptSpouse, int labelMode);
+    // A media record's own picture, captioned with its date ("Caption
+    // Date") and first own note ("Caption Note"); true when that note is
+    // its only one.
+    bool AddMediaRecordPicture(CRptSection &section, CObjRec *media, int kind = 4);
 
     // ---- LDS ordinances ----
     // The record's ordinance fields (baptism, confirmation, endowment,

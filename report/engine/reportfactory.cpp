@@ -3,6 +3,7 @@
 #include "core/profile.h"
 #include "core/utfile.h"
 #include "report/engine/newreport.h"
+#include "report/engine/rptopen.h"
 #include "report/options/rptsettings.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QThread>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -323,12 +325,57 @@ CNewReport *CreateReport(int typeIndex, const QString &name, int location, int s
     CReportKindCreator *creator = g_kinds.value(typeIndex, nullptr);
     if (!creator)
         return nullptr;
+    CRptOpenSink &ask = GetRptOpenSink();
+    const bool asking = mode == 1 || mode == 2;
+    // What some kinds need before they exist: the list's name, the records.
+    QString subject = subjectText;
+    QList<CRecordNode *> chosen;
+    if (typeIndex == 5) {
+        if (asking) {
+            if (!ask.ChooseNamedList(subject))
+                return nullptr;
+        } else if (mode != 0 || subject.isEmpty()) {
+            return nullptr;
+        }
+        if (subject.trimmed().isEmpty())
+            return nullptr;
+    } else if (typeIndex == 6 && asking) {
+        if (!ask.SelectRecords(subIndex, false, chosen) || chosen.isEmpty())
+            return nullptr;
+    }
+    std::unique_ptr<CNewReport> report;
     try {
-        return creator->Create(typeIndex, name, location, subIndex, mode, subjectText, owner, error);
+        report.reset(creator->Create(typeIndex, name, location, subIndex, mode, subject, owner, error));
     } catch (...) {
         error = QStringLiteral("An error has occurred - unable to open report");
         return nullptr;
     }
+    if (!report)
+        return nullptr;
+    switch (typeIndex) {
+    case 5:
+        report->AddSpecialEntry(0, true);
+        break;
+    case 6:
+        if (asking)
+            report->SetSubjectsFromSelector(chosen);
+        break;
+    case 0: case 1: case 2: case 3: case 4: case 8: case 9: case 10: case 11:
+        // Cancel gives the report up without a message.
+        if (asking && !report->ChooseSubjects())
+            return nullptr;
+        break;
+    default:
+        break;
+    }
+    if (mode == 2) {
+        if (!ask.ShowReport(report.get())) {
+            error = QStringLiteral("An error has occurred - unable to open report");
+            return nullptr;
+        }
+        return report.release();   // the Report Window's from now on
+    }
+    return report.release();
 }
 
 QString StdReportNameIndSummary() { return QStringLiteral("Individual Summary Report"); }

@@ -6,9 +6,13 @@
 // them. After generation the section parses its markup, lays its subtree out
 // on pages and draws it (report/document/rptsectionlayout.cpp). UI thread only.
 
+#include "report/engine/rptpicitem.h"
 #include "richtext/richtext.h"
 
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class CFdDocItem;
 class CFdPara;
@@ -17,6 +21,7 @@ class CNewRptEntry;
 class CNewRptFormatter;
 class CQkLanguage;
 class CRecordNode;
+class CRptSettings;
 class CRptIndexList;
 struct CFdFlowPos;
 struct CFdStyleContext;
@@ -37,7 +42,18 @@ public:
     // Unlinks a direct child and deletes it; nothing for any other section.
     void RemoveChild(CRptSection *child);
     void SetLevels(CNewRptEntry *entry, int level);
-    int PictureCount() const { return 0; }
+    int PictureCount() const { return int(pictures.size()); }
+    // Appends a picture of the media link or media record node (type id
+    // 3088) of the kind (0-5); the caption given, or made from the link's
+    // media (year, age and title as the options ask; all but the title
+    // without options), or the media record's title. False for any other
+    // node or a link that does not resolve.
+    bool AddPicture(CQkLanguage *language, CDataNode *node, int kind, const QString *caption,
+                    const CDataNode *recordToName, const CRptSettings *options);
+    // Side-column pictures (placement 4) go to the end, the others keep
+    // their order; hasOther: a picture placed otherwise, hasBelow: one
+    // placed below the text (5). Placements from the options.
+    void OrderPicturesByOptions(const CRptSettings &options, bool &hasOther, bool &hasBelow);
     void Dump(QString &text) const;
 
     // After generation (rptsectionlayout.cpp).
@@ -66,6 +82,7 @@ public:
     float y = 0;
     float headingHeight = 0;
     quint8 newPage = 0;
+    std::vector<std::unique_ptr<CRptPicItem>> pictures;
 
 private:
     void LayoutOnce(CNewRptFormatter &paginator, CFdStyleContext &style, CFdFlowPos &flow, bool allowRetry);

@@ -9,6 +9,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "report/engine/rptopen.h"
 
 #include <QDataStream>
 
@@ -88,7 +89,15 @@ void CNewReport::OnRecordsDeleted()
 
 bool CNewReport::ChooseSubjects()
 {
-    return false;
+    return GetRptOpenSink().ChooseSubjects(*this);
+}
+
+void CNewReport::SetSubjectsFromSelector(const QList<CRecordNode *> &records)
+{
+    DeleteEntries();
+    for (CRecordNode *record : records)
+        if (record && !record->IsDeleted() && (recordKind < 0 || int(record->GetRecordKind()) == recordKind))
+            m_entries.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, record));
 }
 
 // ---- privacy ----

@@ -207,6 +207,18 @@ void CNewReport::SetEntryHeading(CRptSection &section, int heading, CRecordNode 
         section.SetText(text, true, Language());
 }
 
+QString CNewReport::RecordTitle(const CRecordNode *record)
+{
+    if (!record)
+        return QString();
+    QString title;
+    record->GetDisplayText(title, 0);
+    title = title.simplified();
+    if (title.isEmpty())
+        title = RptNodeText(record->FindChild(RecTypeId::Name)).simplified();
+    return title;
+}
+
 QString CNewReport::ApplyNoteOptions(QString text) const
 {
     if (!options.flags[RptFlag::IncPrivateNotes]) {

@@ -10,6 +10,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptopen.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
 
@@ -68,10 +69,27 @@ constexpr int kHrNeverMarried = 3;
 class CHowRelatedCreator : public CReportKindCreator
 {
 public:
-    CNewReport *Create(int typeIndex, const QString &name, int location, int, int, const QString &, void *owner,
-                       QString &) override
+    CNewReport *Create(int typeIndex, const QString &name, int location, int, int mode, const QString &subjectText,
+                       void *owner, QString &) override
     {
-        return new CNewReportHowRelated(typeIndex, name, location, owner);
+        // Asked for (modes 1 and 2): the How Related window's two persons,
+        // else the two the user selects. Mode 0 leaves them to the caller.
+        const bool asking = mode == 1 || mode == 2;
+        CHowRelatedRequest request;
+        const bool haveRequest = asking && TakePendingHowRelatedRequest(&request);
+        QList<CRecordNode *> chosen;
+        if (asking && !haveRequest && subjectText.isEmpty()) {
+            if (!GetRptOpenSink().SelectRecords(0, true, chosen) || chosen.size() != 2)
+                return nullptr;
+        }
+        auto *report = new CNewReportHowRelated(typeIndex, name, location, owner);
+        if (haveRequest)
+            report->SetSubjectsFromRequest(&request);
+        else if (!subjectText.isEmpty())
+            report->SetSubjectsFromText(subjectText);
+        else if (chosen.size() == 2)
+            report->SetPersons(dynamic_cast<CIndRec *>(chosen[0]), dynamic_cast<CIndRec *>(chosen[1]));
+        return report;
     }
 };
 

@@ -28,6 +28,8 @@ bool CNewReportIndSum::WriteEntry(CNewRptEntry &entry)
     const bool withheld = IsWithheld(subject);
     CRptSection *root = entry.CreateRootSection(QString(), subject);
     SetEntryHeading(*root, RptHdg::RecInd, subject);
+    if (!withheld)
+        CollectPictures(*root, subject, 0, options.maxPics[0], nullptr, 0);
 
     if (options.flags[RptFlag::SectionMain]) {
         QString &out = root->body.text;
@@ -72,6 +74,7 @@ void CNewReportIndSum::WriteEventsSection(CRptSection &root, CIndRec *subject)
     CloseLabelTable(out);
     if (!inRows)
         WriteAdditionalInfo(*sec, facts);
+    CollectFactPictures(*sec, facts);
 }
 
 void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, bool withheld)
@@ -116,6 +119,18 @@ void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, 
         CloseLabelTable(out);
         if (options.addInfoLoc == 1)
             WriteAdditionalInfo(*sec, facts);
+        if (!withheld && !hidden) {
+            // The family's, the partner's and the children's pictures, then
+            // the family facts' and their places'.
+            CollectPictures(*sec, family, 1, options.maxPics[1], nullptr, 0);
+            if (partner)
+                CollectPictures(*sec, partner, 3, options.maxPics[3], nullptr, 0);
+            if (options.maxPics[2] != 0)
+                for (CIndRec *child : family->GetChildren())
+                    if (!IsExcluded(child) && !IsWithheld(child))
+                        CollectPictures(*sec, child, 2, options.maxPics[2], nullptr, 0);
+            CollectFactPictures(*sec, facts);
+        }
     }
 }
 

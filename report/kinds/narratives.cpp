@@ -10,6 +10,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"

@@ -268,4 +268,5 @@ void RegisterStandardReportKinds()
     RegisterReportKind(3, &descs);
     RegisterReportKind(4, &ancs);
     RegisterHowRelatedReportKind();
+    RegisterListReportKinds();
 }

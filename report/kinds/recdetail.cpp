@@ -5,6 +5,8 @@
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/objrec.h"
+#include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -17,6 +19,20 @@ constexpr int kRecTypeIdFamc = 3056;
 constexpr int kRecTypeIdFams = 3058;
 constexpr int kRecFlagShowGraphics = 24;
 constexpr int kRecFlagLinkedFamilies = 27;
+constexpr int kRecFlagTypePrefix = 25;
+
+// The record kind's letter of the record-type table ("I" for individuals);
+// nothing for a record whose type is not in the table.
+QString RecKindLetter(const CRecordNode *record)
+{
+    const CTypeNode *type = record->GetFieldType();
+    const int row = type ? type->GetRecordTableIndex() : -1;
+    if (row < 0)
+        return QString();
+    const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    const char16_t letter = schema->Row(row).letter;
+    return letter ? QString(QChar(letter)) : QString();
+}
 
 }   // namespace
 
@@ -41,8 +57,12 @@ QString CNewReportRec::RecordHeadingText(const CRecordNode *record) const
     QString out;
     if (!record)
         return out;
-    if (options.flags[RptFlag::RecordIds])
-        out += QStringLiteral("[%1] ").arg(record->GetRecordId());
+    if (options.flags[RptFlag::RecordIds]) {
+        out += u'[';
+        if (options.flags[kRecFlagTypePrefix])
+            out += RecKindLetter(record);
+        out += QStringLiteral("%1] ").arg(record->GetRecordId());
+    }
     if (const auto *person = dynamic_cast<const CIndRec *>(record)) {
         DisplayNameOptions o;
         o.lifeDates = options.flags[RptFlag::DatesWithNames] && !IsWithheld(person);
@@ -50,9 +70,7 @@ QString CNewReportRec::RecordHeadingText(const CRecordNode *record) const
     }
     if (const auto *family = dynamic_cast<const CFamRec *>(record))
         return out + FamilyTitle(family);
-    QString title;
-    record->GetDisplayText(title, 0);
-    title = title.simplified();
+    QString title = RecordTitle(record);
     if (title.size() > 250) {
         qsizetype cut = title.lastIndexOf(u' ', 250);
         title = title.left(cut > 0 ? cut : 250) + QStringLiteral("...");
@@ -73,6 +91,17 @@ bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
         QString text = withheld ? title : HeadingText(0, record, title);
         if (!text.trimmed().isEmpty())
             root->SetText(text, true, Language());
+    }
+    // Pictures of the records written in detail: a person's own and its
+    // facts', a family's, source's or place's own, a media record itself.
+    const int kind = record->GetRecordKind();
+    if (person && !withheld) {
+        CollectPictures(*root, record, 0, options.maxPics[0], nullptr, 0);
+        CollectFactPictures(*root, CollectPersonFacts(static_cast<CIndRec *>(record), false));
+    } else if (kind == 1 || kind == 3 || kind == 8) {
+        CollectPictures(*root, record, kind == 1 ? 1 : 0, options.maxPics[0], nullptr, 0);
+    } else if (kind == 7 && options.maxPics[0] != 0) {
+        AddMediaRecordPicture(*root, dynamic_cast<CObjRec *>(record), 0);
     }
     WriteFieldOutline(root->body.text, *root, record, 0, false, withheld);
     return true;

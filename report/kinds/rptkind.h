@@ -23,6 +23,6 @@ public:
     QString GetTitle() const override;
 };
 
-// Registers the individual summary (0), family group (1), descendant (3)
-// and ancestor (4) outlines with the report factory.
+// Registers every report kind built here with the report factory (types 0
+// to 10 and 12).
 void RegisterStandardReportKinds();

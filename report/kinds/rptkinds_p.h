@@ -174,3 +174,41 @@ private:
     void WriteFieldOutline(QString &out, CRptSection &section, const CDataNode *node, int depth, bool inLinked,
                            bool withheld);
 };
+
+// The members of one named list with the list's note and each member's
+// comment (type 5). The list is named by the subject text or chosen.
+class CNewReportList : public CRptKindReport
+{
+public:
+    CNewReportList(int typeIndex, const QString &name, int location, void *owner, const QString &listName);
+    QString GetSubjectText() const override { return m_listName; }
+    QString EntryTitle(const CNewRptEntry &) const override { return m_listName; }
+    QString DisplayName() const override { return m_listName; }
+    QString GetTitle() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    void AddAutomaticEntries() override;
+    // The named-list chooser; the chosen name becomes the list's.
+    bool ChooseSubjects() override;
+    // A member's line: an individual's name (life dates unless withheld),
+    // else the record's title, then " [id]".
+    QString MemberText(const CRecordNode *record) const;
+
+private:
+    QString m_listName;
+};
+
+// A summary of each chosen source with its repository (type 2); never cites.
+class CNewReportSrcSum : public CRptKindReport
+{
+public:
+    CNewReportSrcSum(int typeIndex, const QString &name, int location, void *owner);
+    QString DisplayName() const override;
+    bool WriteEntry(CNewRptEntry &entry) override;
+    void AddAutomaticEntries() override;
+    // The rows of the source (list 2) or repository (list 3) items of the
+    // options for record (empty items when record is null).
+    void WriteRecordItemTable(QString &out, int columns, int list, const CRecordNode *record) const;
+};
+
+// Registers the named-list (5) and source summary (2) kinds.
+void RegisterListReportKinds();

@@ -139,6 +139,52 @@ TEST_F(HowRelatedReportTest, PathListRecordsEveryWayFromRootToTarget)
     EXPECT_EQ(list.GetFirst()->GetFirstSpouseFamily(), Person(6)->GetNextSpouseFamily());
 }
 
+// Split at each step of the cousins' path (Frank, his father, the
+// grandfather, the aunt, Hazel): both halves start at the person cut at;
+// the backward half walks to Frank with parents and children swapped.
+TEST_F(HowRelatedReportTest, SplitPath_BothHalvesStartAtTheCut)
+{
+    CRelPathList list;
+    list.Reset(Person(8));
+    ASSERT_TRUE(FindRelationPaths(Person(6), list, 9));
+    const CRelPath *path = list.GetFirst();
+    ASSERT_TRUE(path && path->GetCount() == 5);
+    auto shape = [](const CRelPath *p) {
+        std::string out;
+        for (int i = 0; p && i < p->GetCount(); ++i) {
+            const CRTypeStep *s = p->GetStep(i);
+            int id = 0;
+            for (int k = 1; k <= 30; ++k)
+                if (Person(k) == s->individual)
+                    id = k;
+            out += (i ? " " : "") + std::to_string(s->kind) + ":" + std::to_string(id);
+        }
+        return out;
+    };
+    const struct
+    {
+        int n;
+        const char *backward;   // kind:person per step; "" when there is none
+        const char *forward;
+    } cases[] = {
+        {0, "", "1:6 3:3 3:1 4:4 4:8"},
+        {1, "1:3 4:6", "1:3 3:1 4:4 4:8"},
+        {2, "1:1 4:3 4:6", "1:1 4:4 4:8"},
+        {4, "1:8 3:4 3:1 4:3 4:6", ""},
+        {5, "", ""},   // past the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.n);
+        std::unique_ptr<CRelPath> backward, forward;
+        const CRTypeStep *at = path->GetStep(c.n);
+        path->Split(at ? *at : CRTypeStep{}, c.n, backward, forward);
+        EXPECT_EQ(shape(backward.get()), std::string(c.backward));
+        EXPECT_EQ(shape(forward.get()), std::string(c.forward));
+        if (backward && backward->GetCount() > 1)   // a step keeps the family it went through
+            EXPECT_EQ(backward->GetStep(1)->family, path->GetStep(c.n)->family);
+    }
+}
+
 TEST_F(HowRelatedReportTest, CousinsAndStrangers_GoldenText)
 {
     struct Case

@@ -1,0 +1,204 @@
+// The report subject dialog over the small family (I1 John Smith = I2 Mary
+// Jones [F1], children I3 and I4, I5 Pierre Dupont): its title, the current
+// record offered first, the empty-choice messages that keep it open, the
+// family report's list of the current person's families, the generations
+// field ("all" is 1000, 0 refused) and Cancel leaving the report untouched.
+
+#include "report/ui/selectrptrootdlg.h"
+
+#include "core/startup.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
+#include "model/ui/comborec.h"
+#include "recordlists/ui/selectordlg.h"
+#include "recordlists/ui/tests/recwndfixture.h"
+#include "report/engine/newreport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using RecordsTest::FamilyWindowTest;
+
+// A report of the given record kind whose generations setting counts when
+// the type index is one of the generation reports (3, 4, 8, 9).
+class CSubjectTestReport : public CNewReport
+{
+public:
+    CSubjectTestReport(int typeIndex, const QString &name, int kind) : CNewReport(typeIndex, name, 1)
+    {
+        recordKind = kind;
+    }
+    QString GetDefinitionPath() const override { return path; }
+    QString path;
+};
+
+class SubjectDialogTest : public FamilyWindowTest
+{
+protected:
+    static CRecordNode *Record(int kind, int n)
+    {
+        CDataNode *r = CDataNode::GetRecordRoot(kind)->GetFirstChild();
+        while (r && --n > 0)
+            r = r->GetNextSibling();
+        return dynamic_cast<CRecordNode *>(r);
+    }
+    static QPushButton *Ok(CSelectRptRootDlg &dialog) { return dialog.findChild<QPushButton *>(QStringLiteral("1")); }
+};
+
+}   // namespace
+
+TEST(SubjectDialog, TitleAndGenerationsText)
+{
+    const struct
+    {
+        const char *name;
+        const char *title;
+    } titles[] = {
+        {"Family Group Sheet", "Select Subject for Family Group Sheet"},
+        {"Narrative", "Select Subject for Narrative Report"},
+        {"Individual Summary Report", "Select Subject for Individual Summary Report"},
+        {"Source Details", "Select Subject for Source Details"},
+        {"my sheets", "Select Subject for my sheets"},
+    };
+    for (const auto &t : titles)
+        EXPECT_EQ(CSelectRptRootDlg::TitleFor(QString::fromLatin1(t.name)), QString::fromLatin1(t.title));
+
+    const struct
+    {
+        const char *text;
+        int gens;
+    } gens[] = {{"all", 1000}, {" All ", 1000}, {"5", 5}, {"999", 999}, {"0", -1}, {"1000", -1}, {"-2", -1},
+                {"", -1}, {"ten", -1}};
+    for (const auto &g : gens)
+        EXPECT_EQ(CSelectRptRootDlg::ParseGenerations(QString::fromLatin1(g.text)), g.gens) << g.text;
+    EXPECT_EQ(CSelectRptRootDlg::GenerationsText(1000), QStringLiteral("All"));
+    EXPECT_EQ(CSelectRptRootDlg::GenerationsText(15), QStringLiteral("15"));
+}
+
+TEST_F(SubjectDialogTest, SingleRecord_CurrentOfferedEmptyChoiceRefused)
+{
+    CSubjectTestReport report(0, QStringLiteral("Individual Summary"), 0);
+    CRecordNode *mary = Record(0, 2);
+    {
+        CSelectRptRootDlg dialog;
+        dialog.report = &report;
+        dialog.currentRecord = mary;
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Subject for Individual Summary Report"));
+        EXPECT_FALSE(dialog.IsMultiple());
+        EXPECT_EQ(dialog.TypeCombo()->count(), 2);
+        EXPECT_EQ(dialog.TypeCombo()->itemText(0), QStringLiteral("Single Individual"));
+        EXPECT_EQ(dialog.RecordCombo()->GetSelectedRecord(), mary);
+        EXPECT_FALSE(dialog.GenerationsCombo()->isVisible());   // a summary has no generations
+        EXPECT_FALSE(dialog.RecordList()->isVisible());
+        Ok(dialog)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(report.GetSubjectIds(), QList<int>{mary->GetRecordId()});
+    }
+    {
+        // No record chosen: the message, the dialog stays, the report keeps its subject.
+        CSelectRptRootDlg dialog;
+        dialog.report = &report;
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        dialog.RecordCombo()->AddRecord(nullptr, false, true);
+        CUtMessageScript messages({kIdOk});
+        Ok(dialog)->click();
+        EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("Please select a subject for this report")});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(report.GetSubjectIds(), QList<int>{mary->GetRecordId()});
+
+        // Switched to several records: an empty list has its own message.
+        dialog.TypeCombo()->setCurrentIndex(1);
+        EXPECT_TRUE(dialog.IsMultiple());
+        EXPECT_TRUE(dialog.RecordList()->isVisible());
+        EXPECT_FALSE(dialog.RecordCombo()->isVisible());
+        Ok(dialog)->click();
+        EXPECT_EQ(messages.Texts().value(1), QStringLiteral("Please select one or more records"));
+        EXPECT_TRUE(dialog.isVisible());
+
+        // "Select..." fills the list from the selector, in its order.
+        SetRecordDialogHook([&](QDialog *d) {
+            auto *selector = dynamic_cast<CSelectorDlg *>(d);
+            if (!selector)
+                return int(QDialog::Rejected);
+            selector->AddRecords({Record(0, 5), Record(0, 1)});
+            return int(QDialog::Accepted);
+        });
+        dialog.SelectRecords();
+        SetRecordDialogHook({});
+        Ok(dialog)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(report.GetSubjectIds(), (QList<int>{Record(0, 5)->GetRecordId(), Record(0, 1)->GetRecordId()}));
+    }
+    {
+        // Cancel changes nothing.
+        CSelectRptRootDlg dialog;
+        dialog.report = &report;
+        dialog.currentRecord = Record(0, 3);
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.findChild<QPushButton *>(QStringLiteral("2"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(report.GetSubjectIds(), (QList<int>{Record(0, 5)->GetRecordId(), Record(0, 1)->GetRecordId()}));
+    }
+}
+
+TEST_F(SubjectDialogTest, FamilyReport_ListsTheCurrentPersonsFamilies)
+{
+    CSubjectTestReport report(1, QStringLiteral("Family Group Sheet"), 1);
+    CSelectRptRootDlg dialog;
+    dialog.report = &report;
+    dialog.currentRecord = Record(0, 1);   // John, husband in F1
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.show();
+    EXPECT_TRUE(dialog.IsMultiple());
+    EXPECT_EQ(dialog.TypeCombo()->count(), 1);
+    EXPECT_EQ(dialog.TypeCombo()->currentText(), QStringLiteral("Families"));
+    EXPECT_FALSE(dialog.TypeCombo()->isEnabled());
+    EXPECT_EQ(dialog.ListedRecords(), QList<CRecordNode *>{Record(1, 1)});
+    Ok(dialog)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(report.GetSubjectIds(), QList<int>{Record(1, 1)->GetRecordId()});
+}
+
+TEST_F(SubjectDialogTest, Generations_AllStoredAs1000ZeroRefusedEditSaved)
+{
+    QTemporaryDir dir;
+    CSubjectTestReport report(4, QStringLiteral("Ancestor Outline"), 0);
+    report.path = dir.filePath(QStringLiteral("Ancestor Outline.qkr"));
+    report.options.gens = 5;
+    {
+        CSelectRptRootDlg dialog;
+        dialog.report = &report;
+        dialog.currentRecord = Record(0, 3);
+        ASSERT_TRUE(dialog.Initialise());
+        dialog.show();
+        EXPECT_TRUE(dialog.GenerationsCombo()->isVisible());
+        EXPECT_EQ(dialog.GenerationsCombo()->currentText(), QStringLiteral("5"));
+        dialog.GenerationsCombo()->setEditText(QStringLiteral("0"));
+        CUtMessageScript messages({kIdOk});
+        Ok(dialog)->click();
+        EXPECT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(report.options.gens, 5);
+        dialog.GenerationsCombo()->setEditText(QStringLiteral("all"));
+        Ok(dialog)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(report.options.gens, 1000);
+    }
+    // The edit was saved with the definition: read back, it shows "All".
+    CSubjectTestReport again(4, QStringLiteral("Ancestor Outline"), 0);
+    again.path = report.path;
+    again.options.Load(again.path);
+    EXPECT_EQ(again.options.gens, 1000);
+    CSelectRptRootDlg dialog;
+    dialog.report = &again;
+    ASSERT_TRUE(dialog.Initialise());
+    EXPECT_EQ(dialog.GenerationsCombo()->currentText(), QStringLiteral("All"));
+}
