@@ -25,6 +25,9 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/pages/proppageobjlinks.h"
+#include "propbox/pages/proppagesrcmain.h"
+#include "propbox/scrollablepanel.h"
+#include "propbox/citationwindow.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "ui/commandids.h"
@@ -39,6 +42,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -233,6 +237,7 @@ CPropertyDlg::~CPropertyDlg()
     if (g_propertyBox == this)
         g_propertyBox = nullptr;
     // The parents window goes while the box can still hear of it.
+    DestroySidePanel();
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
     // Pages remove themselves as editors while they go.
@@ -349,7 +354,12 @@ bool CPropertyDlg::Create()
     layout->setSpacing(2);
     layout->addWidget(m_toolBar, 0, Qt::AlignRight);
     layout->addWidget(m_caption);
-    layout->addWidget(m_tabs, 1);
+    // The tab row and, when open, the docked side panel beside or below it.
+    m_body = new QSplitter(Qt::Horizontal, this);
+    m_body->setObjectName(QStringLiteral("body"));
+    m_body->setChildrenCollapsible(false);
+    m_body->addWidget(m_tabs);
+    layout->addWidget(m_body, 1);
 
     // Floating is the start state; the application docks the box when the
     // user's setting says so.
@@ -499,8 +509,8 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
     case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
     case CmdShowSources:
-        // Its panel is not built yet.
-        *enabled = false;
+        *enabled = m_citationMode || m_record != nullptr;
+        *checked = m_sidePanel != nullptr;
         return true;
     case CmdParentsWindow:
         *enabled = individual && !m_citationMode;
@@ -527,8 +537,8 @@ void CPropertyDlg::UpdateToolBarState()
         a->setEnabled(enabled);
         if (a->isCheckable())
             a->setChecked(checked);
-        if (!enabled && id == CmdShowSources)
-            a->setToolTip(tr("%1 (not available yet)").arg(a->text()));
+        if (id == CmdShowSources)
+            a->setCheckable(true), a->setChecked(checked);
     }
 }
 
@@ -555,6 +565,7 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
         m_sync = m_syncAction ? m_syncAction->isChecked() : !m_sync;
         return true;
     case CmdMenu: OnMenuButton(); return true;
+    case CmdShowSources: ToggleSidePanel(); return true;
     case CmdParentsWindow: ToggleParentsWindow(); return true;
     case CmdFloat: SetDocked(!m_docked); return true;
     case CmdClose:
@@ -627,6 +638,11 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
             page->RestoreGoBackRec(entry);
     }
     m_syncPending = false;
+    if (m_sidePanel) {
+        m_sidePanel->SetRecord(m_record);
+        if (m_citationMode)
+            m_sidePanel->Refresh();
+    }
     UpdateTitle();
     if (!isVisible())
         ShowWindowEx(true);
@@ -670,7 +686,7 @@ std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) c
         }
         QString caption = tr(t.caption);
         if (m_citationMode && t.tabNumber == 1)
-            caption = tr("Citation");
+            caption = m_prepared ? tr("Prepared Citation") : tr("Citation");
         tabs.push_back({caption, t.tabNumber, t.pageKind, 0});
     }
     if (!m_citationMode)
@@ -721,8 +737,10 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
     CQkPropPage *page = nullptr;
     switch (pageKind) {
     case kPropPageGeneric:
-    case kPropPageSrcMain:
         page = new CQkPropPage(this, tabNumber, pageKind, m_tabs);
+        break;
+    case kPropPageSrcMain:
+        page = new CQkPropPageSrcMain(this, tabNumber, m_tabs);
         break;
     case kPropPageIndMain:
         page = new CQkPropPageIndMain(this, tabNumber, m_tabs);
@@ -940,7 +958,8 @@ void CPropertyDlg::UpdateTitle()
         if (m_citation) {
             QString text;
             m_citation->GetDisplayText(text, 0);
-            title = QStringLiteral("Citation: ") + (text.isEmpty() ? QStringLiteral("(citation)") : text);
+            title = (m_prepared ? QStringLiteral("Prepared Citation: ") : QStringLiteral("Citation: "))
+                    + (text.isEmpty() ? QStringLiteral("(citation)") : text);
         } else {
             title = QStringLiteral("Citation Window");
         }
@@ -964,6 +983,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         m_commitEditor->EndEdit();
     if (m_parentsWnd)
         m_parentsWnd->CommitFields();
+    if (m_sidePanel)
+        m_sidePanel->CommitEdits();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1046,6 +1067,7 @@ void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext
     }
     if (focusEditor)
         m_focusEditor = editor;
+    ScheduleSidePanelUpdate();
 }
 
 void CPropertyDlg::RemoveEditor(CQkPropEditSink *editor)
@@ -1256,7 +1278,10 @@ void CPropertyDlg::ClearRecord()
 {
     m_record = nullptr;
     m_citation = nullptr;
+    m_prepared = false;
     DestroyPages();
+    if (m_sidePanel)
+        m_sidePanel->SetRecord(nullptr);
     m_multiple = false;
     m_syncPending = true;
 }
@@ -1285,6 +1310,11 @@ void CPropertyDlg::EmptyHistory()
 
 void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
+    // The library's own Citation Window (no application finder) hears what
+    // the box hears.
+    if (!m_citationMode)
+        if (CPropertyDlg *citationWindow = OwnCitationWindow(); citationWindow && citationWindow != this)
+            citationWindow->OnUpdate(sender, hint, object);
     // The box's own commit already shows the value it wrote; only the
     // caption may have to follow it (a renamed person).
     if (m_committing && hint == BroadcastHint::DataChanged) {
@@ -1294,6 +1324,8 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
+    if (m_sidePanel)
+        m_sidePanel->OnUpdate(sender, int(hint), object);
     if (m_parentsWnd) {
         if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
             CloseSideDialogs();
@@ -1326,6 +1358,15 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         }
         if (!CDataNode::NoPendingDeletes())
             CheckHistory();
+        if (m_citationMode && m_citation && m_citation->GetLinkedRecord() != m_record) {
+            // An edit moved the citation to another source: show that one.
+            QTimer::singleShot(0, this, [this, citation = m_citation] {
+                if (m_citation == citation && !citation->IsDeleted()) {
+                    m_citation = nullptr;
+                    ShowCitation(citation);
+                }
+            });
+        }
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         UpdateTitle();
@@ -1544,6 +1585,10 @@ QString CPropertyDlg::CharacterMapProgram()
 
 void CPropertyDlg::BuildMenu(QMenu *menu)
 {
+    if (m_citationMode) {
+        BuildCitationMenu(menu);
+        return;
+    }
     auto add = [menu](QMenu *to, int id, const QString &text, bool enabled = true, const QString &tip = QString()) {
         QAction *a = to->addAction(text);
         a->setData(id);
@@ -1607,6 +1652,10 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
 
 void CPropertyDlg::RunMenuCommand(int id)
 {
+    if (m_citationMode) {
+        RunCitationMenuCommand(id);
+        return;
+    }
     if (id >= kRecentFirstId && id < kRecentFirstId + 15) {
         std::vector<CDataNode *> records;
         GetRecentRecords(&records, id - kRecentFirstId);
