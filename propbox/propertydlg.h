@@ -246,6 +246,7 @@ public:
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
     void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
+    const QString &LayoutFolder() const { return m_layoutFolder; }
     // The folder of the installed layouts the Customize dialog offers items
     // from (empty: the application's).
     void SetProgramLayoutFolder(const QString &folder) { m_programLayoutFolder = folder; }

@@ -66,6 +66,9 @@ CPropertyDlg *FindCitationWindow(bool create)
             delete window;
             return nullptr;
         }
+        // The same layouts as the Property Box.
+        if (CPropertyDlg *box = CPropertyDlg::TheBox())
+            window->SetLayoutFolder(box->LayoutFolder());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(750, 480);
         CitWndOwn() = window;

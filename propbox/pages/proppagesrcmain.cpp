@@ -43,6 +43,37 @@ int SrcMainCitationCount(CDataNode *source)
     return src->GetCitationCount();
 }
 
+// The field of a citation-area control under the citation: the reference
+// starts at the citation context ("~SOUR.PAGE": the citation group, the
+// citation, then its fields), and the citation stands for the steps up to
+// its own type. With create, missing fields are added.
+CDataNode *SrcMainResolve(const CDataCtl *ctl, CDataNode *citation, bool create)
+{
+    const CDataRefPath *path = ctl ? ctl->GetRefPath() : nullptr;
+    if (!citation || !path)
+        return nullptr;
+    const int steps = path->GetStepCount();
+    int first = 0;
+    for (int i = 0; i < steps - 1 && i < 2; ++i) {
+        const CTypeNode *type = path->GetStepType(i);
+        if (type && type->TypeId() == kSrcMainCitation) {
+            first = i + 1;
+            break;
+        }
+    }
+    CDataNode *node = citation;
+    for (int i = first; i < steps && node; ++i) {
+        const CTypeNode *type = path->GetStepType(i);
+        if (!type)
+            return nullptr;
+        CDataNode *child = node->FindChild(type->TypeId());
+        if (!child && create)
+            child = node->AddChildOfType(type->TypeId());
+        node = child;
+    }
+    return node == citation ? nullptr : node;
+}
+
 } // namespace
 
 CQkPropPageSrcMain::CQkPropPageSrcMain(CPropertyDlg *owner, int tabNumber, QWidget *parent)
@@ -159,7 +190,7 @@ void CQkPropPageSrcMain::LoadCitationControl(CDataCtl *ctl)
     CDataNode *citation = Owner() ? Owner()->GetCitation() : nullptr;
     if (citation && citation->GetTypeId() != kSrcMainCitation)
         citation = nullptr;
-    CDataNode *node = citation && ctl->GetRefPath() ? ctl->GetRefPath()->Evaluate(citation) : nullptr;
+    CDataNode *node = SrcMainResolve(ctl, citation, false);
     ctl->SetNode(node);
     if (node)
         node->LoadEditor(ctl, false, false);
@@ -204,8 +235,45 @@ void CQkPropPageSrcMain::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool appl
     SrcMainFlag committing(m_committingCitation);
     // Typing in the Citation Window keeps it on this citation.
     Owner()->SuspendSync();
-    CUndoStep step(CUndoLog::kAutoStep);
-    Owner()->ApplyFieldEdit(citation, ctl, nodeChanged);
+    bool changed = false;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *node = SrcMainResolve(ctl, citation, false);
+        const CTypeNode *type = node ? node->GetFieldType()
+                                     : ctl->GetRefPath() ? ctl->GetRefPath()->GetLastFieldType() : nullptr;
+        if (type && type->ValueType() == kVtFlag) {
+            // A field whose presence is its value.
+            if (node && ctl->IsEmpty()) {
+                node->GetParent()->DeleteChild(node);
+                ctl->SetNode(nullptr);
+                changed = true;
+            } else if (!node && !ctl->IsEmpty()) {
+                ctl->SetNode(SrcMainResolve(ctl, citation, true));
+                changed = true;
+            }
+        } else if (node) {
+            QString before;
+            node->GetText(before);
+            ctl->SetNode(node);
+            node->LoadEditor(ctl, !nodeChanged, false);
+            QString after;
+            node->GetText(after);
+            changed = !nodeChanged && (node->IsChanged() || before != after);
+        } else if (!ctl->IsEmpty() && !nodeChanged) {
+            // The field comes into being with its first value.
+            node = SrcMainResolve(ctl, citation, true);
+            if (node) {
+                ctl->SetNode(node);
+                node->LoadEditor(ctl, true, false);
+                changed = true;
+            }
+        } else if (nodeChanged) {
+            ctl->Clear();
+        }
+    }
+    ctl->ClearModified();
+    if (changed)
+        CDataNode::BroadcastAndCommit();
 }
 
 void CQkPropPageSrcMain::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)
@@ -237,7 +305,7 @@ void CQkPropPageSrcMain::GetEditContext(CDataNode **record, CDataNode **node, CD
         CDataNode *citation = Owner() ? Owner()->GetCitation() : nullptr;
         *record = Owner() ? Owner()->GetRecord() : nullptr;
         *path = active->GetRefPath();
-        *node = citation && *path ? (*path)->Evaluate(citation) : nullptr;
+        *node = SrcMainResolve(active, citation, false);
         return;
     }
     CQkPropPage::GetEditContext(record, node, path);
