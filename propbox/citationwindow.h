@@ -10,6 +10,8 @@
 // library makes a window of its own, kept until it is closed or the
 // program ends. UI thread only.
 
+#include <QString>
+
 #include <functional>
 
 class CDataNode;
@@ -31,3 +33,8 @@ CPropertyDlg *OpenCitationWindow(CDataNode *citation, bool setFocus, bool syncOn
                                  int pageKind = 0, bool newSource = false, int citationView = -1);
 // Closes the window after committing its edits.
 void CloseCitationWindow();
+
+// How a citation is named in the window's title and menus: its source's
+// title, then where in the source ("Parish register, p. 12"); "(citation)"
+// when there is nothing to show.
+QString CitationDisplayText(const CDataNode *citation);

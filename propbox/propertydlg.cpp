@@ -956,10 +956,8 @@ void CPropertyDlg::UpdateTitle()
     QString title;
     if (m_citationMode) {
         if (m_citation) {
-            QString text;
-            m_citation->GetDisplayText(text, 0);
             title = (m_prepared ? QStringLiteral("Prepared Citation: ") : QStringLiteral("Citation: "))
-                    + (text.isEmpty() ? QStringLiteral("(citation)") : text);
+                    + CitationDisplayText(m_citation);
         } else {
             title = QStringLiteral("Citation Window");
         }

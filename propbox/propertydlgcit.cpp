@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kCitWndSourceCitation = 3115;
 constexpr int kCitWndRecentMax = 15;
+constexpr int kCitWndPage = 3093;
 
 CitationWindowFinder &CitWndFinder()
 {
@@ -94,6 +95,24 @@ CPropertyDlg *OpenCitationWindow(CDataNode *citation, bool setFocus, bool syncOn
         window->RestoreFocus();
     }
     return window;
+}
+
+QString CitationDisplayText(const CDataNode *citation)
+{
+    QString text;
+    if (!citation)
+        return QStringLiteral("(citation)");
+    if (CRecordNode *source = citation->GetLinkedRecord())
+        source->GetDisplayText(text, 0);
+    else
+        citation->GetText(text);
+    if (const CDataNode *where = citation->FindChild(kCitWndPage)) {
+        QString page;
+        where->GetText(page);
+        if (!page.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + page;
+    }
+    return text.isEmpty() ? QStringLiteral("(citation)") : text;
 }
 
 void CloseCitationWindow()
@@ -157,7 +176,7 @@ void CPropertyDlg::CreateSidePanel()
         m_body->setOrientation(place == 1 ? Qt::Vertical : Qt::Horizontal);
         m_body->addWidget(panel);
         const int total = place == 1 ? m_body->height() : m_body->width();
-        const int share = m_citationMode ? total / 2 : std::min(total / 2, place == 1 ? 220 : 320);
+        const int share = m_citationMode ? total / 2 : place == 1 ? std::min(total / 2, 220) : total * 45 / 100;
         m_body->setSizes({std::max(100, total - share), std::max(80, share)});
     }
     panel->SetRecord(m_record);
@@ -337,9 +356,7 @@ int CPropertyDlg::AppendRecentCitations(QMenu *menu)
     QMenu *recent = new QMenu(tr("Recent Citations"), menu);
     recent->setObjectName(QStringLiteral("recentCitations"));
     for (size_t i = 0; i < citations.size(); ++i) {
-        QString text;
-        citations[i]->GetDisplayText(text, 0);
-        recent->addAction(text.isEmpty() ? tr("(citation)") : text)->setData(kRecentFirstId + int(i));
+        recent->addAction(CitationDisplayText(citations[i]))->setData(kRecentFirstId + int(i));
     }
     menu->addSeparator();
     menu->addMenu(recent);

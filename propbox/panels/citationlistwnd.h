@@ -109,7 +109,7 @@ public:
                          bool holdRebuild) override;
     void SetInitialField(CDataNode *base, CDataNode *field, CDataRefPath *path) override;
     CDataNode *GetSelectedCitation() override;
-    int GetPreferredWidth() override { return 320; }
+    int GetPreferredWidth() override { return 400; }
     int GetPreferredHeight() override { return 220; }
     void UpdateToolbarState() override { UpdateCommandState(); }
     void UpdateCaption() override;
