@@ -537,8 +537,10 @@ void CPropertyDlg::UpdateToolBarState()
         a->setEnabled(enabled);
         if (a->isCheckable())
             a->setChecked(checked);
-        if (id == CmdShowSources)
-            a->setCheckable(true), a->setChecked(checked);
+        if (id == CmdShowSources) {
+            a->setCheckable(true);
+            a->setChecked(checked);
+        }
     }
 }
 

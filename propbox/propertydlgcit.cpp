@@ -263,6 +263,9 @@ int CPropertyDlg::ShowCitation(CDataNode *citation, bool syncOff, bool syncOn, i
         SetSync(true);
     if (citation && citation->IsDeleted())
         citation = nullptr;
+    // The formats panel is open unless the user closed it ("CitWnd Open").
+    if (Prefs::citWndOpen && !m_sidePanel)
+        CreateSidePanel();
     CDataNode *source = citation ? citation->GetLinkedRecord() : nullptr;
     const bool prepared = citation && citation == CDataNode::GetAutoCitation();
     m_changingPrepared = prepared != m_prepared;

@@ -518,6 +518,18 @@ void CCitationListWnd::closeEvent(QCloseEvent *event)
     deleteLater();
 }
 
+void CCitationListWnd::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the floating window; docked, it does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_floating)
+            close();
+        event->accept();
+        return;
+    }
+    CPropBoxSidePanel::keyPressEvent(event);
+}
+
 // ---- commands ----
 
 void CCitationListWnd::CommitOwnerEdits()

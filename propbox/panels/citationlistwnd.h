@@ -34,15 +34,17 @@ class CCitationListWnd : public CPropBoxSidePanel, public CQkPropEditSink
 {
     Q_OBJECT
 public:
+    // The tool bar's commands (the panel's own ids; Show Media is the
+    // program's command of that name).
     enum Command : int {
-        CmdAdd = CommandId::CitAdd,
-        CmdEdit = CommandId::CitEdit,
-        CmdCopy = CommandId::CitCopy,
-        CmdPaste = CommandId::CitPaste,
-        CmdDelete = CommandId::CitDelete,
+        CmdAdd = 33598,
+        CmdEdit = 33599,
+        CmdCopy = 33600,
+        CmdPaste = 33594,
+        CmdDelete = 33595,
         CmdShowMedia = CommandId::CitShowMedia,
-        CmdMenu = CommandId::CitMenu,
-        CmdGoToSource = CommandId::CitGoToSource,
+        CmdMenu = 33908,
+        CmdGoToSource = 33597,
     };
     // Items of the add, panel and context menus.
     enum MenuId : int {
@@ -122,6 +124,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void RebuildGrid();

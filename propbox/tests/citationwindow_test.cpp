@@ -15,7 +15,9 @@
 #include "model/tree/recordids.h"
 #include "propbox/citationwindow.h"
 #include "propbox/datactl.h"
+#include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppagesrcmain.h"
+#include "propbox/propboxhost.h"
 #include "propbox/panels/citationlistcombo.h"
 #include "propbox/panels/citationlistwnd.h"
 #include "propbox/panels/infosidepanel.h"
@@ -77,6 +79,24 @@ public:
     QString TranslateMiscText(void *, const QString &text) override { return text; }
     QString EscapeMarkup(const QString &text) override { return text; }
     const CRecordNode *AutoCitationSource() override { return AutoCitation::PreparedSource(); }
+};
+
+// Chooses a menu item by its id.
+class CitMenuHost final : public CPropBoxHost
+{
+public:
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &) override
+    {
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == choose && a->isEnabled())
+                return choose;
+        return 0;
+    }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+    int choose = 0;
 };
 
 class CitationTest : public BoxFixture
@@ -440,7 +460,16 @@ TEST_F(CitationTest, InformationPanelShowsTheFormattedTextsAndFormats)
     CDataNode *citation = Ind(5)->FindChild(kCitation);
     CPropertyDlg *window = OpenCitationWindow(citation, false, false);
     ASSERT_NE(window, nullptr);
+    // Open by default ("CitWnd Open"); Show Sources closes it and keeps it closed.
+    ASSERT_NE(window->SidePanel(), nullptr);
     window->ToggleSidePanel();
+    EXPECT_EQ(window->SidePanel(), nullptr);
+    EXPECT_FALSE(Prefs::citWndOpen);
+    window->ShowCitation(nullptr);
+    window->ShowCitation(citation);
+    EXPECT_EQ(window->SidePanel(), nullptr);
+    window->ToggleSidePanel();
+    EXPECT_TRUE(Prefs::citWndOpen);
     auto *info = dynamic_cast<CInfoSidePanel *>(window->SidePanel());
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->Text().contains(QStringLiteral("<b>Footnote</b>\nParish register, ")));
@@ -459,6 +488,24 @@ TEST_F(CitationTest, InformationPanelShowsTheFormattedTextsAndFormats)
     // Copy puts the citation on the clipboard.
     EXPECT_TRUE(window->CopyCitationToClipboard());
     EXPECT_TRUE(CitationClipboardHasOne());
+}
+
+TEST_F(CitationTest, FactsTabShowSourcesOpensThePanelOnTheFact)
+{
+    box->ShowRecord(Ind(5));
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    auto *page = dynamic_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    page->SelectFacts({Birth(5)});
+    CitMenuHost host;
+    host.choose = CQkPropPageFacts::ItemShowSources;
+    SetPropBoxHost(&host);
+    page->ShowFactMenu(CQkPropPageFacts::MenuContext, QPoint());
+    SetPropBoxHost(nullptr);
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->CurrentField(), Birth(5));
+    EXPECT_EQ(panel->RowCount(), 0);
 }
 
 } // namespace
