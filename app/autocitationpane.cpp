@@ -7,6 +7,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "model/tree/datanode.h"
+#include "propbox/citationwindow.h"
 #include "sources/ui/autocitationbar.h"
 
 #include <QVBoxLayout>
@@ -56,7 +57,11 @@ void CMainFrame::CreateAutoCitationPane(QWidget *central, QVBoxLayout *column)
             m_app->CommitAllEdits(true);
     };
     host.runMenu = [this](QMenu *menu, const QPoint &at) { return TrackPopupMenuWithData(menu, at); };
-    // The Citation Window is not built yet: View and the counts stay disabled.
+    // View and the count links open the prepared citation at a page.
+    host.openCitationWindow = [](int page) {
+        if (CDataNode *prepared = CDataNode::GetAutoCitation())
+            OpenCitationWindow(prepared, true, false, true, page > 0 ? page : 0);
+    };
     m_autoCitationPane->SetHost(host);
     m_autoCitationSink = std::make_unique<CAutoCitationPaneSink>(this, m_autoCitationPane);
 }

@@ -150,6 +150,7 @@ void RegisterPropertyBox()
     SetPropBoxHost(&host);
     if (!CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox))
         CQkApp::RegisterToolWindowFactory(ToolWindow::PropertyBox, &CreatePropertyBox);
+    RegisterCitationWindow();
 }
 
 CPropertyDlg *FindPropertyBox(const CQkApp *app)

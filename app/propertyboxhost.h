@@ -11,6 +11,9 @@ class CRecordNode;
 // Start-up: registers the data-entry controls with the model and the Property
 // Box's tool-window factory, unless a factory is there already (tests).
 void RegisterPropertyBox();
+// The Citation Window's tool-window factory and the finder the Property
+// Box's library reaches it through (RegisterPropertyBox calls it).
+void RegisterCitationWindow();
 
 // The box when it has been created (null before first use and after closing).
 CPropertyDlg *FindPropertyBox(const CQkApp *app);

@@ -17,6 +17,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectrectypedlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "propbox/citationwindow.h"
 #include "spelling/spellcheck.h"
 
 namespace {
@@ -33,6 +34,10 @@ public:
     CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) override
     {
         return ::PickRecordOfKind(parent, title, kind);
+    }
+    bool OpenCitationWindow(CDataNode *citation) override
+    {
+        return app && citation && ::OpenCitationWindow(citation, true, false, true) != nullptr;
     }
     bool CanOpenNoteWindow() const override { return app != nullptr; }
     bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override

@@ -28,6 +28,9 @@
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/pages/proppageobjlinks.h"
+#include "propbox/pages/proppagesrcmain.h"
+#include "propbox/scrollablepanel.h"
+#include "propbox/citationwindow.h"
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "recordlists/ui/recdlgbase.h"
@@ -43,6 +46,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -237,6 +241,7 @@ CPropertyDlg::~CPropertyDlg()
     if (g_propertyBox == this)
         g_propertyBox = nullptr;
     // The parents window goes while the box can still hear of it.
+    DestroySidePanel();
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
     delete m_namesWnd.data();
@@ -354,7 +359,12 @@ bool CPropertyDlg::Create()
     layout->setSpacing(2);
     layout->addWidget(m_toolBar, 0, Qt::AlignRight);
     layout->addWidget(m_caption);
-    layout->addWidget(m_tabs, 1);
+    // The tab row and, when open, the docked side panel beside or below it.
+    m_body = new QSplitter(Qt::Horizontal, this);
+    m_body->setObjectName(QStringLiteral("body"));
+    m_body->setChildrenCollapsible(false);
+    m_body->addWidget(m_tabs);
+    layout->addWidget(m_body, 1);
 
     // Floating is the start state; the application docks the box when the
     // user's setting says so.
@@ -504,8 +514,8 @@ bool CPropertyDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
     case CmdShowInFocus: *enabled = individual && GetPropBoxHost(); return true;
     case CmdGoToRecord: *enabled = m_record && GetPropBoxHost(); return true;
     case CmdShowSources:
-        // Its panel is not built yet.
-        *enabled = false;
+        *enabled = m_citationMode || m_record != nullptr;
+        *checked = m_sidePanel != nullptr;
         return true;
     case CmdParentsWindow:
         *enabled = individual && !m_citationMode;
@@ -532,8 +542,10 @@ void CPropertyDlg::UpdateToolBarState()
         a->setEnabled(enabled);
         if (a->isCheckable())
             a->setChecked(checked);
-        if (!enabled && id == CmdShowSources)
-            a->setToolTip(tr("%1 (not available yet)").arg(a->text()));
+        if (id == CmdShowSources) {
+            a->setCheckable(true);
+            a->setChecked(checked);
+        }
     }
 }
 
@@ -560,6 +572,7 @@ bool CPropertyDlg::OnCmdMsg(int commandId)
         m_sync = m_syncAction ? m_syncAction->isChecked() : !m_sync;
         return true;
     case CmdMenu: OnMenuButton(); return true;
+    case CmdShowSources: ToggleSidePanel(); return true;
     case CmdParentsWindow: ToggleParentsWindow(); return true;
     case CmdFloat: SetDocked(!m_docked); return true;
     case CmdClose:
@@ -634,6 +647,11 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
             page->RestoreGoBackRec(entry);
     }
     m_syncPending = false;
+    if (m_sidePanel) {
+        m_sidePanel->SetRecord(m_record);
+        if (m_citationMode)
+            m_sidePanel->Refresh();
+    }
     UpdateTitle();
     if (!isVisible())
         ShowWindowEx(true);
@@ -677,7 +695,7 @@ std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) c
         }
         QString caption = tr(t.caption);
         if (m_citationMode && t.tabNumber == 1)
-            caption = tr("Citation");
+            caption = m_prepared ? tr("Prepared Citation") : tr("Citation");
         tabs.push_back({caption, t.tabNumber, t.pageKind, 0});
     }
     if (!m_citationMode)
@@ -728,8 +746,10 @@ CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)
     CQkPropPage *page = nullptr;
     switch (pageKind) {
     case kPropPageGeneric:
-    case kPropPageSrcMain:
         page = new CQkPropPage(this, tabNumber, pageKind, m_tabs);
+        break;
+    case kPropPageSrcMain:
+        page = new CQkPropPageSrcMain(this, tabNumber, m_tabs);
         break;
     case kPropPageIndMain:
         page = new CQkPropPageIndMain(this, tabNumber, m_tabs);
@@ -945,9 +965,8 @@ void CPropertyDlg::UpdateTitle()
     QString title;
     if (m_citationMode) {
         if (m_citation) {
-            QString text;
-            m_citation->GetDisplayText(text, 0);
-            title = QStringLiteral("Citation: ") + (text.isEmpty() ? QStringLiteral("(citation)") : text);
+            title = (m_prepared ? QStringLiteral("Prepared Citation: ") : QStringLiteral("Citation: "))
+                    + CitationDisplayText(m_citation);
         } else {
             title = QStringLiteral("Citation Window");
         }
@@ -973,6 +992,8 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         m_parentsWnd->CommitFields();
     if (m_namesWnd)
         m_namesWnd->CommitFields();
+    if (m_sidePanel)
+        m_sidePanel->CommitEdits();
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)
@@ -1055,6 +1076,7 @@ void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext
     }
     if (focusEditor)
         m_focusEditor = editor;
+    ScheduleSidePanelUpdate();
 }
 
 void CPropertyDlg::RemoveEditor(CQkPropEditSink *editor)
@@ -1265,7 +1287,10 @@ void CPropertyDlg::ClearRecord()
 {
     m_record = nullptr;
     m_citation = nullptr;
+    m_prepared = false;
     DestroyPages();
+    if (m_sidePanel)
+        m_sidePanel->SetRecord(nullptr);
     m_multiple = false;
     m_syncPending = true;
 }
@@ -1294,6 +1319,11 @@ void CPropertyDlg::EmptyHistory()
 
 void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
 {
+    // The library's own Citation Window (no application finder) hears what
+    // the box hears.
+    if (!m_citationMode)
+        if (CPropertyDlg *citationWindow = OwnCitationWindow(); citationWindow && citationWindow != this)
+            citationWindow->OnUpdate(sender, hint, object);
     // The box's own commit already shows the value it wrote; only the
     // caption may have to follow it (a renamed person).
     if (m_committing && hint == BroadcastHint::DataChanged) {
@@ -1303,6 +1333,8 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
     if (m_updating)
         return;   // a broadcast caused by handling one
     PropDlgFlagGuard updating(m_updating);
+    if (m_sidePanel)
+        m_sidePanel->OnUpdate(sender, int(hint), object);
     if (m_parentsWnd) {
         if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
             CloseSideDialogs();
@@ -1341,6 +1373,15 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         }
         if (!CDataNode::NoPendingDeletes())
             CheckHistory();
+        if (m_citationMode && m_citation && m_citation->GetLinkedRecord() != m_record) {
+            // An edit moved the citation to another source: show that one.
+            QTimer::singleShot(0, this, [this, citation = m_citation] {
+                if (m_citation == citation && !citation->IsDeleted()) {
+                    m_citation = nullptr;
+                    ShowCitation(citation);
+                }
+            });
+        }
         for (auto &[number, page] : m_pages)
             page->OnUpdate(sender, hint, object);
         UpdateTitle();
@@ -1559,6 +1600,10 @@ QString CPropertyDlg::CharacterMapProgram()
 
 void CPropertyDlg::BuildMenu(QMenu *menu)
 {
+    if (m_citationMode) {
+        BuildCitationMenu(menu);
+        return;
+    }
     auto add = [menu](QMenu *to, int id, const QString &text, bool enabled = true, const QString &tip = QString()) {
         QAction *a = to->addAction(text);
         a->setData(id);
@@ -1622,6 +1667,10 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
 
 void CPropertyDlg::RunMenuCommand(int id)
 {
+    if (m_citationMode) {
+        RunCitationMenuCommand(id);
+        return;
+    }
     if (id >= kRecentFirstId && id < kRecentFirstId + 15) {
         std::vector<CDataNode *> records;
         GetRecentRecords(&records, id - kRecentFirstId);

@@ -46,6 +46,7 @@ class CQkPropEditSink;
 class CQkParentDlg;
 class CWitnessesDlg;
 class CPdNamePlusDlg;
+class CPropBoxSidePanel;
 class CQkPropPage;
 class CRecordNode;
 class CQkPropItemList;
@@ -53,6 +54,7 @@ class CQkPropPageBlock;
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
 
 // Options of a show request.
@@ -254,6 +256,7 @@ public:
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
     void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
+    const QString &LayoutFolder() const { return m_layoutFolder; }
     // The folder of the installed layouts the Customize dialog offers items
     // from (empty: the application's).
     void SetProgramLayoutFolder(const QString &folder) { m_programLayoutFolder = folder; }
@@ -282,6 +285,48 @@ public:
     int GetBlocksHeight(CQkPropPageBlock *blocks);
     CQkPropPage *CreatePage(int tabNumber, int pageKind);
 
+    // ---- the side panel (propertydlgcit.cpp) ----
+    // The Property Box's citations panel, the Citation Window's information
+    // panel; null while closed. Show Sources toggles it.
+    CPropBoxSidePanel *SidePanel() const;
+    void ToggleSidePanel();
+    // Where the box's panel stands: 0 below the pages, 1 right of them, 2 a
+    // floating "Sources" window (the preference's side-panel place).
+    int SidePanelPlace() const;
+    // Tells the panel which field the active editor edits (at idle time);
+    // the Citation Window follows the panel's selection while synced.
+    void UpdateSidePanels();
+    void ScheduleSidePanelUpdate();
+    // Moves the focus between the side panel and the current page.
+    void FocusSidePanel();
+
+    // ---- the Citation Window (propertydlgcit.cpp) ----
+    // Shows a citation: its source on the source's tabs, the citation as the
+    // current field. pageKind > 0 selects that page, with citationView
+    // handed to it. Returns 1 when shown.
+    int ShowCitation(CDataNode *citation, bool syncOff = false, bool syncOn = false, int pageKind = 0,
+                     bool newSource = false, int citationView = -1);
+    void SetSync(bool on);
+    bool SuspendSync();
+    bool IsPreparedCitation() const { return m_prepared; }
+    bool IsChangingPrepared() const { return m_changingPrepared; }
+    bool ShowsFormats() const { return m_showFormats; }
+    int PendingCitationView() const { return m_pendingCitationView; }
+    // Copies the shown citation to the citation clipboard; false (with a
+    // message) when it cannot.
+    bool CopyCitationToClipboard();
+    // Citations shown, newest first, at most 15; with index >= 0 the
+    // citation at that place is shown instead.
+    void GetRecentCitations(std::vector<CDataNode *> *list, int index);
+    int AppendRecentCitations(QMenu *menu);
+    enum CitationMenuId : int {
+        CitMenuShowSource = 2001, CitMenuShowCitationAll = 2002, CitMenuCopy = 2003, CitMenuShowFormats = 2004,
+        CitMenuSourceCitations = 2005, CitMenuCustomize = 2006, CitMenuOptions = 2007, CitMenuViewPrepared = 2008,
+        CitMenuCopyToPrepared = 2009,
+    };
+    void BuildCitationMenu(QMenu *menu);
+    void RunCitationMenuCommand(int id);
+
     // CUTabCtlSink
     void TabSelected(CUTabCtl *strip, int index, int value) override;
     void TabLeaving(CUTabCtl *strip, int index) override;
@@ -309,7 +354,17 @@ private:
     void UpdateToolBar();
     QString TitleForRecord() const;
 
+    void CreateSidePanel();
+    void DestroySidePanel();
+
     bool m_citationMode = false;
+    bool m_prepared = false;
+    bool m_changingPrepared = false;
+    bool m_showFormats = false;
+    bool m_sidePanelUpdatePending = false;
+    int m_pendingCitationView = -1;
+    QSplitter *m_body = nullptr;                 // child widget: the tab row and the docked panel
+    QPointer<CPropBoxSidePanel> m_sidePanel;     // child (or floating) window, deletes itself
     bool m_docked = false;
     bool m_sync = true;
     bool m_syncPending = true;

@@ -91,7 +91,8 @@ TEST_F(Commands, EveryMenuCommand_RunsOrSaysWhyNot)
     // Disabled because of the data, not because something is missing.
     const std::set<int> byState = {
         CommandId::EditUndoStep,      CommandId::EditRedoStep, CommandId::ShowFileRootInRecords,
-        CommandId::EditClearFileRoot, CommandId::FileSave,     CommandId::ViewLockWindow};
+        CommandId::EditClearFileRoot, CommandId::FileSave,     CommandId::ViewLockWindow,
+        CommandId::ViewPreparedCitation};   // until the file has a prepared citation
     // Commands that end the session or replace the document: run by the
     // tests below.
     const std::set<int> ending = {CommandId::FileNew, CommandId::FileCloseProject, CommandId::AppExit,

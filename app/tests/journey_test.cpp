@@ -71,6 +71,12 @@
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/citationwindow.h"
+#include "propbox/panels/citationlistcombo.h"
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/pages/proppagesrcmain.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
@@ -1999,6 +2005,105 @@ TEST_F(Journey, AutoCitationPane_BirthDateTypedInPropertyBoxIsCited)
     EXPECT_FALSE(frame->IsAutoCitationOn());
     EXPECT_FALSE(CDataNode::IsAutoCitationOn());
     EXPECT_TRUE(frame->PaneText(int(PaneId::AutoCitation)).isEmpty());
+}
+
+// Show Sources on the first person's Property Box: the citations panel
+// follows the birth date's field, Add Citation cites the project's first
+// source (one undo step), Edit Source Citation opens the Citation Window on
+// it with the source's fields and the citation's own, and View > Prepared
+// Citation... shows the prepared citation there.
+TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
+{
+    Start();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_TRUE(grid);
+    CTreeBoxItem *row = grid->Box()->HeadItem();
+    ASSERT_NE(row, nullptr);
+    auto *person = static_cast<CRecordNode *>(grid->RowObject(row));
+    grid->SelectRow(row, false, true, true);
+    SpinIdle(10);
+    CPropertyDlg *propBox = FindPropertyBox(m_app.get());
+    if (!propBox || !IsPropertyBoxShown(propBox))
+        ASSERT_TRUE(Run(kCmdPropertyBox));
+    SpinIdle(10);
+    propBox = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(propBox && propBox->GetRecord() == person);
+    EXPECT_FALSE(Run(CommandId::ViewPreparedCitation)) << "no prepared citation yet";
+
+    // The tool bar's Show Sources opens the panel beside the pages.
+    QAction *showSources = nullptr;
+    for (QAction *a : propBox->ToolBar()->actions())
+        if (a->data().toInt() == CPropertyDlg::CmdShowSources)
+            showSources = a;
+    ASSERT_TRUE(showSources && showSources->isEnabled());
+    showSources->trigger();
+    auto *panel = dynamic_cast<CCitationListWnd *>(propBox->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+
+    // The focus on the birth date: the panel reads "Sources For:" Birth.
+    auto *date = propBox->findChild<CDataCtlDate *>(QStringLiteral("INDI.BIRT[preferred].DATE"));
+    ASSERT_TRUE(date && date->isVisible());
+    QApplication::setActiveWindow(propBox->window());
+    date->LineEdit()->setFocus();
+    SpinIdle(10);
+    EXPECT_TRUE(panel->FieldText().startsWith(QStringLiteral("Birth"))) << panel->FieldText().toStdString();
+    CDataNode *birth = person->FindChild(TypeId::BIRT);
+    ASSERT_NE(birth, nullptr);
+    ASSERT_EQ(panel->CurrentField(), birth);
+
+    // Add Citation > Cite Existing Source... picks the first source.
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    ASSERT_TRUE(sources && sources->GetFirstChild()) << "the sample has no sources";
+    CDataNode *source = sources->GetFirstChild();
+    CMainFrame::SetPopupMenuPicker([](QMenu *) { return int(CCitationListWnd::MenuCiteExisting); });
+    SetRecordDialogHook([source](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->m_pResult = source;
+        return int(QDialog::Accepted);
+    });
+    const int steps = CUndoLog::GetStepCount();
+    const int before = int(CCitationListWnd::ListCitations(birth).size());
+    panel->RunCommand(CCitationListWnd::CmdAdd);
+    CMainFrame::SetPopupMenuPicker(nullptr);
+    SetRecordDialogHook(nullptr);
+    SpinIdle(5);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_EQ(int(CCitationListWnd::ListCitations(birth).size()), before + 1);
+    CDataNode *citation = panel->CurrentCitation();
+    ASSERT_NE(citation, nullptr);
+    EXPECT_EQ(citation->GetLinkedRecord(), source);
+
+    // Edit Source Citation: the Citation Window on the citation.
+    panel->RunCommand(CCitationListWnd::CmdEdit);
+    SpinIdle(5);
+    CPropertyDlg *window = FindCitationWindow(false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_app->GetToolWindow(ToolWindow::CitationWindow), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetCitation(), citation);
+    EXPECT_EQ(window->GetRecord(), source);
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->CitationFrameText(), QStringLiteral("Citation-specific Details"));
+    EXPECT_FALSE(page->CitationControls().empty());
+
+    // One undo takes the citation away; the window then shows none.
+    ASSERT_TRUE(Run(kCmdUndo));
+    SpinIdle(5);
+    EXPECT_EQ(int(CCitationListWnd::ListCitations(birth).size()), before);
+    EXPECT_EQ(window->GetCitation(), nullptr);
+
+    // View > Prepared Citation... once the file has one.
+    ASSERT_TRUE(CDataNode::SetAutoCitationSource(static_cast<CRecordNode *>(source), 0, true));
+    ASSERT_TRUE(Run(CommandId::ViewPreparedCitation));
+    SpinIdle(5);
+    EXPECT_EQ(window->GetCitation(), CDataNode::GetAutoCitation());
+    EXPECT_TRUE(window->IsPreparedCitation());
+    EXPECT_FALSE(window->IsSync());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
 }
 
 // The Notes tab of the first person in the Property Box: Add Note's menu

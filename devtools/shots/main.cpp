@@ -49,6 +49,9 @@
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/citationwindow.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/panels/witnesseditdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/panels/spousetab.h"
@@ -1185,6 +1188,71 @@ bool FactsTabScene()
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
     Prefs::pdShowTimelineFacts = timeline;
+    return true;
+}
+
+// The citations panel of a person's Property Box, docked right of the pages,
+// below them and floating ("Sources"), on a birth cited for the scene; then
+// the Citation Window on that citation with the formats shown in its side
+// panel. Nothing is saved.
+bool CitationsScene()
+{
+    Session s(true);
+    if (!s.StartShownAndRun(CommandId::ViewProperties))
+        return false;
+    Spin();
+    CPropertyDlg *box = FindPropertyBox(s.App());
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    CDataNode *source = sources ? sources->GetFirstChild() : nullptr;
+    if (!box || !source)
+        return false;
+    CRecordNode *person = nullptr;
+    for (int id = 1; id < 200 && !person; ++id)
+        if (auto *ind = dynamic_cast<CIndRec *>(FindIndRecById(id)); ind && ind->FindChild(TypeId::BIRT))
+            person = ind;
+    if (!person)
+        return false;
+    CDataNode *birth = person->FindChild(TypeId::BIRT);
+    CDataNode *citation = birth->AddChildOfType(TypeId::SOUR);
+    auto *link = dynamic_cast<CGedcomReaderLink *>(citation);
+    if (!link)
+        return false;
+    link->SetTarget(static_cast<CRecordNode *>(source));
+    if (CDataNode *page = citation->AddChildOfType(TypeId::PAGE))
+        page->SetTextValue(QStringLiteral("p. 12, entry 4"));
+    CDataNode::BroadcastAndCommit();
+    const int docked = Prefs::pdCitDockedPos2;
+    const int undocked = Prefs::pdCitUndockedPos2;
+    const char *const names[] = {"propbox-sources-right", "propbox-sources-below", "propbox-sources-floating"};
+    for (int place = 0; place < 3; ++place) {
+        Prefs::pdCitDockedPos2 = place;
+        Prefs::pdCitUndockedPos2 = place;
+        box->resize(place == 0 ? 760 : 480, 600);
+        box->ShowRecord(person, false);
+        if (box->SidePanel())
+            box->ToggleSidePanel();
+        box->ToggleSidePanel();
+        auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+        if (!panel)
+            return false;
+        panel->SetCurrentField(person, birth, nullptr, true, false);
+        panel->SelectRow(0);
+        Spin();
+        Save(place == 2 ? static_cast<QWidget *>(panel) : box->window(), QString::fromLatin1(names[place]));
+    }
+    box->ToggleSidePanel();
+    Prefs::pdCitDockedPos2 = docked;
+    Prefs::pdCitUndockedPos2 = undocked;
+    CPropertyDlg *window = OpenCitationWindow(citation, false, false);
+    if (!window)
+        return false;
+    window->resize(900, 560);
+    if (!window->SidePanel())
+        window->ToggleSidePanel();
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuShowFormats);
+    Spin();
+    Save(window, QStringLiteral("citation-window"));
+    CloseCitationWindow();
     return true;
 }
 
@@ -3095,6 +3163,7 @@ int main(int argc, char **argv)
                   {"property box media", PropBoxMediaScene},
                   {"facts tab", FactsTabScene},
                   {"witnesses", WitnessesScene},
+                  {"citations panel and window", CitationsScene},
                   {"spouse tabs", SpouseTabsScene},
                   {"names and parent dialogs", NamesAndParentDialogsScene},
                   {"source templates", SourceTemplatesScene},

@@ -1512,8 +1512,7 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
     add(menu, ItemShowWitnesses, tr("Show Witnesses..."), single && GetSelectedFact() != nullptr);
     QAction *m = add(menu, ItemShowMedia, tr("Show Media"), false);
     m->setToolTip(tr("Not available yet"));
-    QAction *s = add(menu, ItemShowSources, tr("Show Sources"), false);
-    s->setToolTip(tr("Not available yet"));
+    add(menu, ItemShowSources, tr("Show Sources"), single && GetSelectedFact() != nullptr);
     menu->addSeparator();
     add(menu, ItemCopy, tr("Copy"), selected > 0);
     add(menu, ItemGoTo, tr("Go To"), single && one && one->relationCode != kExtOwn);
@@ -1565,6 +1564,15 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
     case ItemCopy: CopyFacts(); break;
     case ItemGoTo: GoToFact(); break;
     case ItemShowWitnesses: ShowWitnessesCommand(); break;
+    case ItemShowSources:
+        // The box's citations panel, on the fact.
+        if (CDataNode *fact = GetSelectedFact(); fact && Owner()) {
+            if (!Owner()->SidePanel())
+                Owner()->ToggleSidePanel();
+            if (CPropBoxSidePanel *panel = Owner()->SidePanel())
+                panel->SetCurrentField(Owner()->GetRecord(), fact, nullptr, true, false);
+        }
+        break;
     case ItemDelete: DeleteFacts(); break;
     case ItemTimelineFacts: TimelineFactsCommand(); break;
     case ItemPrivate:

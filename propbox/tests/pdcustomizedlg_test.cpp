@@ -3,6 +3,7 @@
 // disabled and placed tabs, Restore Defaults, its refusals, OK writing only
 // what changed, and a tab made in the dialog shown by the box.
 
+#include "propbox/proppage.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/proppage.h"

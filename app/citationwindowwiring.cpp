@@ -1,0 +1,62 @@
+// The Citation Window as one of the application's tool windows: made on
+// first use (a floating tool window of the main frame), kept with the other
+// tool windows, fed the application's broadcast, and found by the Property
+// Box's library through its finder.
+
+#include "app/broadcastsink.h"
+#include "app/propertyboxhost.h"
+#include "app/qkapp.h"
+#include "propbox/citationwindow.h"
+#include "propbox/propertydlg.h"
+#include "ui/commandregistry.h"
+
+#include <QPointer>
+
+namespace {
+
+// Passes the broadcast on to the window and goes with it.
+class CitationWindowLink : public QObject, public CQkBroadcastSink
+{
+public:
+    explicit CitationWindowLink(CPropertyDlg *window) : QObject(window), m_window(window) {}
+    void OnBroadcastUpdate(CQkView *sender, BroadcastHint hint, void *object) override
+    {
+        if (m_window)
+            m_window->OnUpdate(sender, hint, object);
+    }
+
+private:
+    QPointer<CPropertyDlg> m_window;   // the parent
+};
+
+QWidget *CreateCitationWindow(QWidget *owner)
+{
+    auto *window = new CPropertyDlg(true);
+    if (!window->Create()) {
+        delete window;
+        return nullptr;
+    }
+    window->setObjectName(QStringLiteral("citationWindow"));
+    if (owner)
+        window->setParent(owner, Qt::Tool);
+    // Twice the Property Box's width: the fields and the formatted texts.
+    window->resize(750, 480);
+    new CitationWindowLink(window);
+    return window;
+}
+
+} // namespace
+
+void RegisterCitationWindow()
+{
+    if (!CQkApp::HasToolWindowFactory(ToolWindow::CitationWindow))
+        CQkApp::RegisterToolWindowFactory(ToolWindow::CitationWindow, &CreateCitationWindow);
+    SetCitationWindowFinder([](bool create) -> CPropertyDlg * {
+        CQkApp *app = QkApp();
+        if (!app)
+            return nullptr;
+        QWidget *window = create ? app->OpenToolWindow(ToolWindow::CitationWindow, false)
+                                 : app->GetToolWindow(ToolWindow::CitationWindow);
+        return qobject_cast<CPropertyDlg *>(window);
+    });
+}

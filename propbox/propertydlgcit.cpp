@@ -1,0 +1,470 @@
+// The record editor window's side panel (the Property Box's citations panel,
+// the Citation Window's information panel) and what the window does in
+// citation mode: showing a citation, following the citations panel, its
+// menu, copying the citation and the recent citations.
+
+#include "propbox/citationwindow.h"
+#include "propbox/propertydlg.h"
+
+#include "core/json.h"
+#include "core/ui/messageservice.h"
+#include "model/records/autocitation.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/panels/infosidepanel.h"
+#include "propbox/propboxhost.h"
+#include "propbox/propeditsink.h"
+#include "propbox/proppage.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCitWndSourceCitation = 3115;
+constexpr int kCitWndRecentMax = 15;
+constexpr int kCitWndPage = 3093;
+
+CitationWindowFinder &CitWndFinder()
+{
+    static CitationWindowFinder finder;
+    return finder;
+}
+
+QPointer<CPropertyDlg> &CitWndOwn()
+{
+    static QPointer<CPropertyDlg> window;
+    return window;
+}
+
+} // namespace
+
+// ---- reaching the Citation Window ----
+
+void SetCitationWindowFinder(CitationWindowFinder finder)
+{
+    CitWndFinder() = std::move(finder);
+}
+
+CPropertyDlg *FindCitationWindow(bool create)
+{
+    if (CitWndFinder())
+        return CitWndFinder()(create);
+    if (!CitWndOwn() && create) {
+        auto *window = new CPropertyDlg(true);
+        if (!window->Create()) {
+            delete window;
+            return nullptr;
+        }
+        // The same layouts as the Property Box.
+        if (CPropertyDlg *box = CPropertyDlg::TheBox())
+            window->SetLayoutFolder(box->LayoutFolder());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(750, 480);
+        CitWndOwn() = window;
+    }
+    return CitWndOwn();
+}
+
+CPropertyDlg *OwnCitationWindow()
+{
+    return CitWndFinder() ? nullptr : CitWndOwn().data();
+}
+
+CPropertyDlg *OpenCitationWindow(CDataNode *citation, bool setFocus, bool syncOn, bool syncOff, int pageKind,
+                                 bool newSource, int citationView)
+{
+    CPropertyDlg *window = FindCitationWindow(true);
+    if (!window)
+        return nullptr;
+    window->ShowCitation(citation, syncOff, syncOn, pageKind, newSource, citationView);
+    window->ShowWindowEx(true);
+    if (setFocus) {
+        window->activateWindow();
+        window->RestoreFocus();
+    }
+    return window;
+}
+
+QString CitationDisplayText(const CDataNode *citation)
+{
+    QString text;
+    if (!citation)
+        return QStringLiteral("(citation)");
+    if (CRecordNode *source = citation->GetLinkedRecord())
+        source->GetDisplayText(text, 0);
+    else
+        citation->GetText(text);
+    if (const CDataNode *where = citation->FindChild(kCitWndPage)) {
+        QString page;
+        where->GetText(page);
+        if (!page.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + page;
+    }
+    return text.isEmpty() ? QStringLiteral("(citation)") : text;
+}
+
+void CloseCitationWindow()
+{
+    CPropertyDlg *window = FindCitationWindow(false);
+    if (!window)
+        return;
+    window->CommitEdits(true);
+    window->close();
+}
+
+// ---- the side panel ----
+
+CPropBoxSidePanel *CPropertyDlg::SidePanel() const
+{
+    return m_sidePanel.data();
+}
+
+int CPropertyDlg::SidePanelPlace() const
+{
+    if (m_citationMode)
+        return 0;
+    const int place = m_docked ? Prefs::pdCitDockedPos2 : Prefs::pdCitUndockedPos2;
+    return place >= 0 && place <= 2 ? place : 1;
+}
+
+void CPropertyDlg::ToggleSidePanel()
+{
+    if (m_sidePanel) {
+        CommitEdits(true);
+        DestroySidePanel();
+    } else {
+        CreateSidePanel();
+    }
+    if (m_citationMode)
+        Prefs::citWndOpen = m_sidePanel != nullptr;
+    else
+        Prefs::pdCitOpen = m_sidePanel != nullptr;
+    UpdateToolBarState();
+}
+
+void CPropertyDlg::CreateSidePanel()
+{
+    if (m_sidePanel || !m_body)
+        return;
+    const int place = SidePanelPlace();
+    CPropBoxSidePanel *panel = nullptr;
+    if (m_citationMode)
+        panel = new CInfoSidePanel;
+    else
+        panel = new CCitationListWnd(place == 2);
+    panel->SetOwner(this);
+    m_sidePanel = panel;
+    // The panel deletes itself with its window; the box then has none.
+    connect(panel, &QObject::destroyed, this, [this] { UpdateToolBarState(); });
+    if (panel->IsFloating()) {
+        panel->setParent(this, Qt::Tool);
+        panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
+        panel->move(mapToGlobal(QPoint(width(), 0)));
+    } else {
+        m_body->setOrientation(place == 1 ? Qt::Vertical : Qt::Horizontal);
+        m_body->addWidget(panel);
+        const int total = place == 1 ? m_body->height() : m_body->width();
+        const int share = m_citationMode ? total / 2 : place == 1 ? std::min(total / 2, 220) : total * 45 / 100;
+        m_body->setSizes({std::max(100, total - share), std::max(80, share)});
+    }
+    panel->SetRecord(m_record);
+    if (m_citationMode) {
+        panel->Refresh();
+    } else {
+        CDataNode *record = nullptr;
+        CDataNode *node = nullptr;
+        CDataRefPath *path = nullptr;
+        if (m_focusEditor && m_focusEditor != static_cast<CQkPropEditSink *>(dynamic_cast<CCitationListWnd *>(panel)))
+            m_focusEditor->GetEditContext(&record, &node, &path);
+        panel->SetInitialField(record ? record : m_record, node, path);
+    }
+    panel->show();
+}
+
+void CPropertyDlg::DestroySidePanel()
+{
+    if (!m_sidePanel)
+        return;
+    CPropBoxSidePanel *panel = m_sidePanel.data();
+    m_sidePanel = nullptr;
+    if (auto *editor = dynamic_cast<CQkPropEditSink *>(panel))
+        RemoveEditor(editor);
+    delete panel;
+}
+
+void CPropertyDlg::ScheduleSidePanelUpdate()
+{
+    if (m_sidePanelUpdatePending || (!m_sidePanel && m_citationMode))
+        return;
+    m_sidePanelUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sidePanelUpdatePending = false;
+        UpdateSidePanels();
+    });
+}
+
+void CPropertyDlg::UpdateSidePanels()
+{
+    if (m_citationMode)
+        return;
+    if (m_sidePanel && m_focusEditor && !m_focusEditor->IsCitationPanel()) {
+        CDataNode *record = nullptr;
+        CDataNode *node = nullptr;
+        CDataRefPath *path = nullptr;
+        m_focusEditor->GetEditContext(&record, &node, &path);
+        m_sidePanel->SetCurrentField(record ? record : m_record, node, path, false, false);
+    }
+    // The Citation Window follows the panel's selection while synced.
+    CPropertyDlg *window = FindCitationWindow(false);
+    if (window && window != this && window->IsSync() && window->isVisible()) {
+        CDataNode *citation = m_sidePanel ? m_sidePanel->GetSelectedCitation() : nullptr;
+        if (citation != window->GetCitation())
+            window->ShowCitation(citation);
+    }
+}
+
+void CPropertyDlg::FocusSidePanel()
+{
+    if (!m_sidePanel)
+        return;
+    if (m_sidePanel->isAncestorOf(QApplication::focusWidget())) {
+        if (CQkPropPage *page = GetCurrentPage())
+            page->SetInitialFocus();
+    } else {
+        m_sidePanel->setFocus(Qt::OtherFocusReason);
+        if (QWidget *next = m_sidePanel->nextInFocusChain())
+            if (m_sidePanel->isAncestorOf(next))
+                next->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- the Citation Window ----
+
+int CPropertyDlg::ShowCitation(CDataNode *citation, bool syncOff, bool syncOn, int pageKind, bool newSource,
+                               int citationView)
+{
+    if (!m_citationMode || m_committing)
+        return 0;
+    if (syncOff && m_sync)
+        SetSync(false);
+    if (syncOn && !m_sync)
+        SetSync(true);
+    if (citation && citation->IsDeleted())
+        citation = nullptr;
+    // The formats panel is open unless the user closed it ("CitWnd Open").
+    if (Prefs::citWndOpen && !m_sidePanel)
+        CreateSidePanel();
+    CDataNode *source = citation ? citation->GetLinkedRecord() : nullptr;
+    const bool prepared = citation && citation == CDataNode::GetAutoCitation();
+    m_changingPrepared = prepared != m_prepared;
+    if (source != m_record || citation != m_citation || prepared != m_prepared) {
+        if (prepared != m_prepared)
+            DestroyPages();   // the first tab's caption changes
+        m_prepared = prepared;
+        if (!source) {
+            CommitEdits(false);
+            ClearRecord();
+            m_prepared = prepared;
+            m_citation = citation;
+            UpdateTitle();
+        } else {
+            ShowRecord(source, false, nullptr, false, citation);
+        }
+        if (m_sidePanel)
+            m_sidePanel->Refresh();
+    }
+    if (pageKind > 0) {
+        const int tab = FindTabByPageKind(pageKind);
+        if (tab >= 0 && tab != GetCurrentTab()) {
+            m_pendingCitationView = citationView;
+            SelectTab(tab);
+        }
+        m_pendingCitationView = -1;
+    }
+    m_changingPrepared = false;
+    if (newSource && isVisible())
+        UtMessageBox(this, tr("A new Source record has been created. If this is not what you intended, click "
+                              "'Undo' on the Edit menu."));
+    UpdateTitle();
+    UpdateToolBarState();
+    return 1;
+}
+
+void CPropertyDlg::SetSync(bool on)
+{
+    m_sync = on;
+    if (m_syncAction)
+        m_syncAction->setChecked(on);
+}
+
+bool CPropertyDlg::SuspendSync()
+{
+    if (m_sync)
+        SetSync(false);
+    return true;
+}
+
+bool CPropertyDlg::CopyCitationToClipboard()
+{
+    CommitEdits(false);
+    CDataNode *citation = m_citation;
+    if (!citation || citation->IsDeleted())
+        return false;
+    ClearCitationClipboard();
+    AppendCitationJson(GetCitationClipboard(), citation);
+    const bool copied = GetCitationClipboard().GetElementCount() > 0;
+    CDataNode::BroadcastRecordsChanged();
+    if (!copied)
+        UtMessageBox(this, tr("An error has occurred - copy failed"));
+    return copied;
+}
+
+void CPropertyDlg::GetRecentCitations(std::vector<CDataNode *> *list, int index)
+{
+    for (int i = m_history.GetCount() - 1; i >= 0; --i) {
+        CPropGoBackRec *entry = nullptr;
+        if (!m_history.GetAt(i, &entry) || !entry || !entry->m_citation || entry->m_citation->IsDeleted())
+            continue;
+        if (std::find(list->begin(), list->end(), entry->m_citation) != list->end())
+            continue;
+        if (index >= 0 && int(list->size()) == index) {
+            SuspendSync();
+            ShowCitation(entry->m_citation);
+            return;
+        }
+        list->push_back(entry->m_citation);
+        if (int(list->size()) == kCitWndRecentMax)
+            return;
+    }
+}
+
+int CPropertyDlg::AppendRecentCitations(QMenu *menu)
+{
+    std::vector<CDataNode *> citations;
+    GetRecentCitations(&citations, -1);
+    if (citations.empty())
+        return 0;
+    QMenu *recent = new QMenu(tr("Recent Citations"), menu);
+    recent->setObjectName(QStringLiteral("recentCitations"));
+    for (size_t i = 0; i < citations.size(); ++i) {
+        recent->addAction(CitationDisplayText(citations[i]))->setData(kRecentFirstId + int(i));
+    }
+    menu->addSeparator();
+    menu->addMenu(recent);
+    return int(citations.size());
+}
+
+void CPropertyDlg::BuildCitationMenu(QMenu *menu)
+{
+    auto add = [menu](int id, const QString &text, bool enabled) {
+        QAction *a = menu->addAction(text);
+        a->setData(id);
+        a->setEnabled(enabled);
+        return a;
+    };
+    menu->setToolTipsVisible(true);
+    CDataNode *prepared = CDataNode::GetAutoCitation();
+    const bool record = m_record != nullptr;
+    add(CitMenuShowSource, tr("Show Source Record in Property Box"), record)
+        ->setIcon(UiCommandIcon(CommandId::ViewProperties, devicePixelRatioF()));
+    add(CitMenuShowCitationAll, tr("Show Citation in Property Box (All tab)"), record && !m_prepared);
+    menu->addSeparator();
+    add(CitMenuCopy, tr("Copy Citation"), record)
+        ->setIcon(UiCommandIcon(CommandId::CitationMenuPicture3, devicePixelRatioF()));
+    menu->addSeparator();
+    QAction *formats = add(CitMenuShowFormats, tr("Show Formats in Side Panel"), true);
+    formats->setCheckable(true);
+    formats->setChecked(m_showFormats);
+    menu->addSeparator();
+    QAction *list = add(CitMenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false);
+    list->setToolTip(tr("Not available yet"));
+    menu->addSeparator();
+    add(CitMenuCustomize, tr("Customize Citation Window..."), record);
+    add(CitMenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
+    menu->addSeparator();
+    add(CitMenuCopyToPrepared, tr("Copy to Prepared Citation"), m_citation && !m_prepared && record);
+    add(CitMenuViewPrepared, tr("View Prepared Citation"), prepared && prepared != m_citation)
+        ->setIcon(UiCommandIcon(CommandId::ViewPreparedCitation, devicePixelRatioF()));
+    AppendRecentCitations(menu);
+}
+
+void CPropertyDlg::RunCitationMenuCommand(int id)
+{
+    if (id >= kRecentFirstId && id < kRecentFirstId + kCitWndRecentMax) {
+        std::vector<CDataNode *> citations;
+        GetRecentCitations(&citations, id - kRecentFirstId);
+        return;
+    }
+    switch (id) {
+    case CitMenuShowSource:
+        if (m_record) {
+            SuspendSync();
+            if (CPropertyDlg *box = TheBox())
+                box->ShowRecord(m_record, true);
+        }
+        return;
+    case CitMenuShowCitationAll:
+        if (m_record && m_citation && !m_prepared) {
+            SuspendSync();
+            if (CPropertyDlg *box = TheBox())
+                box->ShowField(m_citation, true, false);
+        }
+        return;
+    case CitMenuCopy:
+        if (m_record)
+            CopyCitationToClipboard();
+        return;
+    case CitMenuShowFormats:
+        m_showFormats = !m_showFormats;
+        if (m_sidePanel)
+            m_sidePanel->Refresh();
+        else if (m_showFormats)
+            ToggleSidePanel();
+        return;
+    case CitMenuCustomize:
+        if (m_record) {
+            SuspendSync();
+            RunCustomize();
+        }
+        return;
+    case CitMenuOptions:
+        if (CPropBoxHost *host = GetPropBoxHost())
+            host->PostFrameMessage(8);
+        return;
+    case CitMenuViewPrepared:
+        if (CDataNode *prepared = CDataNode::GetAutoCitation(); prepared && prepared != m_citation)
+            ShowCitation(prepared, true, false);
+        return;
+    case CitMenuCopyToPrepared: {
+        if (!m_record || !m_citation || m_prepared)
+            return;
+        if (!CopyCitationToClipboard() || !CitationClipboardHasOne())
+            return;
+        CDataNode::PasteAutoCitation();
+        CDataNode *prepared = CDataNode::GetAutoCitation();
+        if (!prepared) {
+            UtMessageBox(this, tr("A problem occurred.  Task may not have completed correctly."));
+            return;
+        }
+        if (UtMessageBox(this, tr("Citation has been copied to the Prepared Citation.  View Prepared Citation now?"),
+                         QString(), kMbYesNo)
+            == kIdYes)
+            ShowCitation(prepared, true, false);
+        return;
+    }
+    default:
+        return;
+    }
+}

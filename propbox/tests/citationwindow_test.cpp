@@ -1,0 +1,511 @@
+// The citations panel of the Property Box, the Citation Window and the
+// source's main tab, over the small family (I5 Pierre cites S1 on his whole
+// record).
+
+#include "propboxfixture.h"
+
+#include "core/json.h"
+#include "core/startup.h"
+#include "model/records/autocitation.h"
+#include "model/gedcom/gedcomreaderlink.h"
+#include "model/records/srcrec.h"
+#include "prefs/prefvalues.h"
+#include "recordlists/ui/recselexdlg.h"
+#include "sources/citationtext.h"
+#include "model/tree/recordids.h"
+#include "propbox/citationwindow.h"
+#include "propbox/datactl.h"
+#include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppagesrcmain.h"
+#include "propbox/propboxhost.h"
+#include "propbox/panels/citationlistcombo.h"
+#include "propbox/panels/citationlistwnd.h"
+#include "propbox/panels/infosidepanel.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "richtext/kwtwriters.h"
+#include "ui/plaintextdlg.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+using PropBoxTest::BoxFixture;
+
+constexpr int kCitation = 3115;
+constexpr int kSourceNote = 3116;
+constexpr int kPage = 3093;
+
+QString CitTreeDump(const CDataNode *node, int level = 0)
+{
+    QString out;
+    for (const CDataNode *c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->IsDeleted())
+            continue;
+        QString text;
+        c->GetText(text);
+        out += QString(level * 2, u' ') + QString::number(c->GetTypeId()) + u' ' + text + u'\n';
+        out += CitTreeDump(c, level + 1);
+    }
+    return out;
+}
+
+// Every record of the file, for undo checks.
+QString CitFileDump()
+{
+    QString out;
+    for (int kind = 0; kind < 12; ++kind)
+        if (CDataNode *root = CDataNode::GetRecordRoot(kind))
+            out += CitTreeDump(root);
+    return out;
+}
+
+// Generic formats for sources without a template.
+class CitFormatsSink : public CSourceCitationSink
+{
+public:
+    QString GenericSourceFormat(int index) override
+    {
+        static const char *const formats[] = {"{%SOUR.TITL%}, page.", "{%SOUR.TITL%}.", "{%SOUR.TITL%}. <b>Bib</b>"};
+        return QString::fromLatin1(formats[std::clamp(index, 0, 2)]);
+    }
+    QString FormatCitationText(const CSrcRec *source, const QString &format, int kind, void *) override
+    {
+        QString out;
+        ::FormatCitationText(nullptr, const_cast<CSrcRec *>(source), source->GetTemplate(), format, out, kind != 0);
+        return out;
+    }
+    QString TranslateMiscText(void *, const QString &text) override { return text; }
+    QString EscapeMarkup(const QString &text) override { return text; }
+    const CRecordNode *AutoCitationSource() override { return AutoCitation::PreparedSource(); }
+};
+
+// Chooses a menu item by its id.
+class CitMenuHost final : public CPropBoxHost
+{
+public:
+    int TrackPopupMenuWithData(QMenu *menu, const QPoint &) override
+    {
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == choose && a->isEnabled())
+                return choose;
+        return 0;
+    }
+    void GoToRecord(CRecordNode *) override {}
+    void ShowInFocusWindow(CRecordNode *) override {}
+    void PostFrameMessage(int) override {}
+    void Broadcast(BroadcastHint) override {}
+    int choose = 0;
+};
+
+class CitationTest : public BoxFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxFixture::SetUp();
+        SetSourceCitationSink(&formats);
+        ClearCitationClipboard();
+        box->ShowWindowEx(true);
+    }
+    void TearDown() override
+    {
+        SetRecordDialogHook(nullptr);
+        delete FindCitationWindow(false);
+        ClearCitationClipboard();
+        SetSourceCitationSink(nullptr);
+        BoxFixture::TearDown();
+    }
+    static CDataNode *Source() { return FindRecordById(3, 1); }
+    static CDataNode *Birth(int person) { return Ind(person)->FindChild(3019); }
+    CCitationListWnd *OpenPanel(CDataNode *record, CDataNode *field)
+    {
+        box->ShowRecord(record);
+        if (!box->SidePanel())
+            box->ToggleSidePanel();
+        auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+        if (panel)
+            panel->SetCurrentField(record, field, nullptr, true, false);
+        return panel;
+    }
+    void PickSource(CDataNode *source)
+    {
+        SetRecordDialogHook([source](QDialog *d) {
+            auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->m_pResult = source;
+            return int(QDialog::Accepted);
+        });
+    }
+    CitFormatsSink formats;
+};
+
+TEST_F(CitationTest, PanelListsTheFieldsCitationsAndFollowsTheField)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(box->SidePanel()->isVisible());
+    EXPECT_EQ(panel->FieldText(), QStringLiteral("<whole record>*"));
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColText), QStringLiteral("Parish register, page."));
+    EXPECT_EQ(panel->RowText(0, CCitationListWnd::kColSource), QStringLiteral("[1]"));
+    EXPECT_EQ(panel->TextHeading(), QStringLiteral("Citation (Text: Footnote)"));
+    // The birth has none; a citation without its source is not listed.
+    panel->SetCurrentField(Ind(5), Birth(5), nullptr, false, false);
+    EXPECT_EQ(panel->RowCount(), 0);
+    Birth(5)->AddChildOfType(kCitation, false, nullptr, false, false);
+    panel->SetCurrentField(Ind(5), Birth(5), nullptr, true, false);
+    EXPECT_EQ(panel->RowCount(), 0);
+    // Show Sources toggles the panel.
+    box->ToggleSidePanel();
+    EXPECT_EQ(box->SidePanel(), nullptr);
+}
+
+TEST_F(CitationTest, ChooserLabelsFieldsOfSpousesFamiliesAndRepeats)
+{
+    CDataNode *john = Ind(1);
+    CDataNode *mary = Ind(2);
+    CDataNode *family = FindRecordById(1, 1);
+    ASSERT_NE(family, nullptr);
+    CDataNode *william = Ind(3);
+    CDataNode *occu = william->FindChild(3090);
+    CDataNode *second = william->AddChildOfType(3090, false, nullptr, false, false);
+    ASSERT_NE(second, nullptr);
+    const struct
+    {
+        CDataNode *record;
+        CDataNode *node;
+        const char *prefix;   // the label starts with it
+        const char *suffix;   // and ends with it
+    } cases[] = {
+        {john, john, "<whole record>", "<whole record>"},
+        {john, Birth(1), "Birth", "Birth"},
+        {john, Birth(2), "Spouse (Mary", "): Birth"},
+        {john, family->FindChild(3021) ? family->FindChild(3021) : family->GetFirstChild(), "Marr. (Mary", ""},
+        {william, occu, "Occupation", "Occupation"},
+        {william, second, "Occupation", "[2]"},
+        {Ind(5), Ind(5), "<whole record>*", "*"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        const QString label = CCitationListCombo::GetFieldLabel(c.record, c.node);
+        EXPECT_TRUE(label.startsWith(QString::fromLatin1(c.prefix))) << label.toStdString();
+        EXPECT_TRUE(label.endsWith(QString::fromLatin1(c.suffix))) << label.toStdString();
+    }
+    // John's list: his own fields first, then Mary's, then the family's.
+    const std::vector<CDataNode *> fields = CCitationListCombo::ListFields(john);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields.front(), john);
+    const auto at = [&fields](CDataNode *n) { return std::find(fields.begin(), fields.end(), n) - fields.begin(); };
+    EXPECT_LT(at(Birth(1)), at(mary));
+    EXPECT_LT(at(mary), at(Birth(2)));
+    EXPECT_LT(at(Birth(2)), std::ptrdiff_t(fields.size()));
+    Q_UNUSED(mary);
+    // A current field that is not among them is added at the end; picking
+    // the current field changes nothing.
+    CCitationListCombo combo;
+    combo.SetCurrent(john, Birth(5), true);
+    combo.Fill(john);
+    EXPECT_EQ(combo.ItemNode(combo.count() - 1), Birth(5));
+    EXPECT_FALSE(combo.Pick(john, combo.count() - 1));
+    combo.Fill(john);
+    EXPECT_TRUE(combo.Pick(john, 0));
+    EXPECT_EQ(combo.CurrentField(), john);
+}
+
+TEST_F(CitationTest, CiteExistingSourceIsOneUndoStepAndSelectsTheNewRow)
+{
+    Prefs::citListAddCitMenu = false;
+    CCitationListWnd *panel = OpenPanel(Ind(1), Birth(1));
+    ASSERT_NE(panel, nullptr);
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    // Cancel changes nothing.
+    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    panel->RunCommand(CCitationListWnd::CmdAdd);
+    EXPECT_EQ(CitFileDump(), before);
+    PickSource(Source());
+    panel->RunCommand(CCitationListWnd::CmdAdd);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_EQ(panel->CurrentCitation(), Birth(1)->FindChild(kCitation));
+    EXPECT_EQ(Birth(1)->FindChild(kCitation)->GetLinkedRecord(), Source());
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+    EXPECT_EQ(panel->RowCount(), 0);
+    Prefs::citListAddCitMenu = true;
+}
+
+TEST_F(CitationTest, CopyPasteAndRefusals)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    panel->SelectRow(0);
+    // Nothing copied yet: paste is disabled and refused.
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::CmdPaste));
+    {
+        CUtMessageScript script({kIdOk});
+        panel->PasteCitation();
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts().first(),
+                  QStringLiteral("Cannot paste.  Only source citations can be pasted in this context."));
+    }
+    panel->CopyCitation();
+    EXPECT_TRUE(CitationClipboardHasOne());
+    panel->SetCurrentField(Ind(1), Birth(1), nullptr, true, false);
+    EXPECT_TRUE(panel->IsCommandEnabled(CCitationListWnd::CmdPaste));
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    panel->PasteCitation();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_EQ(panel->CurrentCitation(), Birth(1)->FindChild(kCitation));
+    EXPECT_EQ(Birth(1)->FindChild(kCitation)->GetLinkedRecord(), Source());
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+    // A text citation cannot be copied.
+    CDataNode *note = Birth(1)->AddChildOfType(kSourceNote, false, nullptr, false, false);
+    ASSERT_NE(note, nullptr);
+    note->SetTextValue(QStringLiteral("Family bible"));
+    panel->SetCurrentField(Ind(1), Birth(1), nullptr, true, false);
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_EQ(panel->RowText(0, 0), QStringLiteral("Family bible"));
+    panel->SelectRow(0);
+    CUtMessageScript script({kIdOk});
+    panel->CopyCitation();
+    ASSERT_EQ(script.Count(), 1);
+    EXPECT_EQ(script.Texts().first(), QStringLiteral("An error has occurred - copy failed"));
+}
+
+TEST_F(CitationTest, DeleteAsksAndLeavesTheSource)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    panel->SelectRow(0);
+    const QString before = CitFileDump();
+    {
+        CUtMessageScript script({kIdCancel});
+        panel->DeleteCitation();
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().first().startsWith(QStringLiteral("Delete source citation?")));
+    }
+    EXPECT_EQ(CitFileDump(), before);
+    {
+        CUtMessageScript script({kIdOk});
+        panel->DeleteCitation();
+    }
+    EXPECT_EQ(Ind(5)->FindChild(kCitation), nullptr);
+    EXPECT_EQ(panel->RowCount(), 0);
+    ASSERT_NE(Source(), nullptr);
+    EXPECT_FALSE(Source()->IsDeleted());
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+    EXPECT_EQ(panel->RowCount(), 1);
+}
+
+TEST_F(CitationTest, DisplayFormIsStoredAndRetitlesTheList)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    const struct
+    {
+        int menu;
+        const char *heading;
+        const char *text;
+    } forms[] = {
+        {CCitationListWnd::MenuFormSource, "Citation (Text: Source Record)", "Parish register"},
+        {CCitationListWnd::MenuFormShort, "Citation (Text: Short Footnote)", "Parish register."},
+        {CCitationListWnd::MenuFormFootnote, "Citation (Text: Footnote)", "Parish register, page."},
+    };
+    for (const auto &f : forms) {
+        panel->RunCommand(f.menu);
+        EXPECT_EQ(Prefs::citWndCitationListing, f.menu - CCitationListWnd::MenuFormFootnote);
+        EXPECT_EQ(panel->Grid()->headerItem()->text(0), QString::fromLatin1(f.heading));
+        EXPECT_EQ(panel->RowText(0, 0), QString::fromLatin1(f.text));
+    }
+}
+
+TEST_F(CitationTest, EditOpensTheCitationWindowOnTheCitationWithItsFields)
+{
+    CCitationListWnd *panel = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(panel, nullptr);
+    panel->SelectRow(0);
+    panel->RunCommand(CCitationListWnd::CmdEdit);
+    CPropertyDlg *window = FindCitationWindow(false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsCitationWindow());
+    CDataNode *citation = Ind(5)->FindChild(kCitation);
+    EXPECT_EQ(window->GetCitation(), citation);
+    EXPECT_EQ(window->GetRecord(), Source());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Citation: ")));
+    EXPECT_EQ(window->TabText(0), QStringLiteral("Citation"));
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->SourceFrameText(), QStringLiteral("Source Record [1] - 1 citation"));
+    EXPECT_EQ(page->CitationFrameText(), QStringLiteral("Citation-specific Details"));
+    // "Where in Source" edits the citation's PAGE: one undo step.
+    CDataCtl *where = nullptr;
+    for (CDataCtl *ctl : page->CitationControls())
+        if (ctl->objectName() == QStringLiteral("~SOUR.PAGE"))
+            where = ctl;
+    ASSERT_NE(where, nullptr);
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    where->SetText(QStringLiteral("folio 12"));
+    page->OnCtlKey(where, CDataCtlSink::KeyEnter);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_NE(citation->FindChild(kPage), nullptr);
+    QString text;
+    citation->FindChild(kPage)->GetText(text);
+    EXPECT_EQ(text, QStringLiteral("folio 12"));
+    // Typing in the window stopped it following the panel.
+    EXPECT_FALSE(window->IsSync());
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+}
+
+TEST_F(CitationTest, WindowFollowsThePanelWhileSynced)
+{
+    CDataNode *cites[2] = {};
+    for (CDataNode *&c : cites) {
+        c = Birth(1)->AddChildOfType(kCitation, false, nullptr, false, false);
+        ASSERT_NE(c, nullptr);
+        dynamic_cast<CGedcomReaderLink *>(c)->SetTarget(static_cast<CRecordNode *>(Source()));
+    }
+    box->ShowRecord(Ind(1));
+    box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    box->UpdateSidePanels();
+    EXPECT_EQ(panel->FieldText(), QStringLiteral("<whole record>"));
+    // The user picks the birth in "Sources For:".
+    CCitationListCombo *chooser = panel->Chooser();
+    chooser->Fill(Ind(1));
+    int birth = -1;
+    for (int i = 0; i < chooser->count(); ++i)
+        if (chooser->ItemNode(i) == Birth(1))
+            birth = i;
+    ASSERT_GE(birth, 0);
+    emit chooser->activated(birth);
+    EXPECT_EQ(panel->CurrentField(), Birth(1));
+    ASSERT_EQ(panel->RowCount(), 2);
+    panel->SelectRow(0);
+    CPropertyDlg *window = OpenCitationWindow(panel->CurrentCitation(), false, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsSync());
+    EXPECT_EQ(window->GetCitation(), cites[0]);
+    // The same focus keeps the user's field; the window follows the row.
+    panel->SelectRow(1);
+    box->UpdateSidePanels();
+    EXPECT_EQ(panel->CurrentField(), Birth(1));
+    EXPECT_EQ(window->GetCitation(), cites[1]);
+    // Showing the source in the box switches sync off first.
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuShowSource);
+    EXPECT_FALSE(window->IsSync());
+    EXPECT_EQ(box->GetRecord(), Source());
+    // Not synced, the window keeps its citation.
+    CCitationListWnd *again = OpenPanel(Ind(5), Ind(5));
+    ASSERT_NE(again, nullptr);
+    again->SelectRow(0);
+    box->UpdateSidePanels();
+    EXPECT_EQ(window->GetCitation(), cites[1]);
+    // The recent citations list each citation once, newest first.
+    window->ShowCitation(Ind(5)->FindChild(kCitation));
+    window->ShowCitation(cites[0]);
+    window->ShowCitation(Ind(5)->FindChild(kCitation));
+    std::vector<CDataNode *> recent;
+    window->GetRecentCitations(&recent, -1);
+    ASSERT_EQ(recent.size(), 3u);
+    EXPECT_EQ(recent[0], Ind(5)->FindChild(kCitation));
+    EXPECT_EQ(recent[1], cites[0]);
+    EXPECT_EQ(recent[2], cites[1]);
+}
+
+TEST_F(CitationTest, PreparedCitationHasItsCaptionsAndMenuStates)
+{
+    ASSERT_TRUE(CDataNode::SetAutoCitationSource(static_cast<CRecordNode *>(Source()), 0, true));
+    CDataNode *prepared = CDataNode::GetAutoCitation();
+    ASSERT_NE(prepared, nullptr);
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    auto enabled = [window](int id) {
+        QMenu menu;
+        window->BuildCitationMenu(&menu);
+        for (QAction *a : menu.actions())
+            if (a->data().toInt() == id)
+                return a->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(enabled(CPropertyDlg::CitMenuViewPrepared));
+    EXPECT_TRUE(enabled(CPropertyDlg::CitMenuShowCitationAll));
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuViewPrepared);
+    EXPECT_EQ(window->GetCitation(), prepared);
+    EXPECT_TRUE(window->IsPreparedCitation());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
+    EXPECT_EQ(window->TabText(0), QStringLiteral("Prepared Citation"));
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->CitationFrameText(), QStringLiteral("Prepared Citation Details"));
+    // The prepared citation is not counted among the source's citations.
+    EXPECT_EQ(page->SourceFrameText(), QStringLiteral("Source Record [1] - 1 citation"));
+    EXPECT_FALSE(enabled(CPropertyDlg::CitMenuViewPrepared));
+    EXPECT_FALSE(enabled(CPropertyDlg::CitMenuShowCitationAll));
+    EXPECT_FALSE(enabled(CPropertyDlg::CitMenuCopyToPrepared));
+}
+
+TEST_F(CitationTest, InformationPanelShowsTheFormattedTextsAndFormats)
+{
+    CDataNode *citation = Ind(5)->FindChild(kCitation);
+    CPropertyDlg *window = OpenCitationWindow(citation, false, false);
+    ASSERT_NE(window, nullptr);
+    // Open by default ("CitWnd Open"); Show Sources closes it and keeps it closed.
+    ASSERT_NE(window->SidePanel(), nullptr);
+    window->ToggleSidePanel();
+    EXPECT_EQ(window->SidePanel(), nullptr);
+    EXPECT_FALSE(Prefs::citWndOpen);
+    window->ShowCitation(nullptr);
+    window->ShowCitation(citation);
+    EXPECT_EQ(window->SidePanel(), nullptr);
+    window->ToggleSidePanel();
+    EXPECT_TRUE(Prefs::citWndOpen);
+    auto *info = dynamic_cast<CInfoSidePanel *>(window->SidePanel());
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("<b>Footnote</b>\nParish register, ")));
+    EXPECT_FALSE(info->Text().contains(QStringLiteral("FOOTNOTE FORMAT")));
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuShowFormats);
+    // The formats stand literally: their markup is escaped.
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("FOOTNOTE FORMAT:")));
+    QString bibliography = formats.GenericSourceFormat(2);
+    QString escaped = bibliography;
+    KwtEncode(escaped);
+    EXPECT_NE(escaped, bibliography);
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("BIBLIOGRAPHY FORMAT:\n") + escaped));
+    EXPECT_TRUE(info->Text().contains(QStringLiteral("TITLE FORMAT:\n(not applicable)")));
+    // No citation: an empty panel.
+    EXPECT_TRUE(CInfoSidePanel::BuildText(nullptr, true).isEmpty());
+    // Copy puts the citation on the clipboard.
+    EXPECT_TRUE(window->CopyCitationToClipboard());
+    EXPECT_TRUE(CitationClipboardHasOne());
+}
+
+TEST_F(CitationTest, FactsTabShowSourcesOpensThePanelOnTheFact)
+{
+    box->ShowRecord(Ind(5));
+    box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+    auto *page = dynamic_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    page->SelectFacts({Birth(5)});
+    CitMenuHost host;
+    host.choose = CQkPropPageFacts::ItemShowSources;
+    SetPropBoxHost(&host);
+    page->ShowFactMenu(CQkPropPageFacts::MenuContext, QPoint());
+    SetPropBoxHost(nullptr);
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->CurrentField(), Birth(5));
+    EXPECT_EQ(panel->RowCount(), 0);
+}
+
+} // namespace
