@@ -493,7 +493,8 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
         break;
     case 742:
     case 743:
-        ids = {CommandId::FilePrint, CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
+        ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
+               CommandId::ReportRefresh,  CommandId::ReportCopyPage, CommandId::ReportGoToPage, 0,
                CommandId::WindowRefresh};
         break;
     case 876:

@@ -12,6 +12,7 @@
 class CNewReport;
 class CQkApp;
 class CRecordNode;
+class QPrinter;
 
 class CReportSubView : public CSubView, public CRptWndSink
 {
@@ -40,6 +41,16 @@ public:
     bool WritePdfFile(const QString &path) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    // Printer Setup changed the paper or orientation: the report is laid out again.
+    void OnPrinterChanged() override;
+
+    // Takes the window's printer (made from the default printer on first
+    // need) into the page reports are laid out on; true when the page changed.
+    bool CheckPrinterMetrics();
+    // Print...: the print dialog on the window's printer, or without any
+    // printer on a print-to-file printer of its own; then the chosen pages
+    // with a progress dialog past one page. False when nothing was printed.
+    bool PrintReport();
 
     // CRptWndSink
     bool OnReportCommand(int commandId) override;
@@ -63,6 +74,10 @@ private:
     void SetCurrentSubject(CNewReport &report);
     // Asks to refresh a report whose data changed; false when the user cancelled.
     bool RefreshIfOutOfDate();
+    // A printer writing a PDF file (the report's title in the folder of PDF
+    // files), laid out like the window's page: Print without a system printer.
+    std::unique_ptr<QPrinter> MakeFilePrinter() const;
+    void SetStatusText(const QString &text);
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
 

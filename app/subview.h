@@ -134,6 +134,9 @@ public:
     bool GetDefaultPrinter();
     bool HasPrinterSettings() const { return bool(m_printer); }
     QPrinter *GetPrinter();   // null without a printer
+    // Takes printer settings the window made itself (a print-to-file printer
+    // when the system has none); the print dialog then offers printing to a file.
+    void UsePrinter(std::unique_ptr<QPrinter> printer);
     // Print or print-preview check: "No printer detected..." when none.
     bool CheckPrinter(bool preview);
     // Print Setup: false when there is no printer or the user cancelled.

@@ -1,0 +1,150 @@
+// The Report Window's printing: its pages are laid out on the window's
+// printer's paper (Printer Setup lays them out again), Save as PDF writes
+// that page size without any printer, Print without a system printer prints
+// to a PDF file, and a PDF that cannot be written says so.
+
+#include "app/tests/appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/reportsubview.h"
+#include "core/ui/messageservice.h"
+#include "report/engine/newreport.h"
+#include "report/ui/rptwnd.h"
+#include "ui/commandids.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first page's media box of a PDF file (points), empty when unreadable.
+QSizeF RwPdfMediaBox(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+int RwPdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+class ReportWindowApp : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        CSubView::SetDefaultPrinterMaker(nullptr);
+        AppTest::TearDown();
+    }
+
+    // The Individual Summary of the fixture's current person.
+    CReportSubView *OpenSummary()
+    {
+        auto *sub = dynamic_cast<CReportSubView *>(
+            m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+        return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QPageSize::PageSizeId paper;
+        bool landscape;   // turned by Printer Setup
+        QSizeF points;
+    };
+    const Case cases[] = {{"A4 portrait", QPageSize::A4, false, {595.3, 841.9}},
+                          {"Letter landscape", QPageSize::Letter, true, {792.0, 612.0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubView::SetDefaultPrinterMaker([paper = c.paper] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(paper));
+            return printer;
+        });
+        ASSERT_TRUE(StartAppOnSmith());
+        CReportSubView *sub = OpenSummary();
+        ASSERT_NE(sub, nullptr);
+        if (c.landscape) {
+            CUtDialogScript answers{QStringLiteral("landscape")};
+            ASSERT_TRUE(sub->PrintSetup());
+        }
+        // The window's pages turned with the printer before any PDF is made.
+        const QSizeF dips = sub->Window()->PageSizeDips();
+        EXPECT_NEAR(dips.width() * 72.0 / 96.0, c.points.width(), 1.0);
+        EXPECT_NEAR(dips.height() * 72.0 / 96.0, c.points.height(), 1.0);
+
+        const QString pdf = Home() + QStringLiteral("/out/") + QString::fromLatin1(c.name) + QStringLiteral(".pdf");
+        QDir().mkpath(Home() + QStringLiteral("/out"));
+        ASSERT_TRUE(sub->WritePdfFile(pdf));
+        const QSizeF box = RwPdfMediaBox(pdf);
+        EXPECT_NEAR(box.width(), c.points.width(), 1.0);
+        EXPECT_NEAR(box.height(), c.points.height(), 1.0);
+        EXPECT_EQ(RwPdfPageCount(pdf), sub->Window()->PageCount());
+        StopApp();
+    }
+}
+
+TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
+{
+    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    const QString folder = Home() + QStringLiteral("/printed");
+    QDir().mkpath(folder);
+    m_app->SetDialogFolder(3, folder);
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(sub->OnUpdateCommand(CommandId::FilePrint, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+
+    // Cancel in the print dialog prints nothing.
+    {
+        CUtDialogScript answers{QString()};
+        EXPECT_FALSE(sub->PrintReport());
+    }
+    QString title;
+    sub->GetShortTitle(title);
+    const QString pdf = QDir(folder).filePath(title + QStringLiteral(".pdf"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    // Page 1 only: a one-page PDF named after the report, in the PDF folder.
+    {
+        CUtDialogScript answers{QStringLiteral("pages 1")};
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FilePrint));
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf;
+    EXPECT_EQ(RwPdfPageCount(pdf), 1);
+    EXPECT_EQ(m_script->Count(), 0) << m_script->Texts().join(QLatin1Char('|'));
+}
+
+TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->WritePdfFile(Home() + QStringLiteral("/no/such/folder/x.pdf")));
+    ASSERT_EQ(m_script->Count(), 1);
+    EXPECT_EQ(m_script->Texts().constFirst(), QStringLiteral("An error has occurred.  Cannot generate PDF file"));
+}
