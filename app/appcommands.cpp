@@ -307,7 +307,6 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::ReportSaveAsPdf, "", "Save Report as &PDF File...", nullptr},
     {AppMenuRow::Command, CommandId::ReportRefresh, "", "&Refresh Report", nullptr},
     {AppMenuRow::Command, CommandId::ReportCopyPage, "", "&Copy Page...", nullptr},
-    {AppMenuRow::Command, CommandId::ReportGoToPage, "", "&Go To Page...", nullptr},
 };
 
 // The maker's web pages that the help commands open.

@@ -494,7 +494,7 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     case 742:
     case 743:
         ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
-               CommandId::ReportRefresh,  CommandId::ReportCopyPage, CommandId::ReportGoToPage, 0,
+               CommandId::ReportRefresh,  CommandId::ReportCopyPage, 0,
                CommandId::WindowRefresh};
         break;
     case 876:

@@ -292,9 +292,6 @@ bool CReportSubView::OnCommand(int commandId)
     case CommandId::ReportCopyPage:
         m_window->AskCopyPage(0);
         return true;
-    case CommandId::ReportGoToPage:
-        m_window->AskGoToPage();
-        return true;
     default:
         return false;
     }
@@ -307,7 +304,6 @@ bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked
     case CommandId::ReportSaveAsPdf:
     case CommandId::FilePrint:
     case CommandId::ReportCopyPage:
-    case CommandId::ReportGoToPage:
         *enabled = m_window->PageCount() > 0;
         return true;
     case CommandId::ReportRefresh:

@@ -134,9 +134,9 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
         CUtDialogScript answers{QStringLiteral("pages 1")};
         ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FilePrint));
     }
-    ASSERT_TRUE(QFile::exists(pdf)) << pdf;
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_EQ(RwPdfPageCount(pdf), 1);
-    EXPECT_EQ(m_script->Count(), 0) << m_script->Texts().join(QLatin1Char('|'));
+    EXPECT_EQ(m_script->Count(), 0) << m_script->Texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)

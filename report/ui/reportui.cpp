@@ -35,8 +35,7 @@ void RegisterReportUi(CCommandRegistry &registry)
     } windowCommands[] = {
         {CommandId::ReportSaveAsPdf, "Open a report in the Report Window first: this saves its pages as a PDF file."},
         {CommandId::ReportRefresh, "Open a report in the Report Window first: this regenerates it."},
-        {CommandId::ReportCopyPage, "Open a report in the Report Window first: this copies one of its pages."},
-        {CommandId::ReportGoToPage, "Open a report in the Report Window first: this shows one of its pages."}};
+        {CommandId::ReportCopyPage, "Open a report in the Report Window first: this copies one of its pages."}};
     for (const auto &command : windowCommands)
         registry.AddCommand(
             command.id, [] {},
