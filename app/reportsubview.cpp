@@ -63,6 +63,16 @@ void CReportSubView::GetShortTitle(QString &out) const
         out = CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
     if (m_outOfDate)
         out += QLatin1Char('*');
+    // A locked window is never reused for another report.
+    if (CQkView *view = GetParentView(); view && !view->IsReusable())
+        out += QStringLiteral(" (LOCKED)");
+}
+
+void CReportSubView::GetDefaultFileName(QString &out) const
+{
+    out = m_window->DocumentTitle();
+    if (out.trimmed().isEmpty() || out.size() >= 260)
+        out = QStringLiteral("Untitled");
 }
 
 void CReportSubView::GetLongTitle(QString &out) const

@@ -29,6 +29,8 @@ public:
     int GetSubKind() const override { return m_subKind; }
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
+    // The report's name ("Untitled" without one, or past 259 characters).
+    void GetDefaultFileName(QString &out) const override;
     bool CanLock() const override { return true; }
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;

@@ -56,12 +56,10 @@ std::unique_ptr<QPrinter> CReportSubView::MakeFilePrinter() const
     if (folder.isEmpty())
         folder = QDir::homePath();
     QString name;
-    GetShortTitle(name);
-    if (name.endsWith(QLatin1Char('*')))
-        name.chop(1);
+    GetDefaultFileName(name);
     if (!UtValidateFileName(name, nullptr, true))
         UtMakeValidFileName(name);
-    if (name.trimmed().isEmpty() || name.size() >= 260)
+    if (name.trimmed().isEmpty())
         name = QStringLiteral("Untitled");
     printer->setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
     // The page the report is laid out on now.

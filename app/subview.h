@@ -97,6 +97,8 @@ public:
     virtual void GetShortTitle(QString &out) const { out.clear(); }
     virtual void GetLongTitle(QString &out) const { GetShortTitle(out); }
     virtual void GetTypeCaption(QString &out) const { GetShortTitle(out); }
+    // The name a saved file of the window is offered under (its short title).
+    virtual void GetDefaultFileName(QString &out) const { GetShortTitle(out); }
     // 10: the application's change broadcast.
     virtual void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) {}
     // 11, 12

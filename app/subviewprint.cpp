@@ -397,7 +397,7 @@ bool CSubView::SaveAsPdf()
     if (app)
         app->GetDialogFolder(3, folder);
     QString name;
-    GetShortTitle(name);
+    GetDefaultFileName(name);
     if (!UtValidateFileName(name, nullptr, true))
         UtMakeValidFileName(name);
     if (name.trimmed().isEmpty())

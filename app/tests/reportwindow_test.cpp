@@ -7,6 +7,7 @@
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
+#include "app/qkview.h"
 #include "app/reportsubview.h"
 #include "core/ui/messageservice.h"
 #include "report/engine/newreport.h"
@@ -126,7 +127,7 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
         EXPECT_FALSE(sub->PrintReport());
     }
     QString title;
-    sub->GetShortTitle(title);
+    sub->GetDefaultFileName(title);
     const QString pdf = QDir(folder).filePath(title + QStringLiteral(".pdf"));
     EXPECT_FALSE(QFile::exists(pdf));
     // Page 1 only: a one-page PDF named after the report, in the PDF folder.
@@ -137,6 +138,31 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_EQ(RwPdfPageCount(pdf), 1);
     EXPECT_EQ(m_script->Count(), 0) << m_script->Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A locked window says so in its title; the PDF it offers is still named
+// after the report alone.
+TEST_F(ReportWindowApp, LockedWindowTitleAndTheNameItsPdfIsOffered)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    const QString name = sub->Window()->DocumentTitle();
+    ASSERT_FALSE(name.isEmpty());
+    sub->GetParentView()->OnLockWindow();
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, name + QStringLiteral(" (LOCKED)"));
+    const QString folder = Home() + QStringLiteral("/pdfs");
+    QDir().mkpath(folder);
+    m_app->SetDialogFolder(3, folder);
+    CUtDialogScript answers{QString()};   // Cancel in the file chooser
+    EXPECT_FALSE(sub->SaveAsPdf());
+    ASSERT_EQ(answers.Starts().size(), 1);
+    EXPECT_EQ(answers.Starts().constFirst(), QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    sub->GetParentView()->OnLockWindow();
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, name);
 }
 
 TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)
