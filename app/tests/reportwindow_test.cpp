@@ -11,6 +11,9 @@
 #include "app/reportsubview.h"
 #include "core/ui/messageservice.h"
 #include "report/engine/newreport.h"
+#include "report/document/newrptformatter.h"
+#include "report/engine/reportfactory.h"
+#include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
 
@@ -19,6 +22,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -163,6 +167,64 @@ TEST_F(ReportWindowApp, LockedWindowTitleAndTheNameItsPdfIsOffered)
     sub->GetParentView()->OnLockWindow();
     sub->GetShortTitle(title);
     EXPECT_EQ(title, name);
+}
+
+// Options...: a footer and margins taken from the sheet regenerate the report
+// and hold when the report is opened again; Cancel writes nothing; Restore
+// Defaults brings back the report type's shipped layout.
+TEST_F(ReportWindowApp, OptionsRegenerateTheReportAndHoldWhenItOpensAgain)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CRptWnd *window = sub->Window();
+    EXPECT_TRUE(window->Pane()->Button(RptCmd::Options)->isEnabled());
+    const QString path = window->Report()->GetDefinitionPath();
+    ASSERT_FALSE(path.isEmpty());
+    QFile before(path);
+    const QByteArray stored = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+
+    // Cancel: the file stays as it was.
+    {
+        CUtDialogScript answers{QStringLiteral("cancel")};
+        EXPECT_FALSE(window->AskOptions());
+        ASSERT_EQ(answers.Starts().size(), 1);
+        EXPECT_EQ(answers.Starts().constFirst(), QStringLiteral("Report Options"));
+    }
+    QFile after(path);
+    EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), stored);
+
+    // Wider margins and a footer of our own: the pages are laid out again,
+    // and the options are kept in the definition.
+    CRptSettings options = window->Report()->options;
+    const CRptSettings shipped = options;
+    options.marginLeft = options.marginRight = 2500;
+    options.footerTexts[0] = QStringLiteral("Kept by =Page()");
+    ASSERT_TRUE(window->ApplyReportOptions(options));
+    ASSERT_NE(window->Report()->Paginator(), nullptr);
+    EXPECT_NEAR(window->Report()->Paginator()->TextLeft(), 2.5f * 96.0f, 0.5f);
+    CloseViewFrame(sub->GetParentView());
+    SpinIdle(5);
+    sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Window()->Report()->options.marginLeft, 2500);
+    EXPECT_EQ(sub->Window()->Report()->options.footerTexts[0], QStringLiteral("Kept by =Page()"));
+
+    // Restore Defaults on the layout page: the shipped margins again, the
+    // privacy page untouched.
+    CRptSettings edited = sub->Window()->Report()->options;
+    edited.excludePrivate = !shipped.excludePrivate;
+    CRptOptsDlg dialog(nullptr, edited, QString());
+    dialog.RestorePageDefaults(0);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    CRptSettings standard;
+    QString standardPath;
+    GetStdReportFilePath(QStringLiteral("Individual Summary"), standardPath);
+    standard.Load(standardPath);
+    EXPECT_EQ(dialog.Options().marginLeft, standard.marginLeft);
+    EXPECT_EQ(dialog.Options().footerTexts[0], standard.footerTexts[0]);
+    EXPECT_EQ(dialog.Options().excludePrivate, edited.excludePrivate);
 }
 
 TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)

@@ -7,6 +7,9 @@
 
 #include "app/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/engine/newreport.h"
+#include <QTabWidget>
 #include <QPrinter>
 #include <QPageLayout>
 #include <QPageSize>
@@ -480,6 +483,16 @@ bool ReportPrintScene()
     Spin();
     select.grab().save(g_out + QStringLiteral("/report-select-page.png"));
     select.hide();
+    if (CNewReport *report = sub->Window()->Report()) {
+        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle());
+        options.show();
+        for (int i = 0; i < options.PageCount(); ++i) {
+            options.Tabs()->setCurrentIndex(i);
+            Spin();
+            options.grab().save(g_out + QStringLiteral("/report-options-%1.png").arg(i + 1));
+        }
+        options.hide();
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "prefs/prefvalues.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
@@ -452,9 +453,7 @@ void CRptPaneDlg::UpdateButtons()
     Button(RptCmd::CopyPage)->setEnabled(hasPages);
     // The options sheet and the record chooser are not part of this window
     // yet (their tips say so).
-    Button(RptCmd::Options)->setEnabled(false);
-    Button(RptCmd::Options)->setToolTip(
-        QStringLiteral("Not available yet: this needs the Report Options sheet, which is not part of this version."));
+    Button(RptCmd::Options)->setEnabled(hasReport);
     Button(RptCmd::Records)->setEnabled(false);
     Button(RptCmd::Records)->setToolTip(
         QStringLiteral("Not available yet: this needs the report's record choosers, which are not part of this "
@@ -699,6 +698,29 @@ bool CRptWnd::AskGoToPage()
     return true;
 }
 
+bool CRptWnd::AskOptions()
+{
+    if (!m_report)
+        return false;
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle());
+    const QSizeF page = PageSizeDips();
+    dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    return ApplyReportOptions(dialog.Options());
+}
+
+bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
+{
+    if (!m_report)
+        return false;
+    m_report->options = options;
+    const QString path = m_report->GetDefinitionPath();
+    if (!path.isEmpty())
+        m_report->SaveOptions(path);
+    return RebuildReport();
+}
+
 bool CRptWnd::AskCopyPage(int mode)
 {
     const int count = PageCount();
@@ -743,6 +765,9 @@ void CRptWnd::OnPaneCommand(int commandId)
         break;
     case RptCmd::CopyPage:
         AskCopyPage(0);
+        break;
+    case RptCmd::Options:
+        AskOptions();
         break;
     default:
         break;

@@ -22,6 +22,7 @@
 #include <memory>
 
 class CNewReport;
+class CRptSettings;
 class CRptWnd;
 class QCheckBox;
 class QImage;
@@ -187,6 +188,12 @@ public:
     // Go To Page...: the dialog filled with the first visible page's number;
     // false when cancelled or there is no page.
     bool AskGoToPage();
+    // Options...: the Report Options sheet on the report's options; OK stores
+    // them in the report's definition and regenerates the report.
+    bool AskOptions();
+    // Takes options for the report shown, stores them in its definition (so
+    // they hold when it is opened again) and regenerates it.
+    bool ApplyReportOptions(const CRptSettings &options);
     // Save Report As: the file kind's writer (PDF through the owner's
     // command); false for a kind without a writer in this version.
     bool ExportReport(RptExportKind kind);
