@@ -57,6 +57,7 @@ public:
     // CRptWndSink
     bool OnReportCommand(int commandId) override;
     void OnZoomChanged() override;
+    void OnReportRenamed() override { UpdateFrameTitle(); }
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();

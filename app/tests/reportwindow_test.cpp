@@ -14,14 +14,17 @@
 #include "report/document/newrptformatter.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -225,6 +228,59 @@ TEST_F(ReportWindowApp, OptionsRegenerateTheReportAndHoldWhenItOpensAgain)
     EXPECT_EQ(dialog.Options().marginLeft, standard.marginLeft);
     EXPECT_EQ(dialog.Options().footerTexts[0], standard.footerTexts[0]);
     EXPECT_EQ(dialog.Options().excludePrivate, edited.excludePrivate);
+}
+
+// Custom Report Type...: names that cannot be used say why and keep the
+// dialog open; a new name writes the definition, which Reports > Custom
+// Reports then lists, and the window's report takes the name.
+TEST_F(ReportWindowApp, SaveAsCustomReportTypeChecksTheNameAndListsTheCopy)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    struct Case
+    {
+        const char *typed;
+        const char *message;   // null: saved
+    };
+    const Case cases[] = {
+        {"   ", "Report name must be supplied"},
+        {"individual SUMMARY", "This is the original report name.  Please pick another."},
+        {"Smith: summary", nullptr},   // the validator's own text
+        {"Taken", "A custom report with this name already exists.  Please choose another name"},
+        {"  Smith Summary ", ""},
+        {"Smith Summary", "This is the original report name.  Please pick another."},   // its name now
+    };
+    QString taken;
+    GetReportFilePath(QStringLiteral("Taken"), kRptCustom, taken);
+    ASSERT_FALSE(taken.isEmpty());
+    QDir().mkpath(QFileInfo(taken).absolutePath());
+    AppTestWriteFile(taken, QByteArrayLiteral("[Lindorel Report]\n"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUtMessageScript messages;
+        CRptSaveAsCustomDlg dialog(nullptr, report);
+        dialog.NameEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), !QString::fromLatin1(c.typed).trimmed().isEmpty());
+        dialog.accept();
+        if (c.message && !*c.message) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(messages.Count(), 0);
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.Count(), 1);
+        if (c.message)
+            EXPECT_EQ(messages.Texts().constFirst(), QString::fromLatin1(c.message));
+        else
+            EXPECT_TRUE(messages.Texts().constFirst().contains(QStringLiteral("may not contain")));
+    }
+    EXPECT_EQ(report->GetReportName(), QStringLiteral("Smith Summary"));
+    EXPECT_EQ(report->Location(), int(kRptCustom));
+    QStringList custom;
+    ListReportFiles(custom, kRptCustom);
+    EXPECT_TRUE(custom.contains(QStringLiteral("Smith Summary"))) << custom.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)

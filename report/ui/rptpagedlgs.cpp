@@ -1,9 +1,15 @@
 #include "report/ui/rptpagedlgs.h"
 
 #include "core/ui/messageservice.h"
+#include "core/utpath.h"
+#include "report/engine/newreport.h"
+#include "report/engine/reportfactory.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,5 +205,70 @@ void CRptSelPageDlg::accept()
         return;
     }
     page = int(value) - 1;
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Save As Custom Report
+
+CRptSaveAsCustomDlg::CRptSaveAsCustomDlg(QWidget *parent, CNewReport *report) : QDialog(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("Save As Custom Report"));
+    setWindowTitle(QStringLiteral("Save As Custom Report"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(QStringLiteral("Custom Report &Name:"), this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Name"));
+    label->setBuddy(m_name);
+    layout->addWidget(label);
+    layout->addWidget(m_name);
+    layout->addWidget(new QLabel(QStringLiteral("Custom Reports are accessible from the 'Publish' menu."), this));
+    auto *buttons = RptPageDlgButtons(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_ok->setEnabled(!text.trimmed().isEmpty()); });
+}
+
+void CRptSaveAsCustomDlg::accept()
+{
+    if (!m_report)
+        return;
+    const QString name = m_name->text().trimmed();
+    auto refuse = [this](const QString &why) {
+        UtMessageBox(this, why);
+        m_name->setFocus();
+        m_name->selectAll();
+    };
+    if (name.isEmpty()) {
+        refuse(QStringLiteral("Report name must be supplied"));
+        return;
+    }
+    if (name.compare(m_report->GetReportName(), Qt::CaseInsensitive) == 0) {
+        refuse(QStringLiteral("This is the original report name.  Please pick another."));
+        return;
+    }
+    QString error;
+    if (!UtValidateFileName(name, &error, false)) {
+        refuse(error);
+        return;
+    }
+    QString path;
+    GetReportFilePath(name, kRptCustom, path);
+    if (path.isEmpty()) {
+        refuse(QStringLiteral("The custom reports folder is not known.  Cannot save the report."));
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        refuse(QStringLiteral("A custom report with this name already exists.  Please choose another name"));
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_report->SaveAsCustom(name);
+    if (!QFileInfo::exists(path)) {
+        refuse(QStringLiteral("The custom report could not be written to %1.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     QDialog::accept();
 }

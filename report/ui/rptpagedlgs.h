@@ -8,9 +8,11 @@
 
 #include <QDialog>
 
+class CNewReport;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 class CRptGotoPageDlg : public QDialog
@@ -76,4 +78,25 @@ public:
 private:
     QComboBox *m_pages = nullptr;   // child
     bool m_prepared = false;
+};
+
+// Save As Custom Report: the name under which the report's type and options
+// become a custom report type (Reports > Custom Reports). OK is enabled while
+// the name is not blank; a name that is the report's own, not a file name,
+// or taken by a custom report says so and keeps the dialog open; otherwise
+// the definition is written and the report becomes that custom report.
+class CRptSaveAsCustomDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRptSaveAsCustomDlg(QWidget *parent, CNewReport *report);
+    void accept() override;
+
+    QLineEdit *NameEdit() const { return m_name; }
+    QPushButton *OkButton() const { return m_ok; }
+
+private:
+    CNewReport *m_report;            // not owned
+    QLineEdit *m_name = nullptr;     // children
+    QPushButton *m_ok = nullptr;
 };

@@ -332,6 +332,10 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
                     action->setToolTip(action->statusTip());
                 }
             }
+            menu->addSeparator();
+            QAction *custom = menu->addAction(QStringLiteral("Custom Report Type..."));
+            custom->setObjectName(QString::number(RptCmd::SaveAsCustom));
+            connect(custom, &QAction::triggered, this, [this] { m_owner->OnPaneCommand(RptCmd::SaveAsCustom); });
             menu->setToolTipsVisible(true);
             button->setMenu(menu);
         } else {
@@ -721,6 +725,18 @@ bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
     return RebuildReport();
 }
 
+bool CRptWnd::AskSaveAsCustom()
+{
+    if (!m_report)
+        return false;
+    CRptSaveAsCustomDlg dialog(this, m_report.get());
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (m_sink)
+        m_sink->OnReportRenamed();
+    return true;
+}
+
 bool CRptWnd::AskCopyPage(int mode)
 {
     const int count = PageCount();
@@ -768,6 +784,9 @@ void CRptWnd::OnPaneCommand(int commandId)
         break;
     case RptCmd::Options:
         AskOptions();
+        break;
+    case RptCmd::SaveAsCustom:
+        AskSaveAsCustom();
         break;
     default:
         break;

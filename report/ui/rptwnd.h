@@ -44,6 +44,7 @@ enum : int {
     PrintSetup = CommandId::FilePrintSetup,
     SaveAs = 1552,                          // the "Save Report As..." button: a menu of file kinds
     SavePdf = CommandId::ReportSaveAsPdf,   // its "PDF File..."
+    SaveAsCustom = 33080,                   // its "Custom Report Type..."
     Close = CommandId::FileClose,
 };
 } // namespace RptCmd
@@ -60,6 +61,8 @@ public:
     // true when the command was taken.
     virtual bool OnReportCommand(int commandId) { return false; }
     virtual void OnZoomChanged() {}
+    // The report took another name (saved as a custom report type).
+    virtual void OnReportRenamed() {}
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -194,6 +197,9 @@ public:
     // Takes options for the report shown, stores them in its definition (so
     // they hold when it is opened again) and regenerates it.
     bool ApplyReportOptions(const CRptSettings &options);
+    // Custom Report Type...: saves the report's type and options under a
+    // new name (CRptSaveAsCustomDlg); false when cancelled.
+    bool AskSaveAsCustom();
     // Save Report As: the file kind's writer (PDF through the owner's
     // command); false for a kind without a writer in this version.
     bool ExportReport(RptExportKind kind);
