@@ -76,8 +76,19 @@ bool CReportSubView::PrintReport()
 {
     if (m_window->PageCount() <= 0 || !RefreshIfOutOfDate())
         return false;
-    if (!HasPrinterSettings() && !GetDefaultPrinter())
+    if (!HasPrinterSettings() && !GetDefaultPrinter()) {
+        // No printer at all: the PDF file is offered first; No goes on to the
+        // print dialog on a print-to-file printer of the window's own.
+        const int answer = UtMessageBox(this,
+                                        QStringLiteral("No printer detected.  Cannot print.\r\n\r\nDo you wish to "
+                                                       "save it as a PDF file instead?"),
+                                        QString(), kMbYesNoCancel);
+        if (answer == kIdYes)
+            return SaveAsPdf();
+        if (answer != kIdNo)
+            return false;
         UsePrinter(MakeFilePrinter());
+    }
     CSubViewPrintInfo info;
     info.maxPage = m_window->PageCount();
     if (!DoPreparePrinting(info))

@@ -618,6 +618,7 @@ protected:
         m_app->SetDialogFolder(3, folder);
         CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
         m_dialogs->Push(QStringLiteral("all"));
+        Script().Push(kIdNo);   // not the PDF file offered instead: the print dialog
         const bool ran = Run(CommandId::FilePrint);
         CSubView::SetDefaultPrinterMaker(nullptr);
         ASSERT_TRUE(ran);

@@ -128,10 +128,14 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
     ASSERT_TRUE(sub->OnUpdateCommand(CommandId::FilePrint, &enabled, &checked));
     EXPECT_TRUE(enabled);
 
-    // Cancel in the print dialog prints nothing.
+    // The PDF file is offered first; No goes on to the print dialog, where
+    // Cancel prints nothing.
     {
+        m_script->Push(kIdNo);
         CUtDialogScript answers{QString()};
         EXPECT_FALSE(sub->PrintReport());
+        ASSERT_EQ(m_script->Count(), 1);
+        EXPECT_TRUE(m_script->Texts().constFirst().startsWith(QStringLiteral("No printer detected.  Cannot print.")));
     }
     QString title;
     sub->GetDefaultFileName(title);
@@ -139,12 +143,13 @@ TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
     EXPECT_FALSE(QFile::exists(pdf));
     // Page 1 only: a one-page PDF named after the report, in the PDF folder.
     {
+        // The window keeps its print-to-file printer: no second question.
         CUtDialogScript answers{QStringLiteral("pages 1")};
         ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FilePrint));
     }
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_EQ(RwPdfPageCount(pdf), 1);
-    EXPECT_EQ(m_script->Count(), 0) << m_script->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_script->Count(), 1) << m_script->Texts().join(QLatin1Char('|')).toStdString();
 }
 
 // A locked window says so in its title; the PDF it offers is still named
