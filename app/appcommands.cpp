@@ -305,6 +305,8 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::PublishBooks, "", "Books", "the book list window"},
     {AppMenuRow::Command, CommandId::DiagramSaveAsPdf, "", "Save as &PDF File...", nullptr},
     {AppMenuRow::Command, CommandId::ReportSaveAsPdf, "", "Save Report as &PDF File...", nullptr},
+    {AppMenuRow::Command, CommandId::ReportRefresh, "", "&Refresh Report", nullptr},
+    {AppMenuRow::Command, CommandId::ReportCopyPage, "", "&Copy Page...", nullptr},
 };
 
 // The maker's web pages that the help commands open.

@@ -494,7 +494,8 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
         break;
     case 742:
     case 743:
-        ids = {CommandId::FilePrint, CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
+        ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
+               CommandId::ReportRefresh,  CommandId::ReportCopyPage, 0,
                CommandId::WindowRefresh};
         break;
     case 876:

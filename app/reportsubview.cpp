@@ -15,6 +15,7 @@
 #include "report/kinds/howrelated.h"
 #include "ui/commandids.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -62,6 +63,16 @@ void CReportSubView::GetShortTitle(QString &out) const
         out = CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
     if (m_outOfDate)
         out += QLatin1Char('*');
+    // A locked window is never reused for another report.
+    if (CQkView *view = GetParentView(); view && !view->IsReusable())
+        out += QStringLiteral(" (LOCKED)");
+}
+
+void CReportSubView::GetDefaultFileName(QString &out) const
+{
+    out = m_window->DocumentTitle();
+    if (out.trimmed().isEmpty() || out.size() >= 260)
+        out = QStringLiteral("Untitled");
 }
 
 void CReportSubView::GetLongTitle(QString &out) const
@@ -119,7 +130,14 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     CNewReport *report = OpenReport(request.name, request.page, m_lastError);
     if (report && report->EntryCount() == 0)
         SetCurrentSubject(*report);
-    if (report && !report->Generate()) {
+    if (report) {
+        // The window's printer turns to the report's orientation; its paper
+        // is the report's page.
+        if (HasPrinterSettings() || GetDefaultPrinter())
+            SetPrintOrientation(report->options.landscape ? 2 : 1, false);
+        CheckPrinterMetrics();
+    }
+    if (report && !report->Generate(m_window->HasPrintSettings() ? &m_window->PrintSettings() : nullptr)) {
         if (m_lastError.isEmpty())
             m_lastError = QStringLiteral("The report could not be generated.");
         delete report;
@@ -277,7 +295,12 @@ bool CReportSubView::WritePdfFile(const QString &path)
 {
     CNewReport *report = m_window->Report();
     QString error;
-    if (!report || !CRptDrawContext::WritePdf(*report, path, &error)) {
+    SetStatusText(QStringLiteral("Creating PDF..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = report && CRptDrawContext::WritePdf(*report, path, &error);
+    QApplication::restoreOverrideCursor();
+    SetStatusText(QString());
+    if (!written) {
         UtWriteTrace(1, QStringLiteral("Report Window: PDF not written: %1").arg(error));
         UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot generate PDF file"));
         return false;
@@ -287,25 +310,44 @@ bool CReportSubView::WritePdfFile(const QString &path)
 
 bool CReportSubView::OnCommand(int commandId)
 {
-    if (commandId != CommandId::ReportSaveAsPdf)
+    switch (commandId) {
+    case CommandId::ReportSaveAsPdf:
+        if (CanSaveAsPdf() && RefreshIfOutOfDate())
+            SaveAsPdf();
+        return true;
+    case CommandId::FilePrint:
+        PrintReport();
+        return true;
+    case CommandId::ReportRefresh:
+        OnReportCommand(RptCmd::Refresh);
+        return true;
+    case CommandId::ReportCopyPage:
+        m_window->AskCopyPage(0);
+        return true;
+    default:
         return false;
-    if (CanSaveAsPdf() && RefreshIfOutOfDate())
-        SaveAsPdf();
-    return true;
+    }
 }
 
 bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked)
 {
     Q_UNUSED(checked);
-    if (commandId != CommandId::ReportSaveAsPdf)
+    switch (commandId) {
+    case CommandId::ReportSaveAsPdf:
+    case CommandId::FilePrint:
+    case CommandId::ReportCopyPage:
+        *enabled = m_window->PageCount() > 0;
+        return true;
+    case CommandId::ReportRefresh:
+        *enabled = m_window->Report() != nullptr;
+        return true;
+    default:
         return false;
-    *enabled = CanSaveAsPdf();
-    return true;
+    }
 }
 
 bool CReportSubView::OnReportCommand(int commandId)
 {
-    CQkApp *app = QkApp();
     switch (commandId) {
     case RptCmd::SavePdf:
         OnCommand(CommandId::ReportSaveAsPdf);
@@ -317,8 +359,7 @@ bool CReportSubView::OnReportCommand(int commandId)
         }
         return true;
     case RptCmd::Print:
-        if (app && app->GetMainFrame())
-            app->GetMainFrame()->OnFilePrint();
+        PrintReport();
         return true;
     case RptCmd::PrintSetup:
         PrintSetup();

@@ -12,6 +12,7 @@
 class CNewReport;
 class CQkApp;
 class CRecordNode;
+class QPrinter;
 
 class CReportSubView : public CSubView, public CRptWndSink
 {
@@ -28,6 +29,8 @@ public:
     int GetSubKind() const override { return m_subKind; }
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
+    // The report's name ("Untitled" without one, or past 259 characters).
+    void GetDefaultFileName(QString &out) const override;
     bool CanLock() const override { return true; }
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
@@ -42,10 +45,21 @@ public:
     bool WritePdfFile(const QString &path) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    // Printer Setup changed the paper or orientation: the report is laid out again.
+    void OnPrinterChanged() override;
+
+    // Takes the window's printer (made from the default printer on first
+    // need) into the page reports are laid out on; true when the page changed.
+    bool CheckPrinterMetrics();
+    // Print...: the print dialog on the window's printer, or without any
+    // printer on a print-to-file printer of its own; then the chosen pages
+    // with a progress dialog past one page. False when nothing was printed.
+    bool PrintReport();
 
     // CRptWndSink
     bool OnReportCommand(int commandId) override;
     void OnZoomChanged() override;
+    void OnReportRenamed() override { UpdateFrameTitle(); }
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();
@@ -65,6 +79,10 @@ private:
     void SetCurrentSubject(CNewReport &report);
     // Asks to refresh a report whose data changed; false when the user cancelled.
     bool RefreshIfOutOfDate();
+    // A printer writing a PDF file (the report's title in the folder of PDF
+    // files), laid out like the window's page: Print without a system printer.
+    std::unique_ptr<QPrinter> MakeFilePrinter() const;
+    void SetStatusText(const QString &text);
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
 

@@ -97,6 +97,8 @@ public:
     virtual void GetShortTitle(QString &out) const { out.clear(); }
     virtual void GetLongTitle(QString &out) const { GetShortTitle(out); }
     virtual void GetTypeCaption(QString &out) const { GetShortTitle(out); }
+    // The name a saved file of the window is offered under (its short title).
+    virtual void GetDefaultFileName(QString &out) const { GetShortTitle(out); }
     // 10: the application's change broadcast.
     virtual void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) {}
     // 11, 12
@@ -134,6 +136,9 @@ public:
     bool GetDefaultPrinter();
     bool HasPrinterSettings() const { return bool(m_printer); }
     QPrinter *GetPrinter();   // null without a printer
+    // Takes printer settings the window made itself (a print-to-file printer
+    // when the system has none); the print dialog then offers printing to a file.
+    void UsePrinter(std::unique_ptr<QPrinter> printer);
     // Print or print-preview check: "No printer detected..." when none.
     bool CheckPrinter(bool preview);
     // Print Setup: false when there is no printer or the user cancelled.

@@ -123,6 +123,13 @@ bool CSubView::GetDefaultPrinter()
     return true;
 }
 
+void CSubView::UsePrinter(std::unique_ptr<QPrinter> printer)
+{
+    m_cachedDevice = nullptr;
+    m_printer = std::move(printer);
+    ApplyOrientation();
+}
+
 QPrinter *CSubView::GetPrinter()
 {
     if (!m_printer)
@@ -212,7 +219,8 @@ bool CSubView::RunPrintDialog(bool setupOnly, CSubViewPrintInfo *info)
         if (!UtCanShowModalBoxes())
             return false;
         QPrintDialog dialog(m_printer.get(), this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        // A window's own print-to-file printer (no system printer) keeps that choice.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, m_printer->outputFormat() == QPrinter::PdfFormat);
         if (info) {
             dialog.setMinMax(info->minPage, info->maxPage);
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -389,7 +397,7 @@ bool CSubView::SaveAsPdf()
     if (app)
         app->GetDialogFolder(3, folder);
     QString name;
-    GetShortTitle(name);
+    GetDefaultFileName(name);
     if (!UtValidateFileName(name, nullptr, true))
         UtMakeValidFileName(name);
     if (name.trimmed().isEmpty())

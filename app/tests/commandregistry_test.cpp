@@ -111,6 +111,8 @@ TEST_F(CommandRegistry, FeatureCommands_AreRegisteredByTheirFeature)
         {CommandId::ToolsSourceTemplateDefinitions, "sources"},
         {CommandId::AddSourceFromTemplate, "sources"},
         {CommandId::ReportSaveAsPdf, "report"},
+        {CommandId::ReportRefresh, "report"},
+        {CommandId::ReportCopyPage, "report"},
         {CommandId::ViewMapWindow, "map"},
         {CommandId::ViewWebSearchWindow, "websearch"},
         {CommandId::InternetOpenWebSearch, "websearch"},

@@ -148,6 +148,11 @@
 #include <QStandardItemModel>
 #include <QDir>
 #include <QFileInfo>
+#include <QClipboard>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include "app/querysubview.h"
 #include "query/qkquery.h"
@@ -525,7 +530,11 @@ protected:
             {"blank diagram", [this] { Run(kCmdBlankDiagram); }},
             {"ancestors chart", [this] { Run(kCmdAncestorsChart); }},
             {"every chart kind", [this] { OpenEveryChart(); }},
-            {"report saved as PDF", [this] { SaveReportAsPdf(); }},
+            // Saved as PDF, then printed to a PDF file without a printer, Copy Page.
+            {"report saved as PDF", [this] {
+                 SaveReportAsPdf();
+                 PrintReportToFile();
+             }},
             {"export GEDCOM and open the export", [this] { ExportAndOpen(); }},
             {"media window with a picture", [this] { ShowPicture(); }},
             {"query window", [this] { Run(kCmdQueryWindow); }},
@@ -611,6 +620,44 @@ protected:
         m_dialogs->Push(pdf);
         ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
         EXPECT_TRUE(QFile::exists(pdf));
+    }
+
+    // File > Print on the Report Window with no printer at all: the print
+    // dialog prints to a PDF file named after the report in the PDF folder;
+    // then Report > Copy Page puts the current page on the clipboard.
+    void PrintReportToFile()
+    {
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+        // A window that took a real printer already is left alone.
+        if (!sub || sub->HasPrinterSettings() || !Enabled(CommandId::FilePrint))
+            return;
+        const QString folder = Home() + QStringLiteral("/printed");
+        QDir().mkpath(folder);
+        m_app->SetDialogFolder(3, folder);
+        CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+        m_dialogs->Push(QStringLiteral("all"));
+        Script().Push(kIdNo);   // not the PDF file offered instead: the print dialog
+        const bool ran = Run(CommandId::FilePrint);
+        CSubView::SetDefaultPrinterMaker(nullptr);
+        ASSERT_TRUE(ran);
+        QString title;
+        sub->GetShortTitle(title);
+        const QString pdf = QDir(folder).filePath(title + QStringLiteral(".pdf"));
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (!pdfinfo.isEmpty()) {
+            QProcess info;
+            info.start(pdfinfo, {pdf});
+            info.waitForFinished(30000);
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            EXPECT_TRUE(out.contains(QRegularExpression(
+                QStringLiteral("Pages:\\s+%1\\n").arg(sub->Window()->PageCount()))))
+                << out.toStdString();
+        }
+        QGuiApplication::clipboard()->clear();
+        m_dialogs->Push(QStringLiteral("ok"));
+        ASSERT_TRUE(Run(CommandId::ReportCopyPage));
+        EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     }
 
     // Reports > Individual Summary Report of the sample project's current

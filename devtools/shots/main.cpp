@@ -5,6 +5,14 @@
 // user's); run it under a real display for faithful pictures, or with
 // QT_QPA_PLATFORM=offscreen.
 
+#include "app/reportsubview.h"
+#include "report/ui/rptpagedlgs.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/engine/newreport.h"
+#include <QTabWidget>
+#include <QPrinter>
+#include <QPageLayout>
+#include <QPageSize>
 #include "records/ui/finddlg.h"
 #include "records/ui/howrelateddlg.h"
 #include "records/ui/validatedlg.h"
@@ -544,6 +552,60 @@ bool ReportSubjectsScene()
         frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
     }
     SetReportDialogHook({});
+    return true;
+}
+
+// The Report Window on a Letter landscape printer: the pages laid out again
+// on the turned paper, the PDF written from them (look at it through
+// pdftoppm), and the Go To Page and Select Page dialogs.
+bool ReportPrintScene()
+{
+    Session s(true);
+    CMainFrame *frame = s.StartShownAndRun(CommandId::ReportIndividualSummary);
+    if (!frame)
+        return false;
+    Spin();
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->GetActiveSubView());
+    if (!sub)
+        return false;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    sub->UsePrinter(std::move(printer));
+    sub->OnPrinterChanged();
+    Spin();
+    frame->grab().save(g_out + QStringLiteral("/report-letter-landscape.png"));
+    sub->WritePdfFile(g_out + QStringLiteral("/report-letter-landscape.pdf"));
+    CRptGotoPageDlg go(frame);
+    go.firstPageNumber = 5;
+    go.pageCount = 12;
+    go.totalText = QStringLiteral("12");
+    go.startText = QStringLiteral("5");
+    go.number = 7;
+    go.Prepare();
+    go.show();
+    Spin();
+    go.grab().save(g_out + QStringLiteral("/report-goto-page.png"));
+    go.hide();
+    CRptSelPageDlg select(frame);
+    select.pageCount = 12;
+    select.page = 2;
+    select.Prepare();
+    select.show();
+    Spin();
+    select.grab().save(g_out + QStringLiteral("/report-select-page.png"));
+    select.hide();
+    if (CNewReport *report = sub->Window()->Report()) {
+        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle());
+        options.show();
+        for (int i = 0; i < options.PageCount(); ++i) {
+            options.Tabs()->setCurrentIndex(i);
+            Spin();
+            options.grab().save(g_out + QStringLiteral("/report-options-%1.png").arg(i + 1));
+        }
+        options.hide();
+    }
     return true;
 }
 
@@ -3124,6 +3186,7 @@ int main(int argc, char **argv)
     } scenes[] = {{"project window", ProjectWindowScene},
                   {"query and report windows", QueryAndReportScene},
                   {"report kinds", ReportKindsScene},
+                  {"report print", ReportPrintScene},
                   {"query window", QueryWindowScene},
                   {"custom queries", CustomQueriesScene},
                   {"query columns and rows pages", QueryPagesScene},

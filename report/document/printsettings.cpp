@@ -3,6 +3,12 @@
 #include "core/uterror.h"
 
 #include <QDataStream>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
 
 void CPrintSettings::Reset()
 {
@@ -47,6 +53,52 @@ void CPrintSettings::InitPageMetrics()
     offsetX = offsetY = 0;
     pageHeightPt = 72.0 * pageHeightPx / resolutionY;
     pageWidthPt = 72.0 * pageWidthPx / resolutionX;
+}
+
+void CPrintSettings::ReadDeviceMetrics(const QPageLayout &layout, int dpi)
+{
+    // The paper as it stands in portrait; the orientation says how it turns.
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    const int width = int(std::lround(std::min(mm.width(), mm.height()) * 10.0));
+    const int length = int(std::lround(std::max(mm.width(), mm.height()) * 10.0));
+    paperSize = int(layout.pageSize().id());
+    flags |= kPaperSizeSet;
+    const int orient = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    if (width < 10 || length < 10)
+        SetPaper(2970, 2100, orient, dpi);
+    else
+        SetPaper(length, width, orient, dpi);
+}
+
+void CPrintSettings::SyncFromPrinter(const QPrinter &printer)
+{
+    printerName = printer.outputFormat() == QPrinter::PdfFormat && printer.printerName().isEmpty()
+                      ? QStringLiteral("Lindorel PDF")
+                      : printer.printerName();
+    ReadDeviceMetrics(printer.pageLayout(), printer.resolution());
+}
+
+void CPrintSettings::ApplyToPrinter(QPrinter &printer) const
+{
+    const QPageLayout layout = PageLayout();
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+}
+
+QPageLayout CPrintSettings::PageLayout() const
+{
+    const int width = paperWidth > 0 ? paperWidth : 2100;
+    const int length = paperLength > 0 ? paperLength : 2970;
+    const QSizeF mm(width / 10.0, length / 10.0);
+    return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+bool CPrintSettings::SameMetrics(const CPrintSettings &other) const
+{
+    return paperWidth == other.paperWidth && paperLength == other.paperLength &&
+           (orientation == 2) == (other.orientation == 2) && resolutionX == other.resolutionX &&
+           resolutionY == other.resolutionY;
 }
 
 int CPrintSettings::ResolutionFromQuality(int quality)

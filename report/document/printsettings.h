@@ -9,6 +9,8 @@
 #include <QString>
 
 class QDataStream;
+class QPageLayout;
+class QPrinter;
 
 class CPrintSettings
 {
@@ -32,6 +34,19 @@ public:
     static double PaperToDips(int tenthsMm) { return tenthsMm / 254.0 * 96.0; }
     // True when the printer name is the program's PDF printer (any case).
     static bool IsPdfPrinterName(const QString &name);
+
+    // The paper and orientation of a page layout (a printer's or a PDF
+    // writer's) at a resolution; the page is the whole paper, as reports are
+    // printed full-page. Paper smaller than 1 mm keeps A4.
+    void ReadDeviceMetrics(const QPageLayout &layout, int dpi);
+    // Takes the printer's name, paper, orientation and resolution.
+    void SyncFromPrinter(const QPrinter &printer);
+    // Sets the printer's paper and orientation from these settings.
+    void ApplyToPrinter(QPrinter &printer) const;
+    // The paper in the orientation, without margins (A4 portrait unset).
+    QPageLayout PageLayout() const;
+    // Same paper, orientation and resolution (what regenerating depends on).
+    bool SameMetrics(const CPrintSettings &other) const;
 
     // Stored form: name, then 13 little-endian 32-bit values. Read fails when
     // a stored resolution is below 1 and throws -1 on a short read.

@@ -22,13 +22,18 @@ QPageLayout LayoutFor(const CNewRptFormatter &paginator)
 
 }   // namespace
 
-bool CRptDrawContext::Render(CNewReport &report, QPagedPaintDevice &device, int first, int last)
+bool CRptDrawContext::Render(CNewReport &report, QPagedPaintDevice &device, int first, int last,
+                             const Progress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double scale = device.logicalDpiX() / 96.0;
     for (int page = first; page <= last; ++page) {
+        if (progress && !progress(page - first, last - first + 1)) {
+            painter.end();
+            return false;
+        }
         if (page > first && !static_cast<QPagedPaintDevice &>(device).newPage()) {
             painter.end();
             return false;
@@ -63,7 +68,8 @@ bool CRptDrawContext::WritePdf(CNewReport &report, const QString &path, QString 
     return ok;
 }
 
-bool CRptDrawContext::Print(CNewReport &report, QPrinter &printer, int first, int last, bool *pdfRequested)
+bool CRptDrawContext::Print(CNewReport &report, QPrinter &printer, int first, int last, bool *pdfRequested,
+                            const Progress &progress)
 {
     if (pdfRequested)
         *pdfRequested = false;
@@ -81,5 +87,5 @@ bool CRptDrawContext::Print(CNewReport &report, QPrinter &printer, int first, in
     printer.setDocName(JobName());
     printer.setFullPage(true);
     printer.setPageLayout(LayoutFor(*paginator));
-    return Render(report, printer, first, last);
+    return Render(report, printer, first, last, progress);
 }

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CNewReport;
 class QPagedPaintDevice;
 class QPrinter;
@@ -25,8 +27,13 @@ public:
     // Prints pages first..last on the printer (already set up by the caller).
     // When the printer is the program's PDF printer, *pdfRequested is set and
     // nothing is printed: the caller writes a PDF file instead.
-    static bool Print(CNewReport &report, QPrinter &printer, int first, int last, bool *pdfRequested);
+    // Progress, when given, hears each page before it is drawn (pages done,
+    // pages in all) and may stop the job by answering false.
+    using Progress = std::function<bool(int done, int total)>;
+    static bool Print(CNewReport &report, QPrinter &printer, int first, int last, bool *pdfRequested,
+                      const Progress &progress = Progress());
 
 private:
-    static bool Render(CNewReport &report, QPagedPaintDevice &device, int first, int last);
+    static bool Render(CNewReport &report, QPagedPaintDevice &device, int first, int last,
+                       const Progress &progress = Progress());
 };

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,50 @@ TEST(PrintSettings, PaperMetricsAndStoredForm)
     QByteArray shortBytes = bytes.left(bytes.size() - 3);
     QDataStream in(shortBytes);
     EXPECT_THROW(b.Read(in), int);
+}
+
+// A printer's page layout becomes the report's page: the paper as it stands in
+// portrait, turned by the orientation; a paper that is no paper keeps A4.
+TEST(PrintSettings, DeviceMetricsFromAPageLayout)
+{
+    struct Case
+    {
+        const char *name;
+        QPageLayout layout;
+        int dpi;
+        int paperWidth, paperLength, orientation;
+        double widthPt, heightPt;
+    };
+    const Case cases[] = {
+        {"A4 portrait", QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)), 300,
+         2100, 2970, 1, 595.3, 841.9},
+        {"Letter landscape", QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()), 600,
+         2159, 2794, 2, 792.0, 612.0},
+        {"no paper", QPageLayout(QPageSize(QSizeF(0.5, 0.5), QPageSize::Millimeter), QPageLayout::Portrait,
+                                 QMarginsF()),
+         300, 2100, 2970, 1, 595.3, 841.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrintSettings s;
+        s.ReadDeviceMetrics(c.layout, c.dpi);
+        EXPECT_EQ(s.paperWidth, c.paperWidth);
+        EXPECT_EQ(s.paperLength, c.paperLength);
+        EXPECT_EQ(s.orientation, c.orientation);
+        EXPECT_EQ(s.resolutionX, c.dpi);
+        EXPECT_NEAR(s.pageWidthPt, c.widthPt, 0.5);
+        EXPECT_NEAR(s.pageHeightPt, c.heightPt, 0.5);
+        // Back onto a printer and read again: the same metrics.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        s.ApplyToPrinter(printer);
+        CPrintSettings again;
+        again.SyncFromPrinter(printer);
+        EXPECT_EQ(again.paperWidth, s.paperWidth);
+        EXPECT_EQ(again.paperLength, s.paperLength);
+        EXPECT_EQ(again.orientation, s.orientation);
+        EXPECT_TRUE(CPrintSettings::IsPdfPrinterName(again.printerName));
+    }
 }
 
 TEST(StyleUtilities, HexColourFaceAndCssFamily)

@@ -27,11 +27,20 @@ void RegisterReportUi(CCommandRegistry &registry)
                                 QStringLiteral(", which is not part of this version.");
             });
 
-    // The Report Window takes this command while it is active and has pages.
-    registry.AddCommand(
-        CommandId::ReportSaveAsPdf, [] {},
-        [](CCmdUI &ui) {
-            ui.enabled = false;
-            ui.reason = QStringLiteral("Open a report in the Report Window first: this saves its pages as a PDF file.");
-        });
+    // The Report Window takes these commands while it is active.
+    const struct
+    {
+        int id;
+        const char *reason;
+    } windowCommands[] = {
+        {CommandId::ReportSaveAsPdf, "Open a report in the Report Window first: this saves its pages as a PDF file."},
+        {CommandId::ReportRefresh, "Open a report in the Report Window first: this regenerates it."},
+        {CommandId::ReportCopyPage, "Open a report in the Report Window first: this copies one of its pages."}};
+    for (const auto &command : windowCommands)
+        registry.AddCommand(
+            command.id, [] {},
+            [reason = QString::fromLatin1(command.reason)](CCmdUI &ui) {
+                ui.enabled = false;
+                ui.reason = reason;
+            });
 }

@@ -4,8 +4,14 @@
 #include "prefs/prefvalues.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptpagedlgs.h"
+#include "core/ui/appmodal.h"
+#include "core/ui/messageservice.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -211,6 +218,55 @@ void CRptViewer::scrollContentsBy(int, int)
     m_owner->OnViewerScrolled();
 }
 
+QImage CRptViewer::PageImage(int index, int mode) const
+{
+    if (index < 0 || index >= m_owner->PageCount())
+        return QImage();
+    const QSizeF dips = m_owner->PageSizeDips();
+    // 100 % of the screen: a DIP is a ninety-sixth of the screen's inch.
+    double scale = logicalDpiX() / 96.0;
+    if (mode == 3)
+        scale = m_owner->GetZoomPercent() / 100.0;
+    const QSize size(int(std::ceil(dips.width() * scale)), int(std::ceil(dips.height() * scale)));
+    // Pictures past 400 megabytes are not made.
+    if (size.isEmpty() || qint64(size.width()) * size.height() > 100'000'000)
+        return QImage();
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    m_owner->DrawPage(painter, index);
+    return image;
+}
+
+bool CRptViewer::CopyPageBitmap(int index, int mode)
+{
+    if (!m_owner->Report()) {
+        UtMessageBox(this, QStringLiteral("No page found to copy."));
+        return false;
+    }
+    if (index < 0 || index >= m_owner->PageCount()) {
+        UtMessageBox(this, QStringLiteral("Invalid page number.  Cannot copy."));
+        return false;
+    }
+    const QImage image = PageImage(index, mode);
+    if (image.isNull()) {
+        UtMessageBox(this, QStringLiteral("Unable to copy in Bitmap format.  Image too large?"));
+        return false;
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        UtMessageBox(this, QStringLiteral("Unable to open clipboard."));
+        return false;
+    }
+    clipboard->setImage(image);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // CRptPaneDlg
 
@@ -256,16 +312,30 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
         if (b.id == RptCmd::SaveAs) {
             // The save-as menu: the file kinds, of which PDF is written so far.
             auto *menu = new QMenu(button);
-            QAction *pdf = menu->addAction(QStringLiteral("PDF File..."));
-            pdf->setObjectName(QString::number(RptCmd::SavePdf));
-            connect(pdf, &QAction::triggered, this, [this] { m_owner->OnPaneCommand(RptCmd::SavePdf); });
-            for (const char *kind : {"Web Page (HTML)...", "Word-Processor Document (RTF)...", "Text File..."}) {
-                QAction *other = menu->addAction(QString::fromLatin1(kind));
-                other->setEnabled(false);
-                other->setStatusTip(QStringLiteral("Not available yet: this needs the report's file writers, which "
-                                                   "are not part of this version."));
-                other->setToolTip(other->statusTip());
+            const struct
+            {
+                RptExportKind kind;
+                const char *text;
+            } kinds[] = {{RptExportKind::Pdf, "PDF File..."},
+                         {RptExportKind::Html, "Web Page (HTML)..."},
+                         {RptExportKind::Rtf, "Word-Processor Document (RTF)..."},
+                         {RptExportKind::Text, "Text File..."}};
+            for (const auto &k : kinds) {
+                QAction *action = menu->addAction(QString::fromLatin1(k.text));
+                if (k.kind == RptExportKind::Pdf)
+                    action->setObjectName(QString::number(RptCmd::SavePdf));
+                connect(action, &QAction::triggered, this, [this, kind = k.kind] { m_owner->ExportReport(kind); });
+                if (!CRptWnd::CanExport(k.kind)) {
+                    action->setEnabled(false);
+                    action->setStatusTip(QStringLiteral("Not available yet: this needs the report's file writers, "
+                                                        "which are not part of this version."));
+                    action->setToolTip(action->statusTip());
+                }
             }
+            menu->addSeparator();
+            QAction *custom = menu->addAction(QStringLiteral("Custom Report Type..."));
+            custom->setObjectName(QString::number(RptCmd::SaveAsCustom));
+            connect(custom, &QAction::triggered, this, [this] { m_owner->OnPaneCommand(RptCmd::SaveAsCustom); });
             menu->setToolTipsVisible(true);
             button->setMenu(menu);
         } else {
@@ -384,10 +454,14 @@ void CRptPaneDlg::UpdateButtons()
     // Saving as a PDF file needs pages; the other file kinds are not part of
     // this window yet (their menu items say so).
     Button(RptCmd::SaveAs)->setEnabled(hasPages);
-    // The options sheet, record chooser and page copy are not part of this
-    // window yet.
-    for (int id : {int(RptCmd::Options), int(RptCmd::Records), int(RptCmd::CopyPage)})
-        Button(id)->setEnabled(false);
+    Button(RptCmd::CopyPage)->setEnabled(hasPages);
+    // The options sheet and the record chooser are not part of this window
+    // yet (their tips say so).
+    Button(RptCmd::Options)->setEnabled(hasReport);
+    Button(RptCmd::Records)->setEnabled(false);
+    Button(RptCmd::Records)->setToolTip(
+        QStringLiteral("Not available yet: this needs the report's record choosers, which are not part of this "
+                       "version."));
 }
 
 // ---------------------------------------------------------------------------
@@ -577,13 +651,116 @@ void CRptWnd::GoToPage(int page, bool isNumber)
     m_pane->UpdatePageDisplay();
 }
 
+bool CRptWnd::CanExport(RptExportKind kind)
+{
+    return kind == RptExportKind::Pdf;
+}
+
+bool CRptWnd::ExportReport(RptExportKind kind)
+{
+    if (PageCount() <= 0 || !CanExport(kind))
+        return false;
+    switch (kind) {
+    case RptExportKind::Pdf:
+        OnPaneCommand(RptCmd::SavePdf);
+        return true;
+    default:
+        // The web page, word-processor and text writers are not part of this
+        // version; their menu items are disabled.
+        return false;
+    }
+}
+
+bool CRptWnd::AskGoToPage()
+{
+    const int count = PageCount();
+    if (count <= 0)
+        return false;
+    CRptGotoPageDlg dialog(this);
+    dialog.pageCount = count;
+    dialog.totalText = QString::number(count);
+    if (m_isBook) {
+        // A book's front pages may carry no number.
+        dialog.firstPageNumber = 1;
+        dialog.numberedMode = true;
+        dialog.numberedPageCount = count;
+        dialog.startText = QString::number(count);
+    } else {
+        dialog.firstPageNumber = GetStartPageNumber();
+        dialog.startText = QString::number(dialog.firstPageNumber);
+    }
+    int first = -1, last = -1;
+    m_viewer->GetVisiblePageRange(&first, &last);
+    dialog.number = unsigned(std::max(0, GetPageNumber(first >= 0 ? first : last >= 0 ? last : 0)));
+    dialog.Prepare();
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (dialog.bySequence)
+        GoToPage(int(dialog.number) - 1, false);
+    else
+        GoToPage(int(dialog.number), true);
+    return true;
+}
+
+bool CRptWnd::AskOptions()
+{
+    if (!m_report)
+        return false;
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle());
+    const QSizeF page = PageSizeDips();
+    dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    return ApplyReportOptions(dialog.Options());
+}
+
+bool CRptWnd::ApplyReportOptions(const CRptSettings &options)
+{
+    if (!m_report)
+        return false;
+    m_report->options = options;
+    const QString path = m_report->GetDefinitionPath();
+    if (!path.isEmpty())
+        m_report->SaveOptions(path);
+    return RebuildReport();
+}
+
+bool CRptWnd::AskSaveAsCustom()
+{
+    if (!m_report)
+        return false;
+    CRptSaveAsCustomDlg dialog(this, m_report.get());
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (m_sink)
+        m_sink->OnReportRenamed();
+    return true;
+}
+
+bool CRptWnd::AskCopyPage(int mode)
+{
+    const int count = PageCount();
+    if (count <= 0) {
+        UtMessageBox(this, QStringLiteral("No page to copy"));
+        return false;
+    }
+    CRptSelPageDlg dialog(this);
+    dialog.pageCount = count;
+    dialog.page = std::max(0, m_viewer->CurrentPage());
+    dialog.Prepare();
+    if (AppExecDialog(&dialog) != QDialog::Accepted)
+        return false;
+    return m_viewer->CopyPageBitmap(dialog.page, mode);
+}
+
 bool CRptWnd::RebuildReport()
 {
     if (!m_report || m_rebuilding)
         return false;
     m_rebuilding = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = m_report->Generate();
+    // Without printer settings the report's own orientation option holds.
+    const bool ok = m_report->Generate(HasPrintSettings() ? &m_print : nullptr);
     QApplication::restoreOverrideCursor();
     m_rebuilding = false;
     m_viewer->Relayout();
@@ -600,8 +777,16 @@ void CRptWnd::OnPaneCommand(int commandId)
         RebuildReport();
         break;
     case RptCmd::GoToPage:
-        m_pane->PageSpin()->setFocus();
-        m_pane->PageSpin()->selectAll();
+        AskGoToPage();
+        break;
+    case RptCmd::CopyPage:
+        AskCopyPage(0);
+        break;
+    case RptCmd::Options:
+        AskOptions();
+        break;
+    case RptCmd::SaveAsCustom:
+        AskSaveAsCustom();
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 // settings live in the "Rpt ..." (report) or "Book ..." (book) preferences.
 // User-interface thread only.
 
+#include "report/document/printsettings.h"
 #include "ui/commandids.h"
 
 #include <QAbstractScrollArea>
@@ -21,8 +22,10 @@
 #include <memory>
 
 class CNewReport;
+class CRptSettings;
 class CRptWnd;
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -41,9 +44,13 @@ enum : int {
     PrintSetup = CommandId::FilePrintSetup,
     SaveAs = 1552,                          // the "Save Report As..." button: a menu of file kinds
     SavePdf = CommandId::ReportSaveAsPdf,   // its "PDF File..."
+    SaveAsCustom = 33080,                   // its "Custom Report Type..."
     Close = CommandId::FileClose,
 };
 } // namespace RptCmd
+
+// The file kinds of Save Report As.
+enum class RptExportKind { Pdf, Html, Rtf, Text };
 
 // What the window asks of its owner (the sub-view): commands it cannot do
 // itself (print, printer setup, close). Every operation has a default.
@@ -54,6 +61,8 @@ public:
     // true when the command was taken.
     virtual bool OnReportCommand(int commandId) { return false; }
     virtual void OnZoomChanged() {}
+    // The report took another name (saved as a custom report type).
+    virtual void OnReportRenamed() {}
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -75,6 +84,12 @@ public:
     void ScrollToPosition(int y);
     // Page size in pixels at the window's zoom.
     QSize PagePixelSize() const;
+    // Puts page `index` on the clipboard as a picture: mode 2 (and 0) at 100 %
+    // of the screen, mode 3 at the window's zoom. False, with the message
+    // shown, when there is no such page or no picture could be made.
+    bool CopyPageBitmap(int index, int mode);
+    // The picture CopyPageBitmap puts on the clipboard (null without the page).
+    QImage PageImage(int index, int mode) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -164,10 +179,34 @@ public:
     // Column of a page in two-page mode: 0 left, 1 right.
     int GetPageColumn(int index) const;
     void GoToPage(int page, bool isNumber);
-    // Regenerates the report; false when there is none or it failed.
+    // Regenerates the report on the print settings' page; false when there
+    // is none or it failed.
     bool RebuildReport();
+    // The page reports are laid out on (the owner's printer, else A4).
+    const CPrintSettings &PrintSettings() const { return m_print; }
+    void SetPrintSettings(const CPrintSettings &print) { m_print = print; }
+    bool HasPrintSettings() const { return (m_print.flags & CPrintSettings::kOrientationSet) != 0; }
     // The pane asks for a command (its buttons).
     void OnPaneCommand(int commandId);
+    // Go To Page...: the dialog filled with the first visible page's number;
+    // false when cancelled or there is no page.
+    bool AskGoToPage();
+    // Options...: the Report Options sheet on the report's options; OK stores
+    // them in the report's definition and regenerates the report.
+    bool AskOptions();
+    // Takes options for the report shown, stores them in its definition (so
+    // they hold when it is opened again) and regenerates it.
+    bool ApplyReportOptions(const CRptSettings &options);
+    // Custom Report Type...: saves the report's type and options under a
+    // new name (CRptSaveAsCustomDlg); false when cancelled.
+    bool AskSaveAsCustom();
+    // Save Report As: the file kind's writer (PDF through the owner's
+    // command); false for a kind without a writer in this version.
+    bool ExportReport(RptExportKind kind);
+    static bool CanExport(RptExportKind kind);
+    // Copy Page...: the Select Page dialog on the current page, then the copy
+    // (mode as CopyPageBitmap); "No page to copy" without pages.
+    bool AskCopyPage(int mode = 0);
 
     CRptViewer *Viewer() const { return m_viewer; }
     CRptPaneDlg *Pane() const { return m_pane; }
@@ -184,6 +223,7 @@ private:
     void StoreZoomPrefs();
 
     CRptWndSink *m_sink;                   // not owned; may be null
+    CPrintSettings m_print;
     std::unique_ptr<CNewReport> m_report;
     CRptViewer *m_viewer = nullptr;        // child
     CRptPaneDlg *m_pane = nullptr;         // child

@@ -1,0 +1,299 @@
+// The Report Window's printing: its pages are laid out on the window's
+// printer's paper (Printer Setup lays them out again), Save as PDF writes
+// that page size without any printer, Print without a system printer prints
+// to a PDF file, and a PDF that cannot be written says so.
+
+#include "app/tests/appfixture.h"
+
+#include "app/mainframe.h"
+#include "app/qkapp.h"
+#include "app/qkview.h"
+#include "app/reportsubview.h"
+#include "core/ui/messageservice.h"
+#include "report/engine/newreport.h"
+#include "report/document/newrptformatter.h"
+#include "report/engine/reportfactory.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptpagedlgs.h"
+#include "report/ui/rptwnd.h"
+#include "ui/commandids.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first page's media box of a PDF file (points), empty when unreadable.
+QSizeF RwPdfMediaBox(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+int RwPdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(f.readAll()).count(page));
+}
+
+class ReportWindowApp : public AppTest
+{
+protected:
+    void TearDown() override
+    {
+        CSubView::SetDefaultPrinterMaker(nullptr);
+        AppTest::TearDown();
+    }
+
+    // The Individual Summary of the fixture's current person.
+    CReportSubView *OpenSummary()
+    {
+        auto *sub = dynamic_cast<CReportSubView *>(
+            m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+        return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
+{
+    struct Case
+    {
+        const char *name;
+        QPageSize::PageSizeId paper;
+        bool landscape;   // turned by Printer Setup
+        QSizeF points;
+    };
+    const Case cases[] = {{"A4 portrait", QPageSize::A4, false, {595.3, 841.9}},
+                          {"Letter landscape", QPageSize::Letter, true, {792.0, 612.0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CSubView::SetDefaultPrinterMaker([paper = c.paper] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(paper));
+            return printer;
+        });
+        ASSERT_TRUE(StartAppOnSmith());
+        CReportSubView *sub = OpenSummary();
+        ASSERT_NE(sub, nullptr);
+        if (c.landscape) {
+            CUtDialogScript answers{QStringLiteral("landscape")};
+            ASSERT_TRUE(sub->PrintSetup());
+        }
+        // The window's pages turned with the printer before any PDF is made.
+        const QSizeF dips = sub->Window()->PageSizeDips();
+        EXPECT_NEAR(dips.width() * 72.0 / 96.0, c.points.width(), 1.0);
+        EXPECT_NEAR(dips.height() * 72.0 / 96.0, c.points.height(), 1.0);
+
+        const QString pdf = Home() + QStringLiteral("/out/") + QString::fromLatin1(c.name) + QStringLiteral(".pdf");
+        QDir().mkpath(Home() + QStringLiteral("/out"));
+        ASSERT_TRUE(sub->WritePdfFile(pdf));
+        const QSizeF box = RwPdfMediaBox(pdf);
+        EXPECT_NEAR(box.width(), c.points.width(), 1.0);
+        EXPECT_NEAR(box.height(), c.points.height(), 1.0);
+        EXPECT_EQ(RwPdfPageCount(pdf), sub->Window()->PageCount());
+        StopApp();
+    }
+}
+
+TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
+{
+    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    const QString folder = Home() + QStringLiteral("/printed");
+    QDir().mkpath(folder);
+    m_app->SetDialogFolder(3, folder);
+    bool enabled = false, checked = false;
+    ASSERT_TRUE(sub->OnUpdateCommand(CommandId::FilePrint, &enabled, &checked));
+    EXPECT_TRUE(enabled);
+
+    // The PDF file is offered first; No goes on to the print dialog, where
+    // Cancel prints nothing.
+    {
+        m_script->Push(kIdNo);
+        CUtDialogScript answers{QString()};
+        EXPECT_FALSE(sub->PrintReport());
+        ASSERT_EQ(m_script->Count(), 1);
+        EXPECT_TRUE(m_script->Texts().constFirst().startsWith(QStringLiteral("No printer detected.  Cannot print.")));
+    }
+    QString title;
+    sub->GetDefaultFileName(title);
+    const QString pdf = QDir(folder).filePath(title + QStringLiteral(".pdf"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    // Page 1 only: a one-page PDF named after the report, in the PDF folder.
+    {
+        // The window keeps its print-to-file printer: no second question.
+        CUtDialogScript answers{QStringLiteral("pages 1")};
+        ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::FilePrint));
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_EQ(RwPdfPageCount(pdf), 1);
+    EXPECT_EQ(m_script->Count(), 1) << m_script->Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A locked window says so in its title; the PDF it offers is still named
+// after the report alone.
+TEST_F(ReportWindowApp, LockedWindowTitleAndTheNameItsPdfIsOffered)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    const QString name = sub->Window()->DocumentTitle();
+    ASSERT_FALSE(name.isEmpty());
+    sub->GetParentView()->OnLockWindow();
+    QString title;
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, name + QStringLiteral(" (LOCKED)"));
+    const QString folder = Home() + QStringLiteral("/pdfs");
+    QDir().mkpath(folder);
+    m_app->SetDialogFolder(3, folder);
+    CUtDialogScript answers{QString()};   // Cancel in the file chooser
+    EXPECT_FALSE(sub->SaveAsPdf());
+    ASSERT_EQ(answers.Starts().size(), 1);
+    EXPECT_EQ(answers.Starts().constFirst(), QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    sub->GetParentView()->OnLockWindow();
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, name);
+}
+
+// Options...: a footer and margins taken from the sheet regenerate the report
+// and hold when the report is opened again; Cancel writes nothing; Restore
+// Defaults brings back the report type's shipped layout.
+TEST_F(ReportWindowApp, OptionsRegenerateTheReportAndHoldWhenItOpensAgain)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CRptWnd *window = sub->Window();
+    EXPECT_TRUE(window->Pane()->Button(RptCmd::Options)->isEnabled());
+    const QString path = window->Report()->GetDefinitionPath();
+    ASSERT_FALSE(path.isEmpty());
+    QFile before(path);
+    const QByteArray stored = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+
+    // Cancel: the file stays as it was.
+    {
+        CUtDialogScript answers{QStringLiteral("cancel")};
+        EXPECT_FALSE(window->AskOptions());
+        ASSERT_EQ(answers.Starts().size(), 1);
+        EXPECT_EQ(answers.Starts().constFirst(), QStringLiteral("Report Options"));
+    }
+    QFile after(path);
+    EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), stored);
+
+    // Wider margins and a footer of our own: the pages are laid out again,
+    // and the options are kept in the definition.
+    CRptSettings options = window->Report()->options;
+    const CRptSettings shipped = options;
+    options.marginLeft = options.marginRight = 2500;
+    options.footerTexts[0] = QStringLiteral("Kept by =Page()");
+    ASSERT_TRUE(window->ApplyReportOptions(options));
+    ASSERT_NE(window->Report()->Paginator(), nullptr);
+    EXPECT_NEAR(window->Report()->Paginator()->TextLeft(), 2.5f * 96.0f, 0.5f);
+    CloseViewFrame(sub->GetParentView());
+    SpinIdle(5);
+    sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Window()->Report()->options.marginLeft, 2500);
+    EXPECT_EQ(sub->Window()->Report()->options.footerTexts[0], QStringLiteral("Kept by =Page()"));
+
+    // Restore Defaults on the layout page: the shipped margins again, the
+    // privacy page untouched.
+    CRptSettings edited = sub->Window()->Report()->options;
+    edited.excludePrivate = !shipped.excludePrivate;
+    CRptOptsDlg dialog(nullptr, edited, QString());
+    dialog.RestorePageDefaults(0);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    CRptSettings standard;
+    QString standardPath;
+    GetStdReportFilePath(QStringLiteral("Individual Summary"), standardPath);
+    standard.Load(standardPath);
+    EXPECT_EQ(dialog.Options().marginLeft, standard.marginLeft);
+    EXPECT_EQ(dialog.Options().footerTexts[0], standard.footerTexts[0]);
+    EXPECT_EQ(dialog.Options().excludePrivate, edited.excludePrivate);
+}
+
+// Custom Report Type...: names that cannot be used say why and keep the
+// dialog open; a new name writes the definition, which Reports > Custom
+// Reports then lists, and the window's report takes the name.
+TEST_F(ReportWindowApp, SaveAsCustomReportTypeChecksTheNameAndListsTheCopy)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    struct Case
+    {
+        const char *typed;
+        const char *message;   // null: saved
+    };
+    const Case cases[] = {
+        {"   ", "Report name must be supplied"},
+        {"individual SUMMARY", "This is the original report name.  Please pick another."},
+        {"Smith: summary", nullptr},   // the validator's own text
+        {"Taken", "A custom report with this name already exists.  Please choose another name"},
+        {"  Smith Summary ", ""},
+        {"Smith Summary", "This is the original report name.  Please pick another."},   // its name now
+    };
+    QString taken;
+    GetReportFilePath(QStringLiteral("Taken"), kRptCustom, taken);
+    ASSERT_FALSE(taken.isEmpty());
+    QDir().mkpath(QFileInfo(taken).absolutePath());
+    AppTestWriteFile(taken, QByteArrayLiteral("[Lindorel Report]\n"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        CUtMessageScript messages;
+        CRptSaveAsCustomDlg dialog(nullptr, report);
+        dialog.NameEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), !QString::fromLatin1(c.typed).trimmed().isEmpty());
+        dialog.accept();
+        if (c.message && !*c.message) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(messages.Count(), 0);
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.Count(), 1);
+        if (c.message)
+            EXPECT_EQ(messages.Texts().constFirst(), QString::fromLatin1(c.message));
+        else
+            EXPECT_TRUE(messages.Texts().constFirst().contains(QStringLiteral("may not contain")));
+    }
+    EXPECT_EQ(report->GetReportName(), QStringLiteral("Smith Summary"));
+    EXPECT_EQ(report->Location(), int(kRptCustom));
+    QStringList custom;
+    ListReportFiles(custom, kRptCustom);
+    EXPECT_TRUE(custom.contains(QStringLiteral("Smith Summary"))) << custom.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ReportWindowApp, PdfThatCannotBeWrittenSaysSo)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->WritePdfFile(Home() + QStringLiteral("/no/such/folder/x.pdf")));
+    ASSERT_EQ(m_script->Count(), 1);
+    EXPECT_EQ(m_script->Texts().constFirst(), QStringLiteral("An error has occurred.  Cannot generate PDF file"));
+}

@@ -1,0 +1,224 @@
+#include "report/ui/rptoptsdlg.h"
+
+#include "core/ui/messageservice.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// CRptPage
+
+CRptPage::CRptPage(QWidget *parent, int group, const QString &title)
+    : QWidget(parent), m_group(group), m_title(title)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Page Layout
+
+CRptPageLayout::CRptPageLayout(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupLayout, QStringLiteral("Page Layout"))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *margins = new QGroupBox(QStringLiteral("Margins (inches)"), this);
+    auto *grid = new QGridLayout(margins);
+    const char *names[4] = {"&Top:", "&Left:", "&Bottom:", "&Right:"};
+    for (int side = 0; side < 4; ++side) {
+        m_margins[side] = new QDoubleSpinBox(margins);
+        m_margins[side]->setDecimals(2);
+        m_margins[side]->setRange(0.0, 20.0);
+        m_margins[side]->setSingleStep(0.1);
+        auto *label = new QLabel(QString::fromLatin1(names[side]), margins);
+        label->setBuddy(m_margins[side]);
+        grid->addWidget(label, side / 2, (side % 2) * 2);
+        grid->addWidget(m_margins[side], side / 2, (side % 2) * 2 + 1);
+    }
+    layout->addWidget(margins);
+
+    auto *texts = new QGroupBox(QStringLiteral("Headers and Footers"), this);
+    auto *form = new QGridLayout(texts);
+    const char *places[3] = {"Left", "Centre", "Right"};
+    for (int i = 0; i < 3; ++i)
+        form->addWidget(new QLabel(QString::fromLatin1(places[i]), texts), 0, i + 1);
+    form->addWidget(new QLabel(QStringLiteral("Header:"), texts), 1, 0);
+    form->addWidget(new QLabel(QStringLiteral("Footer:"), texts), 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        m_header[i] = new QLineEdit(texts);
+        m_footer[i] = new QLineEdit(texts);
+        form->addWidget(m_header[i], 1, i + 1);
+        form->addWidget(m_footer[i], 2, i + 1);
+    }
+    layout->addWidget(texts);
+
+    auto *numbers = new QFormLayout;
+    m_startPage = new QSpinBox(this);
+    m_startPage->setRange(0, 99999);
+    m_startPage->setMaximumWidth(120);
+    numbers->addRow(QStringLiteral("&Starting page number:"), m_startPage);
+    layout->addLayout(numbers);
+    layout->addStretch(1);
+}
+
+void CRptPageLayout::SetPageSize(int widthThousandths, int heightThousandths)
+{
+    if (widthThousandths > 0 && heightThousandths > 0) {
+        m_pageWidth = widthThousandths;
+        m_pageHeight = heightThousandths;
+    }
+}
+
+void CRptPageLayout::Show(const CRptSettings &options)
+{
+    const int values[4] = {options.marginTop, options.marginLeft, options.marginBottom, options.marginRight};
+    for (int side = 0; side < 4; ++side)
+        m_margins[side]->setValue(values[side] / 1000.0);
+    for (int i = 0; i < 3; ++i) {
+        m_header[i]->setText(options.headerTexts[i]);
+        m_footer[i]->setText(options.footerTexts[i]);
+    }
+    m_startPage->setValue(options.startingPageNo);
+}
+
+QString CRptPageLayout::Validate(const CRptSettings &) const
+{
+    auto thousandths = [this](int side) { return int(std::lround(m_margins[side]->value() * 1000.0)); };
+    // Less than a quarter of an inch left for the text is no page.
+    constexpr int kMinText = 250;
+    if (thousandths(1) + thousandths(3) > m_pageWidth - kMinText)
+        return QStringLiteral("The left and right margins leave no room for text on the page.  Please make them "
+                              "smaller.");
+    if (thousandths(0) + thousandths(2) > m_pageHeight - kMinText)
+        return QStringLiteral("The top and bottom margins leave no room for text on the page.  Please make them "
+                              "smaller.");
+    return QString();
+}
+
+void CRptPageLayout::Take(CRptSettings &options) const
+{
+    int *targets[4] = {&options.marginTop, &options.marginLeft, &options.marginBottom, &options.marginRight};
+    for (int side = 0; side < 4; ++side)
+        *targets[side] = int(std::lround(m_margins[side]->value() * 1000.0));
+    for (int i = 0; i < 3; ++i) {
+        options.headerTexts[i] = m_header[i]->text();
+        options.footerTexts[i] = m_footer[i]->text();
+    }
+    options.startingPageNo = m_startPage->value();
+}
+
+// ---------------------------------------------------------------------------
+// Privacy
+
+CRptPagePriv::CRptPagePriv(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupPrivacy, QStringLiteral("Privacy"))
+{
+    auto *layout = new QVBoxLayout(this);
+    m_excludePrivate = new QCheckBox(QStringLiteral("E&xclude private records"), this);
+    m_excludePrivateFacts = new QCheckBox(QStringLiteral("Exclude private &facts"), this);
+    m_hideDetails = new QCheckBox(QStringLiteral("&Hide details of living people"), this);
+    layout->addWidget(m_excludePrivate);
+    layout->addWidget(m_excludePrivateFacts);
+    layout->addWidget(m_hideDetails);
+    layout->addStretch(1);
+}
+
+void CRptPagePriv::Show(const CRptSettings &options)
+{
+    m_excludePrivate->setChecked(options.excludePrivate);
+    m_excludePrivateFacts->setChecked(options.excPrivateFacts);
+    m_hideDetails->setChecked(options.hideDetails);
+}
+
+void CRptPagePriv::Take(CRptSettings &options) const
+{
+    options.excludePrivate = m_excludePrivate->isChecked();
+    options.excPrivateFacts = m_excludePrivateFacts->isChecked();
+    options.hideDetails = m_hideDetails->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// CRptOptsDlg
+
+CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName)
+    : QDialog(parent), m_options(options)
+{
+    setObjectName(QStringLiteral("Report Options"));
+    setWindowTitle(reportName.isEmpty() ? QStringLiteral("Report Options")
+                                         : QStringLiteral("Report Options - %1").arg(reportName));
+    auto *layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_layout = new CRptPageLayout(m_tabs);
+    for (CRptPage *page : {static_cast<CRptPage *>(m_layout), static_cast<CRptPage *>(new CRptPagePriv(m_tabs))}) {
+        page->Show(m_options);
+        m_tabs->addTab(page, page->Title());
+    }
+    layout->addWidget(m_tabs, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton *restore = buttons->addButton(QStringLiteral("Restore &Defaults"), QDialogButtonBox::ResetRole);
+    restore->setObjectName(QStringLiteral("RestoreDefaults"));
+    restore->setToolTip(QStringLiteral("Sets the options of this page back to the report type's own."));
+    connect(restore, &QPushButton::clicked, this, [this] { RestorePageDefaults(); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CRptOptsDlg::SetPageSize(int widthThousandths, int heightThousandths)
+{
+    m_layout->SetPageSize(widthThousandths, heightThousandths);
+}
+
+int CRptOptsDlg::PageCount() const
+{
+    return m_tabs->count();
+}
+
+CRptPage *CRptOptsDlg::Page(int index) const
+{
+    return qobject_cast<CRptPage *>(m_tabs->widget(index));
+}
+
+void CRptOptsDlg::RestorePageDefaults(int index)
+{
+    CRptPage *page = Page(index < 0 ? m_tabs->currentIndex() : index);
+    if (!page)
+        return;
+    // The other pages' edits stay as they are: only this group changes.
+    CRptSettings defaults = m_options;
+    defaults.RestoreStandardGroup(page->Group());
+    page->Show(defaults);
+}
+
+bool CRptOptsDlg::TakeAll()
+{
+    CRptSettings taken = m_options;
+    for (int i = 0; i < PageCount(); ++i) {
+        CRptPage *page = Page(i);
+        const QString why = page->Validate(taken);
+        if (!why.isEmpty()) {
+            m_tabs->setCurrentIndex(i);
+            UtMessageBox(this, why);
+            return false;
+        }
+        page->Take(taken);
+    }
+    m_options = taken;
+    return true;
+}
+
+void CRptOptsDlg::accept()
+{
+    if (TakeAll())
+        QDialog::accept();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+// The Report Options sheet: a copy of a report's options edited page by page.
+// OK checks every page first: a page whose values cannot be used says why,
+// shows itself and keeps the sheet open, and nothing is taken. Each page's
+// Restore Defaults takes its group from the report type's shipped definition
+// (into the copy only: Cancel afterwards changes nothing). The caller takes
+// Options() on OK, stores and applies them. UI thread only.
+//
+// Pages so far: Page Layout (margins, starting page number, header and footer
+// texts) and Privacy (private records, facts and details).
+
+#include "report/options/rptsettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+// One page of the sheet: shows and takes one group of the options.
+class CRptPage : public QWidget
+{
+    Q_OBJECT
+public:
+    CRptPage(QWidget *parent, int group, const QString &title);
+    int Group() const { return m_group; }
+    const QString &Title() const { return m_title; }
+    // Fills the controls from the options.
+    virtual void Show(const CRptSettings &options) = 0;
+    // Empty when the controls' values can be taken, else why not.
+    virtual QString Validate(const CRptSettings &options) const { return QString(); }
+    // Writes the controls' values into the options.
+    virtual void Take(CRptSettings &options) const = 0;
+
+private:
+    int m_group;
+    QString m_title;
+};
+
+class CRptPageLayout : public CRptPage
+{
+    Q_OBJECT
+public:
+    explicit CRptPageLayout(QWidget *parent);
+    void Show(const CRptSettings &options) override;
+    QString Validate(const CRptSettings &options) const override;
+    void Take(CRptSettings &options) const override;
+
+    // The page's width and height in thousandths of an inch (the margins must
+    // leave room for text on it).
+    void SetPageSize(int widthThousandths, int heightThousandths);
+
+    QDoubleSpinBox *Margin(int side) const { return m_margins[side]; }   // 0 top, 1 left, 2 bottom, 3 right
+    QSpinBox *StartingPage() const { return m_startPage; }
+    QLineEdit *HeaderText(int i) const { return m_header[i]; }           // 0 left, 1 centre, 2 right
+    QLineEdit *FooterText(int i) const { return m_footer[i]; }
+
+private:
+    QDoubleSpinBox *m_margins[4] = {};   // children, inches
+    QSpinBox *m_startPage = nullptr;
+    QLineEdit *m_header[3] = {};
+    QLineEdit *m_footer[3] = {};
+    int m_pageWidth = 8268, m_pageHeight = 11693;   // A4
+};
+
+class CRptPagePriv : public CRptPage
+{
+    Q_OBJECT
+public:
+    explicit CRptPagePriv(QWidget *parent);
+    void Show(const CRptSettings &options) override;
+    void Take(CRptSettings &options) const override;
+
+    QCheckBox *ExcludePrivate() const { return m_excludePrivate; }
+    QCheckBox *ExcludePrivateFacts() const { return m_excludePrivateFacts; }
+    QCheckBox *HideDetails() const { return m_hideDetails; }
+
+private:
+    QCheckBox *m_excludePrivate = nullptr;   // children
+    QCheckBox *m_excludePrivateFacts = nullptr;
+    QCheckBox *m_hideDetails = nullptr;
+};
+
+class CRptOptsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName);
+
+    // The page size the layout page checks margins against (thousandths of an inch).
+    void SetPageSize(int widthThousandths, int heightThousandths);
+    // Checks and takes every page; stays open with the message otherwise.
+    void accept() override;
+    // Restore Defaults of the page shown (or of the page index given).
+    void RestorePageDefaults(int page = -1);
+
+    const CRptSettings &Options() const { return m_options; }
+    int PageCount() const;
+    CRptPage *Page(int index) const;
+    QTabWidget *Tabs() const { return m_tabs; }
+
+private:
+    // The controls' values of every page into the copy; false (with the
+    // message shown and the page selected) when a page refuses them.
+    bool TakeAll();
+
+    CRptSettings m_options;
+    QTabWidget *m_tabs = nullptr;   // child
+    CRptPageLayout *m_layout = nullptr;
+};
