@@ -53,6 +53,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
+#include "ui/cloudiconwnd.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/custom/pdcustomizedlg.h"
@@ -2354,6 +2355,65 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
+}
+
+// Add > Research Note shows the new-research-note hint once the Note Window
+// shows, with the floating icon; Options > Save as Autotext... writes the note
+// into the autotext library, and Options > Insert Autotext puts it into a
+// second research note.
+TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
+{
+    Start();
+    const QString hint = QStringLiteral("A new Research Note record has been created.");
+    const int before = Script().Count();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 1);
+    ASSERT_TRUE(window->FloatIcon());
+    EXPECT_TRUE(window->FloatIcon()->isVisible());
+    window->RichEdit()->setFocus();
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Ask the vicar about the 1841 register."));
+
+    const QString file = QDir(m_app->AppFolder(43)).filePath(QStringLiteral("Journey/Vicar.kwt"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        CUtDialogScript files({file});
+        SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditDlg::kOptSaveAutotext); });
+        window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
+        SetRichEditMenuHook({});
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    window->OnApply();
+    window->OnCloseButton();
+    Settle();
+
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 2) << "once per new research note";
+    std::function<int(QMenu *)> findVicar = [&findVicar](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu()) {
+                if (const int command = findVicar(a->menu()))
+                    return command;
+            } else if (a->text() == QStringLiteral("Vicar") && a->isEnabled()) {
+                return a->data().toInt();
+            }
+        }
+        return 0;
+    };
+    SetRichEditMenuHook(findVicar);
+    window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
+    SetRichEditMenuHook({});
+    EXPECT_TRUE(window->RichEdit()->toPlainText().contains(QStringLiteral("Ask the vicar about the 1841 register.")))
+        << window->RichEdit()->toPlainText().toStdString();
+    window->OnApply();
+    window->OnCloseButton();
+    Settle();
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 // Add > Research Note, a 3 x 2 table picked from the Add Table grid, a
