@@ -2484,8 +2484,18 @@ TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_TRUE(window->IsBound());
     EXPECT_EQ(NoteWindowRecord(window), added.box->GetRecord());
+    // The box's field gives way to "(see Note Window)" while the window
+    // edits it, and comes back when the window closes.
+    field = added.box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->IsLocked());
+    EXPECT_TRUE(field->LockLabel()->isVisibleTo(field));
     window->OnCloseButton();
     Settle();
+    field = added.box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->IsLocked());
+    EXPECT_TRUE(field->RichEdit()->isVisibleTo(field));
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
