@@ -130,6 +130,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <map>
 #include <random>
 #include <QCheckBox>
@@ -2496,6 +2497,80 @@ TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
     ASSERT_TRUE(field);
     EXPECT_FALSE(field->IsLocked());
     EXPECT_TRUE(field->RichEdit()->isVisibleTo(field));
+}
+
+// File > Import/Export > Export > Property Box Tab... leads to the Customize
+// dialog, where a new tab with an item is exported; File > Import/Export >
+// Import > Property Box Tab... installs the file again: a second such tab is
+// on the open Property Box's row.
+TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    auto workTabs = [&] {
+        box->ShowRecord(person, false);
+        int count = 0;
+        for (int i = 0; i < box->TabCount(); ++i)
+            count += box->TabText(i) == QStringLiteral("Work") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(workTabs(), 0);
+
+    const QString file = Home() + QStringLiteral("/files/Work.qkpbt");
+    // Acts on the Customize dialog once it is the modal window; the action
+    // ends the dialog.
+    auto whenShown = [](std::function<void(CPdCustomizeDlg *)> act) {
+        auto *timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+            auto *dlg = qobject_cast<CPdCustomizeDlg *>(QApplication::activeModalWidget());
+            if (!dlg && ++*tries < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (dlg)
+                act(dlg);
+        });
+        timer->start(10);
+    };
+    bool driven = false;
+    whenShown([&](CPdCustomizeDlg *dlg) {
+        {
+            CUtDialogScript names({QStringLiteral("Work")});
+            dlg->NewTab();
+        }
+        const auto found = dlg->AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            dlg->AvailableList()->setCurrentItem(found.first());
+            dlg->AddSelected();
+        }
+        {
+            CUtDialogScript files({file});
+            dlg->ExportTab();
+        }
+        driven = true;
+        dlg->accept();
+    });
+    ASSERT_TRUE(Run(CommandId::ExportPropertyBoxTab));
+    ASSERT_TRUE(driven);
+    ASSERT_TRUE(QFile::exists(file));
+    Settle();
+    EXPECT_EQ(workTabs(), 1) << "the box rebuilt after OK";
+
+    const int before = Script().Count();
+    whenShown([](CPdCustomizeDlg *dlg) { dlg->accept(); });
+    m_dialogs->Push(file);
+    ASSERT_TRUE(Run(CommandId::ImportPropertyBoxTab));
+    Settle();
+    const QStringList said = Script().Texts().mid(before);
+    EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
+        << said.join(u'|').toStdString();
+    EXPECT_EQ(workTabs(), 2);
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
