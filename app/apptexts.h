@@ -20,6 +20,10 @@ inline constexpr const char kProblemOccurred[] =
 inline constexpr const char kEditStandardAutotext[] =
     "Caution: Editing standard autotext is permitted, but changes may be lost when you next upgrade "
     "Lindorel.  Consider creating custom autotext instead (see Help).";                      // string 454
+// Beginners' help once a new research note shows in the Note Window.
+inline constexpr const char kNewResearchNote[] =
+    "A new Research Note record has been created. If this is not what you intended, click 'Undo' on the Edit "
+    "menu.";                                                                                // string 542
 inline constexpr const char kInstallationError[] = "Error in installation.  Please re-install.";
 inline constexpr const char kTraceLevelHigh[] =
     "Current 'trace level' is set high which could affect performance.  Do you wish to set it off "

@@ -280,15 +280,6 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
     return copied;
 }
 
-bool CQkApp::InstallPropertyBoxTab(const QString &path)
-{
-    // Tabs are installed through the Property Box customisation, which this
-    // version does not have.
-    UtMessageBox(GetMainFrame(), QStringLiteral("An error has occurred.  Cannot install \"%1\" as a Property Box Tab.")
-                                     .arg(UtGetFileNameOfPath(path, true)));
-    return false;
-}
-
 bool CQkApp::InstallUserCredentials(const QString &path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -106,6 +106,11 @@ public:
         if (QkApp())
             QkApp()->Broadcast(nullptr, hint, nullptr, false);
     }
+    void PostInstanceBroadcast(int code) override
+    {
+        if (QkApp())
+            QkApp()->PostInstanceBroadcast(code);
+    }
 };
 
 QWidget *CreatePropertyBox(QWidget *owner)

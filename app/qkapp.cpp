@@ -707,8 +707,11 @@ void CQkApp::ProcessDeferredRefreshes()
     const int bits = d->deferredRefresh;
     d->deferredRefresh = 0;
     Trace(13, QStringLiteral("CQkApp::OnIdle - deferred refresh %1").arg(bits));
-    // Bit 1 (Property Box layouts) and bit 2 (the plugin list) concern
-    // windows that rebuild themselves when they are opened next.
+    // Bit 1: another instance changed the Property Box layouts; the open
+    // boxes read them again. Bit 2 (the plugin list) concerns windows that
+    // rebuild themselves when they are opened next.
+    if (bits & 1)
+        RebuildPropertyBoxes();
     if ((bits & 4) && d->modelBuilt) {
         ReloadAllFactSetsAndBind();
         RedrawAllWindows(false);

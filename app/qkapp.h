@@ -198,6 +198,8 @@ public:
     // application folder, asking as it goes; true when the file was copied.
     bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
     bool InstallPropertyBoxTab(const QString &path);
+    // Every open Property Box reads its layouts again and rebuilds its tabs.
+    void RebuildPropertyBoxes();
     bool InstallUserCredentials(const QString &path);
     // The "Window" and "Record" keys of a start-up configuration file.
     void ApplyStartupWindowSettings(const QString &configFile);

@@ -47,6 +47,7 @@ public:
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
         case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);
+        case 542: return QString::fromLatin1(AppText::kNewResearchNote);
         default: return QString();
         }
     }

@@ -16,6 +16,7 @@
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectrectypedlg.h"
+#include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "propbox/citationwindow.h"
 #include "spelling/spellcheck.h"
@@ -43,6 +44,19 @@ public:
     bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override
     {
         return app && app->OpenRichEditDlg(node, typeA, typeB, false);
+    }
+    bool IsNoteWindowEditing(const CDataNode *node, int typeA, int typeB) const override
+    {
+        CQkRichEditDlg *window = app ? app->GetRichEditDlg() : nullptr;
+        return window && window->IsBound() && window->IsEditingField(node, typeA, typeB);
+    }
+    void ActivateNoteWindow() override
+    {
+        if (CQkRichEditDlg *window = app ? app->GetRichEditDlg() : nullptr) {
+            window->raise();
+            window->activateWindow();
+            window->RichEdit()->setFocus(Qt::OtherFocusReason);
+        }
     }
     // The application's one checker, made on first need.
     CSpellChecker *Checker() const { return app && Prefs::spellcheckEnabled ? GetSpellChecker(app) : nullptr; }

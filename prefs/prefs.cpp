@@ -614,7 +614,7 @@ bool CPrefs::IsBeginnersHelpOn(int messageNumber)
 void CPrefs::SetBeginnersHelpOn(int messageNumber, bool on)
 {
     Store &s = store();
-    if (s.helpFlags.contains(messageNumber))
+    if (s.helpFlags.contains(messageNumber) || (messageNumber >= kFirstHelpMessage && messageNumber <= kLastHelpMessage))
         s.helpFlags[messageNumber] = on ? 1 : 0;
 }
 

@@ -10,7 +10,9 @@
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
 
 #include <optional>
@@ -62,6 +64,14 @@ bool CDataCtlEditRich::Create(bool owned, const Rect &rect, QWidget *parent, CDa
     m_label = new QLabel(tr("(see Note Window)"), this);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setProperty("controlId", 99999);
+    m_label->setAutoFillBackground(true);
+    {
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+        m_label->setPalette(palette);
+    }
+    m_label->installEventFilter(this);
     m_label->hide();
 
     setFocusProxy(m_rich);
@@ -98,7 +108,7 @@ void CDataCtlEditRich::SetReadOnly(bool readOnly)
     CDataCtl::SetReadOnly(readOnly);
     if (!m_rich)
         return;
-    m_rich->SetReadOnly(readOnly);
+    m_rich->SetReadOnly(readOnly || m_locked);
     if (IsNoteWindowAvailable())
         m_button->setEnabled(!(readOnly && IsEmpty()));
 }
@@ -192,6 +202,37 @@ void CDataCtlEditRich::ShowHelperDlg()
         node = GetNode();
     if (node)
         RichEditAppSink()->OpenNoteWindow(node, typeA, typeB);
+}
+
+void CDataCtlEditRich::RefreshState()
+{
+    if (!m_rich)
+        return;
+    bool lock = false;
+    if (GetSink() && RichEditAppSink()) {
+        CDataNode *node = GetNode();
+        int typeA = 0, typeB = 0;
+        if (!node)
+            GetSink()->GetTargetNode(this, &node, &typeA, &typeB);
+        lock = node && RichEditAppSink()->IsNoteWindowEditing(node, typeA, typeB);
+    }
+    if (lock == m_locked)
+        return;
+    m_locked = lock;
+    m_rich->SetReadOnly(lock || IsReadOnly());
+    m_rich->setVisible(!lock);
+    m_label->setVisible(lock);
+    setFocusProxy(lock ? nullptr : m_rich);
+}
+
+bool CDataCtlEditRich::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label && event->type() == QEvent::MouseButtonDblClick) {
+        if (RichEditAppSink())
+            RichEditAppSink()->ActivateNoteWindow();
+        return true;
+    }
+    return CDataCtl::eventFilter(watched, event);
 }
 
 bool CDataCtlEditRich::IsNoteWindowAvailable()

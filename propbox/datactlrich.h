@@ -49,6 +49,12 @@ public:
     void Paste() override;
     bool OnReturnKey() override { return true; }
     bool IsModified() const override;
+    // Locks the control while the Note Window edits its field: the text
+    // gives way to "(see Note Window)" (a double click there brings the
+    // window forward); unlocks when the window leaves the field.
+    void RefreshState() override;
+    bool IsLocked() const { return m_locked; }
+    QLabel *LockLabel() const { return m_label; }
     QWidget *GetEditWnd() const override { return nullptr; }
 
     // CValueEditor: the plain text of the value (nodes exchange markup
@@ -81,6 +87,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Relayout();
@@ -95,6 +102,7 @@ private:
     bool m_panelForm = false;
     bool m_dialogOpen = false;
     bool m_loading = false;
+    bool m_locked = false;
 };
 
 // Moves a rich-text field's value between node and control: markup and links

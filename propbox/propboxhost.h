@@ -30,6 +30,9 @@ public:
     virtual void PostFrameMessage(int page) = 0;
     // Passes a hint to every window of the application.
     virtual void Broadcast(BroadcastHint hint) = 0;
+    // Tells the program's other running instances (code 1: the Property Box
+    // layouts changed, so their boxes rebuild). The default tells nobody.
+    virtual void PostInstanceBroadcast(int code) {}
 };
 
 // The installed host (null: none). Not owned.

@@ -1734,10 +1734,12 @@ void CPropertyDlg::RunCustomize()
         return;
     // Every box shows the new tabs: the layouts are read again.
     FreeTabCaches();
-    if (CPropBoxHost *host = GetPropBoxHost())
+    if (CPropBoxHost *host = GetPropBoxHost()) {
         host->Broadcast(BroadcastHint::PropertyBoxLayoutChanged);
-    else
+        host->PostInstanceBroadcast(1);
+    } else {
         RebuildFonts();
+    }
 }
 
 void CPropertyDlg::OnMenuButton()

@@ -173,6 +173,7 @@ void CQkPropPage::LoadControl(CDataCtl *ctl)
         ctl->Clear();
     ctl->ClearModified();
     ctl->SetReadOnly(record == nullptr);
+    ctl->RefreshState();
 }
 
 void CQkPropPage::Reload()

@@ -379,7 +379,7 @@ TEST_F(AddRelatives, DescendantsTab_ShowsTheRootsOutline)
 TEST_F(AddRelatives, BeginnersHelp_EveryMessageHasItsText)
 {
     ASSERT_TRUE(StartApp());
-    const struct { int number, text; } messages[] = {{10, 96}, {12, 125}, {7, 168}, {8, 67}, {14, 211}, {18, 456}};
+    const struct { int number, text; } messages[] = {{10, 96}, {12, 125}, {7, 168}, {8, 67}, {14, 211}, {18, 456}, {21, 542}};
     for (const auto &message : messages) {
         SCOPED_TRACE(message.text);
         const int before = Script().Count();

@@ -55,6 +55,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/edit/richlinkdlgs.h"
+#include "ui/cloudiconwnd.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
 #include "propbox/custom/pdcustomizedlg.h"
@@ -141,6 +142,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <map>
 #include <random>
 #include <QCheckBox>
@@ -2652,6 +2654,65 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
 }
 
+// Add > Research Note shows the new-research-note hint once the Note Window
+// shows, with the floating icon; Options > Save as Autotext... writes the note
+// into the autotext library, and Options > Insert Autotext puts it into a
+// second research note.
+TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
+{
+    Start();
+    const QString hint = QStringLiteral("A new Research Note record has been created.");
+    const int before = Script().Count();
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 1);
+    ASSERT_TRUE(window->FloatIcon());
+    EXPECT_TRUE(window->FloatIcon()->isVisible());
+    window->RichEdit()->setFocus();
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Ask the vicar about the 1841 register."));
+
+    const QString file = QDir(m_app->AppFolder(43)).filePath(QStringLiteral("Journey/Vicar.kwt"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        CUtDialogScript files({file});
+        SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditDlg::kOptSaveAutotext); });
+        window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
+        SetRichEditMenuHook({});
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    window->OnApply();
+    window->OnCloseButton();
+    Settle();
+
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 2) << "once per new research note";
+    std::function<int(QMenu *)> findVicar = [&findVicar](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu()) {
+                if (const int command = findVicar(a->menu()))
+                    return command;
+            } else if (a->text() == QStringLiteral("Vicar") && a->isEnabled()) {
+                return a->data().toInt();
+            }
+        }
+        return 0;
+    };
+    SetRichEditMenuHook(findVicar);
+    window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
+    SetRichEditMenuHook({});
+    EXPECT_TRUE(window->RichEdit()->toPlainText().contains(QStringLiteral("Ask the vicar about the 1841 register.")))
+        << window->RichEdit()->toPlainText().toStdString();
+    window->OnApply();
+    window->OnCloseButton();
+    Settle();
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
+}
+
 // Add > Research Note, a 3 x 2 table picked from the Add Table grid, a
 // column inserted to the right of a cell through Options > Modify Table,
 // Apply, File > Save: the written file holds the four-column table.
@@ -2720,8 +2781,92 @@ TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_TRUE(window->IsBound());
     EXPECT_EQ(NoteWindowRecord(window), added.box->GetRecord());
+    // The box's field gives way to "(see Note Window)" while the window
+    // edits it, and comes back when the window closes.
+    field = added.box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->IsLocked());
+    EXPECT_TRUE(field->LockLabel()->isVisibleTo(field));
     window->OnCloseButton();
     Settle();
+    field = added.box->findChild<CDataCtlEditRich *>(QStringLiteral("NOTE.TEXT"));
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->IsLocked());
+    EXPECT_TRUE(field->RichEdit()->isVisibleTo(field));
+}
+
+// File > Import/Export > Export > Property Box Tab... leads to the Customize
+// dialog, where a new tab with an item is exported; File > Import/Export >
+// Import > Property Box Tab... installs the file again: a second such tab is
+// on the open Property Box's row.
+TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    auto workTabs = [&] {
+        box->ShowRecord(person, false);
+        int count = 0;
+        for (int i = 0; i < box->TabCount(); ++i)
+            count += box->TabText(i) == QStringLiteral("Work") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(workTabs(), 0);
+
+    const QString file = Home() + QStringLiteral("/files/Work.qkpbt");
+    // Acts on the Customize dialog once it is the modal window; the action
+    // ends the dialog.
+    auto whenShown = [](std::function<void(CPdCustomizeDlg *)> act) {
+        auto *timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+            auto *dlg = qobject_cast<CPdCustomizeDlg *>(QApplication::activeModalWidget());
+            if (!dlg && ++*tries < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (dlg)
+                act(dlg);
+        });
+        timer->start(10);
+    };
+    bool driven = false;
+    whenShown([&](CPdCustomizeDlg *dlg) {
+        {
+            CUtDialogScript names({QStringLiteral("Work")});
+            dlg->NewTab();
+        }
+        const auto found = dlg->AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            dlg->AvailableList()->setCurrentItem(found.first());
+            dlg->AddSelected();
+        }
+        {
+            CUtDialogScript files({file});
+            dlg->ExportTab();
+        }
+        driven = true;
+        dlg->accept();
+    });
+    ASSERT_TRUE(Run(CommandId::ExportPropertyBoxTab));
+    ASSERT_TRUE(driven);
+    ASSERT_TRUE(QFile::exists(file));
+    Settle();
+    EXPECT_EQ(workTabs(), 1) << "the box rebuilt after OK";
+
+    const int before = Script().Count();
+    whenShown([](CPdCustomizeDlg *dlg) { dlg->accept(); });
+    m_dialogs->Push(file);
+    ASSERT_TRUE(Run(CommandId::ImportPropertyBoxTab));
+    Settle();
+    const QStringList said = Script().Texts().mid(before);
+    EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
+        << said.join(u'|').toStdString();
+    EXPECT_EQ(workTabs(), 2);
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for

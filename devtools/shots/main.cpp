@@ -189,6 +189,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <memory>
@@ -1697,6 +1698,15 @@ bool NoteTabScene()
     box->resize(520, 460);
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/note-tab.png"));
+    // The field's button: the Note Window takes the text, the box's field
+    // shows where it went.
+    field->Button()->click();
+    Spin();
+    box->window()->grab().save(g_out + QStringLiteral("/note-tab-locked.png"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<CQkRichEditDlg *>(w); window && window->isVisible())
+            window->OnCloseButton();
+    Spin();
     return true;
 }
 

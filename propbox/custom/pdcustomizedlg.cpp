@@ -241,11 +241,14 @@ CPdCustomizeDlg::CPdCustomizeDlg(QWidget *parent, int recordKind, int tabId, boo
     bottom->addWidget(cancel);
     outer->addLayout(bottom);
 
-    // Not built yet: the custom item dialog and the older layouts.
+    // Not built yet: the custom item dialog.
     m_viewEdit->setEnabled(false);
     m_viewEdit->setToolTip(tr("Not available yet"));
-    oldVersions->setEnabled(false);
-    oldVersions->setToolTip(tr("Not available yet"));
+    m_oldVersions = oldVersions;
+    auto *olds = new QMenu(oldVersions);
+    olds->setObjectName(QStringLiteral("oldVersions"));
+    connect(olds, &QMenu::aboutToShow, this, &CPdCustomizeDlg::OldVersionsMenu);
+    oldVersions->setMenu(olds);
 
     auto *tasks = new QMenu(m_tabTasks);
     tasks->setObjectName(QStringLiteral("tabTasks"));
@@ -338,6 +341,8 @@ bool CPdCustomizeDlg::Initialise()
 int CPdCustomizeDlg::DoModal()
 {
     if (!Initialise())
+        return QDialog::Rejected;
+    if (!m_importFile.isEmpty() && !ImportTabFile(m_importFile))
         return QDialog::Rejected;
     return CQkDialogEx::DoModal();
 }
@@ -662,11 +667,12 @@ void CPdCustomizeDlg::TabTasksMenu()
     remove->setObjectName(QStringLiteral("deleteTab"));
     remove->setEnabled(custom);
     menu->addSeparator();
-    for (const QString &text : {tr("Import Tab..."), tr("Export Tab...")}) {
-        QAction *later = menu->addAction(text);
-        later->setEnabled(false);
-        later->setToolTip(tr("Not available yet"));
-    }
+    QAction *import = menu->addAction(tr("Import Tab..."), this, [this] { ImportTab(); });
+    import->setObjectName(QStringLiteral("importTab"));
+    import->setEnabled(tab != nullptr);
+    QAction *exportTab = menu->addAction(tr("Export Tab..."), this, [this] { ExportTab(); });
+    exportTab->setObjectName(QStringLiteral("exportTab"));
+    exportTab->setEnabled(tab != nullptr);
 }
 
 bool CPdCustomizeDlg::NewTab()

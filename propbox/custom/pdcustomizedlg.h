@@ -98,6 +98,22 @@ public:
     bool RenameTab();
     bool DeleteTab();
     bool RestoreDefaults();
+    // More Tab Tasks' Import Tab... and Export Tab...: the tab file asked
+    // for, or the one given. A successful import selects the imported tab
+    // and marks its kind changed; failures are reported.
+    bool ImportTab();
+    bool ImportTabFile(const QString &file);
+    bool ExportTab();
+    bool ExportTabFile(const QString &file);
+    // A tab file installed when the dialog opens (the application's ".qkpbt"
+    // install): a refused or cancelled import ends the dialog with Cancel.
+    void SetImportFile(const QString &file) { m_importFile = file; }
+    // Old Versions: the copies of the kind's layout in the Old Versions
+    // folder (names without extension), and one of them restored after the
+    // question (written on OK).
+    void SetOldVersionsFolder(const QString &folder) { m_oldFolder = folder; }
+    QStringList OldVersions() const;
+    bool RestoreOldVersion(const QString &name);
     void SetPosition(int position);
     void SetEnabledTab(bool enabled);
 
@@ -126,6 +142,8 @@ private:
     void MarkChanged() { m_changed[size_t(m_kind)] = true; }
     bool AskArea(int *area);
     void TabTasksMenu();
+    void OldVersionsMenu();
+    QString OldVersionsFolder() const;
 
     int m_kind = 0;
     int m_initialTab = -1;
@@ -135,6 +153,9 @@ private:
     bool m_filling = false;
     QString m_sharedFolder;
     QString m_programFolder;
+    QString m_oldFolder;
+    QString m_importFile;
+    QPushButton *m_oldVersions = nullptr;
     std::array<CQkPropTabDefs, 12> m_tabs;
     std::array<bool, 12> m_changed{};
     std::vector<std::unique_ptr<CQkPropItemDef>> m_availableDefs;

@@ -9,9 +9,11 @@
 
 #include "model/records/noterec.h"
 #include "model/values/textnode.h"
+#include "richtext/edit/richeditapp.h"
 #include "richtext/richlink.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -183,6 +185,89 @@ TEST_F(RichFieldTest, TabLeaves_EscapeReloads)
     EXPECT_FALSE(field->RichEdit()->hasFocus());
     EXPECT_EQ(TextOf(note)->GetValue(), QStringLiteral("Kept"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+}
+
+// Stands for the application's Note Window: the field it edits, as the
+// window binds it (the field itself, or its owner and type while the field
+// is not made yet).
+class NoteWindowStandIn : public CQkRichEditAppSink
+{
+public:
+    NoteWindowStandIn() { SetRichEditAppSink(this); }
+    ~NoteWindowStandIn() override { SetRichEditAppSink(nullptr); }
+    void ShowRecordInPropertyBox(CRecordNode *) override {}
+    void ShowMessage(QWidget *, const QString &) override {}
+    bool CanOpenNoteWindow() const override { return true; }
+    bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override
+    {
+        field = typeA ? node->FindChild(typeA) : node;
+        owner = field ? nullptr : node;
+        this->typeA = field ? 0 : typeA;
+        ++opened;
+        return true;
+    }
+    bool IsNoteWindowEditing(const CDataNode *node, int a, int b) const override
+    {
+        if (field)
+            return (a ? node->FindChild(a) : node) == field;
+        return owner && node == owner && a == typeA && b == 0;
+    }
+    void ActivateNoteWindow() override { ++activated; }
+
+    CDataNode *field = nullptr;
+    CDataNode *owner = nullptr;
+    int typeA = 0;
+    int opened = 0;
+    int activated = 0;
+};
+
+// Catches a field edited in two places at once: while the Note Window edits
+// a note's text, the Property Box shows "(see Note Window)" in its place, and
+// the text comes back, editable, once the window goes to another note.
+TEST_F(RichFieldTest, LockedWhileTheNoteWindowEditsTheField)
+{
+    NoteWindowStandIn window;
+    CNoteRec *note = NewNote();
+    ASSERT_NE(TextOf(note), nullptr);
+    {
+        CUndoPause pause;
+        TextOf(note)->AssignText(QStringLiteral("Mill records"));
+    }
+    box->ShowRecord(note, true);
+    ASSERT_NE(RichField(), nullptr);
+    EXPECT_FALSE(RichField()->IsLocked());
+
+    // The field's button opens the window; its broadcast locks the field.
+    RichField()->Button()->click();
+    ASSERT_EQ(window.opened, 1);
+    box->OnUpdate(nullptr, BroadcastHint::NoteWindowChanged, nullptr);
+    CDataCtlEditRich *field = RichField();
+    EXPECT_TRUE(field->IsLocked());
+    EXPECT_TRUE(field->LockLabel()->isVisibleTo(field));
+    EXPECT_FALSE(field->RichEdit()->isVisibleTo(field));
+    EXPECT_TRUE(field->RichEdit()->isReadOnly());
+    QTest::mouseDClick(field->LockLabel(), Qt::LeftButton);
+    EXPECT_EQ(window.activated, 1);
+
+    // The window goes to another note: editable again, the text still there.
+    CNoteRec *other = NewNote();
+    window.OpenNoteWindow(other, 0, 0);
+    window.field = TextOf(other);
+    box->OnUpdate(nullptr, BroadcastHint::NoteWindowChanged, nullptr);
+    field = RichField();
+    EXPECT_FALSE(field->IsLocked());
+    EXPECT_FALSE(field->LockLabel()->isVisibleTo(field));
+    EXPECT_TRUE(field->RichEdit()->isVisibleTo(field));
+    EXPECT_FALSE(field->RichEdit()->isReadOnly());
+    EXPECT_EQ(field->RichEdit()->toPlainText(), QStringLiteral("Mill records"));
+
+    // A window bound to the note's owner and type while no field is made
+    // locks the same way (the control asks with its node).
+    window.field = nullptr;
+    window.owner = note;
+    window.typeA = 0;
+    box->OnUpdate(nullptr, BroadcastHint::NoteWindowChanged, nullptr);
+    EXPECT_FALSE(RichField()->IsLocked()) << "another field of the record";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -374,6 +375,179 @@ TEST_F(PdCustomizeTest, MenuOpensDialogAndTheBoxShowsTheNewTab)
     ASSERT_NE(box->GetCurrentPage(), nullptr);
     // The occupation field of the person is on the new tab.
     EXPECT_NE(box->GetCurrentPage()->findChild<QWidget *>(QStringLiteral("INDI.OCCU[preferred]")), nullptr);
+}
+
+// A tab exported from one dialog is installed by another after OK to the
+// question (Cancel first leaves everything), selected, and written on OK.
+TEST_F(PdCustomizeTest, ExportedTabImportsIntoAnotherDialog)
+{
+    const QString file = SharedFile(QStringLiteral("research.qkpbt"));
+    {
+        auto dlg = Open(0, 1);
+        {
+            CUtDialogScript names({QStringLiteral("Research/Notes")});
+            RunTabTask(dlg.get(), "newTab");
+        }
+        SelectRow(dlg->AvailableList(), QStringLiteral("Sex & Occupation"));
+        Click(dlg.get(), 1537);
+        CUtDialogScript files({file});
+        RunTabTask(dlg.get(), "exportTab");
+        ASSERT_EQ(files.Starts().size(), 1);
+        EXPECT_TRUE(files.Starts()[0].endsWith(QStringLiteral("/QK Property Box - Research_Notes tab for Individuals.qkpbt")))
+            << files.Starts()[0].toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(file));
+
+    auto dlg = Open(0, 1);
+    {
+        CUtDialogScript files({file});
+        CUtMessageScript messages({kIdCancel});
+        RunTabTask(dlg.get(), "importTab");
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.Texts()[0], QStringLiteral("You have opted to install a custom Property Box tab named "
+                                                      "\"Research/Notes\" for Record Type 'Individual'.  Do you wish "
+                                                      "to proceed?"));
+    }
+    EXPECT_EQ(dlg->Tabs(0).size(), 1u);
+    EXPECT_FALSE(dlg->IsChanged(0));
+    {
+        CUtDialogScript files({file});
+        CUtMessageScript messages({kIdOk});
+        RunTabTask(dlg.get(), "importTab");
+    }
+    ASSERT_EQ(dlg->Tabs(0).size(), 2u);
+    EXPECT_EQ(dlg->TabCombo()->currentText(), QStringLiteral("Research/Notes"));
+    EXPECT_EQ(Rows(dlg->SelectedList()), QStringList{QStringLiteral("Sex & Occupation")});
+    EXPECT_TRUE(dlg->IsChanged(0));
+    dlg->accept();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredTabs(0).value(1), QStringLiteral("Research/Notes:101:2:SEX+OCCUP"));
+}
+
+// A main tab travels too: the other dialog's main tab takes its rows, and
+// the dialog opened on a kind other than the file's switches to that kind.
+TEST_F(PdCustomizeTest, MainTabImportReplacesTheRowsOfItsKind)
+{
+    const QString file = SharedFile(QStringLiteral("main.qkpbt"));
+    QStringList rows;
+    {
+        auto dlg = Open(0, 1);
+        dlg->SelectedList()->setCurrentRow(0);
+        Click(dlg.get(), 1544);
+        rows = Rows(dlg->SelectedList());
+        ASSERT_TRUE(dlg->ExportTabFile(file));
+    }
+    auto dlg = Open(2, 1);
+    CUtMessageScript messages({kIdOk});
+    ASSERT_TRUE(dlg->ImportTabFile(file));
+    EXPECT_TRUE(messages.Texts().value(0).startsWith(QStringLiteral("You have opted to install a replacement 'Main' tab "
+                                                                     "for record type 'Individual'")));
+    EXPECT_EQ(dlg->CurrentKind(), 0);
+    EXPECT_EQ(Rows(dlg->SelectedList()), rows);
+    EXPECT_TRUE(dlg->IsChanged(0));
+    EXPECT_FALSE(dlg->IsChanged(2));
+}
+
+// Catches a damaged or foreign tab file changing anything: each is refused
+// with its message and no kind is marked changed; at opening, a refused file
+// ends the dialog before it shows.
+TEST_F(PdCustomizeTest, RefusedTabFiles)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;   // none: the file is missing
+        const char *message;
+    } cases[] = {
+        {"newer", "[.index]\r\nVer1=2\r\nVer2=0\r\nRecType=INDI\r\n", "This file was created by a more recent version"},
+        {"newer minor", "[.index]\r\nVer1=1\r\nVer2=3\r\nRecType=INDI\r\n", "This file was created by a more recent version"},
+        {"no version", "[.index]\r\nRecType=INDI\r\n", "Unrecognised file format"},
+        {"unknown type", "[.index]\r\nVer1=1\r\nVer2=0\r\nRecType=NOPE\r\n", "Unrecognised file format"},
+        {"two pages", "[.index]\r\nVer1=1\r\nVer2=0\r\nRecType=INDI\r\nCustom Page Count=2\r\n", "Unrecognised file format"},
+        {"nameless tab", "[.index]\r\nVer1=1\r\nVer2=0\r\nRecType=INDI\r\nCustom Page Count=1\r\nCustomPage1=\"  \"\r\n",
+         "Unrecognised file format"},
+        {"missing", QByteArray(), "An error has occurred."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = SharedFile(QString::fromLatin1(c.name) + QStringLiteral(".qkpbt"));
+        if (!c.bytes.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        auto dlg = Open(0, 1);
+        CUtMessageScript messages;
+        EXPECT_FALSE(dlg->ImportTabFile(file));
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QString::fromLatin1(c.message))) << messages.Texts()[0].toStdString();
+        EXPECT_EQ(dlg->Tabs(0).size(), 1u);
+        for (int kind = 0; kind < 12; ++kind)
+            EXPECT_FALSE(dlg->IsChanged(kind)) << kind;
+    }
+    auto dlg = std::make_unique<CPdCustomizeDlg>(nullptr, -1, -1, false, false);
+    dlg->SetFolders(m_shared.path(), QString::fromUtf8(kProgramFolder));
+    dlg->SetImportFile(SharedFile(QStringLiteral("newer.qkpbt")));
+    CUtMessageScript messages;
+    EXPECT_EQ(dlg->DoModal(), QDialog::Rejected);
+    EXPECT_EQ(messages.Count(), 1);
+}
+
+// Old Versions lists the kind's older copies and restores one after OK to
+// the question, with the extra caution for sources older than version 7.
+TEST_F(PdCustomizeTest, OldVersionsListedAndRestored)
+{
+    QTemporaryDir old;
+    ASSERT_TRUE(old.isValid());
+    const QDir program(QString::fromUtf8(kProgramFolder));
+    ASSERT_TRUE(QFile::copy(program.filePath(QStringLiteral("PB-INDI.qkdata")),
+                            old.filePath(QStringLiteral("PB-INDI v6.0.1.qkdata"))));
+    ASSERT_TRUE(QFile::copy(program.filePath(QStringLiteral("PB-SOUR.qkdata")),
+                            old.filePath(QStringLiteral("PB-SOUR v6.2.0.qkdata"))));
+    auto dlg = Open(0, 1);
+    dlg->SetOldVersionsFolder(old.path());
+    const QStringList installed = Rows(dlg->SelectedList());
+    dlg->SelectedList()->setCurrentRow(0);
+    Click(dlg.get(), 1544);
+    {
+        CUtDialogScript names({QStringLiteral("Extra")});
+        RunTabTask(dlg.get(), "newTab");
+    }
+    QMenu *menu = dlg->findChild<QPushButton *>(QStringLiteral("1515"))->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction *restore = menu->actions()[0];
+    EXPECT_EQ(restore->text(), QStringLiteral("Restore v6.0.1 Individual Tab(s)"));
+    EXPECT_EQ(restore->data().toInt(), 4001);
+    {
+        CUtMessageScript messages({kIdCancel});
+        restore->trigger();
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("This will replace all settings")));
+        EXPECT_FALSE(messages.Texts()[0].contains(QStringLiteral("Caution")));
+    }
+    EXPECT_EQ(dlg->Tabs(0).size(), 2u);
+    {
+        CUtMessageScript messages({kIdOk});
+        restore->trigger();
+    }
+    EXPECT_EQ(dlg->Tabs(0).size(), 1u);
+    EXPECT_EQ(Rows(dlg->SelectedList()), installed);
+    EXPECT_TRUE(dlg->IsChanged(0));
+
+    // Sources before version 7 get the caution; a kind without copies says so.
+    dlg->SelectKind(3);
+    {
+        CUtMessageScript messages({kIdCancel});
+        EXPECT_FALSE(dlg->RestoreOldVersion(QStringLiteral("PB-SOUR v6.2.0")));
+        EXPECT_TRUE(messages.Texts().value(0).contains(QStringLiteral("Caution: We do not recommend restoring")));
+    }
+    EXPECT_FALSE(dlg->RestoreOldVersion(QStringLiteral("PB-SOUR v9")));
+    dlg->SelectKind(1);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("(no old versions found)"));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
 }
 
 } // namespace

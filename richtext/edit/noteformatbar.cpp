@@ -2,6 +2,7 @@
 // Options menu.
 
 #include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/noteautotext.h"
 
 #include "richtext/edit/qkricheditfinddlg.h"
 #include "richtext/edit/richeditapp.h"
@@ -73,7 +74,6 @@ const BarButton kBarButtons[] = {
 };
 
 const char *const kStrip = "note-format.svg";
-const char *const kNotAvailableAutotext = "Not available yet: autotext comes with the autotext commands.";
 
 int BarIconSize()
 {
@@ -670,12 +670,13 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
     find->setCheckable(true);
     find->setChecked(!m_findDlg.isNull());
     menu->addSeparator();
-    QMenu *autotext = menu->addMenu(QStringLiteral("Insert Autotext"));
-    autotext->setEnabled(false);
-    autotext->menuAction()->setToolTip(QString::fromLatin1(kNotAvailableAutotext));
+    if (QMenu *autotext = BuildAutotextMenu(AutotextLibraryFolder(), kFirstAutotextCommand, kLastAutotextCommand,
+                                            &m_autotextPaths, menu)) {
+        autotext->setEnabled(!m_rich->isReadOnly());
+        menu->addMenu(autotext);
+    }
     if (!m_autotextMode) {
-        AddItem(menu, QStringLiteral("Save as Autotext..."), kOptSaveAutotext, false,
-                QString::fromLatin1(kNotAvailableAutotext));
+        AddItem(menu, QStringLiteral("Save as Autotext..."), kOptSaveAutotext, true);
         AddItem(menu, QStringLiteral("Manage Autotext..."), kOptManageAutotext, true);
     }
     menu->addSeparator();
@@ -705,7 +706,15 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
             ModifyTable(command, row, column);
         return;
     }
+    if (command >= kFirstAutotextCommand && command <= kLastAutotextCommand) {
+        InsertAutotext(command - kFirstAutotextCommand);
+        return;
+    }
     switch (command) {
+    case kOptSaveAutotext:
+        if (!m_autotextMode)
+            SaveNoteAsAutotext();
+        return;
     case kOptFind:
         if (m_findDlg)
             CloseFindDialog();

@@ -14,7 +14,10 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
+#include "prefs/prefs.h"
+#include "ui/cloudiconwnd.h"
 #include "ui/commandids.h"
+#include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 
 #include <QCloseEvent>
@@ -230,6 +233,7 @@ void CQkRichEditDlg::FailBinding()
     m_modified = false;
     ShowEditButtons(false);
     UpdateCaption();
+    NotifyTargetChanged();
 }
 
 bool CQkRichEditDlg::SetData(CDataNode *node, int typeA, int typeB, bool newResearchNote)
@@ -296,6 +300,8 @@ bool CQkRichEditDlg::SetData(CDataNode *node, int typeA, int typeB, bool newRese
     UpdateCaption();
     if (node->IsRecord() && node->GetTypeId() == TypeId::ResearchNote)
         m_rich->PlaceCaretAfterHeadingLabel();
+    ScheduleResearchHint();
+    NotifyTargetChanged();
     return true;
 }
 
@@ -471,8 +477,18 @@ void CQkRichEditDlg::Destroy()
     m_closing = true;
     ClosePopups();
     CloseFindDialog();
+    UpdateFloatIcon();
     hide();
     deleteLater();
+    NotifyTargetChanged();
+}
+
+// The fields shown elsewhere lock while this window edits them and unlock
+// when it leaves them (the Property Box refreshes at this broadcast).
+void CQkRichEditDlg::NotifyTargetChanged()
+{
+    if (!m_constrained)
+        GetUiAppSink().Broadcast(BroadcastHint::NoteWindowChanged, false);
 }
 
 void CQkRichEditDlg::OnOk()
@@ -529,6 +545,81 @@ void CQkRichEditDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_rich->setFocus(Qt::OtherFocusReason);
+    if (!m_constrained && !m_floatIcon) {
+        m_floatIcon = std::make_unique<CCloudIconWnd>();
+        m_floatIcon->Create(this, false);
+    }
+    UpdateFloatIcon();
+    ScheduleResearchHint();
+}
+
+void CQkRichEditDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    UpdateFloatIcon();
+}
+
+void CQkRichEditDlg::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
+}
+
+void CQkRichEditDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_floatIcon)
+        m_floatIcon->Reposition(true);
+}
+
+void CQkRichEditDlg::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateFloatIcon();
+}
+
+// The icon is a window of its own above the caption: it follows the window
+// out of sight (hidden, minimised, closing) so that it never floats alone.
+void CQkRichEditDlg::UpdateFloatIcon()
+{
+    if (!m_floatIcon)
+        return;
+    m_floatIcon->Show(isVisible() && !m_closing && !(windowState() & Qt::WindowMinimized));
+}
+
+// ---- the new-research-note hint ----
+
+bool CQkRichEditDlg::IsNewResearchNoteBinding() const
+{
+    const CDataNode *node = m_target ? m_target : m_owner;
+    while (node && !node->IsRecord())
+        node = node->GetParent();
+    return node && node->GetTypeId() == TypeId::ResearchNote;
+}
+
+// Once the window shows (or at once, when it already shows), a queued call
+// gives the hint, so that the message box comes over the visible window.
+void CQkRichEditDlg::ScheduleResearchHint()
+{
+    if (!m_researchHintPending || m_researchHintPosted || !isVisible())
+        return;
+    if (!IsNewResearchNoteBinding() || !CPrefs::IsBeginnersHelpOn(kResearchHintMessage)) {
+        m_researchHintPending = false;
+        return;
+    }
+    m_researchHintPosted = true;
+    QMetaObject::invokeMethod(this, &CQkRichEditDlg::ShowResearchHint, Qt::QueuedConnection);
+}
+
+void CQkRichEditDlg::ShowResearchHint()
+{
+    m_researchHintPosted = false;
+    const bool show = m_researchHintPending && isVisible() && !m_closing && IsNewResearchNoteBinding();
+    m_researchHintPending = false;
+    if (show)
+        CPrefs::ShowBeginnersHelp(kResearchHintMessage, kResearchHintText);
 }
 
 // ---- formatting keys ----

@@ -38,6 +38,7 @@
 
 #include <memory>
 
+class CCloudIconWnd;
 class CDataNode;
 class CRichText;
 class QMenu;
@@ -197,6 +198,24 @@ public:
     // offers no Save as Autotext or Manage Autotext.
     void SetAutotextMode(bool on) { m_autotextMode = on; }
     bool IsAutotextMode() const { return m_autotextMode; }
+    // The Options menu's Insert Autotext commands, one per item of the library.
+    enum : int { kFirstAutotextCommand = 2000, kLastAutotextCommand = 2999 };
+    // Item index (command - 2000) of the last Options menu built, inserted at
+    // the selection as one undo step; false when nothing was inserted.
+    bool InsertAutotext(int index);
+    // The whole note, made rich, saved as a new autotext file; false when
+    // cancelled or not written.
+    bool SaveNoteAsAutotext();
+
+    // ---- new research notes and the floating icon ----
+    // The beginners' help given once a new research note shows: its flag and
+    // its string.
+    enum : int { kResearchHintMessage = 21, kResearchHintText = 542 };
+    // True while the new-research-note hint waits for the window to show.
+    bool ResearchHintPending() const { return m_researchHintPending; }
+    // The icon beside the caption buttons (modeless use only; null before
+    // the first show and in constrained mode).
+    CCloudIconWnd *FloatIcon() const { return m_floatIcon.get(); }
 
     // ---- spelling ----
     bool IsSpellingActive() const;
@@ -221,9 +240,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;   // Escape does nothing
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ResetState();
+    void ScheduleResearchHint();
+    void ShowResearchHint();
+    bool IsNewResearchNoteBinding() const;
+    void UpdateFloatIcon();
+    void NotifyTargetChanged();
     void UpdateCaption();
     void ShowEditButtons(bool show);
     void OnTextChanged();
@@ -267,6 +295,9 @@ private:
     bool m_closing = false;
     bool m_researchHintPending = false;
     bool m_autotextMode = false;
+    bool m_researchHintPosted = false;
+    QStringList m_autotextPaths;   // the last Insert Autotext menu's files
+    std::unique_ptr<CCloudIconWnd> m_floatIcon;
 
     CDlgToolBar *m_bar = nullptr;
     CUFontCombo *m_fontBox = nullptr;

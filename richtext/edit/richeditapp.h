@@ -42,6 +42,11 @@ public:
     // child's child of typeB); false when it is not there or refused.
     virtual bool CanOpenNoteWindow() const { return false; }
     virtual bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) { return false; }
+    // True while the Note Window edits that field (the same node, or the same
+    // owner with the same types for a field not made yet).
+    virtual bool IsNoteWindowEditing(const CDataNode *node, int typeA, int typeB) const { return false; }
+    // Brings the Note Window forward with the focus (a locked field's label).
+    virtual void ActivateNoteWindow() {}
     // The spell checker: active while spelling is on and a dictionary is
     // loaded. SpellWord is true for a correct word; AddSpellingWord puts a
     // word in the user's dictionary (the application then broadcasts
