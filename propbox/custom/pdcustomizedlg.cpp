@@ -344,6 +344,10 @@ int CPdCustomizeDlg::DoModal()
         return QDialog::Rejected;
     if (!m_importFile.isEmpty() && !ImportTabFile(m_importFile))
         return QDialog::Rejected;
+    // A test's dialog script answers for the dialog, and without a screen
+    // nothing is shown: never an event loop nobody can end.
+    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
+        return AppExecDialog(this);
     return CQkDialogEx::DoModal();
 }
 
