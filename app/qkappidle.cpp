@@ -2,6 +2,7 @@
 // the idle calls that follow each burst of events, in stages by idle count.
 
 #include "app/idledriver.h"
+#include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkapp_p.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -25,6 +28,16 @@ void idleTrace(CQkApp *app, int level, const char *text)
 {
     if (Prefs::traceLevel >= level)
         app->WriteTrace(QStringLiteral("CQkApp::OnIdle - ") + QLatin1String(text), true);
+}
+
+// False when the control lies in a child window of the main frame other than
+// the one that is active (or becomes active with the program).
+bool inActiveChildWindow(CMainFrame *frame, QWidget *control)
+{
+    for (QWidget *w = control; w && w != frame; w = w->parentWidget())
+        if (auto *child = qobject_cast<QMdiSubWindow *>(w))
+            return frame->MdiArea() && child == frame->MdiArea()->currentSubWindow();
+    return true;
 }
 
 } // namespace
@@ -144,13 +157,16 @@ bool CQkApp::OnIdle(long count)
         // 4. The active window's own share.
         if (CSubView *sub = GetActiveSubView())
             sub->OnIdle();
-        // 6. Focus return after the program was activated again.
+        // 6. Focus return after the program was activated again. A window
+        // made active since (a command run as the program came back opened
+        // one) keeps its place: the focus goes back only within the window
+        // that is active now.
         if (d->focusReturn && d->appActive) {
             QWidget *control = d->focusReturn;
             QWidget *focused = QApplication::focusWidget();
             if (control->isVisible() && d->frame && control->window() == d->frame.get() &&
                 (!focused || focused->window() == d->frame.get()) && focused != control &&
-                !(focused && focused->inherits("CDataCtl")))
+                !(focused && focused->inherits("CDataCtl")) && inActiveChildWindow(d->frame.get(), control))
                 control->setFocus(Qt::OtherFocusReason);
             d->focusReturn = nullptr;
         }

@@ -1759,6 +1759,30 @@ TEST_F(Journey, RandomOrders)
     }
 }
 
+// A window that comes and goes as a dialog (Log Files, the Project Window)
+// leaves the program to be activated again; a chart chosen at once opens on
+// top, on the file's first person when none is current, and the focus that
+// comes back with the activation does not bring the old window over it.
+TEST_F(Journey, ChartsAfterADialogWindow_OpenOnTop)
+{
+    Start();
+    std::map<std::string, std::function<void()>> step;
+    for (auto &[name, run] : Steps())
+        step[name] = run;
+    for (const char *window : {"log files window", "project window"}) {
+        SCOPED_TRACE(window);
+        step.at("open Quill.ged")();
+        step.at(window)();
+        ASSERT_TRUE(Run(CommandId::ChartAncestors));
+        auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+        ASSERT_NE(sub, nullptr) << "active kind "
+                                << (m_app->GetActiveView() ? m_app->GetActiveView()->GetViewKind() : -1);
+        EXPECT_NE(sub->View()->RootIndividual(), nullptr);
+        step.at("every chart kind")();
+        Check(window);
+    }
+}
+
 // Edit > Record Flags on three people selected in the Records Window sets the
 // checked flag on each of them, in the file written; View > Record Links on a
 // source lists the two people who cite it, and Close shows nothing.
