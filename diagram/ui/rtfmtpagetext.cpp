@@ -230,4 +230,7 @@ void CRtFmtPageText::ChooseAlignment(int index)
 {
     m_v.alignment = index;
     m_v.mixedAlignment = false;
+    m_showing = true;
+    alignCombo->setCurrentIndex(index);
+    m_showing = false;
 }
