@@ -219,17 +219,15 @@ bool CRtItemText::Draw(QPainter &p, const QRect &clip)
 
 int CRtItemText::HitTest(CRtHitInfo &hit, QPoint point)
 {
-    QPoint q;
-    bool done = false;
     // Handles of an item inside a group are not hit.
     const bool wasSelected = selected;
     if (parent)
         selected = false;
-    int code = HitFrame(hit, point, &q, &done);
+    const int code = CRtLayerRect::HitTest(hit, point);
     selected = wasSelected;
-    if (!done)
-        code = CRtLayerRect::HitTest(hit, point);
     if (code == 0 && !filled) {
+        // An unfilled text is hit on its text area as well as its outline.
+        const QPoint q = DiagramToItem(point);
         const RtRect in = InnerRect();
         if (q.x() >= in.left && q.x() <= in.right && q.y() >= in.bottom && q.y() <= in.top)
             return kLayerHitBody;
