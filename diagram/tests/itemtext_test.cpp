@@ -294,6 +294,16 @@ TEST(ItemText, HitsAndDrawing)
         EXPECT_EQ(t.HitTest(hit, c.p), c.code);
     }
 
+    // Selected, its handles are hit at the top level but not inside a group.
+    CRtItemGroup group;
+    auto *inner = static_cast<CRtItemText *>(group.AppendChild(std::make_unique<CRtItemText>()));
+    inner->rect = t.rect;
+    for (CRtItemText *item : {&t, inner}) {
+        item->selected = true;
+        EXPECT_EQ(item->HitTest(hit, QPoint(900, 300)), item == inner ? kLayerHitBody : kLayerHitHandle);
+        item->selected = false;
+    }
+
     QImage img(400, 300, QImage::Format_RGB32);
     auto draw = [&](CRtItemText &item) {
         img.fill(Qt::white);
