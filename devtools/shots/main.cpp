@@ -78,6 +78,7 @@
 #include "core/startup.h"
 #include "core/utfile.h"
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/ui/rtformatdlg.h"
 #include "diagram/ui/reltreeview.h"
@@ -2581,7 +2582,21 @@ bool DrawnItemsScene()
     }
     group->rotation = 300;
     group->xScale = 1.6f;
-    QImage page(1250, 850, QImage::Format_RGB32);
+    // Text items: a filled title, centred, and an unfilled note turned 30 degrees.
+    auto *title = static_cast<CRtItemText *>(list.Append(std::make_unique<CRtItemText>()));
+    rectAt(*title, 50, -800, 500, 200);
+    title->SetText(QStringLiteral("The Brennick family of Hollowmere, with the descendants of Aldous Brennick"));
+    title->fillColour = 0xe0f0ff;
+    title->alignment = 1;
+    UtParseLogFont(QStringLiteral("160,0,0,0,700,0,0,0,0,3,2,5,34,DejaVu Serif"), title->font);
+    auto *note = static_cast<CRtItemText *>(list.Append(std::make_unique<CRtItemText>()));
+    rectAt(*note, 700, -800, 400, 160);
+    note->SetText(QStringLiteral("Notes taken from the parish register of Hollowmere, 1820 to 1865."));
+    note->filled = 0;
+    note->rotation = 300;
+    UtParseLogFont(QStringLiteral("120,0,0,0,400,0,0,0,0,3,2,5,34,DejaVu Sans"), note->font);
+    note->textColour = 0x2020a0;
+    QImage page(1250, 1100, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
     p.setRenderHint(QPainter::Antialiasing);
@@ -2598,6 +2613,12 @@ bool DrawnItemsScene()
     dlg.Tabs()->setCurrentWidget(dlg.ImagePage());
     Spin(10);
     Save(&dlg, QStringLiteral("format-sheet-image"));
+
+    CRtFormatDlg texts({title, note}, nullptr, kFmtPageText);
+    texts.resize(420, 420);
+    texts.show();
+    Spin(10);
+    Save(&texts, QStringLiteral("format-sheet-text"));
     return true;
 }
 

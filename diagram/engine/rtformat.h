@@ -6,6 +6,9 @@
 // only the values whose mixed mark is clear, which are the ones all items
 // shared or the user changed.
 
+#include "core/geometry.h"
+
+#include <QString>
 #include <QtGlobal>
 
 enum RtFormatPage : int { kFmtPageText = 0, kFmtPageImage = 1, kFmtPageLine = 2, kFmtPageShape = 3, kFmtPageData = 4 };
@@ -27,6 +30,23 @@ struct CRtFmtImageValues
     int fade = 0;   // percent
     bool filledIn = false;
     bool mixed = false;
+};
+
+// The Text page: the text, the font, the text colour, the alignment, word
+// wrap and the four inner margins (thousandths of an inch). Font and colour
+// are marked apart, so that a new colour keeps each item's own font.
+struct CRtFmtTextValues
+{
+    QString text;
+    LogFont font;
+    quint32 colour = 0;       // 0x00BBGGRR
+    int alignment = 0;        // 0 left, 1 centred, 2 right, 3 justified (-1 none chosen)
+    bool wordWrap = true;
+    int margins[4] = {50, 100, 50, 100};   // top, left, bottom, right
+    bool hideWordWrap = false;             // items without word wrap
+    bool filledIn = false;
+    bool mixedText = false, mixedFont = false, mixedColour = false, mixedAlignment = false, mixedWordWrap = false;
+    bool mixedMargin[4] = {false, false, false, false};
 };
 
 // One value through the three modes: gather the first, mark a difference,

@@ -1,6 +1,7 @@
 #include "diagram/engine/rtitems.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitemtext.h"
 #include "media/isimage.h"
 
 #include <QDataStream>
@@ -201,6 +202,7 @@ bool CRtLayer::ReadFromMemory(RtMemReader &in)
 std::unique_ptr<CRtLayer> CRtLayer::CreateLayer(int kind)
 {
     switch (kind) {
+    case kLayerText: return std::make_unique<CRtItemText>();
     case kLayerLine: return std::make_unique<CRtItemLine>();
     case kLayerRect: return std::make_unique<CRtItemRect>();
     case kLayerPicture: return std::make_unique<CRtItemPic>();
@@ -209,7 +211,7 @@ std::unique_ptr<CRtLayer> CRtLayer::CreateLayer(int kind)
     case kLayerRoundRect: return std::make_unique<CRtItemRoundRect>();
     case kLayerArrow: return std::make_unique<CRtItemArrow>();
     case kLayerPolygon: return std::make_unique<CRtItemPolygon>();
-    default: return nullptr;   // text, fan-chart segments: not made here yet
+    default: return nullptr;   // fan-chart segments: not made here yet
     }
 }
 

@@ -295,6 +295,8 @@ public:
     bool HasFormatPage(int page) const override;
     void ExchangeLinePage(CRtFmtLineValues &page, bool apply) override;
     void ExchangeImagePage(CRtFmtImageValues &page, bool apply) override;
+    void ExchangeTextPage(CRtFmtTextValues &page, bool apply) override;
+    void OnRecordsChanged() override;
 
     CRtLayer *AppendChild(std::unique_ptr<CRtLayer> child);
     std::unique_ptr<CRtLayer> DetachFirstChild();

@@ -967,3 +967,16 @@ void CRtItemGroup::ExchangeImagePage(CRtFmtImageValues &page, bool apply)
         if (c->HasFormatPage(1))
             c->ExchangeImagePage(page, apply);
 }
+
+void CRtItemGroup::ExchangeTextPage(CRtFmtTextValues &page, bool apply)
+{
+    for (const auto &c : m_children)
+        if (c->HasFormatPage(kFmtPageText))
+            c->ExchangeTextPage(page, apply);
+}
+
+void CRtItemGroup::OnRecordsChanged()
+{
+    for (const auto &c : m_children)
+        c->OnRecordsChanged();
+}

@@ -28,6 +28,7 @@ class CRtLayerList;
 class RtMemReader;
 struct CRtFmtImageValues;
 struct CRtFmtLineValues;
+struct CRtFmtTextValues;
 struct CRtHitInfo;
 struct RtRect;
 
@@ -153,6 +154,11 @@ public:
     // Gather into the page (apply false) or apply its unmixed values.
     virtual void ExchangeLinePage(CRtFmtLineValues &page, bool apply) { (void)page, (void)apply; }
     virtual void ExchangeImagePage(CRtFmtImageValues &page, bool apply) { (void)page, (void)apply; }
+    virtual void ExchangeTextPage(CRtFmtTextValues &page, bool apply) { (void)page, (void)apply; }
+
+    // After records changed: items that show record data drop what was
+    // deleted (and ask their list for a relayout); nothing in the base.
+    virtual void OnRecordsChanged() {}
 
     // A new item of a kind (1-11; the tree group is made by the window),
     // null for any other kind.
@@ -200,6 +206,17 @@ public:
     // says why in `message`. Returns the number pasted.
     QByteArray CopySelected() const;
     int Paste(const QByteArray &image, QString *message);
+
+    // The diagram's root, by record id (0 none), for the texts that refer to
+    // it; set by the window. Items that show record data set `relayout`
+    // when a records change touched them: the window lays the diagram out
+    // again and clears it.
+    int rootPersonId = 0;
+    int rootFamilyId = 0;
+    bool rootIsCouple = false;   // the main trees were built from a couple
+    bool relayout = false;
+    // Passes a records change to every layer.
+    void OnRecordsChanged();
 
     // Selected layers, the most recently selected first; not owned.
     std::vector<CRtLayer *> selectedChain;

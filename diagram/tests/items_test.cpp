@@ -4,6 +4,7 @@
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -92,6 +93,12 @@ std::vector<std::unique_ptr<CRtLayer>> ItemsOfEveryKind()
     nested->AppendChild(std::move(l2));
     group->AppendChild(std::move(nested));
     items.push_back(std::move(group));
+    auto text = std::make_unique<CRtItemText>();
+    text->rect = ItemsRect(0, 300, 600, 0);
+    text->SetText(QStringLiteral("A title"));
+    text->relation = QStringLiteral("%INDI.FAMC>HUSB>%");
+    text->alignment = 1;
+    items.push_back(std::move(text));
     return items;
 }
 
@@ -408,7 +415,7 @@ TEST(Items, DamagedMemoryImagesStopThePaste)
     {
         CRtLayerList target;
         QString message;
-        EXPECT_EQ(target.Paste(image, &message), 8);
+        EXPECT_EQ(target.Paste(image, &message), 9);
         EXPECT_TRUE(message.isEmpty());
     }
     for (int cut = 0; cut < image.size(); ++cut) {

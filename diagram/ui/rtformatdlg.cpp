@@ -1,6 +1,7 @@
 #include "diagram/ui/rtformatdlg.h"
 
 #include "diagram/engine/rtlayer.h"
+#include "diagram/ui/rtfmtpagetext.h"
 #include "core/ui/messageservice.h"
 #include "ui/comboptsize.h"
 #include "ui/pensample.h"
@@ -60,8 +61,12 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
     setWindowTitle(QStringLiteral("Format"));
     setObjectName(QStringLiteral("CRtFormatDlg"));
     m_tabs = new QTabWidget(this);
-    bool image = false, line = false;
+    bool image = false, line = false, text = false;
     for (CRtLayer *item : m_items) {
+        if (item->HasFormatPage(kFmtPageText)) {
+            item->ExchangeTextPage(m_textValues, false);
+            text = true;
+        }
         if (item->HasFormatPage(kFmtPageImage)) {
             item->ExchangeImagePage(m_imageValues, false);
             image = true;
@@ -71,6 +76,10 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
             line = true;
         }
     }
+    if (text) {
+        m_text = new CRtFmtPageText(m_textValues, m_tabs);
+        m_tabs->addTab(m_text, QStringLiteral("Text"));
+    }
     if (image) {
         m_image = new CRtFmtPageImage(m_imageValues, m_tabs);
         m_tabs->addTab(m_image, QStringLiteral("Image"));
@@ -79,7 +88,9 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
         m_line = new CRtFmtPageLine(m_lineValues, m_tabs);
         m_tabs->addTab(m_line, QStringLiteral("Line and Fill"));
     }
-    if (startPage == kFmtPageImage && m_image)
+    if (startPage == kFmtPageText && m_text)
+        m_tabs->setCurrentWidget(m_text);
+    else if (startPage == kFmtPageImage && m_image)
         m_tabs->setCurrentWidget(m_image);
     else if (startPage == kFmtPageLine && m_line)
         m_tabs->setCurrentWidget(m_line);
@@ -94,12 +105,17 @@ CRtFormatDlg::CRtFormatDlg(std::vector<CRtLayer *> items, QWidget *parent, int s
 
 bool CRtFormatDlg::HasPage(int page) const
 {
-    return (page == kFmtPageImage && m_image) || (page == kFmtPageLine && m_line);
+    return (page == kFmtPageText && m_text) || (page == kFmtPageImage && m_image) || (page == kFmtPageLine && m_line);
 }
 
 bool CRtFormatDlg::Apply()
 {
     QString message;
+    if (m_text && !m_text->ReadValues(&message)) {
+        m_tabs->setCurrentWidget(m_text);
+        UtMessageBox(this, message, QString(), kMbOk | kMbIconWarning);
+        return false;
+    }
     if (m_image && !m_image->ReadValues(&message)) {
         m_tabs->setCurrentWidget(m_image);
         UtMessageBox(this, message, QString(), kMbOk | kMbIconWarning);
@@ -107,6 +123,8 @@ bool CRtFormatDlg::Apply()
         return false;
     }
     for (CRtLayer *item : m_items) {
+        if (m_text && item->HasFormatPage(kFmtPageText))
+            item->ExchangeTextPage(m_textValues, true);
         if (m_image && item->HasFormatPage(kFmtPageImage))
             item->ExchangeImagePage(m_imageValues, true);
         if (m_line && item->HasFormatPage(kFmtPageLine))

@@ -1,7 +1,7 @@
 #pragma once
 
 // CRtFormatDlg: the Format sheet for the diagram's selected drawn items, a
-// dialog with a tab per page (Image; Line and Fill; the Text, Shape and Data
+// dialog with a tab per page (Text; Image; Line and Fill; the Shape and Data
 // pages come with the items and the window that need them). Each item fills
 // the pages it has (its format exchange): a value the items share shows, one
 // they differ in shows blank, and only the values the user changes, or that
@@ -26,6 +26,7 @@ class QTabWidget;
 
 class CRtFmtPageLine;
 class CRtFmtPageImage;
+class CRtFmtPageText;
 
 class CRtFormatDlg : public QDialog
 {
@@ -39,6 +40,7 @@ public:
     bool HasPage(int page) const;
     CRtFmtPageLine *LinePage() const { return m_line; }
     CRtFmtPageImage *ImagePage() const { return m_image; }
+    CRtFmtPageText *TextPage() const { return m_text; }
     QTabWidget *Tabs() const { return m_tabs; }
 
     // Reads the pages and applies them to every item that takes them; false
@@ -54,6 +56,8 @@ private:
     std::vector<CRtLayer *> m_items;
     CRtFmtLineValues m_lineValues;
     CRtFmtImageValues m_imageValues;
+    CRtFmtTextValues m_textValues;
+    CRtFmtPageText *m_text = nullptr;
     QTabWidget *m_tabs = nullptr;
     CRtFmtPageLine *m_line = nullptr;
     CRtFmtPageImage *m_image = nullptr;

@@ -5,10 +5,16 @@
 #include "diagram/ui/rtformatdlg.h"
 
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemtext.h"
+#include "diagram/ui/rtfmtpagetext.h"
+#include "prefs/measure.h"
 #include "core/startup.h"
 #include "ui/comboptsize.h"
+#include "ui/fontcombo.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,4 +118,93 @@ TEST(FormatSheet, FadeIsCheckedAndMixedFadesKept)
     ASSERT_TRUE(dlg.Apply());
     EXPECT_EQ(a.fade, 40);
     EXPECT_EQ(b.fade, 40);
+}
+
+// The Text page over two text items of different fonts: the font shows
+// blank, a colour chosen alone keeps each font, the alignment left mixed
+// keeps each alignment, and a margin that is no length is refused with a
+// message and nothing applied.
+TEST(FormatSheet, TextPageOverDifferentFonts)
+{
+    CRtItemText a, b;
+    a.SetText(QStringLiteral("Title"));
+    b.SetText(QStringLiteral("Title"));
+    UtParseLogFont(QStringLiteral("240,0,0,0,700,0,0,0,0,3,2,5,34,Georgia"), a.font);
+    b.alignment = 2;
+    CRtFormatDlg dlg({&a, &b}, nullptr, kFmtPageText);
+    ASSERT_TRUE(dlg.HasPage(kFmtPageText));
+    EXPECT_TRUE(dlg.HasPage(kFmtPageLine));
+    CRtFmtPageText *page = dlg.TextPage();
+    EXPECT_EQ(dlg.Tabs()->currentWidget(), page);
+    EXPECT_TRUE(page->Values().mixedFont);
+    EXPECT_EQ(page->faceCombo->currentIndex(), -1);
+    EXPECT_EQ(page->alignCombo->currentIndex(), -1) << "mixed alignments show none";
+    EXPECT_EQ(page->textEdit->toPlainText(), QStringLiteral("Title"));
+    EXPECT_EQ(page->marginEdits[1]->text(), FormatMeasure(100));
+    EXPECT_EQ(page->wordWrapBox->checkState(), Qt::Checked);
+
+    page->ChooseColour(0x0000ff);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.textColour, 0x0000ffu);
+    EXPECT_EQ(b.textColour, 0x0000ffu);
+    EXPECT_EQ(a.font.lfFaceName, QStringLiteral("Georgia"));
+    EXPECT_EQ(a.font.lfHeight, 240);
+    EXPECT_EQ(b.font.lfFaceName, QStringLiteral("Tahoma"));
+    EXPECT_EQ(a.alignment, 0);
+    EXPECT_EQ(b.alignment, 2);
+
+    // A size chosen now goes to both, with the face of the page.
+    page->ChooseSize(48);
+    page->ChooseAlignment(1);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.font.lfHeight, 240);
+    EXPECT_EQ(b.font.lfHeight, 240);
+    EXPECT_EQ(a.alignment, 1);
+    EXPECT_EQ(b.alignment, 1);
+
+    for (const char *bad : {"", "abc", "-1"}) {
+        SCOPED_TRACE(bad);
+        CUtMessageScript script;
+        page->marginEdits[0]->setText(QString::fromLatin1(bad));
+        emit page->marginEdits[0]->textEdited(page->marginEdits[0]->text());
+        page->textEdit->setPlainText(QStringLiteral("Changed"));
+        EXPECT_FALSE(dlg.Apply());
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_EQ(a.text.Text(), QStringLiteral("Title")) << "nothing applied";
+        EXPECT_EQ(a.margins[0], 50);
+    }
+    page->marginEdits[0]->setText(FormatMeasure(200));
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.margins[0], 200);
+    EXPECT_EQ(b.margins[0], 200);
+    EXPECT_EQ(b.text.Text(), QStringLiteral("Changed"));
+}
+
+// Different texts are hidden and kept; an indeterminate Word Wrap clicked
+// becomes unchecked, then alternates.
+TEST(FormatSheet, TextPageMixedTextAndWordWrap)
+{
+    CRtItemText a, b;
+    a.SetText(QStringLiteral("One"));
+    b.SetText(QStringLiteral("Two"));
+    b.wordWrap = false;
+    CRtFormatDlg dlg({&a, &b});
+    CRtFmtPageText *page = dlg.TextPage();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->textEdit->isVisibleTo(&dlg));
+    EXPECT_EQ(page->wordWrapBox->checkState(), Qt::PartiallyChecked);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.text.Text(), QStringLiteral("One"));
+    EXPECT_EQ(b.text.Text(), QStringLiteral("Two"));
+    EXPECT_TRUE(a.wordWrap);
+    EXPECT_FALSE(b.wordWrap);
+    page->wordWrapBox->click();
+    EXPECT_EQ(page->wordWrapBox->checkState(), Qt::Unchecked);
+    page->wordWrapBox->click();
+    EXPECT_EQ(page->wordWrapBox->checkState(), Qt::Checked);
+    page->wordWrapBox->click();
+    EXPECT_EQ(page->wordWrapBox->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_FALSE(a.wordWrap);
+    EXPECT_FALSE(b.wordWrap);
 }
