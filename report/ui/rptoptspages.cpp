@@ -1,0 +1,495 @@
+#include "report/ui/rptoptspages.h"
+
+#include "ui/ttfontdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// A length field in inches for a value kept in thousandths of an inch; three
+// decimals so that a stored value comes back unchanged.
+QDoubleSpinBox *RopInchField(QWidget *parent, double most = 20.0)
+{
+    auto *field = new QDoubleSpinBox(parent);
+    field->setDecimals(3);
+    field->setRange(0.0, most);
+    field->setSingleStep(0.1);
+    field->setSuffix(QStringLiteral(" in"));
+    return field;
+}
+
+void RopSetInches(QDoubleSpinBox *field, int thousandths)
+{
+    field->setValue(thousandths / 1000.0);
+}
+
+int RopInches(const QDoubleSpinBox *field)
+{
+    return int(std::lround(field->value() * 1000.0));
+}
+
+const char *const kRopStyleNames[10] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
+                                        "Heading Level 3", "Subsection Label", "Subsection Data", "Caption",
+                                        "Index Heading", "Index Line"};
+// The rows' order: the three heading levels first.
+const int kRopStyleOrder[10] = {0, 1, 4, 2, 3, 5, 6, 7, 8, 9};
+
+const char *const kRopDateFormats[6] = {"Long", "Compact", "Abbreviated", "Abbreviated(2)", "Abbreviated(3)",
+                                        "Abbreviated(4)"};
+constexpr int kRopFirstDateFormat = 7;
+constexpr int kRopCompact = 8;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Format
+
+CRptPageFormat::CRptPageFormat(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupFormat, QStringLiteral("Format"))
+{
+    auto *layout = new QVBoxLayout(this);
+    m_fontList = new QTreeWidget(this);
+    m_fontList->setObjectName(QStringLiteral("FontList"));
+    m_fontList->setRootIsDecorated(false);
+    m_fontList->setAllColumnsShowFocus(true);
+    m_fontList->setHeaderLabels({QStringLiteral("Font"), QStringLiteral("Font Name"), QStringLiteral("Size"),
+                                 QStringLiteral("Style"), QStringLiteral("Colour")});
+    for (int style : kRopStyleOrder) {
+        auto *row = new QTreeWidgetItem(m_fontList);
+        row->setData(0, Qt::UserRole, style);
+    }
+    m_fontList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(m_fontList, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
+    m_edit->setToolTip(QStringLiteral("Chooses the font and colour of the selected text style."));
+    m_edit->setEnabled(false);
+    buttons->addWidget(m_edit);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto *form = new QFormLayout;
+    m_dateFormat = new QComboBox(this);
+    for (const char *name : kRopDateFormats)
+        m_dateFormat->addItem(QString::fromLatin1(name));
+    form->addRow(QStringLiteral("Format for &Dates:"), m_dateFormat);
+    m_emptyText = new QLineEdit(this);
+    form->addRow(QStringLiteral("Empty Section &Text:"), m_emptyText);
+    layout->addLayout(form);
+    m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
+    layout->addWidget(m_highlight);
+
+    connect(m_fontList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_edit->setEnabled(!m_fontList->selectedItems().isEmpty()); });
+    connect(m_fontList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+}
+
+int CRptPageFormat::DateFormatOfItem(int item)
+{
+    return item >= 0 && item < 6 ? kRopFirstDateFormat + item : kRopCompact;
+}
+
+int CRptPageFormat::ItemOfDateFormat(int value)
+{
+    if (value < kRopFirstDateFormat || value >= kRopFirstDateFormat + 6)
+        value = kRopCompact;
+    return value - kRopFirstDateFormat;
+}
+
+QStringList CRptPageFormat::RowTexts(int style) const
+{
+    const LogFont &f = m_fonts[style];
+    QStringList words;
+    if (f.lfWeight >= kFwBold)
+        words << QStringLiteral("Bold");
+    if (f.lfItalic)
+        words << QStringLiteral("Italic");
+    if (f.lfUnderline)
+        words << QStringLiteral("Underline");
+    if (f.lfStrikeOut)
+        words << QStringLiteral("Strikeout");
+    return {QString::fromLatin1(kRopStyleNames[style]), f.lfFaceName, QString::number(std::abs(f.lfHeight)),
+            words.join(QLatin1Char(' '))};
+}
+
+void CRptPageFormat::FillRow(int style)
+{
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toInt() != style)
+            continue;
+        const QStringList texts = RowTexts(style);
+        for (int c = 0; c < texts.size(); ++c)
+            row->setText(c, texts[c]);
+        const ColorRef colour = m_colours[style];
+        row->setBackground(4, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    }
+}
+
+void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colour)
+{
+    if (style < 0 || style >= 10)
+        return;
+    m_fonts[style] = font;
+    m_colours[style] = colour;
+    FillRow(style);
+}
+
+void CRptPageFormat::OnEdit()
+{
+    const QList<QTreeWidgetItem *> selected = m_fontList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int style = selected.constFirst()->data(0, Qt::UserRole).toInt();
+    // Sizes are kept in points: the chooser works at 72 dots per inch.
+    CTTFontDialog dialog(UtLogFontToQFont(m_fonts[style], 72), this);
+    dialog.colour = m_colours[style];
+    dialog.hideOverride = true;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    LogFont chosen = m_fonts[style];
+    const QFont font = dialog.SelectedFont();
+    chosen.lfFaceName = font.family();
+    chosen.lfHeight = font.pointSize() > 0 ? font.pointSize() : std::abs(chosen.lfHeight);
+    chosen.lfWeight = font.bold() ? kFwBold : kFwNormal;
+    chosen.lfItalic = font.italic() ? 1 : 0;
+    chosen.lfUnderline = font.underline() ? 1 : 0;
+    chosen.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    SetStyleFont(style, chosen, dialog.colour);
+}
+
+void CRptPageFormat::Show(const CRptSettings &options)
+{
+    for (int style = 0; style < 10; ++style)
+        SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
+    m_emptyText->setText(options.emptySectionText);
+    m_highlight->setChecked(options.highlightRecLinks);
+}
+
+void CRptPageFormat::Take(CRptSettings &options) const
+{
+    for (int style = 0; style < 10; ++style) {
+        options.fonts[style] = m_fonts[style];
+        options.fontColours[style] = m_colours[style];
+    }
+    options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
+    options.emptySectionText = m_emptyText->text();
+    options.highlightRecLinks = m_highlight->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// Sources
+
+CRptPageSources::CRptPageSources(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupSources, QStringLiteral("Sources"))
+{
+    static const char *const texts[kCheckCount] = {
+        "Show Source &Citations",
+        "List 'Whole Record' Source Citations against Individual's Name",
+        "Combine Identical Citations for Same Source",
+        "Use Short Footnotes for Citations to Already-Cited Sources",
+        "Use \"Ibid.\" for Run of Repeated Citations to a Source",
+        "Show Source Pictures",
+        "Show Citation Pictures",
+        "Enlarge Small Pictures To Max. Width",
+        "Show Captions with Pictures",
+        "Inc. Source Title/Citation Number",
+        "Inc. Picture Title in Caption",
+        "Text from Source",
+        "Notes",
+        "Text from Source",
+        "Notes",
+        "Show &Bibliography",
+    };
+    for (int i = 0; i < kCheckCount; ++i)
+        m_checks[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
+
+    auto *layout = new QVBoxLayout(this);
+    for (Check c : {kInclude, kWholeRecord, kCombine, kShortFootnotes, kIbid})
+        layout->addWidget(m_checks[c]);
+
+    auto *where = new QGroupBox(QStringLiteral("Location of Source Citations"), this);
+    auto *whereLayout = new QVBoxLayout(where);
+    const char *places[3] = {"At end of record on same page", "At end of record on a new page",
+                             "At the end of the report"};
+    for (int i = 0; i < 3; ++i) {
+        m_location[i] = new QRadioButton(QString::fromLatin1(places[i]), where);
+        whereLayout->addWidget(m_location[i]);
+    }
+    layout->addWidget(where);
+
+    auto *pictures = new QGroupBox(QStringLiteral("Pictures"), this);
+    auto *grid = new QGridLayout(pictures);
+    m_sourceCount = new QSpinBox(pictures);
+    m_citationCount = new QSpinBox(pictures);
+    auto *sourceCountLabel = new QLabel(QStringLiteral("Max Pics Per Source:"), pictures);
+    auto *citationCountLabel = new QLabel(QStringLiteral("Max Pics Per Citation:"), pictures);
+    for (QSpinBox *count : {m_sourceCount, m_citationCount})
+        count->setRange(0, 100);
+    grid->addWidget(m_checks[kSourcePics], 0, 0);
+    grid->addWidget(sourceCountLabel, 0, 1);
+    grid->addWidget(m_sourceCount, 0, 2);
+    grid->addWidget(m_checks[kCitationPics], 1, 0);
+    grid->addWidget(citationCountLabel, 1, 1);
+    grid->addWidget(m_citationCount, 1, 2);
+    m_picLocation = new QComboBox(pictures);
+    for (const char *item : {"Right of All Citations", "Above All Citations", "Below All Citations",
+                             "Below Each Citation", "Right of Each Citation"})
+        m_picLocation->addItem(QString::fromLatin1(item));
+    auto *locationLabel = new QLabel(QStringLiteral("Location:"), pictures);
+    grid->addWidget(locationLabel, 2, 0);
+    grid->addWidget(m_picLocation, 2, 1, 1, 2);
+    m_height = RopInchField(pictures);
+    m_width = RopInchField(pictures);
+    auto *heightLabel = new QLabel(QStringLiteral("Max. Picture Height:"), pictures);
+    auto *widthLabel = new QLabel(QStringLiteral("Max. Picture Width:"), pictures);
+    grid->addWidget(heightLabel, 3, 0);
+    grid->addWidget(m_height, 3, 1);
+    grid->addWidget(widthLabel, 4, 0);
+    grid->addWidget(m_width, 4, 1);
+    grid->addWidget(m_checks[kEnlarge], 5, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptions], 6, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptionSrcTitle], 7, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptionPicTitle], 8, 0, 1, 3);
+    layout->addWidget(pictures);
+
+    auto *appends = new QHBoxLayout;
+    auto *fromSource = new QGroupBox(QStringLiteral("Append from Source Record"), this);
+    auto *fromSourceLayout = new QVBoxLayout(fromSource);
+    fromSourceLayout->addWidget(m_checks[kAppendSrcText]);
+    fromSourceLayout->addWidget(m_checks[kAppendSrcNotes]);
+    auto *fromCitation = new QGroupBox(QStringLiteral("Append from Citation"), this);
+    auto *fromCitationLayout = new QVBoxLayout(fromCitation);
+    fromCitationLayout->addWidget(m_checks[kAppendCitText]);
+    fromCitationLayout->addWidget(m_checks[kAppendCitNotes]);
+    appends->addWidget(fromSource);
+    appends->addWidget(fromCitation);
+    layout->addLayout(appends);
+    layout->addWidget(m_checks[kBibliography]);
+    layout->addStretch(1);
+
+    m_citationControls = {m_checks[kWholeRecord], m_checks[kCombine], m_checks[kShortFootnotes], m_checks[kIbid],
+                          where, m_checks[kSourcePics], m_checks[kCitationPics], m_sourceCount, m_citationCount,
+                          sourceCountLabel, citationCountLabel, fromSource, fromCitation, m_checks[kBibliography]};
+    m_pictureControls = {m_picLocation, locationLabel, m_height, heightLabel, m_width, widthLabel,
+                         m_checks[kEnlarge], m_checks[kCaptions]};
+
+    // Ticking a picture box shows one picture, unticking none; a count above
+    // 0 ticks its box.
+    const std::pair<QCheckBox *, QSpinBox *> pairs[2] = {{m_checks[kSourcePics], m_sourceCount},
+                                                         {m_checks[kCitationPics], m_citationCount}};
+    for (const auto &[box, count] : pairs) {
+        connect(box, &QCheckBox::clicked, this, [this, count](bool on) {
+            count->setValue(on ? 1 : 0);
+            UpdateEnabled();
+        });
+        connect(count, &QSpinBox::valueChanged, this, [this, box](int value) {
+            box->setChecked(value > 0);
+            UpdateEnabled();
+        });
+    }
+    for (Check c : {kInclude, kCaptions})
+        connect(m_checks[c], &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+}
+
+int CRptPageSources::ItemOfPicLocation(int position, bool perCitation)
+{
+    switch (position) {
+    case 1:
+        return 1;
+    case 4:
+        return perCitation ? 4 : 0;
+    case 5:
+        return perCitation ? 3 : 2;
+    default:
+        return 0;
+    }
+}
+
+void CRptPageSources::PicLocationOfItem(int item, int &position, bool &perCitation)
+{
+    static const int positions[5] = {4, 1, 5, 5, 4};
+    static const bool each[5] = {false, false, false, true, true};
+    if (item < 0 || item >= 5)
+        item = 0;
+    position = positions[item];
+    perCitation = each[item];
+}
+
+void CRptPageSources::UpdateEnabled()
+{
+    const bool citations = m_checks[kInclude]->isChecked();
+    for (QWidget *w : std::as_const(m_citationControls))
+        w->setEnabled(citations);
+    for (int i = 0; i < 3; ++i)
+        m_location[i]->setEnabled(citations);
+    const bool pictures = citations && (m_sourceCount->value() > 0 || m_citationCount->value() > 0);
+    for (QWidget *w : std::as_const(m_pictureControls))
+        w->setEnabled(pictures);
+    const bool captions = pictures && m_checks[kCaptions]->isChecked();
+    m_checks[kCaptionSrcTitle]->setEnabled(captions);
+    m_checks[kCaptionPicTitle]->setEnabled(captions);
+}
+
+void CRptPageSources::Show(const CRptSettings &o)
+{
+    const bool values[kCheckCount] = {o.includeSources, o.wholeRecordSources, o.combineCitations, o.shortFootnotes,
+                                      o.useIbid, o.sourcePictures > 0, o.citationPictures > 0, o.sourcePicEnlarge,
+                                      o.sourceCaptions, o.captionSrcTitle, o.captionPicTitle, o.append[0],
+                                      o.append[1], o.append[2], o.append[3], o.includeBibliography};
+    // The counts first: their change ticks the picture boxes.
+    m_sourceCount->setValue(o.sourcePictures);
+    m_citationCount->setValue(o.citationPictures);
+    for (int i = 0; i < kCheckCount; ++i)
+        m_checks[i]->setChecked(values[i]);
+    m_location[!o.sourcesEndEntry ? 2 : o.sourcesNewPage ? 1 : 0]->setChecked(true);
+    m_picLocation->setCurrentIndex(ItemOfPicLocation(o.sourcePicOpts.position, o.matchEachCitation));
+    RopSetInches(m_height, o.sourcePicOpts.height);
+    RopSetInches(m_width, o.sourcePicOpts.width);
+    UpdateEnabled();
+}
+
+void CRptPageSources::Take(CRptSettings &o) const
+{
+    bool *targets[kCheckCount] = {&o.includeSources, &o.wholeRecordSources, &o.combineCitations, &o.shortFootnotes,
+                                  &o.useIbid, nullptr, nullptr, &o.sourcePicEnlarge,
+                                  &o.sourceCaptions, &o.captionSrcTitle, &o.captionPicTitle, &o.append[0],
+                                  &o.append[1], &o.append[2], &o.append[3], &o.includeBibliography};
+    for (int i = 0; i < kCheckCount; ++i)
+        if (targets[i])
+            *targets[i] = m_checks[i]->isChecked();
+    o.sourcePictures = m_sourceCount->value();
+    o.citationPictures = m_citationCount->value();
+    o.sourcesEndEntry = !m_location[2]->isChecked();
+    o.sourcesNewPage = !m_location[0]->isChecked();
+    PicLocationOfItem(m_picLocation->currentIndex(), o.sourcePicOpts.position, o.matchEachCitation);
+    o.sourcePicOpts.height = RopInches(m_height);
+    o.sourcePicOpts.width = RopInches(m_width);
+}
+
+// ---------------------------------------------------------------------------
+// Index
+
+CRptPageIndex::CRptPageIndex(QWidget *parent, bool bookIndexItem)
+    : CRptPage(parent, CRptSettings::kGroupIndex, QStringLiteral("Index")), m_bookItem(bookIndexItem)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    m_enable = new QCheckBox(QStringLiteral("&Enable Index"), this);
+    top->addWidget(m_enable);
+    top->addStretch(1);
+    m_headingLabel = new QLabel(QStringLiteral("&Heading Text:"), this);
+    m_heading = new QLineEdit(this);
+    m_headingLabel->setBuddy(m_heading);
+    top->addWidget(m_headingLabel);
+    top->addWidget(m_heading, 1);
+    layout->addLayout(top);
+
+    auto *items = new QGroupBox(QStringLiteral("Items to Index"), this);
+    auto *itemsLayout = new QGridLayout(items);
+    m_names = new QCheckBox(QStringLiteral("&People"), items);
+    m_nameDates = new QCheckBox(QStringLiteral("Include &Dates with Names"), items);
+    m_nameRecIds = new QCheckBox(QStringLiteral("Include &Record Ids with Names"), items);
+    m_places = new QCheckBox(QStringLiteral("P&laces"), items);
+    m_attrs = new QCheckBox(QStringLiteral("&Attributes"), items);
+    itemsLayout->addWidget(m_names, 0, 0, 1, 2);
+    itemsLayout->setColumnMinimumWidth(0, 20);
+    itemsLayout->addWidget(m_nameDates, 1, 1);
+    itemsLayout->addWidget(m_nameRecIds, 2, 1);
+    itemsLayout->addWidget(m_places, 3, 0, 1, 2);
+    itemsLayout->addWidget(m_attrs, 4, 0, 1, 2);
+    layout->addWidget(items);
+
+    auto *columns = new QGroupBox(QStringLiteral("Index Column Layout"), this);
+    auto *form = new QFormLayout(columns);
+    m_gapBelow = RopInchField(columns);
+    m_gapCols = RopInchField(columns);
+    m_minWidth = RopInchField(columns);
+    form->addRow(QStringLiteral("Vertical Gap Below Heading:"), m_gapBelow);
+    form->addRow(QStringLiteral("Horizontal Gap Between Columns:"), m_gapCols);
+    form->addRow(QStringLiteral("Minimum Column Width:"), m_minWidth);
+    layout->addWidget(columns);
+    layout->addStretch(1);
+
+    if (m_bookItem) {
+        // The book's index item is always on and brings its own heading.
+        m_enable->setChecked(true);
+        m_enable->hide();
+        m_headingLabel->hide();
+        m_heading->hide();
+    }
+    for (QCheckBox *box : {m_enable, m_names})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+}
+
+void CRptPageIndex::UpdateEnabled()
+{
+    const bool on = m_bookItem || m_enable->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(m_names), static_cast<QWidget *>(m_places),
+                       static_cast<QWidget *>(m_attrs), static_cast<QWidget *>(m_headingLabel),
+                       static_cast<QWidget *>(m_heading), static_cast<QWidget *>(m_gapBelow),
+                       static_cast<QWidget *>(m_gapCols), static_cast<QWidget *>(m_minWidth)})
+        w->setEnabled(on);
+    // Greyed, not cleared: the stored choices stay as they are.
+    m_nameDates->setEnabled(on && m_names->isChecked());
+    m_nameRecIds->setEnabled(on && m_names->isChecked());
+}
+
+void CRptPageIndex::Show(const CRptSettings &o)
+{
+    if (!m_bookItem)
+        m_enable->setChecked(o.idxEnabled);
+    m_names->setChecked(o.idxNames);
+    m_nameDates->setChecked(o.idxNameDates);
+    m_nameRecIds->setChecked(o.idxNameRecIds);
+    m_places->setChecked(o.idxPlaces);
+    m_attrs->setChecked(o.idxAttrs);
+    m_heading->setText(o.idxHdg);
+    RopSetInches(m_gapBelow, o.idxVGapHdg);
+    RopSetInches(m_gapCols, o.idxHGapCols);
+    RopSetInches(m_minWidth, o.idxMinColWidth);
+    UpdateEnabled();
+}
+
+void CRptPageIndex::Take(CRptSettings &o) const
+{
+    if (!m_bookItem)
+        o.idxEnabled = m_enable->isChecked();
+    o.idxNames = m_names->isChecked();
+    o.idxNameDates = m_nameDates->isChecked();
+    o.idxNameRecIds = m_nameRecIds->isChecked();
+    o.idxPlaces = m_places->isChecked();
+    o.idxAttrs = m_attrs->isChecked();
+    o.idxHdg = m_heading->text();
+    o.idxVGapHdg = RopInches(m_gapBelow);
+    o.idxHGapCols = RopInches(m_gapCols);
+    o.idxMinColWidth = std::max(RopInches(m_minWidth), kLeastColumnWidth);
+}
+
+void CRptPageIndex::KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const
+{
+    if (!m_bookItem)
+        defaults.idxEnabled = current.idxEnabled;
+}
