@@ -161,7 +161,7 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
     const QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs), new CRptPageSources(m_tabs),
-                                     new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs)};
+                                     new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs), new CRptPageLanguage(m_tabs)};
     for (CRptPage *page : pages) {
         page->Show(m_options);
         m_tabs->addTab(page, page->Title());

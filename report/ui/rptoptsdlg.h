@@ -8,8 +8,8 @@
 // Options() on OK, stores and applies them. UI thread only.
 //
 // Pages so far: Page Layout (margins, starting page number, header and
-// footer texts), Format, Sources, Privacy (private records, facts and details)
-// and Index; the others are in rptoptspages.h.
+// footer texts), Format, Sources, Privacy (private records, facts and details),
+// Index and Language; the others are in rptoptspages.h.
 
 #include "report/options/rptsettings.h"
 

@@ -1,5 +1,7 @@
 #include "report/ui/rptoptspages.h"
 
+#include "prefs/prefvalues.h"
+#include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
 #include <QCheckBox>
@@ -492,4 +494,143 @@ void CRptPageIndex::KeepOnRestore(const CRptSettings &current, CRptSettings &def
 {
     if (!m_bookItem)
         defaults.idxEnabled = current.idxEnabled;
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+CRptPageLanguage::CRptPageLanguage(QWidget *parent, bool bookSettings)
+    : CRptPage(parent, CRptSettings::kGroupLanguage, QStringLiteral("Language"))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_project = new QLineEdit(this);
+    m_project->setReadOnly(true);
+    grid->addWidget(new QLabel(QStringLiteral("Project Language:"), this), 0, 0);
+    grid->addWidget(m_project, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(set in Header record)"), this), 0, 2);
+    m_language = new QComboBox(this);
+    auto *languageLabel =
+        new QLabel(bookSettings ? QStringLiteral("&Book Language:") : QStringLiteral("&Report Language:"), this);
+    languageLabel->setBuddy(m_language);
+    grid->addWidget(languageLabel, 1, 0);
+    grid->addWidget(m_language, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(default set in Preferences, International tab)"), this), 1, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+
+    static const char *const texts[6] = {
+        "Mark text where Fact Definition Language Variant is missing:",
+        "Mark text where 'miscellaneous' translation is missing:",
+        "Mark text where automated translation is missing or fails:",
+        "Mark text where 'attribute value' translation is missing:",
+        "Mark untranslated notes:",
+        "Mark sentence overrides:",
+    };
+    auto *marks = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        m_markers[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
+        m_samples[i] = new QLabel(QStringLiteral("highlighted text"), this);
+        // The program-wide highlight colours of untranslated text, in box order.
+        const QColor colour = Col_QColor(63 + i);
+        m_samples[i]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour.name()));
+        marks->addWidget(m_markers[i], i, 0);
+        marks->addWidget(m_samples[i], i, 1, Qt::AlignLeft);
+        connect(m_markers[i], &QCheckBox::toggled, this, [this] { UpdateMarkers(); });
+    }
+    marks->setColumnStretch(1, 1);
+    layout->addLayout(marks);
+    layout->addStretch(1);
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this] { UpdateMarkers(); });
+
+    QList<CQkLangHeader> packs;
+    LangListPacks(packs, false);
+    QString code;
+    LangProjectLanguageDisplayName(&code);
+    SetLanguages(packs, code);
+}
+
+void CRptPageLanguage::SetLanguages(const QList<CQkLangHeader> &packs, const QString &projectCode)
+{
+    m_packs = packs;
+    m_projectCode = projectCode.isEmpty() ? QStringLiteral("ENG") : projectCode;
+    if (projectCode.isEmpty())
+        m_project->setText(QStringLiteral("Default"));
+    else if (const CQkLangHeader *language = LangFindLanguage(projectCode.toUpper()))
+        m_project->setText(QStringLiteral("%1 (%2)").arg(
+            Prefs::useLanguageEndonyms && !language->ownName.isEmpty() ? language->ownName : language->englishName,
+            projectCode.toUpper()));
+    else
+        m_project->setText(projectCode);
+
+    const int kept = m_language->currentIndex();
+    m_language->clear();
+    m_language->addItem(Prefs::outputLanguageId.isEmpty()
+                            ? QStringLiteral("Default (untranslated)")
+                            : QStringLiteral("Default (%1)").arg(Prefs::outputLanguageId));
+    m_language->addItem(QStringLiteral("Untranslated"));
+    for (const CQkLangHeader &pack : std::as_const(m_packs))
+        m_language->addItem(LangHeaderDisplayName(pack, Prefs::useLanguageEndonyms));
+    m_language->setCurrentIndex(kept < m_language->count() ? kept : -1);
+    UpdateMarkers();
+}
+
+QString CRptPageLanguage::EffectiveLanguage() const
+{
+    const int item = m_language->currentIndex();
+    QString code;
+    if (item == 0)
+        code = Prefs::outputLanguageId;
+    else if (item == 1)
+        code = QStringLiteral("0");
+    else if (item >= 2 && item - 2 < m_packs.size())
+        code = m_packs[item - 2].code;
+    return code.left(3);
+}
+
+void CRptPageLanguage::UpdateMarkers()
+{
+    const QString language = EffectiveLanguage();
+    int shown = 6;
+    if (language.isEmpty() || language == QLatin1String("0"))
+        shown = 0;
+    else if (language == m_projectCode)   // with case, as the codes are kept
+        shown = 3;
+    for (int i = 0; i < 6; ++i) {
+        m_markers[i]->setVisible(i < shown);
+        m_samples[i]->setVisible(i < shown && m_markers[i]->isChecked());
+    }
+}
+
+void CRptPageLanguage::Show(const CRptSettings &o)
+{
+    int item = -1;
+    if (o.languageId.isEmpty())
+        item = 0;
+    else if (o.languageId == QLatin1String("0"))
+        item = 1;
+    else
+        for (int i = 0; i < m_packs.size(); ++i)
+            if (m_packs[i].code.compare(o.languageId, Qt::CaseInsensitive) == 0) {
+                item = i + 2;
+                break;
+            }
+    m_language->setCurrentIndex(item);   // an uninstalled pack: no selection
+    for (int i = 0; i < 6; ++i)
+        m_markers[i]->setChecked(o.untranslatedMarkers[i]);
+    UpdateMarkers();
+}
+
+void CRptPageLanguage::Take(CRptSettings &o) const
+{
+    const int item = m_language->currentIndex();
+    if (item == 1)
+        o.languageId = QStringLiteral("0");
+    else if (item >= 2 && item - 2 < m_packs.size())
+        o.languageId = m_packs[item - 2].code;
+    else
+        o.languageId.clear();   // the default language
+    for (int i = 0; i < 6; ++i)
+        o.untranslatedMarkers[i] = m_markers[i]->isChecked();
 }

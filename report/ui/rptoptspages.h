@@ -9,6 +9,8 @@
 
 #include "report/ui/rptoptsdlg.h"
 
+#include "language/packs/langfiles.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -136,4 +138,37 @@ private:
     QDoubleSpinBox *m_gapBelow = nullptr;
     QDoubleSpinBox *m_gapCols = nullptr;
     QDoubleSpinBox *m_minWidth = nullptr;
+};
+
+class CRptPageLanguage : public CRptPage
+{
+    Q_OBJECT
+public:
+    // bookSettings: the sheet edits a book's settings (the combo names the
+    // book's language).
+    CRptPageLanguage(QWidget *parent, bool bookSettings = false);
+    void Show(const CRptSettings &options) override;
+    void Take(CRptSettings &options) const override;
+
+    // The installed packs and the project's language code (empty when the
+    // project has none); read from the program when the page is made.
+    void SetLanguages(const QList<CQkLangHeader> &packs, const QString &projectCode);
+
+    QComboBox *Language() const { return m_language; }
+    QLineEdit *ProjectLanguage() const { return m_project; }
+    QCheckBox *Marker(int i) const { return m_markers[i]; }
+    QLabel *Sample(int i) const { return m_samples[i]; }
+    // The language the report comes out in, as far as marking goes: a pack's
+    // code, "0" untranslated, the preference's default; three letters at most.
+    QString EffectiveLanguage() const;
+
+private:
+    void UpdateMarkers();
+
+    QList<CQkLangHeader> m_packs;
+    QString m_projectCode;               // "ENG" when the project has none
+    QLineEdit *m_project = nullptr;      // children
+    QComboBox *m_language = nullptr;
+    QCheckBox *m_markers[6] = {};
+    QLabel *m_samples[6] = {};
 };

@@ -7,6 +7,7 @@
 #include "report/ui/rptoptspages.h"
 
 #include "core/startup.h"
+#include "prefs/prefvalues.h"
 #include "report/engine/reportfactory.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -94,6 +96,19 @@ CRptPageSources *RoSources(CRptOptsDlg &dialog)
 CRptPageIndex *RoIndex(CRptOptsDlg &dialog)
 {
     return RoPage<CRptPageIndex>(dialog);
+}
+
+CRptPageLanguage *RoLanguage(CRptOptsDlg &dialog)
+{
+    return RoPage<CRptPageLanguage>(dialog);
+}
+
+// Two installed packs; the project is in German.
+void RoTwoPacks(CRptPageLanguage *page)
+{
+    page->SetLanguages({{QStringLiteral("DEU"), QStringLiteral("Deutsch"), QStringLiteral("German"), QString()},
+                        {QStringLiteral("FRA"), QStringLiteral("Français"), QStringLiteral("French"), QString()}},
+                       QStringLiteral("DEU"));
 }
 
 } // namespace
@@ -204,12 +219,25 @@ TEST(RptOptsDlg, EachPageShowsAndTakesItsValuesWhichSurviveTheDefinition)
              EXPECT_EQ(o.idxHGapCols, 500);
              EXPECT_EQ(o.idxMinColWidth, 500);
          }},
+        {"language", [](CRptOptsDlg &d) {
+             CRptPageLanguage *p = RoLanguage(d);
+             RoTwoPacks(p);
+             p->Language()->setCurrentIndex(3);   // French
+             p->Marker(4)->setChecked(true);
+         },
+         [](const CRptSettings &o) {
+             EXPECT_EQ(o.languageId, QStringLiteral("FRA"));
+             EXPECT_TRUE(o.untranslatedMarkers[4]);
+             EXPECT_FALSE(o.untranslatedMarkers[0]);
+         }},
+        {"untranslated", [](CRptOptsDlg &d) { RoLanguage(d)->Language()->setCurrentIndex(1); },
+         [](const CRptSettings &o) { EXPECT_EQ(o.languageId, QStringLiteral("0")); }},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CRptOptsDlg dialog(nullptr, RoSampleOptions(), QStringLiteral("Individual Summary"));
-        ASSERT_EQ(dialog.PageCount(), 5);
+        ASSERT_EQ(dialog.PageCount(), 6);
         // The controls show the options as they are.
         EXPECT_DOUBLE_EQ(RoLayout(dialog)->Margin(1)->value(), 0.75);
         EXPECT_EQ(RoLayout(dialog)->FooterText(1)->text(), QStringLiteral("=Page()"));
@@ -407,4 +435,51 @@ TEST(RptOptsDlg, RestoreDefaultsOfTheIndexKeepsWhetherItIsEnabled)
         EXPECT_EQ(p->Heading()->text(), QStringLiteral("Index"));
         EXPECT_DOUBLE_EQ(p->LeastColumnWidth()->value(), 0.8);
     }
+}
+
+TEST(RptOptsDlg, ReportLanguageChoosesWhichUntranslatedTextCanBeMarked)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *defaultLanguage;   // the preference
+        int item;                      // shown; -1 none
+        int markers;                   // boxes shown
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"", "", 0, 0, ""},            // default, and no default pack
+        {"", "FRA", 0, 6, ""},         // default is another pack
+        {"", "DEU-CH", 0, 3, ""},      // cut to three letters: the project's
+        {"0", "FRA", 1, 0, "0"},       // untranslated
+        {"deu", "", 2, 3, "DEU"},      // the project's language, any case
+        {"FRA", "", 3, 6, "FRA"},
+        {"XYZ", "FRA", -1, 0, ""},     // not installed: no choice, saved as the default
+    };
+    const QString kept = Prefs::outputLanguageId;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        Prefs::outputLanguageId = QString::fromLatin1(c.defaultLanguage);
+        CRptSettings options = RoSampleOptions();
+        options.languageId = QString::fromLatin1(c.stored);
+        options.untranslatedMarkers[0] = options.untranslatedMarkers[5] = true;
+        CRptOptsDlg dialog(nullptr, options, QString());
+        CRptPageLanguage *p = RoLanguage(dialog);
+        RoTwoPacks(p);
+        p->Show(options);
+        EXPECT_EQ(p->Language()->currentIndex(), c.item);
+        // "German (DEU)" with the language table, the bare code without it.
+        EXPECT_TRUE(p->ProjectLanguage()->text().endsWith(QLatin1String("DEU")) ||
+                    p->ProjectLanguage()->text().endsWith(QLatin1String("(DEU)")))
+            << p->ProjectLanguage()->text().toStdString();
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(!p->Marker(i)->isHidden(), i < c.markers) << i;
+            // A sample shows while its box is shown and ticked.
+            EXPECT_EQ(!p->Sample(i)->isHidden(), i < c.markers && (i == 0 || i == 5)) << i;
+        }
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Options().languageId, QString::fromLatin1(c.saved));
+    }
+    Prefs::outputLanguageId = kept;
 }
