@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,6 +82,8 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
         row->setData(0, Qt::UserRole, style);
     }
     m_fontList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_fontList->header()->setStretchLastSection(false);
+    m_fontList->setIconSize(QSize(28, 12));
     layout->addWidget(m_fontList, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -144,8 +148,17 @@ void CRptPageFormat::FillRow(int style)
         const QStringList texts = RowTexts(style);
         for (int c = 0; c < texts.size(); ++c)
             row->setText(c, texts[c]);
+        // The colour as a small swatch.
         const ColorRef colour = m_colours[style];
-        row->setBackground(4, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        QPixmap swatch(28, 12);
+        swatch.fill(Qt::transparent);
+        QPainter painter(&swatch);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(Qt::gray));
+        painter.setBrush(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 27, 11), 2, 2);
+        painter.end();
+        row->setIcon(4, QIcon(swatch));
     }
 }
 
