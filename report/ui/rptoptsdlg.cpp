@@ -1,6 +1,7 @@
 #include "report/ui/rptoptsdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "report/ui/rptoptspages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -159,7 +160,9 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
-    for (CRptPage *page : {static_cast<CRptPage *>(m_layout), static_cast<CRptPage *>(new CRptPagePriv(m_tabs))}) {
+    const QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs), new CRptPageSources(m_tabs),
+                                     new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs), new CRptPageLanguage(m_tabs)};
+    for (CRptPage *page : pages) {
         page->Show(m_options);
         m_tabs->addTab(page, page->Title());
     }
@@ -195,8 +198,11 @@ void CRptOptsDlg::RestorePageDefaults(int index)
     if (!page)
         return;
     // The other pages' edits stay as they are: only this group changes.
+    CRptSettings current = m_options;
+    page->Take(current);
     CRptSettings defaults = m_options;
     defaults.RestoreStandardGroup(page->Group());
+    page->KeepOnRestore(current, defaults);
     page->Show(defaults);
 }
 

@@ -7,8 +7,9 @@
 // (into the copy only: Cancel afterwards changes nothing). The caller takes
 // Options() on OK, stores and applies them. UI thread only.
 //
-// Pages so far: Page Layout (margins, starting page number, header and footer
-// texts) and Privacy (private records, facts and details).
+// Pages so far: Page Layout (margins, starting page number, header and
+// footer texts), Format, Sources, Privacy (private records, facts and details),
+// Index and Language; the others are in rptoptspages.h.
 
 #include "report/options/rptsettings.h"
 
@@ -35,6 +36,9 @@ public:
     virtual QString Validate(const CRptSettings &options) const { return QString(); }
     // Writes the controls' values into the options.
     virtual void Take(CRptSettings &options) const = 0;
+    // Restore Defaults: what the page keeps of its current values across the
+    // restore of its group (nothing unless a page says so).
+    virtual void KeepOnRestore(const CRptSettings &, CRptSettings &) const {}
 
 private:
     int m_group;

@@ -4,17 +4,24 @@
 // nothing.
 
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
 
 #include "core/startup.h"
+#include "prefs/prefvalues.h"
+#include "report/engine/reportfactory.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -33,17 +40,75 @@ CRptSettings RoSampleOptions()
     options.excludePrivate = false;
     options.excPrivateFacts = true;
     options.hideDetails = false;
+    options.dateFormat = 9;
+    options.emptySectionText = QStringLiteral("(nothing known)");
+    options.fonts[4].lfHeight = 12;
+    options.fonts[4].lfWeight = 400;
+    options.fonts[4].lfFaceName = QStringLiteral("Serif");
+    options.sourcesEndEntry = true;
+    options.sourcesNewPage = false;
+    options.sourcePictures = 2;
+    options.citationPictures = 0;
+    options.sourcePicOpts.position = 1;
+    options.matchEachCitation = false;
+    options.sourcePicOpts.height = 1250;
+    options.sourcePicOpts.width = 2000;
+    options.idxEnabled = true;
+    options.idxHdg = QStringLiteral("Index of Names");
+    options.idxMinColWidth = 1500;
     return options;
+}
+
+// The sheet's page of a kind and its index.
+template <class Page>
+Page *RoPage(CRptOptsDlg &dialog, int *index = nullptr)
+{
+    for (int i = 0; i < dialog.PageCount(); ++i)
+        if (auto *page = qobject_cast<Page *>(dialog.Page(i))) {
+            if (index)
+                *index = i;
+            return page;
+        }
+    ADD_FAILURE() << "no such page";
+    return nullptr;
 }
 
 CRptPageLayout *RoLayout(CRptOptsDlg &dialog)
 {
-    return qobject_cast<CRptPageLayout *>(dialog.Page(0));
+    return RoPage<CRptPageLayout>(dialog);
 }
 
 CRptPagePriv *RoPrivacy(CRptOptsDlg &dialog)
 {
-    return qobject_cast<CRptPagePriv *>(dialog.Page(1));
+    return RoPage<CRptPagePriv>(dialog);
+}
+
+CRptPageFormat *RoFormat(CRptOptsDlg &dialog)
+{
+    return RoPage<CRptPageFormat>(dialog);
+}
+
+CRptPageSources *RoSources(CRptOptsDlg &dialog)
+{
+    return RoPage<CRptPageSources>(dialog);
+}
+
+CRptPageIndex *RoIndex(CRptOptsDlg &dialog)
+{
+    return RoPage<CRptPageIndex>(dialog);
+}
+
+CRptPageLanguage *RoLanguage(CRptOptsDlg &dialog)
+{
+    return RoPage<CRptPageLanguage>(dialog);
+}
+
+// Two installed packs; the project is in German.
+void RoTwoPacks(CRptPageLanguage *page)
+{
+    page->SetLanguages({{QStringLiteral("DEU"), QStringLiteral("Deutsch"), QStringLiteral("German"), QString()},
+                        {QStringLiteral("FRA"), QStringLiteral("Français"), QStringLiteral("French"), QString()}},
+                       QStringLiteral("DEU"));
 }
 
 } // namespace
@@ -84,17 +149,106 @@ TEST(RptOptsDlg, EachPageShowsAndTakesItsValuesWhichSurviveTheDefinition)
              EXPECT_FALSE(o.excPrivateFacts);
              EXPECT_TRUE(o.hideDetails);
          }},
+        {"format", [](CRptOptsDlg &d) {
+             RoFormat(d)->DateFormat()->setCurrentIndex(0);
+             RoFormat(d)->EmptySectionText()->setText(QStringLiteral("-"));
+             RoFormat(d)->HighlightRecLinks()->setChecked(true);
+             LogFont font;
+             font.lfHeight = 14;
+             font.lfWeight = 700;
+             font.lfItalic = 1;
+             font.lfFaceName = QStringLiteral("Sans");
+             RoFormat(d)->SetStyleFont(4, font, Rgb(200, 0, 10));
+             EXPECT_EQ(RoFormat(d)->RowTexts(4), QStringList({QStringLiteral("Heading Level 3"), QStringLiteral("Sans"),
+                                                              QStringLiteral("14"), QStringLiteral("Bold Italic")}));
+         },
+         [](const CRptSettings &o) {
+             EXPECT_EQ(o.dateFormat, 7);
+             EXPECT_EQ(o.emptySectionText, QStringLiteral("-"));
+             EXPECT_TRUE(o.highlightRecLinks);
+             EXPECT_EQ(o.fonts[4].lfHeight, 14);
+             EXPECT_EQ(o.fonts[4].lfWeight, 700);
+             EXPECT_EQ(o.fonts[4].lfItalic, 1);
+             EXPECT_EQ(o.fonts[4].lfFaceName, QStringLiteral("Sans"));
+             EXPECT_EQ(o.fontColours[4], Rgb(200, 0, 10));
+         }},
+        {"sources", [](CRptOptsDlg &d) {
+             CRptPageSources *p = RoSources(d);
+             p->Location(2)->setChecked(true);
+             p->PicLocation()->setCurrentIndex(3);   // Below Each Citation
+             p->CitationPicCount()->setValue(4);
+             p->PicHeight()->setValue(0.75);
+             p->CheckBox(CRptPageSources::kIbid)->setChecked(false);
+             p->CheckBox(CRptPageSources::kAppendCitNotes)->setChecked(true);
+             p->CheckBox(CRptPageSources::kBibliography)->setChecked(false);
+         },
+         [](const CRptSettings &o) {
+             EXPECT_FALSE(o.sourcesEndEntry);
+             EXPECT_TRUE(o.sourcesNewPage);
+             EXPECT_EQ(o.sourcePicOpts.position, 5);
+             EXPECT_TRUE(o.matchEachCitation);
+             EXPECT_EQ(o.sourcePictures, 2);
+             EXPECT_EQ(o.citationPictures, 4);
+             EXPECT_EQ(o.sourcePicOpts.height, 750);
+             EXPECT_EQ(o.sourcePicOpts.width, 2000);
+             EXPECT_FALSE(o.useIbid);
+             EXPECT_TRUE(o.append[3]);
+             EXPECT_FALSE(o.append[0]);
+             EXPECT_FALSE(o.includeBibliography);
+         }},
+        {"sources on a new page", [](CRptOptsDlg &d) { RoSources(d)->Location(1)->setChecked(true); },
+         [](const CRptSettings &o) {
+             EXPECT_TRUE(o.sourcesEndEntry);
+             EXPECT_TRUE(o.sourcesNewPage);
+             EXPECT_EQ(o.sourcePicOpts.position, 1);
+             EXPECT_FALSE(o.matchEachCitation);
+         }},
+        {"index", [](CRptOptsDlg &d) {
+             CRptPageIndex *p = RoIndex(d);
+             p->NameRecIds()->setChecked(true);
+             p->Places()->setChecked(false);
+             p->Heading()->setText(QStringLiteral("Names"));
+             p->GapBetweenColumns()->setValue(0.5);
+             p->LeastColumnWidth()->setValue(0.2);   // narrower than the least
+         },
+         [](const CRptSettings &o) {
+             EXPECT_TRUE(o.idxEnabled);
+             EXPECT_TRUE(o.idxNameRecIds);
+             EXPECT_FALSE(o.idxPlaces);
+             EXPECT_EQ(o.idxHdg, QStringLiteral("Names"));
+             EXPECT_EQ(o.idxHGapCols, 500);
+             EXPECT_EQ(o.idxMinColWidth, 500);
+         }},
+        {"language", [](CRptOptsDlg &d) {
+             CRptPageLanguage *p = RoLanguage(d);
+             RoTwoPacks(p);
+             p->Language()->setCurrentIndex(3);   // French
+             p->Marker(4)->setChecked(true);
+         },
+         [](const CRptSettings &o) {
+             EXPECT_EQ(o.languageId, QStringLiteral("FRA"));
+             EXPECT_TRUE(o.untranslatedMarkers[4]);
+             EXPECT_FALSE(o.untranslatedMarkers[0]);
+         }},
+        {"untranslated", [](CRptOptsDlg &d) { RoLanguage(d)->Language()->setCurrentIndex(1); },
+         [](const CRptSettings &o) { EXPECT_EQ(o.languageId, QStringLiteral("0")); }},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CRptOptsDlg dialog(nullptr, RoSampleOptions(), QStringLiteral("Individual Summary"));
-        ASSERT_EQ(dialog.PageCount(), 2);
+        ASSERT_EQ(dialog.PageCount(), 6);
         // The controls show the options as they are.
         EXPECT_DOUBLE_EQ(RoLayout(dialog)->Margin(1)->value(), 0.75);
         EXPECT_EQ(RoLayout(dialog)->FooterText(1)->text(), QStringLiteral("=Page()"));
         EXPECT_EQ(RoLayout(dialog)->StartingPage()->value(), 3);
         EXPECT_TRUE(RoPrivacy(dialog)->ExcludePrivateFacts()->isChecked());
+        EXPECT_EQ(RoFormat(dialog)->DateFormat()->currentText(), QStringLiteral("Abbreviated"));
+        EXPECT_EQ(RoFormat(dialog)->RowTexts(4).at(1), QStringLiteral("Serif"));
+        EXPECT_EQ(RoSources(dialog)->PicLocation()->currentText(), QStringLiteral("Above All Citations"));
+        EXPECT_TRUE(RoSources(dialog)->CheckBox(CRptPageSources::kSourcePics)->isChecked());
+        EXPECT_FALSE(RoSources(dialog)->CheckBox(CRptPageSources::kCitationPics)->isChecked());
+        EXPECT_EQ(RoIndex(dialog)->Heading()->text(), QStringLiteral("Index of Names"));
         c.edit(dialog);
         dialog.accept();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
@@ -127,16 +281,205 @@ TEST(RptOptsDlg, MarginsWithoutRoomForTextKeepTheSheetOpenAndTakeNothing)
         CUtMessageScript messages;
         CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString());
         dialog.SetPageSize(8500, 11000);   // Letter portrait
-        dialog.Tabs()->setCurrentIndex(1);
+        int layoutIndex = -1, privacyIndex = -1;
+        RoPage<CRptPageLayout>(dialog, &layoutIndex);
+        RoPage<CRptPagePriv>(dialog, &privacyIndex);
+        dialog.Tabs()->setCurrentIndex(privacyIndex);
         RoPrivacy(dialog)->ExcludePrivate()->setChecked(true);
         RoLayout(dialog)->Margin(c.side)->setValue(c.inches);
         dialog.accept();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);   // the page that refused
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), layoutIndex);   // the page that refused
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_EQ(messages.Texts().constFirst(), QString::fromLatin1(c.message));
         // Nothing taken, not even the other page's edit.
         EXPECT_FALSE(dialog.Options().excludePrivate);
         EXPECT_EQ(dialog.Options().marginLeft, 750);
     }
+}
+
+TEST(RptOptsDlg, DateFormatItemsAndStoredValues)
+{
+    struct Case
+    {
+        int stored;
+        int item;       // shown
+        int saved;      // the item saved back
+    };
+    const Case cases[] = {{7, 0, 7}, {8, 1, 8}, {9, 2, 9}, {12, 5, 12}, {0, 1, 8}, {13, 1, 8}, {-1, 1, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(CRptPageFormat::ItemOfDateFormat(c.stored), c.item);
+        EXPECT_EQ(CRptPageFormat::DateFormatOfItem(c.item), c.saved);
+    }
+    EXPECT_EQ(CRptPageFormat::DateFormatOfItem(-1), 8);   // no selection
+}
+
+TEST(RptOptsDlg, SourcePictureLocationItemsAndStoredValues)
+{
+    struct Case
+    {
+        int position;
+        bool perCitation;
+        int item;
+    };
+    // Loading; items 1-4 save back what loads them.
+    const Case cases[] = {{1, true, 1}, {1, false, 1}, {4, false, 0}, {4, true, 4}, {5, false, 2},
+                          {5, true, 3}, {0, true, 0}, {-1, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position << " " << c.perCitation);
+        EXPECT_EQ(CRptPageSources::ItemOfPicLocation(c.position, c.perCitation), c.item);
+    }
+    const Case saved[] = {{4, false, 0}, {1, false, 1}, {5, false, 2}, {5, true, 3}, {4, true, 4}};
+    for (const Case &c : saved) {
+        SCOPED_TRACE(c.item);
+        int position = -1;
+        bool each = !c.perCitation;
+        CRptPageSources::PicLocationOfItem(c.item, position, each);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(each, c.perCitation);
+    }
+}
+
+TEST(RptOptsDlg, SourcePictureCountsTickTheirBoxesAndEnableThePictureControls)
+{
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString());
+    CRptPageSources *p = RoSources(dialog);
+    QCheckBox *sourcePics = p->CheckBox(CRptPageSources::kSourcePics);
+    EXPECT_TRUE(p->PicLocation()->isEnabled());
+    // Typing 0 unticks the box; with no citation pictures either the picture
+    // controls go grey.
+    p->SourcePicCount()->setValue(0);
+    EXPECT_FALSE(sourcePics->isChecked());
+    EXPECT_FALSE(p->PicLocation()->isEnabled());
+    EXPECT_FALSE(p->PicWidth()->isEnabled());
+    // Ticking a box shows one picture.
+    p->CheckBox(CRptPageSources::kCitationPics)->click();
+    EXPECT_EQ(p->CitationPicCount()->value(), 1);
+    EXPECT_TRUE(p->PicLocation()->isEnabled());
+    // Without citations nothing of theirs can be changed.
+    p->CheckBox(CRptPageSources::kInclude)->setChecked(false);
+    EXPECT_FALSE(p->Location(0)->isEnabled());
+    EXPECT_FALSE(p->CitationPicCount()->isEnabled());
+    EXPECT_FALSE(p->PicLocation()->isEnabled());
+    EXPECT_FALSE(p->CheckBox(CRptPageSources::kBibliography)->isEnabled());
+    // Caption details need captions.
+    p->CheckBox(CRptPageSources::kInclude)->setChecked(true);
+    p->CheckBox(CRptPageSources::kCaptions)->setChecked(false);
+    EXPECT_FALSE(p->CheckBox(CRptPageSources::kCaptionPicTitle)->isEnabled());
+    p->CheckBox(CRptPageSources::kCaptions)->setChecked(true);
+    EXPECT_TRUE(p->CheckBox(CRptPageSources::kCaptionPicTitle)->isEnabled());
+}
+
+TEST(RptOptsDlg, IndexNameDetailsGreyWithoutPeopleAndKeepTheirValues)
+{
+    CRptSettings options = RoSampleOptions();
+    options.idxNameDates = true;
+    options.idxNameRecIds = true;
+    CRptOptsDlg dialog(nullptr, options, QString());
+    CRptPageIndex *p = RoIndex(dialog);
+    EXPECT_TRUE(p->NameDates()->isEnabled());
+    p->Names()->setChecked(false);
+    EXPECT_FALSE(p->NameDates()->isEnabled());
+    EXPECT_FALSE(p->NameRecIds()->isEnabled());
+    EXPECT_TRUE(p->Places()->isEnabled());
+    p->Enable()->setChecked(false);
+    EXPECT_FALSE(p->Places()->isEnabled());
+    EXPECT_FALSE(p->Heading()->isEnabled());
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.Options().idxEnabled);
+    EXPECT_FALSE(dialog.Options().idxNames);
+    EXPECT_TRUE(dialog.Options().idxNameDates);
+    EXPECT_TRUE(dialog.Options().idxNameRecIds);
+}
+
+// The program's Reports folder holding one standard definition.
+class RoStandardFolder : public CRptFolderSink
+{
+public:
+    RoStandardFolder()
+    {
+        CRptSettings standard;
+        standard.version = QStringLiteral("1");
+        standard.cls = QStringLiteral("Individual");
+        standard.templ = QStringLiteral("Test Summary");
+        standard.idxHdg = QStringLiteral("Index");
+        standard.idxMinColWidth = 800;
+        standard.idxEnabled = false;
+        standard.Save(m_dir.filePath(QStringLiteral("Test Summary.qkr")));
+        SetRptFolderSink(this);
+    }
+    ~RoStandardFolder() override { SetRptFolderSink(nullptr); }
+    QString AppFolder(int id) override { return id == 3 ? m_dir.path() : QString(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST(RptOptsDlg, RestoreDefaultsOfTheIndexKeepsWhetherItIsEnabled)
+{
+    RoStandardFolder folder;
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        CRptSettings options = RoSampleOptions();
+        options.templ = QStringLiteral("Test Summary");
+        options.idxEnabled = !enabled;
+        CRptOptsDlg dialog(nullptr, options, QString());
+        int index = -1;
+        CRptPageIndex *p = RoPage<CRptPageIndex>(dialog, &index);
+        p->Enable()->setChecked(enabled);
+        dialog.RestorePageDefaults(index);
+        EXPECT_EQ(p->Enable()->isChecked(), enabled);
+        // The rest of the group restored.
+        EXPECT_EQ(p->Heading()->text(), QStringLiteral("Index"));
+        EXPECT_DOUBLE_EQ(p->LeastColumnWidth()->value(), 0.8);
+    }
+}
+
+TEST(RptOptsDlg, ReportLanguageChoosesWhichUntranslatedTextCanBeMarked)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *defaultLanguage;   // the preference
+        int item;                      // shown; -1 none
+        int markers;                   // boxes shown
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"", "", 0, 0, ""},            // default, and no default pack
+        {"", "FRA", 0, 6, ""},         // default is another pack
+        {"", "DEU-CH", 0, 3, ""},      // cut to three letters: the project's
+        {"0", "FRA", 1, 0, "0"},       // untranslated
+        {"deu", "", 2, 3, "DEU"},      // the project's language, any case
+        {"FRA", "", 3, 6, "FRA"},
+        {"XYZ", "FRA", -1, 0, ""},     // not installed: no choice, saved as the default
+    };
+    const QString kept = Prefs::outputLanguageId;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        Prefs::outputLanguageId = QString::fromLatin1(c.defaultLanguage);
+        CRptSettings options = RoSampleOptions();
+        options.languageId = QString::fromLatin1(c.stored);
+        options.untranslatedMarkers[0] = options.untranslatedMarkers[5] = true;
+        CRptOptsDlg dialog(nullptr, options, QString());
+        CRptPageLanguage *p = RoLanguage(dialog);
+        RoTwoPacks(p);
+        p->Show(options);
+        EXPECT_EQ(p->Language()->currentIndex(), c.item);
+        // "German (DEU)" with the language table, the bare code without it.
+        EXPECT_TRUE(p->ProjectLanguage()->text().endsWith(QLatin1String("DEU")) ||
+                    p->ProjectLanguage()->text().endsWith(QLatin1String("(DEU)")))
+            << p->ProjectLanguage()->text().toStdString();
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(!p->Marker(i)->isHidden(), i < c.markers) << i;
+            // A sample shows while its box is shown and ticked.
+            EXPECT_EQ(!p->Sample(i)->isHidden(), i < c.markers && (i == 0 || i == 5)) << i;
+        }
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Options().languageId, QString::fromLatin1(c.saved));
+    }
+    Prefs::outputLanguageId = kept;
 }

@@ -1,0 +1,649 @@
+#include "report/ui/rptoptspages.h"
+
+#include "prefs/prefvalues.h"
+#include "ui/colours.h"
+#include "ui/ttfontdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// A length field in inches for a value kept in thousandths of an inch; three
+// decimals so that a stored value comes back unchanged.
+QDoubleSpinBox *RopInchField(QWidget *parent, double most = 20.0)
+{
+    auto *field = new QDoubleSpinBox(parent);
+    field->setDecimals(3);
+    field->setRange(0.0, most);
+    field->setSingleStep(0.1);
+    field->setSuffix(QStringLiteral(" in"));
+    return field;
+}
+
+void RopSetInches(QDoubleSpinBox *field, int thousandths)
+{
+    field->setValue(thousandths / 1000.0);
+}
+
+int RopInches(const QDoubleSpinBox *field)
+{
+    return int(std::lround(field->value() * 1000.0));
+}
+
+const char *const kRopStyleNames[10] = {"Heading Level 1", "Heading Level 2", "Section Label", "Section Data",
+                                        "Heading Level 3", "Subsection Label", "Subsection Data", "Caption",
+                                        "Index Heading", "Index Line"};
+// The rows' order: the three heading levels first.
+const int kRopStyleOrder[10] = {0, 1, 4, 2, 3, 5, 6, 7, 8, 9};
+
+const char *const kRopDateFormats[6] = {"Long", "Compact", "Abbreviated", "Abbreviated(2)", "Abbreviated(3)",
+                                        "Abbreviated(4)"};
+constexpr int kRopFirstDateFormat = 7;
+constexpr int kRopCompact = 8;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Format
+
+CRptPageFormat::CRptPageFormat(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupFormat, QStringLiteral("Format"))
+{
+    auto *layout = new QVBoxLayout(this);
+    m_fontList = new QTreeWidget(this);
+    m_fontList->setObjectName(QStringLiteral("FontList"));
+    m_fontList->setRootIsDecorated(false);
+    m_fontList->setAllColumnsShowFocus(true);
+    m_fontList->setHeaderLabels({QStringLiteral("Font"), QStringLiteral("Font Name"), QStringLiteral("Size"),
+                                 QStringLiteral("Style"), QStringLiteral("Colour")});
+    for (int style : kRopStyleOrder) {
+        auto *row = new QTreeWidgetItem(m_fontList);
+        row->setData(0, Qt::UserRole, style);
+    }
+    m_fontList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_fontList->header()->setStretchLastSection(false);
+    m_fontList->setIconSize(QSize(28, 12));
+    layout->addWidget(m_fontList, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
+    m_edit->setToolTip(QStringLiteral("Chooses the font and colour of the selected text style."));
+    m_edit->setEnabled(false);
+    buttons->addWidget(m_edit);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto *form = new QFormLayout;
+    m_dateFormat = new QComboBox(this);
+    for (const char *name : kRopDateFormats)
+        m_dateFormat->addItem(QString::fromLatin1(name));
+    form->addRow(QStringLiteral("Format for &Dates:"), m_dateFormat);
+    m_emptyText = new QLineEdit(this);
+    form->addRow(QStringLiteral("Empty Section &Text:"), m_emptyText);
+    layout->addLayout(form);
+    m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
+    layout->addWidget(m_highlight);
+
+    connect(m_fontList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_edit->setEnabled(!m_fontList->selectedItems().isEmpty()); });
+    connect(m_fontList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+}
+
+int CRptPageFormat::DateFormatOfItem(int item)
+{
+    return item >= 0 && item < 6 ? kRopFirstDateFormat + item : kRopCompact;
+}
+
+int CRptPageFormat::ItemOfDateFormat(int value)
+{
+    if (value < kRopFirstDateFormat || value >= kRopFirstDateFormat + 6)
+        value = kRopCompact;
+    return value - kRopFirstDateFormat;
+}
+
+QStringList CRptPageFormat::RowTexts(int style) const
+{
+    const LogFont &f = m_fonts[style];
+    QStringList words;
+    if (f.lfWeight >= kFwBold)
+        words << QStringLiteral("Bold");
+    if (f.lfItalic)
+        words << QStringLiteral("Italic");
+    if (f.lfUnderline)
+        words << QStringLiteral("Underline");
+    if (f.lfStrikeOut)
+        words << QStringLiteral("Strikeout");
+    return {QString::fromLatin1(kRopStyleNames[style]), f.lfFaceName, QString::number(std::abs(f.lfHeight)),
+            words.join(QLatin1Char(' '))};
+}
+
+void CRptPageFormat::FillRow(int style)
+{
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toInt() != style)
+            continue;
+        const QStringList texts = RowTexts(style);
+        for (int c = 0; c < texts.size(); ++c)
+            row->setText(c, texts[c]);
+        // The colour as a small swatch.
+        const ColorRef colour = m_colours[style];
+        QPixmap swatch(28, 12);
+        swatch.fill(Qt::transparent);
+        QPainter painter(&swatch);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(Qt::gray));
+        painter.setBrush(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 27, 11), 2, 2);
+        painter.end();
+        row->setIcon(4, QIcon(swatch));
+    }
+}
+
+void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colour)
+{
+    if (style < 0 || style >= 10)
+        return;
+    m_fonts[style] = font;
+    m_colours[style] = colour;
+    FillRow(style);
+}
+
+void CRptPageFormat::OnEdit()
+{
+    const QList<QTreeWidgetItem *> selected = m_fontList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int style = selected.constFirst()->data(0, Qt::UserRole).toInt();
+    // Sizes are kept in points: the chooser works at 72 dots per inch.
+    CTTFontDialog dialog(UtLogFontToQFont(m_fonts[style], 72), this);
+    dialog.colour = m_colours[style];
+    dialog.hideOverride = true;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    LogFont chosen = m_fonts[style];
+    const QFont font = dialog.SelectedFont();
+    chosen.lfFaceName = font.family();
+    chosen.lfHeight = font.pointSize() > 0 ? font.pointSize() : std::abs(chosen.lfHeight);
+    chosen.lfWeight = font.bold() ? kFwBold : kFwNormal;
+    chosen.lfItalic = font.italic() ? 1 : 0;
+    chosen.lfUnderline = font.underline() ? 1 : 0;
+    chosen.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    SetStyleFont(style, chosen, dialog.colour);
+}
+
+void CRptPageFormat::Show(const CRptSettings &options)
+{
+    for (int style = 0; style < 10; ++style)
+        SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
+    m_emptyText->setText(options.emptySectionText);
+    m_highlight->setChecked(options.highlightRecLinks);
+}
+
+void CRptPageFormat::Take(CRptSettings &options) const
+{
+    for (int style = 0; style < 10; ++style) {
+        options.fonts[style] = m_fonts[style];
+        options.fontColours[style] = m_colours[style];
+    }
+    options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
+    options.emptySectionText = m_emptyText->text();
+    options.highlightRecLinks = m_highlight->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// Sources
+
+CRptPageSources::CRptPageSources(QWidget *parent)
+    : CRptPage(parent, CRptSettings::kGroupSources, QStringLiteral("Sources"))
+{
+    static const char *const texts[kCheckCount] = {
+        "Show Source &Citations",
+        "List 'Whole Record' Source Citations against Individual's Name",
+        "Combine Identical Citations for Same Source",
+        "Use Short Footnotes for Citations to Already-Cited Sources",
+        "Use \"Ibid.\" for Run of Repeated Citations to a Source",
+        "Show Source Pictures",
+        "Show Citation Pictures",
+        "Enlarge Small Pictures To Max. Width",
+        "Show Captions with Pictures",
+        "Inc. Source Title/Citation Number",
+        "Inc. Picture Title in Caption",
+        "Text from Source",
+        "Notes",
+        "Text from Source",
+        "Notes",
+        "Show &Bibliography",
+    };
+    for (int i = 0; i < kCheckCount; ++i)
+        m_checks[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
+
+    auto *layout = new QVBoxLayout(this);
+    for (Check c : {kInclude, kWholeRecord, kCombine, kShortFootnotes, kIbid})
+        layout->addWidget(m_checks[c]);
+
+    auto *where = new QGroupBox(QStringLiteral("Location of Source Citations"), this);
+    auto *whereLayout = new QVBoxLayout(where);
+    const char *places[3] = {"At end of record on same page", "At end of record on a new page",
+                             "At the end of the report"};
+    for (int i = 0; i < 3; ++i) {
+        m_location[i] = new QRadioButton(QString::fromLatin1(places[i]), where);
+        whereLayout->addWidget(m_location[i]);
+    }
+    layout->addWidget(where);
+
+    auto *pictures = new QGroupBox(QStringLiteral("Pictures"), this);
+    auto *grid = new QGridLayout(pictures);
+    m_sourceCount = new QSpinBox(pictures);
+    m_citationCount = new QSpinBox(pictures);
+    auto *sourceCountLabel = new QLabel(QStringLiteral("Max Pics Per Source:"), pictures);
+    auto *citationCountLabel = new QLabel(QStringLiteral("Max Pics Per Citation:"), pictures);
+    for (QSpinBox *count : {m_sourceCount, m_citationCount})
+        count->setRange(0, 100);
+    grid->addWidget(m_checks[kSourcePics], 0, 0);
+    grid->addWidget(sourceCountLabel, 0, 1);
+    grid->addWidget(m_sourceCount, 0, 2);
+    grid->addWidget(m_checks[kCitationPics], 1, 0);
+    grid->addWidget(citationCountLabel, 1, 1);
+    grid->addWidget(m_citationCount, 1, 2);
+    m_picLocation = new QComboBox(pictures);
+    for (const char *item : {"Right of All Citations", "Above All Citations", "Below All Citations",
+                             "Below Each Citation", "Right of Each Citation"})
+        m_picLocation->addItem(QString::fromLatin1(item));
+    auto *locationLabel = new QLabel(QStringLiteral("Location:"), pictures);
+    grid->addWidget(locationLabel, 2, 0);
+    grid->addWidget(m_picLocation, 2, 1, 1, 2);
+    m_height = RopInchField(pictures);
+    m_width = RopInchField(pictures);
+    auto *heightLabel = new QLabel(QStringLiteral("Max. Picture Height:"), pictures);
+    auto *widthLabel = new QLabel(QStringLiteral("Max. Picture Width:"), pictures);
+    grid->addWidget(heightLabel, 3, 0);
+    grid->addWidget(m_height, 3, 1);
+    grid->addWidget(widthLabel, 4, 0);
+    grid->addWidget(m_width, 4, 1);
+    grid->addWidget(m_checks[kEnlarge], 5, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptions], 6, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptionSrcTitle], 7, 0, 1, 3);
+    grid->addWidget(m_checks[kCaptionPicTitle], 8, 0, 1, 3);
+    layout->addWidget(pictures);
+
+    auto *appends = new QHBoxLayout;
+    auto *fromSource = new QGroupBox(QStringLiteral("Append from Source Record"), this);
+    auto *fromSourceLayout = new QVBoxLayout(fromSource);
+    fromSourceLayout->addWidget(m_checks[kAppendSrcText]);
+    fromSourceLayout->addWidget(m_checks[kAppendSrcNotes]);
+    auto *fromCitation = new QGroupBox(QStringLiteral("Append from Citation"), this);
+    auto *fromCitationLayout = new QVBoxLayout(fromCitation);
+    fromCitationLayout->addWidget(m_checks[kAppendCitText]);
+    fromCitationLayout->addWidget(m_checks[kAppendCitNotes]);
+    appends->addWidget(fromSource);
+    appends->addWidget(fromCitation);
+    layout->addLayout(appends);
+    layout->addWidget(m_checks[kBibliography]);
+    layout->addStretch(1);
+
+    m_citationControls = {m_checks[kWholeRecord], m_checks[kCombine], m_checks[kShortFootnotes], m_checks[kIbid],
+                          where, m_checks[kSourcePics], m_checks[kCitationPics], m_sourceCount, m_citationCount,
+                          sourceCountLabel, citationCountLabel, fromSource, fromCitation, m_checks[kBibliography]};
+    m_pictureControls = {m_picLocation, locationLabel, m_height, heightLabel, m_width, widthLabel,
+                         m_checks[kEnlarge], m_checks[kCaptions]};
+
+    // Ticking a picture box shows one picture, unticking none; a count above
+    // 0 ticks its box.
+    const std::pair<QCheckBox *, QSpinBox *> pairs[2] = {{m_checks[kSourcePics], m_sourceCount},
+                                                         {m_checks[kCitationPics], m_citationCount}};
+    for (const auto &[box, count] : pairs) {
+        connect(box, &QCheckBox::clicked, this, [this, count](bool on) {
+            count->setValue(on ? 1 : 0);
+            UpdateEnabled();
+        });
+        connect(count, &QSpinBox::valueChanged, this, [this, box](int value) {
+            box->setChecked(value > 0);
+            UpdateEnabled();
+        });
+    }
+    for (Check c : {kInclude, kCaptions})
+        connect(m_checks[c], &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+}
+
+int CRptPageSources::ItemOfPicLocation(int position, bool perCitation)
+{
+    switch (position) {
+    case 1:
+        return 1;
+    case 4:
+        return perCitation ? 4 : 0;
+    case 5:
+        return perCitation ? 3 : 2;
+    default:
+        return 0;
+    }
+}
+
+void CRptPageSources::PicLocationOfItem(int item, int &position, bool &perCitation)
+{
+    static const int positions[5] = {4, 1, 5, 5, 4};
+    static const bool each[5] = {false, false, false, true, true};
+    if (item < 0 || item >= 5)
+        item = 0;
+    position = positions[item];
+    perCitation = each[item];
+}
+
+void CRptPageSources::UpdateEnabled()
+{
+    const bool citations = m_checks[kInclude]->isChecked();
+    for (QWidget *w : std::as_const(m_citationControls))
+        w->setEnabled(citations);
+    for (int i = 0; i < 3; ++i)
+        m_location[i]->setEnabled(citations);
+    const bool pictures = citations && (m_sourceCount->value() > 0 || m_citationCount->value() > 0);
+    for (QWidget *w : std::as_const(m_pictureControls))
+        w->setEnabled(pictures);
+    const bool captions = pictures && m_checks[kCaptions]->isChecked();
+    m_checks[kCaptionSrcTitle]->setEnabled(captions);
+    m_checks[kCaptionPicTitle]->setEnabled(captions);
+}
+
+void CRptPageSources::Show(const CRptSettings &o)
+{
+    const bool values[kCheckCount] = {o.includeSources, o.wholeRecordSources, o.combineCitations, o.shortFootnotes,
+                                      o.useIbid, o.sourcePictures > 0, o.citationPictures > 0, o.sourcePicEnlarge,
+                                      o.sourceCaptions, o.captionSrcTitle, o.captionPicTitle, o.append[0],
+                                      o.append[1], o.append[2], o.append[3], o.includeBibliography};
+    // The counts first: their change ticks the picture boxes.
+    m_sourceCount->setValue(o.sourcePictures);
+    m_citationCount->setValue(o.citationPictures);
+    for (int i = 0; i < kCheckCount; ++i)
+        m_checks[i]->setChecked(values[i]);
+    m_location[!o.sourcesEndEntry ? 2 : o.sourcesNewPage ? 1 : 0]->setChecked(true);
+    m_picLocation->setCurrentIndex(ItemOfPicLocation(o.sourcePicOpts.position, o.matchEachCitation));
+    RopSetInches(m_height, o.sourcePicOpts.height);
+    RopSetInches(m_width, o.sourcePicOpts.width);
+    UpdateEnabled();
+}
+
+void CRptPageSources::Take(CRptSettings &o) const
+{
+    bool *targets[kCheckCount] = {&o.includeSources, &o.wholeRecordSources, &o.combineCitations, &o.shortFootnotes,
+                                  &o.useIbid, nullptr, nullptr, &o.sourcePicEnlarge,
+                                  &o.sourceCaptions, &o.captionSrcTitle, &o.captionPicTitle, &o.append[0],
+                                  &o.append[1], &o.append[2], &o.append[3], &o.includeBibliography};
+    for (int i = 0; i < kCheckCount; ++i)
+        if (targets[i])
+            *targets[i] = m_checks[i]->isChecked();
+    o.sourcePictures = m_sourceCount->value();
+    o.citationPictures = m_citationCount->value();
+    o.sourcesEndEntry = !m_location[2]->isChecked();
+    o.sourcesNewPage = !m_location[0]->isChecked();
+    PicLocationOfItem(m_picLocation->currentIndex(), o.sourcePicOpts.position, o.matchEachCitation);
+    o.sourcePicOpts.height = RopInches(m_height);
+    o.sourcePicOpts.width = RopInches(m_width);
+}
+
+// ---------------------------------------------------------------------------
+// Index
+
+CRptPageIndex::CRptPageIndex(QWidget *parent, bool bookIndexItem)
+    : CRptPage(parent, CRptSettings::kGroupIndex, QStringLiteral("Index")), m_bookItem(bookIndexItem)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    m_enable = new QCheckBox(QStringLiteral("&Enable Index"), this);
+    top->addWidget(m_enable);
+    top->addStretch(1);
+    m_headingLabel = new QLabel(QStringLiteral("&Heading Text:"), this);
+    m_heading = new QLineEdit(this);
+    m_headingLabel->setBuddy(m_heading);
+    top->addWidget(m_headingLabel);
+    top->addWidget(m_heading, 1);
+    layout->addLayout(top);
+
+    auto *items = new QGroupBox(QStringLiteral("Items to Index"), this);
+    auto *itemsLayout = new QGridLayout(items);
+    m_names = new QCheckBox(QStringLiteral("&People"), items);
+    m_nameDates = new QCheckBox(QStringLiteral("Include &Dates with Names"), items);
+    m_nameRecIds = new QCheckBox(QStringLiteral("Include &Record Ids with Names"), items);
+    m_places = new QCheckBox(QStringLiteral("P&laces"), items);
+    m_attrs = new QCheckBox(QStringLiteral("&Attributes"), items);
+    itemsLayout->addWidget(m_names, 0, 0, 1, 2);
+    itemsLayout->setColumnMinimumWidth(0, 20);
+    itemsLayout->addWidget(m_nameDates, 1, 1);
+    itemsLayout->addWidget(m_nameRecIds, 2, 1);
+    itemsLayout->addWidget(m_places, 3, 0, 1, 2);
+    itemsLayout->addWidget(m_attrs, 4, 0, 1, 2);
+    layout->addWidget(items);
+
+    auto *columns = new QGroupBox(QStringLiteral("Index Column Layout"), this);
+    auto *form = new QFormLayout(columns);
+    m_gapBelow = RopInchField(columns);
+    m_gapCols = RopInchField(columns);
+    m_minWidth = RopInchField(columns);
+    form->addRow(QStringLiteral("Vertical Gap Below Heading:"), m_gapBelow);
+    form->addRow(QStringLiteral("Horizontal Gap Between Columns:"), m_gapCols);
+    form->addRow(QStringLiteral("Minimum Column Width:"), m_minWidth);
+    layout->addWidget(columns);
+    layout->addStretch(1);
+
+    if (m_bookItem) {
+        // The book's index item is always on and brings its own heading.
+        m_enable->setChecked(true);
+        m_enable->hide();
+        m_headingLabel->hide();
+        m_heading->hide();
+    }
+    for (QCheckBox *box : {m_enable, m_names})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+}
+
+void CRptPageIndex::UpdateEnabled()
+{
+    const bool on = m_bookItem || m_enable->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(m_names), static_cast<QWidget *>(m_places),
+                       static_cast<QWidget *>(m_attrs), static_cast<QWidget *>(m_headingLabel),
+                       static_cast<QWidget *>(m_heading), static_cast<QWidget *>(m_gapBelow),
+                       static_cast<QWidget *>(m_gapCols), static_cast<QWidget *>(m_minWidth)})
+        w->setEnabled(on);
+    // Greyed, not cleared: the stored choices stay as they are.
+    m_nameDates->setEnabled(on && m_names->isChecked());
+    m_nameRecIds->setEnabled(on && m_names->isChecked());
+}
+
+void CRptPageIndex::Show(const CRptSettings &o)
+{
+    if (!m_bookItem)
+        m_enable->setChecked(o.idxEnabled);
+    m_names->setChecked(o.idxNames);
+    m_nameDates->setChecked(o.idxNameDates);
+    m_nameRecIds->setChecked(o.idxNameRecIds);
+    m_places->setChecked(o.idxPlaces);
+    m_attrs->setChecked(o.idxAttrs);
+    m_heading->setText(o.idxHdg);
+    RopSetInches(m_gapBelow, o.idxVGapHdg);
+    RopSetInches(m_gapCols, o.idxHGapCols);
+    RopSetInches(m_minWidth, o.idxMinColWidth);
+    UpdateEnabled();
+}
+
+void CRptPageIndex::Take(CRptSettings &o) const
+{
+    if (!m_bookItem)
+        o.idxEnabled = m_enable->isChecked();
+    o.idxNames = m_names->isChecked();
+    o.idxNameDates = m_nameDates->isChecked();
+    o.idxNameRecIds = m_nameRecIds->isChecked();
+    o.idxPlaces = m_places->isChecked();
+    o.idxAttrs = m_attrs->isChecked();
+    o.idxHdg = m_heading->text();
+    o.idxVGapHdg = RopInches(m_gapBelow);
+    o.idxHGapCols = RopInches(m_gapCols);
+    o.idxMinColWidth = std::max(RopInches(m_minWidth), kLeastColumnWidth);
+}
+
+void CRptPageIndex::KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const
+{
+    if (!m_bookItem)
+        defaults.idxEnabled = current.idxEnabled;
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+CRptPageLanguage::CRptPageLanguage(QWidget *parent, bool bookSettings)
+    : CRptPage(parent, CRptSettings::kGroupLanguage, QStringLiteral("Language"))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_project = new QLineEdit(this);
+    m_project->setReadOnly(true);
+    grid->addWidget(new QLabel(QStringLiteral("Project Language:"), this), 0, 0);
+    grid->addWidget(m_project, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(set in Header record)"), this), 0, 2);
+    m_language = new QComboBox(this);
+    auto *languageLabel =
+        new QLabel(bookSettings ? QStringLiteral("&Book Language:") : QStringLiteral("&Report Language:"), this);
+    languageLabel->setBuddy(m_language);
+    grid->addWidget(languageLabel, 1, 0);
+    grid->addWidget(m_language, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("(default set in Preferences, International tab)"), this), 1, 2);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+
+    static const char *const texts[6] = {
+        "Mark text where Fact Definition Language Variant is missing:",
+        "Mark text where 'miscellaneous' translation is missing:",
+        "Mark text where automated translation is missing or fails:",
+        "Mark text where 'attribute value' translation is missing:",
+        "Mark untranslated notes:",
+        "Mark sentence overrides:",
+    };
+    auto *marks = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        m_markers[i] = new QCheckBox(QString::fromLatin1(texts[i]), this);
+        m_samples[i] = new QLabel(QStringLiteral("highlighted text"), this);
+        // The program-wide highlight colours of untranslated text, in box order.
+        const QColor colour = Col_QColor(63 + i);
+        m_samples[i]->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour.name()));
+        marks->addWidget(m_markers[i], i, 0);
+        marks->addWidget(m_samples[i], i, 1, Qt::AlignLeft);
+        connect(m_markers[i], &QCheckBox::toggled, this, [this] { UpdateMarkers(); });
+    }
+    marks->setColumnStretch(1, 1);
+    layout->addLayout(marks);
+    layout->addStretch(1);
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this] { UpdateMarkers(); });
+
+    QList<CQkLangHeader> packs;
+    LangListPacks(packs, false);
+    QString code;
+    LangProjectLanguageDisplayName(&code);
+    SetLanguages(packs, code);
+}
+
+void CRptPageLanguage::SetLanguages(const QList<CQkLangHeader> &packs, const QString &projectCode)
+{
+    m_packs = packs;
+    m_projectCode = projectCode.isEmpty() ? QStringLiteral("ENG") : projectCode;
+    if (projectCode.isEmpty())
+        m_project->setText(QStringLiteral("Default"));
+    else if (const CQkLangHeader *language = LangFindLanguage(projectCode.toUpper()))
+        m_project->setText(QStringLiteral("%1 (%2)").arg(
+            Prefs::useLanguageEndonyms && !language->ownName.isEmpty() ? language->ownName : language->englishName,
+            projectCode.toUpper()));
+    else
+        m_project->setText(projectCode);
+
+    const int kept = m_language->currentIndex();
+    m_language->clear();
+    m_language->addItem(Prefs::outputLanguageId.isEmpty()
+                            ? QStringLiteral("Default (untranslated)")
+                            : QStringLiteral("Default (%1)").arg(Prefs::outputLanguageId));
+    m_language->addItem(QStringLiteral("Untranslated"));
+    for (const CQkLangHeader &pack : std::as_const(m_packs))
+        m_language->addItem(LangHeaderDisplayName(pack, Prefs::useLanguageEndonyms));
+    m_language->setCurrentIndex(kept < m_language->count() ? kept : -1);
+    UpdateMarkers();
+}
+
+QString CRptPageLanguage::EffectiveLanguage() const
+{
+    const int item = m_language->currentIndex();
+    QString code;
+    if (item == 0)
+        code = Prefs::outputLanguageId;
+    else if (item == 1)
+        code = QStringLiteral("0");
+    else if (item >= 2 && item - 2 < m_packs.size())
+        code = m_packs[item - 2].code;
+    return code.left(3);
+}
+
+void CRptPageLanguage::UpdateMarkers()
+{
+    const QString language = EffectiveLanguage();
+    int shown = 6;
+    if (language.isEmpty() || language == QLatin1String("0"))
+        shown = 0;
+    else if (language == m_projectCode)   // with case, as the codes are kept
+        shown = 3;
+    for (int i = 0; i < 6; ++i) {
+        m_markers[i]->setVisible(i < shown);
+        m_samples[i]->setVisible(i < shown && m_markers[i]->isChecked());
+    }
+}
+
+void CRptPageLanguage::Show(const CRptSettings &o)
+{
+    int item = -1;
+    if (o.languageId.isEmpty())
+        item = 0;
+    else if (o.languageId == QLatin1String("0"))
+        item = 1;
+    else
+        for (int i = 0; i < m_packs.size(); ++i)
+            if (m_packs[i].code.compare(o.languageId, Qt::CaseInsensitive) == 0) {
+                item = i + 2;
+                break;
+            }
+    m_language->setCurrentIndex(item);   // an uninstalled pack: no selection
+    for (int i = 0; i < 6; ++i)
+        m_markers[i]->setChecked(o.untranslatedMarkers[i]);
+    UpdateMarkers();
+}
+
+void CRptPageLanguage::Take(CRptSettings &o) const
+{
+    const int item = m_language->currentIndex();
+    if (item == 1)
+        o.languageId = QStringLiteral("0");
+    else if (item >= 2 && item - 2 < m_packs.size())
+        o.languageId = m_packs[item - 2].code;
+    else
+        o.languageId.clear();   // the default language
+    for (int i = 0; i < 6; ++i)
+        o.untranslatedMarkers[i] = m_markers[i]->isChecked();
+}
