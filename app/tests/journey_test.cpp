@@ -522,6 +522,7 @@ protected:
             {"property box: Facts tab, Add Fact from its menu, then undo", [this] { AddFactOnFactsTab(); }},
             {"property box: Main tab, Add Spouse/Partner, then undo", [this] { AddSpouseOnMainTab(); }},
             {"property box: Facts tab, Witnesses, add a witness, then undo", [this] { AddWitnessOnFactsTab(); }},
+            {"property box: Facts tab, sentence menu, Exclude Sentence, then undo", [this] { ExcludeSentenceOnFactsTab(); }},
             {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"property box: Main tab, Add Child > Link Existing Record, then undo", [this] { LinkChildOnMainTab(); }},
             {"property box: the name's more..., add a title, then undo", [this] { AddTitleInNamesWindow(); }},
@@ -1257,6 +1258,45 @@ protected:
         EXPECT_EQ(witnesses->RowFields().size(), before);
         box->CloseSideDialogs();
         SpinIdle(2);
+    }
+
+    // The sentence line's menu button on the Facts tab: Exclude Sentence
+    // says so on the line; one undo gives the sentence back.
+    void ExcludeSentenceOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CTreeBox *tree = page->List()->Tree();
+        CTreeBoxItem *first = tree->GetItemAtRow(0);
+        if (!first)
+            return;   // a person without facts
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(first, true);
+        page->LoadDetails();
+        CQkEditSentence *line = page->SentenceEditor();
+        ASSERT_NE(line, nullptr);
+        const QString shown = line->Text();
+        if (shown == QStringLiteral("Sentence Excluded from Narrative Reports"))
+            return;
+        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+            for (QAction *a : menu->actions())
+                if (a->text() == QStringLiteral("Exclude Sentence"))
+                    return a->data().toInt();
+            return 0;
+        });
+        line->lastMenuTime = 0;
+        QTest::mouseClick(line->MenuButton(), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+        SpinIdle(2);
+        EXPECT_EQ(line->Text(), QStringLiteral("Sentence Excluded from Narrative Reports"));
+        UndoEdit();
+        SpinIdle(2);
+        page->LoadDetails();
+        EXPECT_EQ(line->Text(), shown);
     }
 
     void EditInBoxAndUndo()

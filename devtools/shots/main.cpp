@@ -1252,6 +1252,15 @@ bool FactsTabScene()
     Spin();
     box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-timeline.png"));
     Prefs::pdShowTimelineFacts = timeline;
+    // The sentence line with an own sentence typed in (plain, not tinted).
+    page->RebuildKeepSelection(true, CQkPropPageFacts::SortChronological);
+    if (CQkEditSentence *line = page->SentenceEditor()) {
+        page->OnSentenceBeginEdit(line);
+        line->Edit()->setPlainText(QStringLiteral("{individual} came into the world {date} {place}."));
+        page->OnSentenceCommit(line);
+        Spin();
+        box->window()->grab().save(g_out + QStringLiteral("/propbox-facts-sentence.png"));
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
 #include "model/records/witnesslinknode.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -273,15 +274,50 @@ void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePa
 
 }   // namespace
 
+QString FactSentenceTemplate(const CDataNode *node, bool useOwn)
+{
+    if (!node)
+        return QString();
+    if (useOwn)
+        if (const CDataNode *own = node->FindChild(TypeId::Sentence)) {
+            QString text;
+            own->GetText(text);
+            if (!text.isEmpty())
+                return text;
+        }
+    if (node->GetTypeId() == RecTypeId::WitnessLink) {
+        const CDataNode *fact = node->GetParent();
+        QString role;
+        if (auto *link = dynamic_cast<const CWitnessLinkNode *>(node))
+            link->GetRoleLabel(role);
+        const CFactType *ft = fact && fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
+        QString text = ft ? ft->GetRoleSentenceForLanguage(role, 0, nullptr) : QString();
+        if (text.isEmpty())
+            text = GetFactTemplateDefaultsSink().DefaultWitnessTemplate();
+        return text;
+    }
+    const CFactType *ft = node->GetFieldType() ? node->GetFieldType()->FactType() : nullptr;
+    return ft ? ft->GetTemplateForLanguage(0, nullptr) : QString();
+}
+
+bool IsSentenceExcluded(const CDataNode *node)
+{
+    const CDataNode *own = node ? node->FindChild(TypeId::Sentence) : nullptr;
+    QString text;
+    if (own)
+        own->GetText(text);
+    return text.trimmed() == QStringView(kExcludedSentence);
+}
+
 bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts)
 {
     parts.clear();
-    if (!fact)
+    if (!fact || IsSentenceExcluded(fact))
         return false;
     SentenceContext c;
     c.fact = fact;
     c.person = person;
-    QString templateText;
+    const QString templateText = FactSentenceTemplate(fact, true);
     if (fact->GetTypeId() == RecTypeId::WitnessLink) {
         // A witness: the witnessed fact told through the role's template.
         c.fact = fact->GetParent();
@@ -290,15 +326,6 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
         c.principal = c.fact->GetOwnerRecord();
         if (auto *link = dynamic_cast<const CWitnessLinkNode *>(fact))
             link->GetRoleLabel(c.roleName);
-        const CFactType *ft = c.fact->GetFieldType() ? c.fact->GetFieldType()->FactType() : nullptr;
-        if (ft)
-            templateText = ft->GetRoleSentenceForLanguage(c.roleName, 0, nullptr);
-        if (templateText.isEmpty())
-            templateText = GetFactTemplateDefaultsSink().DefaultWitnessTemplate();
-    } else {
-        const CFactType *ft = fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
-        if (ft)
-            templateText = ft->GetTemplateForLanguage(0, nullptr);
     }
     c.family = dynamic_cast<const CFamRec *>(c.fact->GetOwnerRecord());
     if (templateText.trimmed().isEmpty())

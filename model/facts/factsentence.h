@@ -64,9 +64,21 @@ struct CSentencePart
     bool capitalise = false;        // starts the sentence
 };
 
-// The fact's sentence as parts: the fact type's sentence template (a
-// witness's role template for a witness link) expanded for the person it is
-// told about. False when there is no template.
+// The text of an own sentence that leaves the fact (or the witness) out of
+// narratives.
+inline constexpr char16_t kExcludedSentence[] = u"{blank}";
+
+// The sentence template of a fact or of a witness link: its own sentence
+// (field _SENT) when useOwn and it has one, else the fact type's template
+// (for a witness link its role's template in the fact type, else the
+// general witness template). Empty when there is none.
+QString FactSentenceTemplate(const CDataNode *factOrLink, bool useOwn);
+// Whether the fact's or witness link's own sentence is the exclusion marker.
+bool IsSentenceExcluded(const CDataNode *factOrLink);
+
+// The fact's sentence as parts: its template (FactSentenceTemplate with its
+// own sentence) expanded for the person it is told about. False when there
+// is no template or the sentence is excluded.
 bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts);
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.

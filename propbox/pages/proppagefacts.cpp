@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -274,11 +276,18 @@ void CQkPropPageFacts::CreateDetails()
             m_labels[r.detail] = label(tr(r.label));
     }
     m_place2Label = m_labels[DetPlace2];
+    m_sentenceLabel = label(tr("Sentence:"));
+    m_sentence = new CQkEditSentence(content);
+    m_sentence->setObjectName(QStringLiteral("factSentence"));
+    m_sentence->Edit()->setFont(f);
+    m_sentence->sink = this;
     for (int d = 0; d < DetCount; ++d)
         m_shown[d] = d != DetValue && d != DetCause && d != DetPlace2;
     for (int d = 1; d < DetCount; ++d)
         if (m_details[d - 1] && m_details[d])
             QWidget::setTabOrder(m_details[d - 1], m_details[d]);
+    if (m_details[DetNote])
+        QWidget::setTabOrder(m_details[DetNote], m_sentence);
 }
 
 void CQkPropPageFacts::SetColumnWidths()
@@ -314,7 +323,8 @@ void CQkPropPageFacts::LayoutBlocks()
     const int gap = DluToPixelsY(2);
     const int row = GetRowHeight();
     const QFontMetrics fm(font());
-    const int labelColumn = margin + fm.horizontalAdvance(tr("Address:")) + DluToPixelsX(4);
+    const int labelColumn =
+        margin + std::max(fm.horizontalAdvance(tr("Address:")), fm.horizontalAdvance(tr("Sentence:"))) + DluToPixelsX(4);
     const int minWidth = GetMinPaneWidth() > 0 ? GetMinPaneWidth() : 120;
     const int width = std::max(labelColumn + minWidth, Panel()->viewport()->width());
     const int right = width - margin;
@@ -350,11 +360,15 @@ void CQkPropPageFacts::LayoutBlocks()
         place(m_details[d], labelColumn, y, right - labelColumn, row);
         y += row + gap;
     }
-    // The note takes what is left, at least three rows.
-    const int noteHeight = std::max(3 * row, Panel()->viewport()->height() - y - margin);
+    // The note takes what the sentence line leaves, at least three rows.
+    const int sentenceHeight = std::max(row, DluToPixelsY(20));
+    const int noteHeight = std::max(3 * row, Panel()->viewport()->height() - y - gap - sentenceHeight - margin);
     place(m_labels[DetNote], margin, y + labelOffset, labelColumn - margin, fm.height());
     place(m_details[DetNote], labelColumn, y, right - labelColumn, noteHeight);
-    y += noteHeight + margin;
+    y += noteHeight + gap;
+    place(m_sentenceLabel, margin, y + labelOffset, labelColumn - margin, fm.height());
+    place(m_sentence, labelColumn, y, right - labelColumn, sentenceHeight);
+    y += sentenceHeight + margin;
     content->setMinimumSize(width, y);
     content->resize(width, std::max(y, Panel()->viewport()->height()));
 }
@@ -1666,8 +1680,12 @@ void CQkPropPageFacts::LoadDetails()
         return;
     FactsFlagGuard loading(m_loading);
     int kind = 0;
-    CDataNode *fact = GetSelectedFact(&kind);
+    CDataNode *roleLink = nullptr;
+    CDataNode *fact = GetSelectedFact(&kind, &roleLink);
     const CExtFactRec *entry = GetSelectedEntry();
+    m_sentenceModified = false;
+    if (m_sentence)
+        m_sentence->SetOwnLook(fact && (roleLink ? roleLink : fact)->FindChild(TypeId::Sentence));
     if (!fact) {
         m_factLabel->clear();
         m_typeLine->clear();
@@ -1679,6 +1697,7 @@ void CQkPropPageFacts::LoadDetails()
             LoadDetail(d, nullptr, 0);
         }
         LayoutBlocks();
+        UpdateSentence();
         if (m_list)
             m_list->UpdateToolBarUI();
         return;
@@ -1735,6 +1754,8 @@ void CQkPropPageFacts::LoadDetails()
         if (ctl)
             ctl->SetReadOnly(!editable);
     LayoutBlocks();
+    if (!m_sentence || !m_sentence->Edit()->hasFocus())
+        UpdateSentence();
     m_list->UpdateToolBarUI();
 }
 
@@ -1847,4 +1868,212 @@ void CQkPropPageFacts::EndEdit()
     for (CDataCtl *ctl : m_details)
         if (ctl && ctl == active && ctl->isVisible() && !ctl->IsReadOnly())
             OnCtlCommit(ctl, nullptr, true, false);
+}
+
+// ---------------------------------------------------------------- the sentence line
+
+CDataNode *CQkPropPageFacts::SentenceOwner() const
+{
+    CDataNode *roleLink = nullptr;
+    CDataNode *fact = GetSelectedFact(nullptr, &roleLink);
+    return roleLink ? roleLink : fact;
+}
+
+void CQkPropPageFacts::UpdateSentence()
+{
+    if (!m_sentence)
+        return;
+    const CExtFactRec *e = GetSelectedEntry();
+    CDataNode *record = GetRecord();
+    if (!record || !e || !e->fact) {
+        m_sentence->SetText(QString());
+        m_sentence->EnableAll(false);
+        if (m_sentenceLabel)
+            m_sentenceLabel->setEnabled(false);
+        return;
+    }
+    CDataNode *fact = e->fact;
+    CDataNode *roleLink = GetRoleLink(*e);
+    // Whom the sentence tells about: the person for own, family and
+    // witnessed facts; a family's first partner for its own facts; the
+    // relative for a timeline fact.
+    const CIndRec *subject = nullptr;
+    const int kind = e->relationCode;
+    if (auto *person = dynamic_cast<const CIndRec *>(record)) {
+        if (kind == kExtOwn || kind == kExtFamily || kind == kExtWitnessed)
+            subject = person;
+    } else if (auto *family = dynamic_cast<const CFamRec *>(record)) {
+        if (kind == kExtOwn || kind == kExtFamily)
+            subject = family->GetPartner1() ? family->GetPartner1() : family->GetPartner2();
+    }
+    if (!subject && kind != kExtOwn && kind != kExtFamily && kind != kExtWitnessed) {
+        CIndRec *first = nullptr, *second = nullptr;
+        e->GetRelatedPair(&first, &second);
+        subject = first;
+    }
+    bool enable = true;
+    QString text;
+    if (subject && roleLink && IsSentenceExcluded(roleLink)) {
+        text = tr("Sentence Excluded from Narrative Reports");
+        enable = false;
+    } else if (subject && roleLink && [&] {
+                   int links = 0;
+                   for (CDataNode *c = fact->GetFirstChild(); c; c = c->GetNextSibling())
+                       if (!c->IsDeleted() && c->GetTypeId() == kFtWitness && c->GetLinkedRecord() == subject)
+                           ++links;
+                   return links > 1;
+               }()) {
+        text = tr("Multiple roles & sentences - see Witnesses Window");
+        enable = false;
+    } else if (subject && !roleLink && IsSentenceExcluded(fact)) {
+        text = tr("Sentence Excluded from Narrative Reports");
+        enable = false;
+    } else if (subject) {
+        text = FactSentence(roleLink ? roleLink : fact, subject);
+    } else {
+        text = FactSentenceTemplate(roleLink ? roleLink : fact, true);
+    }
+    // Line breaks show as pilcrows on the one-paragraph line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QChar(0x00B6));
+    m_sentence->EnableAll(true);
+    m_sentence->SetText(text);
+    m_sentence->Edit()->setEnabled(enable);
+    if (m_sentenceLabel)
+        m_sentenceLabel->setEnabled(true);
+}
+
+void CQkPropPageFacts::OnSentenceBeginEdit(CQkEditSentence *ctl)
+{
+    CDataNode *owner = SentenceOwner();
+    if (!owner)
+        return;
+    Panel()->ensureWidgetVisible(ctl);
+    // The user edits the template, not the sentence made from it.
+    ctl->SetText(FactSentenceTemplate(owner, true));
+    m_sentenceModified = false;
+}
+
+void CQkPropPageFacts::OnSentenceChanged(CQkEditSentence *ctl)
+{
+    ctl->SetOwnLook(true);
+    m_sentenceModified = true;
+}
+
+void CQkPropPageFacts::OnSentenceCommit(CQkEditSentence *)
+{
+    CommitSentence();
+}
+
+void CQkPropPageFacts::CommitSentence()
+{
+    if (!m_sentenceModified || !m_sentence)
+        return;
+    m_sentenceModified = false;
+    CDataNode *owner = SentenceOwner();
+    if (!owner || !GetRecord())
+        return;
+    QString text = m_sentence->Text();
+    text.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0x00B6), u' ');
+    text = text.trimmed();
+    const bool own = !text.isEmpty() && text != FactSentenceTemplate(owner, false);
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *field = owner->FindChild(TypeId::Sentence);
+        if (own) {
+            if (!field)
+                field = owner->AddChildOfType(TypeId::Sentence);
+            if (field) {
+                QString old;
+                field->GetText(old);
+                if (old != text)
+                    field->SetTextValue(text);
+            }
+        } else if (field) {
+            owner->DeleteChild(field);
+        }
+    }
+    {
+        FactsFlagGuard self(m_selfCommit);
+        CDataNode::BroadcastAndCommit();
+    }
+    m_sentence->SetOwnLook(own);
+    UpdateSentence();
+}
+
+void CQkPropPageFacts::OnSentenceCommand(int item)
+{
+    if (!m_sentence)
+        return;
+    if (item == SentenceEdit) {
+        m_sentence->Edit()->setEnabled(true);
+        m_sentence->Edit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    CDataNode *owner = SentenceOwner();
+    if (!owner || (item != SentenceExclude && item != SentenceReset))
+        return;
+    m_sentenceModified = false;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *field = owner->FindChild(TypeId::Sentence);
+        if (item == SentenceExclude) {
+            if (!field)
+                field = owner->AddChildOfType(TypeId::Sentence);
+            if (field)
+                field->SetTextValue(QString::fromUtf16(kExcludedSentence));
+        } else {
+            m_sentence->SetText(QString());
+            if (field)
+                owner->DeleteChild(field);
+        }
+    }
+    {
+        FactsFlagGuard self(m_selfCommit);
+        CDataNode::BroadcastAndCommit();
+    }
+    m_sentence->SetOwnLook(item == SentenceExclude);
+    UpdateSentence();
+    if (m_details[DetNote] && m_details[DetNote]->isVisible())
+        m_details[DetNote]->setFocus(Qt::OtherFocusReason);
+    else
+        m_list->Tree()->setFocus(Qt::OtherFocusReason);
+}
+
+void CQkPropPageFacts::OnSentenceButton(CQkEditSentence *)
+{
+    ShowSentenceMenu();
+}
+
+void CQkPropPageFacts::ShowSentenceMenu()
+{
+    if (!m_sentence || QDateTime::currentMSecsSinceEpoch() - m_sentence->lastMenuTime < 500)
+        return;
+    CDataNode *owner = SentenceOwner();
+    if (!owner)
+        return;
+    // A half-typed sentence is stored before the menu acts on it.
+    CommitSentence();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("sentenceMenu"));
+    const struct { int item; const char *text; } kItems[] = {
+        {SentenceEdit, QT_TR_NOOP("Edit Sentence")},
+        {SentenceExclude, QT_TR_NOOP("Exclude Sentence")},
+        {SentenceReset, QT_TR_NOOP("Reset Sentence")},
+    };
+    for (const auto &i : kItems) {
+        QAction *a = menu.addAction(tr(i.text));
+        a->setData(i.item);
+        if (i.item == SentenceReset)
+            a->setEnabled(owner->FindChild(TypeId::Sentence) != nullptr);
+    }
+    const QPoint at = m_sentence->mapToGlobal(QPoint(m_sentence->width(), m_sentence->height()))
+                      - QPoint(menu.sizeHint().width(), 0);
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost())
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    else if (QAction *a = menu.exec(at))
+        chosen = a->data().toInt();
+    m_sentence->lastMenuTime = QDateTime::currentMSecsSinceEpoch();
+    if (chosen > 0)
+        OnSentenceCommand(chosen);
 }

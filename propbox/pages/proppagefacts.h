@@ -16,6 +16,7 @@
 
 #include "model/records/extfact.h"
 #include "model/ui/addfactdlg.h"
+#include "propbox/panels/editsentence.h"
 #include "propbox/proppage.h"
 #include "ui/colbox.h"
 #include "ui/dlgtoolbar.h"
@@ -32,7 +33,8 @@ class QLabel;
 class QMenu;
 class QSplitter;
 
-class CQkPropPageFacts : public CQkPropPage, public CColBoxSink, public CDlgCmdTarget, public CAddFactDlgSink
+class CQkPropPageFacts : public CQkPropPage, public CColBoxSink, public CDlgCmdTarget, public CAddFactDlgSink,
+                         public CQkEditSentenceSink
 {
     Q_OBJECT
 public:
@@ -65,6 +67,8 @@ public:
         ItemRejected = 1011,
         ItemFirstAdd = 1012,
     };
+    // The sentence line's menu.
+    enum SentenceItem : int { SentenceEdit = 1001, SentenceExclude = 1002, SentenceReset = 1003 };
     enum MenuVariant : int { MenuAdd = 0, MenuMenu = 1, MenuContext = 2 };
     // Sort modes of the list.
     enum SortMode : int { SortSummary = 0, SortChronological = 1, SortAge = 2, SortMedia = 3 };
@@ -156,6 +160,28 @@ public:
     bool IsDetailShown(int detail) const;
     QSplitter *Splitter() const { return m_splitter; }
 
+    // --- the sentence line ---
+    CQkEditSentence *SentenceEditor() const { return m_sentence; }
+    QLabel *SentenceLabel() const { return m_sentenceLabel; }
+    // Shows the selected fact's sentence as told about its subject (the
+    // excluded or multiple-roles notice where that applies).
+    void UpdateSentence();
+    // Stores the typed text as the owner's own sentence, or removes the own
+    // sentence when the text is empty or the default template; one undo step.
+    void CommitSentence();
+    // Edit, Exclude or Reset (SentenceItem).
+    void OnSentenceCommand(int item);
+    // Shows the sentence menu under the line's button and runs the choice.
+    void ShowSentenceMenu();
+    // The fact or witness link whose own sentence the line edits.
+    CDataNode *SentenceOwner() const;
+
+    // CQkEditSentenceSink
+    void OnSentenceBeginEdit(CQkEditSentence *ctl) override;
+    void OnSentenceCommit(CQkEditSentence *ctl) override;
+    void OnSentenceChanged(CQkEditSentence *ctl) override;
+    void OnSentenceButton(CQkEditSentence *ctl) override;
+
     // CColBoxSink
     bool KeyDown(CColBox *box, int key, int repeat, int keyFlags) override;
     void SelChanged(CColBox *box) override;
@@ -224,4 +250,7 @@ private:
     QLabel *m_place2Label = nullptr;       // == m_labels[DetPlace2]
     QLabel *m_typeLine = nullptr;          // an event's type, read-only
     bool m_shown[DetCount] = {};
+    CQkEditSentence *m_sentence = nullptr;   // child widget of the panel
+    QLabel *m_sentenceLabel = nullptr;
+    bool m_sentenceModified = false;
 };

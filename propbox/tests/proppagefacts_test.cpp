@@ -4,9 +4,11 @@
 
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
+#include "propbox/tests/treedump.h"
 #include "recordlists/ui/recdlgbase.h"
 
 #include "core/startup.h"
+#include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -500,3 +502,132 @@ TEST_F(FactsPageTest, History_SelectionAndSortComeBack)
 }
 
 } // namespace
+
+namespace {
+
+// The sentence line of the Facts tab: it shows the sentence made for the
+// person, and editing it stores, replaces or removes the fact's own
+// sentence, each change one undo step that undo takes back exactly.
+class FactsSentenceTest : public FactsPageTest
+{
+protected:
+    // Types into the line as the user would (focus in, text, focus out).
+    static void Type(CQkPropPageFacts *page, const QString &text)
+    {
+        CQkEditSentence *line = page->SentenceEditor();
+        page->OnSentenceBeginEdit(line);
+        line->Edit()->setPlainText(text);
+        page->OnSentenceCommit(line);
+    }
+    static QString OwnSentence(const CDataNode *fact)
+    {
+        const CDataNode *own = fact->FindChild(TypeId::Sentence);
+        QString text;
+        if (own)
+            own->GetText(text);
+        return own ? text : QStringLiteral("<none>");
+    }
+};
+
+}   // namespace
+
+TEST_F(FactsSentenceTest, ShowsTheSentenceAndEditsTheTemplate)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);   // birth
+    CDataNode *birth = page->GetSelectedFact();
+    ASSERT_NE(birth, nullptr);
+    const QString defaultTemplate = FactSentenceTemplate(birth, false);
+    ASSERT_FALSE(defaultTemplate.isEmpty());
+    CQkEditSentence *line = page->SentenceEditor();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Text(), FactSentence(birth, static_cast<CIndRec *>(Ind(1))));
+    EXPECT_TRUE(line->Edit()->isEnabled());
+    EXPECT_FALSE(line->OwnLook());
+    // Focus in: the template itself is edited, not the sentence.
+    page->OnSentenceBeginEdit(line);
+    EXPECT_EQ(line->Text(), defaultTemplate);
+    // Nothing typed: leaving changes nothing and makes no undo step.
+    const int idle = CUndoLog::GetStepCount();
+    page->OnSentenceCommit(line);
+    EXPECT_EQ(CUndoLog::GetStepCount(), idle);
+    // Two facts selected: an empty, disabled line.
+    page->List()->Tree()->SelectItem(page->List()->Tree()->GetItemAtRow(1), true, false);
+    page->LoadDetails();
+    EXPECT_TRUE(line->Text().isEmpty());
+    EXPECT_FALSE(line->isEnabled());
+}
+
+// A table of typed texts: other text is stored as the own sentence (line
+// breaks folded, blanks trimmed); the default template or nothing removes it.
+TEST_F(FactsSentenceTest, TypedText_OwnOrDefault_OneUndoStepEach)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 0);
+    CDataNode *birth = page->GetSelectedFact();
+    ASSERT_NE(birth, nullptr);
+    const QString defaultTemplate = FactSentenceTemplate(birth, false);
+    const struct { QString typed; QString stored; bool ownLook; } cases[] = {
+        {QStringLiteral("  {individual} came\ninto the world {date}.  "), QStringLiteral("{individual} came into the world {date}."), true},
+        {QStringLiteral("{individual} was born."), QStringLiteral("{individual} was born."), true},
+        {defaultTemplate, QStringLiteral("<none>"), false},
+        {QStringLiteral("{individual} arrived."), QStringLiteral("{individual} arrived."), true},
+        {QStringLiteral("   "), QStringLiteral("<none>"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString before = PropBoxTest::DumpWholeTree();
+        const QString ownBefore = OwnSentence(birth);
+        const int steps = CUndoLog::GetStepCount();
+        Type(page, c.typed);
+        EXPECT_EQ(OwnSentence(birth), c.stored);
+        EXPECT_EQ(page->SentenceEditor()->OwnLook(), c.ownLook);
+        if (c.ownLook)
+            EXPECT_EQ(page->SentenceEditor()->Text(), FactSentence(birth, static_cast<CIndRec *>(Ind(1))));
+        EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+        ASSERT_TRUE(CUndoLog::Undo());
+        EXPECT_EQ(PropBoxTest::DumpWholeTree(), before);
+        EXPECT_EQ(OwnSentence(birth), ownBefore);
+        ASSERT_TRUE(CUndoLog::Redo());
+        page->LoadDetails();
+    }
+}
+
+// Exclude marks the sentence left out of narratives and shows so; Reset
+// removes the own sentence again; the menu grays Reset without one.
+TEST_F(FactsSentenceTest, Menu_ExcludeAndReset)
+{
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    SelectRow(page, 2);   // death
+    CDataNode *death = page->GetSelectedFact();
+    ASSERT_NE(death, nullptr);
+    CQkEditSentence *line = page->SentenceEditor();
+    const QString shown = line->Text();
+
+    picker.choose = QStringLiteral("Exclude Sentence");
+    page->ShowSentenceMenu();
+    EXPECT_EQ(picker.texts, (QStringList{QStringLiteral("Edit Sentence"), QStringLiteral("Exclude Sentence"),
+                                         QStringLiteral("Reset Sentence")}));
+    EXPECT_EQ(picker.disabled, QStringList{QStringLiteral("Reset Sentence")});
+    EXPECT_EQ(OwnSentence(death), QStringLiteral("{blank}"));
+    EXPECT_TRUE(IsSentenceExcluded(death));
+    EXPECT_EQ(line->Text(), QStringLiteral("Sentence Excluded from Narrative Reports"));
+    EXPECT_FALSE(line->Edit()->isEnabled());
+    EXPECT_TRUE(line->OwnLook());
+    // An excluded fact tells nothing in a narrative.
+    EXPECT_TRUE(FactSentence(death, static_cast<CIndRec *>(Ind(1))).isEmpty());
+
+    const QString excluded = PropBoxTest::DumpWholeTree();
+    const int steps = CUndoLog::GetStepCount();
+    page->OnSentenceCommand(CQkPropPageFacts::SentenceReset);
+    EXPECT_EQ(OwnSentence(death), QStringLiteral("<none>"));
+    EXPECT_EQ(line->Text(), shown);
+    EXPECT_TRUE(line->Edit()->isEnabled());
+    EXPECT_FALSE(line->OwnLook());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(PropBoxTest::DumpWholeTree(), excluded);
+}
