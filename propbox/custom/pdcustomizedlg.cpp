@@ -1,5 +1,6 @@
 #include "propbox/custom/pdcustomizedlg.h"
 
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/facttype.h"
 #include "model/schema/schema.h"
