@@ -1,4 +1,5 @@
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemio.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitemtext.h"
@@ -59,38 +60,6 @@ quint32 RtItemColourRef(QColor colour)
 }
 
 namespace {
-
-void RtItemPut(QByteArray &out, qint32 v)
-{
-    const qint32 le = qToLittleEndian<qint32>(v);
-    out.append(reinterpret_cast<const char *>(&le), 4);
-}
-
-// Reads values from a file record; a short read throws -1.
-template <typename T> T RtItemRead(QDataStream &in)
-{
-    T v{};
-    in >> v;
-    if (in.status() != QDataStream::Ok)
-        throw -1;
-    return v;
-}
-
-RtRect RtItemEmptyExtent()
-{
-    RtRect r;
-    r.left = r.bottom = INT_MAX;
-    r.right = r.top = INT_MIN;
-    return r;
-}
-
-void RtItemWiden(RtRect &r, QPoint p)
-{
-    r.left = std::min(r.left, p.x());
-    r.right = std::max(r.right, p.x());
-    r.bottom = std::min(r.bottom, p.y());
-    r.top = std::max(r.top, p.y());
-}
 
 // The bounding box of a rectangle's corners turned about its centre.
 RtRect RtItemRotatedBox(const RtRect &r, QPoint centre, int tenths)

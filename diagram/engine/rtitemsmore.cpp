@@ -1,6 +1,7 @@
 // Lines and polygons, pictures and groups.
 
 #include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtitemio.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "media/isimage.h"
@@ -18,43 +19,12 @@
 
 namespace {
 
-void RtItemsPut(QByteArray &out, qint32 v)
-{
-    const qint32 le = qToLittleEndian<qint32>(v);
-    out.append(reinterpret_cast<const char *>(&le), 4);
-}
-
-template <typename T> T RtItemsRead(QDataStream &in)
-{
-    T v{};
-    in >> v;
-    if (in.status() != QDataStream::Ok)
-        throw -1;
-    return v;
-}
-
-RtRect RtItemsEmpty()
-{
-    RtRect r;
-    r.left = r.bottom = INT_MAX;
-    r.right = r.top = INT_MIN;
-    return r;
-}
-
-void RtItemsWiden(RtRect &r, QPoint p)
-{
-    r.left = std::min(r.left, p.x());
-    r.right = std::max(r.right, p.x());
-    r.bottom = std::min(r.bottom, p.y());
-    r.top = std::max(r.top, p.y());
-}
-
 void RtItemsUnite(RtRect &r, const RtRect &o)
 {
     if (o.left > o.right || o.bottom > o.top)
         return;
-    RtItemsWiden(r, QPoint(o.left, o.bottom));
-    RtItemsWiden(r, QPoint(o.right, o.top));
+    RtItemWiden(r, QPoint(o.left, o.bottom));
+    RtItemWiden(r, QPoint(o.right, o.top));
 }
 
 QPoint RtItemsTurn(QPoint p, QPoint c, int tenths)
@@ -88,9 +58,9 @@ constexpr qint32 kRtItemsMaxVertices = 1 << 20;
 
 RtRect CRtItemLine::GetRect() const
 {
-    RtRect r = RtItemsEmpty();
+    RtRect r = RtItemEmptyExtent();
     for (const QPoint &p : vertices)
-        RtItemsWiden(r, p);
+        RtItemWiden(r, p);
     return vertices.empty() ? RtRect() : r;
 }
 
@@ -99,19 +69,19 @@ RtRect CRtItemLine::GetRotatedBounds() const
     const RtRect r = GetRect();
     if (rotation < 1)
         return r;
-    RtRect out = RtItemsEmpty();
+    RtRect out = RtItemEmptyExtent();
     const QPoint c = GetCentre();
     for (int h : {1, 3, 5, 7})
-        RtItemsWiden(out, RtItemsTurn(HandlePoint(r, h), c, rotation));
+        RtItemWiden(out, RtItemsTurn(HandlePoint(r, h), c, rotation));
     return out;
 }
 
 void CRtItemLine::AddToExtent(RtRect &extent) const
 {
     if (!parent)
-        extent = RtItemsEmpty();
+        extent = RtItemEmptyExtent();
     for (const QPoint &p : vertices)
-        RtItemsWiden(extent, ItemToDiagram(p));
+        RtItemWiden(extent, ItemToDiagram(p));
 }
 
 void CRtItemLine::Move(int dx, int dy)
@@ -265,32 +235,32 @@ void CRtItemLine::ReadFromFile(QDataStream &in, int version)
 {
     in.setByteOrder(QDataStream::LittleEndian);
     ReadBaseRecord(in, version);
-    const qint32 count = version >= 7 ? RtItemsRead<qint32>(in) : 2;
+    const qint32 count = version >= 7 ? RtItemRead<qint32>(in) : 2;
     if (count < 2 || count > kRtItemsMaxVertices)
         throw 0;
     std::vector<QPoint> read;
     read.reserve(size_t(std::min<qint32>(count, 4096)));
     for (qint32 i = 0; i < count; ++i) {
-        const qint32 x = RtItemsRead<qint32>(in);
-        read.emplace_back(x, RtItemsRead<qint32>(in));
+        const qint32 x = RtItemRead<qint32>(in);
+        read.emplace_back(x, RtItemRead<qint32>(in));
     }
     vertices = std::move(read);
-    lineColour = RtItemsRead<quint32>(in);
-    lineWidth = RtItemsRead<qint32>(in);
-    lineStyle = RtItemsRead<qint32>(in);
+    lineColour = RtItemRead<quint32>(in);
+    lineWidth = RtItemRead<qint32>(in);
+    lineStyle = RtItemRead<qint32>(in);
 }
 
 void CRtItemLine::WriteToMemory(QByteArray &out) const
 {
     WriteBaseMemory(out);
-    RtItemsPut(out, qint32(vertices.size()));
+    RtItemPut(out, qint32(vertices.size()));
     for (const QPoint &p : vertices) {
-        RtItemsPut(out, p.x());
-        RtItemsPut(out, p.y());
+        RtItemPut(out, p.x());
+        RtItemPut(out, p.y());
     }
-    RtItemsPut(out, qint32(lineColour));
-    RtItemsPut(out, lineWidth);
-    RtItemsPut(out, lineStyle);
+    RtItemPut(out, qint32(lineColour));
+    RtItemPut(out, lineWidth);
+    RtItemPut(out, lineStyle);
 }
 
 bool CRtItemLine::ReadFromMemory(RtMemReader &in)
@@ -381,15 +351,15 @@ void CRtItemPolygon::WriteToFile(QDataStream &out) const
 void CRtItemPolygon::ReadFromFile(QDataStream &in, int version)
 {
     CRtItemLine::ReadFromFile(in, version);
-    fillColour = RtItemsRead<quint32>(in);
-    filled = RtItemsRead<qint32>(in) != 0;
+    fillColour = RtItemRead<quint32>(in);
+    filled = RtItemRead<qint32>(in) != 0;
 }
 
 void CRtItemPolygon::WriteToMemory(QByteArray &out) const
 {
     CRtItemLine::WriteToMemory(out);
-    RtItemsPut(out, qint32(fillColour));
-    RtItemsPut(out, filled);
+    RtItemPut(out, qint32(fillColour));
+    RtItemPut(out, filled);
 }
 
 bool CRtItemPolygon::ReadFromMemory(RtMemReader &in)
@@ -529,22 +499,22 @@ void CRtItemPic::ReadFromFile(QDataStream &in, int version)
     } else {
         // Older records: no base part and no fill; a no-line flag and the
         // lock-aspect flag after the line values.
-        rect.left = RtItemsRead<qint32>(in);
-        rect.top = RtItemsRead<qint32>(in);
-        rect.right = RtItemsRead<qint32>(in);
-        rect.bottom = RtItemsRead<qint32>(in);
-        lineColour = RtItemsRead<quint32>(in);
-        lineWidth = RtItemsRead<qint32>(in);
-        lineStyle = RtItemsRead<qint32>(in);
-        if (RtItemsRead<quint8>(in))
+        rect.left = RtItemRead<qint32>(in);
+        rect.top = RtItemRead<qint32>(in);
+        rect.right = RtItemRead<qint32>(in);
+        rect.bottom = RtItemRead<qint32>(in);
+        lineColour = RtItemRead<quint32>(in);
+        lineWidth = RtItemRead<qint32>(in);
+        lineStyle = RtItemRead<qint32>(in);
+        if (RtItemRead<quint8>(in))
             lineStyle = 2;
-        lockAspect = RtItemsRead<quint8>(in) != 0;
+        lockAspect = RtItemRead<quint8>(in) != 0;
     }
     fade = 0;
     if (version >= 4)
-        fade = std::clamp<qint32>(RtItemsRead<qint32>(in), 0, 100);
-    const qint32 kind = RtItemsRead<qint32>(in);
-    const qint32 n = RtItemsRead<qint32>(in);
+        fade = std::clamp<qint32>(RtItemRead<qint32>(in), 0, 100);
+    const qint32 kind = RtItemRead<qint32>(in);
+    const qint32 n = RtItemRead<qint32>(in);
     if (n < 0)
         throw 0;
     QByteArray bytes;
@@ -562,9 +532,9 @@ void CRtItemPic::ReadFromFile(QDataStream &in, int version)
 void CRtItemPic::WriteToMemory(QByteArray &out) const
 {
     CRtLayerRect::WriteToMemory(out);
-    RtItemsPut(out, fade);
-    RtItemsPut(out, qint32(imageKind));
-    RtItemsPut(out, qint32(data.size()));
+    RtItemPut(out, fade);
+    RtItemPut(out, qint32(imageKind));
+    RtItemPut(out, qint32(data.size()));
     out.append(data);
 }
 
@@ -591,7 +561,7 @@ bool CRtItemPic::ReadFromMemory(RtMemReader &in)
 
 RtRect CRtItemGroup::ChildBounds() const
 {
-    RtRect r = RtItemsEmpty();
+    RtRect r = RtItemEmptyExtent();
     for (const auto &c : m_children)
         RtItemsUnite(r, c->GetRotatedBounds());
     return r.left > r.right ? RtRect() : r;
@@ -622,10 +592,10 @@ RtRect CRtItemGroup::GetRotatedBounds() const
     const RtRect r = GetRect();
     if (rotation <= 0)
         return r;
-    RtRect out = RtItemsEmpty();
+    RtRect out = RtItemEmptyExtent();
     const QPoint c = GetCentre();
     for (int h = 0; h < 8; ++h)
-        RtItemsWiden(out, RtItemsTurn(HandlePoint(r, h), c, rotation));
+        RtItemWiden(out, RtItemsTurn(HandlePoint(r, h), c, rotation));
     return out;
 }
 
@@ -636,7 +606,7 @@ void CRtItemGroup::AddToExtent(RtRect &extent) const
             extent = m_extent;
             return;
         }
-        extent = RtItemsEmpty();
+        extent = RtItemEmptyExtent();
     }
     for (const auto &c : m_children)
         c->AddToExtent(extent);
@@ -824,15 +794,15 @@ void CRtItemGroup::ReadFromFile(QDataStream &in, int version)
     in.setByteOrder(QDataStream::LittleEndian);
     in.setFloatingPointPrecision(QDataStream::SinglePrecision);
     ReadBaseRecord(in, version);
-    xScale = RtItemsRead<float>(in);
-    yScale = RtItemsRead<float>(in);
+    xScale = RtItemRead<float>(in);
+    yScale = RtItemRead<float>(in);
     if (!std::isfinite(xScale) || !std::isfinite(yScale))
         throw 0;
-    const qint32 count = RtItemsRead<qint32>(in);
+    const qint32 count = RtItemRead<qint32>(in);
     if (count < 0)
         throw 0;
     for (qint32 i = 0; i < count; ++i) {
-        std::unique_ptr<CRtLayer> child = CreateLayer(RtItemsRead<qint32>(in));
+        std::unique_ptr<CRtLayer> child = CreateLayer(RtItemRead<qint32>(in));
         if (!child)
             throw 0;
         CRtLayer *c = AppendChild(std::move(child));
@@ -853,12 +823,12 @@ void CRtItemGroup::WriteToMemory(QByteArray &out) const
     WriteBaseMemory(out);
     qint32 bits;
     std::memcpy(&bits, &xScale, 4);
-    RtItemsPut(out, bits);
+    RtItemPut(out, bits);
     std::memcpy(&bits, &yScale, 4);
-    RtItemsPut(out, bits);
-    RtItemsPut(out, qint32(m_children.size()));
+    RtItemPut(out, bits);
+    RtItemPut(out, qint32(m_children.size()));
     for (const auto &c : m_children) {
-        RtItemsPut(out, c->Kind());
+        RtItemPut(out, c->Kind());
         c->WriteToMemory(out);
     }
 }

@@ -1,4 +1,5 @@
 #include "diagram/engine/rtitemtext.h"
+#include "diagram/engine/rtitemio.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "model/records/famrec.h"
@@ -27,21 +28,6 @@ const char kTextDefaultFont[] = "160,0,0,0,400,0,0,0,0,3,2,5,34,Tahoma";
 constexpr int kTextExpandSize = 2048;
 // A counted string longer than this is no text a diagram holds.
 constexpr qint64 kTextMaxUnits = 1 << 24;
-
-template <typename T> T TextRead(QDataStream &in)
-{
-    T v{};
-    in >> v;
-    if (in.status() != QDataStream::Ok)
-        throw -1;
-    return v;
-}
-
-void TextPut(QByteArray &out, qint32 v)
-{
-    const qint32 le = qToLittleEndian<qint32>(v);
-    out.append(reinterpret_cast<const char *>(&le), 4);
-}
 
 void TextPutZString(QByteArray &out, const QString &s)
 {
@@ -107,7 +93,7 @@ void RtWriteCountedString(QDataStream &out, const QString &text)
 QString RtReadCountedString(QDataStream &in)
 {
     in.setByteOrder(QDataStream::LittleEndian);
-    const qint32 count = TextRead<qint32>(in);
+    const qint32 count = RtItemRead<qint32>(in);
     if (count < 1)
         return QString();
     const qint64 left = in.device() ? in.device()->bytesAvailable() : 0;
@@ -116,7 +102,7 @@ QString RtReadCountedString(QDataStream &in)
     QString s;
     s.reserve(count);
     for (qint32 i = 0; i < count; ++i)
-        s.append(QChar(TextRead<quint16>(in)));
+        s.append(QChar(RtItemRead<quint16>(in)));
     return s;
 }
 
@@ -135,23 +121,23 @@ LogFont RtReadLogFont(QDataStream &in)
 {
     in.setByteOrder(QDataStream::LittleEndian);
     LogFont f;
-    f.lfHeight = TextRead<qint32>(in);
-    f.lfWidth = TextRead<qint32>(in);
-    f.lfEscapement = TextRead<qint32>(in);
-    f.lfOrientation = TextRead<qint32>(in);
-    f.lfWeight = TextRead<qint32>(in);
-    f.lfItalic = TextRead<quint8>(in);
-    f.lfUnderline = TextRead<quint8>(in);
-    f.lfStrikeOut = TextRead<quint8>(in);
-    f.lfCharSet = TextRead<quint8>(in);
-    f.lfOutPrecision = TextRead<quint8>(in);
-    f.lfClipPrecision = TextRead<quint8>(in);
-    f.lfQuality = TextRead<quint8>(in);
-    f.lfPitchAndFamily = TextRead<quint8>(in);
+    f.lfHeight = RtItemRead<qint32>(in);
+    f.lfWidth = RtItemRead<qint32>(in);
+    f.lfEscapement = RtItemRead<qint32>(in);
+    f.lfOrientation = RtItemRead<qint32>(in);
+    f.lfWeight = RtItemRead<qint32>(in);
+    f.lfItalic = RtItemRead<quint8>(in);
+    f.lfUnderline = RtItemRead<quint8>(in);
+    f.lfStrikeOut = RtItemRead<quint8>(in);
+    f.lfCharSet = RtItemRead<quint8>(in);
+    f.lfOutPrecision = RtItemRead<quint8>(in);
+    f.lfClipPrecision = RtItemRead<quint8>(in);
+    f.lfQuality = RtItemRead<quint8>(in);
+    f.lfPitchAndFamily = RtItemRead<quint8>(in);
     QString face;
     bool ended = false;
     for (int i = 0; i < 32; ++i) {
-        const quint16 u = TextRead<quint16>(in);
+        const quint16 u = RtItemRead<quint16>(in);
         if (u == 0)
             ended = true;
         if (!ended && face.size() < kLogFontFaceMax)
@@ -377,31 +363,31 @@ void CRtItemText::ReadFromFile(QDataStream &in, int version)
         if (version <= 11)
             UpgradeLegacyExprText(t, 2);
         relation = RtReadCountedString(in);
-        basePersonId = std::max(0, TextRead<qint32>(in));
+        basePersonId = std::max(0, RtItemRead<qint32>(in));
         font = RtReadLogFont(in);
-        textColour = TextRead<quint32>(in);
-        alignment = TextRead<qint32>(in);
-        wordWrap = version >= 15 ? TextRead<quint8>(in) != 0 : true;
+        textColour = RtItemRead<quint32>(in);
+        alignment = RtItemRead<qint32>(in);
+        wordWrap = version >= 15 ? RtItemRead<quint8>(in) != 0 : true;
         for (int &m : margins)
-            m = TextRead<qint32>(in);
+            m = RtItemRead<qint32>(in);
     } else {
-        rect.left = TextRead<qint32>(in);
-        rect.top = TextRead<qint32>(in);
-        rect.right = TextRead<qint32>(in);
-        rect.bottom = TextRead<qint32>(in);
+        rect.left = RtItemRead<qint32>(in);
+        rect.top = RtItemRead<qint32>(in);
+        rect.right = RtItemRead<qint32>(in);
+        rect.bottom = RtItemRead<qint32>(in);
         t = RtReadCountedString(in);
         font = RtReadLogFont(in);
-        textColour = TextRead<quint32>(in);
-        alignment = TextRead<qint32>(in);
+        textColour = RtItemRead<quint32>(in);
+        alignment = RtItemRead<qint32>(in);
         for (int &m : margins)
-            m = TextRead<qint32>(in);
-        lineColour = TextRead<quint32>(in);
-        lineWidth = TextRead<qint32>(in);
-        lineStyle = TextRead<qint32>(in);
-        if (TextRead<quint8>(in))
+            m = RtItemRead<qint32>(in);
+        lineColour = RtItemRead<quint32>(in);
+        lineWidth = RtItemRead<qint32>(in);
+        lineStyle = RtItemRead<qint32>(in);
+        if (RtItemRead<quint8>(in))
             lineStyle = 2;
-        fillColour = TextRead<quint32>(in);
-        filled = TextRead<quint8>(in) ? 0 : 1;
+        fillColour = RtItemRead<quint32>(in);
+        filled = RtItemRead<quint8>(in) ? 0 : 1;
         relation.clear();
         basePersonId = 0;
         wordWrap = true;
@@ -421,12 +407,12 @@ void CRtItemText::WriteToMemory(QByteArray &out) const
     CRtLayerRect::WriteToMemory(out);
     TextPutZString(out, text.Text());
     TextPutZString(out, relation);
-    TextPut(out, std::max(0, basePersonId));
+    RtItemPut(out, std::max(0, basePersonId));
     TextPutZString(out, UtFormatLogFont(font));
     for (qint32 v : {qint32(textColour), qint32(alignment), qint32(wordWrap ? 1 : 0)})
-        TextPut(out, v);
+        RtItemPut(out, v);
     for (int m : margins)
-        TextPut(out, m);
+        RtItemPut(out, m);
 }
 
 bool CRtItemText::ReadFromMemory(RtMemReader &in)

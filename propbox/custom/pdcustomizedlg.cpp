@@ -1,6 +1,5 @@
 #include "propbox/custom/pdcustomizedlg.h"
 
-#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/facttype.h"
 #include "model/schema/schema.h"
@@ -345,10 +344,6 @@ int CPdCustomizeDlg::DoModal()
         return QDialog::Rejected;
     if (!m_importFile.isEmpty() && !ImportTabFile(m_importFile))
         return QDialog::Rejected;
-    // A test's dialog script answers for the dialog, and without a screen
-    // nothing is shown: never an event loop nobody can end.
-    if (CUtDialogScript::Active() || !UtCanShowModalBoxes())
-        return AppExecDialog(this);
     return CQkDialogEx::DoModal();
 }
 
