@@ -6,7 +6,6 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 
-#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "ui/commandids.h"
 #include "ui/commandregistry.h"
@@ -19,10 +18,7 @@ bool RunExportPropertyBoxTab(QWidget *parent)
                      QString(), kMbOkCancel) != kIdOk)
         return false;
     CPdCustomizeDlg dlg(parent, -1, -1, false, false);
-    // A dialog script (the command tests) answers for the dialog, and without
-    // a screen it is not shown: never an event loop nobody can end.
-    const bool answered = CUtDialogScript::Active() || !UtCanShowModalBoxes();
-    if ((answered ? AppExecDialog(&dlg) : dlg.DoModal()) != QDialog::Accepted)
+    if (dlg.DoModal() != QDialog::Accepted)
         return false;
     // Changed layouts: every box here and in the other instances rebuilds.
     CPropertyDlg::FreeTabCaches();

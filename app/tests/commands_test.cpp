@@ -26,6 +26,9 @@
 #include "core/ui/messageservice.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDate>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -113,8 +116,17 @@ TEST_F(Commands, EveryMenuCommand_RunsOrSaysWhyNot)
         if (ending.count(row.id))
             continue;
         // Questions are answered with their default button by the script;
-        // choosers answer Cancel.
+        // choosers answer Cancel; a dialog of its own (the Customize Property
+        // Box dialog of Export > Property Box Tab...) is cancelled as a user
+        // would.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dlg->reject();
+        });
+        closer.start(50);
         EXPECT_TRUE(Run(row.id)) << row.text;
+        closer.stop();
         SpinIdle(3);
     }
     // The session is still whole afterwards.
