@@ -45,42 +45,6 @@ TEST(DataNode_Size, FieldNodeFitsBudget)
     EXPECT_EQ(copy.ToString(), QStringLiteral("Springfield"));
 }
 
-// Catches the pool's pages going wrong while a worker faults them in ahead of
-// the cursor: a load-sized reservation filled with linked nodes must read back
-// intact, and freeing every node must hand the chunk back (waiting for the
-// worker, never hanging) so that a second load starts from nothing.
-TEST(DataNode_Pool, LoadSizedReservation_SurvivesFaultingAheadAndRelease)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "nodes come from the heap under the address sanitizer";
-#endif
-    const NodePoolStats before = GetNodePoolStats();
-    for (int round = 0; round < 2; ++round) {
-        constexpr int kNodes = 600000;   // about 19 MB: several stretches ahead of the cursor
-        ReserveNodePool(quint64(kNodes) * sizeof(CDataNode) + (8u << 20), 0);
-        auto *parent = new CDataNode;
-        std::vector<CDataNode *> made;
-        made.reserve(kNodes);
-        CDataNode *after = nullptr;
-        for (int i = 0; i < kNodes; ++i) {
-            auto *node = new CDataNode;
-            parent->LinkChildAfter(node, after);
-            after = node;
-            made.push_back(node);
-        }
-        int i = 0;
-        bool same = true;
-        for (const CDataNode *n = parent->GetFirstChild(); n; n = n->GetNextSibling(), ++i)
-            same = same && i < kNodes && n == made[std::size_t(i)] && n->GetParent() == parent;
-        EXPECT_TRUE(same);
-        EXPECT_EQ(i, kNodes);
-        delete parent;   // with every child
-        if (before.liveNodes == 0)
-            EXPECT_EQ(GetNodePoolStats().reservedBytes, before.reservedBytes) << "round " << round;
-        EXPECT_EQ(GetNodePoolStats().liveNodes, before.liveNodes);
-    }
-}
-
 // Catches links to nodes that do not come from the node pool (a node on the
 // stack, a class too large for the pool) read back as another node or null:
 // such nodes are named through a side table while they live.

@@ -18,10 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -42,10 +39,7 @@
 // load announced (ReserveNodePool). Large chunks are mapped from the system
 // with transparent huge pages asked for and are faulted in ahead of the cursor
 // a few megabytes at a time: a load of millions of nodes then takes a handful of
-// page faults instead of one per 4 KB. The faulting itself (the system clearing
-// each fresh page, a large share of a load on a virtual machine) runs on a
-// thread of its own a little ahead of the cursor, so the load does not wait for
-// it; what the cursor reaches first is faulted in by the touch, as before. When the last pooled node is freed (the
+// page faults instead of one per 4 KB. When the last pooled node is freed (the
 // tree was freed or cleared) the chunks go back to the system.
 
 namespace {
@@ -63,7 +57,6 @@ constexpr std::size_t kMaxChunkBytes = 64u << 20;
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kMappedFrom = kHugePage;   // chunks this large are mapped
 constexpr std::size_t kFaultAhead = 4u << 20;    // faulted in ahead of the cursor
-constexpr std::size_t kFaultLead = 8u << 20;    // how far ahead requests are sent
 constexpr std::size_t kMaxReserve = std::size_t(1) << 34;
 
 struct FreeBlock
@@ -176,79 +169,13 @@ void Prefault(char *p, std::size_t bytes)
 #endif
 }
 
-// Faults ranges in on a thread of its own, in the order asked. Asking never
-// waits; Drain waits until nothing asked is left (a pool drains before it gives
-// its pages back, so no range is faulted in while being decommitted). Faulting
-// in leaves the contents alone, so the cursor may write a page while the worker
-// is still on its range. Never destroyed: the thread waits for work until exit.
-class Prefaulter
-{
-public:
-    static Prefaulter &Get()
-    {
-        static Prefaulter *worker = new Prefaulter;
-        return *worker;
-    }
-
-    void Ask(char *p, std::size_t bytes)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_started) {
-                m_started = true;
-                std::thread(&Prefaulter::Run, this).detach();
-            }
-            m_queue.push_back({p, bytes});
-        }
-        m_wake.notify_one();
-    }
-
-    void Drain()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
-    }
-
-private:
-    struct Range
-    {
-        char *p;
-        std::size_t bytes;
-    };
-
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return !m_queue.empty(); });
-            const Range range = m_queue.front();
-            m_queue.pop_front();
-            m_busy = true;
-            lock.unlock();
-            Prefault(range.p, range.bytes);
-            lock.lock();
-            m_busy = false;
-            if (m_queue.empty())
-                m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<Range> m_queue;
-    bool m_started = false;
-    bool m_busy = false;
-};
-
 struct NodePool
 {
     FreeBlock *freeLists[kMaxPooled / kGranule + 1] = {};
     std::vector<Chunk> chunks;
     char *cursor = nullptr;
     std::size_t left = 0;
-    char *faultedTo = nullptr;   // the current mapped chunk is asked to be faulted in below this
-    bool asked = false;          // ranges were handed to the prefaulter since the last release
+    char *faultedTo = nullptr;   // the current mapped chunk is faulted in below this
     std::size_t nextChunk = kFirstChunkBytes;
     std::size_t reserved = 0;    // announced by ReserveNodePool, not yet taken
     std::size_t chunkBytes = 0;  // bytes of all chunks
@@ -347,14 +274,9 @@ struct NodePool
         void *p = cursor;
         cursor += rounded;
         left -= rounded;
-        if (faultedTo && faultedTo < cursor)
-            faultedTo = cursor;   // what lies behind the cursor is touched already
-        if (faultedTo && cursor + kFaultLead > faultedTo && faultedTo < cursor + left) {
-            // Ask for the next stretch of this chunk (faultedTo never runs
-            // past its end: a new chunk starts a new run).
-            const std::size_t ahead = std::min(kFaultAhead, std::size_t(cursor + left - faultedTo));
-            Prefaulter::Get().Ask(faultedTo, ahead);
-            asked = true;
+        if (faultedTo && cursor > faultedTo) {
+            const std::size_t ahead = std::min(kFaultAhead, std::size_t(cursor - faultedTo) + left);
+            Prefault(faultedTo, ahead);
             faultedTo += ahead;
         }
         ++liveNodes;
@@ -386,10 +308,6 @@ struct NodePool
 
     void Release()
     {
-        if (asked) {
-            Prefaulter::Get().Drain();
-            asked = false;
-        }
         if (range.committed)
             DecommitRange(range.base, range.committed);
         for (const Chunk &chunk : chunks) {
