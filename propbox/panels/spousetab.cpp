@@ -378,17 +378,28 @@ CIndRec *CQkSpouseTab::AddSpouse(bool linkExisting)
     return spouse;
 }
 
-void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
+// The Create New / Link Existing menu of an add link: pending edits committed
+// first, the chosen adding run, the focus given back.
+void CQkSpouseTab::RunAddMenu(const QString &menuName, const QPoint &globalPos, bool child)
 {
     if (!Individual())
         return;
     if (m_owner)
         m_owner->CommitEdits(true);
-    const int chosen = RunAddPersonMenu(this, QStringLiteral("addSpouseMenu"), globalPos);
-    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
-        AddSpouse(chosen == ItemLinkExisting);
+    const int chosen = RunAddPersonMenu(this, menuName, globalPos);
+    if (chosen == ItemCreateNew || chosen == ItemLinkExisting) {
+        if (child)
+            AddChild(chosen == ItemLinkExisting);
+        else
+            AddSpouse(chosen == ItemLinkExisting);
+    }
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
+}
+
+void CQkSpouseTab::ShowAddSpouseMenu(const QPoint &globalPos)
+{
+    RunAddMenu(QStringLiteral("addSpouseMenu"), globalPos, false);
 }
 
 bool CQkSpouseTab::EditChildRelationship()
@@ -430,15 +441,7 @@ CIndRec *CQkSpouseTab::AddChild(bool linkExisting)
 
 void CQkSpouseTab::ShowAddChildMenu(const QPoint &globalPos)
 {
-    if (!Individual())
-        return;
-    if (m_owner)
-        m_owner->CommitEdits(true);
-    const int chosen = RunAddPersonMenu(this, QStringLiteral("addChildMenu"), globalPos);
-    if (chosen == ItemCreateNew || chosen == ItemLinkExisting)
-        AddChild(chosen == ItemLinkExisting);
-    if (m_owner)
-        m_owner->RestoreFocusAfterCommand();
+    RunAddMenu(QStringLiteral("addChildMenu"), globalPos, true);
 }
 
 // ---------------------------------------------------------------- children

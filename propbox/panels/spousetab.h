@@ -109,6 +109,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void RunAddMenu(const QString &menuName, const QPoint &globalPos, bool child);
     CIndRec *Individual() const;
     // The record a block's control stands for: the spouse or the family.
     CDataNode *RecordFor(const CDataCtl *ctl) const;
