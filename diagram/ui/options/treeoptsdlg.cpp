@@ -388,6 +388,7 @@ QLineEdit *CTreeOptsPage::MakeMeasure(int id)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::number(id));
+    edit->setMinimumWidth(70);
     edit->setMaximumWidth(110);
     connect(edit, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(edit, &QLineEdit::editingFinished, this, [edit] { PrefsDdxOnKillFocus(edit); });

@@ -70,10 +70,10 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     side->addWidget(MakeButton(kDeleteCondition, QStringLiteral("Delete Condition >>")));
     auto *arrows = new QHBoxLayout;
     m_up = new CUButton(this);
-    m_up->Create(QRect(0, 0, 16, 15), this, kUp, this, 16, 15, ImgKitUp, 1, 0);
+    m_up->Create(QRect(0, 0, 22, 20), this, kUp, this, 16, 16, ImgKitUp, 1, 0);
     m_up->setFixedSize(22, 20);
     m_down = new CUButton(this);
-    m_down->Create(QRect(0, 0, 16, 15), this, kDown, this, 16, 15, ImgKitDown, 1, 0);
+    m_down->Create(QRect(0, 0, 22, 20), this, kDown, this, 16, 16, ImgKitDown, 1, 0);
     m_down->setFixedSize(22, 20);
     arrows->addWidget(m_up);
     arrows->addWidget(m_down);
@@ -90,7 +90,7 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     layout->addWidget(m_tabs);
     auto *lower = new QHBoxLayout;
     m_features = new CColBox;
-    m_features->Create(CTreeBox::kStyleFullRowSelect, true, Rect(0, 0, 400, 150), this, 1891, this);
+    m_features->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkDrawsText, true, Rect(0, 0, 400, 150), this, 1891, this);
     m_features->setObjectName(QStringLiteral("1891"));
     m_features->setMinimumSize(360, 150);
     const int featureEdges[] = {200, -1};
@@ -181,8 +181,10 @@ int CTreePageBox::SelectedRow() const
 void CTreePageBox::SelectRow(int row)
 {
     CTreeBox *tree = m_conditions->Tree();
-    if (CTreeBoxItem *item = tree->GetItemAtRow(row))
+    if (CTreeBoxItem *item = tree->GetItemAtRow(row)) {
+        tree->DeselectAll(item, true, false);
         tree->SetCaretItem(item, true);
+    }
 }
 
 CTO_CondSet *CTreePageBox::SelectedSet() const
@@ -230,21 +232,26 @@ void CTreePageBox::FillFeatures()
     CTreeBox *tree = m_features->Tree();
     tree->DeleteAllItems();
     m_featureRows.clear();
+    m_looks.clear();
     const int tab = m_tabs->currentIndex();
     const auto *set = tab >= 0 ? reinterpret_cast<const CTO_AccentSet *>(m_tabs->tabData(tab).value<quintptr>())
                                : nullptr;
     if (set) {
         const auto &on = set->enabled;
-        auto add = [&](const QString &feature, const QString &setting) {
+        auto add = [&](const QString &feature, const QString &setting, FeatureLook look = {}) {
             m_featureRows.append(feature + QLatin1Char('\t') + setting);
+            m_looks.push_back(look);
         };
         if (on[kFeatTextColour])
-            add(QStringLiteral("Text Colour"), colourText(set->textColour) + QStringLiteral("   (text scheme permitting)"));
+            add(QStringLiteral("Text Colour"), colourText(set->textColour) + QStringLiteral("   (text scheme permitting)"),
+                {1, set->textColour, 0, 0});
         if (on[kFeatFill])
-            add(QStringLiteral("Box Fill"), set->noFill ? QStringLiteral("No Fill") : colourText(set->fillColour));
+            add(QStringLiteral("Box Fill"), set->noFill ? QStringLiteral("No Fill") : colourText(set->fillColour),
+                {set->noFill ? 0 : 2, set->fillColour, 0, 0});
         if (on[kFeatLine]) {
-            add(QStringLiteral("Box Line"), PenWidthSampleText(set->lineWidth) + QStringLiteral(", ") +
-                                                colourText(set->lineColour));
+            add(QStringLiteral("Box Line"),
+                PenWidthSampleText(set->lineWidth) + QStringLiteral(", ") + colourText(set->lineColour),
+                {3, set->lineColour, set->lineWidth, set->lineType == 1 ? 1 : 0});
             add(QStringLiteral("Box Line Style"), set->lineType == 1 ? QStringLiteral("Dotted") : QStringLiteral("Solid"));
         }
         if (on[kFeatShape]) {
@@ -261,8 +268,10 @@ void CTreePageBox::FillFeatures()
             if (set->shadowPosition == kShadowNone) {
                 add(QStringLiteral("Box Shadow"), QStringLiteral("No Shadow"));
             } else {
-                add(QStringLiteral("Box Shadow"), FormatMeasure(quint32(std::max(set->shadowSize, 0))) +
-                                                      QStringLiteral(", ") + colourText(set->shadowColour));
+                add(QStringLiteral("Box Shadow"),
+                    FormatMeasure(quint32(std::max(set->shadowSize, 0))) + QStringLiteral(", ") +
+                        colourText(set->shadowColour),
+                    {4, set->shadowColour, set->shadowSize, 0});
                 add(QStringLiteral("Shadow Position"), CTO_AccentSet::GetShadowName(set->shadowPosition));
             }
         }
@@ -272,6 +281,52 @@ void CTreePageBox::FillFeatures()
     for (const QString &row : std::as_const(m_featureRows))
         tree->InsertItem(nullptr, 1, 0, false, row, 0, 0, 0, 0, true);
     tree->Refresh();
+}
+
+void CTreePageBox::DrawCell(CColBox *box, CTreeBoxItem *row, int column, int, QPainter *painter, int textLeft,
+                            const Rect &cell, const QString &text)
+{
+    const QRect area(textLeft, cell.top, std::max(cell.right - 1 - textLeft, 0), cell.Height());
+    const int index = row ? row->displayIndex : -1;
+    const FeatureLook look =
+        box == m_features && column == 1 && index >= 0 && index < int(m_looks.size()) ? m_looks[size_t(index)]
+                                                                                      : FeatureLook{};
+    const int h = area.height();
+    QRect swatch(area.left(), area.top() + 2, 3 * h, std::max(h - 4, 2));
+    switch (look.kind) {
+    case 1:
+    case 2: {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, look.kind == 1);
+        painter->setBrush(QColor(look.colour));
+        painter->setPen(QColor(64, 64, 64));
+        if (look.kind == 1)
+            painter->drawRoundedRect(swatch, 3, 3);
+        else
+            painter->drawRect(swatch);
+        painter->restore();
+        if (look.kind == 1)
+            painter->drawText(area.adjusted(swatch.width(), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("   (text scheme permitting)"));
+        return;
+    }
+    case 3: {
+        const ColorRef c = TreeOptsToColorRef(look.colour);
+        DrawPenWidthSample(*painter, area.adjusted(0, 0, -4, 0), c, look.width, look.style, true);
+        return;
+    }
+    case 4: {
+        const QString size = FormatMeasure(quint32(std::max(look.width, 0)));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, size);
+        const int left = area.left() + painter->fontMetrics().horizontalAdvance(size + QStringLiteral("  "));
+        const int bar = std::max(1, int(qint64(painter->device()->logicalDpiY()) * look.width / 1000));
+        painter->fillRect(QRect(left, area.center().y() - bar / 2, std::min(3 * h, std::max(area.right() - left, 0)), bar),
+                          QColor(look.colour));
+        return;
+    }
+    default:
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
 }
 
 QStringList CTreePageBox::FeatureRows() const

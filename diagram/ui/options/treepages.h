@@ -105,6 +105,8 @@ public:
     // CColBoxSink
     void SelChanged(CColBox *box) override;
     bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
+    void DrawCell(CColBox *box, CTreeBoxItem *row, int column, int rowState, QPainter *painter, int textLeft,
+                  const Rect &cell, const QString &text) override;
 
     CColBox *Conditions() const { return m_conditions; }
 
@@ -127,6 +129,15 @@ private:
     CUButton *m_up = nullptr;
     CUButton *m_down = nullptr;
     QStringList m_featureRows;
+    // How each feature row's setting is drawn: 0 text, 1 text colour swatch,
+    // 2 fill swatch, 3 line sample, 4 shadow sample.
+    struct FeatureLook
+    {
+        int kind = 0;
+        QRgb colour = 0;
+        int width = 0, style = 0;
+    };
+    std::vector<FeatureLook> m_looks;
 };
 
 class CTreePageLine : public CTreeOptsPage, public CUButtonSink, public CUComboPtSizeSink

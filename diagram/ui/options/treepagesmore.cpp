@@ -301,8 +301,11 @@ int CTreePagePrint::WrapOrigin(int value, int size)
         return value;
     if (value >= size)
         return value % size;
-    if (value < 0)
-        return size - int((-qint64(value)) % size);
+    if (value < 0) {
+        // A whole number of pages back is the page's own origin, not one past its end.
+        const int back = int((-qint64(value)) % size);
+        return back == 0 ? 0 : size - back;
+    }
     return value;
 }
 
@@ -346,10 +349,12 @@ CTreePagePrint::CTreePagePrint(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTree
     auto *pg = new QGridLayout(position);
     pg->addWidget(new QLabel(QStringLiteral("Top:"), position), 0, 0);
     auto *y = new QLineEdit(position);
+    y->setMaximumWidth(110);
     y->setObjectName(QString::number(kOriginY));
     pg->addWidget(y, 0, 1);
     pg->addWidget(new QLabel(QStringLiteral("Left:"), position), 0, 2);
     auto *x = new QLineEdit(position);
+    x->setMaximumWidth(110);
     x->setObjectName(QString::number(kOriginX));
     pg->addWidget(x, 0, 3);
     layout->addWidget(position);

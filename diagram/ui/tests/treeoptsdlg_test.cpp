@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -556,6 +557,8 @@ TEST_F(TreeOptsSheetTest, PrintPageDottedLineAndPosition)
     EXPECT_EQ(CTreePagePrint::WrapOrigin(2200, 2106), 94);
     EXPECT_EQ(CTreePagePrint::WrapOrigin(-100, 2106), 2006);
     EXPECT_EQ(CTreePagePrint::WrapOrigin(2105, 2106), 2105);
+    EXPECT_EQ(CTreePagePrint::WrapOrigin(-2106, 2106), 0);   // never the size itself
+    EXPECT_EQ(CTreePagePrint::WrapOrigin(-4212, 2106), 0);
 
     // The engineer commands answer in the field; the field then shows the style.
     auto sheet = Sheet(CTreeOptsDlg::kPagePrint);
@@ -678,4 +681,19 @@ TEST_F(TreeOptsSheetTest, OptionDialogs)
         EXPECT_EQ(dlg.dims[kDimTextMarginT], builtIn().dims[kDimTextMarginT]);
         EXPECT_EQ(dlg.dims[kDimSibGap], 4321);
     }
+}
+
+// Values typed on the Dimensions page survive a visit to "More Dimensions...".
+TEST_F(TreeOptsSheetTest, MoreDimensionsKeepsThePagesTypedValues)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageDim);
+    setMeasure(sheet->DimPage(), 104, 1750);   // "Between siblings"
+    {
+        CUtDialogScript script({QStringLiteral("ok")});
+        emit sheet->DimPage()->Ctl<QPushButton>(1011)->clicked();
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("315")}));
+    }
+    EXPECT_EQ(sheet->DimPage()->Ctl<QLineEdit>(104)->text(), FormatMeasure(1750));
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(m_target.dims[kDimSibGap], 1750);
 }
