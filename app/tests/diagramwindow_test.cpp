@@ -14,6 +14,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "core/ui/messageservice.h"
+#include "prefs/ui/prefsuisink.h"
 #include "focus/ui/focuswnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -364,6 +365,13 @@ TEST_F(AppTest, DiagramWindow_OptionsScaleAndDefaultsCommands)
     {
         CUtDialogScript script{QStringLiteral("ok")};
         EXPECT_TRUE(commands->Execute(CommandId::DiagramDefaults));
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("CTreeOptsDlg")}));
+    }
+    {
+        // The Diagrams page of the Preferences opens the same sheet.
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(GetPrefsUiSink().RunTool(CPrefsTool::DiagramDefaults, m_app->GetMainFrame(), 0, nullptr,
+                                             QStringLiteral("Diagram Defaults")));
         EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("CTreeOptsDlg")}));
     }
     commands->Update(CommandId::DiagramOptions);

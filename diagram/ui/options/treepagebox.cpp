@@ -90,7 +90,8 @@ CTreePageBox::CTreePageBox(CTreeOptsDlg *sheet) : CTreeOptsPage(sheet, CTreeOpts
     layout->addWidget(m_tabs);
     auto *lower = new QHBoxLayout;
     m_features = new CColBox;
-    m_features->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkDrawsText, true, Rect(0, 0, 400, 150), this, 1891, this);
+    m_features->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkDrawsText, true, Rect(0, 0, 400, 150),
+                       this, 1891, this);
     m_features->setObjectName(QStringLiteral("1891"));
     m_features->setMinimumSize(360, 150);
     const int featureEdges[] = {200, -1};
@@ -243,7 +244,8 @@ void CTreePageBox::FillFeatures()
             m_looks.push_back(look);
         };
         if (on[kFeatTextColour])
-            add(QStringLiteral("Text Colour"), colourText(set->textColour) + QStringLiteral("   (text scheme permitting)"),
+            add(QStringLiteral("Text Colour"),
+                colourText(set->textColour) + QStringLiteral("   (text scheme permitting)"),
                 {1, set->textColour, 0, 0});
         if (on[kFeatFill])
             add(QStringLiteral("Box Fill"), set->noFill ? QStringLiteral("No Fill") : colourText(set->fillColour),
@@ -252,7 +254,8 @@ void CTreePageBox::FillFeatures()
             add(QStringLiteral("Box Line"),
                 PenWidthSampleText(set->lineWidth) + QStringLiteral(", ") + colourText(set->lineColour),
                 {3, set->lineColour, set->lineWidth, set->lineType == 1 ? 1 : 0});
-            add(QStringLiteral("Box Line Style"), set->lineType == 1 ? QStringLiteral("Dotted") : QStringLiteral("Solid"));
+            add(QStringLiteral("Box Line Style"),
+                set->lineType == 1 ? QStringLiteral("Dotted") : QStringLiteral("Solid"));
         }
         if (on[kFeatShape]) {
             add(QStringLiteral("Box Shape"), CTO_AccentSet::GetShapeName(set->boxShape));
@@ -320,8 +323,8 @@ void CTreePageBox::DrawCell(CColBox *box, CTreeBoxItem *row, int column, int, QP
         painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, size);
         const int left = area.left() + painter->fontMetrics().horizontalAdvance(size + QStringLiteral("  "));
         const int bar = std::max(1, int(qint64(painter->device()->logicalDpiY()) * look.width / 1000));
-        painter->fillRect(QRect(left, area.center().y() - bar / 2, std::min(3 * h, std::max(area.right() - left, 0)), bar),
-                          QColor(look.colour));
+        const int width = std::min(3 * h, std::max(area.right() - left, 0));
+        painter->fillRect(QRect(left, area.center().y() - bar / 2, width, bar), QColor(look.colour));
         return;
     }
     default:

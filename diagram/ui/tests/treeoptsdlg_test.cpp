@@ -31,7 +31,10 @@ public:
     void OnBackgroundChanged() override { calls << QStringLiteral("background"); }
     void RefreshDiagram(bool, bool) override { calls << QStringLiteral("refresh"); }
     void OnPicturesChanged() override { calls << QStringLiteral("pictures"); }
-    void RebuildDiagram(bool scratch) override { calls << (scratch ? QStringLiteral("rebuild") : QStringLiteral("rebuild-keep")); }
+    void RebuildDiagram(bool scratch) override
+    {
+        calls << (scratch ? QStringLiteral("rebuild") : QStringLiteral("rebuild-keep"));
+    }
     void OnSpouseOptionChanged(int, int) override { calls << QStringLiteral("spouse"); }
     void OnConnectorStyleChanged() override { calls << QStringLiteral("connector"); }
     bool RebuildLayout(bool) override { return true; }
@@ -383,37 +386,50 @@ TEST_F(TreeOptsSheetTest, AddSexConditionFollowsTheAnswer)
 // Each page's controls show the option on loading and store it on saving.
 TEST_F(TreeOptsSheetTest, PagesLoadAndStoreTheirOptions)
 {
-    using Get = std::function<int(const CTreeOpts &)>;
-    using Set = std::function<void(CTreeOpts &, int)>;
+    // A check box's option, int or bool.
+    struct OptRef
+    {
+        OptRef(int CTreeOpts::*m) : i(m) {}
+        OptRef(bool CTreeOpts::*m) : b(m) {}
+        int Get(const CTreeOpts &o) const { return i ? o.*i : int(o.*b); }
+        void Set(CTreeOpts &o, int v) const
+        {
+            if (i)
+                o.*i = v;
+            else
+                o.*b = v != 0;
+        }
+        int CTreeOpts::*i = nullptr;
+        bool CTreeOpts::*b = nullptr;
+    };
     const struct
     {
         int page, id;
-        Get get;
-        Set set;
+        OptRef option;
     } checks[] = {
-        {CTreeOptsDlg::kPageMain, 3052, [](const CTreeOpts &o) { return int(o.dnaMode); }, [](CTreeOpts &o, int v) { o.dnaMode = v; }},
-        {CTreeOptsDlg::kPageMain, 116, [](const CTreeOpts &o) { return int(o.forkAncs); }, [](CTreeOpts &o, int v) { o.forkAncs = v; }},
-        {CTreeOptsDlg::kPageMain, 115, [](const CTreeOpts &o) { return o.showExpansionButtons; }, [](CTreeOpts &o, int v) { o.showExpansionButtons = v; }},
-        {CTreeOptsDlg::kPageMain, 1758, [](const CTreeOpts &o) { return int(o.incPrivateNotes); }, [](CTreeOpts &o, int v) { o.incPrivateNotes = v; }},
-        {CTreeOptsDlg::kPageMain, 1171, [](const CTreeOpts &o) { return int(o.dupsCheckFor); }, [](CTreeOpts &o, int v) { o.dupsCheckFor = v; }},
-        {CTreeOptsDlg::kPageMain, 1735, [](const CTreeOpts &o) { return int(o.noChildMark); }, [](CTreeOpts &o, int v) { o.noChildMark = v; }},
-        {CTreeOptsDlg::kPagePics, 1273, [](const CTreeOpts &o) { return o.pictureIncludeOle; }, [](CTreeOpts &o, int v) { o.pictureIncludeOle = v; }},
-        {CTreeOptsDlg::kPagePics, 1274, [](const CTreeOpts &o) { return int(o.pictureSilhouette); }, [](CTreeOpts &o, int v) { o.pictureSilhouette = v; }},
-        {CTreeOptsDlg::kPagePics, 1171, [](const CTreeOpts &o) { return o.pictureDuplicates; }, [](CTreeOpts &o, int v) { o.pictureDuplicates = v; }},
-        {CTreeOptsDlg::kPagePics, 2047, [](const CTreeOpts &o) { return int(o.pictureMarginsMidOnly); }, [](CTreeOpts &o, int v) { o.pictureMarginsMidOnly = v; }},
-        {CTreeOptsDlg::kPagePrint, 1204, [](const CTreeOpts &o) { return o.printBlackWhite; }, [](CTreeOpts &o, int v) { o.printBlackWhite = v; }},
-        {CTreeOptsDlg::kPagePrint, 1168, [](const CTreeOpts &o) { return o.printBackground; }, [](CTreeOpts &o, int v) { o.printBackground = v; }},
-        {CTreeOptsDlg::kPagePrint, 1169, [](const CTreeOpts &o) { return o.neverPrintExpansionButtons; }, [](CTreeOpts &o, int v) { o.neverPrintExpansionButtons = v; }},
-        {CTreeOptsDlg::kPagePrint, 1170, [](const CTreeOpts &o) { return o.printerDefaultLineThickness; }, [](CTreeOpts &o, int v) { o.printerDefaultLineThickness = v; }},
-        {CTreeOptsDlg::kPageProxy, 1738, [](const CTreeOpts &o) { return o.proxyIfSib; }, [](CTreeOpts &o, int v) { o.proxyIfSib = v; }},
-        {CTreeOptsDlg::kPageProxy, 1740, [](const CTreeOpts &o) { return o.proxyIfWrongSibOrder; }, [](CTreeOpts &o, int v) { o.proxyIfWrongSibOrder = v; }},
-        {CTreeOptsDlg::kPageDim, 3037, [](const CTreeOpts &o) { return int(o.dimsExcPics); }, [](CTreeOpts &o, int v) { o.dimsExcPics = v; }},
+        {CTreeOptsDlg::kPageMain, 3052, &CTreeOpts::dnaMode},
+        {CTreeOptsDlg::kPageMain, 116, &CTreeOpts::forkAncs},
+        {CTreeOptsDlg::kPageMain, 115, &CTreeOpts::showExpansionButtons},
+        {CTreeOptsDlg::kPageMain, 1758, &CTreeOpts::incPrivateNotes},
+        {CTreeOptsDlg::kPageMain, 1171, &CTreeOpts::dupsCheckFor},
+        {CTreeOptsDlg::kPageMain, 1735, &CTreeOpts::noChildMark},
+        {CTreeOptsDlg::kPagePics, 1273, &CTreeOpts::pictureIncludeOle},
+        {CTreeOptsDlg::kPagePics, 1274, &CTreeOpts::pictureSilhouette},
+        {CTreeOptsDlg::kPagePics, 1171, &CTreeOpts::pictureDuplicates},
+        {CTreeOptsDlg::kPagePics, 2047, &CTreeOpts::pictureMarginsMidOnly},
+        {CTreeOptsDlg::kPagePrint, 1204, &CTreeOpts::printBlackWhite},
+        {CTreeOptsDlg::kPagePrint, 1168, &CTreeOpts::printBackground},
+        {CTreeOptsDlg::kPagePrint, 1169, &CTreeOpts::neverPrintExpansionButtons},
+        {CTreeOptsDlg::kPagePrint, 1170, &CTreeOpts::printerDefaultLineThickness},
+        {CTreeOptsDlg::kPageProxy, 1738, &CTreeOpts::proxyIfSib},
+        {CTreeOptsDlg::kPageProxy, 1740, &CTreeOpts::proxyIfWrongSibOrder},
+        {CTreeOptsDlg::kPageDim, 3037, &CTreeOpts::dimsExcPics},
     };
     for (const auto &c : checks) {
         for (int value : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "page " << c.page << " control " << c.id << " value " << value);
             m_target = builtIn();
-            c.set(m_target, value);
+            c.option.Set(m_target, value);
             auto sheet = Sheet(c.page);
             CTreeOptsPage *page = sheet->PageAt(c.page);
             auto *box = page->Ctl<QAbstractButton>(c.id);
@@ -422,7 +438,7 @@ TEST_F(TreeOptsSheetTest, PagesLoadAndStoreTheirOptions)
             box->setChecked(value == 0);
             CUtMessageScript script({kIdOk, kIdOk});
             ASSERT_TRUE(sheet->Apply());
-            EXPECT_EQ(c.get(m_target), value == 0 ? 1 : 0);
+            EXPECT_EQ(c.option.Get(m_target), value == 0 ? 1 : 0);
         }
     }
 
