@@ -713,3 +713,54 @@ TEST_F(TreeOptsSheetTest, MoreDimensionsKeepsThePagesTypedValues)
     ASSERT_TRUE(sheet->Apply());
     EXPECT_EQ(m_target.dims[kDimSibGap], 1750);
 }
+
+// What the General page asks of its owner after an apply, by what changed.
+TEST_F(TreeOptsSheetTest, GeneralPageTellsTheOwnerWhatToRedo)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(CTreePageMain *)> change;
+        QStringList calls;
+    } cases[] = {
+        {"nothing", [](CTreePageMain *) {}, {QStringLiteral("refresh")}},
+        {"fork style off",
+         [](CTreePageMain *p) { p->Ctl<QCheckBox>(116)->setChecked(false); },
+         {QStringLiteral("connector"), QStringLiteral("refresh")}},
+        {"fork style off and a new orientation",
+         [](CTreePageMain *p) {
+             p->Ctl<QCheckBox>(116)->setChecked(false);
+             p->Ctl<QComboBox>(1219)->setCurrentIndex(2);
+         },
+         {QStringLiteral("rebuild"), QStringLiteral("refresh")}},
+        {"background",
+         [](CTreePageMain *p) {
+             p->Ctl<QComboBox>(1200)->setCurrentIndex(3);
+             emit p->Ctl<QComboBox>(1200)->activated(3);
+         },
+         {QStringLiteral("background"), QStringLiteral("refresh")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_target = builtIn();
+        m_target.contents = kKindBoth;
+        m_target.forkAncs = true;
+        m_sink.calls.clear();
+        auto sheet = Sheet();
+        c.change(sheet->MainPage());
+        ASSERT_TRUE(sheet->Apply());
+        EXPECT_EQ(m_sink.calls, c.calls);
+    }
+}
+
+// Only a gap typed on the Dimensions page: laid out again, not rebuilt.
+TEST_F(TreeOptsSheetTest, GapChangeRefreshesWithoutRebuild)
+{
+    auto sheet = Sheet(CTreeOptsDlg::kPageDim);
+    auto *gap = sheet->DimPage()->Ctl<QLineEdit>(104);
+    gap->setText(FormatMeasure(600));
+    emit gap->textEdited(gap->text());
+    ASSERT_TRUE(sheet->Apply());
+    EXPECT_EQ(m_sink.calls, QStringList({QStringLiteral("refresh")}));
+    EXPECT_EQ(m_target.dims[kDimSibGap], 600);
+}
