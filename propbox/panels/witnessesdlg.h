@@ -9,6 +9,7 @@
 // Ownership: a child window of the box (closing deletes it); nodes are not
 // owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "model/tree/datanode.h"
 
 #include <QDialog>

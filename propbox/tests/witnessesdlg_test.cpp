@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/tree/recordids.h"
 #include "recordlists/ui/recdlgbase.h"
 
 #include <QComboBox>
