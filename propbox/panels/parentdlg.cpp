@@ -11,10 +11,14 @@
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "recordlists/ui/namedrelative.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -60,6 +64,9 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
         QLabel *add = ParentLink(father ? tr("Add Father") : tr("Add Mother"), this,
                                  [this, father](const QPoint &at) { ShowAddParentMenu(father, at); });
         add->setObjectName(father ? QStringLiteral("addFather") : QStringLiteral("addMother"));
+        // A name dropped on the link adds that parent.
+        add->setAcceptDrops(true);
+        add->installEventFilter(this);
         grid->addWidget(label, at, 0);
         grid->addWidget(name, at, 1);
         grid->addWidget(add, at, 1);
@@ -102,6 +109,97 @@ CQkParentDlg::~CQkParentDlg()
     for (CDataCtlName *name : {m_fatherName, m_motherName})
         if (name)
             name->SetSink(nullptr);
+}
+
+CIndRec *CQkParentDlg::DropParentName(bool father, const QString &text)
+{
+    if (!m_individual)
+        return nullptr;
+    QString name = text;
+    name.remove(u'\r');
+    name.remove(u'\n');
+    CIndRec *parent = AddNamedRelative(this, father ? 2 : 3, name.trimmed(), m_family, m_individual);
+    if (parent) {
+        // The window shows the family the parent went into.
+        const QList<CFamRec *> families = m_individual->GetParentFamilies();
+        for (int i = 0; i < families.size(); ++i) {
+            CIndRec *h = nullptr, *w = nullptr;
+            families[i]->GetPartners(&h, &w);
+            if (h == parent || w == parent) {
+                m_index = i;
+                break;
+            }
+        }
+        m_count = int(families.size());
+    }
+    Refresh();
+    return parent;
+}
+
+bool CQkParentDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool father = watched == m_fatherAdd;
+    if (!father && watched != m_motherAdd)
+        return QDialog::eventFilter(watched, event);
+    auto *link = static_cast<QLabel *>(watched);
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto *e = static_cast<QDragEnterEvent *>(event);
+        if (m_owner)
+            m_owner->CommitEdits(true);
+        m_dropLink = m_owner && m_owner->GetRecord() && e->mimeData()->hasText() ? link : nullptr;
+        if (m_dropLink) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        update();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (m_dropLink == link) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        m_dropLink = nullptr;
+        update();
+        return true;
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const bool accepted = m_dropLink == link;
+        m_dropLink = nullptr;
+        update();
+        if (!accepted) {
+            e->ignore();
+            return true;
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        const QString text = e->mimeData()->text();
+        // The dialog runs after the drag has ended.
+        QMetaObject::invokeMethod(this, [this, father, text] { DropParentName(father, text); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void CQkParentDlg::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (m_dropLink) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().highlight().color(), 5));
+        painter.drawRect(m_dropLink->geometry().adjusted(-2, -2, 2, 2));
+    }
 }
 
 CIndRec *CQkParentDlg::ParentOf(bool father) const

@@ -57,6 +57,9 @@ public:
     // record classes' picker; the window then shows the family linked.
     CIndRec *LinkParent(bool father);
     void ShowAddParentMenu(bool father, const QPoint &globalPos);
+    // A name dropped on the father's (mother's) add link: that parent through
+    // the add relative dialog; null when cancelled or nothing is registered.
+    CIndRec *DropParentName(bool father, const QString &text);
     // The relationship to the shown parents through the relationship type
     // dialog; one undo step when it changed.
     bool ChooseRelationship();
@@ -79,6 +82,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void Refresh();
@@ -105,4 +110,5 @@ private:
     QLabel *m_next = nullptr;
     QLabel *m_position = nullptr;
     QLabel *m_addSet = nullptr;
+    QLabel *m_dropLink = nullptr;        // the add link a drag is accepted on
 };

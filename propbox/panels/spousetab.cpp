@@ -465,19 +465,24 @@ void CQkSpouseTab::CheckCellEditorFocus()
     m_children->CheckCellEditorFocus();
 }
 
+bool CQkSpouseTab::AcceptsDroppedName() const
+{
+    return m_owner && m_owner->GetRecord() && Individual() && !GetSelectedSpouse();
+}
+
 CIndRec *CQkSpouseTab::DropSpouseName(const QString &text)
 {
     CIndRec *ind = Individual();
-    if (!ind)
+    // A tab that has its spouse takes no other.
+    if (!ind || GetSelectedSpouse())
         return nullptr;
-    if (m_owner)
-        m_owner->CommitEdits(true);
     QString name = text;
     name.remove(u'\r');
     name.remove(u'\n');
-    CIndRec *spouse = AddNamedRelative(this, 1, name.trimmed(), nullptr, ind);
+    CFamRec *selected = GetSelectedFamily();
+    CIndRec *spouse = AddNamedRelative(this, 1, name.trimmed(), selected, ind);
     if (spouse) {
-        CFamRec *family = nullptr;
+        CFamRec *family = selected;
         for (CFamRec *fam = ind->GetNextSpouseFamily(); fam; fam = ind->GetNextSpouseFamily(fam))
             if (ind->GetSpouseInFamily(fam) == spouse)
                 family = fam;
@@ -488,19 +493,23 @@ CIndRec *CQkSpouseTab::DropSpouseName(const QString &text)
 
 void CQkSpouseTab::dragEnterEvent(QDragEnterEvent *event)
 {
-    // Names are dropped on the tab strip (the children grid takes its own).
-    if (m_owner && Individual() && event->mimeData()->hasText()
-        && m_tabs->geometry().contains(event->position().toPoint())) {
+    if (m_owner) {
+        m_owner->CommitEdits(true);
+        m_children->EndCellEdit(false);
+    }
+    m_dropAccepted = AcceptsDroppedName() && event->mimeData()->hasText();
+    if (m_dropAccepted) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
         event->ignore();
     }
+    update();
 }
 
 void CQkSpouseTab::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_tabs->geometry().contains(event->position().toPoint())) {
+    if (m_dropAccepted) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -508,9 +517,18 @@ void CQkSpouseTab::dragMoveEvent(QDragMoveEvent *event)
     }
 }
 
+void CQkSpouseTab::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dropAccepted = false;
+    update();
+}
+
 void CQkSpouseTab::dropEvent(QDropEvent *event)
 {
-    if (!m_tabs->geometry().contains(event->position().toPoint()) || !event->mimeData()->hasText()) {
+    const bool accepted = m_dropAccepted;
+    m_dropAccepted = false;
+    update();
+    if (!accepted || !event->mimeData()->hasText()) {
         event->ignore();
         return;
     }
@@ -617,6 +635,11 @@ int CQkSpouseTab::Layout(int top, int width)
 void CQkSpouseTab::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (m_dropAccepted) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().highlight().color(), 5));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 // ---------------------------------------------------------------- controls

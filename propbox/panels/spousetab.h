@@ -72,7 +72,10 @@ public:
     CIndRec *AddChild(bool linkExisting);
     void ShowAddChildMenu(const QPoint &globalPos);
     QLabel *AddChildLink() const;
-    // A name dropped on the tab strip: a spouse of that name (a new family).
+    // A name dropped on the spouse area of a tab without spouse: a spouse
+    // of that name through the add relative dialog; null when refused or
+    // cancelled.
+    bool AcceptsDroppedName() const;
     CIndRec *DropSpouseName(const QString &text);
 
     // The children of the selected family, edited in place.
@@ -108,6 +111,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -135,4 +139,5 @@ private:
     std::vector<CFamRec *> m_families;   // per tab but the add tab; not owned
     bool m_selecting = false;
     bool m_committing = false;
+    bool m_dropAccepted = false;
 };

@@ -5,6 +5,7 @@
 
 #include "propbox/panels/childgrid.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/parentdlg.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/tests/treedump.h"
@@ -39,7 +40,8 @@ public:
     int id = 0;
 };
 
-// What the dropped-name runner was asked; it links person 5 as the child.
+// What the dropped-name runner was asked; it links person 5 as the child
+// (mode 0), as a spouse in a new family (1) or as a father (2).
 struct DropCall
 {
     int mode = -1;
@@ -52,13 +54,22 @@ DropCall g_drop;
 CIndRec *FakeNamedRelative(QWidget *, int mode, const QString &name, CFamRec *family, CIndRec *individual)
 {
     g_drop = DropCall{mode, name, family, individual};
-    auto *child = static_cast<CIndRec *>(FindIndRecById(5));
+    auto *pierre = static_cast<CIndRec *>(FindIndRecById(5));
     {
         CUndoStep step(CUndoLog::kAutoStep);
-        family->AddChildLink(child);
+        if (mode == 0) {
+            family->AddChildLink(pierre);
+        } else if (mode == 1) {
+            CFamRec *made = pierre->CreateSpouseFamily(pierre->GetSex(), nullptr, true, false);
+            if (!made)
+                return nullptr;
+            made->AddSpouseLink(individual, individual->GetSex());
+        } else {
+            return nullptr;
+        }
     }
     CDataNode::BroadcastAndCommit();
-    return child;
+    return pierre;
 }
 
 class ChildGridTest : public BoxFixture
@@ -351,6 +362,47 @@ TEST_F(ChildGridTest, DroppedName)
     SetAddNamedRelativeRunner(nullptr);
     EXPECT_EQ(grid->DropName(QStringLiteral("Bob")), nullptr);
     EXPECT_EQ(grid->ChildCount(), 3);
+}
+
+// Names dropped on a spouse tab without spouse and on the parents window's
+// add links go to the runner with the kind of relative; a tab that has its
+// spouse refuses the name.
+TEST_F(ChildGridTest, DroppedNames_SpouseAndParents)
+{
+    SetAddNamedRelativeRunner(&FakeNamedRelative);
+    box->ShowRecord(Ind(1));
+    auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    CQkSpouseTab *tab = page->SpouseTab();
+    ASSERT_NE(tab->GetSelectedSpouse(), nullptr);
+    EXPECT_FALSE(tab->AcceptsDroppedName());
+    g_drop = DropCall{};
+    EXPECT_EQ(tab->DropSpouseName(QStringLiteral("Eve")), nullptr);
+    EXPECT_EQ(g_drop.mode, -1);
+
+    // Alice has no spouse: her add tab takes the name.
+    box->ShowRecord(Ind(4));
+    page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    tab = page->SpouseTab();
+    EXPECT_TRUE(tab->AcceptsDroppedName());
+    EXPECT_EQ(tab->DropSpouseName(QStringLiteral("Pierre\r\n")), Person(5));
+    EXPECT_EQ(g_drop.mode, 1);
+    EXPECT_EQ(g_drop.name, QStringLiteral("Pierre"));
+    EXPECT_EQ(g_drop.family, nullptr);
+    EXPECT_EQ(g_drop.individual, Person(4));
+    EXPECT_EQ(tab->GetSelectedSpouse(), Person(5));
+
+    // The parents window: the father's link of a person without parents.
+    box->ShowRecord(Ind(5));
+    CQkParentDlg *parents = box->OpenParentsWindow();
+    ASSERT_NE(parents, nullptr);
+    EXPECT_EQ(parents->DropParentName(true, QStringLiteral("Jacques\n Dupont")), nullptr);
+    EXPECT_EQ(g_drop.mode, 2);
+    EXPECT_EQ(g_drop.name, QStringLiteral("Jacques Dupont"));
+    EXPECT_EQ(g_drop.individual, Person(5));
+    parents->DropParentName(false, QStringLiteral("Marie"));
+    EXPECT_EQ(g_drop.mode, 3);
 }
 
 } // namespace
