@@ -23,6 +23,7 @@
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
@@ -244,6 +245,7 @@ CPropertyDlg::~CPropertyDlg()
     DestroySidePanel();
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
+    delete m_mediaViewWnd.data();
     delete m_namesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
@@ -1347,6 +1349,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
         else
             m_witnessesWnd->OnUpdate(hint);
     }
+    if (m_mediaViewWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseMediaViewer();
+        else
+            m_mediaViewWnd->OnUpdate(hint);
+    }
     if (m_namesWnd) {
         if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
             CloseNamesWindow();
@@ -1944,6 +1952,37 @@ CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)
         m_witnessesWnd->raise();
     }
     return m_witnessesWnd;
+}
+
+CPdMediaViewDlg *CPropertyDlg::ShowMediaViewer(CDataNode *node)
+{
+    if (m_citationMode)
+        return nullptr;
+    CommitEdits(true);
+    if (!m_mediaViewWnd) {
+        m_mediaViewWnd = new CPdMediaViewDlg(this);
+        m_mediaViewWnd->SetContextFromNode(node, true);
+        m_mediaViewWnd->show();
+    } else {
+        m_mediaViewWnd->SetContextFromNode(node, false);
+        m_mediaViewWnd->raise();
+    }
+    return m_mediaViewWnd;
+}
+
+CPdMediaViewDlg *CPropertyDlg::MediaViewer() const
+{
+    return m_mediaViewWnd;
+}
+
+void CPropertyDlg::CloseMediaViewer()
+{
+    if (m_mediaViewWnd) {
+        CPdMediaViewDlg *window = m_mediaViewWnd;
+        m_mediaViewWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CWitnessesDlg *CPropertyDlg::WitnessesWindow() const
