@@ -1903,6 +1903,7 @@ void CPropertyDlg::CloseSideDialogs()
     }
     CloseWitnesses();
     CloseNamesWindow();
+    CloseMediaViewer();
     UpdateToolBarState();
 }
 
