@@ -105,6 +105,10 @@ struct Relationship
     const char *word;
 };
 
+// Picture ids of the move buttons (data/ui/child-moves.svg).
+constexpr int kImgMoveUp = 61915;
+constexpr int kImgMoveDown = 61916;
+
 constexpr Relationship kRelationships[] = {
     {'a', "adopted"}, {'b', "birth"}, {'d', "de facto"}, {'f', "foster"},
     {'i', "illegitimate"}, {'l', "lds sealing"}, {'s', "step"},
@@ -149,9 +153,14 @@ bool CQkChildGrid::CreateGrid(QWidget *parent, int id)
         InsertColumn(*def.heading ? tr(def.heading) : QString(), width, def.alignment, c);
     }
     DisableHeaderClicks();
+    // The header's two buttons move the current child: up and down arrows.
+    UiRegisterImage(kImgMoveUp, QStringLiteral("child-moves.svg"), 0, 2, QSize(9, 11));
+    UiRegisterImage(kImgMoveDown, QStringLiteral("child-moves.svg"), 2, 2, QSize(9, 11));
     for (const bool up : {true, false})
-        if (CUButton *b = MoveButton(up))
+        if (CUButton *b = MoveButton(up)) {
+            b->SetBitmaps(up ? kImgMoveUp : kImgMoveDown, 0, 0);
             b->setToolTip(up ? tr("Move the child up") : tr("Move the child down"));
+        }
     m_addLink = new CChildAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, Pane());
     m_addLink->setObjectName(QStringLiteral("addChildLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Child")));
@@ -460,6 +469,12 @@ int CQkChildGrid::BeginEdit(CGridBox *, CGridPane *pane, int row, int column, vo
         return 0;
     }
     ctl->setObjectName(QStringLiteral("childCellEditor"));
+    // A drop-down in a cell shows its value without a button; the list opens
+    // on a click or the keyboard.
+    if (auto *e = qobject_cast<CDataCtlEnum *>(ctl); e && e->Combo())
+        e->Combo()->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 2px; border: 0px; }"
+                                                 "QComboBox::drop-down { width: 0px; border: 0px; }"
+                                                 "QComboBox::down-arrow { image: none; width: 0px; }"));
     m_editor = ctl;
     m_editorOffset = QPoint(rect.left - cell.left, rect.top - cell.top);
     try {
