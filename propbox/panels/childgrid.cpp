@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -544,6 +545,7 @@ int CQkChildGrid::EndEdit(CGridBox *, int, int, bool save)
 
 void CQkChildGrid::EndCellEdit(bool keepButtons)
 {
+    HideCellTip();
     CDataCtl *ctl = m_editor;
     m_editor = nullptr;
     if (ctl) {
@@ -859,7 +861,35 @@ bool CQkChildGrid::OnSetFocus(CGridBox *, QWidget *)
         m_addLink->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return false;
+    // Tabbing into the grid opens the first name.
+    if (!m_editor && !OpenCell(0, ColName))
+        return false;
+    if (m_editor) {
+        ChildFlagGuard focusing(m_focusing);
+        m_editor->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
+bool CQkChildGrid::ShowCtlTip(CDataCtl *ctl, const QString &text)
+{
+    if (ctl != m_editor || text.isEmpty())
+        return false;
+    m_tipText = text;
+    // Shown once the control's own handling is over.
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_editor && !m_tipText.isEmpty())
+            QToolTip::showText(m_editor->mapToGlobal(QPoint(0, m_editor->height())), m_tipText, m_editor);
+    }, Qt::QueuedConnection);
+    return true;
+}
+
+void CQkChildGrid::HideCellTip()
+{
+    if (m_tipText.isEmpty())
+        return;
+    m_tipText.clear();
+    QToolTip::hideText();
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -908,6 +938,7 @@ void CQkChildGrid::OnColumnResized(CGridBox *, int)
 
 void CQkChildGrid::OnVScrollEnd(CGridBox *)
 {
+    HideCellTip();
     PlaceCellEditor();
     PlaceAddLink();
 }

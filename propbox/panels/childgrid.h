@@ -130,6 +130,10 @@ public:
     bool OnCtlTab(CDataCtl *ctl) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     QWidget *GetHostWindow(CDataCtl *) override { return this; }
+    // A control's warning (a date's) shown under the cell.
+    bool ShowCtlTip(CDataCtl *ctl, const QString &text) override;
+    QString CellTip() const { return m_tipText; }
+    void HideCellTip();
     // CQkPropEditSink
     void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
     void EndEdit() override;
@@ -171,4 +175,5 @@ private:
     bool m_dropAccepted = false;
     QPixmap m_goTo;
     QLabel *m_addLink = nullptr;          // child of the pane
+    QString m_tipText;
 };

@@ -260,12 +260,17 @@ TEST_F(ChildGridTest, RelationshipCell)
     ExpectOneStepUndone(before, steps);
 }
 
-// Tab from the last editable cell of a row goes to the next row's name;
-// after the last row it leaves the rows.
+// Tabbing into the grid opens the first name; Tab from the last editable
+// cell of a row goes to the next row's name; after the last row it leaves
+// the rows.
 TEST_F(ChildGridTest, TabWalksTheCells)
 {
     CQkChildGrid *grid = ShowGrid(Ind(1));
     ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->OnSetFocus(grid, nullptr));
+    EXPECT_EQ(grid->EditedChild(), Person(3));
+    EXPECT_EQ(grid->EditColumn(), int(CQkChildGrid::ColName));
+    EXPECT_NE(grid->CellEditor(), nullptr);
     ASSERT_TRUE(grid->OpenCell(0, CQkChildGrid::ColRel));
     EXPECT_TRUE(grid->OnCtlTab(grid->CellEditor()));
     EXPECT_EQ(grid->EditedChild(), Person(4));
