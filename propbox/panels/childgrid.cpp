@@ -833,6 +833,27 @@ bool CQkChildGrid::OnLButtonDown(CGridBox *, CGridPane *pane, int x, int y)
     return false;
 }
 
+bool CQkChildGrid::OnMouseMove(CGridBox *, CGridPane *pane, int, int x, int y)
+{
+    // The hand over the go-to buttons, the I-beam over typed cells.
+    int row = -1, column = -1;
+    pane->HitTest(Point(x, y), &row, &column);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (row >= 0 && column == ColGoTo) {
+        shape = Qt::PointingHandCursor;
+    } else if (row >= 0 && column >= 0) {
+        const CDataRefPath *path = ColumnPath(column);
+        const CTypeNode *type = path ? path->GetLastFieldType() : nullptr;
+        const int kind = type ? type->ValueType() : 0;
+        if (type && type->TypeId() != TypeId::FAMC && kind >= 1 && kind <= 14 && kind != kVtAtomPlaceR
+            && (kind < kVtEnum || kind > kVtRecord))
+            shape = Qt::IBeamCursor;
+    }
+    if (pane->cursor().shape() != shape)
+        pane->setCursor(shape);
+    return false;
+}
+
 bool CQkChildGrid::OnKeyDown(CGridBox *, int key)
 {
     const int row = GetAnchor().y;

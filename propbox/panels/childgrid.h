@@ -111,6 +111,7 @@ public:
                         void *rowData, int columnValue, CGridPane *pane, QPainter *painter) override;
     bool OnLButtonDown(CGridBox *grid, CGridPane *pane, int x, int y) override;
     bool OnKeyDown(CGridBox *grid, int key) override;
+    bool OnMouseMove(CGridBox *grid, CGridPane *pane, int keyFlags, int x, int y) override;
     void OnSelChanged(CGridBox *grid) override;
     void OnResized(CGridBox *grid, CGridPane *pane) override;
     void OnColumnResized(CGridBox *grid, int column) override;

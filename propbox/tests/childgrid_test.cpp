@@ -18,6 +18,7 @@
 #include "propbox/datactlname.h"
 #include "propbox/propboxhost.h"
 #include "recordlists/ui/namedrelative.h"
+#include "ui/gridpane.h"
 #include "ui/ubutton.h"
 
 #include <QLabel>
@@ -179,6 +180,21 @@ TEST_F(ChildGridTest, RowsAndCells)
     for (const auto &c : codes) {
         Person(3)->SetChildRelationship(Family(), QString::fromLatin1(c.stored), true);
         EXPECT_EQ(grid->CellText(0, CQkChildGrid::ColRel), QString::fromLatin1(c.shown)) << c.stored;
+    }
+    // The pointer: a hand over the go-to buttons, the I-beam over typed
+    // cells, the arrow over drop-downs.
+    const struct
+    {
+        int column;
+        Qt::CursorShape shape;
+    } cursors[] = {{CQkChildGrid::ColGoTo, Qt::PointingHandCursor}, {CQkChildGrid::ColName, Qt::IBeamCursor},
+                   {CQkChildGrid::ColBirth, Qt::IBeamCursor}, {CQkChildGrid::ColSex, Qt::ArrowCursor},
+                   {CQkChildGrid::ColRel, Qt::ArrowCursor}};
+    for (const auto &c : cursors) {
+        Rect cell;
+        ASSERT_TRUE(grid->Pane()->GetCellRect(&cell, 0, c.column, true)) << c.column;
+        grid->OnMouseMove(grid, grid->Pane(), 0, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        EXPECT_EQ(grid->Pane()->cursor().shape(), c.shape) << c.column;
     }
     // The child order changed elsewhere: the grid follows.
     Family()->MoveChildUp(Person(4), true);
