@@ -427,3 +427,48 @@ TEST_F(ChildGridTest, DroppedNames_SpouseAndParents)
 }
 
 } // namespace
+
+namespace {
+
+// A birth date typed for a child who has a death but no birth: the birth is
+// made with its date and, with "Enable AutoReorder Events" on, put before
+// the death, all in one step; off, it stays where it was made.
+TEST_F(ChildGridTest, BirthTyped_EventsReordered)
+{
+    for (const bool reorderOn : {true, false}) {
+        SCOPED_TRACE(reorderOn);
+        Prefs::enableAutoReorderEvents = reorderOn;
+        CQkChildGrid *grid = ShowGrid(Ind(1));
+        ASSERT_NE(grid, nullptr);
+        CIndRec *alice = Person(4);
+        {
+            CUndoStep step(CUndoLog::kAutoStep);
+            alice->AddChildOfType(TypeId::DEAT)->SetChildText(TypeId::DATE, QStringLiteral("1950"));
+        }
+        CDataNode::BroadcastAndCommit();
+        const QString before = DumpWholeTree();
+        const int steps = CUndoLog::GetStepCount();
+        ASSERT_TRUE(grid->OpenCell(grid->FindRow(alice), CQkChildGrid::ColBirth));
+        grid->CellEditor()->SetEditText(QStringLiteral("1882"));
+        grid->EndEdit();
+        CDataNode *birth = alice->FindChild(TypeId::BIRT);
+        CDataNode *death = alice->FindChild(TypeId::DEAT);
+        ASSERT_NE(birth, nullptr);
+        ASSERT_NE(death, nullptr);
+        QString date;
+        birth->FindChild(TypeId::DATE)->GetText(date);
+        EXPECT_EQ(date, QStringLiteral("1882"));
+        int birthAt = -1, deathAt = -1, i = 0;
+        for (CDataNode *c = alice->GetFirstChild(); c; c = c->GetNextSibling(), ++i) {
+            if (c == birth)
+                birthAt = i;
+            if (c == death)
+                deathAt = i;
+        }
+        EXPECT_EQ(birthAt < deathAt, reorderOn);
+        ExpectOneStepUndone(before, steps);
+        ASSERT_TRUE(CUndoLog::Undo());   // the death
+    }
+}
+
+} // namespace
