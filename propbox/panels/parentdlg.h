@@ -18,6 +18,7 @@
 
 class CDataCtlName;
 class CFamRec;
+class CDataCtlEnum;
 class CIndRec;
 class CPropertyDlg;
 class QLabel;
@@ -71,11 +72,12 @@ public:
     QLabel *PrevLink() const { return m_prev; }
     QLabel *NextLink() const { return m_next; }
     QLabel *AddSetLink() const { return m_addSet; }
-    QLabel *RelationshipText() const { return m_relationship; }
-    QToolButton *RelationshipButton() const { return m_relationshipChoose; }
+    // The relationship drop-down (codes, "<more options...>", "<clear>").
+    CDataCtlEnum *RelationshipControl() const { return m_relationship; }
 
     // CDataCtlSink
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
+    bool OnEnumSelChanged(CDataCtl *ctl) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
     QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
@@ -89,6 +91,7 @@ private:
     void Refresh();
     void ShowParentRow(bool father, CIndRec *parent);
     void UpdateFamilyNavigation();
+    void ShowRelationship();
     CIndRec *ParentOf(bool father) const;
 
     CPropertyDlg *m_owner = nullptr;     // not owned
@@ -104,8 +107,7 @@ private:
     QToolButton *m_motherGo = nullptr;
     QLabel *m_fatherAdd = nullptr;
     QLabel *m_motherAdd = nullptr;
-    QLabel *m_relationship = nullptr;
-    QToolButton *m_relationshipChoose = nullptr;
+    CDataCtlEnum *m_relationship = nullptr;
     QLabel *m_prev = nullptr;
     QLabel *m_next = nullptr;
     QLabel *m_position = nullptr;

@@ -187,7 +187,7 @@ TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
     box->ShowRecord(Ind(3));
     CQkParentDlg *dlg = box->OpenParentsWindow();
     ASSERT_NE(dlg, nullptr);
-    EXPECT_TRUE(dlg->RelationshipButton()->isEnabled());
+    EXPECT_TRUE(dlg->RelationshipControl()->isEnabled());
     const QString before = DumpWholeTree();
     const int steps = CUndoLog::GetStepCount();
     Answer([](QDialog *d) {
@@ -210,11 +210,31 @@ TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
     QString letters;
     Person(3)->GetChildRelationship(Family(), &letters);
     EXPECT_EQ(letters, QStringLiteral("bs"));
-    EXPECT_NE(dlg->RelationshipText()->text(), QStringLiteral("Birth"));
+    EXPECT_EQ(dlg->RelationshipControl()->GetText(), QStringLiteral("bs"));
+    EXPECT_EQ(dlg->RelationshipControl()->GetItemCount(), 10);
     ExpectOneStepUndone(before, steps);
+    // A code picked from the drop-down is one step; "<clear>" writes none.
+    CDataCtlEnum *rel = dlg->RelationshipControl();
+    rel->SelectItem(rel->FindItem(QStringLiteral("f")));
+    rel->OnPicked();
+    QString picked;
+    Person(3)->GetChildRelationship(Family(), &picked);
+    EXPECT_EQ(picked, QStringLiteral("f"));
+    EXPECT_EQ(rel->GetText(), QStringLiteral("f"));
+    ExpectOneStepUndone(before, steps);
+    // "<more options...>" from the drop-down runs the dialog.
+    bool asked = false;
+    Answer([&asked](QDialog *d) {
+        asked = qobject_cast<CPedigreeDlg *>(d) != nullptr;
+        d->reject();
+    });
+    rel->SelectItem(rel->GetItemCount() - 2);
+    rel->OnPicked();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
     // A new set has no relationship to choose.
     dlg->AddSet();
-    EXPECT_FALSE(dlg->RelationshipButton()->isEnabled());
+    EXPECT_FALSE(dlg->RelationshipControl()->isEnabled());
 }
 
 // The children grid's relationship cell: "<more options...>" runs the
