@@ -13,8 +13,14 @@
 #include "model/schema/schematypeids.h"
 #include "prefs/prefvalues.h"
 
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/recselexdlg.h"
+
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -80,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        SetRecordDialogHook(nullptr);
         Prefs::pdfmIncCitations = citations;
         Prefs::pdfmIncSources = sources;
         CloseBox();
@@ -187,6 +194,51 @@ TEST_F(MediaViewTest, MoveAndUnlink_OneStepEach)
         CUtMessageScript script({kIdCancel});
         EXPECT_FALSE(dlg->UnlinkOrDelete());
     }
+    EXPECT_EQ(DumpWholeTree(), before);
+}
+
+// New media for the death: two pictures from files, then an existing media
+// record through the picker; each addition is one step that undo takes away,
+// and the first new item becomes current.
+TEST_F(MediaViewTest, AddFilesAndLinkExisting)
+{
+    CDataNode *death = FindIndRecById(1)->FindChild(TypeId::DEAT);
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(death);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->Owning(), death);
+    EXPECT_EQ(dlg->Button(2426)->text(), QStringLiteral("Add Media\nfor Fact..."));
+    const QString before = DumpWholeTree();
+    QTemporaryDir folder;
+    QStringList files;
+    for (const char *name : {"Dance.png", "Fair.png"}) {
+        QImage image(12, 8, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(path, "PNG"));
+        files << path;
+    }
+    EXPECT_EQ(dlg->InsertFiles(files), 2);
+    EXPECT_EQ(Titles(dlg), QStringLiteral("Dance|Fair"));
+    EXPECT_EQ(dlg->CurrentIndex(), 0);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(DumpWholeTree(), before);
+    EXPECT_TRUE(dlg->Listed().empty());
+
+    CDataNode *register_ = FindRecordById(7, 4);
+    ASSERT_NE(register_, nullptr);
+    SetRecordDialogHook([register_](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->m_pResult = register_;
+        return int(QDialog::Accepted);
+    });
+    const int steps = CUndoLog::GetStepCount();
+    EXPECT_NE(dlg->LinkExisting(), nullptr);
+    SetRecordDialogHook(nullptr);
+    EXPECT_EQ(Titles(dlg), QStringLiteral("Register"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(DumpWholeTree(), before);
 }
 
