@@ -1075,6 +1075,9 @@ void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext
     if (mediaContext) {
         m_mediaEditor = editor;
         m_mediaContext = true;
+        // An open media window follows the field being edited.
+        if (m_mediaViewWnd)
+            QTimer::singleShot(0, m_mediaViewWnd, [this] { FollowMediaEditor(); });
     }
     if (focusEditor)
         m_focusEditor = editor;
@@ -1969,6 +1972,18 @@ CPdMediaViewDlg *CPropertyDlg::ShowMediaViewer(CDataNode *node)
         m_mediaViewWnd->raise();
     }
     return m_mediaViewWnd;
+}
+
+void CPropertyDlg::FollowMediaEditor()
+{
+    if (!m_mediaViewWnd || !m_mediaEditor || !m_mediaContext)
+        return;
+    CDataNode *record = nullptr;
+    CDataNode *node = nullptr;
+    CDataRefPath *path = nullptr;
+    m_mediaEditor->GetEditContext(&record, &node, &path);
+    if (node)
+        m_mediaViewWnd->SetContextFromNode(node, false);
 }
 
 CPdMediaViewDlg *CPropertyDlg::MediaViewer() const

@@ -223,6 +223,8 @@ public:
     // and pointed at it); null in the Citation Window.
     CPdMediaViewDlg *ShowMediaViewer(CDataNode *node);
     CPdMediaViewDlg *MediaViewer() const;
+    // The media window on the node of the editor that has the media context.
+    void FollowMediaEditor();
     void CloseMediaViewer();
     // The names and titles window of the individual shown (opened, or raised);
     // null when the box shows no individual.

@@ -12,10 +12,12 @@
 #include "model/tree/recordids.h"
 #include "model/schema/schematypeids.h"
 #include "prefs/prefvalues.h"
+#include "propbox/propeditsink.h"
 
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QImage>
@@ -240,6 +242,34 @@ TEST_F(MediaViewTest, AddFilesAndLinkExisting)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(DumpWholeTree(), before);
+}
+
+// An editor given the media context: the open window follows its node.
+class FieldEditor final : public CQkPropEditSink
+{
+public:
+    void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override
+    {
+        *record = nullptr;
+        *node = field;
+        *path = nullptr;
+    }
+    void EndEdit() override {}
+    bool IsCitationPanel() override { return false; }
+    CDataNode *field = nullptr;
+};
+
+TEST_F(MediaViewTest, FollowsTheMediaEditor)
+{
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(birth);
+    ASSERT_NE(dlg, nullptr);
+    CDataNode *death = FindIndRecById(1)->FindChild(TypeId::DEAT);
+    FieldEditor editor;
+    editor.field = death->FindChild(TypeId::DATE);
+    box->SetActiveEditor(&editor, false, true, false);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->Owning(), death);
+    box->RemoveEditor(&editor);
 }
 
 // Show Media on the Facts tab opens the window on the selected fact.
