@@ -683,9 +683,20 @@ bool CQkChildGrid::OnCtlTab(CDataCtl *ctl)
     } while (column == ColGoTo);
     if (row < 0 || row >= GetRowCount()) {
         EndCellEdit(false);
-        if (!back)
+        if (!back) {
+            // After the last row: the "Add Child" link.
             m_addLink->setFocus(Qt::TabFocusReason);
-        return row >= GetRowCount();
+            return true;
+        }
+        // Before the first cell: the window before the grid (the grid
+        // itself would open the first cell again).
+        QWidget *w = previousInFocusChain();
+        while (w && w != this
+               && (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()))
+            w = w->previousInFocusChain();
+        if (w && w != this)
+            w->setFocus(Qt::BacktabFocusReason);
+        return true;
     }
     if (OpenCell(row, column) && m_editor) {
         ChildFlagGuard focusing(m_focusing);
