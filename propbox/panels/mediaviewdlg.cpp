@@ -22,10 +22,12 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,6 +99,24 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     setWindowTitle(tr("Media Viewer"));
     setAcceptDrops(true);
     auto *grid = new QGridLayout(this);
+    // The citation form: the source record's media or the citation's own.
+    auto *radios = new QHBoxLayout;
+    m_citSource = new QRadioButton(tr("Source Record Media (0)"), this);
+    m_citSource->setObjectName(QStringLiteral("sourceRecordMedia"));
+    m_citOwn = new QRadioButton(tr("Citation Media (0)"), this);
+    m_citOwn->setObjectName(QStringLiteral("citationMedia"));
+    radios->addWidget(m_citSource);
+    radios->addWidget(m_citOwn);
+    radios->addStretch(1);
+    grid->addLayout(radios, 10, 0, 1, 2);
+    connect(m_citSource, &QRadioButton::clicked, this, [this] {
+        if (!m_switching && m_kind == ContextCitation)
+            SetCitation(m_context, false, 1);
+    });
+    connect(m_citOwn, &QRadioButton::clicked, this, [this] {
+        if (!m_switching && m_kind == ContextCitation)
+            SetCitation(m_context, false, 2);
+    });
     m_viewer = new CMeThumbnailViewer(this);
     m_viewer->setObjectName(QStringLiteral("Qk TViewer"));
     m_viewer->SetSink(this);
@@ -158,6 +178,10 @@ QPushButton *CPdMediaViewDlg::Button(int id) const
 
 void CPdMediaViewDlg::SetContextFromNode(CDataNode *node, bool force)
 {
+    if (node && node->GetTypeId() == kCitationType) {
+        SetCitation(node, force, 0);
+        return;
+    }
     CDataNode *n = node;
     while (n && !n->IsRecord() && !TakesMedia(n))
         n = n->GetParent();
@@ -166,24 +190,84 @@ void CPdMediaViewDlg::SetContextFromNode(CDataNode *node, bool force)
 
 void CPdMediaViewDlg::SetFact(CDataNode *node, bool force)
 {
-    if (!force && node == m_context)
+    if (!force && node == m_context && m_kind != ContextCitation)
         return;
     if (node && !TakesMedia(node))
         node = nullptr;
+    m_kind = node ? ContextFact : ContextNone;
     m_context = node;
     m_owning = node;
     Refresh(true);
     if (!m_list.empty())
         m_viewer->SetCurSel(0, false);
     UpdateTitle();
-    const bool fact = m_owning && m_owning->GetTypeId() != kCitationType;
+    const bool fact = m_kind == ContextFact;
     m_incCitations->setChecked(fact && Prefs::pdfmIncCitations);
     m_incSources->setChecked(fact && Prefs::pdfmIncSources);
-    m_add->setText(!m_owning ? tr("Add...")
-                   : fact    ? tr("Add Media\nfor Fact...")
-                             : tr("Add Media\nfor Citation..."));
+    m_add->setText(fact ? tr("Add Media\nfor Fact...") : tr("Add..."));
     Arrange();
     UpdateButtons();
+}
+
+void CPdMediaViewDlg::SetCitation(CDataNode *citation, bool force, int which)
+{
+    if (which == 1 || which == 2) {
+        const bool sourceMedia = which == 1;
+        if (Prefs::pdcmShowSourceRecMed != sourceMedia)
+            force = true;
+        Prefs::pdcmShowSourceRecMed = sourceMedia;
+    }
+    if (!citation || citation->GetTypeId() != kCitationType) {
+        SetFact(nullptr, true);
+        return;
+    }
+    if (!force && m_kind == ContextCitation && citation == m_context)
+        return;
+    if (m_switching)
+        return;
+    m_switching = true;
+    CDataNode *owning = citation;
+    if (Prefs::pdcmShowSourceRecMed) {
+        owning = citation->GetLinkedRecord();
+        if (!owning) {
+            m_switching = false;
+            SetFact(nullptr, true);
+            return;
+        }
+        m_add->setText(tr("Add Media\nfor Source Record..."));
+    } else {
+        m_add->setText(tr("Add Media\nfor Citation..."));
+    }
+    m_kind = ContextCitation;
+    m_context = citation;
+    m_owning = owning;
+    Refresh(true);
+    if (!m_list.empty())
+        m_viewer->SetCurSel(0, false);
+    UpdateRadioTexts();
+    UpdateTitle();
+    m_citSource->setChecked(Prefs::pdcmShowSourceRecMed);
+    m_citOwn->setChecked(!Prefs::pdcmShowSourceRecMed);
+    if (which == 1)
+        m_citSource->setFocus(Qt::OtherFocusReason);
+    else if (which == 2)
+        m_citOwn->setFocus(Qt::OtherFocusReason);
+    m_switching = false;
+    Arrange();
+    UpdateButtons();
+}
+
+void CPdMediaViewDlg::UpdateRadioTexts()
+{
+    if (m_kind != ContextCitation || !m_context)
+        return;
+    CDataNode *source = m_context->GetLinkedRecord();
+    const QString own = tr("Citation Media (%1)").arg(m_context->CountMediaLinks());
+    const QString record = tr("Source Record Media (%1)").arg(source ? source->CountMediaLinks() : 0);
+    if (m_citOwn->text() != own)
+        m_citOwn->setText(own);
+    if (m_citSource->text() != record)
+        m_citSource->setText(record);
 }
 
 void CPdMediaViewDlg::SetIncludes(bool citations, bool sources)
@@ -208,7 +292,8 @@ std::vector<CDataNode *> CPdMediaViewDlg::BuildList(CDataNode *owning)
     if (!owning)
         return out;
     AddLinksOf(owning, out);
-    if (owning->GetTypeId() == kCitationType)
+    // A citation or a source record lists its own media only.
+    if (owning->GetTypeId() == kCitationType || owning->IsRecord())
         return out;
     for (CDataNode *c = owning->GetFirstChild(); c; c = c->GetNextSibling()) {
         if (c->IsDeleted() || c->GetTypeId() != kCitationType)
@@ -231,12 +316,14 @@ void CPdMediaViewDlg::OnUpdate(BroadcastHint hint)
 {
     if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::Refresh)
         return;
-    if (!m_owning)
+    if (!m_owning || !m_context)
         return;
-    if (m_owning->IsDeleted() || (!m_owning->IsRecord() && !m_owning->GetOwnerRecord())) {
+    const auto gone = [](CDataNode *n) { return n->IsDeleted() || (!n->IsRecord() && !n->GetOwnerRecord()); };
+    if (gone(m_owning) || gone(m_context)) {
         SetFact(nullptr, true);
         return;
     }
+    UpdateRadioTexts();
     if (BuildList(m_owning) != m_list) {
         const int index = CurrentIndex();
         Refresh(true);
@@ -256,24 +343,28 @@ void CPdMediaViewDlg::Arrange()
         m_viewer->emptyText2.clear();
     } else {
         m_viewer->emptyText1 = tr("Drag media files here, or click Add Media,");
-        m_viewer->emptyText2 = m_owning->GetTypeId() == kCitationType ? tr("to add media for citation")
-                                                                      : tr("to add media for fact");
+        m_viewer->emptyText2 = m_kind == ContextFact      ? tr("to add media for fact")
+                               : m_owning->IsRecord() ? tr("to add media for Source record")
+                                                      : tr("to add media for citation");
     }
-    const bool fact = m_owning && m_owning->GetTypeId() != kCitationType;
-    m_incCitations->setVisible(fact || !m_owning);
-    m_incSources->setVisible(fact || !m_owning);
+    const bool fact = m_kind == ContextFact;
+    const bool citation = m_kind == ContextCitation;
+    m_incCitations->setVisible(!citation);
+    m_incSources->setVisible(!citation);
     m_incCitations->setEnabled(fact);
     m_incSources->setEnabled(fact);
+    m_citSource->setVisible(citation);
+    m_citOwn->setVisible(citation);
     m_viewer->viewport()->update();
 }
 
 void CPdMediaViewDlg::UpdateTitle()
 {
     QString title;
-    if (m_owning && m_owning->GetTypeId() == kCitationType) {
+    if (m_kind == ContextCitation && m_context) {
         QString text;
-        m_owning->GetDisplayText(text);
-        CDataNode *holder = m_owning->GetParent();
+        m_context->GetDisplayText(text);
+        CDataNode *holder = m_context->GetParent();
         title = tr("Media for Citation to %1 ... as Source for %2")
                     .arg(text, holder ? holder->GetFieldLabel(250) : tr("<unknown>"));
     } else if (m_owning) {

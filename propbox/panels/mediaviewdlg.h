@@ -23,6 +23,7 @@ class CDataNode;
 class CPropertyDlg;
 class QCheckBox;
 class QPushButton;
+class QRadioButton;
 
 class CPdMediaViewDlg : public QDialog, public CMeThumbnailViewerSink
 {
@@ -41,6 +42,14 @@ public:
     // (none at the record).
     void SetContextFromNode(CDataNode *node, bool force);
     void SetFact(CDataNode *node, bool force);
+    // A source citation's media: its own (which 2) or its source record's
+    // (which 1; "PDCM Show Source Rec Med"); which 0 keeps the choice.
+    void SetCitation(CDataNode *citation, bool force, int which);
+    enum Context : int { ContextNone = 0, ContextFact = 1, ContextCitation = 2 };
+    int ContextKind() const { return m_kind; }
+    CDataNode *ContextNode() const { return m_context; }
+    QRadioButton *SourceRecordRadio() const { return m_citSource; }
+    QRadioButton *CitationRadio() const { return m_citOwn; }
     void OnUpdate(BroadcastHint hint);
 
     CDataNode *Owning() const { return m_owning; }
@@ -86,6 +95,7 @@ private:
     void Arrange();
     void UpdateButtons();
     void UpdateTitle();
+    void UpdateRadioTexts();
     int RunMenu(QMenu *menu, const QPoint &at);
 
     CPropertyDlg *m_owner = nullptr;     // not owned
@@ -97,5 +107,9 @@ private:
                 *m_view = nullptr, *m_close = nullptr;
     QCheckBox *m_incCitations = nullptr;
     QCheckBox *m_incSources = nullptr;
+    QRadioButton *m_citSource = nullptr;
+    QRadioButton *m_citOwn = nullptr;
+    int m_kind = ContextNone;
+    bool m_switching = false;
     bool m_dropAccepted = false;
 };

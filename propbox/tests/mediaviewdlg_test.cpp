@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,6 +83,7 @@ protected:
         StartUndo();
         citations = Prefs::pdfmIncCitations;
         sources = Prefs::pdfmIncSources;
+        sourceMedia = Prefs::pdcmShowSourceRecMed;
         ShowBox(600, QRect(300, 0, 600, 600));
         box->ShowRecord(FindIndRecById(1));
         birth = FindIndRecById(1)->FindChild(TypeId::BIRT);
@@ -91,6 +93,7 @@ protected:
         SetRecordDialogHook(nullptr);
         Prefs::pdfmIncCitations = citations;
         Prefs::pdfmIncSources = sources;
+        Prefs::pdcmShowSourceRecMed = sourceMedia;
         CloseBox();
         FreeTree();
     }
@@ -107,7 +110,7 @@ protected:
         return out.join(u'|');
     }
     CDataNode *birth = nullptr;
-    bool citations = true, sources = true;
+    bool citations = true, sources = true, sourceMedia = true;
 };
 
 TEST_F(MediaViewTest, ListByIncludes_EachMediaOnce)
@@ -242,6 +245,46 @@ TEST_F(MediaViewTest, AddFilesAndLinkExisting)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(DumpWholeTree(), before);
+}
+
+// A citation: its source record's media or its own by the radio buttons;
+// the choice is kept for the next citation.
+TEST_F(MediaViewTest, Citation_SourceRecordOrOwnMedia)
+{
+    Prefs::pdcmShowSourceRecMed = true;
+    CDataNode *first = birth->FindChild(3115);
+    ASSERT_NE(first, nullptr);
+    CDataNode *second = birth->FindChild(3115, first);
+    ASSERT_NE(second, nullptr);
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(first);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->ContextKind(), int(CPdMediaViewDlg::ContextCitation));
+    EXPECT_EQ(Titles(dlg), QStringLiteral("Register"));
+    EXPECT_TRUE(dlg->Owning()->IsRecord());
+    EXPECT_EQ(dlg->SourceRecordRadio()->text(), QStringLiteral("Source Record Media (1)"));
+    EXPECT_EQ(dlg->CitationRadio()->text(), QStringLiteral("Citation Media (2)"));
+    EXPECT_TRUE(dlg->SourceRecordRadio()->isChecked());
+    EXPECT_FALSE(dlg->SourceRecordRadio()->isHidden());
+    EXPECT_TRUE(dlg->IncludeCitations()->isHidden());
+    EXPECT_TRUE(dlg->windowTitle().startsWith(QStringLiteral("Media for Citation to ")));
+    EXPECT_EQ(dlg->Button(2426)->text(), QStringLiteral("Add Media\nfor Source Record..."));
+
+    dlg->CitationRadio()->click();
+    EXPECT_FALSE(Prefs::pdcmShowSourceRecMed);
+    EXPECT_EQ(Titles(dlg), QStringLiteral("Harvest|Page"));
+    EXPECT_EQ(dlg->Owning(), first);
+    EXPECT_EQ(dlg->Button(2426)->text(), QStringLiteral("Add Media\nfor Citation..."));
+
+    dlg->SetContextFromNode(second, false);
+    EXPECT_EQ(dlg->Owning(), second);
+    EXPECT_TRUE(dlg->Listed().empty());
+    EXPECT_TRUE(dlg->CitationRadio()->isChecked());
+
+    // Back on the fact: the fact's form.
+    dlg->SetContextFromNode(birth, false);
+    EXPECT_EQ(dlg->ContextKind(), int(CPdMediaViewDlg::ContextFact));
+    EXPECT_TRUE(dlg->SourceRecordRadio()->isHidden());
+    EXPECT_FALSE(dlg->IncludeCitations()->isHidden());
 }
 
 // An editor given the media context: the open window follows its node.
