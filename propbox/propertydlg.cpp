@@ -1634,7 +1634,8 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     const int kind = PropRecordKind(m_record);
     if (kind == 3) {
         menu->addSeparator();
-        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false, later);
+        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"),
+            CanShowSourceCitations());
     }
     menu->addSeparator();
     if (kind == 0 || kind == 1)
@@ -1694,6 +1695,9 @@ void CPropertyDlg::RunMenuCommand(int id)
     switch (id) {
     case MenuParents:
         OpenParentsWindow();
+        return;
+    case MenuSourceCitations:
+        ShowSourceCitations();
         return;
     case MenuCustomSize:
     case MenuOptions:

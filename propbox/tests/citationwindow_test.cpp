@@ -100,7 +100,10 @@ public:
     void ShowInFocusWindow(CRecordNode *) override {}
     void PostFrameMessage(int) override {}
     void Broadcast(BroadcastHint) override {}
+    bool CanShowSourceCitations() const override { return true; }
+    void ShowSourceCitations(CRecordNode *source) override { listed.push_back(source); }
     int choose = 0;
+    std::vector<CRecordNode *> listed;
 };
 
 class CitationTest : public BoxFixture
@@ -733,5 +736,39 @@ TEST_F(CitationTest, PreparedCitationButtonsAndAssistantMenu)
     page->RunAssistantCommand(CQkPropPageSrcMain::kAssistantFirst, {QStringLiteral("Book helper")});
     EXPECT_EQ(ran, QStringList({QStringLiteral("Book helper")}));
     SetDataEntryAssistantServices({});
+    SetPropBoxHost(nullptr);
+}
+
+TEST_F(CitationTest, SourceCitationsGoToTheResultWindowFromBothMenus)
+{
+    auto enabledIn = [](CPropertyDlg *window, int id, bool citationMenu) {
+        QMenu menu;
+        if (citationMenu)
+            window->BuildCitationMenu(&menu);
+        else
+            window->BuildMenu(&menu);
+        for (QAction *a : menu.findChildren<QAction *>())
+            if (a->data().toInt() == id)
+                return a->isEnabled();
+        return false;
+    };
+    // Without a program to list them the items stay off.
+    box->ShowRecord(Source());
+    EXPECT_FALSE(enabledIn(box.get(), CPropertyDlg::MenuSourceCitations, false));
+    CitMenuHost host;
+    SetPropBoxHost(&host);
+    EXPECT_TRUE(enabledIn(box.get(), CPropertyDlg::MenuSourceCitations, false));
+    box->RunMenuCommand(CPropertyDlg::MenuSourceCitations);
+    ASSERT_EQ(host.listed.size(), 1u);
+    EXPECT_EQ(host.listed[0], Source());
+    // The Citation Window lists its source and stops following the panel.
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsSync());
+    EXPECT_TRUE(enabledIn(window, CPropertyDlg::CitMenuSourceCitations, true));
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuSourceCitations);
+    ASSERT_EQ(host.listed.size(), 2u);
+    EXPECT_EQ(host.listed[1], Source());
+    EXPECT_FALSE(window->IsSync());
     SetPropBoxHost(nullptr);
 }
