@@ -371,6 +371,10 @@ bool CPropertyDlg::Create()
     setWindowFlags(Qt::Tool);
     m_docked = false;
     resize(375, 480);
+    // The citations panel comes back as the user left it (a separate
+    // window only once the box is shown).
+    if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     return true;

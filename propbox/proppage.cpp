@@ -350,6 +350,8 @@ void CQkPropPage::ReleaseBlocksLater(CQkPropPageBlock **head)
         if (auto *ctl = qobject_cast<CDataCtl *>(w))
             ctl->SetSink(nullptr);
         w->hide();
+        // Out of the page at once (lookups by name find the new one).
+        w->setParent(nullptr);
         w->deleteLater();
         w = nullptr;
     };

@@ -382,7 +382,8 @@ TEST_F(CitationTest, WindowFollowsThePanelWhileSynced)
         dynamic_cast<CGedcomReaderLink *>(c)->SetTarget(static_cast<CRecordNode *>(Source()));
     }
     box->ShowRecord(Ind(1));
-    box->ToggleSidePanel();
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
     auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
     ASSERT_NE(panel, nullptr);
     box->UpdateSidePanels();
@@ -596,7 +597,8 @@ TEST_F(CitationTest, TemplateFieldsReplaceThePlaceholderAndEditTheSourceData)
     EXPECT_EQ(CitControlNames(page->TemplateControls()),
               QStringList({QStringLiteral("SOUR.~NM-AUTHOR"), QStringLiteral("SOUR.~TX-TITLE")}));
     const QStringList names = CitControlNames(page->Controls());
-    EXPECT_EQ(names.indexOf(QStringLiteral("SOUR._SRCT")) + 1, names.indexOf(QStringLiteral("SOUR.~NM-AUTHOR")));
+    EXPECT_EQ(names.indexOf(QStringLiteral("SOUR.TITL")) + 1, names.indexOf(QStringLiteral("SOUR.~NM-AUTHOR")));
+    EXPECT_LT(names.indexOf(QStringLiteral("SOUR._SRCT")), names.indexOf(QStringLiteral("SOUR.TITL")));
     EXPECT_LT(names.indexOf(QStringLiteral("SOUR.~TX-TITLE")), names.indexOf(QStringLiteral("SOUR.TEXT")));
 
     // A value typed is one undo step, filed under the field's key.
@@ -771,4 +773,65 @@ TEST_F(CitationTest, SourceCitationsGoToTheResultWindowFromBothMenus)
     EXPECT_EQ(host.listed[1], Source());
     EXPECT_FALSE(window->IsSync());
     SetPropBoxHost(nullptr);
+}
+
+TEST_F(CitationTest, CitationRowsMoveAmongTheirKindAsOneUndoStep)
+{
+    CDataNode *cites[3] = {};
+    for (CDataNode *&c : cites) {
+        c = Birth(1)->AddChildOfType(kCitation, false, nullptr, false, false);
+        ASSERT_NE(c, nullptr);
+        dynamic_cast<CGedcomReaderLink *>(c)->SetTarget(static_cast<CRecordNode *>(Source()));
+    }
+    CDataNode *text = Birth(1)->AddChildOfType(kSourceNote, false, nullptr, false, false);
+    ASSERT_NE(text, nullptr);
+    text->SetTextValue(QStringLiteral("Family bible"));
+    CDataNode::BroadcastAndCommit();
+    CCitationListWnd *panel = OpenPanel(Ind(1), Birth(1));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->RowCount(), 4);
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    // The last linked citation moves up, and stays selected.
+    panel->SelectRow(2);
+    EXPECT_TRUE(panel->RunCommand(CCitationListWnd::MenuMoveUp));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(panel->RowNode(1), cites[2]);
+    EXPECT_EQ(panel->RowNode(2), cites[1]);
+    EXPECT_EQ(panel->CurrentCitation(), cites[2]);
+    EXPECT_EQ(CCitationListWnd::ListCitations(Birth(1))[1], cites[2]);
+    // The first row cannot go up; a linked citation does not pass the text
+    // citation, nor the text citation the linked ones.
+    panel->SelectRow(0);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveUp));
+    panel->SelectRow(2);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveDown));
+    panel->SelectRow(3);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveUp));
+    // Ctrl+Down in the list moves the row down.
+    panel->SelectRow(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    QApplication::sendEvent(panel->Grid(), &down);
+    EXPECT_EQ(panel->RowNode(1), cites[0]);
+    CUndoLog::Undo();
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+}
+
+TEST_F(CitationTest, ThePanelComesBackAsTheUserLeftIt)
+{
+    const bool saved = Prefs::pdCitOpen;
+    for (bool open : {true, false}) {
+        Prefs::pdCitOpen = open;
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        EXPECT_EQ(other.SidePanel() != nullptr, open);
+    }
+    // Closing it is remembered.
+    Prefs::pdCitOpen = true;
+    CPropertyDlg third;
+    ASSERT_TRUE(third.Create());
+    third.ToggleSidePanel();
+    EXPECT_FALSE(Prefs::pdCitOpen);
+    Prefs::pdCitOpen = saved;
 }
