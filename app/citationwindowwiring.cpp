@@ -12,6 +12,8 @@
 #include "plugins/host/pluginhost.h"
 #include "propbox/citationwindow.h"
 #include "propbox/pages/dataentryassistants.h"
+#include "core/ui/utshell.h"
+#include "sources/ui/pluginstoredealistdlg.h"
 #include "propbox/propertydlg.h"
 #include "ui/commandregistry.h"
 
@@ -73,6 +75,33 @@ static void RegisterSourceTabServices()
         QString path;
         if (GetPluginFilePath(name, path) && !path.isEmpty())
             RunPlugin(parent, path);
+    };
+    // The store's list of assistants, over the installed plugins.
+    services.browseStore = [](QWidget *parent) {
+        CQkApp *app = QkApp();
+        PluginStoreDeaServices store;
+        store.listInstalled = [] { return ListSourceEntryPlugins(true, nullptr); };
+        store.readHeader = [](const QString &path, PluginStoreDeaServices::Header *out) {
+            PluginHeaderInfo header;
+            if (!ReadPluginHeader(path, header))
+                return false;
+            *out = {header.type, header.version, header.subtype, header.description};
+            return true;
+        };
+        store.isAssistant = &IsSourceEntryPlugin;
+        if (app)
+            app->GetAppFolder(35, store.pluginsFolder, true);
+        store.pluginsChanged = [] {
+            if (QkApp())
+                QkApp()->PostInstanceBroadcast(2);
+        };
+        store.openUrl = [parent](const QString &url) { UtOpenUrl(parent, url); };
+        store.help = [](const QString &topic) {
+            if (QkApp())
+                QkApp()->ShowHelpTopic(topic);
+        };
+        CQkPluginStoreDeaListDlg dlg(store, parent);
+        dlg.exec();
     };
     SetDataEntryAssistantServices(services);
     SetAutomaticCitationSwitch([](bool on) {
