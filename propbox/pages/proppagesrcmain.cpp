@@ -17,6 +17,7 @@
 #include "propbox/datactledit.h"
 #include "propbox/pages/dataentryassistants.h"
 #include "propbox/propboxhost.h"
+#include "propbox/citationwindow.h"
 #include "propbox/propertydlg.h"
 #include "propbox/scrollablepanel.h"
 
@@ -264,7 +265,20 @@ void CQkPropPageSrcMain::CreateContent(int *nextControlId, const CQkPropItemDef 
         layout()->addWidget(split);
         connect(m_citPanel, &CQkScrollablePanel::Resized, this, [this] { LayoutBlocks(); });
 
-        // The prepared citation's buttons, centred in one row.
+        // The links to the Media tab, then the prepared citation's buttons,
+        // centred in one row.
+        auto *links = new QHBoxLayout;
+        for (CUTextLink **link : {&m_sourceMediaLink, &m_citationMediaLink}) {
+            *link = new CUTextLink(this);
+            (*link)->Create(this, false, QRect(0, 0, 10, GetRowHeight()), this);
+            (*link)->SetFonts(font(), GetLinkFont());
+            links->addWidget(*link);
+        }
+        m_sourceMediaLink->setObjectName(QStringLiteral("sourceMediaLink"));
+        m_citationMediaLink->setObjectName(QStringLiteral("citationMediaLink"));
+        links->addStretch(1);
+        if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+            box->addLayout(links);
         auto *row = new QHBoxLayout;
         row->addStretch(1);
         m_autoButton = new QPushButton(tr("Enable Automatic"), this);
@@ -491,6 +505,34 @@ void CQkPropPageSrcMain::UpdateFrames()
                                                             : tr("Citation-specific Details"));
 }
 
+void CQkPropPageSrcMain::UpdateMediaLinks()
+{
+    if (!m_sourceMediaLink || !Owner())
+        return;
+    CDataNode *source = Owner()->GetRecord();
+    CDataNode *citation = Owner()->GetCitation();
+    const bool shown = source && citation;
+    const int sourceCount = source ? source->CountMediaLinks() : 0;
+    const int citationCount = citation ? citation->CountMediaLinks() : 0;
+    m_sourceMediaLink->SetText(tr("Source media: %1").arg(sourceCount));
+    m_citationMediaLink->SetText((Owner()->IsPreparedCitation() ? tr("Prepared citation media: %1")
+                                                                : tr("Citation media: %1"))
+                                     .arg(citationCount));
+    for (CUTextLink *link : {m_sourceMediaLink, m_citationMediaLink}) {
+        link->setFixedSize(link->size());
+        link->setVisible(shown);
+    }
+}
+
+void CQkPropPageSrcMain::OnLinkClicked(CUTextLink *link, int, int, int)
+{
+    CDataNode *citation = Owner() ? Owner()->GetCitation() : nullptr;
+    if (!citation || !link)
+        return;
+    // The Media tab opens on "Source Record Only" or "Citation-specific Only".
+    OpenCitationWindow(citation, true, false, false, kPropPageMedia, false, link == m_sourceMediaLink ? 2 : 3);
+}
+
 void CQkPropPageSrcMain::UpdateButtons()
 {
     if (!m_autoButton || !Owner())
@@ -644,6 +686,7 @@ void CQkPropPageSrcMain::Reload()
     for (CDataCtl *ctl : m_citControls)
         LoadCitationControl(ctl);
     UpdateFrames();
+    UpdateMediaLinks();
     UpdateButtons();
 }
 

@@ -20,6 +20,7 @@
 // Owned by the window's tab row (a child widget). UI thread only.
 
 #include "propbox/proppage.h"
+#include "ui/utextlink.h"
 
 #include <map>
 #include <memory>
@@ -31,7 +32,7 @@ class QGroupBox;
 class QMenu;
 class QPushButton;
 
-class CQkPropPageSrcMain : public CQkPropPage
+class CQkPropPageSrcMain : public CQkPropPage, public CUTextLinkSink
 {
     Q_OBJECT
 public:
@@ -60,6 +61,13 @@ public:
     std::vector<CDataCtl *> TemplateControls() const;
     // The source's layout variant the rows were built for: 1 plain, 2 template.
     int BuiltTabKey() const { return m_builtTabKey; }
+
+    // The links to the Media tab under the frames ("Source media: n",
+    // "Citation media: n"); null outside the Citation Window.
+    CUTextLink *SourceMediaLink() const { return m_sourceMediaLink; }
+    CUTextLink *CitationMediaLink() const { return m_citationMediaLink; }
+    // CUTextLinkSink: the Media tab showing the source's or the citation's media.
+    void OnLinkClicked(CUTextLink *link, int flags, int x, int y) override;
 
     // The three buttons of the prepared citation (null outside the window).
     QPushButton *AutoCitationButton() const { return m_autoButton; }
@@ -99,6 +107,7 @@ private:
     void LoadCitationControl(CDataCtl *ctl);
     void UpdateFrames();
     void UpdateButtons();
+    void UpdateMediaLinks();
     // Builds the item lists and blocks for the shown source's template;
     // nothing when they were built for the same template and fields.
     bool BuildItemsAndBlocks();
@@ -124,6 +133,8 @@ private:
     bool m_built = false;
     int m_builtTabKey = 0;
     QString m_builtSignature;
+    CUTextLink *m_sourceMediaLink = nullptr;         // child widget
+    CUTextLink *m_citationMediaLink = nullptr;       // child widget
     QPushButton *m_autoButton = nullptr;             // child widget
     QPushButton *m_copyButton = nullptr;             // child widget
     QPushButton *m_assistantButton = nullptr;        // child widget

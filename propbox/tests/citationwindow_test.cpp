@@ -835,3 +835,17 @@ TEST_F(CitationTest, ThePanelComesBackAsTheUserLeftIt)
     EXPECT_FALSE(Prefs::pdCitOpen);
     Prefs::pdCitOpen = saved;
 }
+
+TEST_F(CitationTest, MediaLinksCountAndOpenTheMediaTab)
+{
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->CitationMediaLink(), nullptr);
+    EXPECT_EQ(page->SourceMediaLink()->Text(), QStringLiteral("Source media: 0"));
+    EXPECT_EQ(page->CitationMediaLink()->Text(), QStringLiteral("Citation media: 0"));
+    page->OnLinkClicked(page->CitationMediaLink(), 0, 0, 0);
+    ASSERT_NE(window->GetCurrentPage(), nullptr);
+    EXPECT_EQ(window->GetCurrentPage()->GetPageKind(), int(kPropPageMedia));
+}

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QTreeWidget>
@@ -163,9 +164,31 @@ CQkPluginStoreDeaListDlg::~CQkPluginStoreDeaListDlg()
         StoreDlgRect() = geometry();
 }
 
+void CQkPluginStoreDeaListDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FitColumns();
+    if (!isMaximized() && isVisible())
+        StoreDlgRect() = geometry();
+}
+
+void CQkPluginStoreDeaListDlg::FitColumns()
+{
+    // The version columns fit their headings; the name takes the rest.
+    const QFontMetrics metrics(m_list->font());
+    const int margins = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const int store = std::max(20, margins + metrics.horizontalAdvance(tr(" Plugin Store Version  ")));
+    const int mine = std::max(20, margins + metrics.horizontalAdvance(tr(" Installed Version  ")));
+    const int width = m_list->viewport()->width();
+    m_list->setColumnWidth(0, std::max(store, width - store - mine));
+    m_list->setColumnWidth(1, store);
+    m_list->setColumnWidth(2, mine);
+}
+
 void CQkPluginStoreDeaListDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    FitColumns();
     if (m_loadPosted)
         return;
     m_loadPosted = true;

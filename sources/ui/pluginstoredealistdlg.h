@@ -102,6 +102,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // One page of the store's list: the body, or false when unreachable.
@@ -110,6 +111,7 @@ private:
     void ReadStoreElements(const QByteArray &body, int *elementCount, bool *readable);
     void ExamineInstalled(Entry &entry) const;
     void Fill();
+    void FitColumns();
     void OnSelectionChanged();
     Entry *SelectedEntry();
     const Entry *SelectedEntry() const;
