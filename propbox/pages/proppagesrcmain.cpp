@@ -697,6 +697,13 @@ void CQkPropPageSrcMain::OnCtlDestroyed(CDataCtl *ctl)
     CQkPropPage::OnCtlDestroyed(ctl);
 }
 
+void CQkPropPageSrcMain::OnCtlSetFocus(CDataCtl *ctl)
+{
+    if (m_citPanel && IsCitationControl(ctl))
+        m_citPanel->ScrollIntoView(ctl);
+    CQkPropPage::OnCtlSetFocus(ctl);
+}
+
 bool CQkPropPageSrcMain::OnCtlKey(CDataCtl *ctl, int key)
 {
     if (FindTemplateField(ctl) && key == KeyEscape) {

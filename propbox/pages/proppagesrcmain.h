@@ -91,6 +91,7 @@ public:
     // CDataCtlSink
     void OnCtlDestroyed(CDataCtl *ctl) override;
     bool OnCtlKey(CDataCtl *ctl, int key) override;
+    void OnCtlSetFocus(CDataCtl *ctl) override;
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
