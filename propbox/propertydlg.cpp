@@ -371,8 +371,8 @@ bool CPropertyDlg::Create()
     setWindowFlags(Qt::Tool);
     m_docked = false;
     resize(375, 480);
-    // The citations panel comes back as the user left it (a separate
-    // window only once the box is shown).
+    // The citations panel comes back as the user left it (not as the
+    // separate window, which the user opens).
     if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2)
         CreateSidePanel();
     UpdateToolBar();
@@ -453,6 +453,9 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     FindFocus(&focusCtl);
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
+    // The citations panel goes, and comes back below in the new layout's
+    // place ("PD Cit Open"), unless that place is the separate window.
+    DestroySidePanel();
     if (docked) {
         m_floatRect = geometry();
         setParent(m_dockHost, Qt::Widget);
@@ -470,6 +473,8 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             resize(375, 480);
     }
     m_docked = docked;
+    if (Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     if (wasVisible && !keepHidden)

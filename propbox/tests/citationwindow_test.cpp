@@ -849,3 +849,26 @@ TEST_F(CitationTest, MediaLinksCountAndOpenTheMediaTab)
     ASSERT_NE(window->GetCurrentPage(), nullptr);
     EXPECT_EQ(window->GetCurrentPage()->GetPageKind(), int(kPropPageMedia));
 }
+
+TEST_F(CitationTest, DockingPutsThePanelInTheNewLayoutsPlace)
+{
+    const bool open = Prefs::pdCitOpen;
+    const int dockedPlace = Prefs::pdCitDockedPos2;
+    const int undockedPlace = Prefs::pdCitUndockedPos2;
+    Prefs::pdCitOpen = true;
+    Prefs::pdCitDockedPos2 = 0;
+    Prefs::pdCitUndockedPos2 = 2;   // floating: the separate window is not opened for the user
+    CPropertyDlg other;
+    ASSERT_TRUE(other.Create());
+    other.SetDockHost(dockHost);
+    EXPECT_EQ(other.SidePanel(), nullptr);
+    other.SetDocked(true, true);
+    ASSERT_NE(other.SidePanel(), nullptr);
+    EXPECT_FALSE(other.SidePanel()->IsFloating());
+    other.SetDocked(false, true);
+    EXPECT_EQ(other.SidePanel(), nullptr);
+    EXPECT_TRUE(Prefs::pdCitOpen);
+    Prefs::pdCitOpen = open;
+    Prefs::pdCitDockedPos2 = dockedPlace;
+    Prefs::pdCitUndockedPos2 = undockedPlace;
+}
