@@ -373,6 +373,10 @@ bool CPropertyDlg::Create()
     setWindowFlags(Qt::Tool);
     m_docked = false;
     resize(375, 480);
+    // The citations panel comes back as the user left it (not as the
+    // separate window, which the user opens).
+    if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     return true;
@@ -451,6 +455,9 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     FindFocus(&focusCtl);
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
+    // The citations panel goes, and comes back below in the new layout's
+    // place ("PD Cit Open"), unless that place is the separate window.
+    DestroySidePanel();
     if (docked) {
         m_floatRect = geometry();
         setParent(m_dockHost, Qt::Widget);
@@ -468,6 +475,8 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             resize(375, 480);
     }
     m_docked = docked;
+    if (Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     if (wasVisible && !keepHidden)
@@ -1645,7 +1654,8 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     const int kind = PropRecordKind(m_record);
     if (kind == 3) {
         menu->addSeparator();
-        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false, later);
+        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"),
+            CanShowSourceCitations());
     }
     menu->addSeparator();
     if (kind == 0 || kind == 1)
@@ -1705,6 +1715,9 @@ void CPropertyDlg::RunMenuCommand(int id)
     switch (id) {
     case MenuParents:
         OpenParentsWindow();
+        return;
+    case MenuSourceCitations:
+        ShowSourceCitations();
         return;
     case MenuCustomSize:
     case MenuOptions:

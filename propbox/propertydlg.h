@@ -204,6 +204,10 @@ public:
     };
     void BuildMenu(QMenu *menu);
     void RunMenuCommand(int id);
+    // Lists the shown source's citations in a result window, after committing
+    // the edits; the Citation Window first stops following the panel.
+    void ShowSourceCitations();
+    bool CanShowSourceCitations() const;
     void OnMenuButton();
     // The character map program the menu opens (empty: none installed).
     static QString CharacterMapProgram();

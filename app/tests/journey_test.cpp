@@ -21,6 +21,7 @@
 #include "app/mainframe.h"
 #include "model/records/autocitation.h"
 #include "sources/ui/autocitationbar.h"
+#include "sources/ui/pluginstoredealistdlg.h"
 #include "app/previewview.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
@@ -139,6 +140,8 @@
 #include <QToolButton>
 #include <QWizard>
 #include <QtTest/QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -2216,6 +2219,12 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
         if (a->data().toInt() == CPropertyDlg::CmdShowSources)
             showSources = a;
     ASSERT_TRUE(showSources && showSources->isEnabled());
+    // The panel comes back as the user left it ("PD Cit Open"): closed
+    // first when it is open.
+    if (propBox->SidePanel()) {
+        showSources->trigger();
+        EXPECT_EQ(propBox->SidePanel(), nullptr);
+    }
     showSources->trigger();
     auto *panel = dynamic_cast<CCitationListWnd *>(propBox->SidePanel());
     ASSERT_NE(panel, nullptr);
@@ -2284,6 +2293,50 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
     EXPECT_TRUE(window->IsPreparedCitation());
     EXPECT_FALSE(window->IsSync());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
+
+    // Its Data Entry Assistant button: with none installed the question,
+    // then the store's list (served here) of assistants.
+    auto *prepared = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_TRUE(prepared->AssistantButton() && !prepared->AssistantButton()->isHidden());
+    QTcpServer store;
+    ASSERT_TRUE(store.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&store, &QTcpServer::newConnection, &store, [&store] {
+        while (QTcpSocket *socket = store.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray body = R"([{"title":{"rendered":"Parish Helper"},"version":"1.2",)"
+                                        R"("content":{"rendered":"<p>Parish registers.</p>"},"plugin_file":{"guid":"x"},)"
+                                        R"("plugin_status":"Approved","plugin_type":"Source-driven Data Entry","version_7":"1"}])";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+    });
+    const QString oldStore = PluginStoreAddress();
+    SetPluginStoreAddress(QStringLiteral("http://127.0.0.1:%1/").arg(store.serverPort()));
+    QStringList listed;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&listed] {
+        auto *dlg = qobject_cast<CQkPluginStoreDeaListDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        listed = dlg->RowTexts();
+        if (!listed.isEmpty() || dlg->EmptyText() != QStringLiteral("Searching..."))
+            dlg->reject();
+    });
+    closer.start();
+    {
+        // The question when no assistant is installed, else the menu's
+        // "Browse/Install Data Entry Assistants...".
+        CUtMessageScript script({kIdOk});
+        CMainFrame::SetPopupMenuPicker([](QMenu *) { return int(CQkPropPageSrcMain::kAssistantBrowse); });
+        QTest::mouseClick(prepared->AssistantButton(), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+    }
+    closer.stop();
+    SetPluginStoreAddress(oldStore);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("Parish Helper\t1.2\t-")}));
 }
 
 // The Notes tab of the first person in the Property Box: Add Note's menu
