@@ -292,7 +292,12 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (CanSaveAsPdf())
             SaveAsPdf();
         return true;
-    default: return false;
+    default:
+        if (IsUnbuiltDiagramCommand(commandId))
+            return true;   // disabled: nothing to do
+        if (!m_view->OnBoxCommand(commandId))
+            return false;
+        break;
     }
     UpdateStatusPanes();
     return true;
@@ -341,8 +346,55 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     }
     default:
-        return false;
+        if (IsUnbuiltDiagramCommand(commandId)) {
+            *enabled = false;
+            *checked = false;
+            return true;
+        }
+        QString text;
+        return m_view->OnUpdateBoxCommand(commandId, enabled, checked, &text);
     }
+}
+
+QString CSubViewRelTree::CommandText(int commandId) const
+{
+    bool enabled = false, checked = false;
+    QString text;
+    if (CRelTreeView::IsBoxCommand(commandId))
+        m_view->OnUpdateBoxCommand(commandId, &enabled, &checked, &text);
+    return text;
+}
+
+bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
+{
+    // Commands of the Diagram menu whose dialogs or windows come later.
+    switch (commandId) {
+    case CommandId::DiagramSave:
+    case CommandId::DiagramSaveAsChart:
+    case CommandId::DiagramSaveAsCustomType:
+    case CommandId::DrawAncestorTree:
+    case CommandId::DrawDescendantTree:
+    case CommandId::DrawAncestorDescendantTree:
+    case CommandId::DrawAllRelativesTree:
+    case CommandId::DrawFanChart:
+    case CommandId::DiagramScaleToFitRows:
+    case CommandId::DiagramMarksUsingQuery:
+    case CommandId::DiagramFormat:
+    case CommandId::DiagramMovementControlBox:
+    case CommandId::DiagramResetChildBar:
+    case CommandId::DiagramResetAncestorBars:
+    case CommandId::DiagramChooseColours:
+    case CommandId::DiagramScale:
+    case CommandId::DiagramStatistics: return true;
+    default: return false;
+    }
+}
+
+QString CSubViewRelTree::UnavailableReason(int commandId) const
+{
+    if (!IsUnbuiltDiagramCommand(commandId))
+        return QString();
+    return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");
 }
 
 bool CSubViewRelTree::CanSaveAsPdf() const

@@ -5,6 +5,8 @@
 
 #include "app/tests/appfixture.h"
 
+#include "core/startup.h"
+
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
@@ -19,6 +21,8 @@
 #include "ui/commandids.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -351,4 +355,70 @@ TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
     for (const CRtNode *box : view->MainTree()->VisibleBoxes())
         EXPECT_NE(box->GetRecord(), leaf);
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// The Diagram menu through the frame: its submenus hold the box states; Select
+// All Boxes (Ctrl+A) and Mark/Unmark (Ctrl+M) act on a descendants diagram;
+// Hidden is refused on the root with a message; commands not built yet stay
+// disabled with a tip saying so.
+TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    SpinIdle();
+    CMainFrame *frame = m_app->GetMainFrame();
+    CCommandTable *commands = frame->Commands();
+    CRelTreeView *view = sub->View();
+
+    QMenu *diagram = nullptr;
+    for (QAction *a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("&Diagram"))
+            diagram = a->menu();
+    ASSERT_NE(diagram, nullptr);
+    QStringList submenus;
+    for (QAction *a : diagram->actions())
+        if (a->menu())
+            submenus << a->text();
+    EXPECT_EQ(submenus, (QStringList{QStringLiteral("Save Diagram &As..."), QStringLiteral("&Insert into Diagram"),
+                                     QStringLiteral("Bo&x States")}));
+    EXPECT_EQ(commands->Action(CommandId::DiagramSelectAllBoxes)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(commands->Action(CommandId::DiagramFindNextBox)->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(commands->Action(CommandId::MoveDown)->shortcut(), QKeySequence(Qt::Key_F8));
+
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramSelectAllBoxes));
+    EXPECT_EQ(int(view->SelectedBoxes().size()), view->MainTree()->CountVisibleBoxes());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMarkBoxes));
+    for (const CRtNode *b : view->SelectedBoxes())
+        EXPECT_TRUE(b->flags & kBoxMarked);
+    commands->Update(CommandId::DiagramBoxHidden);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramBoxHidden)->isEnabled());
+    {
+        CUtMessageScript script;
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramBoxHidden));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Invalid selection.  You cannot hide the tree root."));
+    }
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramClearAllMarks));
+    for (const CRtNode *b : view->SelectedBoxes())
+        EXPECT_FALSE(b->flags & kBoxMarked);
+
+    // Menu texts follow the diagram: vertical trees speak of rows.
+    commands->Update(CommandId::DiagramRowsSameHeight);
+    EXPECT_EQ(commands->Action(CommandId::DiagramRowsSameHeight)->text(), QStringLiteral("Make All Rows the Same Height"));
+    commands->Update(CommandId::DiagramResetRowHeights);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
+
+    for (int id : {CommandId::DiagramFormat, CommandId::DiagramSaveAsChart, CommandId::DiagramMarksUsingQuery}) {
+        commands->Update(id);
+        EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
+        EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
+    }
+    // Moving mode checks and unchecks.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->MoveMode(), 0);
 }

@@ -106,6 +106,18 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         bool &flag;
         ~Clear() { flag = false; }
     } clear{m_drawing};
+    // The connector pens of the pass (the engine's services draw with them).
+    QPen dashed(RelTreeColour(m_opts, kColNormalLines), 0, Qt::DashLine);
+    QPen dotted(RelTreeColour(m_opts, kColDottedLines), 0, m_opts.xingLineType == 1 ? Qt::DashLine : Qt::SolidLine);
+    dashed.setCosmetic(true);
+    dotted.setCosmetic(true);
+    m_dashedPen = &dashed;
+    m_dottedPen = &dotted;
+    struct ClearPens
+    {
+        const QPen *&a, *&b;
+        ~ClearPens() { a = b = nullptr; }
+    } clearPens{m_dashedPen, m_dottedPen};
     try {
         m_scheme.PrepareFonts(m_logicalDpi);
         // Screen drawing uses the screen pens and marks the current box with
@@ -120,11 +132,41 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
+        DrawBoxStates(painter);
         DrawSelection(painter);
         if (screen && m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(painter, clip, true);
     } catch (...) {
     }
+}
+
+// Marked boxes, and hidden boxes while they are shown, are tinted with their
+// colours over the drawn box (a transparent colour leaves them as drawn).
+void CRelTreeView::DrawBoxStates(QPainter &painter)
+{
+    const bool marked = !m_opts.colours[kColMarked].transparent;
+    const bool hidden = m_showHiddenBoxes && !m_opts.colours[kColHidden].transparent;
+    if (!marked && !hidden)
+        return;
+    QColor markColour = RelTreeColour(m_opts, kColMarked), hiddenColour = RelTreeColour(m_opts, kColHidden);
+    markColour.setAlpha(120);
+    hiddenColour.setAlpha(120);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        for (const CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
+            t->ForEachBox([&](CRtNode *b) {
+                if (!b->visible)
+                    return;
+                if (marked && (b->flags & kBoxMarked))
+                    painter.fillRect(RtPainterRect(*b), markColour);
+                else if (hidden && (b->flags & kBoxHiddenBox))
+                    painter.fillRect(RtPainterRect(*b), hiddenColour);
+            });
+    }
+    painter.restore();
 }
 
 void CRelTreeView::DrawSelection(QPainter &painter)

@@ -304,7 +304,7 @@ bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &buil
 {
     try {
         RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
         group->personBoxes = m_boxes.get();
         if (!build(*group)) {
             BuildFailed();
