@@ -76,6 +76,15 @@ CSubViewRelTree::~CSubViewRelTree()
 void CSubViewRelTree::Register()
 {
     CQkView::RegisterSubViewClass<CSubViewRelTree>(SubViewKind::Diagram);
+    // Silhouette pictures: the shared "General" folder, then the program's.
+    QStringList folders;
+    QString folder;
+    if (CQkApp *app = QkApp()) {
+        for (int id : {36, int(AppFolder::Program)})
+            if (app->GetAppFolder(id, folder, false))
+                folders << folder;
+    }
+    CRelTreeView::SilhouetteFolders() = folders;
 }
 
 void CSubViewRelTree::GetShortTitle(QString &out) const
@@ -379,7 +388,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawFanChart:
     case CommandId::DiagramScaleToFitRows:
     case CommandId::DiagramMarksUsingQuery:
-    case CommandId::DiagramFormat:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars:

@@ -410,7 +410,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     commands->Update(CommandId::DiagramResetRowHeights);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
 
-    for (int id : {CommandId::DiagramFormat, CommandId::DiagramSaveAsChart, CommandId::DiagramMarksUsingQuery}) {
+    for (int id : {CommandId::DiagramSaveAsChart, CommandId::DiagramMarksUsingQuery, CommandId::DiagramScaleToFitRows}) {
         commands->Update(id);
         EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
         EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;

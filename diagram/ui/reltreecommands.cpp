@@ -968,7 +968,7 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramResetRowHeights, C::DiagramMoving, C::DiagramSelectAllBoxes, C::DiagramSelectBranchBoxes,
         C::DiagramInvertSelection, C::DiagramSelectMarked, C::DiagramMarkBoxes, C::DiagramClearSelectedMarks,
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
-        C::DiagramSetZoomLevel};
+        C::DiagramSetZoomLevel, C::DiagramFormat};
     return kIds.count(id) != 0;
 }
 
@@ -1068,6 +1068,7 @@ bool CRelTreeView::OnBoxCommand(int id)
     case C::MoveUp:
     case C::MoveDown: MoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel: OnSetZoomLevel(); break;
+    case C::DiagramFormat: OverrideBoxFeatures(); break;
     default: return false;
     }
     return true;
@@ -1170,6 +1171,10 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
     case C::MoveUp:
     case C::MoveDown: *enabled = CanMoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel: *enabled = true; break;
+    case C::DiagramFormat:
+        // Formatting drawn items comes with the items' commands.
+        *enabled = any && !FindFirstSelectedItem();
+        break;
     default: return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -335,4 +337,43 @@ void CRelTreeView::PruneSelection()
         return true;
     });
     emit titleChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Silhouettes
+
+QStringList &CRelTreeView::SilhouetteFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QImage CRelTreeView::LoadSilhouette(bool male) const
+{
+    const QString name = male ? QStringLiteral("Silhouette_M.jpg") : QStringLiteral("Silhouette_F.jpg");
+    for (const QString &folder : SilhouetteFolders()) {
+        QImageReader reader(QDir(folder).filePath(name));
+        reader.setDecideFormatFromContent(true);
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image.convertToFormat(QImage::Format_RGB888);
+    }
+    return QImage();
+}
+
+QSize CRelTreeView::GetSilhouetteSize(bool male)
+{
+    QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
+    bool &failed = male ? m_silhouetteMaleFailed : m_silhouetteFemaleFailed;
+    if (picture.isNull() && !failed) {
+        picture = LoadSilhouette(male);
+        failed = picture.isNull();
+    }
+    return picture.isNull() ? QSize(0, 0) : picture.size();
+}
+
+void CRelTreeView::DropSilhouettes()
+{
+    m_silhouetteMale = m_silhouetteFemale = QImage();
+    m_silhouetteMaleFailed = m_silhouetteFemaleFailed = false;
 }

@@ -90,6 +90,7 @@ CRelTreeView::~CRelTreeView()
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
+    m_overrideSets.clear();   // only boxes of the layers held them
 }
 
 int CRelTreeView::CountTreeLayers() const
@@ -133,6 +134,7 @@ void CRelTreeView::ClearDiagram()
     m_chartPath.clear();
     m_edited = false;
     m_branchesToggled = false;
+    ClearBoxCommandState();
     viewport()->update();
 }
 
@@ -306,6 +308,8 @@ bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &buil
         RelTreeMeasurerScope scope(m_boxes.get());
         auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
         group->personBoxes = m_boxes.get();
+        group->showHiddenBoxes = m_showHiddenBoxes;
+        group->minBandHeight = m_uniformRowHeight;
         if (!build(*group)) {
             BuildFailed();
             return false;

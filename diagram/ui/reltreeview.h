@@ -41,6 +41,8 @@ class CRtNode;
 class CRtPersonBoxes;
 class CRtSet;
 class CTreeDraw;
+class CBoxFeaturesDlg;
+class CTO_AccentSet;
 class QPen;
 class QPainter;
 class QTimer;
@@ -376,6 +378,20 @@ public:
     // Moves the spouse family of a partner box before the other's family
     // in the person's record (to the end without one).
     void MoveSpouse(CRtNode *box, CRtNode *other);
+    // The shared copy of a feature set that equals the given one (made, and
+    // prepared for this view, when there is none), its count raised for the
+    // box that takes it; ReleaseOverrideSet lowers it and frees the set at
+    // zero.
+    const CTO_AccentSet *InternOverrideSet(const CTO_AccentSet &set);
+    void ReleaseOverrideSet(const CTO_AccentSet *set);
+    int CountOverrideSets() const { return int(m_overrideSets.size()); }
+    // Format... with boxes selected: the box features dialog filled from the
+    // selected boxes (groups they disagree on mixed), then applied to them.
+    void OverrideBoxFeatures();
+    void FillOverrideDialog(CBoxFeaturesDlg &dlg) const;
+    void ApplyOverrideDialog(const CBoxFeaturesDlg &dlg);
+    // What emptying the diagram resets of this block's state.
+    void ClearBoxCommandState();
     bool HasTreeLayer() const { return CountTreeLayers() > 0; }
     bool HasSeveralTrees() const { return CountTreeLayers() > 1; }
     CRtLayer *FindLayerOfKind(int kind) const;
@@ -422,6 +438,14 @@ public:
     static CRtSet *GetNextShownSibling(const CRtSet *set);
     // The parent family an ancestor line follows ("DNA Mode": birth parents first).
     CFamRec *ChooseParentFamily(CIndRec *person) const;
+    // Silhouette pictures ("Silhouette_M.jpg", "Silhouette_F.jpg") looked for
+    // in the folders given, in order; one that cannot be loaded is not looked
+    // for again until the silhouettes are dropped. (0, 0) without a picture.
+    QSize GetSilhouetteSize(bool male);
+    QImage LoadSilhouette(bool male) const;
+    void DropSilhouettes();
+    // The shared "General" folder, then the program's own (the application sets them).
+    static QStringList &SilhouetteFolders();
     void NotePicturePending() { m_picturesPending = true; }
     // Layer list upkeep: a layer put in front of a reference layer (at the
     // back without one), taken out without being destroyed, every tree
@@ -474,6 +498,14 @@ private:
     const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
     const QPen *m_dottedPen = nullptr;
     std::unique_ptr<CRtDiagramHost> m_host;
+    QImage m_silhouetteMale, m_silhouetteFemale;
+    bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
+    struct OverrideSet
+    {
+        std::unique_ptr<CTO_AccentSet> set;
+        int references = 0;
+    };
+    std::vector<OverrideSet> m_overrideSets;   // most recent first
 
 public:
     // The view's side of the engine's host interface (made on first use).

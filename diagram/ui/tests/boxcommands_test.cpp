@@ -5,6 +5,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/treedraw.h"
 #include "diagram/ui/zoomleveldlg.h"
+#include "diagram/ui/boxfeaturesdlg.h"
 
 #include "core/startup.h"
 #include "diagram/engine/rtlayer.h"
@@ -15,8 +16,12 @@
 #include "ui/commandids.h"
 
 #include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace C = CommandId;
@@ -545,4 +550,164 @@ TEST_F(BoxCommandsTest, ConnectorServicesDrawOnlyInsideAPass)
     m_view->DrawDashedLine(CTreeDraw(0), painter, line, 7);
     painter.end();
     EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+}
+
+// ---------------------------------------------------------------------------
+// Box features dialog and Override Box Features
+
+// Boxes with different fills open with Box Fill indeterminate; left so, each
+// box keeps its own fill while a line set in the dialog reaches both; one
+// shared set serves boxes whose features end equal.
+TEST_F(BoxCommandsTest, OverrideKeepsMixedGroupsPerBox)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CRtNode *a = BoxOf(2), *b = BoxOf(3);
+    CTO_AccentSet red, blue;
+    red.DisableAll();
+    red.enabled[kFeatFill] = true;
+    red.fillColour = qRgb(255, 0, 0);
+    blue = red;
+    blue.fillColour = qRgb(0, 0, 255);
+    for (auto [box, set] : {std::pair{a, &red}, std::pair{b, &blue}}) {
+        box->settings = std::make_unique<CRtBoxSettings>();
+        box->settings->ownFeatures = m_view->InternOverrideSet(*set);
+    }
+    EXPECT_EQ(m_view->CountOverrideSets(), 2);
+    m_view->SelectBox(b, false);
+    m_view->SelectBox(a, true);
+
+    CBoxFeaturesDlg dlg;
+    m_view->FillOverrideDialog(dlg);
+    EXPECT_TRUE(dlg.m_mixed[CBoxFeaturesDlg::kMixFill]);
+    EXPECT_FALSE(dlg.m_mixed[CBoxFeaturesDlg::kMixLine]);
+    dlg.Prepare();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Override Box Features"));
+    EXPECT_EQ(dlg.GroupCheck(kFeatFill)->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(dlg.IconGroup()->isHidden());
+    EXPECT_FALSE(dlg.PictureGroup()->isHidden());
+    dlg.GroupCheck(kFeatLine)->click();
+    ASSERT_TRUE(dlg.Save());
+    dlg.m_features.lineColour = qRgb(0, 128, 0);
+    m_view->ApplyOverrideDialog(dlg);
+
+    ASSERT_TRUE(a->settings && a->settings->ownFeatures && b->settings && b->settings->ownFeatures);
+    EXPECT_EQ(a->settings->ownFeatures->fillColour, qRgb(255, 0, 0));
+    EXPECT_EQ(b->settings->ownFeatures->fillColour, qRgb(0, 0, 255));
+    EXPECT_TRUE(a->settings->ownFeatures->enabled[kFeatLine]);
+    EXPECT_EQ(b->settings->ownFeatures->lineColour, qRgb(0, 128, 0));
+    EXPECT_EQ(m_view->CountOverrideSets(), 2) << "the old sets were released";
+    EXPECT_TRUE(m_view->IsEdited());
+
+    // The same fill for both: one shared set.
+    CBoxFeaturesDlg same;
+    m_view->FillOverrideDialog(same);
+    same.Prepare();
+    same.GroupCheck(kFeatFill)->click();   // indeterminate -> unchecked, not mixed
+    EXPECT_EQ(same.GroupCheck(kFeatFill)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(same.m_mixed[CBoxFeaturesDlg::kMixFill]);
+    same.GroupCheck(kFeatFill)->click();
+    ASSERT_TRUE(same.Save());
+    same.m_features.fillColour = qRgb(9, 9, 9);
+    m_view->ApplyOverrideDialog(same);
+    EXPECT_EQ(a->settings->ownFeatures, b->settings->ownFeatures);
+    EXPECT_EQ(m_view->CountOverrideSets(), 1);
+
+    // Every group off: the boxes drop their override.
+    CBoxFeaturesDlg none;
+    m_view->FillOverrideDialog(none);
+    none.Prepare();
+    for (int f = kFeatTextColour; f <= kFeatShadow; ++f)
+        none.GroupCheck(f)->setChecked(false);
+    ASSERT_TRUE(none.Save());
+    m_view->ApplyOverrideDialog(none);
+    EXPECT_FALSE(a->settings);
+    EXPECT_FALSE(b->settings);
+    EXPECT_EQ(m_view->CountOverrideSets(), 0);
+}
+
+// Picture preferences read as numbers ("None" 0, negatives 0); "<no shadow>"
+// hides the shadow's size; the silhouette text follows the preference.
+TEST(BoxFeaturesDialog, OverrideFieldsAndVisibleControls)
+{
+    CBoxFeaturesDlg dlg;
+    dlg.m_picture = true;
+    dlg.m_features.enabled[kFeatShadow] = true;
+    dlg.m_features.shadowPosition = 1;
+    dlg.Prepare();
+    dlg.show();
+    EXPECT_TRUE(dlg.ShadowSizeEdit()->isVisible());
+    dlg.ShadowCombo()->setCurrentIndex(kShadowNone);
+    emit dlg.ShadowCombo()->activated(kShadowNone);
+    EXPECT_FALSE(dlg.ShadowSizeEdit()->isVisible());
+    const struct
+    {
+        const char *text;
+        int value;
+        const char *silhouette;
+    } cases[] = {{"12", 12, "Show silhouette if none (m/f only)"},
+                 {"-3", 0, "Show silhouette if none (m/f only)"},
+                 {"None", 0, "Show silhouette (male/female only)"},
+                 {"3rd", 3, "Show silhouette if none (m/f only)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        dlg.PreferenceCombo()->setEditText(QString::fromLatin1(c.text));
+        EXPECT_EQ(dlg.SilhouetteCheck()->text(), QString::fromLatin1(c.silhouette));
+        ASSERT_TRUE(dlg.Save());
+        EXPECT_EQ(dlg.m_picturePreference, c.value);
+    }
+}
+
+// Rule mode: the default set's groups stay on (titles, no checks); an icon
+// too small in dpi keeps the dialog open with the message; a ".BMP" icon
+// shows the size field, a ".png" one hides it.
+TEST(BoxFeaturesDialog, RuleModeChecksTheIcon)
+{
+    CTO_CondSetDef defaults;
+    CBoxFeaturesDlg dlg;
+    dlg.m_condSet = &defaults;
+    dlg.m_features.CopyFrom(&defaults.features);
+    dlg.m_features.enabled[kFeatIcon] = true;
+    dlg.m_features.iconPath = QStringLiteral("/tmp/icon.BMP");
+    dlg.Prepare();
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Box Features"));
+    EXPECT_FALSE(dlg.GroupCheck(kFeatFill)->isVisible());
+    EXPECT_TRUE(dlg.GroupCheck(kFeatTextColour)->isVisible());
+    EXPECT_TRUE(dlg.IconSizeCombo()->isVisible());
+    dlg.IconSizeCombo()->setEditText(QStringLiteral("40"));
+    {
+        CUtMessageScript script;
+        dlg.accept();
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0],
+                  QStringLiteral("Icon size dots-per-inch value is too small.  The smallest allowed value is 50"));
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    dlg.SetIconPath(QStringLiteral("/tmp/icon.png"));
+    EXPECT_FALSE(dlg.IconSizeCombo()->isVisible());
+    dlg.IconSizeCombo()->setEditText(QStringLiteral("Default"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_features.iconDpi, 250);
+}
+
+// Silhouettes come from the first folder that has them; a missing one gives
+// (0, 0) and is not looked for again until the silhouettes are dropped.
+TEST_F(BoxCommandsTest, SilhouettesAreLookedForOnce)
+{
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    QImage male(30, 60, QImage::Format_RGB32);
+    male.fill(Qt::gray);
+    ASSERT_TRUE(male.save(second.filePath(QStringLiteral("Silhouette_M.jpg")), "JPG"));
+    const QStringList saved = CRelTreeView::SilhouetteFolders();
+    CRelTreeView::SilhouetteFolders() = {first.path(), second.path()};
+    EXPECT_EQ(m_view->GetSilhouetteSize(true), QSize(30, 60));
+    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(0, 0));
+    ASSERT_TRUE(male.save(first.filePath(QStringLiteral("Silhouette_F.jpg")), "JPG"));
+    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(0, 0)) << "not looked for again";
+    m_view->DropSilhouettes();
+    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(30, 60));
+    CRelTreeView::SilhouetteFolders() = saved;
 }
