@@ -163,12 +163,25 @@ void CSubViewRelTree::UpdateStatusPanes()
         }
         kind->setText(text);
     }
+    // While boxes can be moved: the most recently selected box's position
+    // and size; else the diagram scale when it is not 100%.
+    const CRtNode *moving = m_view->MoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
+    RtRect drawn;
+    if (moving && moving->tree && moving->tree->group)
+        drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
+    else
+        moving = nullptr;
     if (auto *scale = bar->findChild<QLabel *>(QStringLiteral("59462"))) {
         const int s = m_view->Options().scaling;
-        scale->setText(s == 10000 ? QString()
-                                  : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
-                                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+        if (moving)
+            scale->setText(QStringLiteral("%1, %2").arg(drawn.left).arg(drawn.top));
+        else
+            scale->setText(s == 10000 ? QString()
+                                      : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
+                                                                              .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
     }
+    if (auto *size = bar->findChild<QLabel *>(QStringLiteral("59463")))
+        size->setText(moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height()) : QString());
 }
 
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)

@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -419,6 +421,17 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     commands->Update(CommandId::DiagramMoving);
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    // The panes show the current box's position and size meanwhile.
+    QStatusBar *bar = frame->GetStatusBar(StatusBarId::Diagram);
+    ASSERT_NE(bar, nullptr);
+    const QLabel *position = bar->findChild<QLabel *>(QStringLiteral("59462"));
+    const QLabel *size = bar->findChild<QLabel *>(QStringLiteral("59463"));
+    ASSERT_TRUE(position && size);
+    const CRtNode *current = view->CurrentBox();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(position->text(), QStringLiteral("%1, %2").arg(current->rect.left).arg(current->rect.top));
+    EXPECT_EQ(size->text(), QStringLiteral("%1 x %2").arg(current->rect.Width()).arg(current->rect.Height()));
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->MoveMode(), 0);
+    EXPECT_TRUE(size->text().isEmpty());
 }

@@ -63,14 +63,7 @@ void CRelTreeView::DrawConnector(const CTreeDraw &draw, QPainter &painter, const
     painter.save();
     painter.setPen(*pen);
     if (m_printing && m_clipLinesToPage && count >= 2) {
-        // Points beyond the page are pulled in to just outside its edges, so
-        // that a line crossing many pages stays within this one; a line of
-        // any length is kept (long ones were once dropped from the page).
-        const RtRect page = draw.UnmapRect(m_pageClipRect);
-        const int left = std::min(page.left, page.right), right = std::max(page.left, page.right);
-        std::vector<QPoint> copy(points, points + count);
-        for (QPoint &p : copy)
-            p.setX(std::clamp(p.x(), left - 1, right + 1));
+        const std::vector<QPoint> copy = ClipConnectorToPage(draw, points, count, m_pageClipRect);
         if (count <= CTreeDraw::kMaxPolyline)
             draw.Polyline(painter, copy.data(), count, true);
         else
@@ -82,6 +75,20 @@ void CRelTreeView::DrawConnector(const CTreeDraw &draw, QPainter &painter, const
         draw.LongPolyline(painter, points, count);
     }
     painter.restore();
+}
+
+std::vector<QPoint> CRelTreeView::ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
+                                                      const RtRect &page)
+{
+    // Points beyond the page are pulled in to just outside its edges, so
+    // that a line crossing many pages stays within this one; a line of any
+    // length is kept (long ones were once dropped from the page).
+    const RtRect r = draw.UnmapRect(page);
+    const int left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+    std::vector<QPoint> copy(points, points + std::max(0, count));
+    for (QPoint &p : copy)
+        p.setX(std::clamp(p.x(), left - 1, right + 1));
+    return copy;
 }
 
 void CRelTreeView::DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,

@@ -530,6 +530,13 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     if (m_opts.neverPrintExpansionButtons)
         m_opts.showExpansionButtons = 0;
     const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
+    // Connectors drawn through the view's services keep within the page.
+    SetLineClip(page >= 0, pageRect);
+    struct RestoreLineClip
+    {
+        CRelTreeView *view;
+        ~RestoreLineClip() { view->SetLineClip(false, RtRect()); }
+    } restoreLineClip{this};
     if (m_opts.printBackground)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);

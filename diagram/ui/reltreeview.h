@@ -421,6 +421,10 @@ public:
                         const RtRect *clip = nullptr);
     void DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
                         const RtRect *clip = nullptr);
+    // A connector's points (tree frame) with every x beyond a printed page
+    // (diagram units) pulled in to one unit outside its left or right edge.
+    static std::vector<QPoint> ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
+                                                   const RtRect &page);
     // The points of a zig-zag between (x1, y) and (x2, y) in device pixels
     // of half step b and half swing a (each at least 1), and the line drawn
     // through the painter's transform in chunks of at most 150 points.
