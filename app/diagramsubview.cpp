@@ -400,7 +400,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DrawAllRelativesTree:
     case CommandId::DrawFanChart:
     case CommandId::DiagramScaleToFitRows:
-    case CommandId::DiagramMarksUsingQuery:
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars:

@@ -11,7 +11,10 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "query/qkquery.h"
+#include "query/ui/markusingqrydlg.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
@@ -672,6 +675,30 @@ void CRelTreeView::MarkSelected(int how)
     viewport()->update();
 }
 
+void CRelTreeView::MarksUsingQuery()
+{
+    CQkQuery query;
+    CMarkUsingQryDlg dlg(this, &query);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    std::unordered_set<const CRecordNode *> records;
+    for (CDataNode *node : query.ResultSet())
+        if (const auto *record = dynamic_cast<const CRecordNode *>(node))
+            records.insert(record);
+    ApplyQueryMarks(records, dlg.mark, dlg.clearFirst, dlg.selectMarked);
+}
+
+void CRelTreeView::ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark,
+                                   bool clearFirst, bool selectMarked)
+{
+    CommandWaitCursor wait;
+    if (mark && clearFirst)
+        ChangeFlagsOnAllBoxes(kBoxMarked, false);
+    ChangeFlagsOnAllBoxes(kBoxMarked, mark, &records);
+    if (mark && selectMarked)
+        SelectBoxes(C::DiagramSelectMarked);
+}
+
 void CRelTreeView::FindNextBox()
 {
     if (m_selBoxes.size() != 1)
@@ -968,7 +995,7 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramResetRowHeights, C::DiagramMoving, C::DiagramSelectAllBoxes, C::DiagramSelectBranchBoxes,
         C::DiagramInvertSelection, C::DiagramSelectMarked, C::DiagramMarkBoxes, C::DiagramClearSelectedMarks,
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
-        C::DiagramSetZoomLevel, C::DiagramFormat};
+        C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery};
     return kIds.count(id) != 0;
 }
 
@@ -1069,6 +1096,10 @@ bool CRelTreeView::OnBoxCommand(int id)
     case C::MoveDown: MoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel: OnSetZoomLevel(); break;
     case C::DiagramFormat: OverrideBoxFeatures(); break;
+    case C::DiagramMarksUsingQuery:
+        if (HasTreeLayer())
+            MarksUsingQuery();
+        break;
     default: return false;
     }
     return true;
@@ -1147,6 +1178,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
     case C::DiagramInvertSelection:
     case C::DiagramSelectMarked:
     case C::DiagramClearAllMarks:
+    case C::DiagramMarksUsingQuery:
     case C::DiagramCheckDuplicates: *enabled = trees; break;
     case C::DiagramSelectedSameHeightMax:
     case C::DiagramSelectedSameHeightMin:

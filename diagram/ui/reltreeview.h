@@ -392,6 +392,12 @@ public:
     void ApplyOverrideDialog(const CBoxFeaturesDlg &dlg);
     // What emptying the diagram resets of this block's state.
     void ClearBoxCommandState();
+    // Set/Clear Marks using Query: the query dialog, then the marks of the
+    // boxes whose records the query found (the others cleared first when
+    // asked; the marked boxes selected when asked).
+    void MarksUsingQuery();
+    void ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark, bool clearFirst,
+                         bool selectMarked);
     bool HasTreeLayer() const { return CountTreeLayers() > 0; }
     bool HasSeveralTrees() const { return CountTreeLayers() > 1; }
     CRtLayer *FindLayerOfKind(int kind) const;

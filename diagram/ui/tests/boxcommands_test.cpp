@@ -733,3 +733,23 @@ TEST(PrintedConnector, LongLineIsClippedNotDropped)
     EXPECT_EQ(turned.front().x(), -101);
     EXPECT_EQ(turned.back().x(), 101);
 }
+
+// Marks from a query: clearing first leaves only the found boxes marked and
+// selects them; unmarking touches only the found boxes.
+TEST_F(BoxCommandsTest, QueryMarksTouchOnlyTheFoundRecords)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    BoxOf(1)->flags |= kBoxMarked;
+    const std::unordered_set<const CRecordNode *> found = {Ind(2), Ind(3)};
+    m_view->ApplyQueryMarks(found, true, true, true);
+    EXPECT_FALSE(BoxOf(1)->flags & kBoxMarked);
+    EXPECT_TRUE((BoxOf(2)->flags & kBoxMarked) && (BoxOf(3)->flags & kBoxMarked));
+    ASSERT_EQ(m_view->SelectedBoxes().size(), 2u);
+
+    BoxOf(1)->flags |= kBoxMarked;
+    m_view->ApplyQueryMarks({Ind(2)}, false, true, true);
+    EXPECT_TRUE(BoxOf(1)->flags & kBoxMarked) << "unmarking clears nothing first";
+    EXPECT_FALSE(BoxOf(2)->flags & kBoxMarked);
+    EXPECT_TRUE(BoxOf(3)->flags & kBoxMarked);
+}
