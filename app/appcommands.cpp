@@ -354,7 +354,7 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::DiagramFindNextBox, "", "Find &Next Box for Individual\tF3", nullptr},
     {AppMenuRow::Command, CommandId::DiagramCheckDuplicates, "", "&Check for Duplicates...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramFormat, "", "&Format...", nullptr},
-    {AppMenuRow::Command, CommandId::DiagramChooseColours, "", "Choose Colours", nullptr},
+    {AppMenuRow::Command, CommandId::DiagramChooseColours, "", "Choose Colours...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramZoom100, "", "Set Zoom to 100%", nullptr},
     {AppMenuRow::Command, CommandId::DiagramSetZoomLevel, "", "&Set Zoom Level...", nullptr},
     {AppMenuRow::Command, CommandId::DiagramCentreOnRoot, "", "&Centre on Diagram Root", nullptr},

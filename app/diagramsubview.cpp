@@ -403,7 +403,6 @@ bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
     case CommandId::DiagramMovementControlBox:
     case CommandId::DiagramResetChildBar:
     case CommandId::DiagramResetAncestorBars:
-    case CommandId::DiagramChooseColours:
     case CommandId::DiagramScale:
     case CommandId::DiagramStatistics: return true;
     default: return false;

@@ -491,7 +491,7 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                    C::DiagramResetRowHeights, C::DiagramScaleToFitRows, 0, C::DiagramSelectAllBoxes,
                    C::DiagramSelectBranchBoxes, C::DiagramInvertSelection, C::DiagramSelectMarked, 0,
                    C::DiagramMarkBoxes, C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0,
-                   C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramFormat, C::DiagramMoving, 0,
+                   C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, 0,
                    C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
                    C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
                    C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramStatistics});

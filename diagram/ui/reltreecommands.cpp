@@ -15,6 +15,7 @@
 #include "model/tree/undolog.h"
 #include "query/qkquery.h"
 #include "query/ui/markusingqrydlg.h"
+#include "ui/colourchooser.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
@@ -699,6 +700,70 @@ void CRelTreeView::ApplyQueryMarks(const std::unordered_set<const CRecordNode *>
         SelectBoxes(C::DiagramSelectMarked);
 }
 
+namespace {
+
+// The chooser's items from the diagram's colours and back.
+void ColoursToItems(const CTreeOpts &o, std::array<ColourChooserItem, 12> &items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CTreeColour &c = o.colours[i];
+        items[i].colour = Rgb(qRed(c.colour), qGreen(c.colour), qBlue(c.colour));
+        items[i].name = QString::fromLatin1(c.name);
+        items[i].mayBeTransparent = c.mayBeTransparent;
+        items[i].transparent = c.transparent;
+        // The selection's "transparent" means the system's highlight colour.
+        items[i].systemWording = i == 10;
+    }
+}
+
+void ItemsToColours(const ColourChooserItem *items, int count, CTreeOpts &o)
+{
+    for (int i = 0; i < count && i < int(o.colours.size()); ++i) {
+        const ColorRef c = items[i].colour;
+        o.colours[size_t(i)].colour = qRgb(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+        o.colours[size_t(i)].transparent = items[i].mayBeTransparent && items[i].transparent;
+    }
+}
+
+class ViewColourSink : public CColSink
+{
+public:
+    explicit ViewColourSink(CRelTreeView *view) : m_view(view) {}
+    void OnColoursChanged(ColourChooserItem *items, int count) override
+    {
+        ItemsToColours(items, count, m_view->Options());
+        m_view->viewport()->update();
+    }
+    void OnRestoreDefaults(ColourChooserItem *items, int count) override
+    {
+        CTreeOpts defaults;
+        defaults.SetDefaults(2);
+        std::array<ColourChooserItem, 12> d;
+        ColoursToItems(defaults, d);
+        for (int i = 0; i < count && i < int(d.size()); ++i)
+            items[i] = d[size_t(i)];
+    }
+
+private:
+    CRelTreeView *m_view;
+};
+
+} // namespace
+
+void CRelTreeView::ChooseColours()
+{
+    std::array<ColourChooserItem, 12> items;
+    ColoursToItems(m_opts, items);
+    bool save = m_customTypeName.isEmpty();
+    ViewColourSink sink(this);
+    if (!DoChooseColour(this, items.data(), int(items.size()), &sink, true, &save))
+        return;
+    ItemsToColours(items.data(), int(items.size()), m_opts);
+    viewport()->update();
+    if (save)
+        DefaultOptions().CopySection(m_opts, 2);
+}
+
 void CRelTreeView::FindNextBox()
 {
     if (m_selBoxes.size() != 1)
@@ -995,7 +1060,7 @@ bool CRelTreeView::IsBoxCommand(int id)
         C::DiagramResetRowHeights, C::DiagramMoving, C::DiagramSelectAllBoxes, C::DiagramSelectBranchBoxes,
         C::DiagramInvertSelection, C::DiagramSelectMarked, C::DiagramMarkBoxes, C::DiagramClearSelectedMarks,
         C::DiagramClearAllMarks, C::DiagramFindNextBox, C::DiagramCheckDuplicates, C::MoveUp, C::MoveDown,
-        C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery};
+        C::DiagramSetZoomLevel, C::DiagramFormat, C::DiagramMarksUsingQuery, C::DiagramChooseColours};
     return kIds.count(id) != 0;
 }
 
@@ -1096,6 +1161,7 @@ bool CRelTreeView::OnBoxCommand(int id)
     case C::MoveDown: MoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel: OnSetZoomLevel(); break;
     case C::DiagramFormat: OverrideBoxFeatures(); break;
+    case C::DiagramChooseColours: ChooseColours(); break;
     case C::DiagramMarksUsingQuery:
         if (HasTreeLayer())
             MarksUsingQuery();
@@ -1202,7 +1268,8 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
     case C::DiagramFindNextBox: *enabled = one; break;
     case C::MoveUp:
     case C::MoveDown: *enabled = CanMoveSelected(id == C::MoveUp); break;
-    case C::DiagramSetZoomLevel: *enabled = true; break;
+    case C::DiagramSetZoomLevel:
+    case C::DiagramChooseColours: *enabled = true; break;
     case C::DiagramFormat:
         // Formatting drawn items comes with the items' commands.
         *enabled = any && !FindFirstSelectedItem();

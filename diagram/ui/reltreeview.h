@@ -398,6 +398,10 @@ public:
     void MarksUsingQuery();
     void ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark, bool clearFirst,
                          bool selectMarked);
+    // Choose Colours: the colour chooser on the diagram's twelve colours,
+    // previewed as they change; "Save Options" (on when the diagram is not
+    // of a custom type) makes them the default colours of new diagrams.
+    void ChooseColours();
     bool HasTreeLayer() const { return CountTreeLayers() > 0; }
     bool HasSeveralTrees() const { return CountTreeLayers() > 1; }
     CRtLayer *FindLayerOfKind(int kind) const;

@@ -13,13 +13,16 @@
 #include "model/records/indrec.h"
 #include "model/tree/undolog.h"
 #include "testing/diagramfixture.h"
+#include "ui/colourchooser.h"
 #include "ui/commandids.h"
 
 #include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -752,4 +755,29 @@ TEST_F(BoxCommandsTest, QueryMarksTouchOnlyTheFoundRecords)
     EXPECT_TRUE(BoxOf(1)->flags & kBoxMarked) << "unmarking clears nothing first";
     EXPECT_FALSE(BoxOf(2)->flags & kBoxMarked);
     EXPECT_TRUE(BoxOf(3)->flags & kBoxMarked);
+}
+
+// Choose Colours previews a change in the diagram, Cancel puts the colours
+// back, and OK with "Save Options" makes them the default of new diagrams.
+TEST_F(BoxCommandsTest, ChooseColoursPreviewsAndSaves)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    const QRgb before = m_view->Options().colours[0].colour;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        QRgb seen = 0;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<CColourChooserDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->SetPickerColour(Rgb(1, 2, 3));
+            dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();   // << Select
+            seen = m_view->Options().colours[0].colour;
+            dlg->findChild<QPushButton *>(QString::fromLatin1(ok ? "730" : "2"))->click();
+        });
+        m_view->ChooseColours();
+        EXPECT_EQ(seen, qRgb(1, 2, 3)) << "previewed";
+        EXPECT_EQ(m_view->Options().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
+        EXPECT_EQ(CRelTreeView::DefaultOptions().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
+    }
 }
