@@ -132,41 +132,11 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
-        DrawBoxStates(painter);
         DrawSelection(painter);
         if (screen && m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(painter, clip, true);
     } catch (...) {
     }
-}
-
-// Marked boxes, and hidden boxes while they are shown, are tinted with their
-// colours over the drawn box (a transparent colour leaves them as drawn).
-void CRelTreeView::DrawBoxStates(QPainter &painter)
-{
-    const bool marked = !m_opts.colours[kColMarked].transparent;
-    const bool hidden = m_showHiddenBoxes && !m_opts.colours[kColHidden].transparent;
-    if (!marked && !hidden)
-        return;
-    QColor markColour = RelTreeColour(m_opts, kColMarked), hiddenColour = RelTreeColour(m_opts, kColHidden);
-    markColour.setAlpha(120);
-    hiddenColour.setAlpha(120);
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (const auto &l : m_layers) {
-        if (l->Kind() != kLayerTreeGroup)
-            continue;
-        for (const CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
-            t->ForEachBox([&](CRtNode *b) {
-                if (!b->visible)
-                    return;
-                if (marked && (b->flags & kBoxMarked))
-                    painter.fillRect(RtPainterRect(*b), markColour);
-                else if (hidden && (b->flags & kBoxHiddenBox))
-                    painter.fillRect(RtPainterRect(*b), hiddenColour);
-            });
-    }
-    painter.restore();
 }
 
 void CRelTreeView::DrawSelection(QPainter &painter)
@@ -530,6 +500,20 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     if (m_opts.neverPrintExpansionButtons)
         m_opts.showExpansionButtons = 0;
     const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
+    // "Print black & white": the boxes' text and lines black, no fills.
+    const bool wasBlackWhite = m_boxes && m_boxes->blackAndWhite;
+    if (m_boxes)
+        m_boxes->blackAndWhite = m_opts.printBlackWhite != 0;
+    struct RestoreBlackWhite
+    {
+        CRtPersonBoxes *boxes;
+        bool value;
+        ~RestoreBlackWhite()
+        {
+            if (boxes)
+                boxes->blackAndWhite = value;
+        }
+    } restoreBlackWhite{m_boxes.get(), wasBlackWhite};
     // Connectors drawn through the view's services keep within the page.
     SetLineClip(page >= 0, pageRect);
     struct RestoreLineClip

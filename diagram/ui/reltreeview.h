@@ -498,7 +498,6 @@ private:
     void ToggleMoveMode();
     void AfterTreesChanged(bool rows, bool edited);
     std::vector<CRtTree *> AllTrees() const;
-    void DrawBoxStates(QPainter &painter);
     void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
                        const RtRect *clip);
     std::vector<CRtNode *> VisibleSelectedBoxes() const;

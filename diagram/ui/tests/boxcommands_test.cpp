@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpersonbox.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/undolog.h"
@@ -780,4 +781,29 @@ TEST_F(BoxCommandsTest, ChooseColoursPreviewsAndSaves)
         EXPECT_EQ(m_view->Options().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
         EXPECT_EQ(CRelTreeView::DefaultOptions().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
     }
+}
+
+// "Print black & white" prints the boxes without colour; the screen keeps it.
+TEST_F(BoxCommandsTest, BlackAndWhitePrintingHasNoColour)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->Options().printBackground = 0;
+    auto colourful = [this] {
+        QImage image(850, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        m_view->PrintGridPage(painter, image.rect(), -1, 100, 100);
+        painter.end();
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                n += image.pixelColor(x, y).hsvSaturation() > 40;
+        return n;
+    };
+    m_view->Options().printBlackWhite = 0;
+    EXPECT_GT(colourful(), 100);
+    m_view->Options().printBlackWhite = 1;
+    EXPECT_EQ(colourful(), 0);
+    EXPECT_FALSE(m_view->PersonBoxes()->blackAndWhite) << "the screen keeps its colours";
 }
