@@ -807,3 +807,78 @@ TEST_F(BoxCommandsTest, BlackAndWhitePrintingHasNoColour)
     EXPECT_EQ(colourful(), 0);
     EXPECT_FALSE(m_view->PersonBoxes()->blackAndWhite) << "the screen keeps its colours";
 }
+
+// Keep Near Parents on one child's family, then on a sibling's, leaves only
+// the second kept near the parents.
+TEST_F(BoxCommandsTest, KeepNearParentsKeepsOneSiblingFamily)
+{
+    Load(CoupleWithThreeChildren());
+    CFamRec *family = Ind(1)->GetNextSpouseFamily(nullptr);
+    ASSERT_TRUE(m_view->BuildDiagramFromRootCouple(family, true, kKindDescendants));
+    CRtNode *first = BoxOf(3), *second = BoxOf(4);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->GetBoxKind(), kBoxFamily);
+    m_view->SelectBox(first, false);
+    bool checked = true;
+    ASSERT_TRUE(Enabled(C::DiagramKeepNearParents, &checked));
+    EXPECT_FALSE(checked);
+    ASSERT_TRUE(Run(C::DiagramKeepNearParents));
+    EXPECT_TRUE(static_cast<CRtNodeFam *>(first)->set->flags & kSetKeepNear);
+    m_view->SelectBox(second, false);
+    ASSERT_TRUE(Run(C::DiagramKeepNearParents));
+    EXPECT_FALSE(static_cast<CRtNodeFam *>(first)->set->flags & kSetKeepNear);
+    EXPECT_TRUE(static_cast<CRtNodeFam *>(second)->set->flags & kSetKeepNear);
+    Enabled(C::DiagramKeepNearParents, &checked);
+    EXPECT_TRUE(checked);
+}
+
+// A man with three wives: Move Down on the second wife puts her family last
+// in his record; on the last it is disabled.
+TEST_F(BoxCommandsTest, MoveSpouseChangesTheRecordedOrder)
+{
+    Ged g;
+    for (int sex : {0, 1, 1, 1})
+        g.AddPerson(sex);
+    for (int wife : {2, 3, 4})
+        g.AddFamily(1, wife);
+    Load(g);
+    CRelTreeView::DefaultOptions().spouseOption = 2;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->Options().spouseOption = 2;
+    CFamRec *f1 = Ind(1)->GetNextSpouseFamily(nullptr);
+    CFamRec *f2 = Ind(1)->GetNextSpouseFamily(f1);
+    CFamRec *f3 = Ind(1)->GetNextSpouseFamily(f2);
+    ASSERT_TRUE(f1 && f2 && f3);
+    CRtNode *last = BoxOf(4), *middle = BoxOf(3);
+    ASSERT_TRUE(last && middle);
+    m_view->SelectBox(last, false);
+    EXPECT_FALSE(Enabled(C::MoveDown));
+    EXPECT_TRUE(Enabled(C::MoveUp));
+    m_view->SelectBox(middle, false);
+    ASSERT_TRUE(Enabled(C::MoveDown));
+    ASSERT_TRUE(Run(C::MoveDown));
+    EXPECT_EQ(Ind(1)->GetNextSpouseFamily(nullptr), f1);
+    EXPECT_EQ(Ind(1)->GetNextSpouseFamily(f1), f3);
+    EXPECT_EQ(Ind(1)->GetNextSpouseFamily(f3), f2);
+}
+
+// Check for Duplicates asks first; Cancel changes nothing, OK switches the
+// check on and leaves "Dups AutoClose" as it was.
+TEST_F(BoxCommandsTest, CheckForDuplicatesAsksAndRestoresAutoClose)
+{
+    Load(TwoLinesToOneAncestor());
+    CRelTreeView::DefaultOptions().dupsCheckFor = false;
+    CRelTreeView::DefaultOptions().dupsAutoClose = false;
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    {
+        CUtMessageScript script({kIdCancel});
+        ASSERT_TRUE(Run(C::DiagramCheckDuplicates));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_FALSE(m_view->Options().dupsCheckFor);
+    }
+    CUtMessageScript script({kIdOk});
+    ASSERT_TRUE(Run(C::DiagramCheckDuplicates));
+    EXPECT_TRUE(m_view->Options().dupsCheckFor);
+    EXPECT_FALSE(m_view->Options().dupsAutoClose);
+    EXPECT_NE(m_view->MainTree(), nullptr);
+}
