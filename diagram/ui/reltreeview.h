@@ -422,6 +422,9 @@ public:
     void OnSetZoomLevel();
     void OnViewWholeDiagram();
     void OnCentreOnRoot();
+    // The screen mapping at 100% without page boundaries (zoom and page
+    // boundaries kept as they were).
+    void PrepareUnzoomedScreenDC(QPainter &painter);
 
     // Services the engine and the drawn items draw with. Connector lines
     // draw only inside a drawing pass (the pass's pens); while a page is

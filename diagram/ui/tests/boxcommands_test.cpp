@@ -882,3 +882,25 @@ TEST_F(BoxCommandsTest, CheckForDuplicatesAsksAndRestoresAutoClose)
     EXPECT_FALSE(m_view->Options().dupsAutoClose);
     EXPECT_NE(m_view->MainTree(), nullptr);
 }
+
+// The unzoomed mapping is the 100% one, whatever the zoom; the zoom stays.
+TEST_F(BoxCommandsTest, UnzoomedMappingIsTheHundredPercentOne)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetZoomValue(0);
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter at100(&image);
+    m_view->PrepareUnzoomedScreenDC(at100);
+    const double scale100 = at100.worldTransform().m11();
+    at100.end();
+    m_view->ZoomOut();
+    m_view->ZoomOut();
+    const int zoom = m_view->Zoom();
+    ASSERT_NE(zoom, 0);
+    QPainter unzoomed(&image);
+    m_view->PrepareUnzoomedScreenDC(unzoomed);
+    EXPECT_DOUBLE_EQ(unzoomed.worldTransform().m11(), scale100);
+    unzoomed.end();
+    EXPECT_EQ(m_view->Zoom(), zoom);
+}
