@@ -904,3 +904,26 @@ TEST_F(BoxCommandsTest, UnzoomedMappingIsTheHundredPercentOne)
     unzoomed.end();
     EXPECT_EQ(m_view->Zoom(), zoom);
 }
+
+// A box scrolled out of sight is brought to the nearer edge of the client
+// area (less two handles), or to its centre when asked.
+TEST_F(BoxCommandsTest, BringBoxIntoViewScrollsOnlyAsFarAsNeeded)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CRtNode *box = BoxOf(4);
+    ASSERT_NE(box, nullptr);
+    const QSize client = m_view->ClientSize();
+    const int margin = 2 * CRelTreeView::HandleSize();
+    // Far to the right of the box: it comes in at the left edge.
+    m_view->ScrollPointTo(box->rect.right + 20000, box->rect.top, client.width() / 2, client.height() / 2, false);
+    m_view->BringBoxIntoView(box, false);
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(box->rect.left, 0)).x(), margin, 1);
+    const QPoint scrolled = m_view->ScrollPosition();
+    m_view->BringBoxIntoView(box, false);
+    EXPECT_EQ(m_view->ScrollPosition(), scrolled) << "already in view: nothing moves";
+    m_view->BringBoxIntoView(box, true);
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(box->rect.CentreX(), 0)).x(), client.width() / 2, 1);
+    EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, box->rect.bottom + box->rect.Height() / 2)).y(),
+                client.height() / 2, 1);
+}
