@@ -317,6 +317,9 @@ bool CSubViewRelTree::OnCommand(int commandId)
     default:
         if (IsUnbuiltDiagramCommand(commandId))
             return true;   // disabled: nothing to do
+        // Moving a sibling or spouse changes the records: open editors first.
+        if ((commandId == CommandId::MoveUp || commandId == CommandId::MoveDown) && QkApp())
+            QkApp()->CommitAllEdits(true);
         if (!m_view->OnBoxCommand(commandId))
             return false;
         break;

@@ -16,6 +16,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "focus/ui/focuswnd.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
@@ -434,4 +435,56 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->MoveMode(), 0);
     EXPECT_TRUE(size->text().isEmpty());
+}
+
+// Move Down (F8) on a child of the sample root's descendants diagram changes
+// the child order in the family record; the diagram follows, and Edit > Undo
+// puts the order back.
+TEST_F(AppTest, DiagramWindow_MoveDownChangesTheRecordsAndUndoes)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    SpinIdle();
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    CRelTreeView *view = sub->View();
+    // The first child box that can move down.
+    CIndRec *child = nullptr;
+    CFamRec *family = nullptr;
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes()) {
+        if (box->GetBoxKind() != kBoxFamily || box->AbsGeneration() >= 0)
+            continue;
+        view->SelectBox(const_cast<CRtNode *>(box), false);
+        commands->Update(CommandId::MoveDown);
+        if (!commands->Action(CommandId::MoveDown)->isEnabled())
+            continue;
+        const auto *f = static_cast<const CRtNodeFam *>(box);
+        child = f->set->person;
+        family = f->set->parentBox ? f->set->parentBox->family : nullptr;
+        if (child && family)
+            break;
+        child = nullptr;
+    }
+    ASSERT_TRUE(child && family);
+    std::vector<CIndRec *> before;
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        before.push_back(c);
+    ASSERT_TRUE(commands->Execute(CommandId::MoveDown));
+    SpinIdle(3);
+    std::vector<CIndRec *> after;
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        after.push_back(c);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    const auto at = std::find(before.begin(), before.end(), child) - before.begin();
+    ASSERT_LT(size_t(at + 1), after.size());
+    EXPECT_EQ(after[size_t(at) + 1], child) << "one place later";
+    ASSERT_NE(view->MainTree(), nullptr) << "the diagram was built again";
+    ASSERT_TRUE(commands->Execute(CommandId::EditUndoStep));
+    SpinIdle(3);
+    after.clear();
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        after.push_back(c);
+    EXPECT_EQ(after, before);
 }
