@@ -87,6 +87,7 @@ private:
 CBoxFeaturesDlg::CBoxFeaturesDlg(QWidget *parent) : QDialog(parent), m_sizeSink(std::make_unique<SizeSink>(this))
 {
     setObjectName(QStringLiteral("476"));
+    setProperty("templateId", 476);   // its help page
     setWindowTitle(QStringLiteral("Box Features"));
     Build();
 }

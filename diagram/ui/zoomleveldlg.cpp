@@ -18,6 +18,7 @@ CZoomLevelDlg::CZoomLevelDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Set Zoom Level"));
     setObjectName(QStringLiteral("564"));
+    setProperty("templateId", 564);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Zoom Level:"), this));
     m_edit = new QLineEdit(this);
