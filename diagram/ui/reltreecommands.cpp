@@ -482,14 +482,14 @@ void CRelTreeView::MakeAllBoxesSameSize(bool perRow)
     if (!perRow) {
         int largest = 0;
         std::vector<CRtNode *> boxes;
+        // Only the trees of the chosen orientation.
         for (CRtTree *t : AllTrees())
-            if (IsVertical(t->rootBox ? t->rootBox : nullptr) == vertical || !t->rootBox)
-                t->ForEachBox([&](CRtNode *b) {
-                    if (b->visible && IsVertical(b) == vertical) {
-                        largest = std::max(largest, b->rect.Height());
-                        boxes.push_back(b);
-                    }
-                });
+            t->ForEachBox([&](CRtNode *b) {
+                if (b->visible && IsVertical(b) == vertical) {
+                    largest = std::max(largest, b->rect.Height());
+                    boxes.push_back(b);
+                }
+            });
         for (CRtNode *b : boxes)
             SetBoxSize(b, b->rect.Width(), largest);
     } else {

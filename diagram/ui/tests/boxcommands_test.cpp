@@ -927,3 +927,25 @@ TEST_F(BoxCommandsTest, BringBoxIntoViewScrollsOnlyAsFarAsNeeded)
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, box->rect.bottom + box->rect.Height() / 2)).y(),
                 client.height() / 2, 1);
 }
+
+// Make All Boxes the Same Height gives every shown box the tallest height,
+// fixed; the per-row command only evens out each row.
+TEST_F(BoxCommandsTest, AllBoxesAndRowBoxesTakeTheTallestHeight)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CRtNode *tall = BoxOf(4), *rowMate = BoxOf(5), *other = BoxOf(2);
+    const int base = other->rect.Height();
+    tall->rect.bottom = tall->rect.top - (base + 60);
+    tall->height = base + 60;
+    tall->flags |= kBoxFixedSize;
+    ASSERT_TRUE(Run(C::DiagramRowBoxesSameHeight));
+    EXPECT_EQ(rowMate->rect.Height(), base + 60) << "same row";
+    EXPECT_EQ(other->rect.Height(), base) << "another row keeps its height";
+    ASSERT_TRUE(Run(C::DiagramAllBoxesSameHeight));
+    for (const CRtNode *b : m_view->MainTree()->VisibleBoxes()) {
+        EXPECT_EQ(b->rect.Height(), base + 60);
+        EXPECT_TRUE(b->flags & kBoxFixedSize);
+    }
+    EXPECT_TRUE(m_view->IsEdited());
+}
