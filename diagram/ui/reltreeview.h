@@ -501,6 +501,7 @@ private:
     void ToggleMoveMode();
     void AfterTreesChanged(bool rows, bool edited);
     std::vector<CRtTree *> AllTrees() const;
+    void DrawBarMarkers(QPainter &painter);
     void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
                        const RtRect *clip);
     std::vector<CRtNode *> VisibleSelectedBoxes() const;

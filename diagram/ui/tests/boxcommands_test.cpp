@@ -949,3 +949,34 @@ TEST_F(BoxCommandsTest, AllBoxesAndRowBoxesTakeTheTallestHeight)
     }
     EXPECT_TRUE(m_view->IsEdited());
 }
+
+// In moving mode the bars carry markers: ancestor bars yellow, children's
+// bars green; without it there are none.
+TEST_F(BoxCommandsTest, MovingModeMarksTheBars)
+{
+    auto count = [this](QRgb colour) {
+        const QImage shot = m_view->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    };
+    const QRgb yellow = qRgb(255, 255, 0), green = qRgb(128, 255, 0);
+    Load(CoupleWithThreeChildren());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(3), nullptr, true, kKindBoth));
+    m_view->ViewWholeDiagram();
+    EXPECT_EQ(count(yellow), 0);
+    ASSERT_TRUE(Run(C::DiagramMoving));
+    EXPECT_GT(count(yellow), 20) << "the parents' bar";
+    EXPECT_EQ(m_view->MoveMode(), 1);
+    ASSERT_TRUE(Run(C::DiagramMoving));
+    EXPECT_EQ(count(yellow), 0);
+
+    // The father's descendants: his family's children hang from a green bar.
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->ViewWholeDiagram();
+    ASSERT_EQ(m_view->MoveMode(), 0);
+    ASSERT_TRUE(Run(C::DiagramMoving));
+    EXPECT_GT(count(green), 20) << "the children's bar";
+}
