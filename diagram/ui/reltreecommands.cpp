@@ -7,6 +7,7 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rtlayer.h"
+#include "diagram/engine/rtpicture.h"
 #include "diagram/ui/zoomleveldlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -559,14 +560,25 @@ void CRelTreeView::ScalePictures()
         return;
     }
     CommandWaitCursor wait;
+    // The picture margins above and below it, unless they only separate it
+    // from the text.
+    const int margin = m_opts.pictureMarginsMidOnly ? 0 : RtPictureMargin(m_opts, 0) + RtPictureMargin(m_opts, 2);
     for (CRtNode *b : m_selBoxes) {
-        if (!b->visible || !b->picture || !IsVertical(b) || b->picture->height <= 0)
+        if (!b->visible || !b->picture || b->picture->height <= 0)
             continue;
-        const int h = b->rect.Height();
+        // The box's screen height: its layout height in vertical trees, its
+        // layout width in sideways ones, where the picture's new width then
+        // lengthens the box across the rows.
+        const bool vertical = IsVertical(b);
+        const int h = (vertical ? b->rect.Height() : b->rect.Width()) - margin;
         if (h <= 0)
             continue;
         const int w = RtMulDiv(h, b->picture->width, b->picture->height);
-        SetBoxSize(b, b->rect.Width() + (w - b->picture->width), h);
+        const int grow = w - b->picture->width;
+        if (vertical)
+            SetBoxSize(b, b->rect.Width() + grow, b->rect.Height());
+        else
+            SetBoxSize(b, b->rect.Width(), b->rect.Height() + grow);
         b->picture->width = w;
         b->picture->height = h;
         b->picture->freeSize = false;

@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/engine/rtpicture.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/undolog.h"
@@ -979,4 +980,36 @@ TEST_F(BoxCommandsTest, MovingModeMarksTheBars)
     ASSERT_EQ(m_view->MoveMode(), 0);
     ASSERT_TRUE(Run(C::DiagramMoving));
     EXPECT_GT(count(green), 20) << "the children's bar";
+}
+
+// Scale Pictures to Fit Box Height: only with pictures beside the text; the
+// picture takes the box's height and the box widens by what the picture grew.
+TEST_F(BoxCommandsTest, ScalePicturesFitTheBoxHeight)
+{
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CRtNode *box = BoxOf(1);
+    m_view->SelectBox(box, false);
+    m_view->Options().pictureLayout = 2;
+    {
+        CUtMessageScript script;
+        ASSERT_TRUE(Run(C::DiagramScalePictures));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Pictures can only be scaled when positioned at the side of the "
+                                                    "text (see Pictures tab of Diagram Options)."));
+    }
+    m_view->Options().pictureLayout = 0;
+    m_view->Options().pictureMarginsMidOnly = true;
+    box->picture = std::make_unique<CRtPic>();
+    box->picture->width = 100;
+    box->picture->height = 200;
+    const int h = box->rect.Height(), w = box->rect.Width();
+    const CRtPic *picture = box->picture.get();
+    ASSERT_TRUE(Run(C::DiagramScalePictures));
+    if (box->picture.get() == picture) {   // the measurer may drop a picture without media
+        EXPECT_EQ(picture->height, h);
+        EXPECT_EQ(picture->width, h / 2);
+    }
+    EXPECT_EQ(box->rect.Width(), w + h / 2 - 100);
+    EXPECT_TRUE(box->flags & kBoxFixedSize);
 }
