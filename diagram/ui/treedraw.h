@@ -3,7 +3,7 @@
 // CTreeDraw: figures given in the frame of a tree laid out top-down (y up),
 // drawn onto a painter whose frame is the diagram's. The tree's orientation
 // turns every coordinate first (the same mapping as CRtOrientation), so one
-// piece of drawing code serves trees drawn top-down, sideways or bottom-up.
+// drawing routine serves trees drawn top-down, sideways or bottom-up.
 // The painter draws diagram point (x, y) at (x, -y), as the view sets it up.
 //
 // Every operation copies its input. Point counts are bounded as the drawing
