@@ -494,7 +494,8 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                    C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, 0,
                    C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
                    C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
-                   C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramStatistics});
+                   C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramOptions,
+                   C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
         for (int id : {C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
                        C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving})
             if (QAction *action = m_commands->Action(id))

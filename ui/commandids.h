@@ -290,6 +290,9 @@ enum : int {
     DiagramOneBoxPerMarriage = 32783,
     DiagramSpouseOwnBox = 32808,
     DiagramResetScaling = 33308,
+    DiagramOptions = 32963,
+    DiagramPageSetup = 32872,
+    DiagramScale = 33370,
     DiagramSaveAsPdf = 33345,
     // Diagram menu: box and branch commands
     DiagramExpandOneLevel = 33244,
@@ -334,7 +337,6 @@ enum : int {
     DiagramSave = 33237,
     DiagramSaveAsChart = 33236,
     DiagramSaveAsCustomType = 32949,
-    DiagramScale = 33370,
     // Diagram drawing bar
     DrawAncestorTree = 33232,
     DrawDescendantTree = 33233,
