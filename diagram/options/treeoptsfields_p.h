@@ -99,7 +99,7 @@ constexpr Row T(const char *key, QString CTreeOpts::*m, int section, int bufSize
 {
     Row r;
     r.key = key, r.section = section, r.ini = Ini::String, r.bufSize = bufSize, r.bin = Bin::String;
-    r.since = since, r.s = m;
+    r.since = since, r.older = since > 1 ? 0 : kKeep, r.s = m;   // older versions: empty
     return r;
 }
 constexpr Row X(Special special, int section, int index = 0, int absent = 0, int since = 1,
