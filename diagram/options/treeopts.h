@@ -314,3 +314,7 @@ public:
 // The program's default diagram options (the profile's "Diagram Options"
 // sections once the application has read them); new diagrams start from them.
 CTreeOpts &GetDefaultTreeOptions();
+// Reads the application profile into the default options when it holds
+// diagram options (any write leaves its "Test" key); without them the
+// built-in defaults stay. True when it read.
+bool LoadDefaultTreeOptions();

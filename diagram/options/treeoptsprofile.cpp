@@ -584,3 +584,11 @@ CTreeOpts &GetDefaultTreeOptions()
     }();
     return defaults;
 }
+
+bool LoadDefaultTreeOptions()
+{
+    if (UtGetProfileInt(UtTheAppProfile(), QString(), kOptsSection, QStringLiteral("Test"), 0) != 1)
+        return false;
+    GetDefaultTreeOptions().ReadProfile();
+    return true;
+}

@@ -677,3 +677,20 @@ TEST(OptionsLanguage, LanguageIdFallsBackToThePreference)
     EXPECT_EQ(o.GetLanguageId(), QStringLiteral("sv"));
     Prefs::outputLanguageId = saved;
 }
+
+TEST_F(OptionsIni, TheDefaultsComeFromTheProfileOnceItHoldsThem)
+{
+    const UtAppProfile *app = UtTheAppProfile();
+    UtDeleteProfileSection(app, QString(), QStringLiteral("Diagram Options"));
+    const CTreeOpts saved = GetDefaultTreeOptions();
+    EXPECT_FALSE(LoadDefaultTreeOptions());
+    EXPECT_EQ(Block(GetDefaultTreeOptions()).toHex(), Block(saved).toHex()) << "built-ins stay";
+
+    CTreeOpts kept = Scrambled();
+    ASSERT_TRUE(kept.SaveProfileSection(0));
+    EXPECT_TRUE(LoadDefaultTreeOptions());
+    ExpectSameStored(kept, GetDefaultTreeOptions());
+
+    GetDefaultTreeOptions() = saved;
+    UtDeleteProfileSection(app, QString(), QStringLiteral("Diagram Options"));
+}
