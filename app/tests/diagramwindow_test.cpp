@@ -12,6 +12,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "focus/ui/focuswnd.h"
 #include "model/records/indrec.h"
@@ -351,4 +352,27 @@ TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
     for (const CRtNode *box : view->MainTree()->VisibleBoxes())
         EXPECT_NE(box->GetRecord(), leaf);
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// The default diagram options kept in the profile are read at start, and a
+// new diagram starts from them rather than from the built-in defaults.
+TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
+{
+    const CTreeOpts saved = GetDefaultTreeOptions();
+    CTreeOpts kept;
+    kept.SetDefaults(0);
+    kept.orientation = 1;
+    kept.dims[kDimSpouseGap] = 333;
+    kept.textScheme = QStringLiteral("Name Only");
+    ASSERT_TRUE(kept.SaveProfileSection(0));
+
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    EXPECT_EQ(sub->View()->Options().orientation, 1);
+    EXPECT_EQ(sub->View()->Options().dims[kDimSpouseGap], 333);
+    EXPECT_EQ(sub->View()->Options().textScheme, QStringLiteral("Name Only"));
+    StopApp();
+    GetDefaultTreeOptions() = saved;
 }
