@@ -363,7 +363,7 @@ TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
     kept.SetDefaults(0);
     kept.orientation = 1;
     kept.dims[kDimSpouseGap] = 333;
-    kept.textScheme = QStringLiteral("Name Only");
+    kept.noChildOffset = 222;
     ASSERT_TRUE(kept.SaveProfileSection(0));
 
     ASSERT_TRUE(StartApp());
@@ -372,7 +372,7 @@ TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
     ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
     EXPECT_EQ(sub->View()->Options().orientation, 1);
     EXPECT_EQ(sub->View()->Options().dims[kDimSpouseGap], 333);
-    EXPECT_EQ(sub->View()->Options().textScheme, QStringLiteral("Name Only"));
+    EXPECT_EQ(sub->View()->Options().noChildOffset, 222);
     StopApp();
     GetDefaultTreeOptions() = saved;
 }
