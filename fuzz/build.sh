@@ -7,7 +7,7 @@
 #   <build folder>/gedcom_reader_fuzz -max_total_time=300 -max_len=8192 <copy of fuzz/corpus>
 #   <build folder>/profile_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-profile>
 #   <build folder>/json_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-json>
-#   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096
+#   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096 <copy of fuzz/corpus-diagramopts>
 #
 # Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
 # GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),
