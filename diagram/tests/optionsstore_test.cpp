@@ -378,6 +378,18 @@ TEST(OptionsBlock, NewestVersionRoundTrips)
     EXPECT_EQ(back.CompareForRebuild(written), 4);
 }
 
+// A version this reader does not know is refused before anything is read.
+TEST(OptionsBlock, UnknownVersionsAreRefused)
+{
+    const QByteArray bytes = Block(Scrambled());
+    for (int version : {0, -3, kTreeOptsBinaryVersion + 1}) {
+        CTreeOpts o;
+        o.SetDefaults(0);
+        EXPECT_EQ(ReadBlock(o, bytes, version), 0) << version;
+        EXPECT_EQ(o.scaling, 10000) << "nothing read";
+    }
+}
+
 TEST(OptionsBlock, ByteOptionsAndScaleAreNormalised)
 {
     CTreeOpts o;
