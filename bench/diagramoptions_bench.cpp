@@ -5,6 +5,8 @@
 //
 //   BM_ReadProfileOptions:  CTreeOpts::ReadProfile, the program's start-up cost
 //   BM_ReadIniFileOptions:  CTreeOpts::ReadIniFile of the same options
+//   BM_SaveProfileOptions:  CTreeOpts::SaveProfileSection(0) of the same
+//                           options ("Set as defaults" for every page)
 //   BM_OptionsBlock:        the options block written and read back in memory
 //
 // The profile lives in a temporary configuration folder of this run.
@@ -78,6 +80,15 @@ void BM_ReadIniFileOptions(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadIniFileOptions)->Unit(benchmark::kMillisecond);
+
+void BM_SaveProfileOptions(benchmark::State &state)
+{
+    CTreeOpts written = FortySets();
+    for (auto _ : state)
+        if (!written.SaveProfileSection(0))
+            state.SkipWithError("the profile could not be written");
+}
+BENCHMARK(BM_SaveProfileOptions)->Unit(benchmark::kMillisecond);
 
 void BM_OptionsBlock(benchmark::State &state)
 {

@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/profile.h"
+#include "core/registry.h"
 #include "core/startup.h"
 
 #include <algorithm>
@@ -470,8 +471,12 @@ bool CTreeOpts::WriteIni(const UtAppProfile *app, const QString &iniFile, int s)
         UtCoreMessageBox(text, QString(), kMbOk | kMbIconWarning);
         return false;
     }
+    // The rest is written once: the file, or the registry's file.
     std::optional<CUtProfileBatch> batch;
-    if (!app)
+    std::optional<CRegFlushBatch> regBatch;
+    if (app)
+        regBatch.emplace();
+    else
         batch.emplace(iniFile);
     try {
         if (s == 0 || s == 1)
@@ -506,6 +511,8 @@ bool CTreeOpts::WriteIni(const UtAppProfile *app, const QString &iniFile, int s)
     } catch (...) {
         // What was written stays.
     }
+    if (regBatch)
+        return regBatch->Commit();
     return !batch || batch->Commit();
 }
 
