@@ -14,6 +14,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
@@ -540,4 +541,27 @@ TEST_F(AppTest, DiagramWindow_OptionsScaleAndDefaultsCommands)
         EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("666")}));
     }
     EXPECT_EQ(view->Options().scaling, 7500);
+}
+
+// The default diagram options kept in the profile are read at start, and a
+// new diagram starts from them rather than from the built-in defaults.
+TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
+{
+    const CTreeOpts saved = GetDefaultTreeOptions();
+    CTreeOpts kept;
+    kept.SetDefaults(0);
+    kept.orientation = 1;
+    kept.dims[kDimSpouseGap] = 333;
+    kept.noChildOffset = 222;
+    ASSERT_TRUE(kept.SaveProfileSection(0));
+
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    EXPECT_EQ(sub->View()->Options().orientation, 1);
+    EXPECT_EQ(sub->View()->Options().dims[kDimSpouseGap], 333);
+    EXPECT_EQ(sub->View()->Options().noChildOffset, 222);
+    StopApp();
+    GetDefaultTreeOptions() = saved;
 }

@@ -56,7 +56,8 @@ struct CRelTreeView::BuildGuard
 
 CTreeOpts &CRelTreeView::DefaultOptions()
 {
-    // The application's default diagram options (the Diagram Defaults edit them).
+    // The program's default diagram options: the profile's once the
+    // application has read them, else the built-ins.
     return GetDefaultTreeOptions();
 }
 
