@@ -163,6 +163,10 @@ public:
     virtual bool Hide(bool hide, bool keep) { Q_UNUSED(hide); Q_UNUSED(keep); return false; }
     // Whether the box's row is aligned on its top edges.
     bool IsTopAligned() const;
+    // How far a box moved by hand stands below its row's aligned edge
+    // (layout frame, >= 0): its set's drop for family and spouse boxes, its
+    // own for an ancestor box.
+    int RowDrop() const;
 
     CRtTree *tree;         // not owned
     int generation;        // inside its tree: 0 root row, +1 per ancestor row

@@ -1,0 +1,419 @@
+// The Diagram Window's view: drags that scroll or change an existing diagram.
+// A drag is a state made at the button-down and fed by the mouse moves; the
+// release ends it, Esc and the right button end it too (moves already made
+// stay; rubber bands, handle drags and added relatives are cancelled).
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtlayer.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Box moves start after more than this many diagram units, bars after 2.
+constexpr int kDragBoxThreshold = 5;
+constexpr int kDragBarThreshold = 2;
+
+QPoint DragLayoutPoint(const CRtTreeGroup *g, QPoint drawn)
+{
+    return g ? g->orientation.ToLayout(drawn) : drawn;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Starting
+
+void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
+{
+    if (m_selBoxes.empty())
+        return;
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kBoxes;
+    d->box = box;
+    d->group = box->tree ? box->tree->group : nullptr;
+    bool anyAncestor = false, anyOther = false;
+    int orientation = -1;
+    bool mixedOrientation = false;
+    for (CRtNode *b : m_selBoxes) {
+        const CRtTreeGroup *g = b->tree ? b->tree->group : nullptr;
+        const int o = g ? g->orientation.orientation : 0;
+        if (orientation >= 0 && o != orientation)
+            mixedOrientation = true;
+        orientation = o;
+        if (b->GetBoxKind() == kBoxAncestor && b->AbsGeneration() > 0) {
+            anyAncestor = true;
+            auto *a = static_cast<CRtNodeAnc *>(b);
+            for (CRtNode *unit : {static_cast<CRtNode *>(a), a->GetPartnerBox()})
+                if (unit && unit->GetBoxKind() == kBoxAncestor
+                    && std::find(d->ancestors.begin(), d->ancestors.end(), unit) == d->ancestors.end())
+                    d->ancestors.push_back(static_cast<CRtNodeAnc *>(unit));
+        } else {
+            anyOther = true;
+            CRtSet *set = nullptr;
+            if (b->GetBoxKind() == kBoxFamily)
+                set = static_cast<CRtNodeFam *>(b)->set;
+            else if (b->GetBoxKind() == kBoxSpouse && static_cast<CRtNodeSpoz *>(b)->owner)
+                set = static_cast<CRtNodeSpoz *>(b)->owner->set;
+            if (set && std::find(d->sets.begin(), d->sets.end(), set) == d->sets.end())
+                d->sets.push_back(set);
+        }
+    }
+    if (mixedOrientation) {
+        UtMessageBox(this,
+                     QStringLiteral("The selection includes boxes from trees which have different orientations.  "
+                                    "This is not permitted.  You can select and move multiple boxes at the same "
+                                    "time, but they must all be oriented the same way."));
+        return;
+    }
+    if (anyAncestor && anyOther) {
+        UtMessageBox(this,
+                     QStringLiteral("The selection includes a mixture of ancestor box types and other box types.  "
+                                    "This is not permitted.  You can select and move multiple boxes at the same "
+                                    "time, but they must all be ancestor types, or must all be other box types."));
+        return;
+    }
+    for (CRtSet *s : d->sets)
+        d->startDrops.push_back(std::max(0, s->rowOffset));
+    for (CRtNodeAnc *a : d->ancestors)
+        d->startDrops.push_back(std::max(0, a->verticalOffset));
+    StartTracking(std::move(d), client);
+}
+
+void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
+{
+    if (code != 9 || !hit.box || hit.box->GetBoxKind() != kBoxFamily)
+        return;   // only the children's bars are kept by the engine
+    auto *f = static_cast<CRtNodeFam *>(hit.box);
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kBar;
+    d->code = code;
+    d->box = f;
+    d->group = f->tree ? f->tree->group : nullptr;
+    d->barOwner = f;
+    d->barStart = f->childLineDrop;
+    // The bar may come up to the button room below the box (or to the box
+    // itself when moves stay within the row).
+    const int gapAtZero = (f->rect.bottom - f->lineY) - f->childLineDrop;
+    const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimUnalignedButton);
+    d->barMin = room - gapAtZero;
+    StartTracking(std::move(d), client);
+}
+
+// ---------------------------------------------------------------------------
+// Moving
+
+void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_drag)
+        return;
+    DragState &d = *m_drag;
+    if (client == d.lastClient)
+        return;
+    d.moved = true;
+    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint delta = logical - d.lastLogical;
+    const QPoint layoutNow = DragLayoutPoint(d.group, logical);
+    const QPoint layoutStart = DragLayoutPoint(d.group, d.startLogical);
+    const int alongTotal = layoutNow.y() - layoutStart.y();
+    const int acrossTotal = layoutNow.x() - layoutStart.x();
+    const auto passed = [&](int threshold) {
+        return std::abs(alongTotal) > threshold || std::abs(acrossTotal) > threshold;
+    };
+    switch (d.kind) {
+    case DragState::kScroll:
+        ScrollPointTo(d.startLogical.x(), d.startLogical.y(), client.x(), client.y(), true);
+        viewport()->update();
+        break;
+    case DragState::kTrackRect:
+        d.rubber = QRect(d.startClient, client);
+        d.showRubber = true;
+        viewport()->update();
+        break;
+    case DragState::kTrackLine: {
+        const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, client) : client;
+        d.line = QLine(d.startClient, end);
+        d.showLine = true;
+        viewport()->update();
+        break;
+    }
+    case DragState::kItems: {
+        if (!d.started) {
+            // Items locked in position keep the whole selection in place.
+            for (CRtLayer *item : SelectedItems())
+                if (item->lockPosition) {
+                    d.started = false;
+                    d.lastClient = client;
+                    d.lastLogical = logical;
+                    return;
+                }
+            d.started = true;
+        }
+        if (delta.isNull())
+            break;
+        for (CRtLayer *item : SelectedItems())
+            item->Move(delta.x(), delta.y());
+        d.changed = true;
+        m_edited = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kItemHandle: {
+        double fx = 1, fy = 1;
+        QPoint anchor;
+        const QPoint p = d.item->DiagramToItem(logical);
+        CRtLayer::ResizeFactors(d.startRect, p, d.handle, mods & Qt::ControlModifier,
+                                (mods & Qt::ShiftModifier) || d.item->lockAspect, &fx, &fy, &anchor);
+        const RtRect &r = d.startRect;
+        const auto map = [&](int x, int y) {
+            return d.item->ItemToDiagram(QPoint(int(anchor.x() + (x - anchor.x()) * fx),
+                                                int(anchor.y() + (y - anchor.y()) * fy)));
+        };
+        const QPoint a = map(r.left, r.top), b = map(r.right, r.top), c = map(r.right, r.bottom),
+                     e = map(r.left, r.bottom);
+        d.outlineLines = {QLine(a, b), QLine(b, c), QLine(c, e), QLine(e, a)};
+        viewport()->update();
+        break;
+    }
+    case DragState::kBoxHandle: {
+        CRtNode *box = d.box;
+        RtRect r = d.startRect;
+        const int h = d.handle;
+        if (h == 0 || h == 1 || h == 7)
+            r.top = std::max(logical.y(), r.bottom + 1);
+        if (h == 3 || h == 4 || h == 5)
+            r.bottom = std::min(logical.y(), r.top - 1);
+        if (h == 1 || h == 2 || h == 3)
+            r.right = std::max(logical.x(), r.left + 1);
+        if (h == 5 || h == 6 || h == 7)
+            r.left = std::min(logical.x(), r.right - 1);
+        const RtRect l = d.group ? d.group->orientation.ToLayout(r) : r;
+        const int w = std::max(m_opts.Dim(kDimMinBoxWidth), l.Width());
+        const int ht = std::max(m_opts.Dim(kDimMinBoxHeight), l.Height());
+        if (w == box->width && ht == box->height)
+            break;
+        box->width = w;
+        box->height = ht;
+        box->flags |= kBoxFixedSize;
+        m_edited = true;
+        d.changed = true;
+        RelayoutKeepingAnchor(box, d.group, false);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kBoxes: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+        }
+        // Only the movement along the generation axis counts; a box moves
+        // down from its row's aligned edge and back, never past it.
+        int total = alongTotal;
+        int limit = INT_MAX;
+        for (int drop : d.startDrops)
+            limit = std::min(limit, drop);
+        total = std::min(total, limit);
+        if (total == d.appliedAlong)
+            break;
+        d.appliedAlong = total;
+        size_t i = 0;
+        for (CRtSet *s : d.sets)
+            s->rowOffset = d.startDrops[i++] - total;
+        for (CRtNodeAnc *a : d.ancestors)
+            a->verticalOffset = d.startDrops[i++] - total;
+        d.changed = true;
+        // The rows stand where they stood: a drop only widens its own band.
+        RelayoutTrees();
+        m_scrollDirty = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kBar: {
+        if (!d.started) {
+            if (!passed(kDragBarThreshold))
+                break;
+            d.started = true;
+        }
+        // The distance grows away from the box row.
+        const int value = std::max(d.barMin, d.barStart - alongTotal);
+        if (value == d.barOwner->childLineDrop)
+            break;
+        d.barOwner->childLineDrop = value;
+        d.changed = true;
+        RelayoutTrees();
+        m_scrollDirty = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kTrees:
+    case DragState::kDiagram: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+        }
+        if (delta.isNull())
+            break;
+        for (const auto &l : m_layers) {
+            const bool tree = l->Kind() == kLayerTreeGroup;
+            if (d.kind == DragState::kDiagram) {
+                l->Move(delta.x(), delta.y());
+            } else if (tree) {
+                bool holds = false;
+                for (CRtNode *b : m_selBoxes)
+                    holds = holds || (b->tree && b->tree->group == l.get());
+                if (holds)
+                    l->Move(delta.x(), delta.y());
+            } else if (l->IsSelected()) {
+                l->Move(delta.x(), delta.y());
+            }
+        }
+        d.changed = true;
+        RelayoutTrees();
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kAddRelative:
+        AddRelativeMove(d, client);
+        break;
+    case DragState::kFixedPoint:
+        break;
+    }
+    d.lastClient = client;
+    d.lastLogical = logical;
+}
+
+// ---------------------------------------------------------------------------
+// Ending
+
+void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_drag)
+        return;
+    std::unique_ptr<DragState> owned = std::move(m_drag);
+    DragState &d = *owned;
+    m_tracking = false;
+    m_resizing = false;
+    switch (d.kind) {
+    case DragState::kScroll:
+        if (m_toolMode == kToolPanning)
+            m_toolMode = kToolPan;
+        break;
+    case DragState::kTrackRect: {
+        const QRect r = d.rubber.normalized();
+        const bool usable = d.moved && r.left() < r.right() - 2 && r.top() < r.bottom() - 2;
+        if (d.purpose == kToolSelectArea) {
+            if (cancelled)
+                break;
+            if (usable) {
+                m_toolMode = kToolNormal;
+                ZoomToRect(r, false);
+            } else {
+                viewport()->update();
+                UtMessageBox(this, QStringLiteral("Click and drag on the diagram to draw a stretchy box around the "
+                                                  "area you wish to view.  Or, to cancel this action, click again "
+                                                  "on the 'Select Area to View' button on the Diagram Toolbar."));
+            }
+        } else {
+            if (!cancelled && usable)
+                SelectInRect(r);
+            m_toolMode = kToolNormal;
+        }
+        break;
+    }
+    case DragState::kTrackLine:
+        break;
+    case DragState::kItems:
+        if (!d.changed && !cancelled && d.item) {
+            // A plain click on a selected item leaves it alone selected.
+            ClearSelection();
+            SelectItemOnClick(d.item, nullptr);
+            NotifySelectionChanged();
+        }
+        break;
+    case DragState::kItemHandle:
+        if (!cancelled && d.moved) {
+            const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+            const QPoint p = d.item->DiagramToItem(logical);
+            const bool fromCentre = mods & Qt::ControlModifier;
+            for (CRtLayer *item : SelectedItems())
+                item->ResizeByHandle(item == d.item ? d.startRect : item->GetRect(), p, d.handle, fromCentre,
+                                     (mods & Qt::ShiftModifier) || item->lockAspect);
+            m_edited = true;
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kBoxHandle:
+        RelayoutKeepingAnchor(d.box, d.group, false);
+        InvalidateDiagram();
+        break;
+    case DragState::kBoxes:
+    case DragState::kBar:
+    case DragState::kTrees:
+    case DragState::kDiagram:
+        if (d.changed) {
+            m_edited = true;
+            m_scrollDirty = true;
+        } else if (d.selectOnNoMove && d.box && !cancelled) {
+            SelectBox(d.box, true, true, true, false);
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kAddRelative:
+        if (cancelled) {
+            emit statusTextChanged(QString());
+            viewport()->update();
+        } else {
+            AddRelativeEnd(d, client, mods);
+        }
+        break;
+    case DragState::kFixedPoint:
+        break;
+    }
+    UpdateSelectionPanes();
+    viewport()->update();
+}
+
+void CRelTreeView::CancelTracking()
+{
+    if (m_drag)
+        DragEnd(true, m_drag->lastClient, Qt::NoModifier);
+    m_tracking = false;
+}
+
+// ---------------------------------------------------------------------------
+// Laying out again around an anchor
+
+void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation)
+{
+    // The anchor's place in its row: its centre less the drop it was given.
+    const auto reference = [&]() -> QPoint {
+        if (box)
+            return QPoint(box->rect.CentreX(), box->rect.bottom + box->rect.Height() / 2 + box->RowDrop());
+        return tree ? tree->GetOrigin() : QPoint();
+    };
+    const QPoint before = reference();
+    RelayoutTrees();
+    if (tree && box) {
+        const QPoint after = reference();
+        const int dx = noCrossCompensation ? 0 : before.x() - after.x();
+        const int dy = before.y() - after.y();
+        if (dx || dy) {
+            tree->MoveOrigin(dx, dy);
+            RelayoutTrees();
+        }
+    }
+    m_scrollDirty = true;
+}

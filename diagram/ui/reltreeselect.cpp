@@ -1,0 +1,727 @@
+// The Diagram Window's view: what lies under the mouse, the selection of
+// boxes and drawn items, the left button's dispatch, double clicks, the
+// cursor, the rubber bands and the zoom to a rectangle.
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtlayer.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whether a point (layout frame) is within `t` of the horizontal segment a-b.
+bool SelNearHorizontal(QPoint a, QPoint b, QPoint p, int t)
+{
+    return a.y() == b.y() && std::abs(p.y() - a.y()) <= t && p.x() >= std::min(a.x(), b.x()) - t
+           && p.x() <= std::max(a.x(), b.x()) + t;
+}
+
+Qt::CursorShape SelHandleCursor(int handle)
+{
+    switch (((handle % 8) + 8) % 8) {
+    case 0:
+    case 4: return Qt::SizeVerCursor;
+    case 2:
+    case 6: return Qt::SizeHorCursor;
+    case 1:
+    case 5: return Qt::SizeBDiagCursor;
+    default: return Qt::SizeFDiagCursor;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Handle metrics and hit testing
+
+int CRelTreeView::HandleSize() const
+{
+    int h = logicalDpiX() / 16;
+    if (h % 2)
+        --h;
+    return std::max(6, h);
+}
+
+int CRelTreeView::HitTolerance() const
+{
+    return RtMulDiv(HandleSize(), 10, 3);
+}
+
+int CRelTreeView::PixelsToUnits(int pixels) const
+{
+    const QPointF a = ClientToLogical(QPointF(0, 0));
+    const QPointF b = ClientToLogical(QPointF(pixels, pixels));
+    return int(std::lround(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()))));
+}
+
+RtRect CRelTreeView::DrawnRect(const CRtNode &box)
+{
+    if (box.tree && box.tree->group)
+        return box.tree->group->orientation.ToDrawing(box.rect);
+    return box.rect;
+}
+
+QPoint CRelTreeView::BoxCentreClient(const CRtNode &box) const
+{
+    const RtRect r = DrawnRect(box);
+    return LogicalToClient(QPointF(r.left + r.Width() / 2.0, r.bottom + r.Height() / 2.0)).toPoint();
+}
+
+int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, CRtLayer **memberOut)
+{
+    hit = CRtHitInfo();
+    if (layerOut)
+        *layerOut = nullptr;
+    if (memberOut)
+        *memberOut = nullptr;
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    const int half = std::max(1, PixelsToUnits(HandleSize() / 2));
+    hit.lineTolerance = std::max(1, PixelsToUnits(HitTolerance()) / 4);
+    hit.testButtons = m_opts.showExpansionButtons != 0;
+    hit.testLines = false;
+    // Small boxes are easier to grab when zoomed out.
+    hit.boxTolerance = std::max(0, half - m_opts.Dim(kDimStdBoxWidth) / 8);
+    for (const auto &l : m_layers) {
+        CRtLayer *layer = l.get();
+        int code = 0;
+        if (layer->Kind() == kLayerTreeGroup) {
+            auto *g = static_cast<CRtTreeGroup *>(layer);
+            // Size handles of the selected boxes come first.
+            if (m_moveMode != kMoveOff)
+                for (CRtNode *b : m_selBoxes) {
+                    if (!b->visible || !b->tree || b->tree->group != g)
+                        continue;
+                    const RtRect r = DrawnRect(*b);
+                    for (int h = 0; h < 8 && !code; ++h) {
+                        const QPoint hp = CRtLayer::HandlePoint(r, h);
+                        if (std::abs(hp.x() - p.x()) <= half && std::abs(hp.y() - p.y()) <= half) {
+                            hit.box = b;
+                            hit.tree = b->tree;
+                            hit.position = h;
+                            code = 2;
+                        }
+                    }
+                    if (code)
+                        break;
+                }
+            if (!code) {
+                code = g->HitTest(hit, p);
+                if (code == 12 && hit.box) {
+                    // The group answers 12 for an ancestor box and for its
+                    // button: the box itself is a box.
+                    const QPoint lp = g->orientation.ToLayout(p);
+                    const RtRect &r = hit.box->rect;
+                    const int t = hit.boxTolerance;
+                    code = (lp.x() >= r.left - t && lp.x() <= r.right + t && lp.y() >= r.bottom - t
+                            && lp.y() <= r.top + t)
+                               ? 1
+                               : 3;
+                }
+                if (code != 1 && code != 3)
+                    code = 0;
+            }
+            // The children's bars, in box-and-bar moving only.
+            if (!code && m_moveMode == kMoveBoxBar) {
+                const QPoint lp = g->orientation.ToLayout(p);
+                for (const CRtLine &line : g->CollectLines()) {
+                    if (line.kind != kLineChild || line.points.size() < 3 || !line.from)
+                        continue;
+                    if (!SelNearHorizontal(line.points[1], line.points[2], lp, hit.lineTolerance * 2))
+                        continue;
+                    const auto *child = static_cast<const CRtNodeFam *>(line.from);
+                    if (child->set && child->set->parentBox) {
+                        hit.box = child->set->parentBox;
+                        hit.tree = hit.box->tree;
+                        code = 9;
+                        break;
+                    }
+                }
+            }
+        } else {
+            code = layer->HitTest(hit, p);
+        }
+        if (code) {
+            if (layerOut)
+                *layerOut = layer;
+            return code;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void CRelTreeView::SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems)
+{
+    if (clearOthers) {
+        if (!keepItems)
+            for (CRtLayer *item : SelectedItems())
+                item->SetSelected(false);
+        for (CRtNode *b : m_selBoxes)
+            if (b != box)
+                b->selected = false;
+        m_selBoxes.clear();
+        if (box)
+            box->selected = false;
+    }
+    if (box && !(box->selected && std::find(m_selBoxes.begin(), m_selBoxes.end(), box) != m_selBoxes.end())) {
+        std::erase(m_selBoxes, box);
+        box->selected = true;
+        m_selBoxes.insert(m_selBoxes.begin(), box);
+    }
+    if (repaint)
+        viewport()->update();
+    if (notify)
+        NotifySelectionChanged();
+}
+
+void CRelTreeView::UnselectBox(CRtNode *box, bool repaint, bool update)
+{
+    if (!box) {
+        for (CRtNode *b : m_selBoxes)
+            b->selected = false;
+        m_selBoxes.clear();
+    } else {
+        box->selected = false;
+        std::erase(m_selBoxes, box);
+    }
+    if (repaint)
+        viewport()->update();
+    if (update)
+        viewport()->repaint();
+    NotifySelectionChanged();
+}
+
+void CRelTreeView::ClearSelection()
+{
+    for (CRtLayer *item : SelectedItems())
+        item->SetSelected(false);
+    for (CRtNode *b : m_selBoxes)
+        b->selected = false;
+    m_selBoxes.clear();
+    viewport()->update();
+}
+
+void CRelTreeView::NotifySelectionChanged()
+{
+    UpdateSelectionPanes();
+    emit selectionChanged();
+}
+
+std::vector<CRtLayer *> CRelTreeView::SelectedItems() const
+{
+    std::vector<CRtLayer *> out;
+    for (const auto &l : m_layers)
+        if (l->Kind() != kLayerTreeGroup && l->IsSelected())
+            out.push_back(l.get());
+    return out;
+}
+
+bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
+{
+    bool changed = false;
+    if (item && !item->IsSelected()) {
+        item->SetSelected(true);
+        changed = true;
+    }
+    if (member && !member->IsSelected()) {
+        member->SetSelected(true);
+        changed = true;
+    }
+    if (changed)
+        viewport()->update();
+    return changed;
+}
+
+void CRelTreeView::SelectInRect(const QRect &client)
+{
+    const QRect n = client.normalized();
+    const QPointF a = ClientToLogical(QPointF(n.topLeft()));
+    const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+    RtRect r;
+    r.left = int(std::floor(std::min(a.x(), b.x())));
+    r.right = int(std::ceil(std::max(a.x(), b.x())));
+    r.bottom = int(std::floor(std::min(a.y(), b.y())));
+    r.top = int(std::ceil(std::max(a.y(), b.y())));
+    bool any = false;
+    for (const auto &l : m_layers) {
+        if (l->Kind() == kLayerTreeGroup) {
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            // Wholly inside: the group's test is any overlap, so check.
+            for (CRtNode *box : g->SelectInRect(r)) {
+                const RtRect d = DrawnRect(*box);
+                if (d.left >= r.left && d.right <= r.right && d.bottom >= r.bottom && d.top <= r.top) {
+                    m_selBoxes.insert(m_selBoxes.begin(), box);
+                    any = true;
+                } else {
+                    box->selected = false;
+                }
+            }
+        } else {
+            RtRect e;
+            l->AddToExtent(e);
+            if (e.left >= r.left && e.right <= r.right && e.bottom >= r.bottom && e.top <= r.top && !l->IsSelected()) {
+                l->SetSelected(true);
+                any = true;
+            }
+        }
+    }
+    if (any)
+        viewport()->update();
+    NotifySelectionChanged();
+}
+
+CRecordNode *CRelTreeView::SelectionRecord() const
+{
+    if (m_selBoxes.empty())
+        return nullptr;
+    CRtNode *head = m_selBoxes.front();
+    if (m_selBoxes.size() == 2) {
+        // Two partners' boxes stand for their family.
+        CRtNode *other = m_selBoxes[1];
+        CFamRec *f = head->GetLinkFamily();
+        if (f && f == other->GetLinkFamily()
+            && (head->GetPartnerBox() == other || other->GetPartnerBox() == head
+                || (head->GetRecord() != other->GetRecord() && head->GetRecord() && other->GetRecord()
+                    && f->HasPartner(dynamic_cast<CIndRec *>(head->GetRecord()))
+                    && f->HasPartner(dynamic_cast<CIndRec *>(other->GetRecord())))))
+            return f;
+    }
+    return head->GetRecord();
+}
+
+void CRelTreeView::UpdateSelectionPanes()
+{
+    QString position, size, kind;
+    if (CRtNode *box = CurrentBox(); box && m_moveMode != kMoveOff) {
+        const RtRect r = DrawnRect(*box);
+        position = QStringLiteral("%1, %2").arg(r.left).arg(r.top);
+        size = QStringLiteral("%1 x %2").arg(r.Width()).arg(r.Height());
+    } else if (const std::vector<CRtLayer *> items = SelectedItems(); !items.empty() && m_selBoxes.empty()) {
+        RtRect e;
+        items.front()->AddToExtent(e);
+        position = QStringLiteral("%1, %2").arg(e.left).arg(e.top);
+        size = QStringLiteral("%1 x %2").arg(e.Width()).arg(e.Height());
+    }
+    if (m_selBoxes.size() == 1 && m_selBoxes.front()->tree && m_selBoxes.front()->tree->group) {
+        static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};
+        const int k = m_selBoxes.front()->tree->group->kind;
+        if (k >= 0 && k < 4)
+            kind = QString::fromLatin1(kinds[k]);
+    }
+    emit selectionPanesChanged(position, size, kind);
+}
+
+// ---------------------------------------------------------------------------
+// Tool and moving modes
+
+void CRelTreeView::ToggleToolMode(int mode)
+{
+    m_toolMode = m_toolMode == mode ? kToolNormal : mode;
+    m_spacePan = false;
+    m_toolBeforeSpace = 0;
+    OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CRelTreeView::SetMoveMode(int mode)
+{
+    if (mode < kMoveOff || mode > kMoveDiagram)
+        return;
+    if (mode != kMoveFixedPoint)
+        m_fixedPointBox = nullptr;
+    m_moveMode = mode;
+    NotifySelectionChanged();
+    viewport()->update();
+}
+
+QPoint CRelTreeView::ConstrainToAxis(QPoint start, QPoint end)
+{
+    const int dx = end.x() - start.x();
+    const int dy = end.y() - start.y();
+    if (std::abs(dx) >= std::abs(dy))
+        return QPoint(end.x(), start.y());
+    return QPoint(start.x(), end.y());
+}
+
+void CRelTreeView::ZoomToRect(const QRect &rect, bool logical)
+{
+    RtRect r;
+    if (logical) {
+        const QRect n = rect.normalized();
+        r.left = n.left();
+        r.right = n.right();
+        r.bottom = n.top();
+        r.top = n.bottom();
+    } else {
+        const QRect n = rect.normalized();
+        const QPointF a = ClientToLogical(QPointF(n.topLeft()));
+        const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+        r.left = int(std::min(a.x(), b.x()));
+        r.right = int(std::max(a.x(), b.x()));
+        r.bottom = int(std::min(a.y(), b.y()));
+        r.top = int(std::max(a.y(), b.y()));
+    }
+    ZoomToRect(r);
+}
+
+void CRelTreeView::BringBoxIntoViewIfOff(CRtNode *box)
+{
+    if (!box)
+        return;
+    const RtRect r = DrawnRect(*box);
+    const QPointF tl = LogicalToClient(QPointF(r.left, r.top));
+    const QPointF br = LogicalToClient(QPointF(r.right, r.bottom));
+    const QSize c = ClientSize();
+    if (tl.x() >= 0 && tl.y() >= 0 && br.x() <= c.width() && br.y() <= c.height())
+        return;
+    ScrollPointTo(r.left + r.Width() / 2, r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse entry points
+
+void CRelTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_drag) {
+        if (event->button() == Qt::RightButton) {
+            m_rightButtonInTrack = true;
+            DragEnd(true, pos, event->modifiers());
+        } else if (event->button() == Qt::LeftButton && m_drag->kind == DragState::kDiagram) {
+            DragEnd(false, pos, event->modifiers());
+        }
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_rightButtonInTrack = false;
+    OnLButtonDown(pos, event->modifiers());
+    event->accept();
+}
+
+void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_drag)
+        DragMove(pos, event->modifiers());
+    else
+        OnSetCursor(pos);
+    event->accept();
+}
+
+void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag && event->button() == Qt::LeftButton && m_drag->kind != DragState::kDiagram)
+        DragEnd(false, event->position().toPoint(), event->modifiers());
+    event->accept();
+}
+
+void CRelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !m_drag)
+        OnLButtonDblClk(event->position().toPoint());
+    event->accept();
+}
+
+void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+{
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    switch (m_toolMode) {
+    case kToolNormal:
+        break;
+    case kToolSelectArea:
+        StartTrackRect(client, kToolSelectArea);
+        return;
+    case kToolPan: {
+        m_toolMode = kToolPanning;
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kScroll;
+        d->purpose = kToolPan;
+        StartTracking(std::move(d), client);
+        OnSetCursor(client);
+        return;
+    }
+    case kToolDragSelect:
+        if (!ctrl)
+            ClearSelection();
+        StartTrackRect(client, kToolDragSelect);
+        return;
+    default:
+        return;
+    }
+    if (m_moveMode == kMoveDiagram) {
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kDiagram;
+        StartTracking(std::move(d), client);
+        return;
+    }
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    CRtLayer *member = nullptr;
+    const int code = HitTest(hit, client, &layer, &member);
+    switch (code) {
+    case 0: {
+        if (alt && m_moveMode != kMoveOff) {
+            SetMoveMode(kMoveBoxBar);
+        } else if (!ctrl && (!m_selBoxes.empty() || !SelectedItems().empty())) {
+            ClearSelection();
+            NotifySelectionChanged();
+        }
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kScroll;
+        StartTracking(std::move(d), client);
+        return;
+    }
+    case 1: {
+        CRtNode *box = hit.box;
+        if (ctrl) {
+            if (box->selected)
+                UnselectBox(box, true, false);
+            else
+                SelectBox(box, false, true, true, true);
+            return;
+        }
+        if (m_moveMode == kMoveOff) {
+            StartDragAddRelative(box, client);
+            return;
+        }
+        if (alt) {
+            if (box == m_fixedPointBox) {
+                SetMoveMode(kMoveBoxBar);
+            } else {
+                m_fixedPointBox = box;
+                m_moveMode = kMoveFixedPoint;
+                NotifySelectionChanged();
+            }
+            viewport()->update();
+            return;
+        }
+        if (m_moveMode == kMoveFixedPoint && !m_fixedPointBox)
+            return;   // nothing to move against yet
+        const bool wasSelected = box->selected;
+        if (!wasSelected)
+            SelectBox(box, true, true, true, false);
+        if (m_moveMode == kMoveTree) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kTrees;
+            d->box = box;
+            d->selectOnNoMove = wasSelected;
+            StartTracking(std::move(d), client);
+            return;
+        }
+        if (m_moveMode == kMoveFixedPoint) {
+            // The layout values between two boxes are not kept by the
+            // engine: nothing moves against a fixed point.
+            return;
+        }
+        StartDragBoxes(box, client);
+        if (m_drag)
+            m_drag->selectOnNoMove = wasSelected;
+        return;
+    }
+    case 2:
+        if (!ctrl) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kBoxHandle;
+            d->box = hit.box;
+            d->handle = hit.position;
+            d->startRect = DrawnRect(*hit.box);
+            m_resizing = true;
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 3:
+        if (hit.box) {
+            if (hit.box->GetBoxKind() == kBoxAncestor)
+                static_cast<CRtNodeAnc *>(hit.box)->ToggleExpansion();
+            else if (hit.box->GetBoxKind() == kBoxFamily)
+                static_cast<CRtNodeFam *>(hit.box)->ToggleExpansion();
+            CRtNode *keep = hit.box;
+            RelayoutKeepingAnchor(keep, keep->tree ? keep->tree->group : nullptr, false);
+            BringBoxIntoViewIfOff(keep);
+            InvalidateDiagram();
+        }
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        if (!layer)
+            return;
+        if (ctrl) {
+            layer->SetSelected(!layer->IsSelected());
+            viewport()->update();
+            NotifySelectionChanged();
+            return;
+        }
+        if (!layer->IsTopLevelSelected()) {
+            ClearSelection();
+            layer->SetSelected(true);
+            NotifySelectionChanged();
+        }
+        {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItems;
+            d->item = layer;
+            d->selectOnNoMove = true;
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 7:
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItemHandle;
+            d->item = layer;
+            d->handle = hit.position;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        if (m_moveMode == kMoveBoxBar)
+            StartDragBar(hit, code, client);
+        return;
+    default:
+        return;
+    }
+}
+
+void CRelTreeView::StartTrackRect(QPoint client, int purpose)
+{
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kTrackRect;
+    d->purpose = purpose;
+    d->rubber = QRect(client, client);
+    StartTracking(std::move(d), client);
+}
+
+void CRelTreeView::StartTracking(std::unique_ptr<DragState> drag, QPoint client)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != viewport())
+        return;   // another window has the mouse
+    drag->startClient = drag->lastClient = client;
+    drag->startLogical = drag->lastLogical = ClientToLogical(QPointF(client)).toPoint();
+    m_drag = std::move(drag);
+    m_tracking = true;
+}
+
+void CRelTreeView::OnLButtonDblClk(QPoint client)
+{
+    if (m_toolMode != kToolNormal)
+        return;
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    const int code = HitTest(hit, client, &layer);
+    if (code == 1 && !m_selBoxes.empty()) {
+        if (m_selBoxes.size() == 1) {
+            CRtNode *box = m_selBoxes.front();
+            if (box->GetBoxKind() == kBoxSpouse && !box->GetRecord())
+                CreateUnknownPartner(box);
+        }
+        emit propertyBoxRequested();
+    } else if (code == 4 && layer && layer->IsTopLevelSelected()) {
+        emit propertyBoxRequested();
+    }
+}
+
+void CRelTreeView::OnSetCursor(QPoint client)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (m_toolMode) {
+    case kToolSelectArea: shape = Qt::CrossCursor; break;
+    case kToolPan: shape = Qt::OpenHandCursor; break;
+    case kToolPanning: shape = Qt::ClosedHandCursor; break;
+    case kToolDragSelect: shape = Qt::CrossCursor; break;
+    default: break;
+    }
+    if (m_toolMode == kToolNormal) {
+        if (m_moveMode == kMoveDiagram) {
+            shape = Qt::SizeAllCursor;
+        } else {
+            CRtHitInfo hit;
+            CRtLayer *layer = nullptr;
+            const int code = HitTest(hit, client, &layer);
+            const bool alt = QApplication::queryKeyboardModifiers() & Qt::AltModifier;
+            switch (code) {
+            case 1:
+                if (m_moveMode == kMoveOff)
+                    shape = Qt::PointingHandCursor;
+                else if (m_moveMode == kMoveFixedPoint && !m_fixedPointBox)
+                    shape = Qt::ArrowCursor;
+                else
+                    shape = Qt::SizeAllCursor;
+                break;
+            case 2:
+            case 7: shape = SelHandleCursor(hit.rotatedPosition >= 0 ? hit.rotatedPosition : hit.position); break;
+            case 4:
+            case 5:
+            case 6: shape = alt && code != 4 ? Qt::CrossCursor : Qt::SizeAllCursor; break;
+            case 8: shape = Qt::CrossCursor; break;
+            case 9:
+            case 10:
+            case 11:
+            case 12: shape = m_moveMode == kMoveBoxBar ? Qt::SizeAllCursor : Qt::ArrowCursor; break;
+            case 13:
+            case 14:
+            case 15: shape = Qt::CrossCursor; break;
+            default: break;
+            }
+        }
+    }
+    viewport()->setCursor(shape);
+}
+
+// ---------------------------------------------------------------------------
+// Feedback over the diagram
+
+void CRelTreeView::PaintDragFeedback(QPainter &painter)
+{
+    if (!m_drag)
+        return;
+    const DragState &d = *m_drag;
+    if (!d.showRubber && !d.showLine && d.outlines.empty() && d.outlineLines.empty())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    QPen pen(Qt::black, 0, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (d.showRubber) {
+        if (d.ellipse)
+            painter.drawEllipse(d.rubber.normalized());
+        else
+            painter.drawRect(d.rubber.normalized());
+    }
+    if (d.showLine)
+        painter.drawLine(d.line);
+    for (const QRect &r : d.outlines) {
+        const QPointF a = LogicalToClient(QPointF(r.left(), r.bottom()));
+        const QPointF b = LogicalToClient(QPointF(r.right(), r.top()));
+        painter.drawRect(QRectF(a, b).normalized());
+    }
+    for (const QLine &l : d.outlineLines)
+        painter.drawLine(LogicalToClient(QPointF(l.p1())), LogicalToClient(QPointF(l.p2())));
+    painter.restore();
+}
