@@ -11,9 +11,11 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
+#include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "focus/ui/focuswnd.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <set>
 
@@ -351,4 +354,73 @@ TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
     for (const CRtNode *box : view->MainTree()->VisibleBoxes())
         EXPECT_NE(box->GetRecord(), leaf);
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
+}
+
+// A user's afternoon in the Diagram Window: clicks select boxes and the
+// Property Box follows; dragging up from the root and choosing "Add Father
+// (new record)" records the father and selects his box; Edit > Undo takes him
+// away; Diagram > Enable Moving/Resizing turns moving on and off.
+TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->resize(900, 700);
+    SpinIdle();
+    if (root->GetNextParentFamily())
+        GTEST_SKIP() << "the sample's root has parents";
+    CRelTreeView *view = sub->View();
+    view->CentreOnRoot(true);
+    CRtNode *box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    const QPoint c = view->BoxCentreClient(*box);
+    QWidget *port = view->viewport();
+
+    // A click: the root is the selection and the Property Box's next record.
+    view->UnselectBox(nullptr);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(view->CurrentBox(), box);
+    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), root);
+
+    // Drag up and choose the new father.
+    const int people = CDataNode::GetRecordCount(0);
+    const int h = CRelTreeView::DrawnRect(*box).Height();
+    const QPointF start = view->ClientToLogical(QPointF(c));
+    {
+        CUtDialogScript script({QStringLiteral("702")});
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h / 3)).toPoint());
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+    }
+    SpinIdle();
+    CFamRec *parents = root->GetNextParentFamily();
+    ASSERT_NE(parents, nullptr);
+    CIndRec *father = parents->GetPartner1();
+    ASSERT_NE(father, nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), father);
+
+    // Edit > Undo.
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::EditUndoStep);
+    EXPECT_TRUE(commands->Action(CommandId::EditUndoStep)->text().startsWith(QStringLiteral("&Undo ")));
+    ASSERT_TRUE(commands->Execute(CommandId::EditUndoStep));
+    SpinIdle();
+    EXPECT_EQ(root->GetNextParentFamily(), nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->BoxCount(), 1);
+
+    // Diagram > Enable Moving/Resizing.
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }
