@@ -9,11 +9,15 @@
 #include "diagram/engine/rtlayer.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "ui/uiappsink.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +29,41 @@ bool SelNearHorizontal(QPoint a, QPoint b, QPoint p, int t)
 {
     return a.y() == b.y() && std::abs(p.y() - a.y()) <= t && p.x() >= std::min(a.x(), b.x()) - t
            && p.x() <= std::max(a.x(), b.x()) + t;
+}
+
+// The view's own cursors, drawn from "ui/cursor-N.svg" of the program's
+// data folder once; a standard shape stands in when the picture is missing.
+QCursor SelCursor(int id, Qt::CursorShape fallback)
+{
+    static QHash<int, QCursor> cache;
+    if (auto it = cache.constFind(id); it != cache.constEnd())
+        return *it;
+    static const struct
+    {
+        int id, x, y;
+    } kHotSpots[] = {{125, 13, 13}, {168, 2, 2},   {312, 16, 16}, {323, 16, 16}, {324, 16, 16},
+                     {329, 16, 16}, {330, 16, 16}, {331, 16, 16}, {332, 16, 16}, {333, 16, 16},
+                     {696, 16, 16}, {699, 3, 29},  {700, 16, 16}, {1084, 2, 2}};
+    QPoint hot(16, 16);
+    for (const auto &h : kHotSpots)
+        if (h.id == id)
+            hot = QPoint(h.x, h.y);
+    QCursor cursor(fallback);
+    const QString path = UiImageFolder() + QStringLiteral("/cursor-%1.svg").arg(id);
+    if (QFile::exists(path)) {
+        QSvgRenderer svg(path);
+        if (svg.isValid()) {
+            QPixmap pm(32, 32);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p);
+            p.end();
+            cursor = QCursor(pm, hot.x(), hot.y());
+            cache.insert(id, cursor);
+        }
+    }
+    return cursor;
 }
 
 Qt::CursorShape SelHandleCursor(int handle)
@@ -646,17 +685,19 @@ void CRelTreeView::OnLButtonDblClk(QPoint client)
 
 void CRelTreeView::OnSetCursor(QPoint client)
 {
-    Qt::CursorShape shape = Qt::ArrowCursor;
+    QCursor cursor(Qt::ArrowCursor);
     switch (m_toolMode) {
-    case kToolSelectArea: shape = Qt::CrossCursor; break;
-    case kToolPan: shape = Qt::OpenHandCursor; break;
-    case kToolPanning: shape = Qt::ClosedHandCursor; break;
-    case kToolDragSelect: shape = Qt::CrossCursor; break;
-    default: break;
+    case kToolSelectArea: cursor = SelCursor(125, Qt::CrossCursor); break;
+    case kToolPan: cursor = SelCursor(312, Qt::OpenHandCursor); break;
+    case kToolPanning: cursor = SelCursor(323, Qt::ClosedHandCursor); break;
+    case kToolDragSelect: cursor = SelCursor(1084, Qt::CrossCursor); break;
+    case kToolNormal: break;
+    case 14: cursor = SelCursor(699, Qt::CrossCursor); break;
+    default: cursor = SelCursor(329, Qt::CrossCursor); break;
     }
     if (m_toolMode == kToolNormal) {
         if (m_moveMode == kMoveDiagram) {
-            shape = Qt::SizeAllCursor;
+            cursor = SelCursor(700, Qt::SizeAllCursor);
         } else {
             CRtHitInfo hit;
             CRtLayer *layer = nullptr;
@@ -665,30 +706,34 @@ void CRelTreeView::OnSetCursor(QPoint client)
             switch (code) {
             case 1:
                 if (m_moveMode == kMoveOff)
-                    shape = Qt::PointingHandCursor;
-                else if (m_moveMode == kMoveFixedPoint && !m_fixedPointBox)
-                    shape = Qt::ArrowCursor;
-                else
-                    shape = Qt::SizeAllCursor;
+                    cursor = SelCursor(168, Qt::PointingHandCursor);
+                else if (!(m_moveMode == kMoveFixedPoint && !m_fixedPointBox))
+                    cursor = SelCursor(324, Qt::SizeAllCursor);
                 break;
             case 2:
-            case 7: shape = SelHandleCursor(hit.rotatedPosition >= 0 ? hit.rotatedPosition : hit.position); break;
-            case 4:
+            case 7: cursor = QCursor(SelHandleCursor(hit.rotatedPosition >= 0 ? hit.rotatedPosition : hit.position)); break;
+            case 4: cursor = SelCursor(324, Qt::SizeAllCursor); break;
             case 5:
-            case 6: shape = alt && code != 4 ? Qt::CrossCursor : Qt::SizeAllCursor; break;
-            case 8: shape = Qt::CrossCursor; break;
+            case 6:
+                cursor = alt && layer && layer->IsSelected() ? SelCursor(332, Qt::CrossCursor)
+                                                             : SelCursor(324, Qt::SizeAllCursor);
+                break;
+            case 8: cursor = alt ? SelCursor(331, Qt::CrossCursor) : SelCursor(330, Qt::CrossCursor); break;
             case 9:
             case 10:
             case 11:
-            case 12: shape = m_moveMode == kMoveBoxBar ? Qt::SizeAllCursor : Qt::ArrowCursor; break;
-            case 13:
+            case 12:
+                if (m_moveMode == kMoveBoxBar)
+                    cursor = SelCursor(324, Qt::SizeAllCursor);
+                break;
+            case 13: cursor = SelCursor(333, Qt::CrossCursor); break;
             case 14:
-            case 15: shape = Qt::CrossCursor; break;
+            case 15: cursor = SelCursor(696, Qt::CrossCursor); break;
             default: break;
             }
         }
     }
-    viewport()->setCursor(shape);
+    viewport()->setCursor(cursor);
 }
 
 // ---------------------------------------------------------------------------

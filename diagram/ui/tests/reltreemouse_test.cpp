@@ -11,8 +11,11 @@
 
 #include "core/ui/messageservice.h"
 #include "model/tree/undolog.h"
+#include "ui/uiappsink.h"
 
+#include <QDir>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -535,4 +538,28 @@ TEST_F(RelTreeMouseTest, KeysMoveSelectionAndSwitchTools)
     EXPECT_EQ(m_view->ScrollPosition().y(), at);
     QTest::keyClick(m_view.get(), Qt::Key_PageUp);
     EXPECT_EQ(m_view->ScrollPosition().y(), at - m_view->ClientSize().height() / 2);
+}
+
+// The tool cursors are pictures of the program's ui folder: each one reads,
+// and the view shows them with their hot spots (the magnifier's centre for
+// Select Area to View).
+TEST_F(RelTreeMouseTest, ToolCursorsComeFromTheUiPictures)
+{
+    const QString folder = QDir::cleanPath(QStringLiteral(LINDOREL_SOURCE_ICONS "/../ui"));
+    for (int id : {125, 168, 312, 323, 324, 329, 330, 331, 332, 333, 696, 699, 700, 1084}) {
+        SCOPED_TRACE(id);
+        QSvgRenderer svg(folder + QStringLiteral("/cursor-%1.svg").arg(id));
+        EXPECT_TRUE(svg.isValid());
+        EXPECT_EQ(svg.defaultSize(), QSize(32, 32));
+    }
+    UiSetImageFolder(folder);
+    Load(DiagramTest::Pedigree(2));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->ToggleToolMode(CRelTreeView::kToolSelectArea);
+    EXPECT_FALSE(Port()->cursor().pixmap().isNull());
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(13, 13));
+    m_view->ToggleToolMode(CRelTreeView::kToolSelectArea);
+    QTest::mouseMove(Port(), Centre(BoxOf(1)));
+    EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(2, 2)) << "the add-relative cursor on a box";
+    UiSetImageFolder(QString());
 }
