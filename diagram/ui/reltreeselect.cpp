@@ -20,6 +20,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -170,21 +171,43 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
                 if (code != 1 && code != 3)
                     code = 0;
             }
-            // The children's bars, in box-and-bar moving only.
+            // The children's bars, in box-and-bar moving only: the level
+            // part of the line down to the children (the same points the
+            // connectors are drawn with, tested without collecting them).
             if (!code && m_moveMode == kMoveBoxBar) {
                 const QPoint lp = g->orientation.ToLayout(p);
-                for (const CRtLine &line : g->CollectLines()) {
-                    if (line.kind != kLineChild || line.points.size() < 3 || !line.from)
-                        continue;
-                    if (!SelNearHorizontal(line.points[1], line.points[2], lp, hit.lineTolerance * 2))
-                        continue;
-                    const auto *child = static_cast<const CRtNodeFam *>(line.from);
-                    if (child->set && child->set->parentBox) {
-                        hit.box = child->set->parentBox;
-                        hit.tree = hit.box->tree;
-                        code = 9;
+                const int t = hit.lineTolerance * 2;
+                for (CRtTree *tree : g->treeList) {
+                    tree->ForEachBox([&](CRtNode *n) {
+                        if (code || n->GetBoxKind() != kBoxFamily)
+                            return;
+                        auto *f = static_cast<CRtNodeFam *>(n);
+                        if (std::abs(lp.y() - f->lineY) > t || !f->ChildrenShown() || !f->ShownOrSpouseShown())
+                            return;
+                        int lo = INT_MAX, hi = INT_MIN;
+                        for (const auto &set : f->childSets) {
+                            const CRtNodeFam *cb = set->IsVisible() ? set->GetCurrentBox() : nullptr;
+                            if (!cb || !cb->visible)
+                                continue;
+                            lo = std::min(lo, cb->rect.CentreX());
+                            hi = std::max(hi, cb->rect.CentreX());
+                        }
+                        if (lo > hi)
+                            return;
+                        const int mid = f->spouse && f->visible && f->spouse->visible ? f->midX
+                                        : f->visible                                    ? f->rect.CentreX()
+                                        : f->spouse                                     ? f->spouse->rect.CentreX()
+                                                                                        : lo;
+                        lo = std::min(lo, mid);
+                        hi = std::max(hi, mid);
+                        if (SelNearHorizontal(QPoint(lo, f->lineY), QPoint(hi, f->lineY), lp, t)) {
+                            hit.box = f;
+                            hit.tree = f->tree;
+                            code = 9;
+                        }
+                    });
+                    if (code)
                         break;
-                    }
                 }
             }
         } else {
