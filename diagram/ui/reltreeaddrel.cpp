@@ -359,7 +359,35 @@ CRtNode *CRelTreeView::FindBoxOf(const CRecordNode *record) const
 
 void CRelTreeView::SelectNewRelative(const CRecordNode *record, bool showPropertyBox)
 {
-    if (CRtNode *box = FindBoxOf(record)) {
+    CRtNode *found = FindBoxOf(record);
+    if (!found) {
+        // Beyond the generations shown: the branch of the relative's box
+        // opens (parents above an ancestor box, children below a family box).
+        auto *person = dynamic_cast<const CIndRec *>(record);
+        bool opened = false;
+        if (person) {
+            for (CFamRec *f : person->GetParentFamilies()) {
+                for (CIndRec *parent : {f->GetPartner1(), f->GetPartner2()}) {
+                    CRtNode *box = FindBoxOf(parent);
+                    if (box && box->GetBoxKind() == kBoxFamily)
+                        opened = static_cast<CRtNodeFam *>(box)->SetChildrenShown(true) || opened;
+                }
+            }
+            for (CFamRec *f : person->GetSpouseFamilies())
+                for (CIndRec *child = f->GetNextChild(nullptr); child; child = f->GetNextChild(child)) {
+                    CRtNode *box = FindBoxOf(child);
+                    if (box && box->GetBoxKind() == kBoxAncestor)
+                        opened = static_cast<CRtNodeAnc *>(box)->ExpandParents(true) || opened;
+                }
+        }
+        if (opened) {
+            RelayoutTrees();
+            m_scrollDirty = true;
+            InvalidateDiagram();
+            found = FindBoxOf(record);
+        }
+    }
+    if (CRtNode *box = found) {
         SelectBox(box, true, true, true, false);
         BringBoxIntoViewIfOff(box);
     }

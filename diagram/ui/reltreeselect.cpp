@@ -496,6 +496,15 @@ void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
 
 void CRelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // The second press of a double click may have started a drag that has
+    // not moved yet: the double click takes its place.
+    if (m_drag && !m_drag->moved && event->button() == Qt::LeftButton) {
+        emit statusTextChanged(QString());
+        m_drag.reset();
+        m_tracking = false;
+        m_resizing = false;
+        viewport()->update();
+    }
     if (event->button() == Qt::LeftButton && !m_drag)
         OnLButtonDblClk(event->position().toPoint());
     event->accept();

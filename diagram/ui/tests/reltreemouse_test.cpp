@@ -563,3 +563,74 @@ TEST_F(RelTreeMouseTest, ToolCursorsComeFromTheUiPictures)
     EXPECT_EQ(Port()->cursor().hotSpot(), QPoint(2, 2)) << "the add-relative cursor on a box";
     UiSetImageFolder(QString());
 }
+
+// A parent added above the highest row shown: the branch opens and the new
+// parent's box is selected.
+TEST_F(RelTreeMouseTest, NewParentBeyondTheRowsShownOpensTheBranch)
+{
+    Load(DiagramTest::Pedigree(2));
+    StartUndo();
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors, true));
+    CRtNode *top = BoxOf(2);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->AbsGeneration(), 1);
+    ASSERT_TRUE(m_view->AddParent(top, 2));
+    CFamRec *parents = Ind(2)->GetNextParentFamily(nullptr);
+    ASSERT_TRUE(parents);
+    CIndRec *mother = parents->GetPartner2();
+    ASSERT_TRUE(mother);
+    EXPECT_EQ(mother->GetSex(), kSexFemale);
+    ASSERT_TRUE(m_view->CurrentBox());
+    EXPECT_EQ(m_view->SelectionRecord(), mother);
+    EXPECT_EQ(m_view->CurrentBox()->AbsGeneration(), 2);
+}
+
+// A double click on the box of an unknown partner offers to create the
+// record; OK makes it (one undo step) and the Property Box is asked for.
+TEST_F(RelTreeMouseTest, DoubleClickCreatesUnknownPartner)
+{
+    Ged g;
+    g.AddPerson(0);   // 1
+    g.AddPerson(1);   // 2
+    g.AddPerson(1);   // 3: his second wife; the first one is unknown
+    const int f = g.AddFamily(1, 0);
+    g.AddChild(f, 2);
+    g.AddFamily(1, 3);
+    Load(g);
+    StartUndo();
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    CRtNode *unknown = nullptr;
+    for (const CRtNode *n : m_view->MainTree()->VisibleBoxes())
+        if (n->GetBoxKind() == kBoxSpouse && !n->GetRecord())
+            unknown = const_cast<CRtNode *>(n);
+    if (!unknown)
+        GTEST_SKIP() << "the engine shows no box for an unknown partner";
+    QSignalSpy opened(m_view.get(), &CRelTreeView::propertyBoxRequested);
+    const int records = Records();
+    const int steps = CUndoLog::GetStepCount();
+    const QPoint c = Centre(unknown);
+    {
+        CUtMessageScript script({kIdCancel});
+        // The first click of a double click selects the box.
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, c);
+        EXPECT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Captions().value(0), QStringLiteral("Create new record?"));
+    }
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(opened.count(), 1);
+    {
+        CUtMessageScript script({kIdOk});
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, c);
+    }
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    CFamRec *family = Ind(1)->GetNextSpouseFamily(nullptr);
+    ASSERT_TRUE(family);
+    CIndRec *wife = family->GetOtherPartner(Ind(1));
+    ASSERT_TRUE(wife);
+    EXPECT_EQ(wife->GetSex(), kSexFemale);
+    EXPECT_EQ(m_view->SelectionRecord(), wife);
+    EXPECT_EQ(opened.count(), 2);
+}
