@@ -195,6 +195,32 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
             }
         }
 
+    // The spouse box beside which a new spouse goes: walking from the box
+    // over the person's spouse boxes that way while the mouse lies beyond
+    // the next one's centre.
+    if ((a.direction == AddRelState::kSpouseBefore || a.direction == AddRelState::kSpouseAfter)
+        && box->AbsGeneration() <= 0 && !m_opts.useDuplicatesWithSpouses && box->GetBoxKind() == kBoxFamily) {
+        const bool after = a.direction == AddRelState::kSpouseAfter;
+        std::vector<CRtNode *> spouses;
+        if (CRtSet *set = static_cast<CRtNodeFam *>(box)->set)
+            for (const auto &f : set->boxes)
+                if (f->spouse && f->spouse->visible)
+                    spouses.push_back(f->spouse.get());
+        std::sort(spouses.begin(), spouses.end(), [after](const CRtNode *x, const CRtNode *y) {
+            return after ? x->rect.CentreX() < y->rect.CentreX() : x->rect.CentreX() > y->rect.CentreX();
+        });
+        for (CRtNode *sp : spouses) {
+            const int sx = sp->rect.CentreX();
+            const bool thatWay = after ? sx > r.CentreX() : sx < r.CentreX();
+            const bool beyond = after ? p.x() > sx : p.x() < sx;
+            if (!thatWay)
+                continue;
+            if (!beyond)
+                break;
+            a.neighbour = sp;
+        }
+    }
+
     // The status bar.
     QString status;
     if (allowed)
@@ -236,13 +262,14 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     case AddRelState::kSpouseAfter: {
         const int sg = std::max(1, m_opts.Dim(kDimSpouseGap));
         const bool before = a.direction == AddRelState::kSpouseBefore;
-        const int left = before ? r.left - sg - w : r.right + sg;
+        const RtRect &n = a.neighbour ? a.neighbour->rect : r;
+        const int left = before ? n.left - sg - w : n.right + sg;
         const int top = r.top;
         d.outlines.push_back(AddRelDrawnRect(g, left, top - h, left + w, top));
         const int y1 = top - std::min(r.Height(), h) / 2;
         const int y2 = y1 - m_opts.Dim(kDimMarrLineGap);
-        const int x1 = before ? left + w : r.right;
-        const int x2 = before ? r.left : left;
+        const int x1 = before ? left + w : n.right;
+        const int x2 = before ? n.left : left;
         d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(x1, y1), QPoint(x2, y1)));
         d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(x1, y2), QPoint(x2, y2)));
         break;
@@ -328,7 +355,7 @@ void CRelTreeView::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModif
         if (box->GetBoxKind() == kBoxAncestor)
             AddSpouse(box, nullptr, false, a.spouseFamily, action != 3);
         else
-            AddSpouse(box, nullptr, !before, nullptr, action != 3);
+            AddSpouse(box, a.neighbour, !before, nullptr, action != 3);
         break;
     }
     }
@@ -511,7 +538,14 @@ bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamR
     CIndRec *person = AddRelIndividual(box);
     if (!person)
         return false;
+    // The new family goes after the neighbour's family (before it: after
+    // the one before it); without a neighbour after the person's others.
     CFamRec *reference = neighbour ? neighbour->GetLinkFamily() : nullptr;
+    bool first = false;   // before the person's first family
+    if (reference && !after) {
+        reference = person->GetPrevSpouseFamily(reference);
+        first = !reference;
+    }
     const unsigned serial = m_mainTree ? m_mainTree->layoutSerial : 0;
     CIndRec *spouse = nullptr;
     bool cancelled = false;
@@ -524,8 +558,7 @@ bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamR
                 spouse = person->LinkExistingSpouse(&family, reference, true, &linked, &cancelled, true);
             } else {
                 if (!family) {
-                    family = person->CreateSpouseFamily(kSexUnknown, after ? reference : nullptr, true, false,
-                                                        &cancelled);
+                    family = person->CreateSpouseFamily(kSexUnknown, reference, !first, false, &cancelled);
                     made = family;
                 }
                 if (family)
