@@ -290,6 +290,31 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     case DragState::kFixedPoint:
         break;
+    case DragState::kPageGrid: {
+        QPoint point = d.startLogical + (logical - ClientToLogical(QPointF(d.startClient)).toPoint());
+        if (mods & Qt::ControlModifier) {
+            // The generation axis snaps to the nearest boundary between rows.
+            if (CRtTreeGroup *g = m_mainTree) {
+                int best = point.y(), dist = INT_MAX;
+                const std::vector<CRtBand> &bands = g->Bands();
+                for (const CRtBand &band : bands)
+                    for (int y : {band.top, band.top - band.height})
+                        if (std::abs(y - point.y()) < dist) {
+                            dist = std::abs(y - point.y());
+                            best = y;
+                        }
+                if (!g->orientation.Turned())
+                    point.setY(best);
+            }
+        }
+        d.box = nullptr;
+        d.startRect.left = point.x();
+        d.startRect.top = point.y();
+        d.moved = true;
+        PageGridFeedback(d, point);
+        viewport()->update();
+        break;
+    }
     }
     d.lastClient = client;
     d.lastLogical = logical;
@@ -380,6 +405,15 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
         }
         break;
     case DragState::kFixedPoint:
+        break;
+    case DragState::kPageGrid:
+        if (!cancelled && d.moved) {
+            m_opts.pageXOrigin = d.startRect.left;
+            m_opts.pageYOrigin = d.startRect.top;
+            ComputePageMetrics();
+            m_scrollDirty = true;
+        }
+        InvalidateDiagram();
         break;
     }
     UpdateSelectionPanes();

@@ -514,6 +514,19 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
+    // A page-grid corner is dragged whatever the tool.
+    if (QPoint corner; PageGridCornerAt(client, &corner)) {
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kPageGrid;
+        StartTracking(std::move(d), client);
+        if (m_drag) {
+            m_drag->startLogical = m_drag->lastLogical = corner;
+            m_edited = true;
+            PageGridFeedback(*m_drag, corner);
+            viewport()->setCursor(SelCursor(324, Qt::SizeAllCursor));
+        }
+        return;
+    }
     switch (m_toolMode) {
     case kToolNormal:
         break;
@@ -728,7 +741,9 @@ void CRelTreeView::OnSetCursor(QPoint client)
     default: cursor = SelCursor(329, Qt::CrossCursor); break;
     }
     if (m_toolMode == kToolNormal) {
-        if (m_moveMode == kMoveDiagram) {
+        if (QPoint corner; PageGridCornerAt(client, &corner)) {
+            cursor = SelCursor(324, Qt::SizeAllCursor);
+        } else if (m_moveMode == kMoveDiagram) {
             cursor = SelCursor(700, Qt::SizeAllCursor);
         } else {
             CRtHitInfo hit;
@@ -801,4 +816,59 @@ void CRelTreeView::PaintDragFeedback(QPainter &painter)
     for (const QLine &l : d.outlineLines)
         painter.drawLine(LogicalToClient(QPointF(l.p1())), LogicalToClient(QPointF(l.p2())));
     painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// The page grid's corners
+
+bool CRelTreeView::PageGridCornerAt(QPoint client, QPoint *corner) const
+{
+    if (!m_showPageBoundaries || !m_pageLinesAllowed || m_pageLogW <= 0 || m_pageLogH <= 0)
+        return false;
+    QPoint topLeft;
+    int rows = 1, cols = 1;
+    GetPageGrid(&topLeft, &rows, &cols);
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    // Within 2 diagram units of a line, or within a few pixels when that is
+    // more (2 units is less than a pixel at most zooms).
+    const int t = std::max(2, PixelsToUnits(HandleSize() / 2));
+    // Lines 16 units apart or less have no corners.
+    if (m_pageLogW <= 16 || m_pageLogH <= 16)
+        return false;
+    int cx = INT_MIN, cy = INT_MIN;
+    for (int i = 0; i <= cols && cx == INT_MIN; ++i) {
+        const int x = topLeft.x() + i * m_pageLogW;
+        if (std::abs(p.x() - x) <= t)
+            cx = x;
+    }
+    for (int j = 0; j <= rows && cy == INT_MIN; ++j) {
+        const int y = topLeft.y() - j * m_pageLogH;
+        if (std::abs(p.y() - y) <= t)
+            cy = y;
+    }
+    if (cx == INT_MIN || cy == INT_MIN)
+        return false;
+    if (corner)
+        *corner = QPoint(cx, cy);
+    return true;
+}
+
+void CRelTreeView::PageGridFeedback(DragState &d, QPoint point)
+{
+    // A dotted grid through the point with the page size as spacing, over
+    // the client area.
+    d.outlineLines.clear();
+    const QSize c = ClientSize();
+    const QPointF a = ClientToLogical(QPointF(0, 0));
+    const QPointF b = ClientToLogical(QPointF(c.width(), c.height()));
+    const int left = int(std::min(a.x(), b.x())), right = int(std::max(a.x(), b.x()));
+    const int bottom = int(std::min(a.y(), b.y())), top = int(std::max(a.y(), b.y()));
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (w <= 0 || h <= 0)
+        return;
+    const auto floorMod = [](long long v, int m) { return int(((v % m) + m) % m); };
+    for (int x = left - floorMod((long long)left - point.x(), w); x <= right && d.outlineLines.size() < 400; x += w)
+        d.outlineLines.emplace_back(QPoint(x, bottom), QPoint(x, top));
+    for (int y = bottom - floorMod((long long)bottom - point.y(), h); y <= top && d.outlineLines.size() < 800; y += h)
+        d.outlineLines.emplace_back(QPoint(left, y), QPoint(right, y));
 }

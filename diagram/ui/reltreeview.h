@@ -459,6 +459,10 @@ private:
     CRtNode *FindBoxOf(const CRecordNode *record) const;
     void SelectNewRelative(const CRecordNode *record, bool showPropertyBox);
     bool CreateUnknownPartner(CRtNode *box);
+    // The page-grid corner under a client point (diagram units); false when
+    // the page boundaries are hidden or no corner is there.
+    bool PageGridCornerAt(QPoint client, QPoint *corner) const;
+    void PageGridFeedback(DragState &d, QPoint point);
 
     std::unique_ptr<DragState> m_drag;
     int m_toolMode = kToolNormal;

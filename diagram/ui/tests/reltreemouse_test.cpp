@@ -634,3 +634,49 @@ TEST_F(RelTreeMouseTest, DoubleClickCreatesUnknownPartner)
     EXPECT_EQ(m_view->SelectionRecord(), wife);
     EXPECT_EQ(opened.count(), 2);
 }
+
+// A corner of the page grid drags the grid: the pages start where the
+// corner is let go; Esc leaves them where they were.
+TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
+{
+    Load(DiagramTest::Pedigree(4));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetShowPageBoundaries(true, false);
+    m_view->SetZoomPercent(2500);
+    QPoint tl;
+    int rows = 0, cols = 0;
+    m_view->GetPageGrid(&tl, &rows, &cols);
+    const QSize c = m_view->ClientSize();
+    m_view->ScrollPointTo(tl.x(), tl.y(), c.width() / 2, c.height() / 2, true);
+    const QPoint corner = m_view->LogicalToClient(QPointF(tl)).toPoint();
+    const int w = m_view->PageLogWidth(), h = m_view->PageLogHeight();
+    const auto mod = [](int v, int m) { return ((v % m) + m) % m; };
+
+    // Esc: nothing changes.
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, corner);
+    ASSERT_TRUE(m_view->IsTracking());
+    QTest::mouseMove(Port(), Offset(corner, 200, -100));
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, Offset(corner, 200, -100));
+    QPoint now;
+    m_view->GetPageGrid(&now, &rows, &cols);
+    EXPECT_EQ(mod(now.x() - tl.x(), w), 0);
+    EXPECT_EQ(mod(now.y() - tl.y(), h), 0);
+
+    const QPoint to = Offset(corner, 200, -100);
+    const QPointF target = m_view->ClientToLogical(QPointF(to));
+    Drag(corner, {Offset(corner, 50, -20), to});
+    m_view->GetPageGrid(&now, &rows, &cols);
+    // Equal up to whole pages and a pixel's rounding.
+    const auto off = [&](int v, int m) { return std::min(mod(v, m), m - mod(v, m)); };
+    EXPECT_LE(off(now.x() - int(target.x()), w), 8);
+    EXPECT_LE(off(now.y() - int(target.y()), h), 8);
+    EXPECT_NE(mod(now.x() - tl.x(), w), 0);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    // Away from the corners a click on empty space is a plain click.
+    m_view->SetShowPageBoundaries(false, false);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, m_view->LogicalToClient(QPointF(now)).toPoint());
+    EXPECT_TRUE(m_view->IsTracking());   // scrolling by dragging
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, m_view->LogicalToClient(QPointF(now)).toPoint());
+}
