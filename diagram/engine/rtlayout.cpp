@@ -708,7 +708,7 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
         r.Add(f->rect.CentreX(), f->rect.bottom - f->extents.bottom - minBoxGap);
         hr = r.Last().y();
         AncProfile(*f, true, r, hr, l.Last().y());
-        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap + f->extraSpacing + m->extraSpacing, ancGap);
+        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap, ancGap);
         if (o.limitOverhang) {
             CRtExtentList le, re;
             le.keepMax = true;
@@ -717,6 +717,9 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
             AncExtents(*m, false, 0, re);
             s = std::max(s, CRtExtentList::Separation(le, re));
         }
+        // The partners' own extra spacing (moved apart by hand) widens the
+        // couple with everything above it.
+        s += std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
         ShiftAnc(*m, s);
     }
     const int dx = centreX - p.CoupleX();

@@ -106,6 +106,93 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
     StartTracking(std::move(d), client);
 }
 
+void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
+{
+    CRtNode *fixed = m_fixedPointBox;
+    if (!fixed || !box || fixed == box)
+        return;
+    if (!fixed->visible) {
+        m_fixedPointBox = nullptr;   // hidden since it was chosen
+        return;
+    }
+    if (!box->tree || !fixed->tree || box->tree->group != fixed->tree->group)
+        return;
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kFixedPoint;
+    d->box = box;
+    d->group = box->tree->group;
+    const auto across = [](const CRtNode *n) { return n->rect.CentreX(); };
+    const int side = across(box) < across(fixed) ? -1 : 1;   // where the dragged box lies
+    const bool ancB = box->GetBoxKind() == kBoxAncestor, ancF = fixed->GetBoxKind() == kBoxAncestor;
+    if (ancB && ancF) {
+        // The couple where the two ancestor lines meet: the gap between its
+        // partners grows as the dragged box moves away.
+        std::vector<std::pair<CRtParentPair *, CRtNodeAnc *>> chain;
+        for (auto *a = static_cast<CRtNodeAnc *>(box); a && a->childLink;) {
+            chain.emplace_back(a->childLink, a);
+            CRtNode *below = a->childLink->owner;
+            a = below && below->GetBoxKind() == kBoxAncestor ? static_cast<CRtNodeAnc *>(below) : nullptr;
+        }
+        for (auto *a = static_cast<CRtNodeAnc *>(fixed); a && a->childLink && d->adjusts.empty();) {
+            for (const auto &[pair, mine] : chain) {
+                if (pair != a->childLink || mine == a)
+                    continue;
+                CRtNodeAnc *father = pair->father.get(), *mother = pair->mother.get();
+                if (!father || !mother)
+                    break;
+                d->adjusts.push_back({&father->extraSpacing, father->extraSpacing, 1, side});
+                d->adjusts.push_back({&mother->extraSpacing, mother->extraSpacing, 2, side});
+                break;
+            }
+            CRtNode *below = a->childLink->owner;
+            a = below && below->GetBoxKind() == kBoxAncestor ? static_cast<CRtNodeAnc *>(below) : nullptr;
+        }
+    } else if (!ancB && !ancF) {
+        const auto setOf = [](CRtNode *n) -> CRtSet * {
+            if (n->GetBoxKind() == kBoxFamily)
+                return static_cast<CRtNodeFam *>(n)->set;
+            if (n->GetBoxKind() == kBoxSpouse && static_cast<CRtNodeSpoz *>(n)->owner)
+                return static_cast<CRtNodeSpoz *>(n)->owner->set;
+            return nullptr;
+        };
+        CRtSet *sb = setOf(box), *sf = setOf(fixed);
+        if (sb && sb == sf) {
+            // Within one family: the gap between the person and the spouse.
+            if (CRtNodeFam *cur = sb->GetCurrentBox())
+                d->adjusts.push_back({&cur->extraGap, cur->extraGap, 0, side});
+        } else {
+            // Two sibling sets where the two lines of descent meet: the gap
+            // between the dragged one and the set before (or after) it.
+            std::vector<CRtSet *> up;
+            for (CRtSet *s = sb; s; s = s->parentBox ? s->parentBox->set : nullptr)
+                up.push_back(s);
+            for (CRtSet *s = sf; s && d->adjusts.empty(); s = s->parentBox ? s->parentBox->set : nullptr)
+                for (CRtSet *mine : up) {
+                    if (mine == s || mine->parentBox != s->parentBox || mine->tree != s->tree)
+                        continue;
+                    const auto &list = s->parentBox ? s->parentBox->childSets : s->tree->sets;
+                    int im = -1, is = -1;
+                    for (int i = 0; i < int(list.size()); ++i) {
+                        if (list[size_t(i)].get() == mine)
+                            im = i;
+                        if (list[size_t(i)].get() == s)
+                            is = i;
+                    }
+                    if (im < 0 || is < 0)
+                        break;
+                    // The gap after a set is its own; the dragged set's left
+                    // gap is the one of the set before it.
+                    CRtSet *owner = im > is ? list[size_t(im - 1)].get() : mine;
+                    d->adjusts.push_back({&owner->extraGap, owner->extraGap, 0, im > is ? 1 : -1});
+                    break;
+                }
+        }
+    }
+    if (d->adjusts.empty())
+        return;   // nothing between these two boxes can change
+    StartTracking(std::move(d), client);
+}
+
 // ---------------------------------------------------------------------------
 // Moving
 
@@ -288,8 +375,35 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
     case DragState::kAddRelative:
         AddRelativeMove(d, client);
         break;
-    case DragState::kFixedPoint:
+    case DragState::kFixedPoint: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+            m_edited = true;
+        }
+        if (acrossTotal == d.appliedAcross)
+            break;
+        d.appliedAcross = acrossTotal;
+        bool any = false;
+        for (const DragState::Adjust &a : d.adjusts) {
+            const int change = a.sign * acrossTotal;
+            const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
+            const int value = std::max(0, a.start + share);
+            if (value != *a.value) {
+                *a.value = value;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        d.changed = true;
+        // The fixed box stays where it is; the dragged one follows the mouse.
+        RelayoutKeepingAnchor(m_fixedPointBox, d.group, false);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
         break;
+    }
     case DragState::kPageGrid: {
         QPoint point = d.startLogical + (logical - ClientToLogical(QPointF(d.startClient)).toPoint());
         if (mods & Qt::ControlModifier) {
@@ -405,6 +519,11 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
         }
         break;
     case DragState::kFixedPoint:
+        if (d.changed)
+            m_scrollDirty = true;
+        else if (d.selectOnNoMove && d.box && !cancelled)
+            SelectBox(d.box, true, true, true, false);
+        InvalidateDiagram();
         break;
     case DragState::kPageGrid:
         if (!cancelled && d.moved) {

@@ -59,6 +59,18 @@ struct CRelTreeView::DragState
     // Bar moves.
     CRtNodeFam *barOwner = nullptr;
     int barStart = 0, barMin = 0;
+    // Fixed-point moves: the layout values changed, their starting values,
+    // the share of the movement each takes (0 all, 1 the larger half, 2 the
+    // smaller half) and its sign.
+    struct Adjust
+    {
+        int *value = nullptr;
+        int start = 0;
+        int part = 0;
+        int sign = 1;
+    };
+    std::vector<Adjust> adjusts;
+    int appliedAcross = 0;
     // Items: where each selected item started.
     std::vector<CRtLayer *> items;
     // Feedback in client pixels.

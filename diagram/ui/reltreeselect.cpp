@@ -611,8 +611,9 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
             return;
         }
         if (m_moveMode == kMoveFixedPoint) {
-            // The layout values between two boxes are not kept by the
-            // engine: nothing moves against a fixed point.
+            DragAgainstFixedPoint(box, client);
+            if (m_drag)
+                m_drag->selectOnNoMove = wasSelected;
             return;
         }
         StartDragBoxes(box, client);

@@ -452,6 +452,7 @@ private:
     void StartTrackRect(QPoint client, int purpose);
     void StartDragBoxes(CRtNode *box, QPoint client);
     void StartDragBar(const CRtHitInfo &hit, int code, QPoint client);
+    void DragAgainstFixedPoint(CRtNode *box, QPoint client);
     void StartDragAddRelative(CRtNode *box, QPoint client);
     void AddRelativeMove(DragState &d, QPoint client);
     void AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModifiers mods);

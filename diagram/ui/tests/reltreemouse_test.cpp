@@ -680,3 +680,55 @@ TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
     EXPECT_TRUE(m_view->IsTracking());   // scrolling by dragging
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, m_view->LogicalToClient(QPointF(now)).toPoint());
 }
+
+// Fixed Point moving: Alt+click chooses the fixed box; dragging another box
+// widens (or narrows) the gap where the two lines meet, the fixed box stays
+// and the dragged one follows the mouse. Without a fixed box nothing moves.
+TEST_F(RelTreeMouseTest, FixedPointMovesTheGapBetweenTwoBoxes)
+{
+    struct Case
+    {
+        const char *name;
+        int kind, fixed, dragged, dx;
+    } cases[] = {
+        {"sibling sets", kKindDescendants, 3, 4, 120},
+        {"sibling sets, towards", kKindDescendants, 4, 3, -120},
+        {"ancestor couple", kKindAncestors, 4, 7, 150},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.kind == kKindAncestors ? DiagramTest::Pedigree(3) : SmallFamily());
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, c.kind));
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        m_view->SetZoomPercent(10000);
+        // No fixed box yet in fixed-point mode: a click moves nothing.
+        m_view->SetMoveMode(CRelTreeView::kMoveFixedPoint);
+        const RtRect before0 = BoxOf(c.dragged)->rect;
+        QPoint at = Centre(BoxOf(c.dragged));
+        Drag(at, {Offset(at, c.dx / 2, 0), Offset(at, c.dx, 0)});
+        EXPECT_EQ(BoxOf(c.dragged)->rect.left, before0.left);
+        EXPECT_FALSE(m_view->IsEdited());
+
+        m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
+        ASSERT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveFixedPoint);
+        ASSERT_EQ(m_view->FixedPointBox(), BoxOf(c.fixed));
+        const int fixedLeft = CRelTreeView::DrawnRect(*BoxOf(c.fixed)).left;
+        const int draggedLeft = CRelTreeView::DrawnRect(*BoxOf(c.dragged)).left;
+        at = Centre(BoxOf(c.dragged));
+        const int fixedClientX = m_view->BoxCentreClient(*BoxOf(c.fixed)).x();
+        Drag(at, {Offset(at, c.dx / 3, 0), Offset(at, c.dx, 0)});
+        EXPECT_TRUE(m_view->IsEdited());
+        EXPECT_EQ(m_view->BoxCentreClient(*BoxOf(c.fixed)).x(), fixedClientX) << "the fixed box stays on the screen";
+        const int moved = (CRelTreeView::DrawnRect(*BoxOf(c.dragged)).left - draggedLeft)
+                          - (CRelTreeView::DrawnRect(*BoxOf(c.fixed)).left - fixedLeft);
+        if (c.dx > 0)
+            EXPECT_GT(moved, c.dx / 2);
+        else
+            EXPECT_LT(moved, 0);
+        // Alt+click on the fixed box goes back to box-and-bar moving.
+        QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
+        EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
+        m_view->SetEdited(false);
+    }
+}
