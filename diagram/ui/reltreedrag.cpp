@@ -88,8 +88,24 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
 
 void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
 {
+    if (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor) {
+        auto *a = static_cast<CRtNodeAnc *>(hit.box);
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kBar;
+        d->code = code;
+        d->box = a;
+        d->group = a->tree ? a->tree->group : nullptr;
+        d->barAncestor = a;
+        d->barStart = a->junctionHeight;
+        // The bar may come down to the button room above the box.
+        const int gapAtZero = (a->junctionY - a->junctionHeight) - a->rect.top;
+        const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimAlignedButton);
+        d->barMin = room - gapAtZero;
+        StartTracking(std::move(d), client);
+        return;
+    }
     if (code != 9 || !hit.box || hit.box->GetBoxKind() != kBoxFamily)
-        return;   // only the children's bars are kept by the engine
+        return;   // the engine keeps no other bars
     auto *f = static_cast<CRtNodeFam *>(hit.box);
     auto d = std::make_unique<DragState>();
     d->kind = DragState::kBar;
@@ -331,11 +347,19 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
                 break;
             d.started = true;
         }
-        // The distance grows away from the box row.
-        const int value = std::max(d.barMin, d.barStart - alongTotal);
-        if (value == d.barOwner->childLineDrop)
-            break;
-        d.barOwner->childLineDrop = value;
+        // The distance grows away from the box row: down for children,
+        // up for parents.
+        if (d.barAncestor) {
+            const int value = std::max(d.barMin, d.barStart + alongTotal);
+            if (value == d.barAncestor->junctionHeight)
+                break;
+            d.barAncestor->junctionHeight = value;
+        } else {
+            const int value = std::max(d.barMin, d.barStart - alongTotal);
+            if (value == d.barOwner->childLineDrop)
+                break;
+            d.barOwner->childLineDrop = value;
+        }
         d.changed = true;
         RelayoutTrees();
         m_scrollDirty = true;

@@ -57,7 +57,8 @@ struct CRelTreeView::DragState
     std::vector<int> startDrops;
     int appliedAlong = 0;
     // Bar moves.
-    CRtNodeFam *barOwner = nullptr;
+    CRtNodeFam *barOwner = nullptr;   // a children's bar
+    CRtNodeAnc *barAncestor = nullptr;   // or the bar up to an ancestor's parents
     int barStart = 0, barMin = 0;
     // Fixed-point moves: the layout values changed, their starting values,
     // the share of the movement each takes (0 all, 1 the larger half, 2 the

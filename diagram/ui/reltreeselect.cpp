@@ -179,7 +179,23 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
                 const int t = hit.lineTolerance * 2;
                 for (CRtTree *tree : g->treeList) {
                     tree->ForEachBox([&](CRtNode *n) {
-                        if (code || n->GetBoxKind() != kBoxFamily)
+                        if (code)
+                            return;
+                        if (n->GetBoxKind() == kBoxAncestor) {
+                            // The bar from an ancestor up to the parents' couple.
+                            auto *a = static_cast<CRtNodeAnc *>(n);
+                            if (!a->visible || !a->ParentsShown() || std::abs(lp.y() - a->junctionY) > t)
+                                return;
+                            const int x0 = a->rect.CentreX(), x1 = a->parents.CoupleX();
+                            if (SelNearHorizontal(QPoint(std::min(x0, x1), a->junctionY),
+                                                  QPoint(std::max(x0, x1), a->junctionY), lp, t)) {
+                                hit.box = a;
+                                hit.tree = a->tree;
+                                code = 12;
+                            }
+                            return;
+                        }
+                        if (n->GetBoxKind() != kBoxFamily)
                             return;
                         auto *f = static_cast<CRtNodeFam *>(n);
                         if (std::abs(lp.y() - f->lineY) > t || !f->ChildrenShown() || !f->ShownOrSpouseShown())

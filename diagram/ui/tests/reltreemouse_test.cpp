@@ -732,3 +732,29 @@ TEST_F(RelTreeMouseTest, FixedPointMovesTheGapBetweenTwoBoxes)
         m_view->SetEdited(false);
     }
 }
+
+// The bar from an ancestor up to the parents' couple moves up and down in
+// box-and-bar moving, not below the button room above the box.
+TEST_F(RelTreeMouseTest, AncestorBarMoves)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
+    ASSERT_TRUE(father && father->ParentsShown());
+    const int y0 = father->junctionY;
+    const int x = (father->rect.CentreX() + father->parents.CoupleX()) / 2;
+    const QPoint bar = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, y0)))).toPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, bar), 12);
+    EXPECT_EQ(hit.box, father);
+    Drag(bar, {Offset(bar, 0, 10), Offset(bar, 0, 40)});
+    father = static_cast<CRtNodeAnc *>(BoxOf(2));
+    EXPECT_NEAR(father->junctionY, y0 + 40, 4);
+    EXPECT_TRUE(m_view->IsEdited());
+    // Far down: it stops above the box.
+    const QPoint bar2 = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, father->junctionY)))).toPoint();
+    Drag(bar2, {Offset(bar2, 0, -10), Offset(bar2, 0, -2000)});
+    father = static_cast<CRtNodeAnc *>(BoxOf(2));
+    EXPECT_GT(father->junctionY, father->rect.top);
+}
