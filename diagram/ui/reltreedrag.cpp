@@ -471,8 +471,10 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
     m_resizing = false;
     switch (d.kind) {
     case DragState::kScroll:
-        if (m_toolMode == kToolPanning)
+        if (m_toolMode == kToolPanning) {
             m_toolMode = kToolPan;
+            OnSetCursor(client);
+        }
         break;
     case DragState::kTrackRect: {
         const QRect r = d.rubber.normalized();
