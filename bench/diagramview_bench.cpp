@@ -4,7 +4,9 @@
 //
 //   BM_ViewHitTest/0:   one hit test at a point of the window (the points
 //                       cycle over a grid of boxes and empty space), moving
-//                       off (target: under 1 ms)
+//                       off (target: under 1 ms); the first test after a
+//                       layout also gathers the boxes, buttons and bars
+//                       (about half a millisecond), the others reuse them
 //   BM_ViewHitTest/1:   the same in box-and-bar moving, where empty space
 //                       is also tested against the children's bars
 //   BM_ViewBoxDragStep: one mouse step of a box-and-bar box move (the box

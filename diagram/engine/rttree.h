@@ -612,6 +612,9 @@ public:
     unsigned layoutSerial = RtNextLayoutSerial();
     bool printing = false;            // while set, a pass is never stopped
     int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // Where a box's expansion button stands (layout frame) and its radius;
+    // false for a box without one.
+    bool ExpansionButtonOf(const CRtNode &box, QPoint *centre, int *radius) const;
     // The bounds of every visible box (empty without one).
     RtRect GetRect() const override;
     // Moves the origin by a distance in the drawing frame (turned into the

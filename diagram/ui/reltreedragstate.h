@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
 // What the add-relative drag worked out when it started, and where the mouse
@@ -82,4 +83,30 @@ struct CRelTreeView::DragState
     std::vector<QRect> outlines;
     std::vector<QLine> outlineLines;
     AddRelState add;
+};
+
+// The shown boxes, expansion buttons and bars of the tree groups, in the
+// layout frame, as of a layout (a group laid out again is gathered anew).
+struct CRelTreeView::HitCache
+{
+    struct Button
+    {
+        QPoint centre;
+        int radius = 0;
+        CRtNode *box = nullptr;
+    };
+    struct Bar
+    {
+        int y = 0, x0 = 0, x1 = 0;
+        CRtNode *box = nullptr;
+        int code = 0;
+    };
+    struct Group
+    {
+        unsigned serial = 0;
+        std::vector<CRtNode *> boxes;   // in the group's order
+        std::vector<Button> buttons;
+        std::vector<Bar> bars;
+    };
+    std::unordered_map<const CRtTreeGroup *, Group> groups;
 };

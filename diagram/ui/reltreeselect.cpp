@@ -25,13 +25,6 @@
 
 namespace {
 
-// Whether a point (layout frame) is within `t` of the horizontal segment a-b.
-bool SelNearHorizontal(QPoint a, QPoint b, QPoint p, int t)
-{
-    return a.y() == b.y() && std::abs(p.y() - a.y()) <= t && p.x() >= std::min(a.x(), b.x()) - t
-           && p.x() <= std::max(a.x(), b.x()) + t;
-}
-
 // The view's own cursors, drawn from "ui/cursor-N.svg" of the program's
 // data folder once; a standard shape stands in when the picture is missing.
 QCursor SelCursor(int id, Qt::CursorShape fallback)
@@ -155,76 +148,38 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
                     if (code)
                         break;
                 }
-            if (!code) {
-                code = g->HitTest(hit, p);
-                if (code == 12 && hit.box) {
-                    // The group answers 12 for an ancestor box and for its
-                    // button: the box itself is a box.
-                    const QPoint lp = g->orientation.ToLayout(p);
-                    const RtRect &r = hit.box->rect;
+            const HitCache &cache = HitCacheFor(*g);
+            const auto &entry = cache.groups.at(g);
+            const QPoint lp = g->orientation.ToLayout(p);
+            if (!code)
+                for (CRtNode *n : entry.boxes) {
+                    const RtRect &r = n->rect;
                     const int t = hit.boxTolerance;
-                    code = (lp.x() >= r.left - t && lp.x() <= r.right + t && lp.y() >= r.bottom - t
-                            && lp.y() <= r.top + t)
-                               ? 1
-                               : 3;
-                }
-                if (code != 1 && code != 3)
-                    code = 0;
-            }
-            // The children's bars, in box-and-bar moving only: the level
-            // part of the line down to the children (the same points the
-            // connectors are drawn with, tested without collecting them).
-            if (!code && m_moveMode == kMoveBoxBar) {
-                const QPoint lp = g->orientation.ToLayout(p);
-                const int t = hit.lineTolerance * 2;
-                for (CRtTree *tree : g->treeList) {
-                    tree->ForEachBox([&](CRtNode *n) {
-                        if (code)
-                            return;
-                        if (n->GetBoxKind() == kBoxAncestor) {
-                            // The bar from an ancestor up to the parents' couple.
-                            auto *a = static_cast<CRtNodeAnc *>(n);
-                            if (!a->visible || !a->ParentsShown() || std::abs(lp.y() - a->junctionY) > t)
-                                return;
-                            const int x0 = a->rect.CentreX(), x1 = a->parents.CoupleX();
-                            if (SelNearHorizontal(QPoint(std::min(x0, x1), a->junctionY),
-                                                  QPoint(std::max(x0, x1), a->junctionY), lp, t)) {
-                                hit.box = a;
-                                hit.tree = a->tree;
-                                code = 12;
-                            }
-                            return;
-                        }
-                        if (n->GetBoxKind() != kBoxFamily)
-                            return;
-                        auto *f = static_cast<CRtNodeFam *>(n);
-                        if (std::abs(lp.y() - f->lineY) > t || !f->ChildrenShown() || !f->ShownOrSpouseShown())
-                            return;
-                        int lo = INT_MAX, hi = INT_MIN;
-                        for (const auto &set : f->childSets) {
-                            const CRtNodeFam *cb = set->IsVisible() ? set->GetCurrentBox() : nullptr;
-                            if (!cb || !cb->visible)
-                                continue;
-                            lo = std::min(lo, cb->rect.CentreX());
-                            hi = std::max(hi, cb->rect.CentreX());
-                        }
-                        if (lo > hi)
-                            return;
-                        const int mid = f->spouse && f->visible && f->spouse->visible ? f->midX
-                                        : f->visible                                    ? f->rect.CentreX()
-                                        : f->spouse                                     ? f->spouse->rect.CentreX()
-                                                                                        : lo;
-                        lo = std::min(lo, mid);
-                        hi = std::max(hi, mid);
-                        if (SelNearHorizontal(QPoint(lo, f->lineY), QPoint(hi, f->lineY), lp, t)) {
-                            hit.box = f;
-                            hit.tree = f->tree;
-                            code = 9;
-                        }
-                    });
-                    if (code)
+                    if (lp.x() >= r.left - t && lp.x() <= r.right + t && lp.y() <= r.top + t && lp.y() >= r.bottom - t) {
+                        hit.box = n;
+                        hit.tree = n->tree;
+                        code = 1;
                         break;
+                    }
                 }
+            if (!code && hit.testButtons)
+                for (const HitCache::Button &b : entry.buttons)
+                    if (std::abs(lp.x() - b.centre.x()) <= b.radius && std::abs(lp.y() - b.centre.y()) <= b.radius) {
+                        hit.box = b.box;
+                        hit.tree = b.box->tree;
+                        code = 3;
+                        break;
+                    }
+            // The bars, in box-and-bar moving only.
+            if (!code && m_moveMode == kMoveBoxBar) {
+                const int t = hit.lineTolerance * 2;
+                for (const HitCache::Bar &b : entry.bars)
+                    if (std::abs(lp.y() - b.y) <= t && lp.x() >= b.x0 - t && lp.x() <= b.x1 + t) {
+                        hit.box = b.box;
+                        hit.tree = b.box->tree;
+                        code = b.code;
+                        break;
+                    }
             }
         } else {
             code = layer->HitTest(hit, p);
@@ -888,4 +843,68 @@ void CRelTreeView::PageGridFeedback(DragState &d, QPoint point)
         d.outlineLines.emplace_back(QPoint(x, bottom), QPoint(x, top));
     for (int y = bottom - floorMod((long long)bottom - point.y(), h); y <= top && d.outlineLines.size() < 800; y += h)
         d.outlineLines.emplace_back(QPoint(left, y), QPoint(right, y));
+}
+
+// ---------------------------------------------------------------------------
+// What the hit test looks at, gathered once per layout
+
+const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
+{
+    if (!m_hitCache)
+        m_hitCache = std::make_unique<HitCache>();
+    auto &groups = m_hitCache->groups;
+    // Groups that are gone are forgotten.
+    for (auto it = groups.begin(); it != groups.end();) {
+        bool alive = false;
+        for (const auto &l : m_layers)
+            alive = alive || l.get() == it->first;
+        it = alive ? std::next(it) : groups.erase(it);
+    }
+    HitCache::Group &e = groups[&g];
+    if (e.serial == g.layoutSerial && e.serial != 0)
+        return *m_hitCache;
+    e = HitCache::Group();
+    e.serial = g.layoutSerial;
+    for (const CRtNode *n : g.VisibleBoxes()) {
+        auto *box = const_cast<CRtNode *>(n);
+        e.boxes.push_back(box);
+        QPoint c;
+        int r = 0;
+        if (g.ExpansionButtonOf(*n, &c, &r))
+            e.buttons.push_back({c, r, box});
+    }
+    for (CRtTree *tree : g.treeList)
+        tree->ForEachBox([&](CRtNode *n) {
+            if (n->GetBoxKind() == kBoxAncestor) {
+                // The bar from an ancestor up to the parents' couple.
+                auto *a = static_cast<CRtNodeAnc *>(n);
+                if (a->visible && a->ParentsShown()) {
+                    const int x0 = a->rect.CentreX(), x1 = a->parents.CoupleX();
+                    e.bars.push_back({a->junctionY, std::min(x0, x1), std::max(x0, x1), a, 12});
+                }
+                return;
+            }
+            if (n->GetBoxKind() != kBoxFamily)
+                return;
+            // The children's bar: the level part of the lines down to them.
+            auto *f = static_cast<CRtNodeFam *>(n);
+            if (!f->ChildrenShown() || !f->ShownOrSpouseShown())
+                return;
+            int lo = INT_MAX, hi = INT_MIN;
+            for (const auto &set : f->childSets) {
+                const CRtNodeFam *cb = set->IsVisible() ? set->GetCurrentBox() : nullptr;
+                if (!cb || !cb->visible)
+                    continue;
+                lo = std::min(lo, cb->rect.CentreX());
+                hi = std::max(hi, cb->rect.CentreX());
+            }
+            if (lo > hi)
+                return;
+            const int mid = f->spouse && f->visible && f->spouse->visible ? f->midX
+                            : f->visible                                    ? f->rect.CentreX()
+                            : f->spouse                                     ? f->spouse->rect.CentreX()
+                                                                            : lo;
+            e.bars.push_back({f->lineY, std::min(lo, mid), std::max(hi, mid), f, 9});
+        });
+    return *m_hitCache;
 }

@@ -465,6 +465,10 @@ private:
     bool PageGridCornerAt(QPoint client, QPoint *corner) const;
     void PageGridFeedback(DragState &d, QPoint point);
 
+    struct HitCache;
+    // What the hit test needs of a tree group, kept until it is laid out again.
+    const HitCache &HitCacheFor(const CRtTreeGroup &group);
+    std::unique_ptr<HitCache> m_hitCache;
     std::unique_ptr<DragState> m_drag;
     int m_toolMode = kToolNormal;
     bool m_spacePan = false;
