@@ -758,3 +758,26 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     father = static_cast<CRtNodeAnc *>(BoxOf(2));
     EXPECT_GT(father->junctionY, father->rect.top);
 }
+
+// Enter opens and closes the selected box's branch; losing the focus ends
+// Select Area to View.
+TEST_F(RelTreeMouseTest, EnterTogglesBranchAndFocusLossEndsAreaTool)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->setFocus();
+    auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
+    ASSERT_TRUE(father->ParentsShown());
+    m_view->SelectBox(father, true, true, true, false);
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_FALSE(static_cast<CRtNodeAnc *>(BoxOf(2))->ParentsShown());
+    EXPECT_EQ(BoxOf(4), nullptr) << "the grandfather's box is closed away";
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_TRUE(static_cast<CRtNodeAnc *>(BoxOf(2))->ParentsShown());
+    EXPECT_NE(BoxOf(4), nullptr);
+
+    m_view->ToggleToolMode(CRelTreeView::kToolSelectArea);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(m_view.get(), &out);
+    EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolNormal);
+}
