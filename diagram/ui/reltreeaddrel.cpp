@@ -242,10 +242,35 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     const int gap = std::max(1, (m_opts.Dim(kDimAlignedButton) + m_opts.Dim(kDimUnalignedButton)) / 2);
     const int cx = r.CentreX();
     switch (a.direction) {
-    case AddRelState::kParent:
+    case AddRelState::kParent: {
+        // With one parent shown the new one goes beside it, on the side the
+        // other sex stands; otherwise centred above the box.
+        const CRtParentPair *pair = nullptr;
+        if (box->GetBoxKind() == kBoxAncestor)
+            pair = &static_cast<CRtNodeAnc *>(box)->parents;
+        else if (box->AbsGeneration() == 0 && box->tree && box->tree->rootBox == box)
+            pair = &box->tree->parents;
+        const CRtNodeAnc *father = pair && pair->father && pair->father->visible ? pair->father.get() : nullptr;
+        const CRtNodeAnc *mother = pair && pair->mother && pair->mother->visible ? pair->mother.get() : nullptr;
+        const CRtNodeAnc *shown = father && !mother ? father : mother && !father ? mother : nullptr;
+        if (shown) {
+            const bool motherLeft = pair->flags & 4;
+            // The new box's side of the shown one.
+            const bool right = (shown == father) != motherLeft;
+            const int sg = std::max(1, m_opts.Dim(kDimSpouseGap));
+            const RtRect &n = shown->rect;
+            const int left = right ? n.right + sg : n.left - sg - w;
+            d.outlines.push_back(AddRelDrawnRect(g, left, n.top - h, left + w, n.top));
+            const int y = n.top - std::min(n.Height(), h) / 2;
+            d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(right ? n.right : left + w, y),
+                                                     QPoint(right ? left : n.left, y)));
+            a.neighbour = const_cast<CRtNodeAnc *>(shown);
+            break;
+        }
         d.outlines.push_back(AddRelDrawnRect(g, cx - w / 2, r.top + gap, cx + w / 2, r.top + gap + h));
         d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(cx, r.top), QPoint(cx, r.top + gap)));
         break;
+    }
     case AddRelState::kChild: {
         int left = cx - w / 2;
         if (a.neighbour)

@@ -781,3 +781,38 @@ TEST_F(RelTreeMouseTest, EnterTogglesBranchAndFocusLossEndsAreaTool)
     QCoreApplication::sendEvent(m_view.get(), &out);
     EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolNormal);
 }
+
+// Dragging up from a person with only a father shown: "Add Father" is
+// greyed (a scripted choice of it is refused) and "Add Mother" records the
+// mother in the same family.
+TEST_F(RelTreeMouseTest, AddMotherBesideTheFatherShown)
+{
+    Ged g;
+    g.AddPerson(0);   // 1
+    g.AddPerson(0);   // 2: his father
+    const int f = g.AddFamily(2, 0);
+    g.AddChild(f, 1);
+    Load(g);
+    StartUndo();
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    CRtNode *root = BoxOf(1);
+    const QPoint c = Centre(root);
+    const int h = CRelTreeView::DrawnRect(*root).Height();
+    const int records = Records();
+    {
+        CUtDialogScript script({QStringLiteral("702")});
+        Drag(c, {Offset(c, 0, h / 3), Offset(c, 0, h)});
+        EXPECT_EQ(script.Starts().size(), 1);
+    }
+    EXPECT_EQ(Records(), records) << "a second father is not offered";
+    {
+        CUtDialogScript script({QStringLiteral("703")});
+        Drag(c, {Offset(c, 0, h / 3), Offset(c, 0, h)});
+    }
+    CFamRec *family = Ind(1)->GetNextParentFamily(nullptr);
+    ASSERT_TRUE(family);
+    EXPECT_EQ(family->GetPartner1(), Ind(2));
+    ASSERT_TRUE(family->GetPartner2());
+    EXPECT_EQ(family->GetPartner2()->GetSex(), kSexFemale);
+    EXPECT_EQ(Records(), records + 1);
+}
