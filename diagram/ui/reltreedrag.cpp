@@ -7,6 +7,7 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 
 #include <QMouseEvent>
@@ -428,6 +429,45 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         InvalidateDiagram();
         break;
     }
+    case DragState::kVertex: {
+        // The point and its two segments follow the mouse; Shift makes the
+        // segment to the previous point level or upright.
+        auto *line = static_cast<CRtItemLine *>(d.item);
+        const int n = int(line->vertices.size());
+        const int i = d.handle;
+        if (i < 0 || i >= n)
+            break;
+        const bool closed = line->IsClosed();
+        const int prev = i > 0 ? i - 1 : (closed ? n - 1 : -1);
+        const int next = i < n - 1 ? i + 1 : (closed ? 0 : -1);
+        QPoint at = logical;
+        if (mods & Qt::ShiftModifier) {
+            const int anchor = prev >= 0 ? prev : next;
+            if (anchor >= 0)
+                at = ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), logical);
+        }
+        d.startRect.left = at.x();
+        d.startRect.top = at.y();
+        d.outlineLines.clear();
+        for (int k : {prev, next})
+            if (k >= 0)
+                d.outlineLines.emplace_back(line->ItemToDiagram(line->vertices[size_t(k)]), at);
+        viewport()->update();
+        break;
+    }
+    case DragState::kRotate: {
+        // The angle of the mouse around the item's centre, in tenths of a
+        // degree clockwise from straight up.
+        const QPoint c = d.item->ItemToDiagram(d.item->GetCentre());
+        const auto angle = [&](QPoint p) {
+            const double a = std::atan2(double(p.x() - c.x()), double(p.y() - c.y())) * 1800.0 / M_PI;
+            return (int(std::lround(a)) + 3600) % 3600;
+        };
+        d.code = (angle(logical) - angle(d.startLogical) + 3600) % 3600;
+        d.outlineLines = {QLine(c, logical)};
+        viewport()->update();
+        break;
+    }
     case DragState::kPageGrid: {
         QPoint point = d.startLogical + (logical - ClientToLogical(QPointF(d.startClient)).toPoint());
         if (mods & Qt::ControlModifier) {
@@ -549,6 +589,22 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
             m_scrollDirty = true;
         else if (d.selectOnNoMove && d.box && !cancelled)
             SelectBox(d.box, true, true, true, false);
+        InvalidateDiagram();
+        break;
+    case DragState::kVertex:
+        if (!cancelled && d.moved) {
+            auto *line = static_cast<CRtItemLine *>(d.item);
+            line->DragVertex(d.handle, line->DiagramToItem(QPoint(d.startRect.left, d.startRect.top)));
+            m_edited = true;
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kRotate:
+        if (!cancelled && d.moved && d.code) {
+            for (CRtLayer *item : SelectedItems())
+                item->Rotate(d.code, mods & Qt::ShiftModifier);
+            m_edited = true;
+        }
         InvalidateDiagram();
         break;
     case DragState::kPageGrid:

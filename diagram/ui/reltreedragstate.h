@@ -36,7 +36,7 @@ struct CRelTreeView::DragState
 {
     enum Kind : int {
         kScroll, kTrackRect, kTrackLine, kItems, kItemHandle, kBoxHandle, kBoxes, kBar, kTrees, kDiagram,
-        kAddRelative, kFixedPoint, kPageGrid
+        kAddRelative, kFixedPoint, kPageGrid, kVertex, kRotate
     };
     Kind kind = kScroll;
     int purpose = 0;               // the rubber band's tool mode (1 or 4)

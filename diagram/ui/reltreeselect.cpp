@@ -6,6 +6,7 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -621,6 +622,33 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     case 8:
         if (!layer)
             return;
+        if (auto *line = dynamic_cast<CRtItemLine *>(layer); line && alt && !ctrl) {
+            if ((code == 5 || code == 6) && line->IsTopLevelSelected()) {
+                // Alt on a segment of a selected line: a new point there.
+                if (line->InsertVertex(hit, ClientToLogical(QPointF(client)).toPoint())) {
+                    m_edited = true;
+                    InvalidateDiagram();
+                }
+                return;
+            }
+            if (code == 8) {
+                // Alt on a point: it goes, while more than two are left.
+                if (line->vertices.size() > 2 && hit.vertex >= 0) {
+                    line->DeleteVertex(hit.vertex);
+                    m_edited = true;
+                    InvalidateDiagram();
+                }
+                return;
+            }
+        }
+        if (code == 8 && !ctrl && hit.vertex >= 0 && dynamic_cast<CRtItemLine *>(layer)) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kVertex;
+            d->item = layer;
+            d->handle = hit.vertex;
+            StartTracking(std::move(d), client);
+            return;
+        }
         if (ctrl) {
             layer->SetSelected(!layer->IsSelected());
             viewport()->update();
@@ -656,6 +684,15 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     case 12:
         if (m_moveMode == kMoveBoxBar)
             StartDragBar(hit, code, client);
+        return;
+    case 13:
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kRotate;
+            d->item = layer;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
         return;
     default:
         return;
@@ -907,4 +944,14 @@ const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
             e.bars.push_back({f->lineY, std::min(lo, mid), std::max(hi, mid), f, 9});
         });
     return *m_hitCache;
+}
+
+CRtLayer *CRelTreeView::AddItem(std::unique_ptr<CRtLayer> item)
+{
+    if (!item)
+        return nullptr;
+    CRtLayer *raw = item.get();
+    LinkLayerFront(std::move(item));
+    InvalidateDiagram();
+    return raw;
 }

@@ -418,6 +418,9 @@ public:
     void ArrowKey(int key);
     void PageScroll(bool down, int count);
 
+    // Puts a drawn item in front of the diagram (the view owns it).
+    CRtLayer *AddItem(std::unique_ptr<CRtLayer> item);
+
 signals:
     void selectionChanged();
     // The Property Box should open (a new relative, a double click).

@@ -6,6 +6,7 @@
 #include "diagram/ui/reltreeview.h"
 
 #include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "testing/diagramfixture.h"
 
@@ -815,4 +816,112 @@ TEST_F(RelTreeMouseTest, AddMotherBesideTheFatherShown)
     ASSERT_TRUE(family->GetPartner2());
     EXPECT_EQ(family->GetPartner2()->GetSex(), kSexFemale);
     EXPECT_EQ(Records(), records + 1);
+}
+
+namespace {
+
+CRtLayerRect *AddRectItem(CRelTreeView &view, int left, int top, int right, int bottom)
+{
+    auto item = CRtLayer::CreateLayer(kLayerRect);
+    auto *r = static_cast<CRtLayerRect *>(item.get());
+    r->rect.left = left;
+    r->rect.top = top;
+    r->rect.right = right;
+    r->rect.bottom = bottom;
+    view.AddItem(std::move(item));
+    return r;
+}
+
+} // namespace
+
+// Drawn items: a click selects one, Ctrl+click a second; a drag on either
+// moves both and marks the diagram changed; a plain click on one of them
+// leaves it alone selected; the arrows nudge the selected items by one unit
+// and mark the diagram changed too; a resize cancelled with Esc applies
+// nothing, one let go applies.
+TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
+{
+    m_view->BuildEmptyDiagram();
+    m_view->SetZoomPercent(10000);
+    CRtLayerRect *a = AddRectItem(*m_view, -300, 200, -100, 0);
+    CRtLayerRect *b = AddRectItem(*m_view, 100, 200, 300, 0);
+    const auto centre = [&](CRtLayerRect *r) {
+        return m_view->LogicalToClient(QPointF(r->rect.CentreX(), r->rect.bottom + r->rect.Height() / 2)).toPoint();
+    };
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, centre(a));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_FALSE(m_view->IsEdited());
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, centre(b));
+    ASSERT_TRUE(a->IsSelected() && b->IsSelected());
+
+    const QPoint from = centre(b);
+    Drag(from, {Offset(from, 30, 0), Offset(from, 90, -60)});
+    EXPECT_NEAR(a->rect.left, -300 + 90, 4);
+    EXPECT_NEAR(b->rect.bottom, -60, 4);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, centre(a));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_FALSE(b->IsSelected());
+
+    // Nudges: two items, each press one unit.
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, centre(b));
+    m_view->SetEdited(false);
+    const int ax = a->rect.left, by = b->rect.top;
+    m_view->setFocus();
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    QTest::keyClick(m_view.get(), Qt::Key_Up);
+    EXPECT_EQ(a->rect.left, ax + 1);
+    EXPECT_EQ(b->rect.top, by + 1);
+    EXPECT_TRUE(m_view->IsEdited()) << "a nudge changes the diagram";
+
+    // Resizing a by its right handle: Esc applies nothing.
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, centre(a));
+    const RtRect before = a->rect;
+    const QPoint handle = m_view->LogicalToClient(QPointF(a->rect.right, a->rect.bottom + a->rect.Height() / 2)).toPoint();
+    CRtHitInfo hit;
+    ASSERT_EQ(m_view->HitTest(hit, handle), 7);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, handle);
+    QTest::mouseMove(Port(), Offset(handle, 60, 0));
+    QTest::keyClick(m_view.get(), Qt::Key_Escape);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, Offset(handle, 60, 0));
+    EXPECT_EQ(a->rect.right, before.right);
+    m_view->SetEdited(false);
+    Drag(handle, {Offset(handle, 20, 0), Offset(handle, 60, 0)});
+    EXPECT_NEAR(a->rect.right, before.right + 60, 4);
+    EXPECT_EQ(a->rect.left, before.left);
+    EXPECT_TRUE(m_view->IsEdited()) << "a resize changes the diagram";
+}
+
+// Points of a selected line: a drag moves one, Alt on a segment adds one,
+// Alt on a point deletes it while more than two are left.
+TEST_F(RelTreeMouseTest, LinePointsMoveInsertAndDelete)
+{
+    m_view->BuildEmptyDiagram();
+    m_view->SetZoomPercent(10000);
+    auto item = CRtLayer::CreateLayer(kLayerLine);
+    auto *line = static_cast<CRtItemLine *>(item.get());
+    line->SetThreePoints(QPoint(-300, 0), QPoint(0, 0), QPoint(0, 300));
+    m_view->AddItem(std::move(item));
+    const auto at = [&](QPoint p) { return m_view->LogicalToClient(QPointF(p)).toPoint(); };
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at(QPoint(-150, 0)));
+    ASSERT_TRUE(line->IsSelected());
+
+    Drag(at(QPoint(0, 0)), {at(QPoint(30, -20)), at(QPoint(60, -90))});
+    ASSERT_EQ(line->vertices.size(), 3u);
+    EXPECT_NEAR(line->vertices[1].x(), 60, 4);
+    EXPECT_NEAR(line->vertices[1].y(), -90, 4);
+    EXPECT_TRUE(m_view->IsEdited());
+
+    const QPoint mid = (line->vertices[0] + line->vertices[1]) / 2;
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, at(mid));
+    ASSERT_EQ(line->vertices.size(), 4u);
+    EXPECT_NEAR(line->vertices[1].x(), mid.x(), 4);
+
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, at(line->vertices[1]));
+    EXPECT_EQ(line->vertices.size(), 3u);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, at(line->vertices[1]));
+    EXPECT_EQ(line->vertices.size(), 2u);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, at(line->vertices[1]));
+    EXPECT_EQ(line->vertices.size(), 2u) << "a line keeps two points";
 }
