@@ -263,6 +263,22 @@ std::vector<CRtLayer *> CRelTreeView::SelectedItems() const
     return out;
 }
 
+CRtLayer *CRelTreeView::GetSelectedTextItem(bool single) const
+{
+    CRtLayer *found = nullptr;
+    for (CRtLayer *item : SelectedItems()) {
+        if (item->Kind() != kLayerText && item->Kind() != kLayerTextPie)
+            continue;
+        if (!found)
+            found = item;
+        else if (single)
+            return nullptr;
+        else
+            break;
+    }
+    return found;
+}
+
 bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
 {
     bool changed = false;

@@ -373,6 +373,9 @@ public:
     void SelectInRect(const QRect &client);
     const std::vector<CRtNode *> &SelectedBoxes() const { return m_selBoxes; }
     std::vector<CRtLayer *> SelectedItems() const;
+    // The first selected text item (text or pie with text); with `single`,
+    // null when two or more are selected.
+    CRtLayer *GetSelectedTextItem(bool single) const;
     // The record the selection stands for: the current box's record, or the
     // family of two selected partners' boxes; null otherwise.
     CRecordNode *SelectionRecord() const;

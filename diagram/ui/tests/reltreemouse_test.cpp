@@ -863,6 +863,7 @@ TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, centre(a));
     EXPECT_TRUE(a->IsSelected());
     EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(m_view->GetSelectedTextItem(false), nullptr) << "rectangles are no text items";
 
     // Nudges: two items, each press one unit.
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, centre(b));
@@ -924,4 +925,19 @@ TEST_F(RelTreeMouseTest, LinePointsMoveInsertAndDelete)
     EXPECT_EQ(line->vertices.size(), 2u);
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, at(line->vertices[1]));
     EXPECT_EQ(line->vertices.size(), 2u) << "a line keeps two points";
+}
+
+// The selected text item: the first one, or none when a single one is asked
+// for and two are selected.
+TEST_F(RelTreeMouseTest, SelectedTextItem)
+{
+    m_view->BuildEmptyDiagram();
+    CRtLayer *t1 = m_view->AddItem(CRtLayer::CreateLayer(kLayerText));
+    CRtLayer *t2 = m_view->AddItem(CRtLayer::CreateLayer(kLayerText));
+    EXPECT_EQ(m_view->GetSelectedTextItem(false), nullptr);
+    t1->SetSelected(true);
+    EXPECT_EQ(m_view->GetSelectedTextItem(true), t1);
+    t2->SetSelected(true);
+    EXPECT_NE(m_view->GetSelectedTextItem(false), nullptr);
+    EXPECT_EQ(m_view->GetSelectedTextItem(true), nullptr);
 }
