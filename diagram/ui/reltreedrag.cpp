@@ -318,6 +318,28 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             if (!passed(kDragBoxThreshold))
                 break;
             d.started = true;
+            // Moves within the row need every box attached to its row.
+            bool detached = false;
+            for (CRtNode *b : m_selBoxes)
+                detached = detached || (b->flags & kBoxNotAttached);
+            if (m_moveWithinRow && detached) {
+                std::unique_ptr<DragState> owned = std::move(m_drag);
+                m_tracking = false;
+                if (UtMessageBox(this,
+                                 QStringLiteral("You have elected to move items within the row/column that they are "
+                                                "attached to.  But the selected box or boxes are no longer attached "
+                                                "to any row/column.  Do you wish to re-attach them to their "
+                                                "rows/columns now?"),
+                                 QString(), kMbOkCancel)
+                    == kIdOk) {
+                    for (CRtNode *b : m_selBoxes)
+                        b->ChangeFlags(kBoxNotAttached, false);
+                    RelayoutTrees();
+                    m_scrollDirty = true;
+                    InvalidateDiagram();
+                }
+                return;   // the drag ends without a move
+            }
         }
         // Only the movement along the generation axis counts; a box moves
         // down from its row's aligned edge and back, never past it.

@@ -941,3 +941,33 @@ TEST_F(RelTreeMouseTest, SelectedTextItem)
     EXPECT_NE(m_view->GetSelectedTextItem(false), nullptr);
     EXPECT_EQ(m_view->GetSelectedTextItem(true), nullptr);
 }
+
+// Moves within the row: a box no longer attached to its row is offered to be
+// attached again, and the drag moves nothing either way.
+TEST_F(RelTreeMouseTest, MoveWithinRowOffersToReattach)
+{
+    Load(SmallFamily());
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+    m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    m_view->SetMoveWithinRow(true);
+    m_view->SetZoomPercent(40000);
+    CRtNode *son = BoxOf(3);
+    son->ChangeFlags(kBoxNotAttached, true);
+    const RtRect before = son->rect;
+    for (int answer : {kIdCancel, kIdOk}) {
+        SCOPED_TRACE(answer);
+        CUtMessageScript script({answer});
+        const QPoint c = Centre(BoxOf(3));
+        Drag(c, {Offset(c, 0, -40), Offset(c, 0, -120)});
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach them")));
+        EXPECT_EQ(BoxOf(3)->rect.top, before.top);
+        EXPECT_EQ(bool(BoxOf(3)->flags & kBoxNotAttached), answer == kIdCancel);
+    }
+    // Attached again: the move happens.
+    CUtMessageScript none;
+    const QPoint c = Centre(BoxOf(3));
+    Drag(c, {Offset(c, 0, -40), Offset(c, 0, -120)});
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_LT(BoxOf(3)->rect.top, before.top - 100);
+}
