@@ -390,8 +390,31 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
         InvalidateDiagram();
         break;
     }
-    case DragState::kTrees:
     case DragState::kDiagram: {
+        // The pages' origin moves the other way and the view scrolls with
+        // it: the pages stay on the screen and the diagram follows the mouse.
+        const QPointF moved = ClientToLogical(QPointF(client)) - ClientToLogical(QPointF(d.startClient));
+        const QPoint total(int(std::lround(moved.x())), int(std::lround(moved.y())));
+        if (!d.started) {
+            if (std::abs(total.x()) <= kDragBoxThreshold && std::abs(total.y()) <= kDragBoxThreshold)
+                break;
+            d.started = true;
+            d.startRect.left = m_opts.pageXOrigin;
+            d.startRect.top = m_opts.pageYOrigin;
+            d.line = QLine(LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin)).toPoint(), QPoint());
+        }
+        const int x = d.startRect.left - total.x(), y = d.startRect.top - total.y();
+        if (x == m_opts.pageXOrigin && y == m_opts.pageYOrigin)
+            break;
+        m_opts.pageXOrigin = x;
+        m_opts.pageYOrigin = y;
+        d.changed = true;
+        ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kTrees: {
         if (!d.started) {
             if (!passed(kDragBoxThreshold))
                 break;
@@ -401,9 +424,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
             break;
         for (const auto &l : m_layers) {
             const bool tree = l->Kind() == kLayerTreeGroup;
-            if (d.kind == DragState::kDiagram) {
-                l->Move(delta.x(), delta.y());
-            } else if (tree) {
+            if (tree) {
                 bool holds = false;
                 for (CRtNode *b : m_selBoxes)
                     holds = holds || (b->tree && b->tree->group == l.get());

@@ -971,3 +971,39 @@ TEST_F(RelTreeMouseTest, MoveWithinRowOffersToReattach)
     EXPECT_EQ(none.Count(), 0);
     EXPECT_LT(BoxOf(3)->rect.top, before.top - 100);
 }
+
+// Moving the whole diagram on its pages: the drag runs from one click to the
+// next, the pages' origin moves the other way, the boxes keep their diagram
+// positions and follow the mouse on the screen while the pages stay.
+TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
+{
+    Load(DiagramTest::Pedigree(3));
+    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
+    m_view->SetShowPageBoundaries(true, false);
+    m_view->SetMoveMode(CRelTreeView::kMoveDiagram);
+    CRtNode *root = BoxOf(1);
+    const QPoint c = Centre(root);
+    const RtRect rect = root->rect;
+    const int ox = m_view->Options().pageXOrigin, oy = m_view->Options().pageYOrigin;
+    const QPoint pageCorner = m_view->LogicalToClient(QPointF(ox, oy)).toPoint();
+    const QPoint start = c + QPoint(0, 200);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, start);
+    EXPECT_TRUE(m_view->IsTracking()) << "the release does not end it";
+    QTest::mouseMove(Port(), start + QPoint(30, 10));
+    QTest::mouseMove(Port(), start + QPoint(60, 40));
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 40));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 40));
+    EXPECT_FALSE(m_view->IsTracking());
+    EXPECT_EQ(BoxOf(1)->rect.left, rect.left);
+    EXPECT_EQ(BoxOf(1)->rect.top, rect.top);
+    EXPECT_NE(m_view->Options().pageXOrigin, ox);
+    EXPECT_NE(m_view->Options().pageYOrigin, oy);
+    const QPoint now = m_view->BoxCentreClient(*BoxOf(1));
+    EXPECT_NEAR(now.x(), c.x() + 60, 2);
+    EXPECT_NEAR(now.y(), c.y() + 40, 2);
+    const QPoint corner = m_view->LogicalToClient(QPointF(m_view->Options().pageXOrigin, m_view->Options().pageYOrigin)).toPoint();
+    EXPECT_NEAR(corner.x(), pageCorner.x(), 2);
+    EXPECT_NEAR(corner.y(), pageCorner.y(), 2);
+    EXPECT_TRUE(m_view->IsEdited());
+}
