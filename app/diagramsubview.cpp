@@ -5,6 +5,7 @@
 #include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -328,6 +329,14 @@ bool CSubViewRelTree::OnCommand(int commandId)
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
+    case CommandId::DiagramOptions:
+    case CommandId::DiagramPageSetup:
+        if (RunDiagramOptions(m_view, this, commandId == CommandId::DiagramPageSetup)) {
+            SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
+            SyncPrinterPage();
+        }
+        break;
+    case CommandId::DiagramScale: RunDiagramScale(m_view, this); break;
     case CommandId::DiagramSaveAsPdf:
         // The pages of the page grid, on this window's paper (A4 without a printer).
         if (CanSaveAsPdf())
@@ -368,6 +377,13 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     case kCmdResetScaling:
         *enabled = m_view->Options().scaling != 10000;
+        return true;
+    case CommandId::DiagramOptions:
+    case CommandId::DiagramPageSetup:
+        *enabled = !IsDiagramOptionsOpen();
+        return true;
+    case CommandId::DiagramScale:
+        *enabled = true;
         return true;
     case kCmdExpansionButtons:
         *enabled = hasTree;

@@ -472,7 +472,7 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                CommandId::DiagramDrawingBar,
                CommandId::ViewDiagramToolbar,
                0,
-               CommandId::DiagramSaveAsPdf};
+               CommandId::DiagramSaveAsPdf, 0, CommandId::DiagramOptions, CommandId::DiagramPageSetup, CommandId::DiagramScale};
         break;
     case 243:
         ids = {CommandId::MediaPaneLayout,

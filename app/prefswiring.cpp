@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
+#include "diagram/ui/options/reltreeoptssink.h"
 #include "projects/ui/projectdlgs.h"
 #include "query/ui/qryfonts.h"
 #include "recordlists/ui/configcolshook.h"
@@ -131,6 +132,8 @@ public:
         }
         if (tool == CPrefsTool::ConfigureColumns)
             return RunConfigureColumns(parent, 1, arg, QString());
+        if (tool == CPrefsTool::DiagramDefaults)
+            return RunDiagramDefaults(parent, caption.isEmpty() ? QStringLiteral("Diagram Defaults") : caption);
         if (tool == CPrefsTool::ConfigureNamedListColumns && text)
             return RunConfigureColumns(parent, 2, -1, *text);
         if (!text)

@@ -23,6 +23,7 @@
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
@@ -244,6 +245,7 @@ CPropertyDlg::~CPropertyDlg()
     DestroySidePanel();
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
+    delete m_mediaViewWnd.data();
     delete m_namesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
@@ -1073,6 +1075,9 @@ void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext
     if (mediaContext) {
         m_mediaEditor = editor;
         m_mediaContext = true;
+        // An open media window follows the field being edited.
+        if (m_mediaViewWnd)
+            QTimer::singleShot(0, m_mediaViewWnd, [this] { FollowMediaEditor(); });
     }
     if (focusEditor)
         m_focusEditor = editor;
@@ -1346,6 +1351,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
             CloseWitnesses();
         else
             m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_mediaViewWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseMediaViewer();
+        else
+            m_mediaViewWnd->OnUpdate(hint);
     }
     if (m_namesWnd) {
         if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
@@ -1895,6 +1906,7 @@ void CPropertyDlg::CloseSideDialogs()
     }
     CloseWitnesses();
     CloseNamesWindow();
+    CloseMediaViewer();
     UpdateToolBarState();
 }
 
@@ -1944,6 +1956,49 @@ CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)
         m_witnessesWnd->raise();
     }
     return m_witnessesWnd;
+}
+
+CPdMediaViewDlg *CPropertyDlg::ShowMediaViewer(CDataNode *node)
+{
+    if (m_citationMode)
+        return nullptr;
+    CommitEdits(true);
+    if (!m_mediaViewWnd) {
+        m_mediaViewWnd = new CPdMediaViewDlg(this);
+        m_mediaViewWnd->SetContextFromNode(node, true);
+        m_mediaViewWnd->show();
+    } else {
+        m_mediaViewWnd->SetContextFromNode(node, false);
+        m_mediaViewWnd->raise();
+    }
+    return m_mediaViewWnd;
+}
+
+void CPropertyDlg::FollowMediaEditor()
+{
+    if (!m_mediaViewWnd || !m_mediaEditor || !m_mediaContext)
+        return;
+    CDataNode *record = nullptr;
+    CDataNode *node = nullptr;
+    CDataRefPath *path = nullptr;
+    m_mediaEditor->GetEditContext(&record, &node, &path);
+    if (node)
+        m_mediaViewWnd->SetContextFromNode(node, false);
+}
+
+CPdMediaViewDlg *CPropertyDlg::MediaViewer() const
+{
+    return m_mediaViewWnd;
+}
+
+void CPropertyDlg::CloseMediaViewer()
+{
+    if (m_mediaViewWnd) {
+        CPdMediaViewDlg *window = m_mediaViewWnd;
+        m_mediaViewWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CWitnessesDlg *CPropertyDlg::WitnessesWindow() const

@@ -45,6 +45,7 @@ class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
 class CWitnessesDlg;
+class CPdMediaViewDlg;
 class CPdNamePlusDlg;
 class CPropBoxSidePanel;
 class CQkPropPage;
@@ -218,6 +219,13 @@ public:
     CWitnessesDlg *ShowWitnesses(CDataNode *fact);
     void CloseWitnesses();
     CWitnessesDlg *WitnessesWindow() const;
+    // The "View/Edit Media" window of a fact or citation (opened, or raised
+    // and pointed at it); null in the Citation Window.
+    CPdMediaViewDlg *ShowMediaViewer(CDataNode *node);
+    CPdMediaViewDlg *MediaViewer() const;
+    // The media window on the node of the editor that has the media context.
+    void FollowMediaEditor();
+    void CloseMediaViewer();
     // The names and titles window of the individual shown (opened, or raised);
     // null when the box shows no individual.
     CPdNamePlusDlg *OpenNamesDialog();
@@ -398,6 +406,7 @@ private:
     CPropGoBackList m_history;
     QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
     QPointer<CWitnessesDlg> m_witnessesWnd;      // child window, deleted on closing
+    QPointer<CPdMediaViewDlg> m_mediaViewWnd;    // child window, deleted on closing
     QPointer<CPdNamePlusDlg> m_namesWnd;         // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;

@@ -290,6 +290,9 @@ enum : int {
     DiagramOneBoxPerMarriage = 32783,
     DiagramSpouseOwnBox = 32808,
     DiagramResetScaling = 33308,
+    DiagramOptions = 32963,
+    DiagramPageSetup = 32872,
+    DiagramScale = 33370,
     DiagramSaveAsPdf = 33345,
     // Diagram drawing bar
     DrawAncestorTree = 33232,

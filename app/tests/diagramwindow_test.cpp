@@ -14,6 +14,8 @@
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "core/ui/messageservice.h"
+#include "prefs/ui/prefsuisink.h"
 #include "focus/ui/focuswnd.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -423,4 +425,55 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
+}
+
+// Diagram > Diagram Options..., Page Setup... and Diagram Scale... open on the
+// active diagram; Diagram Defaults opens the sheet on the defaults. Without a
+// diagram the window's commands are disabled with their reason.
+TEST_F(AppTest, DiagramWindow_OptionsScaleAndDefaultsCommands)
+{
+    ASSERT_TRUE(StartApp());
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    {
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(commands->Execute(CommandId::DiagramDefaults));
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("CTreeOptsDlg")}));
+    }
+    {
+        // The Diagrams page of the Preferences opens the same sheet.
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(GetPrefsUiSink().RunTool(CPrefsTool::DiagramDefaults, m_app->GetMainFrame(), 0, nullptr,
+                                             QStringLiteral("Diagram Defaults")));
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("CTreeOptsDlg")}));
+    }
+    commands->Update(CommandId::DiagramOptions);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramOptions)->isEnabled());
+    EXPECT_TRUE(commands->Action(CommandId::DiagramOptions)->toolTip().contains(QStringLiteral("Open a diagram")));
+
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    CRelTreeView *view = sub->View();
+    commands->Update(CommandId::DiagramOptions);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramOptions)->isEnabled());
+    {
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(commands->Execute(CommandId::DiagramOptions));
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("CTreeOptsDlg")}));
+    }
+    // Page Setup: on OK the print section becomes the default.
+    GetDefaultTreeOptions().printLandscape = view->Options().printLandscape ? 0 : 1;
+    {
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(commands->Execute(CommandId::DiagramPageSetup));
+    }
+    EXPECT_EQ(GetDefaultTreeOptions().printLandscape, view->Options().printLandscape);
+    // Diagram Scale keeps the scale it was given on OK, and Cancel changes nothing.
+    view->Options().scaling = 7500;
+    {
+        CUtDialogScript script{QStringLiteral("ok")};
+        EXPECT_TRUE(commands->Execute(CommandId::DiagramScale));
+        EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("666")}));
+    }
+    EXPECT_EQ(view->Options().scaling, 7500);
 }

@@ -79,6 +79,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "propbox/panels/spousetab.h"
+#include "propbox/panels/childgrid.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -525,6 +527,8 @@ protected:
             {"property box: Facts tab, sentence menu, Exclude Sentence, then undo", [this] { ExcludeSentenceOnFactsTab(); }},
             {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"property box: Main tab, Add Child > Link Existing Record, then undo", [this] { LinkChildOnMainTab(); }},
+            {"property box: Main tab, a child's name typed in the children grid, then undo", [this] { EditChildInGrid(); }},
+            {"property box: Facts tab, Show Media on a fact", [this] { ShowMediaOnFactsTab(); }},
             {"property box: the name's more..., add a title, then undo", [this] { AddTitleInNamesWindow(); }},
             {"property box: Go to Parent without parents, add a father, then undo", [this] { AddFatherFromGoToParent(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
@@ -1070,6 +1074,38 @@ protected:
         EXPECT_EQ(int(family->GetChildren().size()), children);
     }
 
+    // The children grid on the Main tab: a child's name typed into its cell
+    // is stored at once; one undo gives the old name back.
+    void EditChildInGrid()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord())
+            || box->FindTabByPageKind(kPropPageIndMain) < 0)
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+        auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CQkSpouseTab *spouses = page->SpouseTab();
+        ASSERT_NE(spouses, nullptr);
+        spouses->SelectTab(0);
+        CQkChildGrid *grid = spouses->Children();
+        if (grid->ChildCount() == 0)
+            return;
+        CIndRec *child = grid->ChildAt(0);
+        const QString before = child->CopyName(200);
+        ASSERT_TRUE(grid->OpenCell(0, CQkChildGrid::ColName));
+        ASSERT_NE(grid->CellEditor(), nullptr);
+        grid->CellEditor()->SetEditText(QStringLiteral("Renamed /Child/"));
+        grid->EndEdit();
+        SpinIdle(2);
+        EXPECT_NE(child->CopyName(200), before);
+        EXPECT_TRUE(grid->CellText(0, CQkChildGrid::ColName).contains(QStringLiteral("Renamed")));
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(child->CopyName(200), before);
+    }
+
     // The name's "more..." link on the Main tab opens Names/Titles; Add >
     // Title adds a title (the title dialog's answer), which one undo takes
     // away; closing the box's side dialogs closes the window.
@@ -1258,6 +1294,37 @@ protected:
         EXPECT_EQ(witnesses->RowFields().size(), before);
         box->CloseSideDialogs();
         SpinIdle(2);
+    }
+
+    // The Facts tab's Show Media button opens the media window on the
+    // selected fact; closing the side dialogs closes it.
+    void ShowMediaOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CTreeBox *tree = page->List()->Tree();
+        CTreeBoxItem *first = tree->GetItemAtRow(0);
+        if (!first)
+            return;
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(first, true);
+        auto *button =
+            page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdShowMedia));
+        ASSERT_NE(button, nullptr);
+        page->List()->UpdateToolBarUI();
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        SpinIdle(2);
+        CPdMediaViewDlg *media = box->MediaViewer();
+        ASSERT_NE(media, nullptr);
+        EXPECT_TRUE(media->isVisible());
+        box->CloseSideDialogs();
+        SpinIdle(2);
+        EXPECT_EQ(box->MediaViewer(), nullptr);
     }
 
     // The sentence line's menu button on the Facts tab: Exclude Sentence

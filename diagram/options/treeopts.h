@@ -213,4 +213,15 @@ public:
     // Key and default of a dimension position (no key: empty, default 0).
     static const char *DimKey(int position);
     static int DimDefault(int position);
+
+    // persistence (defaults)
+    // Writes one section (0-12) of these options to the profile's "Diagram
+    // Options" section.
+    void SaveProfileSection(int section);
+    // Reads every section from the profile, keeping what the profile lacks.
+    void ReadProfile();
 };
+
+// persistence (defaults)
+// The application's default diagram options (copied into new diagrams).
+CTreeOpts &GetDefaultTreeOptions();

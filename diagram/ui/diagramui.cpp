@@ -1,6 +1,7 @@
 #include "diagram/ui/diagramui.h"
 
 #include "core/ui/messageservice.h"
+#include "diagram/ui/options/reltreeoptssink.h"
 #include "core/uterror.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -110,6 +111,19 @@ void RegisterDiagramUi(CCommandRegistry &registry)
     for (int id : {int(CommandId::AddCoupleIntoDiagram), int(CommandId::AddCoupleIntoDiagramButton)})
         registry.AddCommand(id, registry.IfDataOpen([&registry] { newCoupleIntoDiagram(registry); }),
                             registry.WhenDataOpen());
+
+    // Diagram Defaults: the options sheet on the defaults of new diagrams.
+    registry.AddCommand(CommandId::DiagramDefaults, [&registry] { RunDiagramDefaults(registry.MainWindow()); });
+    // The Diagram Window takes these while it is active.
+    const struct { int id; const char *what; } windowCommands[] = {
+        {CommandId::DiagramOptions, "this sets the options of the diagram."},
+        {CommandId::DiagramPageSetup, "this sets how the diagram is printed."},
+        {CommandId::DiagramScale, "this sets the scale of the diagram."}};
+    for (const auto &c : windowCommands)
+        registry.AddCommand(c.id, [] {}, [what = c.what](CCmdUI &ui) {
+            ui.enabled = false;
+            ui.reason = QStringLiteral("Open a diagram in the Diagram Window first: ") + QString::fromLatin1(what);
+        });
 
     // The Diagram Window takes this command while it is active and has pages.
     registry.AddCommand(CommandId::DiagramSaveAsPdf, [] {}, [](CCmdUI &ui) {

@@ -57,15 +57,8 @@ struct CRelTreeView::BuildGuard
 
 CTreeOpts &CRelTreeView::DefaultOptions()
 {
-    // The application's default diagram options: built-in defaults with box
-    // autosizing on and a scale of 100%.
-    static CTreeOpts defaults = [] {
-        CTreeOpts o;
-        o.SetDefaults(0);
-        o.scaling = 10000;
-        return o;
-    }();
-    return defaults;
+    // The application's default diagram options (the Diagram Defaults edit them).
+    return GetDefaultTreeOptions();
 }
 
 CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
