@@ -63,6 +63,7 @@ CSubViewRelTree::CSubViewRelTree(CQkView *parentView) : CSubView(parentView)
         UpdateStatusPanes();
     });
     connect(m_view, &CRelTreeView::zoomChanged, this, [this] { UpdateStatusPanes(); });
+    ConnectSelection();
     SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
     SyncPrinterPage();
     SetFrameHelpId(27);
@@ -114,11 +115,45 @@ void *CSubViewRelTree::GetCurrentObject(const char *className, bool *askFocused)
 {
     if (askFocused)
         *askFocused = false;
-    // The current box's record.
-    CRecordNode *found = nullptr;
-    if (CRtNode *box = m_view->CurrentBox())
-        found = box->GetRecord();
+    // The current box's record (two partners' boxes: their family).
+    CRecordNode *found = m_view->SelectionRecord();
     return SubViewObjectIsClass(found, className) ? found : nullptr;
+}
+
+void CSubViewRelTree::ConnectSelection()
+{
+    // The Property Box follows the selection (at idle time, once it settled).
+    connect(m_view, &CRelTreeView::selectionChanged, this, [this] {
+        if (CQkApp *app = QkApp())
+            if (CRecordNode *record = m_view->SelectionRecord())
+                app->SetPendingPropertyBoxRecord(record);
+    });
+    connect(m_view, &CRelTreeView::propertyBoxRequested, this, [this] {
+        if (CQkApp *app = QkApp()) {
+            app->ShowPropertyBox();
+            if (CRecordNode *record = m_view->SelectionRecord())
+                app->ShowRecordInPropertyBoxEx(record, 1);
+        }
+    });
+    connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
+        if (CQkApp *app = QkApp())
+            if (CMainFrame *frame = app->GetMainFrame())
+                frame->SetMessageText(text);
+    });
+    connect(m_view, &CRelTreeView::selectionPanesChanged, this,
+            [this](const QString &position, const QString &size, const QString &kind) {
+                Q_UNUSED(kind);
+                UpdateStatusPanes();
+                CQkApp *app = QkApp();
+                CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+                QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Diagram) : nullptr;
+                if (!bar || position.isEmpty())
+                    return;
+                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59462")))
+                    pane->setText(position);
+                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59463")))
+                    pane->setText(size);
+            });
 }
 
 void CSubViewRelTree::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
@@ -166,7 +201,7 @@ void CSubViewRelTree::UpdateStatusPanes()
     }
     // While boxes can be moved: the most recently selected box's position
     // and size; else the diagram scale when it is not 100%.
-    const CRtNode *moving = m_view->MoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
+    const CRtNode *moving = m_view->GetMoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
     RtRect drawn;
     if (moving && moving->tree && moving->tree->group)
         drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
@@ -307,6 +342,12 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (m_view->CountTreeLayers())
             m_view->ToggleExpansionButtons();
         break;
+    case CommandId::DiagramMoving:
+        m_view->SetMoveMode(m_view->GetMoveMode() == CRelTreeView::kMoveOff ? CRelTreeView::kMoveBoxBar
+                                                                              : CRelTreeView::kMoveOff);
+        break;
+    case CommandId::SelectArea: m_view->ToggleToolMode(CRelTreeView::kToolSelectArea); break;
+    case CommandId::DiagramDragSelect: m_view->ToggleToolMode(CRelTreeView::kToolDragSelect); break;
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
@@ -377,6 +418,18 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
     case kCmdExpansionButtons:
         *enabled = hasTree;
         *checked = hasTree && m_view->Options().showExpansionButtons;
+        return true;
+    case CommandId::DiagramMoving:
+        *enabled = hasTree;
+        *checked = m_view->GetMoveMode() != CRelTreeView::kMoveOff;
+        return true;
+    case CommandId::SelectArea:
+        *enabled = hasLayer;
+        *checked = m_view->ToolMode() == CRelTreeView::kToolSelectArea;
+        return true;
+    case CommandId::DiagramDragSelect:
+        *enabled = hasLayer;
+        *checked = m_view->ToolMode() == CRelTreeView::kToolDragSelect;
         return true;
     case kCmdNoSpouseInfo:
     case kCmdOneBoxPerMarriage:

@@ -61,6 +61,8 @@ protected:
 
 private:
     void UpdateStatusPanes();
+    // The Property Box, the status bar and the selection panes follow the view.
+    void ConnectSelection();
 
     CRelTreeView *m_view = nullptr;   // child
     int m_placementSlot = 0;          // 1, 2 or 0 (none)

@@ -24,6 +24,8 @@
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
 
+#include <QTest>
+
 #include <QAction>
 #include <QMenu>
 #include <QLabel>
@@ -436,7 +438,7 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     EXPECT_EQ(position->text(), QStringLiteral("%1, %2").arg(current->rect.left).arg(current->rect.top));
     EXPECT_EQ(size->text(), QStringLiteral("%1 x %2").arg(current->rect.Width()).arg(current->rect.Height()));
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
-    EXPECT_EQ(view->MoveMode(), 0);
+    EXPECT_EQ(view->GetMoveMode(), 0);
     EXPECT_TRUE(size->text().isEmpty());
 }
 
@@ -564,4 +566,72 @@ TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
     EXPECT_EQ(sub->View()->Options().noChildOffset, 222);
     StopApp();
     GetDefaultTreeOptions() = saved;
+}
+
+// Property Box follows; dragging up from the root and choosing "Add Father
+// (new record)" records the father and selects his box; Edit > Undo takes him
+// away; Diagram > Enable Moving/Resizing turns moving on and off.
+TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->resize(900, 700);
+    SpinIdle();
+    if (root->GetNextParentFamily())
+        GTEST_SKIP() << "the sample's root has parents";
+    CRelTreeView *view = sub->View();
+    view->CentreOnRoot(true);
+    CRtNode *box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    const QPoint c = view->BoxCentreClient(*box);
+    QWidget *port = view->viewport();
+
+    // A click: the root is the selection and the Property Box's next record.
+    view->UnselectBox(nullptr);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(view->CurrentBox(), box);
+    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), root);
+
+    // Drag up and choose the new father.
+    const int people = CDataNode::GetRecordCount(0);
+    const int h = CRelTreeView::DrawnRect(*box).Height();
+    const QPointF start = view->ClientToLogical(QPointF(c));
+    {
+        CUtDialogScript script({QStringLiteral("702")});
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h / 3)).toPoint());
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+    }
+    SpinIdle();
+    CFamRec *parents = root->GetNextParentFamily();
+    ASSERT_NE(parents, nullptr);
+    CIndRec *father = parents->GetPartner1();
+    ASSERT_NE(father, nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), father);
+
+    // Edit > Undo.
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::EditUndoStep);
+    EXPECT_TRUE(commands->Action(CommandId::EditUndoStep)->text().startsWith(QStringLiteral("&Undo ")));
+    ASSERT_TRUE(commands->Execute(CommandId::EditUndoStep));
+    SpinIdle();
+    EXPECT_EQ(root->GetNextParentFamily(), nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->BoxCount(), 1);
+
+    // Diagram > Enable Moving/Resizing.
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }

@@ -983,7 +983,7 @@ void CRelTreeView::MoveSpouse(CRtNode *box, CRtNode *other)
 
 void CRelTreeView::ToggleMoveMode()
 {
-    m_moveMode = m_moveMode ? 0 : 1;
+    SetMoveMode(m_moveMode == kMoveOff ? kMoveBoxBar : kMoveOff);
     viewport()->update();
     emit titleChanged();
 }

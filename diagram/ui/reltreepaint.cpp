@@ -76,6 +76,7 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     // background and the diagram into it (a big diagram in slices).
     if (!PaintSliced(painter))
         RenderScreen(painter, event->rect(), true);
+    PaintDragFeedback(painter);
     m_fullRepaint = false;
 }
 

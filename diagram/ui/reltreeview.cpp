@@ -4,6 +4,7 @@
 
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/reltreeslices.h"
+#include "diagram/ui/reltreedragstate.h"
 
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtlayer.h"
@@ -68,6 +69,7 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);   // the cursor follows what lies under the mouse
     m_opts = DefaultOptions();
     m_opts.scaling = 10000;
     m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
@@ -107,6 +109,10 @@ void CRelTreeView::LinkLayerFront(std::unique_ptr<CRtLayer> layer)
 
 void CRelTreeView::DeleteAllLayers()
 {
+    // A drag holds boxes: it ends with them.
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
@@ -471,17 +477,7 @@ CRtNode *CRelTreeView::GetRootBox() const
 
 void CRelTreeView::SelectBox(CRtNode *box, bool add)
 {
-    if (!add) {
-        for (CRtNode *b : m_selBoxes)
-            b->selected = false;
-        m_selBoxes.clear();
-    }
-    if (box) {
-        std::erase(m_selBoxes, box);
-        box->selected = true;
-        m_selBoxes.insert(m_selBoxes.begin(), box);
-    }
-    viewport()->update();
+    SelectBox(box, !add, true, true, add);
 }
 
 // ---------------------------------------------------------------------------
@@ -641,6 +637,8 @@ QString CRelTreeView::TypeCaption() const
 
 void CRelTreeView::keyPressEvent(QKeyEvent *event)
 {
+    if (OnKeyDown(event))
+        return;
     switch (event->key()) {
     case Qt::Key_Plus:
         ZoomIn();

@@ -23,6 +23,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPoint>
 #include <QRect>
@@ -44,6 +45,7 @@ class CTreeDraw;
 class CBoxFeaturesDlg;
 class CTO_AccentSet;
 class QPen;
+struct CRtHitInfo;
 class QPainter;
 class QTimer;
 
@@ -410,7 +412,6 @@ public:
     bool ShowsHiddenBoxes() const { return m_showHiddenBoxes; }
     void SetShowHiddenBoxes(bool show);
     int UniformRowHeight() const { return m_uniformRowHeight; }
-    int MoveMode() const { return m_moveMode; }
     bool BranchesToggled() const { return m_branchesToggled; }
     // Drops boxes no longer shown from the selection.
     void PruneSelection();
@@ -477,7 +478,6 @@ public:
         m_pageClipRect = page;
     }
     // Screen size of a selection handle in pixels.
-    static int HandleSize() { return 7; }
 
 private:
     struct CommandWaitCursor;
@@ -508,7 +508,6 @@ private:
 
     bool m_showHiddenBoxes = false;
     int m_uniformRowHeight = 0;
-    int m_moveMode = 0;
     bool m_picturesPending = false;
     bool m_clipLinesToPage = false;
     RtRect m_pageClipRect;
@@ -527,4 +526,149 @@ private:
 public:
     // The view's side of the engine's host interface (made on first use).
     CRtDiagramHost *EngineHost();
+    // Selection, dragging, adding relatives and keys
+    // (reltreeselect.cpp, reltreedrag.cpp, reltreeaddrel.cpp, reltreekeys.cpp)
+public:
+    // Mouse tool modes: 0 normal, 1 select an area to view, 2 pan, 3 pan
+    // drag under way, 4 drag select.
+    enum ToolMode : int { kToolNormal = 0, kToolSelectArea = 1, kToolPan = 2, kToolPanning = 3, kToolDragSelect = 4 };
+    // Moving modes: 0 off (a box drag adds relatives), 1 box and bar, 2
+    // fixed point, 3 tree, 4 the whole diagram on the pages.
+    enum MoveMode : int { kMoveOff = 0, kMoveBoxBar = 1, kMoveFixedPoint = 2, kMoveTree = 3, kMoveDiagram = 4 };
+
+    // What lies under a client point: 0 nothing, 1 a box, 2 a size handle of
+    // a selected box (moving on), 3 an expansion button, 4-8 and 13-15 a
+    // drawn item's parts, 9-12 a bar (box-and-bar moving only). `layer`
+    // receives the layer hit, `member` a group's member hit.
+    int HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layer = nullptr, CRtLayer **member = nullptr);
+    // Handle size H and hit tolerance T in screen pixels.
+    int HandleSize() const;
+    int HitTolerance() const;
+    // Screen pixels to diagram units at the current zoom.
+    int PixelsToUnits(int pixels) const;
+
+    // The selection: a box becomes the head of the chain (clearing the
+    // others first when asked; drawn items stay selected with keepItems).
+    void SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems);
+    // Takes one box out of the selection (null: everything).
+    void UnselectBox(CRtNode *box, bool repaint = true, bool update = true);
+    void ClearSelection();
+    // Tells the listeners (the sub-view: the Property Box follows).
+    void NotifySelectionChanged();
+    bool SelectItemOnClick(CRtLayer *item, CRtLayer *member);
+    // Selects what lies wholly inside a client rectangle.
+    void SelectInRect(const QRect &client);
+    std::vector<CRtLayer *> SelectedItems() const;
+    // The first selected text item (text or pie with text); with `single`,
+    // null when two or more are selected.
+    CRtLayer *GetSelectedTextItem(bool single) const;
+    // The record the selection stands for: the current box's record, or the
+    // family of two selected partners' boxes; null otherwise.
+    CRecordNode *SelectionRecord() const;
+    // The box's rectangle as drawn (drawing frame, y up).
+    static RtRect DrawnRect(const CRtNode &box);
+    // A box's centre in client pixels.
+    QPoint BoxCentreClient(const CRtNode &box) const;
+
+    int ToolMode() const { return m_toolMode; }
+    // A tool command: the mode, or 0 when it is active already.
+    void ToggleToolMode(int mode);
+    int GetMoveMode() const { return m_moveMode; }
+    void SetMoveMode(int mode);
+    bool MoveWithinRow() const { return m_moveWithinRow; }
+    void SetMoveWithinRow(bool on) { m_moveWithinRow = on; }
+    CRtNode *FixedPointBox() const { return m_fixedPointBox; }
+    // Whether a mouse drag is under way.
+    bool IsTracking() const { return m_tracking; }
+    bool RightButtonInTrack() const { return m_rightButtonInTrack; }
+    void SetEdited(bool edited = true) { m_edited = edited; }
+
+    // The end made horizontal when |dx| >= |dy|, else vertical.
+    static QPoint ConstrainToAxis(QPoint start, QPoint end);
+    // Zooms so that a rectangle (client pixels, or diagram units) fills the
+    // client area, centred.
+    void ZoomToRect(const QRect &rect, bool logical);
+    // Lays the diagram out again and shifts the tree so that the anchor box
+    // (or the tree's origin) stays where it was.
+    void RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation);
+    // Ends any drag (what it did so far stays, as for Esc).
+    void CancelTracking();
+
+    // Adding relatives: actions 0 either/new, 1 father or son, 2 mother or
+    // daughter, 3 link an existing record. True when one was added.
+    bool AddParent(CRtNode *box, int action);
+    bool AddChild(CRtNode *box, CRtNode *neighbour, int action);
+    bool AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamRec *family, bool isNew);
+    // Which spouse family a new child goes to; false when cancelled.
+    bool ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CFamRec **family);
+    // Asks for a family among several (a list dialog; scripted in tests).
+    std::function<CFamRec *(QWidget *, const QString &, const QList<CFamRec *> &)> familyChooser;
+
+    void ArrowKey(int key);
+    void PageScroll(bool down, int count);
+
+    // Puts a drawn item in front of the diagram (the view owns it).
+    CRtLayer *AddItem(std::unique_ptr<CRtLayer> item);
+
+signals:
+    void selectionChanged();
+    // The Property Box should open (a new relative, a double click).
+    void propertyBoxRequested();
+    // Pane 0 of the status bar (an empty text clears it).
+    void statusTextChanged(const QString &text);
+    // The position, size and kind panes (59462, 59463, 56).
+    void selectionPanesChanged(const QString &position, const QString &size, const QString &kind);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct DragState;
+    struct AddRelState;
+    void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
+    void OnLButtonDblClk(QPoint client);
+    void OnSetCursor(QPoint client);
+    bool OnKeyDown(QKeyEvent *event);
+    bool OnChar(QKeyEvent *event);
+    void DragMove(QPoint client, Qt::KeyboardModifiers mods);
+    void DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods);
+    void PaintDragFeedback(QPainter &painter);
+    void UpdateSelectionPanes();
+    void BringBoxIntoViewIfOff(CRtNode *box);
+    void StartTracking(std::unique_ptr<DragState> drag, QPoint client);
+    void StartTrackRect(QPoint client, int purpose);
+    void StartDragBoxes(CRtNode *box, QPoint client);
+    void StartDragBar(const CRtHitInfo &hit, int code, QPoint client);
+    void DragAgainstFixedPoint(CRtNode *box, QPoint client);
+    void StartDragAddRelative(CRtNode *box, QPoint client);
+    void AddRelativeMove(DragState &d, QPoint client);
+    void AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModifiers mods);
+    bool AfterRecordsChanged(unsigned serialBefore);
+    CRtNode *FindBoxOf(const CRecordNode *record) const;
+    void SelectNewRelative(const CRecordNode *record, bool showPropertyBox);
+    bool CreateUnknownPartner(CRtNode *box);
+    // The page-grid corner under a client point (diagram units); false when
+    // the page boundaries are hidden or no corner is there.
+    bool PageGridCornerAt(QPoint client, QPoint *corner) const;
+    void PageGridFeedback(DragState &d, QPoint point);
+
+    struct HitCache;
+    // What the hit test needs of a tree group, kept until it is laid out again.
+    const HitCache &HitCacheFor(const CRtTreeGroup &group);
+    std::unique_ptr<HitCache> m_hitCache;
+    std::unique_ptr<DragState> m_drag;
+    int m_toolMode = kToolNormal;
+    bool m_spacePan = false;
+    int m_toolBeforeSpace = 0;
+    int m_moveMode = kMoveOff;
+    bool m_moveWithinRow = false;
+    CRtNode *m_fixedPointBox = nullptr;   // not owned
+    bool m_tracking = false;
+    bool m_rightButtonInTrack = false;
+    bool m_resizing = false;
 };

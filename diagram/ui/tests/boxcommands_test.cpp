@@ -915,7 +915,7 @@ TEST_F(BoxCommandsTest, BringBoxIntoViewScrollsOnlyAsFarAsNeeded)
     CRtNode *box = BoxOf(4);
     ASSERT_NE(box, nullptr);
     const QSize client = m_view->ClientSize();
-    const int margin = 2 * CRelTreeView::HandleSize();
+    const int margin = 2 * m_view->HandleSize();
     // Far to the right of the box: it comes in at the left edge.
     m_view->ScrollPointTo(box->rect.right + 20000, box->rect.top, client.width() / 2, client.height() / 2, false);
     m_view->BringBoxIntoView(box, false);
@@ -970,14 +970,14 @@ TEST_F(BoxCommandsTest, MovingModeMarksTheBars)
     EXPECT_EQ(count(yellow), 0);
     ASSERT_TRUE(Run(C::DiagramMoving));
     EXPECT_GT(count(yellow), 20) << "the parents' bar";
-    EXPECT_EQ(m_view->MoveMode(), 1);
+    EXPECT_EQ(m_view->GetMoveMode(), 1);
     ASSERT_TRUE(Run(C::DiagramMoving));
     EXPECT_EQ(count(yellow), 0);
 
     // The father's descendants: his family's children hang from a green bar.
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->ViewWholeDiagram();
-    ASSERT_EQ(m_view->MoveMode(), 0);
+    ASSERT_EQ(m_view->GetMoveMode(), 0);
     ASSERT_TRUE(Run(C::DiagramMoving));
     EXPECT_GT(count(green), 20) << "the children's bar";
 }
