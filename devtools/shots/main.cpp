@@ -1127,6 +1127,21 @@ bool SelectorSourcesScene()
         Save(&media, QStringLiteral("selector-media-thumbnails"), 900);
     }
     {
+        // The media viewer beside the selection shows its only selected record.
+        CSelectorDlg media(7, frame);
+        media.prefillFromActive = false;
+        if (!media.Prepare())
+            return false;
+        media.AddAll();
+        if (CTreeBoxItem *first = media.SelectionGrid()->Box()->FirstShownItem()) {
+            media.SelectionGrid()->Box()->DeselectAll(nullptr, true, false);
+            media.SelectionGrid()->Box()->SelectItem(first, true, true);
+            media.SelectionGrid()->Box()->SetCaretItem(first, true);
+        }
+        media.SelectionGrid()->OnSetFocus(media.SelectionGrid()->Box());
+        Save(&media, QStringLiteral("selector-media-viewer"), 900);
+    }
+    {
         CSelRelsDlg generations(frame);
         generations.subject = root;
         generations.ancestors = false;

@@ -17,6 +17,7 @@
 #include "recordlists/ui/selrelsdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QDialogButtonBox>
@@ -207,6 +208,11 @@ bool CSelectorDlg::Prepare()
     }
     right->addLayout(order);
     m_selection->SetRecordType(type);
+    // "Selected Individuals" and so on over the chosen records.
+    if (CColHdg *heading = m_selection->Header()->GetColumn(0)) {
+        heading->text = QStringLiteral("Selected ") + heading->text;
+        m_selection->Header()->update();
+    }
     m_selection->Box()->emptyText = QStringLiteral("Nothing selected yet");
     // Records dragged from the sources (or other windows) are dropped here.
     m_selection->RegisterDropTarget();

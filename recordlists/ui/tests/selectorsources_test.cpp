@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <gtest/gtest.h>
@@ -519,6 +520,9 @@ TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollows
     ASSERT_NE(g_fakeViewer, nullptr);
     EXPECT_EQ(media.Viewer(), g_fakeViewer);
     EXPECT_EQ(media.Rows(), (std::vector<CDataNode *>{o3, o1, o2}));
+    // The selection's first heading says what it holds.
+    EXPECT_EQ(media.SelectionGrid()->Header()->GetColumn(0)->text,
+              QStringLiteral("Selected ") + media.AvailableGrid()->Header()->GetColumn(0)->text);
 
     // Focus on the sources: the caret record of the current page.
     EXPECT_FALSE(media.FocusInSelection());
