@@ -5,6 +5,7 @@
 #include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
+#include "language/engine/qklanguage.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -17,7 +18,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QLabel>
 #include <QResizeEvent>
+#include <QStatusBar>
 
 namespace {
 // Whether placement slots 1 and 2 are taken: the first two report or book
@@ -148,6 +151,7 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     m_window->SetReport(report);
     m_outOfDate = false;
     UpdateFrameTitle();
+    UpdateStatusPanes();
     return true;
 }
 
@@ -171,6 +175,7 @@ void CReportSubView::ShowReport(CNewReport *report)
     m_window->SetReport(report);
     m_outOfDate = false;
     UpdateFrameTitle();
+    UpdateStatusPanes();
 }
 
 CRecordNode *CReportSubView::s_pendingSubject = nullptr;
@@ -374,14 +379,40 @@ bool CReportSubView::OnReportCommand(int commandId)
 
 void CReportSubView::OnZoomChanged()
 {
-    // The main frame's zoom pane follows the window's zoom.
+    // The status bar's zoom pane follows the window's zoom.
+    UpdateStatusPanes();
+}
+
+void CReportSubView::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate || activated != GetParentView())
+        return;
     if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            frame->UpdateStatusPanes();
+        app->SwitchStatusBar(StatusBarId::Report);
+    UpdateStatusPanes();
+}
+
+void CReportSubView::UpdateStatusPanes()
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Report) : nullptr;
+    // Only the active window's values show.
+    if (!bar || app->GetActiveSubView() != this)
+        return;
+    if (auto *language = bar->findChild<QLabel *>(QString::number(PaneId::ProjectLanguage))) {
+        const CNewReport *report = m_window->Report();
+        language->setText(LangGetTranslationLabel(report ? report->options.GetEffectiveLanguageId() : QString()));
+    }
+    if (auto *zoom = bar->findChild<QLabel *>(QString::number(PaneId::Zoom)))
+        zoom->setText(QStringLiteral("%1%").arg(m_window->GetZoomPercent()));
 }
 
 void CReportSubView::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
     m_window->setGeometry(rect());
+    // A fitted zoom follows the window's size.
+    UpdateStatusPanes();
 }

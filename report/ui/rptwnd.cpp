@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -160,6 +161,44 @@ int CRptViewer::CurrentPage() const
 void CRptViewer::ScrollToPosition(int y)
 {
     verticalScrollBar()->setValue(y);
+}
+
+int CRptViewer::RowStride() const
+{
+    return PagePixelSize().height() + 2 * kPageGap;
+}
+
+int CRptViewer::RowCount() const
+{
+    const int stride = RowStride();
+    return stride > 0 ? m_owner->GetPagePosition(ShownPageCount() - 1) / stride + 1 : 0;
+}
+
+void CRptViewer::StepPage(bool up)
+{
+    if (m_owner->PageCount() <= 0)
+        return;
+    if (m_owner->ZoomMode() == 2) {
+        m_owner->Pane()->StepWholePage(up);
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const int position = std::clamp(bar->value() + (up ? -height : height), 0, std::max(0, bar->maximum()));
+    if (position != bar->value()) {
+        ScrollToPosition(position);
+        m_owner->OnViewerScrolled();
+    }
+}
+
+void CRptViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        StepPage(event->key() == Qt::Key_PageUp);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CRptViewer::paintEvent(QPaintEvent *)
@@ -343,8 +382,9 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
         }
         layout->addWidget(button);
     }
-    auto *recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
-    layout->addWidget(recordsLabel);
+    m_recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
+    m_recordsLabel->setObjectName(QStringLiteral("PageRecordsLabel"));
+    layout->addWidget(m_recordsLabel);
     m_records = new QListWidget(this);
     m_records->setObjectName(QStringLiteral("PageRecords"));
     layout->addWidget(m_records, 1);
@@ -389,12 +429,55 @@ void CRptPaneDlg::OnZoomEntered()
 
 void CRptPaneDlg::RefreshPageControls()
 {
+    UpdateTwoPageState();
+    UpdateButtons();
+}
+
+void CRptPaneDlg::UpdateTwoPageState()
+{
     m_updating = true;
     m_pageLabel->setText(m_owner->TwoPages() ? QStringLiteral("Pages:") : QStringLiteral("Page:"));
     m_twoPages->setChecked(m_owner->TwoPages());
+    // A list report lists its records itself: "List..." chooses the list.
+    const CNewReport *report = m_owner->Report();
+    const bool list = report && report->TypeIndex() == 5;
+    if (QPushButton *records = Button(RptCmd::Records))
+        records->setText(list ? QStringLiteral("List...") : QStringLiteral("Records..."));
+    if (list)
+        m_records->clear();
+    m_records->setVisible(!list);
+    m_recordsLabel->setVisible(!list);
     m_updating = false;
     UpdatePageDisplay();
-    UpdateButtons();
+}
+
+void CRptPaneDlg::StepWholePage(bool previous)
+{
+    CRptViewer *viewer = m_owner->Viewer();
+    const int stride = viewer->RowStride();
+    const int rows = viewer->RowCount();
+    if (stride <= 0 || rows <= 0)
+        return;
+    const int position = viewer->verticalScrollBar()->value();
+    int row = position / stride;
+    if (previous)
+        row -= position % stride == 0 ? 1 : 0;
+    else
+        row += 1;
+    row = std::clamp(row, 0, rows - 1);
+    viewer->ScrollToPosition(row * stride);
+    UpdatePageDisplay();
+}
+
+bool CRptPaneDlg::ReportIsEmpty(bool tell)
+{
+    if (m_owner->PageCount() > 0)
+        return false;
+    if (!tell)
+        return false;
+    UtMessageBox(this, QStringLiteral("The current %1 has no content.")
+                           .arg(m_owner->IsBook() ? QStringLiteral("book") : QStringLiteral("report")));
+    return true;
 }
 
 void CRptPaneDlg::UpdatePageDisplay()
@@ -426,7 +509,7 @@ void CRptPaneDlg::UpdatePageDisplay()
     m_records->clear();
     int first = -1, last = -1;
     m_owner->Viewer()->GetVisiblePageRange(&first, &last);
-    if (CNewReport *report = m_owner->Report(); report && first >= 0) {
+    if (CNewReport *report = m_owner->Report(); report && first >= 0 && !m_records->isHidden()) {
         const int n = report->EntryCount();
         for (int i = 0; i < n; ++i) {
             const CNewRptEntry *entry = report->Entry(i);
@@ -458,10 +541,10 @@ void CRptPaneDlg::UpdateButtons()
     // The options sheet and the record chooser are not part of this window
     // yet (their tips say so).
     Button(RptCmd::Options)->setEnabled(hasReport);
-    Button(RptCmd::Records)->setEnabled(false);
-    Button(RptCmd::Records)->setToolTip(
-        QStringLiteral("Not available yet: this needs the report's record choosers, which are not part of this "
-                       "version."));
+    // Records... chooses the report's subjects again; a book has none.
+    CNewReport *report = m_owner->Report();
+    Button(RptCmd::Records)->setVisible(!m_owner->IsBook());
+    Button(RptCmd::Records)->setEnabled(!m_owner->IsBook() && report && report->RecordKindValid());
 }
 
 // ---------------------------------------------------------------------------
@@ -753,6 +836,19 @@ bool CRptWnd::AskCopyPage(int mode)
     return m_viewer->CopyPageBitmap(dialog.page, mode);
 }
 
+bool CRptWnd::ChooseRecords()
+{
+    if (!m_report || m_isBook || !m_report->RecordKindValid())
+        return false;
+    if (!m_report->ChooseSubjects())
+        return false;
+    RebuildReport();
+    // The title follows the new subjects.
+    if (m_sink)
+        m_sink->OnReportRenamed();
+    return true;
+}
+
 bool CRptWnd::RebuildReport()
 {
     if (!m_report || m_rebuilding)
@@ -765,6 +861,8 @@ bool CRptWnd::RebuildReport()
     m_rebuilding = false;
     m_viewer->Relayout();
     m_pane->RefreshPageControls();
+    if (m_sink)
+        m_sink->OnReportRebuilt();
     return ok;
 }
 
@@ -777,10 +875,15 @@ void CRptWnd::OnPaneCommand(int commandId)
         RebuildReport();
         break;
     case RptCmd::GoToPage:
-        AskGoToPage();
+        if (!m_pane->ReportIsEmpty(true))
+            AskGoToPage();
         break;
     case RptCmd::CopyPage:
-        AskCopyPage(0);
+        if (!m_pane->ReportIsEmpty(true))
+            AskCopyPage(0);
+        break;
+    case RptCmd::Records:
+        ChooseRecords();
         break;
     case RptCmd::Options:
         AskOptions();

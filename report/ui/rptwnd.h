@@ -63,6 +63,8 @@ public:
     virtual void OnZoomChanged() {}
     // The report took another name (saved as a custom report type).
     virtual void OnReportRenamed() {}
+    // The report was generated again (new options, subjects or data).
+    virtual void OnReportRebuilt() {}
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -82,6 +84,13 @@ public:
     void GetVisiblePageRange(int *first, int *last) const;
     int CurrentPage() const;
     void ScrollToPosition(int y);
+    // The height of one page row with its gaps, and the number of rows (a
+    // row holds one page, or two side by side in two-page mode).
+    int RowStride() const;
+    int RowCount() const;
+    // Page Up / Page Down: in whole-page mode one page row (through the
+    // pane), otherwise the view's height, never past either end.
+    void StepPage(bool up);
     // Page size in pixels at the window's zoom.
     QSize PagePixelSize() const;
     // Puts page `index` on the clipboard as a picture: mode 2 (and 0) at 100 %
@@ -95,6 +104,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -121,6 +131,14 @@ public:
     void UpdatePageDisplay();
     // Buttons enabled for what the window shows.
     void UpdateButtons();
+    // "Page:" or "Pages:" and the Two Pages check from the window's mode;
+    // a list report has "List..." for "Records..." and no Page Records.
+    void UpdateTwoPageState();
+    // Whole-page stepping: the previous or next page row, within the rows.
+    void StepWholePage(bool previous);
+    // True, after telling the user when asked, when the window shows no page.
+    bool ReportIsEmpty(bool tell);
+    QLabel *RecordsLabel() const { return m_recordsLabel; }
 
     QSpinBox *PageSpin() const { return m_page; }
     QComboBox *ZoomBox() const { return m_zoom; }
@@ -137,6 +155,7 @@ private:
     QLabel *m_pageOf = nullptr;
     QComboBox *m_zoom = nullptr;
     QCheckBox *m_twoPages = nullptr;
+    QLabel *m_recordsLabel = nullptr;
     QListWidget *m_records = nullptr;
     bool m_updating = false;
 };
@@ -179,6 +198,10 @@ public:
     // Column of a page in two-page mode: 0 left, 1 right.
     int GetPageColumn(int index) const;
     void GoToPage(int page, bool isNumber);
+    // Records...: the report chooses its subjects again (the subject dialog,
+    // or a list report's list); the report is regenerated after OK. False
+    // when cancelled or the report takes no records.
+    bool ChooseRecords();
     // Regenerates the report on the print settings' page; false when there
     // is none or it failed.
     bool RebuildReport();
