@@ -151,8 +151,8 @@ void CRptPagePriv::Take(CRptSettings &options) const
 // ---------------------------------------------------------------------------
 // CRptOptsDlg
 
-CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName)
-    : QDialog(parent), m_options(options)
+CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType)
+    : QDialog(parent), m_options(options), m_reportType(reportType)
 {
     setObjectName(QStringLiteral("Report Options"));
     setWindowTitle(reportName.isEmpty() ? QStringLiteral("Report Options")
@@ -163,6 +163,7 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     const QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs), new CRptPageSources(m_tabs),
                                      new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs), new CRptPageLanguage(m_tabs)};
     for (CRptPage *page : pages) {
+        page->SetReportType(m_reportType);
         page->Show(m_options);
         m_tabs->addTab(page, page->Title());
     }

@@ -1,6 +1,8 @@
 #include "report/ui/rptoptspages.h"
 
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "report/ui/rptpagedlgs.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
@@ -86,9 +88,19 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_fontList->setIconSize(QSize(28, 12));
     layout->addWidget(m_fontList, 1);
 
+    m_headingList = new QTreeWidget(this);
+    m_headingList->setObjectName(QStringLiteral("HeadingList"));
+    m_headingList->setRootIsDecorated(false);
+    m_headingList->setAllColumnsShowFocus(true);
+    m_headingList->setHeaderLabels({QStringLiteral("Heading"), QStringLiteral("Level"), QStringLiteral("Show/Hide"),
+                                    QStringLiteral("Text")});
+    m_headingList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(m_headingList, 1);
+    FillHeadingRows();
+
     auto *buttons = new QHBoxLayout;
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
-    m_edit->setToolTip(QStringLiteral("Chooses the font and colour of the selected text style."));
+    m_edit->setToolTip(QStringLiteral("Changes the selected text style or section heading."));
     m_edit->setEnabled(false);
     buttons->addWidget(m_edit);
     buttons->addStretch(1);
@@ -105,9 +117,20 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
     layout->addWidget(m_highlight);
 
+    // One list's row at a time: choosing in one clears the other.
+    auto selectionChanged = [this](QTreeWidget *list, QTreeWidget *other) {
+        if (!list->selectedItems().isEmpty() && !other->selectedItems().isEmpty()) {
+            const QSignalBlocker block(other);
+            other->clearSelection();
+        }
+        m_edit->setEnabled(!m_fontList->selectedItems().isEmpty() || !m_headingList->selectedItems().isEmpty());
+    };
     connect(m_fontList, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_edit->setEnabled(!m_fontList->selectedItems().isEmpty()); });
+            [this, selectionChanged] { selectionChanged(m_fontList, m_headingList); });
+    connect(m_headingList, &QTreeWidget::itemSelectionChanged, this,
+            [this, selectionChanged] { selectionChanged(m_headingList, m_fontList); });
     connect(m_fontList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_headingList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
 }
 
@@ -171,8 +194,93 @@ void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colou
     FillRow(style);
 }
 
+QList<int> CRptPageFormat::HeadingsOfType(int reportType)
+{
+    static const struct
+    {
+        QList<int> types;
+        QList<const char *> codes;
+    } kByType[] = {
+        {{0, 14}, {"RecInd", "SrcAll", "FamMemb", "IndEvn", "LdsOrd", "Marr", "IndNote", "MarrNote", "SrcRec", "Add"}},
+        {{1}, {"RecFam", "SrcAll", "FamMemb", "LdsOrd", "IndNote", "MarrNote", "SrcRec", "Add"}},
+        {{2}, {"RecSrc", "Repo"}},
+        {{3, 4}, {"RecInd"}},
+        {{5, 7}, {"ListNam"}},
+        {{6}, {"Rec"}},
+        {{8, 9, 10}, {"RecInd", "SrcAll", "SrcRec"}},
+        {{11}, {"RecObj", "SrcAll", "SrcRec", "People", "Details"}},
+        {{12}, {"Details", "Summary"}},
+    };
+    QList<int> out;
+    for (const auto &row : kByType) {
+        if (!row.types.contains(reportType))
+            continue;
+        // In the table's order.
+        for (int i = 0; i < kRptHeadingCount; ++i)
+            for (const char *code : row.codes)
+                if (RptHeadingCode(i) == QLatin1String(code))
+                    out.append(i);
+        return out;
+    }
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        out.append(i);
+    return out;
+}
+
+void CRptPageFormat::SetReportType(int type)
+{
+    CRptPage::SetReportType(type);
+    FillHeadingRows();
+}
+
+void CRptPageFormat::FillHeadingRows()
+{
+    m_headingList->clear();
+    for (int heading : HeadingsOfType(ReportType())) {
+        const RptHeadingInfo &info = RptHeadingDetails(heading);
+        const RptHeadingOpt &opt = m_headings[heading];
+        QString show;
+        if (opt.show == 0 || (opt.show == 1 && !info.evenIfEmpty))
+            show = QStringLiteral("Show");
+        else if (opt.show == 1)
+            show = QStringLiteral("Show Even if Empty");
+        else if (opt.show == 2)
+            show = QStringLiteral("Hide");
+        const QString text = RptHeadingDefaultText(heading).isEmpty() ? QStringLiteral("<not editable>") : opt.text;
+        auto *row = new QTreeWidgetItem(m_headingList, {QString::fromLatin1(info.label), QString::number(info.level),
+                                                        show, text});
+        row->setData(0, Qt::UserRole, heading);
+    }
+}
+
+bool CRptPageFormat::EditHeading(int heading)
+{
+    if (heading < 0 || heading >= kRptHeadingCount)
+        return false;
+    // The dialog edits the headings of a copy; OK brings them back.
+    CRptSettings edited;
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        edited.headings[i] = m_headings[i];
+    CRptHdgDlg dialog(this, &edited, heading);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_headings[heading] = edited.headings[heading];
+    // The row stays selected across the refill.
+    FillHeadingRows();
+    for (int i = 0; i < m_headingList->topLevelItemCount(); ++i)
+        if (m_headingList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == heading)
+            m_headingList->setCurrentItem(m_headingList->topLevelItem(i));
+    return true;
+}
+
 void CRptPageFormat::OnEdit()
 {
+    if (m_fontList->selectedItems().isEmpty()) {
+        const QList<QTreeWidgetItem *> headings = m_headingList->selectedItems();
+        if (!headings.isEmpty())
+            EditHeading(headings.constFirst()->data(0, Qt::UserRole).toInt());
+        return;
+    }
     const QList<QTreeWidgetItem *> selected = m_fontList->selectedItems();
     if (selected.isEmpty())
         return;
@@ -198,6 +306,9 @@ void CRptPageFormat::Show(const CRptSettings &options)
 {
     for (int style = 0; style < 10; ++style)
         SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        m_headings[i] = options.headings[i];
+    FillHeadingRows();
     m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
     m_emptyText->setText(options.emptySectionText);
     m_highlight->setChecked(options.highlightRecLinks);
@@ -209,6 +320,8 @@ void CRptPageFormat::Take(CRptSettings &options) const
         options.fonts[style] = m_fonts[style];
         options.fontColours[style] = m_colours[style];
     }
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        options.headings[i] = m_headings[i];
     options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
     options.emptySectionText = m_emptyText->text();
     options.highlightRecLinks = m_highlight->isChecked();

@@ -38,19 +38,31 @@ public:
     QLineEdit *EmptySectionText() const { return m_emptyText; }
     QCheckBox *HighlightRecLinks() const { return m_highlight; }
     QPushButton *EditButton() const { return m_edit; }
+    // The standard section headings of the report type, one row each (the
+    // heading's index as the row's data): name, level, show state, text.
+    QTreeWidget *HeadingList() const { return m_headingList; }
+    // Heading Details on one heading of the page's copy; false when cancelled.
+    bool EditHeading(int heading);
+    // The headings a report type shows on the page, in table order.
+    static QList<int> HeadingsOfType(int reportType);
 
     // The "Date Format" value of a combo item and back (unknown values give
     // "Compact").
     static int DateFormatOfItem(int item);
     static int ItemOfDateFormat(int value);
 
+    void SetReportType(int type) override;
+
 private:
     void FillRow(int style);
+    void FillHeadingRows();
     void OnEdit();
 
     LogFont m_fonts[10];
     ColorRef m_colours[10] = {};
+    RptHeadingOpt m_headings[kRptHeadingCount];
     QTreeWidget *m_fontList = nullptr;   // children
+    QTreeWidget *m_headingList = nullptr;
     QPushButton *m_edit = nullptr;
     QComboBox *m_dateFormat = nullptr;
     QLineEdit *m_emptyText = nullptr;

@@ -789,7 +789,7 @@ bool CRptWnd::AskOptions()
 {
     if (!m_report)
         return false;
-    CRptOptsDlg dialog(this, m_report->options, DocumentTitle());
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex());
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
     if (AppExecDialog(&dialog) != QDialog::Accepted)

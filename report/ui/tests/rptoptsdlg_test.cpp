@@ -5,6 +5,9 @@
 
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"
+#include "report/ui/rptpagedlgs.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
 #include "prefs/prefvalues.h"
@@ -17,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -482,4 +486,152 @@ TEST(RptOptsDlg, ReportLanguageChoosesWhichUntranslatedTextCanBeMarked)
         EXPECT_EQ(dialog.Options().languageId, QString::fromLatin1(c.saved));
     }
     Prefs::outputLanguageId = kept;
+}
+
+namespace {
+
+int RoHeadingIndex(const char *code)
+{
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        if (RptHeadingCode(i) == QLatin1String(code))
+            return i;
+    ADD_FAILURE() << code;
+    return 0;
+}
+
+} // namespace
+
+TEST(RptHdgDlg, ShowStatesDataRefsAndTextByHeading)
+{
+    const struct
+    {
+        const char *code;
+        int show;
+        bool insertEnabled, showEmptyEnabled;
+        int checked;   // 0 Show, 1 Show even if empty, 2 Hide
+    } cases[] = {
+        {"Rec", 0, false, false, 0},
+        {"RecInd", 2, true, false, 2},
+        // A heading that cannot show when empty shows its stored 1 as Show.
+        {"Rec", 1, false, false, 0},
+        {"IndEvn", 1, true, true, 1},
+        {"SrcAll", 0, false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const int heading = RoHeadingIndex(c.code);
+        CRptSettings options;
+        options.headings[heading].show = c.show;
+        options.headings[heading].text = QStringLiteral("Stored text");
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        EXPECT_EQ(dialog.InsertButton()->isEnabled(), c.insertEnabled);
+        EXPECT_EQ(dialog.ShowEmptyButton()->isEnabled(), c.showEmptyEnabled);
+        QRadioButton *radios[3] = {dialog.ShowButton(), dialog.ShowEmptyButton(), dialog.HideButton()};
+        EXPECT_TRUE(radios[c.checked]->isChecked());
+        EXPECT_EQ(dialog.TextEdit()->text(), QStringLiteral("Stored text"));
+        EXPECT_EQ(dialog.LevelLabel()->text(), QString::number(RptHeadingDetails(heading).level));
+    }
+}
+
+// The data references name fields of the program's schema.
+class RptHdgDlgTest : public RecordsTest::FamilyWindowTest
+{
+};
+
+TEST_F(RptHdgDlgTest, OkStoresTheStateAndTextCancelLeavesThemAndDataRefsReplaceTheSelection)
+{
+    const int heading = RoHeadingIndex("IndEvn");
+    CRptSettings options;
+    options.headings[heading] = {0, QStringLiteral("Events")};
+    {
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        dialog.HideButton()->setChecked(true);
+        dialog.TextEdit()->setText(QStringLiteral("Life events"));
+        dialog.reject();
+        EXPECT_EQ(options.headings[heading].show, 0);
+        EXPECT_EQ(options.headings[heading].text, QStringLiteral("Events"));
+    }
+    quint32 askedMask = 0;
+    CRptHdgDlg::SetDataRefChooser([&askedMask](QWidget *, quint32 mask, QString *text) {
+        askedMask = mask;
+        *text = QStringLiteral("%INDI.NAME%");
+        return true;
+    });
+    {
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        dialog.HideButton()->setChecked(true);
+        dialog.TextEdit()->setText(QStringLiteral("Events of NAME"));
+        dialog.TextEdit()->setSelection(10, 4);
+        EXPECT_TRUE(dialog.InsertDataRef());
+        EXPECT_NE(askedMask, 0u);
+        dialog.accept();
+        EXPECT_EQ(options.headings[heading].show, 2);
+        EXPECT_EQ(options.headings[heading].text, QStringLiteral("Events of %INDI.NAME%"));
+    }
+    // A heading of any record offers none.
+    askedMask = 0;
+    CRptHdgDlg any(nullptr, &options, RoHeadingIndex("Index"));
+    EXPECT_FALSE(any.InsertDataRef());
+    EXPECT_EQ(askedMask, 0u);
+    CRptHdgDlg::SetDataRefChooser({});
+}
+
+TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeadingDetails)
+{
+    auto codes = [](int type) {
+        QStringList out;
+        for (int i : CRptPageFormat::HeadingsOfType(type))
+            out << RptHeadingCode(i);
+        return out;
+    };
+    EXPECT_EQ(codes(3), QStringList{QStringLiteral("RecInd")});
+    EXPECT_EQ(codes(12), (QStringList{QStringLiteral("Details"), QStringLiteral("Summary")}));
+    EXPECT_EQ(codes(2), (QStringList{QStringLiteral("RecSrc"), QStringLiteral("Repo")}));
+    EXPECT_EQ(codes(-1).size(), kRptHeadingCount);
+    EXPECT_EQ(codes(0).size(), 10);
+
+    CRptSettings options = RoSampleOptions();
+    const int events = RoHeadingIndex("IndEvn");
+    CRptOptsDlg dialog(nullptr, options, QString(), 0);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format->HeadingList()->topLevelItemCount(), 10);
+    // Heading Details: Hide and a text of our own.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *details = dynamic_cast<CRptHdgDlg *>(d);
+        if (!details)
+            return int(QDialog::Rejected);
+        details->HideButton()->setChecked(true);
+        details->TextEdit()->setText(QStringLiteral("What happened"));
+        details->accept();
+        return details->result();
+    });
+    EXPECT_TRUE(format->EditHeading(events));
+    SetRecordDialogHook({});
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < format->HeadingList()->topLevelItemCount(); ++i)
+        if (format->HeadingList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == events)
+            row = format->HeadingList()->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(2), QStringLiteral("Hide"));
+    EXPECT_EQ(row->text(3), QStringLiteral("What happened"));
+    // Edit... opens the selected list's row: the heading list's now.
+    format->FontList()->clearSelection();
+    row->setSelected(true);
+    EXPECT_TRUE(format->EditButton()->isEnabled());
+    format->FontList()->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(row->isSelected());   // one list's row at a time
+
+    // Taken on OK, and kept by the definition file.
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Options().headings[events].show, 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("headings.qkr"));
+    CRptSettings taken = dialog.Options();
+    ASSERT_TRUE(taken.Save(path));
+    CRptSettings loaded;
+    loaded.Load(path);
+    EXPECT_EQ(loaded.headings[events].show, 2);
+    EXPECT_EQ(loaded.headings[events].text, QStringLiteral("What happened"));
 }
