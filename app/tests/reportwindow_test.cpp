@@ -17,6 +17,7 @@
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptwnd.h"
 #include "report/ui/selectrptrootdlg.h"
+#include "model/ui/comborec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
