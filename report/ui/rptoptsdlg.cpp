@@ -151,7 +151,18 @@ void CRptPagePriv::Take(CRptSettings &options) const
 // ---------------------------------------------------------------------------
 // CRptOptsDlg
 
-CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType)
+bool CRptOptsDlg::HasSourcesPage(int reportType)
+{
+    return reportType != 2 && reportType != 5 && reportType != 6 && reportType != 7;
+}
+
+bool CRptOptsDlg::HasPrivacyPage(int reportType)
+{
+    return reportType != 2 && reportType != 7;
+}
+
+CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType,
+                         int subType)
     : QDialog(parent), m_options(options), m_reportType(reportType)
 {
     setObjectName(QStringLiteral("Report Options"));
@@ -160,8 +171,15 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
-    const QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs), new CRptPageSources(m_tabs),
-                                     new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs), new CRptPageLanguage(m_tabs)};
+    QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs)};
+    if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
+        pages.append(new CRptPagePics(m_tabs, reportType, subType));
+    if (HasSourcesPage(reportType))
+        pages.append(new CRptPageSources(m_tabs));
+    if (HasPrivacyPage(reportType))
+        pages.append(new CRptPagePriv(m_tabs));
+    pages.append(new CRptPageIndex(m_tabs));
+    pages.append(new CRptPageLanguage(m_tabs));
     for (CRptPage *page : pages) {
         page->SetReportType(m_reportType);
         page->Show(m_options);

@@ -8,8 +8,8 @@
 // Options() on OK, stores and applies them. UI thread only.
 //
 // Pages so far: Page Layout (margins, starting page number, header and
-// footer texts), Format, Sources, Privacy (private records, facts and details),
-// Index and Language; the others are in rptoptspages.h.
+// footer texts), Format, Pictures, Sources, Privacy (private records, facts
+// and details), Index and Language; the others are in rptoptspages.h.
 
 #include "report/options/rptsettings.h"
 
@@ -98,8 +98,16 @@ class CRptOptsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // reportType: the report type whose options these are (-1 unknown).
-    CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType = -1);
+    // reportType: the report type whose options these are (-1 unknown: the
+    // pages every type has); subType: for record lists the record kind listed.
+    // The type decides the pages: Pictures where it shows pictures, no Sources
+    // page for source summaries, lists, record lists and data lists, no
+    // Privacy page for source summaries and data lists.
+    CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType = -1,
+                int subType = -1);
+    // Whether a report type has the Sources and the Privacy page.
+    static bool HasSourcesPage(int reportType);
+    static bool HasPrivacyPage(int reportType);
     int ReportType() const { return m_reportType; }
 
     // The page size the layout page checks margins against (thousandths of an inch).

@@ -789,7 +789,8 @@ bool CRptWnd::AskOptions()
 {
     if (!m_report)
         return false;
-    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex());
+    // Record lists: the record kind listed picks the pictures wanted.
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind);
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
     if (AppExecDialog(&dialog) != QDialog::Accepted)

@@ -635,3 +635,191 @@ TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeading
     EXPECT_EQ(loaded.headings[events].show, 2);
     EXPECT_EQ(loaded.headings[events].text, QStringLiteral("What happened"));
 }
+
+TEST(RptOptsDlg, TheReportTypeDecidesThePages)
+{
+    const struct
+    {
+        int type, subType;
+        QStringList pages;
+    } cases[] = {
+        {-1, -1, {"Page Layout", "Format", "Sources", "Privacy", "Index", "Language"}},
+        {0, -1, {"Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {2, -1, {"Page Layout", "Format", "Pictures", "Index", "Language"}},
+        {5, -1, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
+        {6, 0, {"Page Layout", "Format", "Pictures", "Privacy", "Index", "Language"}},
+        {6, 2, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
+        {7, -1, {"Page Layout", "Format", "Index", "Language"}},
+        {13, -1, {"Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.subType);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type, c.subType);
+        QStringList titles;
+        for (int i = 0; i < dialog.PageCount(); ++i)
+            titles << dialog.Page(i)->Title();
+        EXPECT_EQ(titles, c.pages);
+    }
+}
+
+TEST(RptOptsDlg, PicturesRowsFollowTheReportTypeAndEditTheirOwnPictureKinds)
+{
+    // A family group's rows: its labels, each bound to its picture kind.
+    CRptPagePics family(nullptr, 1, -1);
+    const QStringList labels = {"Family:", "Parents:", "Children:", "Children's Spouses:", "Other:"};
+    const int kinds[5] = {1, 0, 2, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(family.RowLabel(kinds[i])->text(), labels[i]);
+    // A how-related report has two rows; the others are not there.
+    CRptPagePics related(nullptr, 12, -1);
+    EXPECT_NE(related.MaxPictures(0), nullptr);
+    EXPECT_NE(related.MaxPictures(2), nullptr);
+    EXPECT_EQ(related.MaxPictures(1), nullptr);
+    EXPECT_EQ(related.MaxPictures(4), nullptr);
+    // Multimedia: no counts, never in rows above the text, both rows active.
+    CRptPagePics media(nullptr, 11, -1);
+    media.Show(RoSampleOptions());
+    EXPECT_TRUE(media.MaxPictures(0)->isHidden());
+    EXPECT_EQ(media.Position(0)->findData(0), -1);
+    EXPECT_TRUE(media.Position(3)->isEnabled());
+
+    // The values of the rows shown, and those of the kinds not shown, go back.
+    CRptSettings options = RoSampleOptions();
+    options.maxPics[1] = 7;   // families: not a how-related row
+    options.picOpts[1] = {2, 3, 1500, 900};
+    related.Show(options);
+    related.MaxPictures(2)->setValue(3);
+    related.Position(2)->setCurrentIndex(related.Position(2)->findData(4));
+    related.Size(2)->setCurrentIndex(3);
+    related.PicWidth(2)->setValue(1.25);
+    EXPECT_TRUE(related.Validate(options).isEmpty());
+    CRptSettings taken = options;
+    related.Take(taken);
+    EXPECT_EQ(taken.maxPics[2], 3);
+    EXPECT_EQ(taken.picOpts[2].position, 4);
+    EXPECT_EQ(taken.picOpts[2].size, 3);
+    EXPECT_EQ(taken.picOpts[2].width, 1250);
+    EXPECT_EQ(taken.maxPics[1], 7);
+    EXPECT_EQ(taken.picOpts[1], options.picOpts[1]);
+}
+
+TEST(RptOptsDlg, CustomPictureSizesNeedTheLengthsTheirPlaceUses)
+{
+    const QString both = QStringLiteral("You must specify height, width or both for custom picture sizes");
+    const QString height = QStringLiteral("You must specify the picture height when giving a custom picture size "
+                                          "for pictures that will be located above the text");
+    const QString width = QStringLiteral("You must specify the picture width when giving a custom picture size for "
+                                         "pictures that will be located either to the right of the text, or in rows "
+                                         "above it");
+    const struct
+    {
+        int max, position;
+        double height, width;
+        QString message;
+    } cases[] = {
+        {0, 4, 0, 0, QString()},          // shows no pictures: not checked
+        {1, 4, 0, 0, both},
+        {1, 4, 1.5, 0, width},
+        {1, 4, 0, 1.5, QString()},
+        {1, 2, 0, 1.5, height},
+        {1, 0, 1.5, 0, width},
+        {1, 1, 1.5, 0, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position * 10 + c.max);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+        CRptPagePics *pics = RoPage<CRptPagePics>(dialog);
+        ASSERT_NE(pics, nullptr);
+        pics->MaxPictures(0)->setValue(c.max);
+        pics->Size(0)->setCurrentIndex(3);
+        pics->Position(0)->setCurrentIndex(pics->Position(0)->findData(c.position));
+        pics->PicHeight(0)->setValue(c.height);
+        pics->PicWidth(0)->setValue(c.width);
+        EXPECT_EQ(pics->Validate(dialog.Options()), c.message);
+        // The sheet stays open and takes nothing while a page refuses.
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(script.Texts(), QStringList{c.message});
+            EXPECT_EQ(dialog.Tabs()->currentWidget(), pics);
+            EXPECT_EQ(dialog.Options().picOpts[0], RoSampleOptions().picOpts[0]);
+        }
+    }
+}
+
+TEST(RptOptsDlg, PictureRowsAndCaptionsEnableByWhatIsShown)
+{
+    CRptSettings options = RoSampleOptions();
+    for (int &max : options.maxPics)
+        max = 0;
+    options.captions[CRptPagePics::kCaptions] = true;
+    options.captions[CRptPagePics::kTitle] = false;
+    CRptPagePics page(nullptr, 0, -1);
+    page.Show(options);
+    // No row shows pictures: nothing about them can be changed.
+    EXPECT_FALSE(page.Position(0)->isEnabled());
+    EXPECT_FALSE(page.GapsButton()->isEnabled());
+    EXPECT_FALSE(page.CaptionBox(CRptPagePics::kYear)->isEnabled());
+    page.MaxPictures(3)->setValue(2);
+    EXPECT_TRUE(page.Position(3)->isEnabled());
+    EXPECT_FALSE(page.Position(0)->isEnabled());
+    EXPECT_TRUE(page.GapsButton()->isEnabled());
+    EXPECT_TRUE(page.CaptionBox(CRptPagePics::kYear)->isEnabled());
+    EXPECT_FALSE(page.CaptionBox(CRptPagePics::kTitleIfAll)->isEnabled());
+    page.CaptionBox(CRptPagePics::kTitle)->setChecked(true);
+    EXPECT_TRUE(page.CaptionBox(CRptPagePics::kTitleIfAll)->isEnabled());
+    // A fixed size shows its lengths read-only; "Custom" lets them be typed.
+    page.Size(3)->setCurrentIndex(1);
+    page.Position(3)->setCurrentIndex(page.Position(3)->findData(4));
+    EXPECT_TRUE(page.PicHeight(3)->isReadOnly());
+    EXPECT_EQ(page.PicHeight(3)->text(), QStringLiteral("n/a"));
+    EXPECT_NEAR(page.PicWidth(3)->value(), 1.42, 0.0005);
+    page.Size(3)->setCurrentIndex(3);
+    EXPECT_FALSE(page.PicHeight(3)->isReadOnly());
+}
+
+TEST(RptOptsDlg, PictureGapsRefuseNegativeValuesAndAreTakenOnOk)
+{
+    RptPicGaps gaps;
+    gaps.gaps[0] = 100;
+    {
+        CRptPicGapDlg dialog(&gaps);
+        dialog.Gap(3)->setValue(-0.1);
+        dialog.Gap(4)->setValue(-0.2);
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Negative values are not allowed")});
+        EXPECT_EQ(gaps.gaps[0], 100);
+        EXPECT_EQ(gaps.gaps[3], 0);
+    }
+    {
+        CRptPicGapDlg dialog(&gaps);
+        EXPECT_NEAR(dialog.Gap(0)->value(), 0.1, 0.0005);
+        dialog.Gap(3)->setValue(0.125);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(gaps.gaps[3], 125);
+    }
+    // Both pages' Gaps... keep the set for OK; Cancel leaves it.
+    CRptSettings options = RoSampleOptions();
+    CRptOptsDlg sheet(nullptr, options, QString(), 0);
+    SetRecordDialogHook([](QDialog *d) {
+        auto *dialog = dynamic_cast<CRptPicGapDlg *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->Gap(1)->setValue(0.3);
+        dialog->accept();
+        return dialog->result();
+    });
+    EXPECT_TRUE(RoPage<CRptPagePics>(sheet)->EditGaps());
+    EXPECT_TRUE(RoSources(sheet)->EditGaps());
+    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(RoSources(sheet)->EditGaps());
+    SetRecordDialogHook({});
+    sheet.accept();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.Options().picGaps.gaps[1], 300);
+    EXPECT_EQ(sheet.Options().sourcePicGaps.gaps[1], 300);
+}
