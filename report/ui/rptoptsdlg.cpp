@@ -1,6 +1,7 @@
 #include "report/ui/rptoptsdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
 
 #include <QCheckBox>
@@ -171,7 +172,14 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
-    QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs)};
+    QList<CRptPage *> pages;
+    // The contents first: individual summaries, family group sheets and
+    // options without a report.
+    if (reportType == 0 || reportType == 13 || reportType == 1)
+        pages.append(new CRptPageContsInd(m_tabs, reportType == 1 ? CRptPageContsInd::kTemplateFamily
+                                                                  : CRptPageContsInd::kTemplateIndividual));
+    pages.append(m_layout);
+    pages.append(new CRptPageFormat(m_tabs));
     if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
         pages.append(new CRptPagePics(m_tabs, reportType, subType));
     if (HasSourcesPage(reportType))

@@ -313,14 +313,34 @@ const RptHeadingInfo kRptHeadingInfo[kRptHeadingCount] = {
 CRptHdgDlg::DataRefChooser g_rptDataRefChooser;
 
 // The record kinds a heading's text may name (0 for any record).
-quint32 RptHeadingKindMask(int heading)
+quint32 RptRecordKindMask(int kind)
 {
-    const int kind = RptHeadingDetails(heading).recordKind;
-    if (kind < 0)
+    if (kind < 0 || kind > 11)
         return 0;
     CSchema *schema = GetDataTreeSchema();
     const CTypeNode *type = schema ? schema->RecordType(kind) : nullptr;
     return type ? type->GetRecordKindMask() : 0;
+}
+
+quint32 RptHeadingKindMask(int heading)
+{
+    return RptRecordKindMask(RptHeadingDetails(heading).recordKind);
+}
+
+// A data reference for the record kinds of the mask, through the chooser
+// tests set or the data reference picker; empty when none was chosen.
+QString RptChooseDataRef(QWidget *parent, quint32 mask)
+{
+    QString text;
+    bool chosen = false;
+    if (g_rptDataRefChooser) {
+        chosen = g_rptDataRefChooser(parent, mask, &text);
+    } else {
+        CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, 0);
+        chosen = AppExecDialog(&picker) == QDialog::Accepted;
+        text = picker.referenceText;
+    }
+    return chosen ? text : QString();
 }
 
 } // namespace
@@ -405,16 +425,8 @@ bool CRptHdgDlg::InsertDataRef()
     const quint32 mask = RptHeadingKindMask(m_heading);
     if (!m_insert->isEnabled() || mask == 0)
         return false;
-    QString text;
-    bool chosen = false;
-    if (g_rptDataRefChooser) {
-        chosen = g_rptDataRefChooser(this, mask, &text);
-    } else {
-        CDataRefDlg picker(this, mask, CDataRefDlg::kModePick, nullptr, 0);
-        chosen = AppExecDialog(&picker) == QDialog::Accepted;
-        text = picker.referenceText;
-    }
-    if (!chosen || text.isEmpty())
+    const QString text = RptChooseDataRef(this, mask);
+    if (text.isEmpty())
         return false;
     // In place of the selection, undoable.
     m_text->insert(text);
@@ -430,5 +442,99 @@ void CRptHdgDlg::accept()
         if (!RptHeadingDefaultText(m_heading).isEmpty())
             heading.text = m_text->text();
     }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Edit Item Details
+
+CRptShowHideDlg::CRptShowHideDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Edit Item Details"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_label = new QLineEdit(this);
+    m_label->setObjectName(QString::number(kLabelId));
+    m_expression = new QLineEdit(this);
+    m_expression->setObjectName(QString::number(kExpressionId));
+    m_expression->setMinimumWidth(300);
+    m_insert = new QPushButton(QStringLiteral("<< &Insert Data Ref..."), this);
+    m_insert->setObjectName(QString::number(kInsertId));
+    m_insert->setAutoDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("Label:"), this), 0, 0);
+    grid->addWidget(m_label, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Expression:"), this), 1, 0);
+    grid->addWidget(m_expression, 1, 1);
+    grid->addWidget(m_insert, 1, 2);
+    layout->addLayout(grid);
+    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    m_show = new QRadioButton(QStringLiteral("Show if not empty"), group);
+    m_show->setObjectName(QString::number(kShowId));
+    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
+    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
+    m_hide = new QRadioButton(QStringLiteral("Hide"), group);
+    m_hide->setObjectName(QString::number(kHideId));
+    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
+        groupLayout->addWidget(b);
+    layout->addWidget(group);
+    QDialogButtonBox *buttons = RptPageDlgButtons(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(m_insert, &QPushButton::clicked, this, [this] { InsertDataRef(); });
+}
+
+void CRptShowHideDlg::Prepare()
+{
+    setWindowTitle(adding ? QStringLiteral("Add Item") : QStringLiteral("Edit Item Details"));
+    if (adding && m_ok)
+        m_ok->setText(QStringLiteral("Add"));
+    m_label->setText(label);
+    m_expression->setText(expression);
+    // A standard item keeps its label and expression.
+    m_label->setEnabled(custom);
+    m_expression->setEnabled(custom);
+    m_insert->setEnabled(custom && (recordKind >= 0 || adding) && RptRecordKindMask(recordKind) != 0);
+    m_showEmpty->setEnabled(canShowEmpty);
+    if (showMode == 0)
+        m_hide->setChecked(true);
+    else if (showMode == 2 && canShowEmpty)
+        m_showEmpty->setChecked(true);
+    else
+        m_show->setChecked(true);
+}
+
+bool CRptShowHideDlg::InsertDataRef()
+{
+    const quint32 mask = RptRecordKindMask(recordKind);
+    if (!m_insert->isEnabled() || mask == 0)
+        return false;
+    const QString text = RptChooseDataRef(this, mask);
+    if (text.isEmpty())
+        return false;
+    m_expression->insert(text);
+    m_expression->setFocus();
+    return true;
+}
+
+void CRptShowHideDlg::accept()
+{
+    if (custom) {
+        const QString labelText = m_label->text().trimmed();
+        const QString expressionText = m_expression->text().trimmed();
+        if (labelText.isEmpty()) {
+            UtMessageBox(this, QStringLiteral("Label is missing"));
+            m_label->setFocus();
+            return;
+        }
+        if (expressionText.isEmpty()) {
+            UtMessageBox(this, QStringLiteral("Expression is missing"));
+            m_expression->setFocus();
+            return;
+        }
+        label = labelText;
+        expression = expressionText;
+    }
+    showMode = m_show->isChecked() ? 1 : m_showEmpty->isChecked() ? 2 : 0;
     QDialog::accept();
 }

@@ -159,3 +159,46 @@ private:
     QLineEdit *m_text = nullptr;
     QPushButton *m_insert = nullptr;
 };
+
+// Edit Item Details (Add Item in add mode): one item of a report section's
+// item list. A standard item changes only whether it shows; a custom one
+// also its label and expression (a data reference can be put in place of
+// the expression's selection when the record kind is known). OK refuses a
+// custom item without label or expression.
+class CRptShowHideDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kLabelId = 1764, kExpressionId = 1536, kInsertId = 1737, kShowId = 1734, kShowEmptyId = 1735,
+                 kHideId = 1736 };
+    CRptShowHideDlg(QWidget *parent = nullptr);
+
+    // Fields: set before Prepare, read after OK.
+    QString expression;
+    QString label;
+    int showMode = 1;          // 0 hide, 1 show if not empty, 2 show even if empty
+    bool canShowEmpty = true;
+    bool custom = false;
+    bool adding = false;
+    int recordKind = -1;       // 0-11 for data references, -1 none
+
+    void Prepare();
+    void accept() override;
+    bool InsertDataRef();
+
+    QLineEdit *LabelEdit() const { return m_label; }
+    QLineEdit *ExpressionEdit() const { return m_expression; }
+    QRadioButton *ShowButton() const { return m_show; }
+    QRadioButton *ShowEmptyButton() const { return m_showEmpty; }
+    QRadioButton *HideButton() const { return m_hide; }
+    QPushButton *InsertButton() const { return m_insert; }
+
+private:
+    QLineEdit *m_label = nullptr;   // children
+    QLineEdit *m_expression = nullptr;
+    QRadioButton *m_show = nullptr;
+    QRadioButton *m_showEmpty = nullptr;
+    QRadioButton *m_hide = nullptr;
+    QPushButton *m_insert = nullptr;
+    QPushButton *m_ok = nullptr;
+};

@@ -4,12 +4,17 @@
 // nothing.
 
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
 #include "report/ui/rptpagedlgs.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/ui/eventlistdlg.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/reportfactory.h"
 
@@ -644,13 +649,14 @@ TEST(RptOptsDlg, TheReportTypeDecidesThePages)
         QStringList pages;
     } cases[] = {
         {-1, -1, {"Page Layout", "Format", "Sources", "Privacy", "Index", "Language"}},
-        {0, -1, {"Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {0, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {1, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
         {2, -1, {"Page Layout", "Format", "Pictures", "Index", "Language"}},
         {5, -1, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
         {6, 0, {"Page Layout", "Format", "Pictures", "Privacy", "Index", "Language"}},
         {6, 2, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
         {7, -1, {"Page Layout", "Format", "Index", "Language"}},
-        {13, -1, {"Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {13, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type * 100 + c.subType);
@@ -822,4 +828,266 @@ TEST(RptOptsDlg, PictureGapsRefuseNegativeValuesAndAreTakenOnOk)
     ASSERT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(sheet.Options().picGaps.gaps[1], 300);
     EXPECT_EQ(sheet.Options().sourcePicGaps.gaps[1], 300);
+}
+
+namespace {
+
+// Contents options with standard, custom and foreign items and both event
+// lists (birth and death, marriage; a custom event and a fact type that does
+// not exist).
+CRptSettings RoContentsOptions()
+{
+    CRptSettings options = RoSampleOptions();
+    for (bool &flag : options.flags)
+        flag = false;
+    options.flags[0] = options.flags[3] = options.flags[15] = options.flags[38] = true;
+    options.itemLists[CRptSettings::kIndItems] = {{QString(), QString(), 0, 2},
+                                                  {QStringLiteral("Born in"), QStringLiteral("%INDI.BIRT.PLAC%"), -1, 1},
+                                                  {QString(), QString(), 7, 2},
+                                                  {QString(), QString(), 14, 0}};
+    options.indEvents.clear();
+    options.indEventsMode = 1;
+    options.famEventsMode = 0;
+    options.addInfoLoc = 1;
+    return options;
+}
+
+QStringList RoColumn(QTreeWidget *box, int column)
+{
+    QStringList out;
+    for (int i = 0; i < box->topLevelItemCount(); ++i)
+        out << box->topLevelItem(i)->text(column);
+    return out;
+}
+
+class RptContentsTest : public RecordsTest::FamilyWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        SetRecordDialogHook({});
+        RecordsTest::FamilyWindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RptContentsTest, TheIndividualSummaryPageShowsAndTakesItsContents)
+{
+    CRptSettings options = RoContentsOptions();
+    CSchema *schema = GetDataTreeSchema();
+    ASSERT_NE(schema, nullptr);
+    const CTypeNode *birth = nullptr;
+    for (const CTypeNode *t = schema->RecordType(0)->FirstChild(); t && !birth; t = t->NextSibling())
+        if (t->IsFact() && t->IsEvent())
+            birth = t;
+    ASSERT_NE(birth, nullptr);
+    options.indEvents.clear();
+    options.indEvents.append({birth->TypeId(), QString(), 0});
+    options.indEvents.append({0, QStringLiteral("Emigration"), 1});
+    options.indEvents.append({99999, QString(), 0});
+    // An item of another table is not this page's: it is dropped.
+    options.itemLists[CRptSettings::kIndItems].append({QString(), QString(), 20, 1});
+
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(options);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0),
+              (QStringList{"Name", "Born in", "Record Id", "Notes"}));
+    // Record Id cannot show when empty: its 2 reads as Show.
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 1), (QStringList{"Show Even If Empty", "Show", "Show", "Hide"}));
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 2), (QStringList{"", "Custom", "", ""}));
+    // The fact type that does not exist is not shown, but kept.
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 0), (QStringList{birth->GetDisplayName(), "Emigration"}));
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 2), (QStringList{"", "Custom"}));
+    EXPECT_TRUE(page.EventsMode(false, 1)->isChecked());
+    EXPECT_EQ(page.DisplayCombo()->currentIndex(), 1);
+    EXPECT_EQ(page.Flag(5), nullptr);   // not on this layout
+    EXPECT_NE(CRptPageContsInd(nullptr, CRptPageContsInd::kTemplateFamily).Flag(5), nullptr);
+
+    page.Flag(3)->setChecked(false);
+    page.EventsMode(true, 2)->setChecked(true);
+    CRptSettings taken = options;
+    page.Take(taken);
+    EXPECT_FALSE(taken.flags[3]);
+    EXPECT_TRUE(taken.flags[0]);
+    EXPECT_EQ(taken.famEventsMode, 2);
+    EXPECT_EQ(taken.indEvents, options.indEvents);
+    QList<CBOOL3Item> items = options.itemLists[CRptSettings::kIndItems];
+    items.removeLast();
+    items[2].state = 1;   // as stored for a row that cannot show when empty
+    EXPECT_EQ(taken.itemLists[CRptSettings::kIndItems], items);
+
+    // Through a definition file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contents.qkr"));
+    ASSERT_TRUE(taken.Save(path));
+    CRptSettings loaded;
+    loaded.Load(path);
+    // (Reading adds the standard items a list leaves out after its own.)
+    EXPECT_EQ(loaded.itemLists[CRptSettings::kIndItems].mid(0, items.size()), items);
+    EXPECT_EQ(loaded.indEvents, options.indEvents);
+    EXPECT_EQ(loaded.famEventsMode, 2);
+}
+
+TEST_F(RptContentsTest, DeleteHidesStandardItemsAndDeletesCustomOnesAfterTheQuestion)
+{
+    const QString standardOnly = QStringLiteral("Selection contains standard items only - no custom items.  Standard "
+                                                "items cannot be deleted, but they will be hidden (if not already "
+                                                "hidden).");
+    const QString mixture = QStringLiteral("Selection contains a mixture of standard and custom items.  The custom "
+                                           "items will be deleted.  The standard items cannot be deleted, but they "
+                                           "will be hidden (if not already hidden).");
+    const QString customOnly = QStringLiteral("The selected item(s) will be deleted.");
+    const struct
+    {
+        QList<int> rows;
+        int answer;
+        QString message;
+        QStringList labels, states;
+    } cases[] = {
+        {{0, 2}, kIdOk, standardOnly, {"Name", "Born in", "Record Id", "Notes"}, {"Hide", "Show", "Hide", "Hide"}},
+        {{0, 1}, kIdOk, mixture, {"Name", "Record Id", "Notes"}, {"Hide", "Show", "Hide"}},
+        {{1}, kIdOk, customOnly, {"Name", "Record Id", "Notes"}, {"Show Even If Empty", "Show", "Hide"}},
+        {{0, 1}, kIdCancel, mixture, {"Name", "Born in", "Record Id", "Notes"},
+         {"Show Even If Empty", "Show", "Show", "Hide"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.left(20).toStdString());
+        CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+        page.Show(RoContentsOptions());
+        for (int r : c.rows)
+            page.ItemsBox()->topLevelItem(r)->setSelected(true);
+        CUtMessageScript script({c.answer});
+        EXPECT_EQ(page.DeleteItems(), c.answer == kIdOk);
+        EXPECT_EQ(script.Texts(), QStringList{c.message});
+        EXPECT_EQ(RoColumn(page.ItemsBox(), 0), c.labels);
+        EXPECT_EQ(RoColumn(page.ItemsBox(), 1), c.states);
+    }
+}
+
+TEST_F(RptContentsTest, ControlsEnableByWhatTheyDependOn)
+{
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(RoContentsOptions());
+    // "Remove [[ and ]]" with private notes; "or calculated" with ages.
+    EXPECT_TRUE(page.Flag(16)->isEnabled());
+    page.Flag(15)->setChecked(false);
+    EXPECT_FALSE(page.Flag(16)->isEnabled());
+    EXPECT_FALSE(page.Flag(11)->isEnabled());
+    page.Flag(10)->setChecked(true);
+    EXPECT_TRUE(page.Flag(11)->isEnabled());
+    // "All" events: nothing to list.
+    EXPECT_TRUE(page.EditListButton(false)->isEnabled());
+    EXPECT_FALSE(page.EditListButton(true)->isEnabled());
+    EXPECT_FALSE(page.EventsBox(true)->isEnabled());
+    // Display: with addresses or notes; "In Own Section" lists instances.
+    EXPECT_FALSE(page.DisplayCombo()->isEnabled());
+    page.Flag(13)->setChecked(true);
+    EXPECT_TRUE(page.DisplayCombo()->isEnabled());
+    page.Flag(12)->setChecked(false);
+    page.DisplayCombo()->setCurrentIndex(1);
+    emit page.DisplayCombo()->activated(1);
+    EXPECT_TRUE(page.Flag(12)->isChecked());
+    emit page.DisplayCombo()->activated(0);
+    EXPECT_FALSE(page.Flag(12)->isChecked());
+    // Edit... with one row, Delete and the arrows with any.
+    EXPECT_FALSE(page.EditButton()->isEnabled());
+    page.ItemsBox()->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(page.EditButton()->isEnabled());
+    page.ItemsBox()->topLevelItem(2)->setSelected(true);
+    EXPECT_FALSE(page.EditButton()->isEnabled());
+    EXPECT_TRUE(page.DeleteButton()->isEnabled());
+    // The two rows move as one block, and stop at the top.
+    page.MoveItems(true);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Born in", "Record Id", "Name", "Notes"}));
+    page.MoveItems(true);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Born in", "Record Id", "Name", "Notes"}));
+    page.MoveItems(false);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Name", "Born in", "Record Id", "Notes"}));
+}
+
+TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEventList)
+{
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(RoContentsOptions());
+    // Add: a custom item at the end, selected.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *item = dynamic_cast<CRptShowHideDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(item->windowTitle(), QStringLiteral("Add Item"));
+        item->LabelEdit()->setText(QStringLiteral("  Occupation "));
+        item->ExpressionEdit()->setText(QStringLiteral("%INDI.OCCU%"));
+        item->ShowEmptyButton()->setChecked(true);
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.AddItem());
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0).constLast(), QStringLiteral("Occupation"));
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 1).constLast(), QStringLiteral("Show Even If Empty"));
+    EXPECT_TRUE(page.ItemsBox()->topLevelItem(4)->isSelected());
+    // Edit of a standard item: only its state changes.
+    page.ItemsBox()->clearSelection();
+    page.ItemsBox()->topLevelItem(0)->setSelected(true);
+    SetRecordDialogHook([](QDialog *d) {
+        auto *item = dynamic_cast<CRptShowHideDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(item->LabelEdit()->isEnabled());
+        EXPECT_EQ(item->ExpressionEdit()->text(), QStringLiteral("n/a"));
+        item->HideButton()->setChecked(true);
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.EditItem());
+    EXPECT_EQ(page.ItemsBox()->topLevelItem(0)->text(0), QStringLiteral("Name"));
+    EXPECT_EQ(page.ItemsBox()->topLevelItem(0)->text(1), QStringLiteral("Hide"));
+
+    // Edit List: a custom attribute added in the event list dialog.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *events = dynamic_cast<CEventListDlg *>(d);
+        if (!events)
+            return int(QDialog::Rejected);
+        events->AddCustom(QStringLiteral("Height"), false);
+        events->accept();
+        return events->result();
+    });
+    ASSERT_TRUE(page.EditEventList(false));
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 0), QStringList{"Height"});
+    CRptSettings taken;
+    page.Take(taken);
+    ASSERT_EQ(taken.indEvents.size(), 1);
+    EXPECT_EQ(taken.indEvents[0], (CRptOptsEvent{0, QStringLiteral("Height"), 2}));
+}
+
+TEST(RptShowHideDlg, CustomItemsNeedLabelAndExpression)
+{
+    const struct
+    {
+        const char *label, *expression, *message;
+    } cases[] = {
+        {"  ", "%INDI.NAME%", "Label is missing"},
+        {"Name", "   ", "Expression is missing"},
+        {"Name", "%INDI.NAME%", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        CRptShowHideDlg dialog;
+        dialog.custom = true;
+        dialog.Prepare();
+        dialog.LabelEdit()->setText(QString::fromLatin1(c.label));
+        dialog.ExpressionEdit()->setText(QString::fromLatin1(c.expression));
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message == nullptr);
+        EXPECT_EQ(script.Texts(), c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
+    }
+    // A standard item that cannot show when empty: that choice is off.
+    CRptShowHideDlg standard;
+    standard.showMode = 2;
+    standard.canShowEmpty = false;
+    standard.Prepare();
+    EXPECT_FALSE(standard.ShowEmptyButton()->isEnabled());
+    EXPECT_TRUE(standard.ShowButton()->isChecked());
+    EXPECT_FALSE(standard.InsertButton()->isEnabled());
 }
