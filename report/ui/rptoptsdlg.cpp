@@ -173,11 +173,12 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
     QList<CRptPage *> pages;
-    // The contents first: individual summaries, family group sheets and
-    // options without a report.
+    // The contents first, by report type.
     if (reportType == 0 || reportType == 13 || reportType == 1)
         pages.append(new CRptPageContsInd(m_tabs, reportType == 1 ? CRptPageContsInd::kTemplateFamily
                                                                   : CRptPageContsInd::kTemplateIndividual));
+    else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
+        pages.append(new CRptPageContsSrc(m_tabs, contents));
     pages.append(m_layout);
     pages.append(new CRptPageFormat(m_tabs));
     if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())

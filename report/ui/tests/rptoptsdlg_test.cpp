@@ -651,10 +651,10 @@ TEST(RptOptsDlg, TheReportTypeDecidesThePages)
         {-1, -1, {"Page Layout", "Format", "Sources", "Privacy", "Index", "Language"}},
         {0, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
         {1, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
-        {2, -1, {"Page Layout", "Format", "Pictures", "Index", "Language"}},
+        {2, -1, {"Contents", "Page Layout", "Format", "Pictures", "Index", "Language"}},
         {5, -1, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
-        {6, 0, {"Page Layout", "Format", "Pictures", "Privacy", "Index", "Language"}},
-        {6, 2, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
+        {6, 0, {"Contents", "Page Layout", "Format", "Pictures", "Privacy", "Index", "Language"}},
+        {6, 2, {"Contents", "Page Layout", "Format", "Privacy", "Index", "Language"}},
         {7, -1, {"Page Layout", "Format", "Index", "Language"}},
         {13, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
     };
@@ -1090,4 +1090,88 @@ TEST(RptShowHideDlg, CustomItemsNeedLabelAndExpression)
     EXPECT_FALSE(standard.ShowEmptyButton()->isEnabled());
     EXPECT_TRUE(standard.ShowButton()->isChecked());
     EXPECT_FALSE(standard.InsertButton()->isEnabled());
+}
+
+TEST_F(RptContentsTest, OtherReportTypesShowTheirLayoutsControlsAndTakeThem)
+{
+    const struct
+    {
+        int type;
+        QList<int> shown, absent;
+        bool mainItems, repoItems, events, generations, relationship;
+    } cases[] = {
+        {2, {0, 8, 15, 16}, {9, 17}, true, true, false, false, false},
+        {3, {9, 17, 19, 20, 38}, {21, 8}, false, false, true, true, false},
+        {4, {21, 22, 23}, {19, 30}, false, false, true, true, false},
+        {6, {17, 24, 25, 26, 27}, {0, 38}, false, false, false, false, false},
+        {8, {30, 35, 39}, {21}, false, false, true, true, false},
+        {10, {28, 2, 1}, {30}, false, false, true, false, false},
+        {12, {17, 9}, {0}, false, false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptPageContsSrc page(nullptr, CRptPageContsSrc::TemplateOfType(c.type));
+        for (int f : c.shown)
+            EXPECT_NE(page.Flag(f), nullptr) << f;
+        for (int f : c.absent)
+            EXPECT_EQ(page.Flag(f), nullptr) << f;
+        EXPECT_EQ(page.MainItems() != nullptr, c.mainItems);
+        EXPECT_EQ(page.RepositoryItems() != nullptr, c.repoItems);
+        EXPECT_EQ(page.Events(false) != nullptr, c.events);
+        EXPECT_EQ(page.Generations() != nullptr, c.generations);
+        EXPECT_EQ(page.Relationship() != nullptr, c.relationship);
+    }
+    EXPECT_EQ(CRptPageContsSrc::TemplateOfType(5), 0);
+    EXPECT_EQ(CRptPageContsSrc::TemplateOfType(7), 0);
+}
+
+TEST_F(RptContentsTest, GenerationsRelationshipAndSourceItemsRoundTrip)
+{
+    const struct
+    {
+        const char *typed;
+        int stored;   // -1: refused
+    } gens[] = {{"ALL", 1000}, {"all", 1000}, {"0", 1}, {"7", 7}, {"seven", -1}, {"", -1}};
+    for (const auto &g : gens) {
+        SCOPED_TRACE(g.typed);
+        CRptOptsDlg sheet(nullptr, RoSampleOptions(), QString(), 3);
+        auto *page = RoPage<CRptPageContsSrc>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->Generations()->setText(QString::fromLatin1(g.typed));
+        CUtMessageScript script;
+        sheet.accept();
+        EXPECT_EQ(sheet.result() == QDialog::Accepted, g.stored >= 0);
+        if (g.stored >= 0)
+            EXPECT_EQ(sheet.Options().gens, g.stored);
+        else
+            EXPECT_EQ(script.Count(), 1);
+    }
+    // 1000 shows as "All".
+    CRptSettings options = RoSampleOptions();
+    options.gens = 1000;
+    CRptPageContsSrc descendants(nullptr, CRptPageContsSrc::kTemplateDescendant);
+    descendants.Show(options);
+    EXPECT_EQ(descendants.Generations()->text(), QStringLiteral("All"));
+    // "3rd" stores 3, "All" 0.
+    CRptPageContsSrc related(nullptr, CRptPageContsSrc::kTemplateHowRelated);
+    related.Show(options);
+    related.Relationship()->setCurrentIndex(2);
+    CRptSettings taken = options;
+    related.Take(taken);
+    EXPECT_EQ(taken.routeIndex, 3);
+    related.Relationship()->setCurrentText(QStringLiteral("All"));
+    related.Take(taken);
+    EXPECT_EQ(taken.routeIndex, 0);
+    // The source summary's two lists, each from its own table.
+    options.itemLists[CRptSettings::kSrcItems] = {{QString(), QString(), 1, 2}, {QString(), QString(), 7, 2}};
+    options.itemLists[CRptSettings::kRepItems] = {{QString(), QString(), 2, 1}};
+    CRptPageContsSrc source(nullptr, CRptPageContsSrc::kTemplateSource);
+    source.Show(options);
+    EXPECT_EQ(RoColumn(source.MainItems()->Box(), 0), (QStringList{"Title", "Citations"}));
+    EXPECT_EQ(RoColumn(source.MainItems()->Box(), 1), (QStringList{"Show Even If Empty", "Show"}));
+    EXPECT_EQ(RoColumn(source.RepositoryItems()->Box(), 0), QStringList{"Telephone"});
+    source.Take(taken);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems].size(), 2);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems][1].state, 1);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kRepItems], options.itemLists[CRptSettings::kRepItems]);
 }
