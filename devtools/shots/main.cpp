@@ -8,6 +8,7 @@
 #include "app/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
 #include <QTabWidget>
 #include <QPrinter>
@@ -599,7 +600,9 @@ bool ReportPrintScene()
     select.grab().save(g_out + QStringLiteral("/report-select-page.png"));
     select.hide();
     if (CNewReport *report = sub->Window()->Report()) {
-        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle());
+        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle(), report->TypeIndex(),
+                            report->recordKind);
+        options.resize(900, 640);
         options.show();
         for (int i = 0; i < options.PageCount(); ++i) {
             options.Tabs()->setCurrentIndex(i);
@@ -607,6 +610,24 @@ bool ReportPrintScene()
             options.grab().save(g_out + QStringLiteral("/report-options-%1.png").arg(i + 1));
         }
         options.hide();
+        // A narrative's contents, Heading Details and the picture gaps.
+        CRptOptsDlg narrative(frame, report->options, QStringLiteral("Descendant Narrative"), 8);
+        narrative.resize(900, 640);
+        narrative.show();
+        Spin();
+        narrative.grab().save(g_out + QStringLiteral("/report-options-narrative-contents.png"));
+        narrative.hide();
+        CRptSettings edited = report->options;
+        CRptHdgDlg heading(frame, &edited, 9);
+        heading.show();
+        Spin();
+        heading.grab().save(g_out + QStringLiteral("/report-heading-details.png"));
+        heading.hide();
+        CRptPicGapDlg gaps(&edited.picGaps, frame);
+        gaps.show();
+        Spin();
+        gaps.grab().save(g_out + QStringLiteral("/report-picture-gaps.png"));
+        gaps.hide();
     }
     return true;
 }

@@ -141,6 +141,8 @@ CRptItemBox::CRptItemBox(QWidget *parent, int list, const QString &caption) : QW
     m_box->setHeaderLabels({QStringLiteral("Label"), QStringLiteral("Show/Hide"), QStringLiteral("Special"),
                             QStringLiteral("Expression")});
     m_box->header()->setSectionsClickable(false);
+    for (int c = kColLabel; c < kColExpression; ++c)
+        m_box->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     layout->addWidget(m_box, 1);
     auto *buttons = new QHBoxLayout;
     m_add = new QPushButton(QStringLiteral("Add..."), this);
