@@ -14,6 +14,8 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/howrelated.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/richtext.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
@@ -381,6 +383,18 @@ void CReportSubView::OnZoomChanged()
 {
     // The status bar's zoom pane follows the window's zoom.
     UpdateStatusPanes();
+}
+
+void CReportSubView::ShowRecordProperties(CRecordNode *record)
+{
+    if (CQkApp *app = QkApp(); app && record && !record->IsDeleted())
+        app->ShowRecordInPropertyBoxEx(record, 0);
+}
+
+bool CReportSubView::ShowReportDump(const QString &text)
+{
+    DisplayRichTextBox(this, CRichText(text), QStringLiteral("Report Dump"));
+    return true;
 }
 
 void CReportSubView::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)

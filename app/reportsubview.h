@@ -65,6 +65,8 @@ public:
     void OnZoomChanged() override;
     void OnReportRenamed() override { UpdateFrameTitle(); }
     void OnReportRebuilt() override { UpdateStatusPanes(); }
+    void ShowRecordProperties(CRecordNode *record) override;
+    bool ShowReportDump(const QString &text) override;
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();

@@ -29,6 +29,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QPushButton>
@@ -277,6 +278,16 @@ TEST_F(ReportWindowApp, RecordsChoosesAnotherSubjectAndTheStatusBarShowsTheZoom)
     records->click();
     EXPECT_EQ(sub->SubjectRecord(), other);
     EXPECT_GT(window->PageCount(), 0);
+
+    // Page Records: the subject with its record id; Properties for it.
+    QListWidget *pageRecords = window->Pane()->PageRecords();
+    ASSERT_GE(pageRecords->count(), 1);
+    EXPECT_TRUE(pageRecords->item(0)->text().endsWith(QStringLiteral(" [%1]").arg(other->GetRecordId())));
+    EXPECT_FALSE(window->Pane()->PropertiesButton()->isEnabled());
+    pageRecords->item(0)->setSelected(true);
+    EXPECT_TRUE(window->Pane()->PropertiesButton()->isEnabled());
+    EXPECT_EQ(window->Pane()->SelectedRecord(), other);
+    EXPECT_TRUE(window->Pane()->ShowSelectedProperties());
 
     // The report window's own status bar, its zoom following the window's.
     sub->OnActivate(true, sub->GetParentView(), nullptr);

@@ -6,6 +6,7 @@
 #include "report/engine/newreport.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 
@@ -20,6 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -236,10 +240,43 @@ void CRptViewer::resizeEvent(QResizeEvent *event)
     m_owner->OnViewerScrolled();
 }
 
+void CRptViewer::ScrollByWheel(int delta)
+{
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / 120;
+    m_wheelRemainder -= notches * 120;
+    QScrollBar *bar = verticalScrollBar();
+    if (notches == 0 || bar->maximum() <= bar->minimum())
+        return;
+    const int position = std::clamp(bar->value() - notches * std::max(1, bar->pageStep() / 8), bar->minimum(),
+                                    bar->maximum());
+    if (position != bar->value()) {
+        ScrollToPosition(position);
+        m_owner->OnViewerScrolled();
+    }
+}
+
+void CRptViewer::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    // Shift+right-click on a report: its dump, for finding what makes a page.
+    if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ShiftModifier) && m_owner->Report()
+        && !m_owner->IsBook()) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("View Report Dump..."))->setData(2001);
+        if (RunRecordMenu(&menu, event->globalPosition().toPoint()) == 2001)
+            m_owner->ViewReportDump();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
 void CRptViewer::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QAbstractScrollArea::wheelEvent(event);
+        ScrollByWheel(event->angleDelta().y());
+        event->accept();
         return;
     }
     // Ctrl+wheel zooms by whole notches.
@@ -387,7 +424,29 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
     layout->addWidget(m_recordsLabel);
     m_records = new QListWidget(this);
     m_records->setObjectName(QStringLiteral("PageRecords"));
+    m_records->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_records, 1);
+    m_properties = new QPushButton(QStringLiteral("Properties"), this);
+    m_properties->setObjectName(QStringLiteral("32802"));
+    m_properties->setEnabled(false);
+    layout->addWidget(m_properties);
+    connect(m_properties, &QPushButton::clicked, this, [this] { ShowSelectedProperties(); });
+    connect(m_records, &QListWidget::itemSelectionChanged, this,
+            [this] { m_properties->setEnabled(SelectedRecord() != nullptr); });
+    connect(m_records, &QListWidget::itemDoubleClicked, this, [this] { ShowSelectedProperties(); });
+    connect(m_records, &QListWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QListWidgetItem *row = m_records->itemAt(at);
+        if (!row)
+            return;
+        m_records->clearSelection();
+        row->setSelected(true);
+        m_records->setCurrentItem(row);
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Properties"))->setData(1703);
+        const QRect rect = m_records->visualItemRect(row);
+        if (RunRecordMenu(&menu, m_records->viewport()->mapToGlobal(QPoint(at.x(), rect.bottom()))) == 1703)
+            ShowSelectedProperties();
+    });
     setFixedWidth(kPaneWidth);
 
     connect(m_page, &QSpinBox::valueChanged, this, [this](int number) {
@@ -469,6 +528,26 @@ void CRptPaneDlg::StepWholePage(bool previous)
     UpdatePageDisplay();
 }
 
+CRecordNode *CRptPaneDlg::SelectedRecord() const
+{
+    const QList<QListWidgetItem *> rows = m_records->selectedItems();
+    CNewReport *report = m_owner->Report();
+    if (rows.size() != 1 || !report)
+        return nullptr;
+    const int index = rows.constFirst()->data(Qt::UserRole).toInt();
+    const CNewRptEntry *entry = index >= 0 && index < report->EntryCount() ? report->Entry(index) : nullptr;
+    return entry && entry->record && !entry->record->IsDeleted() ? entry->record : nullptr;
+}
+
+bool CRptPaneDlg::ShowSelectedProperties()
+{
+    CRecordNode *record = SelectedRecord();
+    if (!record || !m_owner->Sink())
+        return false;
+    m_owner->Sink()->ShowRecordProperties(record);
+    return true;
+}
+
 bool CRptPaneDlg::ReportIsEmpty(bool tell)
 {
     if (m_owner->PageCount() > 0)
@@ -518,8 +597,13 @@ void CRptPaneDlg::UpdatePageDisplay()
             const CNewRptEntry *next = i + 1 < n ? report->Entry(i + 1) : nullptr;
             if (next && next->firstPage >= 0 && next->firstPage <= first && entry->firstPage < first)
                 continue;   // ends before the first visible page
-            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted())
-                m_records->addItem(entry->record->GetTextShared(0));
+            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted()) {
+                auto *row = new QListWidgetItem(QStringLiteral("%1 [%2]").arg(entry->record->GetTextShared(0))
+                                                    .arg(entry->record->GetRecordId()),
+                                                m_records);
+                // The entry, not the record: the report owns what it points at.
+                row->setData(Qt::UserRole, i);
+            }
         }
     }
     m_updating = false;
@@ -835,6 +919,33 @@ bool CRptWnd::AskCopyPage(int mode)
     if (AppExecDialog(&dialog) != QDialog::Accepted)
         return false;
     return m_viewer->CopyPageBitmap(dialog.page, mode);
+}
+
+bool CRptWnd::ViewReportDump()
+{
+    if (!m_report || m_isBook)
+        return false;
+    m_report->SetDumpRequested(true);
+    RebuildReport();
+    const QString text = m_report ? m_report->DumpText() : QString();
+    if (!m_sink || !m_sink->ShowReportDump(text)) {
+        // Without an owner to show it: a plain read-only window.
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("Report Dump"));
+        dialog.setWindowTitle(QStringLiteral("Report Dump"));
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *view = new QPlainTextEdit(text, &dialog);
+        view->setReadOnly(true);
+        layout->addWidget(view);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        layout->addWidget(buttons);
+        dialog.resize(640, 480);
+        AppExecDialog(&dialog);
+    }
+    if (m_report)
+        m_report->SetDumpRequested(false);
+    return true;
 }
 
 bool CRptWnd::ChooseRecords()

@@ -22,6 +22,7 @@
 #include <memory>
 
 class CNewReport;
+class CRecordNode;
 class CRptSettings;
 class CRptWnd;
 class QCheckBox;
@@ -65,6 +66,10 @@ public:
     virtual void OnReportRenamed() {}
     // The report was generated again (new options, subjects or data).
     virtual void OnReportRebuilt() {}
+    // Shows a record in the Property Box (the Page Records' Properties).
+    virtual void ShowRecordProperties(CRecordNode *record) {}
+    // Shows the text of a report dump (read-only); true when shown.
+    virtual bool ShowReportDump(const QString &text) { return false; }
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -91,6 +96,9 @@ public:
     // Page Up / Page Down: in whole-page mode one page row (through the
     // pane), otherwise the view's height, never past either end.
     void StepPage(bool up);
+    // The wheel without Ctrl: whole notches, an eighth of the view a notch
+    // (at least one pixel), while the view can scroll.
+    void ScrollByWheel(int delta);
     // Page size in pixels at the window's zoom.
     QSize PagePixelSize() const;
     // Puts page `index` on the clipboard as a picture: mode 2 (and 0) at 100 %
@@ -105,6 +113,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -139,6 +148,11 @@ public:
     // True, after telling the user when asked, when the window shows no page.
     bool ReportIsEmpty(bool tell);
     QLabel *RecordsLabel() const { return m_recordsLabel; }
+    // The record of the one selected Page Records row (null otherwise).
+    CRecordNode *SelectedRecord() const;
+    // Properties: the Property Box for the selected record; false without one.
+    bool ShowSelectedProperties();
+    QPushButton *PropertiesButton() const { return m_properties; }
 
     QSpinBox *PageSpin() const { return m_page; }
     QComboBox *ZoomBox() const { return m_zoom; }
@@ -157,6 +171,7 @@ private:
     QCheckBox *m_twoPages = nullptr;
     QLabel *m_recordsLabel = nullptr;
     QListWidget *m_records = nullptr;
+    QPushButton *m_properties = nullptr;
     bool m_updating = false;
 };
 
@@ -198,6 +213,11 @@ public:
     // Column of a page in two-page mode: 0 left, 1 right.
     int GetPageColumn(int index) const;
     void GoToPage(int page, bool isNumber);
+    // Shift+right-click "View Report Dump...": the report generated again
+    // with its dump asked for, and the dump shown; false without a report.
+    bool ViewReportDump();
+    // The window's owner (null without one).
+    CRptWndSink *Sink() const { return m_sink; }
     // Records...: the report chooses its subjects again (the subject dialog,
     // or a list report's list); the report is regenerated after OK. False
     // when cancelled or the report takes no records.

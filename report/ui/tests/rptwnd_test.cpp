@@ -7,6 +7,8 @@
 
 #include "core/startup.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "report/engine/newreport.h"
 #include "report/tests/reporttestsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -241,6 +245,74 @@ TEST_F(RptWndTest, PageCommandsOnAReportWithoutPagesSayItHasNoContent)
     CRptWnd book(nullptr, true);
     book.OnPaneCommand(RptCmd::GoToPage);
     EXPECT_EQ(script.Texts().value(2), QStringLiteral("The current book has no content."));
+}
+
+TEST_F(RptWndTest, TheWheelScrollsByWholeNotchesOfAnEighthOfTheView)
+{
+    window->SetReport(MakeReport());
+    CRptViewer *viewer = window->Viewer();
+    QScrollBar *bar = viewer->verticalScrollBar();
+    const int step = std::max(1, bar->pageStep() / 8);
+    viewer->ScrollByWheel(120);   // up at the top: nothing
+    EXPECT_EQ(bar->value(), 0);
+    viewer->ScrollByWheel(-60);   // half a notch is kept
+    EXPECT_EQ(bar->value(), 0);
+    viewer->ScrollByWheel(-60);
+    EXPECT_EQ(bar->value(), step);
+    viewer->ScrollByWheel(-360);
+    EXPECT_EQ(bar->value(), 4 * step);
+    // Through the window's own wheel events too.
+    QWheelEvent wheel(QPointF(50, 50), viewer->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 3 * step);
+    EXPECT_EQ(window->GetZoomPercent(), 50);
+}
+
+// Records what the window hands its owner.
+class RecordingSink : public CRptWndSink
+{
+public:
+    QStringList dumps;
+    bool ShowReportDump(const QString &text) override
+    {
+        dumps << text;
+        return true;
+    }
+};
+
+TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
+{
+    RecordingSink sink;
+    CRptWnd owned(nullptr, false, &sink);
+    owned.resize(1000, 700);
+    owned.show();
+    CFixtureReport *report = MakeReport();
+    owned.SetReport(report);
+    const int pages = owned.PageCount();
+    QStringList offered;
+    SetRecordMenuHook([&offered](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        return 2001;
+    });
+    QMouseEvent plain(QEvent::MouseButtonPress, QPointF(40, 40), owned.Viewer()->mapToGlobal(QPointF(40, 40)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(owned.Viewer()->viewport(), &plain);
+    EXPECT_TRUE(offered.isEmpty());   // Shift is needed
+    QMouseEvent shifted(QEvent::MouseButtonPress, QPointF(40, 40), owned.Viewer()->mapToGlobal(QPointF(40, 40)),
+                        Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(owned.Viewer()->viewport(), &shifted);
+    SetRecordMenuHook({});
+    EXPECT_EQ(offered, QStringList{QStringLiteral("View Report Dump...")});
+    ASSERT_EQ(sink.dumps.size(), 1);
+    EXPECT_FALSE(sink.dumps.constFirst().isEmpty());
+    // Asked once: the next generation makes no dump.
+    EXPECT_TRUE(owned.Report()->DumpText().isEmpty());
+    EXPECT_EQ(owned.PageCount(), pages);
+    // A book has none.
+    CRptWnd book(nullptr, true, &sink);
+    EXPECT_FALSE(book.ViewReportDump());
 }
 
 } // namespace
