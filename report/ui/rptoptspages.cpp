@@ -90,6 +90,18 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_fontList->setIconSize(QSize(28, 12));
     layout->addWidget(m_fontList, 1);
 
+    m_styleList = new QTreeWidget(this);
+    m_styleList->setObjectName(QStringLiteral("StyleList"));
+    m_styleList->setRootIsDecorated(false);
+    m_styleList->setAllColumnsShowFocus(true);
+    m_styleList->setHeaderLabels({QStringLiteral("Hdg Style"), QStringLiteral("Above Hdg"),
+                                  QStringLiteral("Below Hdg"), QStringLiteral("Line Thickness"),
+                                  QStringLiteral("Keep With Next")});
+    m_styleList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_styleList->setMaximumHeight(90);
+    layout->addWidget(m_styleList);
+    FillStyleRows();
+
     m_headingList = new QTreeWidget(this);
     m_headingList->setObjectName(QStringLiteral("HeadingList"));
     m_headingList->setRootIsDecorated(false);
@@ -119,20 +131,23 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
     layout->addWidget(m_highlight);
 
-    // One list's row at a time: choosing in one clears the other.
-    auto selectionChanged = [this](QTreeWidget *list, QTreeWidget *other) {
-        if (!list->selectedItems().isEmpty() && !other->selectedItems().isEmpty()) {
-            const QSignalBlocker block(other);
-            other->clearSelection();
-        }
-        m_edit->setEnabled(!m_fontList->selectedItems().isEmpty() || !m_headingList->selectedItems().isEmpty());
-    };
-    connect(m_fontList, &QTreeWidget::itemSelectionChanged, this,
-            [this, selectionChanged] { selectionChanged(m_fontList, m_headingList); });
-    connect(m_headingList, &QTreeWidget::itemSelectionChanged, this,
-            [this, selectionChanged] { selectionChanged(m_headingList, m_fontList); });
-    connect(m_fontList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
-    connect(m_headingList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    // One list's row at a time: choosing in one clears the others.
+    const QList<QTreeWidget *> lists = {m_fontList, m_styleList, m_headingList};
+    for (QTreeWidget *list : lists) {
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list, lists] {
+            if (!list->selectedItems().isEmpty())
+                for (QTreeWidget *other : lists)
+                    if (other != list && !other->selectedItems().isEmpty()) {
+                        const QSignalBlocker block(other);
+                        other->clearSelection();
+                    }
+            bool any = false;
+            for (QTreeWidget *l : lists)
+                any = any || !l->selectedItems().isEmpty();
+            m_edit->setEnabled(any);
+        });
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    }
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
 }
 
@@ -232,6 +247,7 @@ QList<int> CRptPageFormat::HeadingsOfType(int reportType)
 void CRptPageFormat::SetReportType(int type)
 {
     CRptPage::SetReportType(type);
+    FillStyleRows();
     FillHeadingRows();
 }
 
@@ -275,8 +291,60 @@ bool CRptPageFormat::EditHeading(int heading)
     return true;
 }
 
+QList<int> CRptPageFormat::StyleLevelsOfType(int reportType)
+{
+    switch (reportType) {
+    case 0: case 1: case 11: return {0, 1, 2};
+    case 2: case 3: case 4: case 8: case 9: case 10: case 12: return {0, 1};
+    case 5: case 6: case 7: return {0};
+    case 13: case 14: return {};
+    default: return {0, 1, 2};
+    }
+}
+
+QString CRptPageFormat::StyleRowText(int level, const RptHdgStyle &st, int column)
+{
+    switch (column) {
+    case 0: return QStringLiteral("Hdg Level %1").arg(level + 1);
+    case 1: return QStringLiteral("%1pt gap%2").arg(st.gapAbove).arg(st.lineAbove ? QStringLiteral(" + line") : QString());
+    case 2: return QStringLiteral("%1%2pt gap").arg(st.lineBelow ? QStringLiteral("line + ") : QString()).arg(st.gapBelow);
+    case 3: return QStringLiteral("%1pt").arg(st.lineDepth / 100.0, 0, 'f', 2);
+    case 4: return QStringLiteral("%1 lines").arg(st.keepWith);
+    default: return QString();
+    }
+}
+
+void CRptPageFormat::FillStyleRows()
+{
+    m_styleList->clear();
+    for (int level : StyleLevelsOfType(ReportType())) {
+        auto *row = new QTreeWidgetItem(m_styleList);
+        row->setData(0, Qt::UserRole, level);
+        for (int c = 0; c < 5; ++c)
+            row->setText(c, StyleRowText(level, m_styles[level], c));
+    }
+    m_styleList->setVisible(m_styleList->topLevelItemCount() > 0);
+}
+
+bool CRptPageFormat::EditStyle(int level)
+{
+    if (level < 0 || level > 2)
+        return false;
+    RptHdgStyle edited = m_styles[level];
+    CRptStyleDlg dialog(&edited, level + 1, this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_styles[level] = edited;
+    FillStyleRows();
+    return true;
+}
+
 void CRptPageFormat::OnEdit()
 {
+    if (const QList<QTreeWidgetItem *> styles = m_styleList->selectedItems(); !styles.isEmpty()) {
+        EditStyle(styles.constFirst()->data(0, Qt::UserRole).toInt());
+        return;
+    }
     if (m_fontList->selectedItems().isEmpty()) {
         const QList<QTreeWidgetItem *> headings = m_headingList->selectedItems();
         if (!headings.isEmpty())
@@ -310,6 +378,9 @@ void CRptPageFormat::Show(const CRptSettings &options)
         SetStyleFont(style, options.fonts[style], options.fontColours[style]);
     for (int i = 0; i < kRptHeadingCount; ++i)
         m_headings[i] = options.headings[i];
+    for (int i = 0; i < 3; ++i)
+        m_styles[i] = options.hdgStyles[i];
+    FillStyleRows();
     FillHeadingRows();
     m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
     m_emptyText->setText(options.emptySectionText);
@@ -324,6 +395,8 @@ void CRptPageFormat::Take(CRptSettings &options) const
     }
     for (int i = 0; i < kRptHeadingCount; ++i)
         options.headings[i] = m_headings[i];
+    for (int i = 0; i < 3; ++i)
+        options.hdgStyles[i] = m_styles[i];
     options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
     options.emptySectionText = m_emptyText->text();
     options.highlightRecLinks = m_highlight->isChecked();
@@ -534,6 +607,95 @@ void CRptPageSources::Take(CRptSettings &o) const
     o.sourcePicOpts.height = RopInches(m_height);
     o.sourcePicOpts.width = RopInches(m_width);
     o.sourcePicGaps = m_gaps;
+}
+
+// ---------------------------------------------------------------------------
+// Heading Style
+
+CRptStyleDlg::CRptStyleDlg(RptHdgStyle *style, int level, QWidget *parent) : QDialog(parent), m_style(style)
+{
+    setObjectName(QStringLiteral("Heading Style"));
+    setWindowTitle(QStringLiteral("Heading Style"));
+    const RptHdgStyle start = m_style ? *m_style : RptHdgStyle();
+    auto *layout = new QVBoxLayout(this);
+    auto *levelRow = new QHBoxLayout;
+    levelRow->addWidget(new QLabel(QStringLiteral("Heading Level:"), this));
+    auto *levelLabel = new QLabel(QString::number(level), this);
+    levelLabel->setObjectName(QStringLiteral("1679"));
+    levelRow->addWidget(levelLabel);
+    levelRow->addStretch(1);
+    layout->addLayout(levelRow);
+    auto makeGap = [this](int value) {
+        auto *gap = new QSpinBox(this);
+        gap->setRange(0, 999);
+        gap->setSuffix(QStringLiteral(" pt"));
+        gap->setValue(value);
+        return gap;
+    };
+    auto *groups = new QHBoxLayout;
+    auto *above = new QGroupBox(QStringLiteral("Above Heading"), this);
+    auto *aboveLayout = new QFormLayout(above);
+    m_lineAbove = new QCheckBox(QStringLiteral("Horizontal Line"), above);
+    m_lineAbove->setChecked(start.lineAbove);
+    m_gapAbove = makeGap(start.gapAbove);
+    aboveLayout->addRow(m_lineAbove);
+    aboveLayout->addRow(QStringLiteral("Gap:"), m_gapAbove);
+    auto *below = new QGroupBox(QStringLiteral("Below Heading"), this);
+    auto *belowLayout = new QFormLayout(below);
+    m_lineBelow = new QCheckBox(QStringLiteral("Horizontal Line"), below);
+    m_lineBelow->setChecked(start.lineBelow);
+    m_gapBelow = makeGap(start.gapBelow);
+    belowLayout->addRow(m_lineBelow);
+    belowLayout->addRow(QStringLiteral("Gap:"), m_gapBelow);
+    groups->addWidget(above);
+    groups->addWidget(below);
+    layout->addLayout(groups);
+    auto *form = new QFormLayout;
+    m_thickness = new QDoubleSpinBox(this);
+    m_thickness->setDecimals(2);
+    m_thickness->setRange(0.0, 99.99);
+    m_thickness->setSingleStep(0.25);
+    m_thickness->setSuffix(QStringLiteral(" pt"));
+    m_thickness->setValue(start.lineDepth / 100.0);
+    m_thicknessLabel = new QLabel(QStringLiteral("Line Thickness:"), this);
+    form->addRow(m_thicknessLabel, m_thickness);
+    m_keepWith = new QSpinBox(this);
+    m_keepWith->setRange(0, 99);
+    m_keepWith->setValue(start.keepWith);
+    // "1 line", "4 lines".
+    auto suffix = [this](int n) { m_keepWith->setSuffix(n == 1 ? QStringLiteral(" line") : QStringLiteral(" lines")); };
+    suffix(start.keepWith);
+    connect(m_keepWith, &QSpinBox::valueChanged, this, suffix);
+    form->addRow(QStringLiteral("Keep with Next:"), m_keepWith);
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    for (QCheckBox *box : {m_lineAbove, m_lineBelow})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+    UpdateEnabled();
+}
+
+void CRptStyleDlg::UpdateEnabled()
+{
+    // The thickness keeps its value while no line is drawn.
+    const bool line = m_lineAbove->isChecked() || m_lineBelow->isChecked();
+    m_thickness->setEnabled(line);
+    m_thicknessLabel->setEnabled(line);
+}
+
+void CRptStyleDlg::accept()
+{
+    if (m_style) {
+        m_style->lineAbove = m_lineAbove->isChecked() ? 1 : 0;
+        m_style->lineBelow = m_lineBelow->isChecked() ? 1 : 0;
+        m_style->gapAbove = m_gapAbove->value();
+        m_style->gapBelow = m_gapBelow->value();
+        m_style->lineDepth = int(std::lround(m_thickness->value() * 100.0));
+        m_style->keepWith = m_keepWith->value();
+    }
+    QDialog::accept();
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QSpinBox;
 class QDoubleSpinBox;
 class QPushButton;
 class QLabel;
@@ -41,6 +42,14 @@ public:
     QLineEdit *EmptySectionText() const { return m_emptyText; }
     QCheckBox *HighlightRecLinks() const { return m_highlight; }
     QPushButton *EditButton() const { return m_edit; }
+    // The spacing of the heading levels the report type uses, one row each
+    // (the level index 0-2 as the row's data).
+    QTreeWidget *StyleList() const { return m_styleList; }
+    // Heading Style on one level of the page's copy; false when cancelled.
+    bool EditStyle(int level);
+    // The heading levels (0-2) a report type shows on the page.
+    static QList<int> StyleLevelsOfType(int reportType);
+    static QString StyleRowText(int level, const RptHdgStyle &style, int column);
     // The standard section headings of the report type, one row each (the
     // heading's index as the row's data): name, level, show state, text.
     QTreeWidget *HeadingList() const { return m_headingList; }
@@ -58,18 +67,51 @@ public:
 
 private:
     void FillRow(int style);
+    void FillStyleRows();
     void FillHeadingRows();
     void OnEdit();
 
     LogFont m_fonts[10];
     ColorRef m_colours[10] = {};
     RptHeadingOpt m_headings[kRptHeadingCount];
+    RptHdgStyle m_styles[3];
     QTreeWidget *m_fontList = nullptr;   // children
+    QTreeWidget *m_styleList = nullptr;
     QTreeWidget *m_headingList = nullptr;
     QPushButton *m_edit = nullptr;
     QComboBox *m_dateFormat = nullptr;
     QLineEdit *m_emptyText = nullptr;
     QCheckBox *m_highlight = nullptr;
+};
+
+// Heading Style: the spacing of one heading level (lines above and below,
+// the gaps in points, the line thickness and the lines kept with the
+// heading). The thickness is offered only while a line is drawn. OK writes
+// the values into the style given.
+class CRptStyleDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRptStyleDlg(RptHdgStyle *style, int level, QWidget *parent = nullptr);
+    void accept() override;
+    QCheckBox *LineAbove() const { return m_lineAbove; }
+    QCheckBox *LineBelow() const { return m_lineBelow; }
+    QSpinBox *GapAbove() const { return m_gapAbove; }
+    QSpinBox *GapBelow() const { return m_gapBelow; }
+    QDoubleSpinBox *Thickness() const { return m_thickness; }
+    QSpinBox *KeepWith() const { return m_keepWith; }
+
+private:
+    void UpdateEnabled();
+
+    RptHdgStyle *m_style;   // not owned
+    QCheckBox *m_lineAbove = nullptr;   // children
+    QCheckBox *m_lineBelow = nullptr;
+    QSpinBox *m_gapAbove = nullptr;
+    QSpinBox *m_gapBelow = nullptr;
+    QDoubleSpinBox *m_thickness = nullptr;
+    QLabel *m_thicknessLabel = nullptr;
+    QSpinBox *m_keepWith = nullptr;
 };
 
 // Gaps Around Pictures: the five gaps of a picture gap set (left, above,

@@ -1175,3 +1175,54 @@ TEST_F(RptContentsTest, GenerationsRelationshipAndSourceItemsRoundTrip)
     EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems][1].state, 1);
     EXPECT_EQ(taken.itemLists[CRptSettings::kRepItems], options.itemLists[CRptSettings::kRepItems]);
 }
+
+TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
+{
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(0), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(3), (QList<int>{0, 1}));
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(6), QList<int>{0});
+    EXPECT_TRUE(CRptPageFormat::StyleLevelsOfType(13).isEmpty());
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(-1).size(), 3);
+
+    CRptSettings options = RoSampleOptions();
+    options.hdgStyles[1] = {0, 1, 12, 5, 50, 1};
+    CRptOptsDlg dialog(nullptr, options, QString(), 3);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format->StyleList()->topLevelItemCount(), 2);
+    QTreeWidgetItem *level2 = format->StyleList()->topLevelItem(1);
+    EXPECT_EQ(level2->text(0), QStringLiteral("Hdg Level 2"));
+    EXPECT_EQ(level2->text(1), QStringLiteral("12pt gap"));
+    EXPECT_EQ(level2->text(2), QStringLiteral("line + 5pt gap"));
+    EXPECT_EQ(level2->text(3), QStringLiteral("0.50pt"));
+    SetRecordDialogHook([](QDialog *d) {
+        auto *style = dynamic_cast<CRptStyleDlg *>(d);
+        if (!style)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(style->KeepWith()->suffix(), QStringLiteral(" line"));
+        // No line: the thickness waits, keeping its value.
+        style->LineBelow()->setChecked(false);
+        EXPECT_FALSE(style->Thickness()->isEnabled());
+        style->LineAbove()->setChecked(true);
+        EXPECT_TRUE(style->Thickness()->isEnabled());
+        style->Thickness()->setValue(1.25);
+        style->GapAbove()->setValue(18);
+        style->KeepWith()->setValue(4);
+        EXPECT_EQ(style->KeepWith()->suffix(), QStringLiteral(" lines"));
+        style->accept();
+        return style->result();
+    });
+    EXPECT_TRUE(format->EditStyle(1));
+    SetRecordDialogHook({});
+    EXPECT_EQ(format->StyleList()->topLevelItem(1)->text(1), QStringLiteral("18pt gap + line"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const RptHdgStyle &taken = dialog.Options().hdgStyles[1];
+    EXPECT_EQ(taken.lineAbove, 1);
+    EXPECT_EQ(taken.lineBelow, 0);
+    EXPECT_EQ(taken.gapAbove, 18);
+    EXPECT_EQ(taken.lineDepth, 125);
+    EXPECT_EQ(taken.keepWith, 4);
+    // A level the type does not show keeps its values.
+    EXPECT_EQ(dialog.Options().hdgStyles[2].gapAbove, options.hdgStyles[2].gapAbove);
+}
