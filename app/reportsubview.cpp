@@ -331,6 +331,24 @@ bool CReportSubView::OnCommand(int commandId)
     case CommandId::ReportCopyPage:
         m_window->AskCopyPage(0);
         return true;
+    case CommandId::ReportZoomIn:
+    case CommandId::ReportZoomOut:
+        m_window->ZoomStep(commandId == CommandId::ReportZoomIn);
+        return true;
+    case CommandId::ReportWholePage:
+    case CommandId::ReportPageWidth:
+        if (m_window->SetZoom(commandId == CommandId::ReportWholePage ? 2 : 1, 0))
+            m_window->Pane()->UpdatePageDisplay();
+        return true;
+    case CommandId::ReportOptions:
+        m_window->OnPaneCommand(RptCmd::Options);
+        return true;
+    case CommandId::ReportChooseRecords:
+        m_window->OnPaneCommand(RptCmd::Records);
+        return true;
+    case CommandId::ReportCustomType:
+        m_window->OnPaneCommand(RptCmd::SaveAsCustom);
+        return true;
     default:
         return false;
     }
@@ -346,7 +364,18 @@ bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked
         *enabled = m_window->PageCount() > 0;
         return true;
     case CommandId::ReportRefresh:
+    case CommandId::ReportZoomIn:
+    case CommandId::ReportZoomOut:
+    case CommandId::ReportWholePage:
+    case CommandId::ReportPageWidth:
         *enabled = m_window->Report() != nullptr;
+        return true;
+    case CommandId::ReportOptions:
+    case CommandId::ReportCustomType:
+        *enabled = m_window->Report() != nullptr && !m_window->IsBook();
+        return true;
+    case CommandId::ReportChooseRecords:
+        *enabled = m_window->Report() != nullptr && !m_window->IsBook() && m_window->Report()->RecordKindValid();
         return true;
     default:
         return false;

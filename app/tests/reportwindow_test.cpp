@@ -301,6 +301,38 @@ TEST_F(ReportWindowApp, RecordsChoosesAnotherSubjectAndTheStatusBarShowsTheZoom)
     EXPECT_EQ(zoom->text(), QStringLiteral("120%"));
 }
 
+// The Report menu's zoom commands step the zoom in tens and fit the page;
+// they act on the active report window.
+TEST_F(ReportWindowApp, ReportMenuZoomsTheActiveWindow)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CRptWnd *window = sub->Window();
+    SpinIdle(3);
+    ASSERT_EQ(m_app->GetActiveSubView(), sub);
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(window->SetZoom(0, 75) || window->GetZoomPercent() == 75);
+    const struct
+    {
+        int command, mode, percent;
+    } steps[] = {{CommandId::ReportZoomIn, 0, 80},  {CommandId::ReportZoomIn, 0, 90},
+                 {CommandId::ReportZoomOut, 0, 80}, {CommandId::ReportWholePage, 2, -1},
+                 {CommandId::ReportPageWidth, 1, -1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(frame->ExecuteCommand(step.command));
+        EXPECT_EQ(window->ZoomMode(), step.mode);
+        if (step.percent > 0)
+            EXPECT_EQ(window->GetZoomPercent(), step.percent);
+    }
+    // Zoom Out from a fitted zoom goes to the ten below what shows.
+    const int fitted = window->GetZoomPercent();
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportZoomOut));
+    EXPECT_EQ(window->ZoomMode(), 0);
+    EXPECT_EQ(window->GetZoomPercent(), fitted % 10 == 0 ? fitted - 10 : fitted / 10 * 10);
+}
+
 // Custom Report Type...: names that cannot be used say why and keep the
 // dialog open; a new name writes the definition, which Reports > Custom
 // Reports then lists, and the window's report takes the name.

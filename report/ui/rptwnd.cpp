@@ -768,6 +768,19 @@ void CRptWnd::ZoomByWheel(int steps)
         m_pane->UpdatePageDisplay();
 }
 
+bool CRptWnd::ZoomStep(bool in)
+{
+    if (!m_report)
+        return false;
+    const int current = GetZoomPercent();
+    const int cut = current / 10 * 10;
+    const int next = in ? cut + 10 : (current == cut ? cut - 10 : cut);
+    if (!SetZoom(0, std::clamp(next, kRptMinZoom, kRptMaxZoom)))
+        return false;
+    m_pane->UpdatePageDisplay();
+    return true;
+}
+
 int CRptWnd::GetStartPageNumber() const
 {
     // The first page's printed number.

@@ -45,7 +45,7 @@ enum : int {
     PrintSetup = CommandId::FilePrintSetup,
     SaveAs = 1552,                          // the "Save Report As..." button: a menu of file kinds
     SavePdf = CommandId::ReportSaveAsPdf,   // its "PDF File..."
-    SaveAsCustom = 33080,                   // its "Custom Report Type..."
+    SaveAsCustom = CommandId::ReportCustomType,   // its "Custom Report Type..."
     Close = CommandId::FileClose,
 };
 } // namespace RptCmd
@@ -203,6 +203,9 @@ public:
     void SetTwoPages(bool on);
     // Whole wheel notches; negative zooms out.
     void ZoomByWheel(int steps);
+    // Zoom In / Zoom Out: the next multiple of 10 above or below the zoom in
+    // force (5 to 500); nothing without a report. True when it changed.
+    bool ZoomStep(bool in);
 
     // Page numbers (as printed) and indexes.
     int GetStartPageNumber() const;

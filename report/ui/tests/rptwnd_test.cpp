@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -313,6 +314,27 @@ TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
     // A book has none.
     CRptWnd book(nullptr, true, &sink);
     EXPECT_FALSE(book.ViewReportDump());
+}
+
+TEST_F(RptWndTest, ZoomStepsGoToTheNextTenWithinTheLimits)
+{
+    EXPECT_FALSE(window->ZoomStep(true));   // no report
+    window->SetReport(MakeReport());
+    const struct
+    {
+        int from;
+        bool in;
+        int to;
+    } cases[] = {{100, true, 110}, {75, true, 80}, {100, false, 90}, {95, false, 90}, {500, true, 500},
+                 {5, false, 5},    {7, true, 10},  {10, false, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from * 10 + c.in);
+        window->SetZoom(0, c.from);
+        window->Pane()->UpdatePageDisplay();
+        EXPECT_EQ(window->ZoomStep(c.in), c.to != c.from);
+        EXPECT_EQ(window->GetZoomPercent(), c.to);
+        EXPECT_EQ(window->Pane()->ZoomBox()->currentText(), QStringLiteral("%1%").arg(c.to));
+    }
 }
 
 } // namespace
