@@ -368,6 +368,13 @@ const std::vector<AppMenuRow> kRows = {
     {AppMenuRow::Command, CommandId::ReportSaveAsPdf, "", "Save Report as &PDF File...", nullptr},
     {AppMenuRow::Command, CommandId::ReportRefresh, "", "&Refresh Report", nullptr},
     {AppMenuRow::Command, CommandId::ReportCopyPage, "", "&Copy Page...", nullptr},
+    {AppMenuRow::Command, CommandId::ReportZoomIn, "", "&Zoom In", nullptr},
+    {AppMenuRow::Command, CommandId::ReportZoomOut, "", "Zoom &Out", nullptr},
+    {AppMenuRow::Command, CommandId::ReportWholePage, "", "Whole &Page", nullptr},
+    {AppMenuRow::Command, CommandId::ReportPageWidth, "", "Page &Width", nullptr},
+    {AppMenuRow::Command, CommandId::ReportOptions, "", "Report &Options...", nullptr},
+    {AppMenuRow::Command, CommandId::ReportChooseRecords, "", "&Records...", nullptr},
+    {AppMenuRow::Command, CommandId::ReportCustomType, "", "&Custom Report Type...", nullptr},
 };
 
 // The maker's web pages that the help commands open.

@@ -525,7 +525,10 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     case 742:
     case 743:
         ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
-               CommandId::ReportRefresh,  CommandId::ReportCopyPage, 0,
+               CommandId::ReportRefresh,  CommandId::ReportOptions, CommandId::ReportChooseRecords,
+               CommandId::ReportCopyPage, CommandId::ReportCustomType, 0,
+               CommandId::ReportZoomIn,   CommandId::ReportZoomOut, CommandId::ReportWholePage,
+               CommandId::ReportPageWidth, 0,
                CommandId::WindowRefresh};
         break;
     case 876:

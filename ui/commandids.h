@@ -406,6 +406,13 @@ enum : int {
     ReportCopyPage = 33351,
     ReportGoToPage = 33352,
     ReportSaveAsPdf = 33346,
+    ReportZoomIn = 33063,
+    ReportZoomOut = 33064,
+    ReportOptions = 33066,
+    ReportChooseRecords = 33067,
+    ReportWholePage = 33073,
+    ReportPageWidth = 33074,
+    ReportCustomType = 33080,
     // Query Window
     QueryRun = 32883,
     QueryCancel = 32884,

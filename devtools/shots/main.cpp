@@ -8,6 +8,7 @@
 #include "app/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
 #include <QTabWidget>
 #include <QPrinter>
@@ -604,7 +605,9 @@ bool ReportPrintScene()
     select.grab().save(g_out + QStringLiteral("/report-select-page.png"));
     select.hide();
     if (CNewReport *report = sub->Window()->Report()) {
-        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle());
+        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle(), report->TypeIndex(),
+                            report->recordKind);
+        options.resize(900, 640);
         options.show();
         for (int i = 0; i < options.PageCount(); ++i) {
             options.Tabs()->setCurrentIndex(i);
@@ -612,6 +615,24 @@ bool ReportPrintScene()
             options.grab().save(g_out + QStringLiteral("/report-options-%1.png").arg(i + 1));
         }
         options.hide();
+        // A narrative's contents, Heading Details and the picture gaps.
+        CRptOptsDlg narrative(frame, report->options, QStringLiteral("Descendant Narrative"), 8);
+        narrative.resize(900, 640);
+        narrative.show();
+        Spin();
+        narrative.grab().save(g_out + QStringLiteral("/report-options-narrative-contents.png"));
+        narrative.hide();
+        CRptSettings edited = report->options;
+        CRptHdgDlg heading(frame, &edited, 9);
+        heading.show();
+        Spin();
+        heading.grab().save(g_out + QStringLiteral("/report-heading-details.png"));
+        heading.hide();
+        CRptPicGapDlg gaps(&edited.picGaps, frame);
+        gaps.show();
+        Spin();
+        gaps.grab().save(g_out + QStringLiteral("/report-picture-gaps.png"));
+        gaps.hide();
     }
     return true;
 }
@@ -1130,6 +1151,21 @@ bool SelectorSourcesScene()
         if (media.ThumbnailsPage() >= 0)
             media.SelectPage(media.ThumbnailsPage());
         Save(&media, QStringLiteral("selector-media-thumbnails"), 900);
+    }
+    {
+        // The media viewer beside the selection shows its only selected record.
+        CSelectorDlg media(7, frame);
+        media.prefillFromActive = false;
+        if (!media.Prepare())
+            return false;
+        media.AddAll();
+        if (CTreeBoxItem *first = media.SelectionGrid()->Box()->FirstShownItem()) {
+            media.SelectionGrid()->Box()->DeselectAll(nullptr, true, false);
+            media.SelectionGrid()->Box()->SelectItem(first, true, true);
+            media.SelectionGrid()->Box()->SetCaretItem(first, true);
+        }
+        media.SelectionGrid()->OnSetFocus(media.SelectionGrid()->Box());
+        Save(&media, QStringLiteral("selector-media-viewer"), 900);
     }
     {
         CSelRelsDlg generations(frame);

@@ -681,6 +681,7 @@ void CWitnessesDlg::ShowAddMenu()
     ReleaseLater(m_add);
     if (chosen == ItemAddIndividuals) {
         CSelectorDlg selector(0, this);
+        selector.prefillFromActive = false;
         if (!selector.Prepare() || RunRecordDialog(&selector) != QDialog::Accepted)
             return;
         std::vector<CIndRec *> chosenPeople;
