@@ -66,8 +66,7 @@ const BarButton kBarButtons[] = {
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarAddTable, 18, "Add Table"},
     {CQkRichEditDlg::kBarAddLink, 19, "Add Link"},
-    {CQkRichEditDlg::kBarAddCitation, 20,
-     "Add Source Citation (not available yet: citing a source here comes with the citation commands)"},
+    {CQkRichEditDlg::kBarAddCitation, 20, "Add Source Citation"},
     {CQkRichEditDlg::kBarAddHashtag, 21, "Add Hashtag"},
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarOptions, 22, "Menu"},
@@ -452,9 +451,15 @@ bool CQkRichEditDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
                                   : QStringLiteral("Add Table"));
         break;
     }
-    case kBarAddCitation:
-        *enabled = false;   // not built yet; its tip says so
+    case kBarAddCitation: {
+        *enabled = CanAddCitation();
+        QString tip = QStringLiteral("Add Source Citation");
+        if (!*enabled && IsBound() && !m_rich->LinksAllowed())
+            tip += QStringLiteral(" (not here: this text cannot hold citations)");
+        if (QAction *a = m_bar ? m_bar->findChild<QAction *>(QString::number(kBarAddCitation)) : nullptr)
+            a->setToolTip(tip);
         break;
+    }
     case kBarAddHashtag:
         *enabled = editable;
         break;
@@ -501,7 +506,8 @@ bool CQkRichEditDlg::OnCmdMsg(int commandId)
         RunBarMenu(commandId);
         return true;
     case kBarAddCitation:
-        return false;
+        RunBarMenu(commandId);
+        return true;
     default:
         ApplyBarCommand(commandId);
         break;
@@ -636,6 +642,8 @@ void CQkRichEditDlg::RunBarMenu(int command)
     m_suppressReload = true;
     if (command == kBarAddHashtag) {
         RunHashtagMenu(at);
+    } else if (command == kBarAddCitation) {
+        RunCitationMenu(at);
     } else if (command == kBarAddLink) {
         std::unique_ptr<QMenu> menu(m_rich->CreateAddLinkMenu(nullptr));
         const int chosen = RunRichEditMenu(menu.get(), at);

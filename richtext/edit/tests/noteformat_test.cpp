@@ -280,11 +280,6 @@ TEST_F(NoteFormat, AddLinkAndOptionsMenusFromTheBar)
     offered.clear();
     dlg->OnCmdMsg(CQkRichEditDlg::kBarOptions);
     EXPECT_TRUE(offered.contains(QStringLiteral("Find in this Note...\tCtrl+F"))) << offered.join(u'|').toStdString();
-    // Not built yet: disabled, not hidden.
-    bool enabled = true, checked = false;
-    dlg->OnUpdateCmdUI(CQkRichEditDlg::kBarAddCitation, &enabled, &checked);
-    EXPECT_FALSE(enabled);
-    EXPECT_TRUE(dlg->FormatBar()->ButtonAt(26)->toolTip().contains(QStringLiteral("not available yet")));
 }
 
 TEST_F(NoteFormat, DefaultTextSizeFromTheOptionsMenu)
