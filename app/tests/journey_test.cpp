@@ -136,6 +136,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWizard>
@@ -3051,6 +3052,48 @@ TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
     EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
         << said.join(u'|').toStdString();
     EXPECT_EQ(workTabs(), 2);
+}
+
+// Another running instance changes the Property Box layouts (its Customize
+// dialog writes the user's layout file) and tells the others (code 1): this
+// instance's open box shows the new tab after its next idle turn, not before.
+TEST_F(Journey, PropertyBoxRebuiltWhenAnotherInstanceChangedTheLayout)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    auto researchTabs = [&] {
+        box->ShowRecord(person, false);
+        int count = 0;
+        for (int i = 0; i < box->TabCount(); ++i)
+            count += box->TabText(i) == QStringLiteral("Research") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(researchTabs(), 0);
+    {
+        // What the other instance's dialog writes.
+        CPdCustomizeDlg other(nullptr, 0, -1, false, false);
+        ASSERT_TRUE(other.Initialise());
+        CUtDialogScript names({QStringLiteral("Research")});
+        ASSERT_TRUE(other.NewTab());
+        const auto found = other.AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        other.AvailableList()->setCurrentItem(found.first());
+        ASSERT_TRUE(other.AddSelected());
+        other.accept();
+        ASSERT_EQ(other.result(), int(QDialog::Accepted));
+    }
+    Settle();
+    EXPECT_EQ(researchTabs(), 0) << "the layouts read before stay until told";
+    const qint64 otherThread = qint64(reinterpret_cast<quintptr>(QThread::currentThreadId())) + 1;
+    m_app->OnInstanceBroadcast(1, otherThread);
+    Settle();
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
+    EXPECT_EQ(researchTabs(), 1);
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
