@@ -3758,9 +3758,7 @@ TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
     auto *ctl = dynamic_cast<CDataCtlEnumQuay *>(quay->CreateEditor(Rect{0, 0, 200, 24}, &host, 1, nullptr, &sink));
     ASSERT_NE(ctl, nullptr);
     quay->LoadEditor(ctl, false, false);
-    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
-    ASSERT_NE(items, nullptr);
-    EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+    EXPECT_TRUE(ctl->IsItemEnabled(ctl->MoreIndex()));
     bool opened = false;
     SetSrcTemplateDialogHook([&](QDialog *dialog) {
         auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);
