@@ -2839,6 +2839,60 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
 }
 
+// Add > Research Note, then the Note Window's Add Source Citation > Cite
+// Existing Source...: the picked source is cited at the caret and opens in the
+// Citation Window; Apply and File > Save write the citation under the note's
+// text with its link id, and the text's tag points at it.
+TEST_F(Journey, ResearchNoteCitesASourceFromTheFormatBar_Saved)
+{
+    Start();
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    CRecordNode *source = sources ? dynamic_cast<CRecordNode *>(sources->GetFirstChild()) : nullptr;
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
+    CDataNode *note = NoteWindowRecord(window);
+    ASSERT_TRUE(note);
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Baptism register "));
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRichEditMenuHook({});
+            SetRecordDialogHook({});
+        }
+    } reset;
+    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdCiteExistingSource); });
+    SetRecordDialogHook([source](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        picker->Grid()->SelectObjectRow(source);
+        picker->accept();
+        return picker->result();
+    });
+    QAction *cite = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarAddCitation));
+    ASSERT_TRUE(cite);
+    QWidget *button = window->FormatBar()->widgetForAction(cite);
+    ASSERT_TRUE(button && button->isEnabled());
+    const int steps = CUndoLog::GetStepCount();
+    QTest::mouseClick(button, Qt::LeftButton);
+    SpinIdle(5);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Baptism register 1"));
+    window->OnApply();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("<cit=1>")) << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("2 SOUR @S%1@").arg(source->GetRecordId()).toUtf8()))
+        << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains("3 _LKID 1")) << saved.right(600).toStdString();
+}
+
 // Add > Research Note shows the new-research-note hint once the Note Window
 // shows, with the floating icon; Options > Save as Autotext... writes the note
 // into the autotext library, and Options > Insert Autotext puts it into a
