@@ -81,6 +81,9 @@ CDCE_DropListBox::CDCE_DropListBox(CDataCtlEnum *owner)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setSpacing(0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -299,7 +302,10 @@ void CDataCtlEnum::OpenDropList()
         QPoint at = mapToGlobal(QPoint(0, height()));
         if (m_centreList)
             at.rx() -= (width - this->width()) / 2;
-        list->setGeometry(at.x(), at.y(), width, rows * list->ItemHeight() + 2);
+        // The scroll bar only when the rows do not all show.
+        list->setVerticalScrollBarPolicy(GetItemCount() > m_maxRows ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
+        list->setGeometry(at.x(), at.y(), width, rows * list->ItemHeight() + 2 * list->frameWidth());
         list->show();
         DropListMouseHook::Instance().Hold(this);
         update();
