@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -672,8 +673,9 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
         a->setChecked(Prefs::razFont.lfHeight / 20 == s.text && Prefs::razTitleFont.lfHeight / 20 == s.title);
     }
     sizes->addSeparator();
-    AddItem(sizes, QStringLiteral("Custom..."), kOptSizeCustom, false,
-            QStringLiteral("Not available yet: the preferences window cannot be opened from here yet."));
+    const bool prefs = RichEditAppSink() && RichEditAppSink()->CanShowPreferences();
+    const QString noPrefs = QStringLiteral("Not available: there is no Preferences window here.");
+    AddItem(sizes, QStringLiteral("Custom..."), kOptSizeCustom, prefs, prefs ? QString() : noPrefs);
     QAction *find = AddItem(menu, QStringLiteral("Find in this Note...\tCtrl+F"), kOptFind, true);
     find->setCheckable(true);
     find->setChecked(!m_findDlg.isNull());
@@ -699,10 +701,11 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
         none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
     }
     menu->addSeparator();
-    AddItem(menu, QStringLiteral("Options..."), kOptPreferences, false,
-            QStringLiteral("Not available yet: the preferences window cannot be opened from here yet."));
+    AddItem(menu, QStringLiteral("Options..."), kOptPreferences, prefs, prefs ? QString() : noPrefs);
     menu->addSeparator();
-    AddItem(menu, QStringLiteral("Help..."), kOptHelp, false, QStringLiteral("Not available yet: there is no help."));
+    const bool help = RichEditAppSink() && RichEditAppSink()->CanShowHelp();
+    AddItem(menu, QStringLiteral("Help..."), kOptHelp, help,
+            help ? QString() : QStringLiteral("Not available: there is no help here."));
     return menu;
 }
 
@@ -719,6 +722,18 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         return;
     }
     switch (command) {
+    case kOptPreferences:
+    case kOptSizeCustom:
+        // Modal over this window in constrained mode; the modeless window
+        // leaves Options... to the main window (Custom... posted to it, so
+        // the menu's command has returned first).
+        if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowPreferences())
+            sink->ShowPreferences(m_constrained ? this : nullptr, kRichTextPrefsPage,
+                                  !m_constrained && command == kOptSizeCustom);
+        return;
+    case kOptHelp:
+        ShowHelp();
+        return;
     case kOptSaveAutotext:
         if (!m_autotextMode)
             SaveNoteAsAutotext();
@@ -761,6 +776,22 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         RestartSpelling();
         return;
     }
+}
+
+void CQkRichEditDlg::ShowHelp()
+{
+    if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowHelp())
+        sink->ShowHelpTopic(QStringLiteral("notewindow.html"));
+}
+
+void CQkRichEditDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---- find ----

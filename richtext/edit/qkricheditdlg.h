@@ -194,6 +194,10 @@ public:
     // The Options menu (caller owns it) and its commands.
     QMenu *CreateOptionsMenu(QWidget *parent = nullptr);
     void RunOptionsCommand(int command);
+    // The Preferences page of the text sizes (Options..., Custom...).
+    enum : int { kRichTextPrefsPage = 7 };
+    // The window's help page (Help..., F1).
+    void ShowHelp();
 
     // ---- source citations ----
     // Add Source Citation is offered while a bound, editable text may hold
@@ -268,6 +272,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     CDataNode *CiteSource(CRecordNode *source);

@@ -282,6 +282,74 @@ TEST_F(NoteFormat, AddLinkAndOptionsMenusFromTheBar)
     EXPECT_TRUE(offered.contains(QStringLiteral("Find in this Note...\tCtrl+F"))) << offered.join(u'|').toStdString();
 }
 
+// Options... and Custom... open the Preferences on the text sizes' page
+// (modal over a constrained window, left to the main window otherwise), Help
+// and F1 open the window's page; without them the items are greyed.
+TEST(NoteOptions, PreferencesAndHelpGoToTheApplication)
+{
+    struct Sink : CQkRichEditAppSink
+    {
+        void ShowRecordInPropertyBox(CRecordNode *) override {}
+        void ShowMessage(QWidget *, const QString &) override {}
+        bool CanShowPreferences() const override { return can; }
+        void ShowPreferences(QWidget *parent, int page, bool posted) override
+        {
+            calls << QStringLiteral("prefs %1 %2 %3").arg(page).arg(parent ? "window" : "none").arg(posted);
+        }
+        bool CanShowHelp() const override { return can; }
+        void ShowHelpTopic(const QString &topic) override { calls << topic; }
+        bool can = true;
+        QStringList calls;
+    } sink;
+    SetRichEditAppSink(&sink);
+    auto enabled = [](QMenu *menu, int command) {
+        std::function<QAction *(QMenu *)> find = [&](QMenu *m) -> QAction * {
+            for (QAction *a : m->actions()) {
+                if (a->data().toInt() == command)
+                    return a;
+                if (a->menu())
+                    if (QAction *inner = find(a->menu()))
+                        return inner;
+            }
+            return nullptr;
+        };
+        QAction *a = find(menu);
+        return a && a->isEnabled();
+    };
+    {
+        CQkRichEditDlg modeless;
+        modeless.show();
+        std::unique_ptr<QMenu> menu(modeless.CreateOptionsMenu());
+        for (int command : {CQkRichEditDlg::kOptPreferences, CQkRichEditDlg::kOptSizeCustom, CQkRichEditDlg::kOptHelp})
+            EXPECT_TRUE(enabled(menu.get(), command)) << command;
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptPreferences);
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptSizeCustom);
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptHelp);
+        modeless.RichEdit()->setFocus();
+        QTest::keyClick(modeless.RichEdit(), Qt::Key_F1);
+        EXPECT_EQ(sink.calls, (QStringList{QStringLiteral("prefs 7 none 0"), QStringLiteral("prefs 7 none 1"),
+                                           QStringLiteral("notewindow.html"), QStringLiteral("notewindow.html")}));
+    }
+    sink.calls.clear();
+    {
+        CQkRichEditDlg constrained;
+        constrained.SetInitialText(QStringLiteral("x"), nullptr);
+        constrained.RunOptionsCommand(CQkRichEditDlg::kOptSizeCustom);
+        EXPECT_EQ(sink.calls, QStringList{QStringLiteral("prefs 7 window 0")});
+    }
+    sink.can = false;
+    sink.calls.clear();
+    {
+        CQkRichEditDlg alone;
+        std::unique_ptr<QMenu> menu(alone.CreateOptionsMenu());
+        for (int command : {CQkRichEditDlg::kOptPreferences, CQkRichEditDlg::kOptSizeCustom, CQkRichEditDlg::kOptHelp})
+            EXPECT_FALSE(enabled(menu.get(), command)) << command;
+        alone.RunOptionsCommand(CQkRichEditDlg::kOptHelp);
+        EXPECT_TRUE(sink.calls.isEmpty());
+    }
+    SetRichEditAppSink(nullptr);
+}
+
 TEST_F(NoteFormat, DefaultTextSizeFromTheOptionsMenu)
 {
     Prefs::razFont.lfHeight = 200;
