@@ -59,6 +59,7 @@
 #include "ui/cloudiconwnd.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "propbox/custom/pdcustomitemdlg.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
@@ -976,6 +977,23 @@ protected:
             ASSERT_FALSE(rows.isEmpty());
             dlg->AvailableList()->setCurrentItem(rows.first());
             dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            // A custom item of one's own (offered with every item, not only the
+            // most commonly used): the burial place, labelled "Laid to rest".
+            dlg->findChild<QCheckBox *>(QStringLiteral("2351"))->setChecked(false);
+            const auto custom = dlg->AvailableList()->findItems(QStringLiteral("<Custom Item> (for advanced users)..."),
+                                                                Qt::MatchExactly);
+            ASSERT_FALSE(custom.isEmpty());
+            dlg->AvailableList()->setCurrentItem(custom.first());
+            CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &item) {
+                item.findChild<QLineEdit *>(QStringLiteral("1395"))->setText(QStringLiteral("Burial place"));
+                item.findChild<QCheckBox *>(QStringLiteral("2361"))->setChecked(true);
+                item.findChild<QLineEdit *>(QStringLiteral("2362"))->setText(QStringLiteral("Laid to rest"));
+                item.findChild<QLineEdit *>(QStringLiteral("2363"))->setText(QStringLiteral("INDI.BURI.PLAC"));
+                item.accept();
+                return item.result();
+            });
+            dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            CPdCustomItemDlg::SetRunHook({});
             driven = true;
             dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
@@ -995,6 +1013,19 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+        // The tab shows the custom item's label and field.
+        const int journeyTab = int(captions.indexOf(QStringLiteral("Journey")));
+        if (journeyTab >= 0) {
+            box->SelectTab(journeyTab);
+            SpinIdle(2);
+            QWidget *page = box->TabPage(journeyTab);
+            ASSERT_NE(page, nullptr);
+            QStringList labels;
+            for (QLabel *label : page->findChildren<QLabel *>())
+                labels << label->text();
+            EXPECT_TRUE(labels.contains(QStringLiteral("Laid to rest"))) << labels.join(u'|').toStdString();
+            EXPECT_NE(page->findChild<CDataCtl *>(QStringLiteral("INDI.BURI.PLAC")), nullptr);
+        }
     }
 
     // The box's Show Parents Window button opens the parents window of the
@@ -3106,6 +3137,28 @@ TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
     EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
         << said.join(u'|').toStdString();
     EXPECT_EQ(workTabs(), 2);
+}
+
+// Property Box Menu > Customize Property Box...: a new tab with Sex &
+// Occupation and a custom item of one's own; after OK the box shows the tab
+// with the item's label and field.
+TEST_F(Journey, CustomizeAddsATabAndACustomItem)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && IsPropertyBoxShown(box));
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    box->ShowRecord(person, false);
+    SpinIdle(2);
+    ASSERT_TRUE(dynamic_cast<CIndRec *>(box->GetRecord()));
+    CustomizeBoxTabs();
+    QStringList captions;
+    for (int i = 0; i < box->TabCount(); ++i)
+        captions << box->TabText(i);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
 }
 
 // Another running instance changes the Property Box layouts (its Customize
