@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -66,6 +67,30 @@ protected:
 
 private:
     QPointer<CDataCtlEnum> m_owner;
+};
+
+// The rows of an owner-drawn list go to the control's MeasureListItem and
+// DrawListItem.
+class DropListOwnerDraw : public QStyledItemDelegate
+{
+public:
+    explicit DropListOwnerDraw(CDataCtlEnum *owner) : QStyledItemDelegate(owner), m_owner(owner) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        painter->save();
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        m_owner->DrawListItem(painter, option.rect, index.row(), selected);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(option.rect.width(), m_owner->MeasureListItem(index.row()));
+    }
+
+private:
+    CDataCtlEnum *m_owner;
 };
 
 } // namespace
@@ -260,7 +285,7 @@ void CDataCtlEnum::SyncList()
         m_list->clear();
         for (int i = 0; i < GetItemCount(); ++i) {
             auto *row = new QListWidgetItem(GetDisplayText(i), m_list);
-            row->setSizeHint(QSize(0, m_list->ItemHeight()));
+            row->setSizeHint(QSize(0, m_ownerDraw ? MeasureListItem(i) : m_list->ItemHeight()));
             if (!IsItemEnabled(i)) {
                 row->setFlags(row->flags() & ~Qt::ItemIsEnabled);
                 row->setToolTip(ItemTip(i));
@@ -286,6 +311,10 @@ void CDataCtlEnum::OpenDropList()
         m_list = list;
         list->setFont(font());
         list->SetItemHeight(GetItemHeight());
+        if (m_ownerDraw) {
+            list->setItemDelegate(new DropListOwnerDraw(this));
+            list->setUniformItemSizes(false);
+        }
         SyncList();
         const int rows = std::clamp(GetItemCount(), 1, m_maxRows);
         int width = this->width();
@@ -305,7 +334,13 @@ void CDataCtlEnum::OpenDropList()
         // The scroll bar only when the rows do not all show.
         list->setVerticalScrollBarPolicy(GetItemCount() > m_maxRows ? Qt::ScrollBarAlwaysOn
                                                                      : Qt::ScrollBarAlwaysOff);
-        list->setGeometry(at.x(), at.y(), width, rows * list->ItemHeight() + 2 * list->frameWidth());
+        int rowsHeight = rows * list->ItemHeight();
+        if (m_ownerDraw && GetItemCount() > 0) {
+            rowsHeight = 0;
+            for (int i = 0; i < rows; ++i)
+                rowsHeight += MeasureListItem(i);
+        }
+        list->setGeometry(at.x(), at.y(), width, rowsHeight + 2 * list->frameWidth());
         list->show();
         DropListMouseHook::Instance().Hold(this);
         update();

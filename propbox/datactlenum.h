@@ -22,6 +22,7 @@
 #include <vector>
 
 class CDataCtlEnum;
+class QPainter;
 class QToolButton;
 
 // The pop-up list of an enumeration control. Made by OpenDropList, destroyed
@@ -79,6 +80,11 @@ public:
     // The user picked an item: validated, offered to the host, then committed.
     virtual void OnPicked();
     virtual void OnDropListClosed() {}
+    // An owner-drawn list (SetOwnerDrawList): the height of a row, and its
+    // painting (the row's rectangle in the list, selected or not). The
+    // defaults measure the item height and draw nothing.
+    virtual int MeasureListItem(int index) const { return GetItemHeight(); }
+    virtual void DrawListItem(QPainter *painter, const QRect &rect, int index, bool selected) const {}
     virtual void OnSelectionSet() {}
     // Items a subclass offers but the user cannot pick yet, with their tips.
     virtual bool IsItemEnabled(int) const { return true; }
@@ -120,6 +126,9 @@ public:
     void SetWidenList(bool on) { m_widenList = on; m_widest = -1; }
     void SetCentreList(bool on) { m_centreList = on; }
     void SetCentredText(bool on) { m_centredText = on; update(); }
+    // The rows are measured and drawn by MeasureListItem and DrawListItem.
+    void SetOwnerDrawList(bool on) { m_ownerDraw = on; }
+    bool IsOwnerDrawList() const { return m_ownerDraw; }
     // The item shown, by its place in the list (the value face's selection
     // may stand for something else in a subclass).
     int SelectedItem() const { return m_cur; }
@@ -169,6 +178,7 @@ private:
     bool m_widenList = false;
     bool m_centreList = false;
     bool m_centredText = false;
+    bool m_ownerDraw = false;
     QStringList m_items;
     QStringList m_display;
     bool m_hasDisplay = false;

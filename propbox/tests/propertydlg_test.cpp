@@ -439,6 +439,35 @@ TEST(DataCtlEnumKeys, KeysRowsAndCustomText)
     EXPECT_EQ(ctl.GetCurSel(), CDataCtlEnum::kNoSelection);
 }
 
+// An owner-drawn list: its rows are as tall as MeasureListItem says and are
+// painted by DrawListItem, told which row is selected.
+TEST(DataCtlEnumKeys, OwnerDrawnRows)
+{
+    struct Drawn : CDataCtlEnum
+    {
+        int MeasureListItem(int index) const override { return index == 0 ? 30 : 20; }
+        void DrawListItem(QPainter *, const QRect &rect, int index, bool selected) const override
+        {
+            drawn << QStringLiteral("%1:%2:%3").arg(index).arg(rect.height()).arg(selected);
+        }
+        mutable QStringList drawn;
+    } ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    ctl.SetOwnerDrawList(true);
+    for (const char *name : {"Tall", "Short", "Short too"})
+        ctl.AddItem(QString::fromLatin1(name));
+    ctl.SetCurSel(1);
+    ctl.show();
+    ctl.OpenDropList();
+    CDCE_DropListBox *list = ctl.DropList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->height(), 30 + 20 + 20 + 2);
+    list->grab();   // paints the rows
+    EXPECT_TRUE(ctl.drawn.contains(QStringLiteral("0:30:0"))) << ctl.drawn.join(u' ').toStdString();
+    EXPECT_TRUE(ctl.drawn.contains(QStringLiteral("1:20:1"))) << ctl.drawn.join(u' ').toStdString();
+    ctl.CloseDropList();
+}
+
 // Item bookkeeping: display texts searched without regard to case, removal
 // moves the selection back, out-of-range selections become none.
 TEST(DataCtlEnumItems, FindRemoveAndSelect)
