@@ -69,6 +69,11 @@ public:
         else
             RunPreferencesDialog(app, parent ? parent : app->GetMainFrame(), page);
     }
+    void BroadcastTextSizesChanged() override
+    {
+        if (app)
+            app->Broadcast(nullptr, BroadcastHint::PropertyBoxFontsChanged, nullptr, false);
+    }
     bool CanShowHelp() const override { return app != nullptr; }
     void ShowHelpTopic(const QString &topic) override
     {

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -766,16 +767,30 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
             return;
         Prefs::razFont.lfHeight = s.text * 20;
         Prefs::razTitleFont.lfHeight = s.title * 20;
-        const bool modified = m_modified;
-        m_loading = true;
-        m_rich->ReloadWithCurrentFont();
-        m_loading = false;
-        m_rich->SetModified(modified);
-        FillSizeList();
-        UpdateFormatBar();
-        RestartSpelling();
+        ApplyDefaultTextSize();
+        // Every other window with rich text (the Property Box's fields) hears
+        // of it; this window has already taken the size.
+        if (CQkRichEditAppSink *sink = RichEditAppSink()) {
+            m_applyingTextSize = true;
+            const QPointer<CQkRichEditDlg> self(this);
+            sink->BroadcastTextSizesChanged();
+            if (self)
+                m_applyingTextSize = false;
+        }
         return;
     }
+}
+
+void CQkRichEditDlg::ApplyDefaultTextSize()
+{
+    const bool modified = m_modified;
+    m_loading = true;
+    m_rich->ReloadWithCurrentFont();
+    m_loading = false;
+    m_rich->SetModified(modified);
+    FillSizeList();
+    UpdateFormatBar();
+    RestartSpelling();
 }
 
 void CQkRichEditDlg::ShowHelp()

@@ -426,6 +426,13 @@ void CQkRichEditDlg::OnOwnerBroadcast(BroadcastHint hint)
         RestartSpelling();
         return;
     }
+    if (hint == BroadcastHint::PropertyBoxFontsChanged) {
+        // The note text sizes may have changed (Preferences, or the Options
+        // menu of this window, which has already applied them).
+        if (!m_applyingTextSize)
+            ApplyDefaultTextSize();
+        return;
+    }
     if (hint == BroadcastHint::SpellCheckerReleasing) {
         m_rich->SetNeedsSpellCheck(true);
         CheckSpelling(true, 0);

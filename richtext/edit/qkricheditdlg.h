@@ -194,6 +194,9 @@ public:
     // The Options menu (caller owns it) and its commands.
     QMenu *CreateOptionsMenu(QWidget *parent = nullptr);
     void RunOptionsCommand(int command);
+    // The text reloaded in the default size of the preferences ("RAZ Font"),
+    // its unapplied state kept.
+    void ApplyDefaultTextSize();
     // The Preferences page of the text sizes (Options..., Custom...).
     enum : int { kRichTextPrefsPage = 7 };
     // The window's help page (Help..., F1).
@@ -327,6 +330,7 @@ private:
     bool m_researchHintPending = false;
     bool m_autotextMode = false;
     bool m_researchHintPosted = false;
+    bool m_applyingTextSize = false;   // the Options menu broadcasts its sizes
     QStringList m_autotextPaths;   // the last Insert Autotext menu's files
     std::unique_ptr<CCloudIconWnd> m_floatIcon;
     CPrefsWndLayout *m_layout = nullptr;   // not owned

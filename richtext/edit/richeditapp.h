@@ -61,6 +61,9 @@ public:
     // where there is none.
     virtual bool CanShowHelp() const { return false; }
     virtual void ShowHelpTopic(const QString &topic) {}
+    // The default note text sizes changed (the Note Window's Options menu):
+    // every window with rich text is told (PropertyBoxFontsChanged).
+    virtual void BroadcastTextSizesChanged() {}
     virtual bool IsSpellingActive() const { return false; }
     virtual bool SpellWord(const QString &word) { return true; }
     virtual QStringList SuggestSpellings(const QString &word) { return {}; }

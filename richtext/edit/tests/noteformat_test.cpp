@@ -42,6 +42,14 @@ public:
         return known.contains(word.toLower());
     }
     QStringList SuggestSpellings(const QString &word) override { return suggestions.value(word); }
+    // What the application does: every window hears the new sizes, the Note
+    // Window too (through its control).
+    void BroadcastTextSizesChanged() override
+    {
+        ++sizeBroadcasts;
+        QkRichEditCtrlsBroadcast(BroadcastHint::PropertyBoxFontsChanged);
+    }
+    int sizeBroadcasts = 0;
     bool AddSpellingWord(const QString &word) override
     {
         added.append(word);
@@ -369,6 +377,20 @@ TEST_F(NoteFormat, DefaultTextSizeFromTheOptionsMenu)
     EXPECT_EQ(Rich()->DefaultFont().lfHeight, 240);
     EXPECT_EQ(Rich()->toPlainText(), QStringLiteral("Parish register"));
     EXPECT_TRUE(dlg->EditButtonsShown());
+    EXPECT_EQ(sink.sizeBroadcasts, 1);
+    // The current size again: nothing happens.
+    dlg->RunOptionsCommand(CQkRichEditDlg::kOptSizeLarge);
+    EXPECT_EQ(sink.sizeBroadcasts, 1);
+
+    // The Preferences change the size and broadcast it: the window takes it,
+    // its unapplied text kept.
+    Prefs::razFont.lfHeight = 160;
+    QkRichEditCtrlsBroadcast(BroadcastHint::PropertyBoxFontsChanged);
+    EXPECT_EQ(Rich()->DefaultFont().lfHeight, 160);
+    EXPECT_EQ(Rich()->toPlainText(), QStringLiteral("Parish register"));
+    EXPECT_TRUE(dlg->EditButtonsShown());
+    EXPECT_TRUE(dlg->IsTextModified());
+    Prefs::razFont.lfHeight = 200;
     Prefs::razTitleFont = savedTitle;
 }
 
