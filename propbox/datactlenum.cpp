@@ -209,7 +209,14 @@ bool CDataCtlEnum::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
 
 int CDataCtlEnum::GetSideButtonsWidth() const
 {
-    return m_button ? m_button->width() : 0;
+    return m_button && !m_button->isHidden() ? m_button->width() : 0;
+}
+
+void CDataCtlEnum::SetNoButton(bool on)
+{
+    if (m_button)
+        m_button->setHidden(on);
+    update();
 }
 
 int CDataCtlEnum::GetItemHeight() const
@@ -244,7 +251,7 @@ void CDataCtlEnum::paintEvent(QPaintEvent *)
         p.drawRect(all.adjusted(0, 0, -1, -1));
     }
     QRect text = all.adjusted(1, 1, -1, -1);
-    if (m_button && m_button->isVisible())
+    if (m_button && !m_button->isHidden())
         text.setRight(m_button->x() - 1);
     QString shown;
     if (m_alwaysShowText || m_cur == kCustomText)

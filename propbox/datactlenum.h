@@ -126,6 +126,8 @@ public:
     void SetWidenList(bool on) { m_widenList = on; m_widest = -1; }
     void SetCentreList(bool on) { m_centreList = on; }
     void SetCentredText(bool on) { m_centredText = on; update(); }
+    // No drop-down arrow (a cell editor): the list opens on a click or a key.
+    void SetNoButton(bool on);
     // The rows are measured and drawn by MeasureListItem and DrawListItem.
     void SetOwnerDrawList(bool on) { m_ownerDraw = on; }
     bool IsOwnerDrawList() const { return m_ownerDraw; }
