@@ -59,6 +59,7 @@
 #include "ui/cloudiconwnd.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "propbox/custom/pdcustomitemdlg.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
@@ -136,6 +137,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWizard>
@@ -975,6 +977,23 @@ protected:
             ASSERT_FALSE(rows.isEmpty());
             dlg->AvailableList()->setCurrentItem(rows.first());
             dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            // A custom item of one's own (offered with every item, not only the
+            // most commonly used): the burial place, labelled "Laid to rest".
+            dlg->findChild<QCheckBox *>(QStringLiteral("2351"))->setChecked(false);
+            const auto custom = dlg->AvailableList()->findItems(QStringLiteral("<Custom Item> (for advanced users)..."),
+                                                                Qt::MatchExactly);
+            ASSERT_FALSE(custom.isEmpty());
+            dlg->AvailableList()->setCurrentItem(custom.first());
+            CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &item) {
+                item.findChild<QLineEdit *>(QStringLiteral("1395"))->setText(QStringLiteral("Burial place"));
+                item.findChild<QCheckBox *>(QStringLiteral("2361"))->setChecked(true);
+                item.findChild<QLineEdit *>(QStringLiteral("2362"))->setText(QStringLiteral("Laid to rest"));
+                item.findChild<QLineEdit *>(QStringLiteral("2363"))->setText(QStringLiteral("INDI.BURI.PLAC"));
+                item.accept();
+                return item.result();
+            });
+            dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            CPdCustomItemDlg::SetRunHook({});
             driven = true;
             dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
@@ -994,6 +1013,19 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+        // The tab shows the custom item's label and field.
+        const int journeyTab = int(captions.indexOf(QStringLiteral("Journey")));
+        if (journeyTab >= 0) {
+            box->SelectTab(journeyTab);
+            SpinIdle(2);
+            QWidget *page = box->TabPage(journeyTab);
+            ASSERT_NE(page, nullptr);
+            QStringList labels;
+            for (QLabel *label : page->findChildren<QLabel *>())
+                labels << label->text();
+            EXPECT_TRUE(labels.contains(QStringLiteral("Laid to rest"))) << labels.join(u'|').toStdString();
+            EXPECT_NE(page->findChild<CDataCtl *>(QStringLiteral("INDI.BURI.PLAC")), nullptr);
+        }
     }
 
     // The box's Show Parents Window button opens the parents window of the
@@ -2838,6 +2870,60 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
 }
 
+// Add > Research Note, then the Note Window's Add Source Citation > Cite
+// Existing Source...: the picked source is cited at the caret and opens in the
+// Citation Window; Apply and File > Save write the citation under the note's
+// text with its link id, and the text's tag points at it.
+TEST_F(Journey, ResearchNoteCitesASourceFromTheFormatBar_Saved)
+{
+    Start();
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    CRecordNode *source = sources ? dynamic_cast<CRecordNode *>(sources->GetFirstChild()) : nullptr;
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
+    CDataNode *note = NoteWindowRecord(window);
+    ASSERT_TRUE(note);
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Baptism register "));
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRichEditMenuHook({});
+            SetRecordDialogHook({});
+        }
+    } reset;
+    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdCiteExistingSource); });
+    SetRecordDialogHook([source](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        picker->Grid()->SelectObjectRow(source);
+        picker->accept();
+        return picker->result();
+    });
+    QAction *cite = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarAddCitation));
+    ASSERT_TRUE(cite);
+    QWidget *button = window->FormatBar()->widgetForAction(cite);
+    ASSERT_TRUE(button && button->isEnabled());
+    const int steps = CUndoLog::GetStepCount();
+    QTest::mouseClick(button, Qt::LeftButton);
+    SpinIdle(5);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Baptism register 1"));
+    window->OnApply();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("<cit=1>")) << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("2 SOUR @S%1@").arg(source->GetRecordId()).toUtf8()))
+        << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains("3 _LKID 1")) << saved.right(600).toStdString();
+}
+
 // Add > Research Note shows the new-research-note hint once the Note Window
 // shows, with the floating icon; Options > Save as Autotext... writes the note
 // into the autotext library, and Options > Insert Autotext puts it into a
@@ -3051,6 +3137,70 @@ TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
     EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
         << said.join(u'|').toStdString();
     EXPECT_EQ(workTabs(), 2);
+}
+
+// Property Box Menu > Customize Property Box...: a new tab with Sex &
+// Occupation and a custom item of one's own; after OK the box shows the tab
+// with the item's label and field.
+TEST_F(Journey, CustomizeAddsATabAndACustomItem)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && IsPropertyBoxShown(box));
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    box->ShowRecord(person, false);
+    SpinIdle(2);
+    ASSERT_TRUE(dynamic_cast<CIndRec *>(box->GetRecord()));
+    CustomizeBoxTabs();
+    QStringList captions;
+    for (int i = 0; i < box->TabCount(); ++i)
+        captions << box->TabText(i);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+}
+
+// Another running instance changes the Property Box layouts (its Customize
+// dialog writes the user's layout file) and tells the others (code 1): this
+// instance's open box shows the new tab after its next idle turn, not before.
+TEST_F(Journey, PropertyBoxRebuiltWhenAnotherInstanceChangedTheLayout)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    auto researchTabs = [&] {
+        box->ShowRecord(person, false);
+        int count = 0;
+        for (int i = 0; i < box->TabCount(); ++i)
+            count += box->TabText(i) == QStringLiteral("Research") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(researchTabs(), 0);
+    {
+        // What the other instance's dialog writes.
+        CPdCustomizeDlg other(nullptr, 0, -1, false, false);
+        ASSERT_TRUE(other.Initialise());
+        CUtDialogScript names({QStringLiteral("Research")});
+        ASSERT_TRUE(other.NewTab());
+        const auto found = other.AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        other.AvailableList()->setCurrentItem(found.first());
+        ASSERT_TRUE(other.AddSelected());
+        other.accept();
+        ASSERT_EQ(other.result(), int(QDialog::Accepted));
+    }
+    Settle();
+    EXPECT_EQ(researchTabs(), 0) << "the layouts read before stay until told";
+    const qint64 otherThread = qint64(reinterpret_cast<quintptr>(QThread::currentThreadId())) + 1;
+    m_app->OnInstanceBroadcast(1, otherThread);
+    Settle();
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
+    EXPECT_EQ(researchTabs(), 1);
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
@@ -3715,9 +3865,7 @@ TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
     auto *ctl = dynamic_cast<CDataCtlEnumQuay *>(quay->CreateEditor(Rect{0, 0, 200, 24}, &host, 1, nullptr, &sink));
     ASSERT_NE(ctl, nullptr);
     quay->LoadEditor(ctl, false, false);
-    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
-    ASSERT_NE(items, nullptr);
-    EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+    EXPECT_TRUE(ctl->IsItemEnabled(ctl->MoreIndex()));
     bool opened = false;
     SetSrcTemplateDialogHook([&](QDialog *dialog) {
         auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);

@@ -24,7 +24,6 @@
 #include "ui/virtualkey.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -327,8 +326,7 @@ void CQkChildGrid::FillRelationshipItems(CDataCtlEnum *ctl, const QString &code)
 {
     if (!ctl)
         return;
-    if (QComboBox *combo = ctl->Combo())
-        combo->hidePopup();
+    ctl->CloseDropList();
     ctl->SetFillFromType(false);
     ctl->ResetItems();
     const auto add = [ctl](const QString &item, const QString &display) {
@@ -472,10 +470,8 @@ int CQkChildGrid::BeginEdit(CGridBox *, CGridPane *pane, int row, int column, vo
     ctl->setObjectName(QStringLiteral("childCellEditor"));
     // A drop-down in a cell shows its value without a button; the list opens
     // on a click or the keyboard.
-    if (auto *e = qobject_cast<CDataCtlEnum *>(ctl); e && e->Combo())
-        e->Combo()->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 2px; border: 0px; }"
-                                                 "QComboBox::drop-down { width: 0px; border: 0px; }"
-                                                 "QComboBox::down-arrow { image: none; width: 0px; }"));
+    if (auto *e = qobject_cast<CDataCtlEnum *>(ctl))
+        e->SetNoButton(true);
     m_editor = ctl;
     m_editorOffset = QPoint(rect.left - cell.left, rect.top - cell.top);
     try {
@@ -524,8 +520,7 @@ void CQkChildGrid::OnEditClick(CGridBox *, int screenX, int screenY)
         return;
     m_editor->setFocus(Qt::MouseFocusReason);
     if (auto *e = qobject_cast<CDataCtlEnum *>(m_editor)) {
-        if (e->Combo())
-            e->Combo()->showPopup();
+        e->OpenDropList();
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(m_editor->GetEditWnd())) {

@@ -12,6 +12,7 @@
 // Ownership: a child widget of the page's panel; owns its blocks, tab bar,
 // buttons and children list. Records are not owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "propbox/custom/propblocks.h"
 #include "propbox/datactl.h"
 #include "propbox/panels/addpersonmenu.h"
