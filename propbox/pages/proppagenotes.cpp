@@ -225,6 +225,7 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
                    Rect(0, 0, 300, 150), m_splitter, kListId, this, 16, 16);
     m_list->setObjectName(QStringLiteral("notesList"));
+    m_list->installEventFilter(this);
     m_list->setMinimumHeight(6);
     m_list->Tree()->imageLists[0] = &RecordImageList();
     m_list->Tree()->imageLists[1] = &FieldImageList();
@@ -313,6 +314,13 @@ void CQkPropPageNotes::resizeEvent(QResizeEvent *event)
     ResizeColumns();
 }
 
+bool CQkPropPageNotes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::Resize)
+        ResizeColumns();
+    return CQkPropPage::eventFilter(watched, event);
+}
+
 void CQkPropPageNotes::ResizeColumns()
 {
     if (!m_list || m_columnCount < 2)
@@ -320,7 +328,7 @@ void CQkPropPageNotes::ResizeColumns()
     const QFontMetrics fm(font());
     const int typeWidth = fm.horizontalAdvance(QStringLiteral("Note Record (88 links) ")) + 16;
     const int markWidth = fm.horizontalAdvance(QStringLiteral("jpeg")) + 16;
-    const int client = m_list->width() - 4;
+    const int client = std::min(m_list->width() - 4, m_list->Tree()->viewport()->width() - 2);
     QStringList headings;
     for (int i = 0; i < m_columnCount; ++i)
         headings << (m_columnIds[i] == kColText ? (m_sourceText ? tr("Text from Source") : tr("Note"))

@@ -147,6 +147,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The columns follow the list's own width (the split bar lays it out).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillList(bool keep);

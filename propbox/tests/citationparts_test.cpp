@@ -33,7 +33,7 @@ namespace {
 
 // Eva cites S1 on her record; the citation has its own note, a text from
 // source under its data and a media link (O2). S1 itself has a note, a text
-// from source and a media link (O1).
+// from source and a media link (O1). Olaf cites S1 with a page alone.
 const char kCitationGedcom[] = R"(0 HEAD
 1 SOUR LINDOREL
 1 GEDC
@@ -49,6 +49,10 @@ const char kCitationGedcom[] = R"(0 HEAD
 2 DATA
 3 TEXT Baptised on the third day
 2 OBJE @O2@
+0 @I2@ INDI
+1 NAME Olaf /Dahl/
+1 SOUR @S1@
+2 PAGE 40
 0 @S1@ SOUR
 1 TITL Parish register
 1 TEXT The whole register
@@ -226,6 +230,13 @@ TEST_F(CitationPartsTest, ShowChoice_NarrowsNotesTextsAndMedia)
     notes->PartChoice()->setCurrentIndex(2);
     notes->SelectRow(0);
     EXPECT_EQ(notes->SelectedNode(), Citation()->FindChild(kNoteType));
+
+    // Another citation of the same source: its own (no) entries, the choice kept.
+    media->PartChoice()->setCurrentIndex(0);
+    window->ShowCitation(Record(0, 2)->FindChild(kCitationType));
+    EXPECT_EQ(notes->RowCount(), 0);
+    EXPECT_EQ(notes->PartChoice()->currentIndex(), 2);
+    EXPECT_EQ(Str(MediaRows(media, 5)), "1:Register cover:S");
 }
 
 TEST_F(CitationPartsTest, SourceTabMediaLinks_OpenTheMediaTabOnTheirChoice)
