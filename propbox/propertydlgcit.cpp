@@ -288,7 +288,11 @@ int CPropertyDlg::ShowCitation(CDataNode *citation, bool syncOff, bool syncOn, i
     }
     if (pageKind > 0) {
         const int tab = FindTabByPageKind(pageKind);
-        if (tab >= 0 && tab != GetCurrentTab()) {
+        if (tab >= 0 && tab == GetCurrentTab()) {
+            if (CQkPropPage *page = TabPage(tab); page && citationView > 0)
+                page->SetCitationView(citationView);
+        } else if (tab >= 0) {
+            // The page takes the view when its tab is shown.
             m_pendingCitationView = citationView;
             SelectTab(tab);
         }

@@ -208,8 +208,12 @@ int CQkPropPage::OnUpdate(void *sender, BroadcastHint hint, void *object)
 void CQkPropPage::Activate()
 {
     m_active = nullptr;
-    if (m_owner)
+    if (m_owner) {
         m_owner->SetActiveEditor(this, true, true, true);
+        // A view asked for while the tab was being selected.
+        if (m_owner->PendingCitationView() > 0)
+            SetCitationView(m_owner->PendingCitationView());
+    }
 }
 
 CPropGoBackRec *CQkPropPage::CreateGoBackRec(CDataNode *record, CDataNode *citation, int tabIndex)

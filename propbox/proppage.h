@@ -67,6 +67,10 @@ public:
     // Gives the focus to the control that shows node; nothing when none does.
     virtual void FocusField(CDataNode *node);
     virtual void OnBeforeCommit() {}
+    // Which part of a citation's source the page lists in the Citation
+    // Window: 1 the source record and the citation, 2 the source record
+    // only, 3 the citation only. Pages without such a choice ignore it.
+    virtual void SetCitationView(int view) {}
 
     // History: the entry for what the page shows now (a plain entry; pages
     // with a list state make their own), the page's state written into an

@@ -2326,6 +2326,18 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
     EXPECT_FALSE(window->IsSync());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
 
+    // The Source tab's "Citation media" link opens the Media tab on the
+    // citation's own media; then back to the Source tab.
+    {
+        auto *main = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+        ASSERT_TRUE(main && main->CitationMediaLink());
+        main->OnLinkClicked(main->CitationMediaLink(), 0, 0, 0);
+        auto *media = dynamic_cast<CQkPropPageMedia *>(window->GetCurrentPage());
+        ASSERT_TRUE(media && media->PartChoice());
+        EXPECT_EQ(media->PartChoice()->currentText(), QStringLiteral("Citation-specific Only"));
+        window->SelectTab(window->FindTabByPageKind(kPropPageSrcMain));
+    }
+
     // Its Data Entry Assistant button: with none installed the question,
     // then the store's list (served here) of assistants.
     auto *prepared = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());

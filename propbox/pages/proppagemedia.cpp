@@ -27,6 +27,13 @@
 #include "ui/uiimages.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QClipboard>
 #include <QCollator>
 #include <QDir>
@@ -170,6 +177,37 @@ QAction *MediaAddItem(QMenu *menu, const QString &text, int id, bool grey = fals
     return a;
 }
 
+// "Choose Destination": whether dropped media go to the source record or
+// to the citation.
+class CQkPropSrcOrCitDlg : public QDialog
+{
+public:
+    explicit CQkPropSrcOrCitDlg(QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("chooseDestination"));
+        setWindowTitle(QCoreApplication::translate("CQkPropPageMedia", "Choose Destination"));
+        auto *layout = new QVBoxLayout(this);
+        auto *group = new QGroupBox(QCoreApplication::translate("CQkPropPageMedia", "Destination for Media"), this);
+        auto *inner = new QVBoxLayout(group);
+        source = new QRadioButton(QCoreApplication::translate("CQkPropPageMedia", "Source Record"), group);
+        source->setObjectName(QStringLiteral("3118"));
+        citation = new QRadioButton(QCoreApplication::translate("CQkPropPageMedia", "Citation"), group);
+        citation->setObjectName(QStringLiteral("3119"));
+        source->setChecked(true);
+        inner->addWidget(source);
+        inner->addWidget(citation);
+        layout->addWidget(group);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    bool CitationChosen() const { return citation->isChecked(); }
+
+    QRadioButton *source = nullptr;     // child widget
+    QRadioButton *citation = nullptr;   // child widget
+};
+
 } // namespace
 
 CQkPropPageMedia::CQkPropPageMedia(CPropertyDlg *owner, int tabNumber, QWidget *parent)
@@ -201,6 +239,29 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
     m_drop.Register(this, this);
     CDataNode *record = GetRecord();
     m_individual = record && record->GetTypeId() == kMediaTypeIndividual;
+    const bool citationWindow = Owner() && Owner()->IsCitationWindow();
+    if (citationWindow) {
+        // "Show:" and the choice of the links listed, above the list.
+        auto *bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("mediaShowBar"));
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_showLabel = new QLabel(tr("Show:"), bar);
+        m_showLabel->setFixedWidth(DluToPixelsX(28));
+        m_partChoice = new QComboBox(bar);
+        m_partChoice->setObjectName(QStringLiteral("mediaShowChoice"));
+        m_partChoice->addItems({tr("Source Record and Citation-specific"), tr("Source Record Only"),
+                                tr("Citation-specific Only")});
+        m_partChoice->setCurrentIndex(0);
+        m_partChoice->setMinimumWidth(DluToPixelsX(135));
+        m_showLabel->setFont(font());
+        m_partChoice->setFont(font());
+        row->addWidget(m_showLabel, 0, Qt::AlignVCenter);
+        row->addWidget(m_partChoice, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        connect(m_partChoice, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+        layout()->addWidget(bar);
+    }
 
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
@@ -245,7 +306,10 @@ void CQkPropPageMedia::CreateContent(int *nextControlId, const CQkPropItemDef *)
             case CommandId::MediaShowFace: a->setToolTip(tr("Show Face")); break;
             case CommandId::MediaOpenEditorPlayer: a->setToolTip(tr("Open in Editor/Player")); break;
             case CommandId::MediaViewMenu: a->setToolTip(tr("Menu (not available yet)")); break;
-            case CommandId::MediaGoToRecord: a->setToolTip(tr("Go To Media Record")); break;
+            case CommandId::MediaGoToRecord:
+                a->setToolTip(tr("Go To Media Record"));
+                a->setVisible(!citationWindow);
+                break;
             default: break;
             }
         }
@@ -289,6 +353,12 @@ void CQkPropPageMedia::ApplyColumns()
         const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date,
                              title + fmt + pref + date + age, -1};
         m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tAge\tFlags"), 0, 6, edges);
+    } else if (m_partChoice) {
+        // The citation mark takes the format's width.
+        const int narrower = std::max(2 * date, title - fmt);
+        const int edges[] = {narrower, narrower + fmt, narrower + fmt + pref, narrower + fmt + pref + date,
+                             narrower + fmt + pref + date + flags, -1};
+        m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tFlags\tCit."), 0, 6, edges);
     } else {
         const int edges[] = {title, title + fmt, title + fmt + pref, title + fmt + pref + date, -1};
         m_list->SetColumns(tr("Media\tFmt\tPref\tDate\tFlags"), 0, 5, edges);
@@ -316,13 +386,68 @@ CDataNode *CQkPropPageMedia::RowLink(int index) const
 
 QStringList CQkPropPageMedia::Headings() const
 {
-    return m_individual ? QStringList{"Media", "Fmt", "Pref", "Date", "Age", "Flags"}
-                        : QStringList{"Media", "Fmt", "Pref", "Date", "Flags"};
+    if (m_individual)
+        return {"Media", "Fmt", "Pref", "Date", "Age", "Flags"};
+    if (m_partChoice)
+        return {"Media", "Fmt", "Pref", "Date", "Flags", "Cit."};
+    return {"Media", "Fmt", "Pref", "Date", "Flags"};
 }
 
 QString CQkPropPageMedia::RowText(int index, int column) const
 {
     return m_list ? CellText(m_list->Tree()->GetItemAtRow(index), column) : QString();
+}
+
+int CQkPropPageMedia::RowUserType(int index) const
+{
+    CTreeBoxItem *row = m_list ? m_list->Tree()->GetItemAtRow(index) : nullptr;
+    return row ? int(row->key) : 0;
+}
+
+CDataNode *CQkPropPageMedia::ShownCitation() const
+{
+    if (!Owner() || !Owner()->IsCitationWindow())
+        return nullptr;
+    CDataNode *citation = Owner()->GetCitation();
+    return citation && !citation->IsDeleted() ? citation : nullptr;
+}
+
+int CQkPropPageMedia::PartChoiceIndex() const
+{
+    return m_partChoice ? m_partChoice->currentIndex() : 0;
+}
+
+CDataNode *CQkPropPageMedia::AddTarget(bool toCitation) const
+{
+    CDataNode *record = Owner() ? Owner()->GetRecord() : nullptr;
+    if (!record)
+        return nullptr;
+    return toCitation ? ShownCitation() : record;
+}
+
+std::vector<CDataNode *> CQkPropPageMedia::LinkOwners() const
+{
+    std::vector<CDataNode *> owners;
+    CDataNode *record = Owner() ? Owner()->GetRecord() : nullptr;
+    if (!record)
+        return owners;
+    const int choice = PartChoiceIndex();
+    if (choice == 0 || choice == 1)
+        owners.push_back(record);
+    if (CDataNode *citation = ShownCitation(); citation && (choice == 0 || choice == 2))
+        owners.push_back(citation);
+    return owners;
+}
+
+void CQkPropPageMedia::SetCitationView(int view)
+{
+    if (!m_partChoice || view < 1 || view > 3)
+        return;
+    {
+        const QSignalBlocker quiet(m_partChoice);
+        m_partChoice->setCurrentIndex(view - 1);
+    }
+    Reload();
 }
 
 std::vector<CTreeBoxItem *> CQkPropPageMedia::SelectedRows() const
@@ -390,6 +515,9 @@ QString CQkPropPageMedia::CellText(CTreeBoxItem *row, int column) const
     default:
         if (m_individual && column == 4) {
             text = AgeText(Owner() ? Owner()->GetRecord() : nullptr, record);
+        } else if (m_partChoice && column == 5) {
+            // "S" for a link of the source record itself, "C" for the citation's.
+            text = link->GetParent() == (Owner() ? Owner()->GetRecord() : nullptr) ? QStringLiteral("S") : QStringLiteral("C");
         } else if (column == flagsColumn) {
             // The flags as short marks: excluded from diagrams, from
             // reports, link note as caption.
@@ -441,18 +569,17 @@ void CQkPropPageMedia::FillList()
         m_viewer->SetMediaObject(nullptr);
     CDataNode *record = GetRecord();
     CDataNode *first = nullptr;
-    if (record) {
-        std::vector<CTreeBoxItem *> rows;
-        for (CDataNode *link = record->FindChild(kMediaTypeLink); link;
-             link = record->FindChild(kMediaTypeLink, link)) {
+    for (CDataNode *owner : LinkOwners()) {
+        const quint32 userType = owner == record ? 1 : 2;
+        for (CDataNode *link = owner->FindChild(kMediaTypeLink); link; link = owner->FindChild(kMediaTypeLink, link)) {
             if (!first)
                 first = link;
             CDataNode *linked = link->GetLinkedRecord();
             if (!linked || link->IsDeleted())
                 continue;
             const int image = GetNodeImageIndex(linked);
-            rows.push_back(tree->InsertItem(nullptr, 1, 0, true, QString(), quint32(std::max(0, image)),
-                                            quint32(std::max(0, image)), quintptr(link), 1, true));
+            tree->InsertItem(nullptr, 1, 0, true, QString(), quint32(std::max(0, image)), quint32(std::max(0, image)),
+                             quintptr(link), userType, true);
         }
     }
     SortRows();
@@ -498,7 +625,8 @@ int CQkPropPageMedia::OnUpdate(void *, BroadcastHint hint, void *)
         return 1;
     CTreeBox *tree = m_list->Tree();
     CDataNode *record = GetRecord();
-    if (!record || record->IsDeleted()) {
+    const bool citationGone = Owner() && Owner()->IsCitationWindow() && !ShownCitation();
+    if (!record || record->IsDeleted() || citationGone) {
         if (tree->RowCount() > 0) {
             if (m_viewer)
                 m_viewer->SetMediaObject(nullptr);
@@ -513,15 +641,17 @@ int CQkPropPageMedia::OnUpdate(void *, BroadcastHint hint, void *)
     int links = 0;
     bool rebuild = false;
     bool changed = false;
-    for (CDataNode *link = record->FindChild(kMediaTypeLink); link; link = record->FindChild(kMediaTypeLink, link)) {
-        CDataNode *linked = link->GetLinkedRecord();
-        if (!linked || link->IsDeleted())
-            continue;
-        ++links;
-        if (!tree->FindItemByData(quintptr(link)))
-            rebuild = true;
-        if (linked->IsChanged() || link->IsChanged())
-            changed = true;
+    for (CDataNode *owner : LinkOwners()) {
+        for (CDataNode *link = owner->FindChild(kMediaTypeLink); link; link = owner->FindChild(kMediaTypeLink, link)) {
+            CDataNode *linked = link->GetLinkedRecord();
+            if (!linked || link->IsDeleted())
+                continue;
+            ++links;
+            if (!tree->FindItemByData(quintptr(link)))
+                rebuild = true;
+            if (linked->IsChanged() || link->IsChanged())
+                changed = true;
+        }
     }
     if (rebuild || links != int(tree->RowCount())) {
         std::vector<CDataNode *> keep;
@@ -830,8 +960,24 @@ bool CQkPropPageMedia::OnDrop(QWidget *window, const QMimeData *data, int, const
     if (!record || !accepted)
         return false;
     CommitEdits(true);
+    // In the Citation Window the choice, or the user, names the destination.
+    CDataNode *destination = record;
+    if (CDataNode *citation = ShownCitation()) {
+        const int choice = PartChoiceIndex();
+        if (choice == 2) {
+            destination = citation;
+        } else if (choice == 0) {
+            CQkPropSrcOrCitDlg ask(this);
+            if (RunRecordDialog(&ask) != QDialog::Accepted) {
+                update();
+                return false;
+            }
+            if (ask.CitationChosen())
+                destination = citation;
+        }
+    }
     std::vector<void *> results;
-    ProcessDroppedData(data, 2, this, record, nullptr, &results);
+    ProcessDroppedData(data, 2, this, destination, nullptr, &results);
     std::vector<CDataNode *> records;
     for (void *r : results)
         records.push_back(static_cast<CDataNode *>(r));
@@ -888,11 +1034,28 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
         anyReports = anyReports || r;
         allCaption = allCaption && MediaLinkCaption(MediaRowLink(row));
     }
-    auto addItems = [this](QMenu *m) {
-        MediaAddItem(m, tr("Insert from File..."), MenuInsertFile);
-        MediaAddItem(m, tr("Link to Existing Media Record..."), MenuLinkExisting);
+    auto addItemsTo = [this](QMenu *m, bool citation) {
+        MediaAddItem(m, tr("Insert from File..."), citation ? MenuCitationInsertFile : MenuInsertFile);
+        MediaAddItem(m, tr("Link to Existing Media Record..."), citation ? MenuCitationLinkExisting : MenuLinkExisting);
         m->addSeparator();
-        MediaAddItem(m, tr("Paste Copied Image"), MenuPasteImage, !CanPasteImage());
+        MediaAddItem(m, tr("Paste Copied Image"), citation ? MenuCitationPasteImage : MenuPasteImage,
+                     !CanPasteImage());
+    };
+    // In the Citation Window the choice decides where new media may go.
+    auto addItems = [&, this](QMenu *m) {
+        if (!m_partChoice) {
+            addItemsTo(m, false);
+            return;
+        }
+        const int choice = PartChoiceIndex();
+        if (choice == 0 || choice == 1)
+            addItemsTo(m->addMenu(tr("Add to Source Record")), false);
+        if (choice == 0 || choice == 2) {
+            QMenu *sub = m->addMenu(Owner() && Owner()->IsPreparedCitation() ? tr("Add to Prepared Citation")
+                                                                              : tr("Add to Citation"));
+            addItemsTo(sub, true);
+            sub->setEnabled(ShownCitation() != nullptr);
+        }
     };
     auto flagItems = [&](QMenu *m) {
         QMenu *flags = m->addMenu(tr("Flag Options"));
@@ -916,24 +1079,27 @@ void CQkPropPageMedia::BuildMediaMenu(QMenu *menu, int kind)
         addItems(menu);
         break;
     case kMenuList:
-        addItems(menu->addMenu(tr("Add Media")));
+        addItems(m_partChoice ? menu : menu->addMenu(tr("Add Media")));
         menu->addSeparator();
         editItem(menu);
         flagItems(menu);
         MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
-        MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+        if (!m_partChoice)
+            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     case kMenuPicture:
         editItem(menu);
         MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
-        MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+        if (!m_partChoice)
+            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     case kMenuThumbnail:
         editItem(menu);
         MediaAddItem(menu, tr("View Picture..."), MenuViewPicture, !one);
         flagItems(menu);
         MediaAddItem(menu, tr("Unlink/Delete Media"), MenuUnlinkDelete, !one);
-        MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
+        if (!m_partChoice)
+            MediaAddItem(menu, tr("Go To Media Record"), MenuGoToRecord, !one);
         break;
     default:
         break;
@@ -960,9 +1126,12 @@ void CQkPropPageMedia::ShowMediaMenu(int kind, const QPoint &globalPoint)
 void CQkPropPageMedia::RunMenuId(int id)
 {
     switch (id) {
-    case MenuInsertFile: InsertMediaFiles(); break;
-    case MenuLinkExisting: LinkExistingMedia(); break;
-    case MenuPasteImage: PasteImage(); break;
+    case MenuInsertFile: InsertMediaFiles(false); break;
+    case MenuLinkExisting: LinkExistingMedia(false); break;
+    case MenuPasteImage: PasteImage(false); break;
+    case MenuCitationInsertFile: InsertMediaFiles(true); break;
+    case MenuCitationLinkExisting: LinkExistingMedia(true); break;
+    case MenuCitationPasteImage: PasteImage(true); break;
     case MenuEdit: EditCurrent(); break;
     case MenuViewPicture: SetPictureView(!m_pictureView); break;
     case MenuExcludeDiagrams: SetExclusion(0); break;
@@ -976,33 +1145,33 @@ void CQkPropPageMedia::RunMenuId(int id)
     }
 }
 
-int CQkPropPageMedia::InsertMediaFiles()
+int CQkPropPageMedia::InsertMediaFiles(bool toCitation)
 {
-    if (!GetRecord())
+    if (!AddTarget(toCitation))
         return 0;
     QString file;
     if (!AppPromptOpenFile(this, tr("Insert pictures or other media"),
                            tr("Pictures|*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.tif;*.tiff|All Files|*.*||"), QString(),
                            &file))
         return 0;
-    return InsertFiles(QStringList{file});
+    return InsertFiles(QStringList{file}, toCitation);
 }
 
-int CQkPropPageMedia::InsertFiles(const QStringList &files)
+int CQkPropPageMedia::InsertFiles(const QStringList &files, bool toCitation)
 {
-    CDataNode *record = GetRecord();
-    if (!record || files.isEmpty())
+    CDataNode *target = AddTarget(toCitation);
+    if (!target || files.isEmpty())
         return 0;
     CommitEdits(true);
     std::vector<CDataNode *> created;
-    const int made = MeInsertMediaFiles(files, record, false, QString(), &created);
+    const int made = MeInsertMediaFiles(files, target, false, QString(), &created);
     SelectLinks(created);
     return made;
 }
 
-void CQkPropPageMedia::LinkExistingMedia()
+void CQkPropPageMedia::LinkExistingMedia(bool toCitation)
 {
-    CDataNode *record = GetRecord();
+    CDataNode *record = AddTarget(toCitation);
     if (!record)
         return;
     CommitEdits(true);
@@ -1024,9 +1193,9 @@ void CQkPropPageMedia::LinkExistingMedia()
     SelectLinks({media});
 }
 
-void CQkPropPageMedia::PasteImage()
+void CQkPropPageMedia::PasteImage(bool toCitation)
 {
-    CDataNode *record = GetRecord();
+    CDataNode *record = AddTarget(toCitation);
     if (!record || !CanPasteImage())
         return;
     const QImage image = QGuiApplication::clipboard()->image();
@@ -1163,7 +1332,8 @@ void CQkPropPageMedia::GoToMediaRecord()
 {
     CDataNode *link = CurrentLink();
     CDataNode *record = link ? link->GetLinkedRecord() : nullptr;
-    if (record && Owner() && SelectedRows().size() == 1)
+    // The Citation Window shows sources only.
+    if (record && Owner() && !Owner()->IsCitationWindow() && SelectedRows().size() == 1)
         Owner()->ShowRecord(record, true);
 }
 
@@ -1185,8 +1355,10 @@ bool CQkPropPageMedia::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
         *enabled = false;
         return true;
     case CommandId::MediaUnlinkDelete:
-    case CommandId::MediaGoToRecord:
         *enabled = shown && one;
+        return true;
+    case CommandId::MediaGoToRecord:
+        *enabled = shown && one && !m_partChoice;
         return true;
     case CommandId::MediaHigherPreference:
         *enabled = one && link->GetPrevSibling() && link->GetPrevSibling()->GetTypeId() == kMediaTypeLink;

@@ -29,6 +29,8 @@
 #include <vector>
 
 class CMediaObject;
+class QComboBox;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -46,8 +48,9 @@ public:
     enum : int { kSortTitle = 0, kSortFormat = 1, kSortPref = 2, kSortDate = 3, kSortAge = 4 };
     // Ids of the page's menus.
     enum MenuId : int {
-        MenuInsertFile = 1001, MenuLinkExisting = 1002, MenuEdit = 1005, MenuViewPicture = 1006,
-        MenuPasteImage = 1007, MenuExcludeDiagrams = 1009, MenuExcludeReports = 1010, MenuExcludeAll = 1011,
+        MenuInsertFile = 1001, MenuLinkExisting = 1002, MenuCitationInsertFile = 1003,
+        MenuCitationLinkExisting = 1004, MenuEdit = 1005, MenuViewPicture = 1006,
+        MenuPasteImage = 1007, MenuCitationPasteImage = 1008, MenuExcludeDiagrams = 1009, MenuExcludeReports = 1010, MenuExcludeAll = 1011,
         MenuNoExclusions = 1012, MenuNoteAsCaption = 1013, MenuUnlinkDelete = 1014, MenuGoToRecord = 1015,
     };
     // Menu kinds of ShowMediaMenu.
@@ -62,6 +65,12 @@ public:
     QSplitter *Splitter() const { return m_splitter; }
     int SortColumn() const { return m_sortColumn; }
     bool IsPictureView() const { return m_pictureView; }
+    // The "Show:" drop-down of the Citation Window (null elsewhere): 0 the
+    // source record's and the citation's links, 1 the source record's only,
+    // 2 the citation's only.
+    QComboBox *PartChoice() const { return m_partChoice; }
+    // The user type of a row: 1 a link of the shown record, 2 of the citation.
+    int RowUserType(int index) const;
 
     // The rows in display order.
     int RowCount() const;
@@ -78,12 +87,14 @@ public:
     void BuildMediaMenu(QMenu *menu, int kind);
     void RunMenuId(int id);
     void ShowMediaMenu(int kind, const QPoint &globalPoint);
+    // The add commands link new media to the shown record, or with
+    // toCitation to the citation the Citation Window edits.
     // Insert from File...: chooses files and links new media records.
-    int InsertMediaFiles();
+    int InsertMediaFiles(bool toCitation = false);
     // Files given directly (the drop and the file choice end here).
-    int InsertFiles(const QStringList &files);
-    void LinkExistingMedia();
-    void PasteImage();
+    int InsertFiles(const QStringList &files, bool toCitation = false);
+    void LinkExistingMedia(bool toCitation = false);
+    void PasteImage(bool toCitation = false);
     void EditCurrent();
     void UnlinkOrDeleteCurrent();
     void MovePreference(bool higher);
@@ -98,6 +109,7 @@ public:
     void CreateContent(int *nextControlId, const CQkPropItemDef *first) override;
     void LayoutBlocks() override {}
     void Reload() override;
+    void SetCitationView(int view) override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
     void SetInitialFocus() override;
     void FocusField(CDataNode *node) override;
@@ -163,7 +175,17 @@ private:
     void SortRows();
     void SaveViewState(CPropGoBackRec *entry);
     bool CanPasteImage() const;
+    // The citation shown in the Citation Window (null elsewhere).
+    CDataNode *ShownCitation() const;
+    // The drop-down's choice (-1 none); 0 outside the Citation Window.
+    int PartChoiceIndex() const;
+    // Where new media go: the shown record, or the citation; null when missing.
+    CDataNode *AddTarget(bool toCitation) const;
+    // The links to list: the record's, then the citation's, as the choice says.
+    std::vector<CDataNode *> LinkOwners() const;
 
+    QLabel *m_showLabel = nullptr;            // child widget, Citation Window only
+    QComboBox *m_partChoice = nullptr;        // child widget, Citation Window only
     CColBox *m_list = nullptr;                // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;          // child widget
     QStackedWidget *m_lower = nullptr;        // child widget: the grid or the viewer

@@ -33,6 +33,9 @@
 #include "ui/uiappsink.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QCollator>
 #include <QFontMetrics>
 #include <QLayout>
@@ -54,6 +57,7 @@ constexpr int kNotesTypeNote = 3085;
 constexpr int kNotesTypeText = 3125;
 constexpr int kNotesTypeResearchLink = 3187;
 constexpr int kNotesTypeSpouseFamily = 3058;
+constexpr int kNotesTypeCitationData = 3041;
 constexpr int kNotesNoteRecordKind = 2;
 constexpr int kNotesResearchRecordKind = 9;
 // Individuals with more spouse families than this get the dialog, not the menu.
@@ -154,6 +158,53 @@ CDataNode *CQkPropPageNotes::CurrentRecord() const
     return Owner() ? Owner()->GetRecord() : nullptr;
 }
 
+CDataNode *CQkPropPageNotes::ShownCitation() const
+{
+    if (!Owner() || !Owner()->IsCitationWindow())
+        return nullptr;
+    CDataNode *citation = Owner()->GetCitation();
+    return citation && !citation->IsDeleted() ? citation : nullptr;
+}
+
+int CQkPropPageNotes::PartChoiceIndex() const
+{
+    return m_partChoice ? m_partChoice->currentIndex() : 0;
+}
+
+void CQkPropPageNotes::CreatePartChoice()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("notesShowBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_showLabel = new QLabel(tr("Show:"), bar);
+    m_showLabel->setFixedWidth(DluToPixelsX(28));
+    m_partChoice = new QComboBox(bar);
+    m_partChoice->setObjectName(QStringLiteral("notesShowChoice"));
+    m_partChoice->addItems({tr("Source Record and Citation-specific"), tr("Source Record Only"),
+                            tr("Citation-specific Only")});
+    m_partChoice->setCurrentIndex(0);
+    m_partChoice->setMinimumWidth(DluToPixelsX(135));
+    m_showLabel->setFont(font());
+    m_partChoice->setFont(font());
+    row->addWidget(m_showLabel, 0, Qt::AlignVCenter);
+    row->addWidget(m_partChoice, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    connect(m_partChoice, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+    layout()->addWidget(bar);
+}
+
+void CQkPropPageNotes::SetCitationView(int view)
+{
+    if (!m_partChoice || view < 1 || view > 3)
+        return;
+    {
+        const QSignalBlocker quiet(m_partChoice);
+        m_partChoice->setCurrentIndex(view - 1);
+    }
+    Reload();
+}
+
 CDataNode *CQkPropPageNotes::FindSourceTextNode(const CDataNode *node)
 {
     return node ? node->FindChild(kNotesTypeText) : nullptr;
@@ -166,17 +217,34 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
     // The page keeps no blocks: the list and the editor replace the panel.
     CQkPropPage::CreateContent(nextControlId, nullptr);
     m_splitter = NewSplitterForPanel(QStringLiteral("notesSplit"));
+    const bool citationWindow = Owner() && Owner()->IsCitationWindow();
+    if (citationWindow)
+        CreatePartChoice();
 
     m_list = new CColBox;
     m_list->Create(CTreeBox::kStyleMultiSelect | CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText, false,
                    Rect(0, 0, 300, 150), m_splitter, kListId, this, 16, 16);
     m_list->setObjectName(QStringLiteral("notesList"));
+    m_list->installEventFilter(this);
     m_list->setMinimumHeight(6);
     m_list->Tree()->imageLists[0] = &RecordImageList();
     m_list->Tree()->imageLists[1] = &FieldImageList();
     m_list->Tree()->emptyText = m_sourceText ? tr("No Text from Source") : tr("No Notes");
     const bool person = !m_sourceText;
-    if (m_sourceText) {
+    if (citationWindow && m_sourceText) {
+        m_columnIds[0] = kColText;
+        m_columnIds[1] = kColCitation;
+        m_columnCount = 2;
+        const int edges[] = {200, -1};
+        m_list->SetColumns(tr("Text from Source\tCit."), 0, 2, edges);
+    } else if (citationWindow) {
+        m_columnIds[0] = kColText;
+        m_columnIds[1] = kColType;
+        m_columnIds[2] = kColCitation;
+        m_columnCount = 3;
+        const int edges[] = {150, 300, -1};
+        m_list->SetColumns(tr("Note\tType\tCit."), 0, 3, edges);
+    } else if (m_sourceText) {
         m_columnIds[0] = kColText;
         m_columnCount = 1;
         const int edges[] = {-1};
@@ -221,7 +289,7 @@ void CQkPropPageNotes::CreateContent(int *nextControlId, const CQkPropItemDef *)
         if (QAction *sep = bar->ButtonAt(6))
             sep->setVisible(person && (type == kNotesTypeIndividual || type == kNotesTypeFamily));
         if (QAction *goTo = bar->ButtonAt(9))
-            goTo->setVisible(person);
+            goTo->setVisible(person && !citationWindow);
     }
     m_splitter->addWidget(m_list);
 
@@ -246,18 +314,38 @@ void CQkPropPageNotes::resizeEvent(QResizeEvent *event)
     ResizeColumns();
 }
 
+bool CQkPropPageNotes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::Resize)
+        ResizeColumns();
+    return CQkPropPage::eventFilter(watched, event);
+}
+
 void CQkPropPageNotes::ResizeColumns()
 {
     if (!m_list || m_columnCount < 2)
         return;
     const QFontMetrics fm(font());
     const int typeWidth = fm.horizontalAdvance(QStringLiteral("Note Record (88 links) ")) + 16;
-    const int client = m_list->width() - 4;
-    const int first = std::max(typeWidth, client - typeWidth);
-    const int edges[] = {first, -1};
+    const int markWidth = fm.horizontalAdvance(QStringLiteral("jpeg")) + 16;
+    const int client = std::min(m_list->width() - 4, m_list->Tree()->viewport()->width() - 2);
     QStringList headings;
-    headings << tr("Note") << tr("Type");
-    m_list->SetColumns(headings.join(QLatin1Char('\t')), 0, 2, edges);
+    for (int i = 0; i < m_columnCount; ++i)
+        headings << (m_columnIds[i] == kColText ? (m_sourceText ? tr("Text from Source") : tr("Note"))
+                     : m_columnIds[i] == kColType ? tr("Type")
+                                                  : tr("Cit."));
+    // The second column is the type, or the citation mark on the
+    // text-from-source page; a third is the citation mark.
+    const int second = m_columnIds[1] == kColType ? typeWidth : markWidth;
+    const int third = m_columnCount > 2 ? markWidth : 0;
+    const int first = std::max(second, client - second - third);
+    if (m_columnCount > 2) {
+        const int edges[] = {first, first + second, -1};
+        m_list->SetColumns(headings.join(QLatin1Char('\t')), 0, 3, edges);
+    } else {
+        const int edges[] = {first, -1};
+        m_list->SetColumns(headings.join(QLatin1Char('\t')), 0, 2, edges);
+    }
     m_list->Header()->SetStretchLast(true);
 }
 
@@ -352,8 +440,20 @@ void CQkPropPageNotes::AddRow(bool keep, int image, CDataNode *node, int kind)
 void CQkPropPageNotes::FillSourceTextList(bool keep)
 {
     CDataNode *record = GetRecord();
-    if (CDataNode *text = FindSourceTextNode(record))
-        AddRow(keep, GetNodeImageIndex(text), text, kRowSourceText);
+    const int choice = PartChoiceIndex();
+    if (choice == 0 || choice == 1) {
+        if (CDataNode *text = FindSourceTextNode(record))
+            AddRow(keep, GetNodeImageIndex(text), text, kRowSourceText);
+    }
+    // The texts of the shown citation, under its first citation data.
+    CDataNode *citation = ShownCitation();
+    if (citation && (choice == 0 || choice == 2)) {
+        if (CDataNode *data = citation->FindChild(kNotesTypeCitationData)) {
+            for (CDataNode *text = data->FindChild(kNotesTypeText); text; text = data->FindChild(kNotesTypeText, text))
+                if (!text->IsDeleted())
+                    AddRow(keep, GetNodeImageIndex(text), text, kRowCitationText);
+        }
+    }
 }
 
 void CQkPropPageNotes::FillList(bool keep)
@@ -365,6 +465,22 @@ void CQkPropPageNotes::FillList(bool keep)
         FillSourceTextList(keep);
         return;
     }
+    // In the Citation Window the choice narrows the listing: the source
+    // record's notes, the citation's notes, or both.
+    const int choice = PartChoiceIndex();
+    if (choice == 0 || choice == 1)
+        FillRecordNotes(keep);
+    CDataNode *citation = ShownCitation();
+    if (citation && record->GetTypeId() == kNotesTypeSource && (choice == 0 || choice == 2)) {
+        for (CDataNode *child = citation->GetFirstChild(); child; child = child->GetNextSibling())
+            if (!child->IsDeleted() && child->GetTypeId() == kNotesTypeNote)
+                AddRow(keep, GetNodeImageIndex(child), child, kRowCitationNote);
+    }
+}
+
+void CQkPropPageNotes::FillRecordNotes(bool keep)
+{
+    CDataNode *record = GetRecord();
     const int type = record->GetTypeId();
     // The record's own notes and Note-record links, in child order.
     for (CDataNode *child = record->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -1078,24 +1194,26 @@ void CQkPropPageNotes::AppendLocalNoteItems(QMenu *menu, const QString &prefix)
     }
 }
 
-void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption)
+void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption, bool citation)
 {
     CDataNode *record = GetRecord();
     if (!record)
         return;
     QMenu *sub = menu->addMenu(caption);
-    if (FindSourceTextNode(record)) {
+    // A source record has one text from source; a citation may have several.
+    if (!citation && FindSourceTextNode(record)) {
         NotesAddItem(sub, tr("(already added)"), MenuAlreadyAdded, true);
     } else {
-        int nextId = MenuFirstAutotext;
+        int nextId = citation ? MenuFirstCitationAutotext : MenuFirstAutotext;
         int counter = 0;
         const QString folder = GetUiAppSink().AppFolder(46);
-        const bool any = !folder.isEmpty()
-                         && UtAddFolderFilesToMenu(sub, &nextId, MenuLastAutotext, folder, QStringLiteral("kwt"),
-                                                   &counter, -1, nullptr);
+        const bool any =
+            !folder.isEmpty()
+            && UtAddFolderFilesToMenu(sub, &nextId, citation ? MenuLastCitationAutotext : MenuLastAutotext, folder,
+                                      QStringLiteral("kwt"), &counter, -1, nullptr);
         if (any)
             sub->addSeparator();
-        NotesAddItem(sub, tr("<Empty Text>"), MenuEmptySourceText);
+        NotesAddItem(sub, tr("<Empty Text>"), citation ? MenuEmptyCitationText : MenuEmptySourceText);
     }
     sub->addSeparator();
     QAction *howTo = NotesAddItem(sub, tr("How to Create Autotext..."), MenuHowToAutotext, true);
@@ -1106,8 +1224,10 @@ void CQkPropPageNotes::AppendSelectionItems(QMenu *menu)
 {
     CTreeBoxItem *row = SelectedRow();
     NotesAddItem(menu, tr("Edit..."), MenuEdit, !row);
-    NotesAddItem(menu, tr("Go To"), MenuGoTo, !row || NotesRowKind(row) == kRowLocal);
-    menu->addSeparator();
+    if (!Owner() || !Owner()->IsCitationWindow()) {
+        NotesAddItem(menu, tr("Go To"), MenuGoTo, !row || NotesRowKind(row) == kRowLocal);
+        menu->addSeparator();
+    }
     NotesAddItem(menu, m_sourceText ? tr("Delete Text from Source") : tr("Unlink/Delete Note"), MenuDelete, !row);
 }
 
@@ -1118,6 +1238,29 @@ void CQkPropPageNotes::BuildAddNoteMenu(QMenu *menu, bool context)
         return;
     menu->setToolTipsVisible(true);
     const QString prefix = context ? tr("Add ") : QString();
+    if (Owner() && Owner()->IsCitationWindow()) {
+        // The choice decides whether new entries go to the source record,
+        // the citation, or either.
+        const int choice = PartChoiceIndex();
+        const bool toSource = choice == 0 || choice == 1;
+        const bool toCitation = choice == 0 || choice == 2;
+        if (m_sourceText) {
+            if (toSource)
+                AppendAutotextMenu(menu, tr("Add to Source Record"), false);
+            if (toCitation)
+                AppendAutotextMenu(menu, CitationCaption(), true);
+        } else {
+            if (toSource)
+                AppendLocalNoteItems(menu->addMenu(tr("Add to Source Record")), prefix);
+            if (toCitation)
+                AppendCitationNoteItem(menu->addMenu(CitationCaption()), prefix);
+        }
+        if (context) {
+            menu->addSeparator();
+            AppendSelectionItems(menu);
+        }
+        return;
+    }
     if (m_sourceText) {
         AppendAutotextMenu(menu, tr("Add Text from Source"));
         if (context) {
@@ -1138,6 +1281,17 @@ void CQkPropPageNotes::BuildAddNoteMenu(QMenu *menu, bool context)
         menu->addSeparator();
         AppendSelectionItems(menu);
     }
+}
+
+QString CQkPropPageNotes::CitationCaption() const
+{
+    return Owner() && Owner()->IsPreparedCitation() ? tr("Add to Prepared Citation") : tr("Add to Citation");
+}
+
+void CQkPropPageNotes::AppendCitationNoteItem(QMenu *menu, const QString &prefix)
+{
+    if (ShownCitation())
+        NotesAddItem(menu, prefix + tr("Citation Note"), MenuCitationNote);
 }
 
 bool CQkPropPageNotes::ShowAddNoteMenu(bool context, const QPoint &globalPoint)
@@ -1173,6 +1327,12 @@ void CQkPropPageNotes::RunMenuId(int id, bool context)
     case MenuEmptySourceText:
         AddNote(kRowSourceText);
         return;
+    case MenuEmptyCitationText:
+        AddNote(kRowCitationText);
+        return;
+    case MenuCitationNote:
+        AddNote(kRowCitationNote);
+        return;
     case MenuEdit:
         EditSelectedNote();
         return;
@@ -1189,6 +1349,8 @@ void CQkPropPageNotes::RunMenuId(int id, bool context)
     }
     if (id >= MenuFirstAutotext && id <= MenuLastAutotext) {
         AddAutotextNote(id - MenuFirstAutotext, false);
+    } else if (id >= MenuFirstCitationAutotext && id <= MenuLastCitationAutotext) {
+        AddAutotextNote(id - MenuFirstCitationAutotext, true);
     } else if (id >= MenuFirstCouple) {
         if (CFamRec *family = SpouseFamilyAt(id - MenuFirstCouple))
             AddNote(kRowFamily, family);
@@ -1252,10 +1414,24 @@ int CQkPropPageNotes::AddNote(int kind, CDataNode *parent, const CRichText *text
     {
         CUndoStep step(CUndoLog::kAutoStep);
         switch (kind) {
+        case kRowCitationText:
         case kRowSourceText:
-            if (FindSourceTextNode(record))
-                return 0;
-            added = record->AddChildOfType(kNotesTypeText);
+            if (kind == kRowCitationText) {
+                // Under the citation's first citation data, made when missing.
+                CDataNode *citation = ShownCitation();
+                if (!citation)
+                    return 0;
+                CDataNode *data = citation->FindChild(kNotesTypeCitationData);
+                if (!data)
+                    data = citation->AddChildOfType(kNotesTypeCitationData);
+                if (!data)
+                    return 0;
+                added = data->AddChildOfType(kNotesTypeText);
+            } else {
+                if (FindSourceTextNode(record))
+                    return 0;
+                added = record->AddChildOfType(kNotesTypeText);
+            }
             if (added && text) {
                 if (auto *rich = dynamic_cast<CEditRichNode *>(added)) {
                     CValueEdit bracket;
@@ -1271,6 +1447,13 @@ int CQkPropPageNotes::AddNote(int kind, CDataNode *parent, const CRichText *text
         case kRowLocal:
             added = record->AddChildOfType(kNotesTypeNote);
             break;
+        case kRowCitationNote: {
+            CDataNode *citation = ShownCitation();
+            if (!citation)
+                return 0;
+            added = citation->AddChildOfType(kNotesTypeNote);
+            break;
+        }
         case kRowFamily:
             if (!parent)
                 return 0;
@@ -1323,20 +1506,20 @@ int CQkPropPageNotes::AddNote(int kind, CDataNode *parent, const CRichText *text
 
 void CQkPropPageNotes::AddAutotextNote(int index, bool citation)
 {
-    if (index < 0 || citation)
+    if (index < 0)
         return;
     const QString folder = GetUiAppSink().AppFolder(46);
     QString path;
     int counter = 0;
-    int nextId = MenuFirstAutotext;
+    int nextId = citation ? MenuFirstCitationAutotext : MenuFirstAutotext;
     if (folder.isEmpty()
-        || !UtAddFolderFilesToMenu(nullptr, &nextId, MenuLastAutotext, folder, QStringLiteral("kwt"), &counter,
-                                   index, &path)
+        || !UtAddFolderFilesToMenu(nullptr, &nextId, citation ? MenuLastCitationAutotext : MenuLastAutotext, folder,
+                                   QStringLiteral("kwt"), &counter, index, &path)
         || path.isEmpty())
         return;
     CRichText value;
     value.LoadKwtFile(path);
-    AddNote(kRowSourceText, nullptr, &value);
+    AddNote(citation ? kRowCitationText : kRowSourceText, nullptr, &value);
 }
 
 void CQkPropPageNotes::AddNoteWithDialog()

@@ -26,6 +26,8 @@
 class CDataCtlEditRich;
 class CFamRec;
 class CRichText;
+class QComboBox;
+class QLabel;
 class QMenu;
 class QSplitter;
 
@@ -59,6 +61,12 @@ public:
     CDataCtlEditRich *Editor() const { return m_editor; }
     QSplitter *Splitter() const { return m_splitter; }
     int SortColumn() const { return m_sortColumn; }
+    // The "Show:" drop-down of the Citation Window (null elsewhere): 0 the
+    // source record and the citation, 1 the source record only, 2 the
+    // citation only.
+    QComboBox *PartChoice() const { return m_partChoice; }
+    // The shown column ids, left to right.
+    std::vector<int> ColumnIds() const { return {m_columnIds, m_columnIds + m_columnCount}; }
 
     // The rows: count, node and kind of a row in display order, the cell
     // text by column id.
@@ -78,6 +86,7 @@ public:
     void CreateContent(int *nextControlId, const CQkPropItemDef *first) override;
     void LayoutBlocks() override {}
     void Reload() override;
+    void SetCitationView(int view) override;
     int OnUpdate(void *sender, BroadcastHint hint, void *object) override;
     void SetInitialFocus() override;
     void FocusField(CDataNode *node) override;
@@ -138,10 +147,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The columns follow the list's own width (the split bar lays it out).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillList(bool keep);
     void FillSourceTextList(bool keep);
+    void FillRecordNotes(bool keep);
     void AddRow(bool keep, int image, CDataNode *node, int kind);
     void ReloadWithFactNotes(bool keepSelection, int sortColumn);
     void SaveViewState(CPropGoBackRec *entry);
@@ -154,13 +166,22 @@ private:
     CTreeBoxItem *SelectedRow() const;
     std::vector<CTreeBoxItem *> SelectedRows() const;
     void AppendLocalNoteItems(QMenu *menu, const QString &prefix);
-    void AppendAutotextMenu(QMenu *menu, const QString &caption);
+    void AppendAutotextMenu(QMenu *menu, const QString &caption, bool citation = false);
     void AppendSelectionItems(QMenu *menu);
     CFamRec *SpouseFamilyAt(int position) const;
     CDataNode *LinkedRecordOf(CTreeBoxItem *row) const;
     CDataNode *CurrentRecord() const;
+    // The citation shown in the Citation Window (null elsewhere).
+    CDataNode *ShownCitation() const;
+    // The drop-down's choice (-1 none); 0 outside the Citation Window.
+    int PartChoiceIndex() const;
+    void CreatePartChoice();
+    void AppendCitationNoteItem(QMenu *menu, const QString &prefix);
+    QString CitationCaption() const;
 
     bool m_sourceText = false;
+    QLabel *m_showLabel = nullptr;          // child widget, Citation Window only
+    QComboBox *m_partChoice = nullptr;      // child widget, Citation Window only
     CColBox *m_list = nullptr;              // child widget (of the splitter)
     CDataCtlEditRich *m_editor = nullptr;   // child widget (of the splitter)
     QSplitter *m_splitter = nullptr;        // child widget

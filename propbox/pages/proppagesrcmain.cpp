@@ -15,6 +15,7 @@
 #include "propbox/custom/propitemdef.h"
 #include "propbox/custom/proplayoutfile.h"
 #include "propbox/datactledit.h"
+#include "propbox/datactlenumsd.h"
 #include "propbox/pages/dataentryassistants.h"
 #include "propbox/propboxhost.h"
 #include "propbox/citationwindow.h"
@@ -39,6 +40,8 @@ constexpr int kSrcMainSourceKind = 3;
 constexpr int kSrcMainCitation = 3115;
 constexpr int kSrcMainSourceData = 3173;
 constexpr int kSrcMainTemplateName = 3078;
+// A template field's list of values ("a | b").
+constexpr int kSrcMainFieldValues = 3183;
 const char kSrcMainFieldRefPrefix[] = "SOUR.~";
 const char kSrcMainReferenceLabel[] = "  \u2022 Current/Last Known Owner:";
 
@@ -394,7 +397,12 @@ void CQkPropPageSrcMain::AddTemplateControls(CQkPropPageBlock *blocks, const CQk
         if (part.control || !part.label)
             continue;
         QWidget *parent = part.label->parentWidget();
-        auto *ctl = new CDataCtlEdit;
+        // A field with a list of values offers them in a drop list.
+        CDataCtl *ctl = nullptr;
+        if (field.kind == SrtFieldKind::Enum)
+            ctl = new CDataCtlEnumSd;
+        else
+            ctl = new CDataCtlEdit;
         const int x = GetValueColumn(part.labelWidth);
         const int top = std::max(0, part.label->y() - GetLabelOffset());
         const Rect rect{x, top, x + std::max(1, part.minWidth), top + GetRowHeight()};
@@ -410,6 +418,32 @@ void CQkPropPageSrcMain::AddTemplateControls(CQkPropPageBlock *blocks, const CQk
         part.label->setBuddy(ctl->GetEditWnd() ? ctl->GetEditWnd() : ctl);
         m_templateFields[ctl] = field;
     }
+}
+
+CFieldDefNode *CQkPropPageSrcMain::TemplateFieldDef(const TemplateField &field) const
+{
+    auto *source = dynamic_cast<CSrcRec *>(Owner() ? Owner()->GetRecord() : nullptr);
+    auto *tpl = dynamic_cast<CSrtRec *>(source ? source->GetTemplate() : nullptr);
+    return tpl ? tpl->FindFieldDefByCode(field.code, field.kind) : nullptr;
+}
+
+void CQkPropPageSrcMain::AppendTemplateValue(CFieldDefNode *def, const QString &value)
+{
+    if (!def || value.isEmpty())
+        return;
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'|')
+            escaped += u'\\';
+        escaped += c;
+    }
+    const QString list = def->GetPrompt().trimmed();
+    const QString joined = list.isEmpty() ? escaped : list + QStringLiteral(" | ") + escaped;
+    CDataNode *node = def->FindChild(kSrcMainFieldValues);
+    if (!node)
+        node = def->AddChildOfType(kSrcMainFieldValues);
+    if (node)
+        node->SetTextValue(joined);
 }
 
 const CQkPropPageSrcMain::TemplateField *CQkPropPageSrcMain::FindTemplateField(const CDataCtl *ctl) const
@@ -436,7 +470,15 @@ void CQkPropPageSrcMain::LoadTemplateControl(CDataCtl *ctl)
     CDataNode *owner = TemplateFieldOwner(*field);
     CSdFieldNode *value = owner ? CSdFieldNode::FindIn(owner, field->code, field->kind) : nullptr;
     ctl->SetNode(value);
-    ctl->SetEditText(value ? value->GetValueText() : QString());
+    if (auto *list = dynamic_cast<CDataCtlEnumSd *>(ctl)) {
+        // The template's values, the stored one selected (added when the
+        // list lacks it).
+        CFieldDefNode *def = TemplateFieldDef(*field);
+        list->FillValues(def ? def->GetPrompt() : QString());
+        list->SetValue(value ? value->GetValueText().trimmed() : QString());
+    } else {
+        ctl->SetEditText(value ? value->GetValueText() : QString());
+    }
     ctl->ClearModified();
     ctl->SetReadOnly(owner == nullptr);
 }
@@ -451,10 +493,26 @@ void CQkPropPageSrcMain::CommitTemplateControl(CDataCtl *ctl)
     if (!owner || ctl->IsReadOnly())
         return;
     QString text;
-    ctl->GetEditText(text);
-    text = text.trimmed();
     CSdFieldNode *value = CSdFieldNode::FindIn(owner, field.code, field.kind);
-    if (text == (value ? value->GetValueText().trimmed() : QString())) {
+    bool remember = false;
+    if (auto *list = dynamic_cast<CDataCtlEnumSd *>(ctl)) {
+        if (list->IsAddNewSelected()) {
+            // A value not in the template's list: asked for, and kept in
+            // the list when the user wants it remembered.
+            const QString stored = value ? value->GetValueText().trimmed() : QString();
+            if (!list->RunAddNew(stored, &text, &remember)) {
+                ctl->ClearModified();
+                return;
+            }
+        } else {
+            text = list->GetValue();
+        }
+    } else {
+        ctl->GetEditText(text);
+    }
+    text = text.trimmed();
+    CFieldDefNode *def = remember ? TemplateFieldDef(field) : nullptr;
+    if (text == (value ? value->GetValueText().trimmed() : QString()) && !def) {
         ctl->ClearModified();
         return;
     }
@@ -470,6 +528,8 @@ void CQkPropPageSrcMain::CommitTemplateControl(CDataCtl *ctl)
         } else {
             value = CSdFieldNode::AddTo(owner, field.kind, field.code, text);
         }
+        if (def)
+            AppendTemplateValue(def, text);
         if (!field.citation)
             if (auto *source = dynamic_cast<CSrcRec *>(owner))
                 source->UpdateAutoTitle();

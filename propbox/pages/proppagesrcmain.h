@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class CFieldDefNode;
 class CQkPropItemList;
 class CRecordNode;
 class QGroupBox;
@@ -105,6 +106,10 @@ private:
         QString code;
         bool citation = false;
     };
+    // The template's definition of a field (null without one) and a value
+    // appended to its list of values.
+    CFieldDefNode *TemplateFieldDef(const TemplateField &field) const;
+    static void AppendTemplateValue(CFieldDefNode *def, const QString &value);
     void LoadCitationControl(CDataCtl *ctl);
     void UpdateFrames();
     void UpdateButtons();

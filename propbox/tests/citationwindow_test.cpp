@@ -18,6 +18,7 @@
 #include "model/tree/recordids.h"
 #include "propbox/citationwindow.h"
 #include "propbox/datactl.h"
+#include "propbox/datactlenumsd.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppagesrcmain.h"
 #include "propbox/propboxhost.h"
@@ -637,6 +638,97 @@ TEST_F(CitationTest, TemplateFieldsReplaceThePlaceholderAndEditTheSourceData)
     page->Reload();
     EXPECT_EQ(page->BuiltTabKey(), 1);
     EXPECT_TRUE(page->TemplateControls().empty());
+}
+
+// A template field with a list of values: the drop list offers the values,
+// a pick is stored as one undo step, and "<Add new...>" asks for a value that
+// the template keeps when the user wants it remembered.
+TEST_F(CitationTest, TemplateListFieldOffersTheTemplatesValues)
+{
+    SrtDefinition def;
+    def.name = QStringLiteral("Bound volume");
+    def.fields = {{QStringLiteral("Binding"), QStringLiteral("Binding"), QStringLiteral("Cloth | Leather"), {},
+                   SrtFieldKind::Enum, false}};
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        ASSERT_EQ(CSrtRec::AddFromDefinition(&def), 0);
+    }
+    CDataNode::BroadcastAndCommit();
+    CSrtRec *tpl = CSrtRec::AllTemplates().value(0);
+    ASSERT_NE(tpl, nullptr);
+    CitAttachTemplate(Source(), tpl);
+    const int start = CUndoLog::GetStepCount();
+    box->ShowRecord(Source());
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->TemplateControls().size(), 1u);
+    auto *list = dynamic_cast<CDataCtlEnumSd *>(page->TemplateControls().front());
+    ASSERT_NE(list, nullptr);
+    auto items = [&list] {
+        QStringList out;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            out << list->GetItemText(i);
+        return out.join(u'|').toStdString();
+    };
+    EXPECT_EQ(items(), "Cloth|Leather|<Add new...>|<Clear>");
+    EXPECT_EQ(list->SelectedItem(), CDataCtlEnum::kNoSelection);
+    auto stored = [] {
+        CSdFieldNode *value = CSdFieldNode::FindIn(Source(), QStringLiteral("Binding"), SrtFieldKind::Enum);
+        return value ? value->GetValueText().toStdString() : std::string("(none)");
+    };
+    auto valueList = [tpl] { return tpl->FindFieldDef(QStringLiteral("Binding"))->GetPrompt().toStdString(); };
+
+    const QString before = CitFileDump();
+    list->SelectItem(1);
+    list->OnPicked();
+    EXPECT_EQ(stored(), "Leather");
+    EXPECT_EQ(CUndoLog::GetStepCount(), start + 1);
+
+    // "<Add new...>": the value typed, remembered or not, or cancelled.
+    static QString typed;
+    static bool keep = false;
+    static bool accept = false;
+    CDataCtlEnumSd::SetNewValueHook([](QString &text, bool &remember) {
+        text = typed;
+        remember = keep;
+        return accept;
+    });
+    struct Case
+    {
+        const char *typed;
+        bool remember, accept;
+        const char *stored, *list;
+        int steps;
+    };
+    const Case cases[] = {
+        {"Vellum", false, true, "Vellum", "Cloth | Leather", 2},
+        {"Half | calf", true, true, "Half | calf", "Cloth | Leather | Half \\| calf", 3},
+        {"Paper", true, false, "Half | calf", "Cloth | Leather | Half \\| calf", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typed = QString::fromUtf8(c.typed);
+        keep = c.remember;
+        accept = c.accept;
+        list = dynamic_cast<CDataCtlEnumSd *>(page->TemplateControls().front());
+        ASSERT_NE(list, nullptr);
+        list->SelectItem(list->AddNewIndex());
+        list->OnPicked();
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(valueList(), c.list);
+        EXPECT_EQ(CUndoLog::GetStepCount(), start + c.steps);
+        EXPECT_EQ(list->GetValue().toStdString(), c.stored);
+    }
+    CDataCtlEnumSd::SetNewValueHook(nullptr);
+    // The remembered value is offered after a reload.
+    page->Reload();
+    list = dynamic_cast<CDataCtlEnumSd *>(page->TemplateControls().front());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(items(), "Cloth|Leather|Half | calf|<Add new...>|<Clear>");
+    while (CUndoLog::GetStepCount() > start)
+        CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump().toStdString(), before.toStdString());
+    EXPECT_EQ(valueList(), "Cloth | Leather");
 }
 
 TEST_F(CitationTest, CitationFrameGetsTheTemplatesCitationFields)
