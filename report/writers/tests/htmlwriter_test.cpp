@@ -19,12 +19,6 @@
 
 namespace {
 
-QString Markup(QString text)
-{
-    KwtEncodeString(text);
-    return text;
-}
-
 std::vector<FixtureSection> HtmlSections()
 {
     return {

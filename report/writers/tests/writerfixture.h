@@ -6,10 +6,18 @@
 
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
+#include "richtext/kwttotext.h"
 
 #include <QString>
 
 #include <vector>
+
+// A plain text as markup.
+inline QString Markup(QString text)
+{
+    KwtEncodeString(text);
+    return text;
+}
 
 struct FixtureSection
 {
