@@ -86,10 +86,10 @@ bool CRptWebPageDlg::Validate()
         return refuse(QStringLiteral("Please supply a folder name"), m_folder);
     QString why;
     if (!UtValidateFileName(name, &why, true))
-        return refuse(QStringLiteral("Invalid web page name.  The web page name ") + why, m_name);
+        return refuse(QStringLiteral("Invalid web page name.  The web page name ") + why.trimmed(), m_name);
     why.clear();
     if (folder.size() <= 3 || !UtValidatePathName(folder, &why, true))
-        return refuse(QStringLiteral("Invalid folder name.  ") + (folder.size() <= 3 ? QString() : why), m_folder);
+        return refuse(QStringLiteral("Invalid folder name.  ") + (folder.size() <= 3 ? QString() : why.trimmed()), m_folder);
     QString path = folder;
     if (!path.endsWith(u'/') && !path.endsWith(u'\\'))
         path += u'/';
