@@ -6,11 +6,15 @@
 #include "document/fdlayout.h"
 #include "report/document/newrptformatter.h"
 #include "report/engine/newreport.h"
+#include "report/engine/rptpicitem.h"
 #include "report/engine/rptsection.h"
+#include "model/records/mediaobject.h"
 #include "report/options/rptsettings.h"
 #include "report/writers/rptwriteritems.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 
@@ -350,6 +354,11 @@ void CRptRtfWriter::WriteSection(const CRptSection *section, int &state)
                       .arg(top, bottom, m_hdgSpacing[level], m_styles[hdgStyle].rtf,
                            Escape(RptHeadingText(section->HeadingPara())));
     }
+    // Pictures other than source pictures before the body, source pictures after it.
+    for (const auto &picture : section->pictures) {
+        if (picture->kind != 5)
+            WritePicture(state, *picture);
+    }
     const int savedSize = m_sizeStyle;
     const int bodyStyle = section->level < 2 ? kSecData : kSubData;
     m_sizeStyle = bodyStyle;
@@ -382,6 +391,10 @@ void CRptRtfWriter::WriteSection(const CRptSection *section, int &state)
         }
     }
     m_sizeStyle = savedSize;
+    for (const auto &picture : section->pictures) {
+        if (picture->kind == 5)
+            WritePicture(state, *picture);
+    }
     for (const CRptSection *child = section->FirstChild(); child; child = child->NextSibling())
         WriteSection(child, state);
 }
@@ -809,4 +822,58 @@ void CRptRtfWriter::WriteIndex(int &state)
     for (const CRptIndexList::Entry &e : m_indexList->Entries())
         WriteStyledLine(state, e.text + u' ' + e.pageText, kIndexLine, 'l', 0);
     m_body += QStringLiteral("\\par}}\n");
+}
+
+void CRptRtfWriter::WritePicture(int &state, const CRptPicItem &picture)
+{
+    if (picture.kind < 0 || picture.kind > 5 || !m_options)
+        return;
+    const RptPicOpts *opts = const_cast<CRptSettings *>(m_options)->GetPicOpts(picture.kind);
+    CMediaObject *media = picture.GetMediaObject();
+    if (!opts || !media || media->GetKind() != CMediaObject::KindPicture)
+        return;
+    // The picture at 300 pixels per inch within its size preset, as JPEG.
+    media->AddLoadRef();
+    QByteArray jpeg;
+    int width = 0, height = 0;
+    if (const QImage *image = media->GetImage(); image && !image->isNull()) {
+        QImage area = *image;
+        const QRect crop(picture.frame.left, picture.frame.top, picture.frame.right - picture.frame.left,
+                         picture.frame.bottom - picture.frame.top);
+        if (crop.isValid() && !crop.isEmpty())
+            area = image->copy(crop);
+        QSize size = area.size();
+        const int maxW = opts->GetWidth() > 0 ? opts->GetWidth() * 300 / 1000 : 0;
+        const int maxH = opts->GetHeight() > 0 ? opts->GetHeight() * 300 / 1000 : 0;
+        if (maxW > 0 || maxH > 0)
+            size.scale(maxW > 0 ? maxW : INT_MAX, maxH > 0 ? maxH : INT_MAX, Qt::KeepAspectRatio);
+        const QImage scaled = area.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (scaled.save(&buffer, "JPEG", 90)) {
+            width = scaled.width();
+            height = scaled.height();
+        } else {
+            jpeg.clear();
+        }
+    }
+    media->ReleaseLoad();
+    if (jpeg.isEmpty())
+        return;
+    Separator(state, kRtfPicture);
+    const int colStart1 = OptPoints(m_options->colStarts[0]) * 20;
+    const QString row =
+        QStringLiteral("\\pard{\\trowd\\trgaph%1\\trleft%2\\clvertalt\\cltxlrtb\\cellx%3").arg(108).arg(colStart1 - 108).arg(m_textWidth) +
+        (m_tableDepth < 2 ? QStringLiteral("\\pard \\widctlpar\\intbl\\adjustright ")
+                          : QStringLiteral("\\pard \\widctlpar\\intbl\\itap%1\\adjustright ").arg(m_tableDepth)) +
+        QStringLiteral("\\sb0\\sa0{\\ql ");
+    m_body += row + m_styles[kSubData].rtf +
+              QStringLiteral("{\\*\\shppict {\\pict\\jpegblip\\brdrs\\picw%1\\pich%2\n").arg(width).arg(height);
+    const QByteArray hex = jpeg.toHex().toUpper();
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        m_body += QString::fromLatin1(hex.mid(i, 128)) + u'\n';
+    m_body += QStringLiteral("}}\n\\cell } \\pard\\widctlpar\\intbl\\adjustright\\row }\n");
+    m_body += row + m_styles[7].rtf + u' ' + Escape(picture.caption) +
+              QStringLiteral("\\cell } \\pard\\widctlpar\\intbl\\adjustright\\row }\n") + m_styles[kSecData].rtf +
+              QStringLiteral("\\par\\pard ");
 }

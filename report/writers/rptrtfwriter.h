@@ -62,6 +62,7 @@ private:
     void Reassert(const CFdOpenItemStack &stack);
     void WriteTable(CFdOpenItemStack &stack, const CRptSection *section, const CFdTable &table, int bodyIndent);
     void WriteIndex(int &state);
+    void WritePicture(int &state, const struct CRptPicItem &picture);
     void WriteStyledLine(int &state, const QString &text, int style, char alignment, int spaceAfter);
     int EmTwips(int style);
     const Style *StyleAt(int index) const;
