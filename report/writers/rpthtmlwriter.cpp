@@ -865,7 +865,10 @@ bool CNewRptFormatterHtml::MakePictureFiles(const CRptPicItem &picture, int maxW
             size.scale(maxWidth > 0 ? maxWidth : INT_MAX, maxHeight > 0 ? maxHeight : INT_MAX, Qt::KeepAspectRatio);
         outWidth = size.width();
         outHeight = size.height();
-        const auto *owner = dynamic_cast<const CRecordNode *>(media->GetOwner());
+        // The media record's id ("img<id>"), the record that holds the media otherwise.
+        const auto *owner = dynamic_cast<const CRecordNode *>(media);
+        if (!owner)
+            owner = dynamic_cast<const CRecordNode *>(media->GetOwner());
         name = QStringLiteral("img%1").arg(owner ? owner->GetRecordId() : m_picturesWritten + 1);
         if (size == area.size())
             name += QStringLiteral("-%1x%2.jpg").arg(outWidth).arg(outHeight);
