@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -123,4 +124,41 @@ TEST(RtfWriter, EmptyReportMirroredHeadersAndAnUnwritableFolder)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Unable to open file "))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("locked")}));
+}
+
+// Character formatting where it stands: openings, closings back to the value
+// in force below (the body style, or a font opened before a style), sizes
+// relative to the body style and colours entered in the colour table.
+TEST(RtfWriter, CharacterFormattingClosesToTheValueBelow)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        const char *pattern;   // a regular expression the document must match
+    };
+    const Case cases[] = {
+        {"bold", "a<b>x</b>y", R"(a\\b x\\b0 y)"},
+        {"italic in bold", "<b><i>x</i></b>y", R"(\\b \\i x\\i0 \\b0 y)"},
+        // "+4" is four points: 8 half points on the 10-point body style.
+        {"size from the body style", "<fs=\"+4\">big</fs>small", R"(\\fs28 big\\fs20 small)"},
+        {"colour", "<clr=\"FF0000\">red</clr>x", R"(\\cf(\d+) red\\cf1 x)"},
+        {"style closed restores the font below", "<font=\"Courier New\"><style=\"caption\">x</style>y",
+         R"(x\\b0 \\i0 \\ul0 \\strike0 \\cf1 \\fs20 \\f(\d+) y)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(c.body), {}}});
+        ASSERT_TRUE(report.Generate());
+        CRptRtfWriter writer(&report.options);
+        const QString rtf = writer.BuildDocument(&report);
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromUtf8(c.pattern)).match(rtf);
+        ASSERT_TRUE(m.hasMatch()) << rtf.toStdString();
+        if (QByteArray(c.name) == "colour")
+            EXPECT_TRUE(rtf.contains(QStringLiteral("\\red0\\green0\\blue0;\\red255\\green0\\blue0;")))
+                << rtf.toStdString();
+        if (QByteArray(c.name).startsWith("style closed"))
+            EXPECT_TRUE(rtf.contains(QStringLiteral("{\\f%1 \\fnil Courier New;}").arg(m.captured(1))))
+                << rtf.toStdString();
+    }
 }
