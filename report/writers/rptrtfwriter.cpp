@@ -706,9 +706,9 @@ void CRptRtfWriter::WriteTable(CFdOpenItemStack &stack, const CRptSection *secti
         int position = colStart1;
         bool leading = table.configColIndents != 0;
         for (int col = 0; col < columns; ++col) {
-            const CFdColWidth spec = col < int(table.widths.size()) ? table.widths[size_t(col)] : CFdColWidth{};
+            const CFdColWidth given = col < int(table.widths.size()) ? table.widths[size_t(col)] : CFdColWidth{};
             int w = 800;
-            if (leading && spec.kind == 0) {
+            if (leading && given.kind == 0) {
                 if (col <= 2) {
                     w = std::max(0, OptPoints(o.colStarts[col + 1]) * 20 - position);
                     position += w;
@@ -717,15 +717,15 @@ void CRptRtfWriter::WriteTable(CFdOpenItemStack &stack, const CRptSection *secti
                 continue;
             }
             leading = false;
-            switch (spec.kind) {
-            case 1: w = spec.value; break;
-            case 2: w = int(spec.value / 1000.0 * EmTwips(m_emStyle)) + 216; break;
-            case 3: w = spec.value * m_tabWidth + 216; break;
-            case 4: w = int(qint64(spec.value) * (m_textWidth - left) / 100000); break;
+            switch (given.kind) {
+            case 1: w = given.value; break;
+            case 2: w = int(given.value / 1000.0 * EmTwips(m_emStyle)) + 216; break;
+            case 3: w = given.value * m_tabWidth + 216; break;
+            case 4: w = int(qint64(given.value) * (m_textWidth - left) / 100000); break;
             case 5: w = 0; ++autoCount; break;
             default: w = 800; break;
             }
-            if (spec.kind >= 1 && spec.kind <= 4)
+            if (given.kind >= 1 && given.kind <= 4)
                 w = std::max(w, 108);
             widths[size_t(col)] = w;
         }
@@ -735,8 +735,8 @@ void CRptRtfWriter::WriteTable(CFdOpenItemStack &stack, const CRptSection *secti
                 sum += w;
             const int each = std::max(108, (m_textWidth - sum - left) / autoCount);
             for (int col = 0; col < columns; ++col) {
-                const CFdColWidth spec = col < int(table.widths.size()) ? table.widths[size_t(col)] : CFdColWidth{};
-                if (spec.kind == 5)
+                const CFdColWidth given = col < int(table.widths.size()) ? table.widths[size_t(col)] : CFdColWidth{};
+                if (given.kind == 5)
                     widths[size_t(col)] = each;
             }
         }
