@@ -16,9 +16,19 @@
 #include "report/kinds/howrelated.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
+#include "report/ui/rptwebpagedlg.h"
+#include "report/writers/rpthtmlwriter.h"
+#include "report/writers/rptrtfwriter.h"
+#include "report/writers/rpttextwriter.h"
+#include "core/startup.h"
+#include "core/ui/utshell.h"
+#include "core/utpath.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QPainter>
 #include <QLabel>
 #include <QResizeEvent>
@@ -458,4 +468,102 @@ void CReportSubView::resizeEvent(QResizeEvent *event)
     m_window->setGeometry(rect());
     // A fitted zoom follows the window's size.
     UpdateStatusPanes();
+}
+
+// ---- Save Report As: web page, RTF, text ----
+
+bool CReportSubView::ExportReport(const QString &path, RptExportKind kind, QString &errorText)
+{
+    errorText.clear();
+    CNewReport *report = m_window->Report();
+    if (!report || path.isEmpty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool written = false;
+    switch (kind) {
+    case RptExportKind::Html: {
+        CNewRptFormatterHtml writer;
+        writer.SetStyles(nullptr, report->options);
+        written = writer.WriteReportPage(report, path, errorText, report->options);
+        if (written) {
+            const QString css = QFileInfo(path).absolutePath() + QStringLiteral("/qkstyle.css");
+            written = writer.WriteHtmlStyleSheet(css, nullptr, 0, errorText, 0, 0, report->options) &&
+                      writer.WriteHtmlBaseCss(css);
+        }
+        break;
+    }
+    case RptExportKind::Rtf: {
+        CRptRtfWriter writer(&report->options);
+        written = writer.SaveFile(report, path, errorText);
+        break;
+    }
+    case RptExportKind::Text: {
+        CRptTextWriter writer(&report->options);
+        written = writer.SaveFile(report, path, errorText);
+        break;
+    }
+    default:
+        break;
+    }
+    QApplication::restoreOverrideCursor();
+    return written;
+}
+
+bool CReportSubView::OnExportReport(RptExportKind kind)
+{
+    if (m_window->PageCount() <= 0 || !RefreshIfOutOfDate())
+        return false;
+    CQkApp *app = QkApp();
+    QString path;
+    bool view = false;
+    if (kind == RptExportKind::Html) {
+        // The project's public folder, else the open file's folder.
+        QString base;
+        if (app) {
+            if (app->IsProjectMode())
+                app->GetAppFolder(67, base, true);
+            else if (!app->GetDocPathName().isEmpty())
+                base = QFileInfo(app->GetDocPathName()).absolutePath();
+        }
+        CRptWebPageDlg dialog(this, base);
+        if (dialog.Run() != QDialog::Accepted)
+            return false;
+        path = dialog.OutputPath();
+        view = dialog.ViewPage();
+    } else {
+        const bool rtf = kind == RptExportKind::Rtf;
+        QString folder;
+        if (app)
+            app->GetDialogFolder(3, folder);
+        QString name;
+        GetDefaultFileName(name);
+        if (!UtValidateFileName(name, nullptr, true))
+            UtMakeValidFileName(name);
+        if (name.trimmed().isEmpty())
+            name = QStringLiteral("Untitled");
+        const QString ext = rtf ? QStringLiteral("rtf") : QStringLiteral("txt");
+        if (!UtPromptSaveFileName(this, QStringLiteral("Save As"), ext,
+                                  rtf ? QStringLiteral("Rich Text Format (*.rtf)|*.rtf||")
+                                      : QStringLiteral("Text (*.txt)|*.txt||"),
+                                  &path,
+                                  (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + name + u'.' + ext))
+            return false;
+        if (app)
+            app->SetDialogFolder(3, QFileInfo(path).absolutePath());
+    }
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!ExportReport(path, kind, error)) {
+        UtMessageBox(this, error.isEmpty() ? QStringLiteral("There was a problem writing to the file.") : error);
+        return false;
+    }
+    if (kind == RptExportKind::Html) {
+        if (view)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    } else if (UtMessageBox(this, QStringLiteral("Do you wish to view the new file?"), QString(),
+                            kMbYesNo | kMbIconQuestion) == kIdYes) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    return true;
 }

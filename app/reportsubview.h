@@ -67,6 +67,12 @@ public:
     void OnReportRebuilt() override { UpdateStatusPanes(); }
     void ShowRecordProperties(CRecordNode *record) override;
     bool ShowReportDump(const QString &text) override;
+    bool OnExportReport(RptExportKind kind) override;
+
+    // Writes the report shown to path as a web page (with its style sheet
+    // and pictures), an RTF document or a text file; false with the
+    // writer's message when it could not be written.
+    bool ExportReport(const QString &path, RptExportKind kind, QString &errorText);
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();

@@ -93,7 +93,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     privacy.hidePictures = settings.hidePictures;
     privacy.basicDetailsFlag = settings.basicDetailsOnly ? settings.basicDetailsFlag.trimmed() : QString();
 
-    CNewRptFormatterHtml writer(site);
+    CWebSiteHtmlWriter writer(site);
     writer.SetPrivacy(privacy);
     const bool familyBased = WebPrimaryIsFamilyBased(settings.primaryReport);
     writer.SetFamilyPages(familyBased);

@@ -138,46 +138,46 @@ bool WebPlacePicture(const QString &source, const QString &target, int mode, int
 
 // ---- the writer ----
 
-CNewRptFormatterHtml::CNewRptFormatterHtml(const QString &siteFolder) : m_siteFolder(siteFolder)
+CWebSiteHtmlWriter::CWebSiteHtmlWriter(const QString &siteFolder) : m_siteFolder(siteFolder)
 {
     if (!m_siteFolder.endsWith(QLatin1Char('/')))
         m_siteFolder += QLatin1Char('/');
     m_privateFlag = FindFlagType(QStringLiteral("Private"), true);
 }
 
-void CNewRptFormatterHtml::SetStyles(const CWebPackageSettings &settings)
+void CWebSiteHtmlWriter::SetStyles(const CWebPackageSettings &settings)
 {
     m_settings = &settings;
 }
 
-void CNewRptFormatterHtml::SetPrivacy(const CWebPrivacy &privacy)
+void CWebSiteHtmlWriter::SetPrivacy(const CWebPrivacy &privacy)
 {
     m_privacy = privacy;
     m_basicFlag = privacy.basicDetailsFlag.isEmpty() ? nullptr : FindFlagType(privacy.basicDetailsFlag, true);
 }
 
-QString CNewRptFormatterHtml::HomePageFile() const
+QString CWebSiteHtmlWriter::HomePageFile() const
 {
     const QString name = m_settings ? m_settings->homePageName.trimmed() : QString();
     return (name.isEmpty() ? QStringLiteral("index") : WebSafeFileName(name)) + QStringLiteral(".html");
 }
 
-bool CNewRptFormatterHtml::IsFeatured(const CIndRec *individual) const
+bool CWebSiteHtmlWriter::IsFeatured(const CIndRec *individual) const
 {
     return individual && individual->HasFlag(CWebPackageSettings::kFeaturedMark);
 }
 
-bool CNewRptFormatterHtml::IsPrivate(const CDataNode *record) const
+bool CWebSiteHtmlWriter::IsPrivate(const CDataNode *record) const
 {
     return m_privacy.omitPrivate && WebRecordHasFlag(record, m_privateFlag);
 }
 
-bool CNewRptFormatterHtml::IsBasicOnly(const CDataNode *record) const
+bool CWebSiteHtmlWriter::IsBasicOnly(const CDataNode *record) const
 {
     return m_basicFlag && WebRecordHasFlag(record, m_basicFlag);
 }
 
-QString CNewRptFormatterHtml::PageOf(CIndRec *individual) const
+QString CWebSiteHtmlWriter::PageOf(CIndRec *individual) const
 {
     if (!individual || IsPrivate(individual))
         return QString();
@@ -191,7 +191,7 @@ QString CNewRptFormatterHtml::PageOf(CIndRec *individual) const
     return m_otherPage.value(individual);
 }
 
-QString CNewRptFormatterHtml::PersonName(const CIndRec *individual) const
+QString CWebSiteHtmlWriter::PersonName(const CIndRec *individual) const
 {
     if (!individual)
         return QString();
@@ -202,7 +202,7 @@ QString CNewRptFormatterHtml::PersonName(const CIndRec *individual) const
     return name.simplified();
 }
 
-QString CNewRptFormatterHtml::PersonLink(CIndRec *individual)
+QString CWebSiteHtmlWriter::PersonLink(CIndRec *individual)
 {
     const QString name = WebEscape(PersonName(individual));
     if (!individual || IsPrivate(individual))
@@ -217,7 +217,7 @@ QString CNewRptFormatterHtml::PersonLink(CIndRec *individual)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(page, name);
 }
 
-QString CNewRptFormatterHtml::PageHead(const QString &title) const
+QString CWebSiteHtmlWriter::PageHead(const QString &title) const
 {
     const CWebPackageSettings *s = m_settings;
     QString out;
@@ -257,7 +257,7 @@ QString CNewRptFormatterHtml::PageHead(const QString &title) const
     return out;
 }
 
-QString CNewRptFormatterHtml::PageFoot() const
+QString CWebSiteHtmlWriter::PageFoot() const
 {
     QString out = QStringLiteral("</div>\n<div class=\"footer\">Created with <a href=\"%1\">Lindorel</a></div>\n")
                       .arg(webFileHref(HomePageFile()));
@@ -267,7 +267,7 @@ QString CNewRptFormatterHtml::PageFoot() const
     return out;
 }
 
-bool CNewRptFormatterHtml::WriteFile(const QString &path, const QString &html, QString &error) const
+bool CWebSiteHtmlWriter::WriteFile(const QString &path, const QString &html, QString &error) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit()) {
@@ -282,7 +282,7 @@ bool CNewRptFormatterHtml::WriteFile(const QString &path, const QString &html, Q
 // named from "img%d" (the home page's own name is given by the caller), and,
 // unless clicking does nothing, a larger copy fitted into the maximum size
 // that the picture links to. Returns the markup, empty when it cannot be read.
-QString CNewRptFormatterHtml::PlacePicture(const QString &source, const QString &caption)
+QString CWebSiteHtmlWriter::PlacePicture(const QString &source, const QString &caption)
 {
     const int n = ++m_pictureCounter;
     const QString name = QStringLiteral("img%1.jpg").arg(n);
@@ -312,7 +312,7 @@ QString CNewRptFormatterHtml::PlacePicture(const QString &source, const QString 
     return out;
 }
 
-bool CNewRptFormatterHtml::WriteHomePage(const QString &path, QString &error, bool *cancelled)
+bool CWebSiteHtmlWriter::WriteHomePage(const QString &path, QString &error, bool *cancelled)
 {
     const CWebPackageSettings &s = *m_settings;
     m_currentPage = QFileInfo(path).fileName();
@@ -405,7 +405,7 @@ bool CNewRptFormatterHtml::WriteHomePage(const QString &path, QString &error, bo
     return WriteFile(path, out, error);
 }
 
-bool CNewRptFormatterHtml::WriteContactPage(const QString &path, const QString &nameAndAddress,
+bool CWebSiteHtmlWriter::WriteContactPage(const QString &path, const QString &nameAndAddress,
                                             const QString &email, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
@@ -429,7 +429,7 @@ bool CNewRptFormatterHtml::WriteContactPage(const QString &path, const QString &
     return WriteFile(path, out, error);
 }
 
-QString CNewRptFormatterHtml::FactsTable(const CRecordNode *record, bool basicOnly) const
+QString CWebSiteHtmlWriter::FactsTable(const CRecordNode *record, bool basicOnly) const
 {
     QString rows;
     for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
@@ -459,7 +459,7 @@ QString CNewRptFormatterHtml::FactsTable(const CRecordNode *record, bool basicOn
     return QStringLiteral("<table class=\"facts\">\n") + rows + QStringLiteral("</table>\n");
 }
 
-QString CNewRptFormatterHtml::PicturesBlock(const CRecordNode *record)
+QString CWebSiteHtmlWriter::PicturesBlock(const CRecordNode *record)
 {
     QString out;
     for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
@@ -480,7 +480,7 @@ QString CNewRptFormatterHtml::PicturesBlock(const CRecordNode *record)
     return out;
 }
 
-QString CNewRptFormatterHtml::SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily)
+QString CWebSiteHtmlWriter::SeeAlsoBlock(CIndRec *subject, const CFamRec *currentFamily)
 {
     if (!m_seeAlso || !subject)
         return QString();
@@ -513,7 +513,7 @@ QString CNewRptFormatterHtml::SeeAlsoBlock(CIndRec *subject, const CFamRec *curr
            + QStringLiteral("\n</ul></div>\n");
 }
 
-bool CNewRptFormatterHtml::WriteIndividualPage(CIndRec *ind, const QString &path, QString &error)
+bool CWebSiteHtmlWriter::WriteIndividualPage(CIndRec *ind, const QString &path, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
     const bool basic = IsBasicOnly(ind);
@@ -551,7 +551,7 @@ bool CNewRptFormatterHtml::WriteIndividualPage(CIndRec *ind, const QString &path
     return WriteFile(path, out, error);
 }
 
-bool CNewRptFormatterHtml::WriteFamilyPage(CFamRec *family, const QString &path, QString &error)
+bool CWebSiteHtmlWriter::WriteFamilyPage(CFamRec *family, const QString &path, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
     CIndRec *p1 = family->GetPartner1();
@@ -606,7 +606,7 @@ bool CNewRptFormatterHtml::WriteFamilyPage(CFamRec *family, const QString &path,
     return WriteFile(path, out, error);
 }
 
-bool CNewRptFormatterHtml::WriteRecordListPage(const QString &title, const QList<CRecordNode *> &records,
+bool CWebSiteHtmlWriter::WriteRecordListPage(const QString &title, const QList<CRecordNode *> &records,
                                                const QString &path, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
@@ -627,7 +627,7 @@ bool CNewRptFormatterHtml::WriteRecordListPage(const QString &title, const QList
     return WriteFile(path, out, error);
 }
 
-bool CNewRptFormatterHtml::WritePicturePage(const QString &path, const QString &siteName, const CWebTocPic &item,
+bool CWebSiteHtmlWriter::WritePicturePage(const QString &path, const QString &siteName, const CWebTocPic &item,
                                             int width, int height, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
@@ -643,7 +643,7 @@ bool CNewRptFormatterHtml::WritePicturePage(const QString &path, const QString &
     return WriteFile(path, out, error);
 }
 
-bool CNewRptFormatterHtml::WriteStatsPage(const QString &path, int featuredCount, int others, int pages,
+bool CWebSiteHtmlWriter::WriteStatsPage(const QString &path, int featuredCount, int others, int pages,
                                           int pictures, int downloads, QString &error)
 {
     m_currentPage = QFileInfo(path).fileName();
@@ -667,7 +667,7 @@ bool CNewRptFormatterHtml::WriteStatsPage(const QString &path, int featuredCount
     return true;
 }
 
-int CNewRptFormatterHtml::WriteNameIndex(QString &error)
+int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
 {
     const QString path = m_siteFolder + QStringLiteral("_nameindex.html");
     m_currentPage = QStringLiteral("_nameindex.html");
@@ -735,7 +735,7 @@ int CNewRptFormatterHtml::WriteNameIndex(QString &error)
     return int(entries.size());
 }
 
-bool CNewRptFormatterHtml::WriteStyleSheet(const QString &path, int logoWidth, int logoHeight, QString &error)
+bool CWebSiteHtmlWriter::WriteStyleSheet(const QString &path, int logoWidth, int logoHeight, QString &error)
 {
     QFile templ(WebProgramFolder() + QStringLiteral("/qkstyle.css"));
     if (!templ.open(QIODevice::ReadOnly)) {

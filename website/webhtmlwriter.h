@@ -1,6 +1,6 @@
 #pragma once
 
-// CNewRptFormatterHtml: the HTML writer of one website run. It writes every
+// CWebSiteHtmlWriter: the HTML writer of one website run. It writes every
 // page of the site as UTF-8 XHTML-compatible HTML (so the pages also parse as
 // XML): the page head, header and menu bar shared by all pages, the home,
 // contact, record, picture, statistics and name-index pages, and the style
@@ -57,10 +57,10 @@ struct CWebPrivacy
     QString basicDetailsFlag;   // empty: no basic-details individuals
 };
 
-class CNewRptFormatterHtml
+class CWebSiteHtmlWriter
 {
 public:
-    explicit CNewRptFormatterHtml(const QString &siteFolder);
+    explicit CWebSiteHtmlWriter(const QString &siteFolder);
 
     // Keeps the settings (not owned; they must outlive the writer).
     void SetStyles(const CWebPackageSettings &settings);

@@ -12,17 +12,24 @@
 #include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "app/reportsubview.h"
+#include "core/textfile.h"
 #include "core/ui/messageservice.h"
+#include "richtext/richtext.h"
+#include "richtext/rtfreader.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "report/engine/newreport.h"
+#include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commandids.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -235,6 +242,73 @@ TEST_F(DataOut, ReportOnTheCurrentPerson_SavedAsPdfWithoutAPrinter)
     ASSERT_TRUE(Run(CommandId::FilePrint));
     EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("No printer detected.  Cannot print.")));
     EXPECT_TRUE(QFile::exists(viaPrint));
+}
+
+// Catches a Save Report As kind that writes nothing, a web page without its
+// style sheet, an RTF document the program cannot read back and a text file
+// without the report's text: each kind chosen from the pane's Save Report As
+// menu.
+TEST_F(DataOut, ReportSavedAsWebPageRtfAndTextFromTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnJohn());
+    ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->Window()->Report(), nullptr) << sub->LastError().toStdString();
+    QPushButton *saveAs = sub->Window()->Pane()->Button(RptCmd::SaveAs);
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_NE(saveAs->menu(), nullptr);
+    auto action = [&](RptExportKind kind) {
+        return saveAs->menu()->findChild<QAction *>(QStringLiteral("Export%1").arg(int(kind)));
+    };
+    const QString out = Home() + QStringLiteral("/out");
+    QDir().mkpath(out);
+
+    // Web page: the dialog answered with a folder of our own, no browser.
+    CRptWebPageDlg::SetRunHook([&](CRptWebPageDlg &dialog) {
+        dialog.FolderEdit()->setText(out + QStringLiteral("/site"));
+        dialog.ViewCheck()->setChecked(false);
+        dialog.accept();
+        return dialog.result();
+    });
+    QAction *web = action(RptExportKind::Html);
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->isEnabled());
+    web->trigger();
+    CRptWebPageDlg::SetRunHook(nullptr);
+    QString page;
+    ASSERT_TRUE(UtLoadTextFile(out + QStringLiteral("/site/index.html"), &page, CUtTextFile::Utf8));
+    EXPECT_TRUE(page.contains(QStringLiteral("ASHWORTH"), Qt::CaseInsensitive)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Thiepval"))) << page.toStdString();
+    EXPECT_TRUE(QFile::exists(out + QStringLiteral("/site/qkstyle.css")));
+
+    // RTF and text: the file dialog answered, "view the new file?" answered No.
+    const struct
+    {
+        RptExportKind kind;
+        const char *file;
+    } files[] = {{RptExportKind::Rtf, "/John.rtf"}, {RptExportKind::Text, "/John.txt"}};
+    for (const auto &f : files) {
+        const QString path = out + QString::fromLatin1(f.file);
+        m_dialogs->Push(path);
+        Script().Push(kIdNo);
+        QAction *a = action(f.kind);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(Script().Texts().last(), QStringLiteral("Do you wish to view the new file?"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = file.readAll();
+        if (f.kind == RptExportKind::Rtf) {
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi"));
+            CRichText read;
+            ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 20, &read, bytes));
+            EXPECT_TRUE(read.text.contains(QStringLiteral("Thiepval"))) << read.text.toStdString();
+        } else {
+            EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Thiepval")));
+        }
+    }
 }
 
 // Catches a family report that takes only the first family, or the file

@@ -400,6 +400,8 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
                 QAction *action = menu->addAction(QString::fromLatin1(k.text));
                 if (k.kind == RptExportKind::Pdf)
                     action->setObjectName(QString::number(RptCmd::SavePdf));
+                else
+                    action->setObjectName(QStringLiteral("Export%1").arg(int(k.kind)));
                 connect(action, &QAction::triggered, this, [this, kind = k.kind] { m_owner->ExportReport(kind); });
                 if (!CRptWnd::CanExport(k.kind)) {
                     action->setEnabled(false);
@@ -833,7 +835,7 @@ void CRptWnd::GoToPage(int page, bool isNumber)
 
 bool CRptWnd::CanExport(RptExportKind kind)
 {
-    return kind == RptExportKind::Pdf;
+    return true;
 }
 
 bool CRptWnd::ExportReport(RptExportKind kind)
@@ -845,9 +847,7 @@ bool CRptWnd::ExportReport(RptExportKind kind)
         OnPaneCommand(RptCmd::SavePdf);
         return true;
     default:
-        // The web page, word-processor and text writers are not part of this
-        // version; their menu items are disabled.
-        return false;
+        return m_sink && m_sink->OnExportReport(kind);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     virtual void ShowRecordProperties(CRecordNode *record) {}
     // Shows the text of a report dump (read-only); true when shown.
     virtual bool ShowReportDump(const QString &text) { return false; }
+    // Save Report As: a web page, RTF document or text file (the owner asks
+    // where and writes it); true when the file was written.
+    virtual bool OnExportReport(RptExportKind kind) { return false; }
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -247,7 +250,7 @@ public:
     // new name (CRptSaveAsCustomDlg); false when cancelled.
     bool AskSaveAsCustom();
     // Save Report As: the file kind's writer (PDF through the owner's
-    // command); false for a kind without a writer in this version.
+    // command, the others through the owner's OnExportReport).
     bool ExportReport(RptExportKind kind);
     static bool CanExport(RptExportKind kind);
     // Copy Page...: the Select Page dialog on the current page, then the copy

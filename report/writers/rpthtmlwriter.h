@@ -1,0 +1,127 @@
+#pragma once
+
+// CNewRptFormatterHtml: a generated report as HTML. It walks the report's
+// entries, section trees and formatted-document items and writes headings,
+// paragraphs, lists, tables, body indents, pictures, citation markers and
+// anchors, collecting the CSS rules and classes that the page uses so that
+// the style sheet written afterwards ("qkstyle.css", from the program's Web
+// template) defines every class. Single-page export holds no site settings;
+// the site fields below are kept for the website generator. Pages are
+// written as UTF-8. UI thread only; one writer per export or site build.
+
+#include "core/geometry.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class CFdBodyIndent;
+class CFdDocItem;
+class CFdOpenItemStack;
+class CFdPara;
+class CFdTable;
+class CFdTableRow;
+class CNewReport;
+class CRecordNode;
+class CRptSection;
+class CRptSettings;
+class CUtTextFile;
+struct CRptPicItem;
+class CFdLineParaStyle;
+
+// What a website run sets on the writer (site mode); single-page export has none.
+struct CRptHtmlSiteSettings
+{
+    int pictureMode = 5;
+    bool fullSizeNoLimit = false;
+    int fullSizeMaxWidth = 0, fullSizeMaxHeight = 0;
+    QString extraHead, extraBodyStart;
+};
+
+class CNewRptFormatterHtml
+{
+public:
+    CNewRptFormatterHtml();
+    virtual ~CNewRptFormatterHtml();
+    CNewRptFormatterHtml(const CNewRptFormatterHtml &) = delete;
+    CNewRptFormatterHtml &operator=(const CNewRptFormatterHtml &) = delete;
+
+    // The site settings (null: single-page mode) and the ten report styles.
+    void SetStyles(const CRptHtmlSiteSettings *site, const CRptSettings &options);
+    // Writes one page for a generated report; false with errorText set when
+    // the file cannot be written.
+    bool WriteReportPage(CNewReport *report, const QString &path, QString &errorText, const CRptSettings &options);
+    // The page WriteReportPage writes, as text (no file).
+    QString BuildReportPage(CNewReport *report, const QString &pageName, const CRptSettings &options);
+    // The style sheet from the template (every "<<~NAME~>>" variable with a
+    // colour of the table replaced) with the heading rules; replaces an
+    // older file. colours may be null (count 0).
+    bool WriteHtmlStyleSheet(const QString &path, const ColorRef *colours, int colourCount, QString &errorText,
+                             int logoWidth, int headerHeight, const CRptSettings &options);
+    // Appends the collected rules and classes to the style sheet.
+    bool WriteHtmlBaseCss(const QString &path);
+    // "qkpage" + a word for the page kind (6: by the report's type), or empty.
+    static QString GetHtmlPageClass(int kind, const CNewReport *report);
+    static QString StyleClassName(int index);
+    // Folder holding the style-sheet template (default: the program's Web folder).
+    static void SetTemplateFolder(const QString &folder);
+    static QString TemplateFolder();
+
+    void AddCssRule(const QString &rule);
+    void AddGridCssRule(const QString &rule);
+    void GetRecordPageLink(const CRecordNode *record, QString &out);
+
+    const QStringList &CssRules() const { return m_rules; }
+    const QStringList &GridCssRules() const { return m_gridRules; }
+    int PicturesWritten() const { return m_picturesWritten; }
+
+private:
+    struct StyleRec
+    {
+        ColorRef colour = 0;
+        LogFont font;
+    };
+
+    void Write(const QString &text) { m_out += text; }
+    void WritePageHead(CNewReport *report, const QString &title);
+    void WritePageEnd();
+    void WriteSection(const CRptSection *section, const CRptSettings &options);
+    void WriteSectionBody(const CRptSection *section, const CRptSettings &options);
+    void WriteItems(CFdOpenItemStack &stack, const CRptSection *section, const CRptSettings &options,
+                    const CFdDocItem *items, bool cell);
+    void WriteParagraph(CFdOpenItemStack &stack, const CRptSection *section, const CFdPara &para, bool listMode,
+                        bool &liOpen, bool withElement, bool newline);
+    void WriteBodyIndent(const CFdBodyIndent &item, bool &indentOpen);
+    void UpdateSpan(const CFdOpenItemStack &stack);
+    void WriteTable(CFdOpenItemStack &stack, const CRptSection *section, const CRptSettings &options,
+                    const CFdTable &table);
+    void WriteTableRow(CFdOpenItemStack &stack, const CRptSection *section, const CRptSettings &options,
+                       const CFdTable &table, const CFdTableRow &row, bool responsive);
+    void WriteDefListRow(CFdOpenItemStack &stack, const CRptSection *section, const CRptSettings &options,
+                         const CFdTable &table, const CFdTableRow &row);
+    void WritePictures(const CRptSection *section, const CRptSettings &options, int pass, bool &zoneOpen);
+    bool MakePictureFiles(const CRptPicItem &picture, int maxWidth, int maxHeight, int &outWidth, int &outHeight,
+                          QString &name);
+    QString SizeClass(int halfPoints);
+    QString ColourClass(const char *prefix, ColorRef colour, bool highlight);
+    QString FontClassOfItem(const QString &face, int family);
+    QString FontClassOfStyle(const LogFont &font);
+    int StylePoints(int index) const;
+
+    const CRptHtmlSiteSettings *m_site = nullptr;   // not owned
+    QString m_out;
+    QString m_outputFolder;   // with a trailing "/"
+    QString m_currentPage;
+    QHash<const CRecordNode *, QString> m_mentions;
+    int m_picturesWritten = 0;
+    bool m_seeAlso = false;
+    QStringList m_rules, m_gridRules;
+    QString m_openSpan;
+    int m_sizeStyle = -1;
+    QStringList m_fontClasses, m_fontValues, m_sizeClasses, m_textColourClasses, m_highlightClasses;
+    int m_tabWidth = 0, m_indentUnit = 0;
+    StyleRec m_styles[10];
+    int m_resolutionX = 96, m_resolutionY = 96;
+    int m_sectionLevel = 0;
+    const CFdLineParaStyle *m_styleInForce = nullptr;
+};

@@ -1,0 +1,184 @@
+// The web-page export: the golden page of a fixture report (headings,
+// spans, lists, a configured-column table whose 33 % column adds no rule and
+// whose 32 % column does, a definition list that keeps two cells of three,
+// one rule for a class used twice), escaping of names, the style sheet's
+// template and collected classes, and a page that cannot be written.
+
+#include "report/writers/rpthtmlwriter.h"
+#include "report/writers/tests/writerfixture.h"
+
+#include "core/textfile.h"
+#include "report/options/rptsettings.h"
+#include "richtext/kwttotext.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+std::vector<FixtureSection> HtmlSections()
+{
+    return {
+        {Markup(QStringLiteral("Tom <Ash> & {Co} \\ Ltd")),
+         QStringLiteral("Plain <b>bold ") + Markup(QStringLiteral("a<b & c")) +
+             QStringLiteral("</b> after.\n"
+                            "<indent=2>Indented once.\n"
+                            "<indent=2>Indented again.\n"
+                            "* First bullet\n"
+                            "* Second bullet\n"
+                            "<table=\"auto|auto|auto\",\"autostyle\",\"configcolindents\">\n"
+                            "<row>Born:|1821|Galway</row>\n</table>\n"
+                            "<table=\"auto|auto|auto\",\"autostyle\",\"noborder deflist\">\n"
+                            "<row>Term|Meaning|Dropped</row>\n</table>\n"
+                            "<align=c>Centred."),
+         {{QStringLiteral("Notes"), QStringLiteral("<i>Note</i> text."), {}}}},
+    };
+}
+
+void FixtureOptions(CRptSettings &o)
+{
+    // Column starts giving widths of 33 %, 32 % and 20 % of 8.27 inches.
+    o.colStarts[0] = 0;
+    o.colStarts[1] = 2729;
+    o.colStarts[2] = 2729 + 2646;
+    o.colStarts[3] = 2729 + 2646 + 1654;
+    o.paraIndent = 250;   // 18 pt
+}
+
+} // namespace
+
+TEST(HtmlWriter, GoldenPageOfAFixtureReport)
+{
+    CWriterFixtureReport report(HtmlSections());
+    FixtureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+    const char *expected = R"(<!DOCTYPE html>
+<html>
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1.0">
+<link rel="stylesheet" type="text/css" href="qkstyle.css" />
+</head>
+<body>
+<div class="qkcontent qkpageInd">
+<h1 class="QkHdg1">Tom &lt;Ash&gt; &amp; {Co} \ Ltd</h1>
+<div class="qksection qksecdata">
+<p>Plain <span class="b">bold a&lt;b &amp; c</span> after.</p>
+<p class="QkIndent2-36">Indented once.</p>
+<p class="QkIndent2-36">Indented again.</p>
+<ul>
+<li><p>First bullet</p></li>
+<li><p>Second bullet</p></li>
+</ul>
+<table class="qkstdtable">
+<col class="qkcolw33 QkLbl2" /><col class="qkcolw32 QkDat2" /><col class="qkcolw20 QkDat2" />
+<tr><td class="qkseclabel"><p>Born:</p></td>
+<td class="qksecdata"><p>1821</p></td>
+<td class="qksecdata"><p>Galway</p></td></tr>
+</table>
+<dl class="QkDefList"><div class="qksecdata">
+<dt>Term</dt>
+<dd><p>Meaning</p></dd>
+</div>
+</dl>
+<p class="qktextc">Centred.</p>
+</div>
+<h2 class="QkHdg2">Notes</h2>
+<div class="qksection qksecdata">
+<p><span class="i">Note</span> text.</p>
+</div>
+</div>
+</body>
+</html>
+)";
+    EXPECT_EQ(page.toStdString(), std::string(expected));
+    // One rule for the indent used twice; the template defines qkcolw33 and qkcolw20.
+    EXPECT_EQ(writer.CssRules(), QStringList({QStringLiteral(".QkIndent2-36 { margin-left: 36pt; }"),
+                                              QStringLiteral(".qkcolw32 { width: 32%; }")}));
+}
+
+TEST(HtmlWriter, SpansSizesCitationsAndResponsiveTables)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        const char *contains;   // in the page
+    };
+    const Case cases[] = {
+        // Bold left open in one paragraph carries into the next of the body.
+        {"bold carries", "<b>one\ntwo", "<p><span class=\"b\">two</span></p>"},
+        // A paragraph of formatting alone still has content.
+        {"only formatting", "<b></b>", "<p>&nbsp;</p>"},
+        // A web address without a scheme gets one in the link.
+        {"web link", "<web=\"www.example.org\",\"Example\">", "<a href=\"http://www.example.org\">Example</a>"},
+        // Two spans of the same width give one grid rule.
+        {"responsive", "<table=\"auto|auto|auto\",\"autostyle\",\"responsive\">\n<row>a<|>|b</row>\n<row>c<|>|d</row>\n</table>",
+         "<li class=\"qkcol1 qkcolspan2 qkseclabel\">"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CWriterFixtureReport report({{QStringLiteral("H"), QString::fromUtf8(c.body), {}}});
+        ASSERT_TRUE(report.Generate());
+        CNewRptFormatterHtml writer;
+        writer.SetStyles(nullptr, report.options);
+        const QString page = writer.BuildReportPage(&report, QStringLiteral("index.html"), report.options);
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.contains))) << page.toStdString();
+        if (QByteArray(c.name) == "responsive")
+            EXPECT_EQ(writer.GridCssRules(),
+                      QStringList({QStringLiteral(".qkcolspan2 { grid-column-start: span 2; }")}));
+    }
+}
+
+TEST(HtmlWriter, PageAndStyleSheetFilesAndAnUnwritableFolder)
+{
+    CWriterFixtureReport report(HtmlSections());
+    FixtureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    QTemporaryDir dir;
+    const QString web = dir.path() + QStringLiteral("/web");
+    ASSERT_TRUE(QDir().mkpath(web));
+    ASSERT_TRUE(UtSaveTextFile(web + QStringLiteral("/qkstyle.css"),
+                               QStringLiteral("body { color: <<~TEXT_COL~>>; }\n<<~DYNAMIC_GRID_CSS~>>\n"
+                                              ".x { width: <<~LOGO_WIDTH~>>px; }\n"),
+                               CUtTextFile::Utf8));
+    CNewRptFormatterHtml::SetTemplateFolder(web);
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    QString error;
+    const QString page = dir.path() + QStringLiteral("/index.html");
+    ASSERT_TRUE(writer.WriteReportPage(&report, page, error, report.options)) << error.toStdString();
+    const QString css = dir.path() + QStringLiteral("/qkstyle.css");
+    ASSERT_TRUE(writer.WriteHtmlStyleSheet(css, nullptr, 0, error, 0, 0, report.options)) << error.toStdString();
+    ASSERT_TRUE(writer.WriteHtmlBaseCss(css));
+    CNewRptFormatterHtml::SetTemplateFolder(QString());
+    QString text;
+    ASSERT_TRUE(UtLoadTextFile(page, &text, CUtTextFile::Utf8));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tom &lt;Ash&gt; &amp; {Co} \\ Ltd")));
+    ASSERT_TRUE(UtLoadTextFile(css, &text, CUtTextFile::Utf8));
+    // No colour table: the colour stays as written; the number is filled.
+    EXPECT_TRUE(text.contains(QStringLiteral("color: <<~TEXT_COL~>>;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".x { width: 0px; }"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".QkHdg1 {"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".qkcolw32 { width: 32%; }\r\n.b { font-weight: bold; }")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".qksecdata { height: auto;"))) << text.toStdString();
+
+    // A page into a folder that cannot be written: the message and no file.
+    const QString locked = dir.path() + QStringLiteral("/locked");
+    ASSERT_TRUE(UtSaveTextFile(locked, QStringLiteral("x"), CUtTextFile::Utf8));
+    const QString target = locked + QStringLiteral("/index.html");
+    CNewRptFormatterHtml second;
+    second.SetStyles(nullptr, report.options);
+    EXPECT_FALSE(second.WriteReportPage(&report, target, error, report.options));
+    EXPECT_EQ(error, QStringLiteral("Unable to open file %1.  Please ensure that the file is not currently open in "
+                                    "another application.")
+                         .arg(target));
+    EXPECT_FALSE(QFile::exists(target));
+}

@@ -1,0 +1,137 @@
+// Pictures that a section carries reach the exports: the web page writes a
+// JPEG beside the page scaled to the picture class's size, in the block of
+// its placement, with the caption escaped; the RTF document embeds it at 300
+// pixels per inch with its caption and still reads back; a missing image is
+// left out without a message.
+
+#include "report/writers/rpthtmlwriter.h"
+#include "report/writers/rptrtfwriter.h"
+#include "report/writers/tests/writerfixture.h"
+
+#include "model/datamodel.h"
+#include "model/records/objrec.h"
+#include "model/tree/recordids.h"
+#include "model/tree/recordkind.h"
+#include "report/options/rptsettings.h"
+#include "richtext/richtext.h"
+#include "richtext/rtfreader.h"
+#include "testing/gedcomtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+class CPictureReport : public CWriterFixtureReport
+{
+public:
+    explicit CPictureReport(std::vector<CObjRec *> media)
+        : CWriterFixtureReport({{QStringLiteral("With pictures"), QStringLiteral("Body text."), {}}}),
+          m_media(std::move(media))
+    {
+    }
+    bool WriteEntry(CNewRptEntry &entry) override
+    {
+        CWriterFixtureReport::WriteEntry(entry);
+        const QString caption = QStringLiteral("Portrait <of> {Tom} & \\co");
+        for (CObjRec *m : m_media)
+            entry.Sections()->AddPicture(nullptr, m, 4, &caption, nullptr, &options);
+        return true;
+    }
+
+private:
+    std::vector<CObjRec *> m_media;
+};
+
+class WriterPictures : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+        s_dir = new QTemporaryDir;
+        QImage image(600, 300, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(s_dir->path() + QStringLiteral("/portrait.jpg"), "JPEG"));
+        const QByteArray gedcom = "0 HEAD\n1 CHAR UTF-8\n"
+                                  "0 @O1@ OBJE\n1 FILE " +
+                                  (s_dir->path() + QStringLiteral("/missing.jpg")).toUtf8() +
+                                  "\n2 FORM jpg\n2 TITL Missing\n"
+                                  "0 @O2@ OBJE\n1 FILE " +
+                                  (s_dir->path() + QStringLiteral("/portrait.jpg")).toUtf8() +
+                                  "\n2 FORM jpg\n2 TITL Portrait\n0 TRLR\n";
+        ASSERT_TRUE(InitDataModel(nullptr));
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(gedcom, QStringLiteral("pictures.ged")), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        FreeDataModel();
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static CObjRec *Media(int id)
+    {
+        return dynamic_cast<CObjRec *>(FindRecordById(int(RecordKind::Media), id));
+    }
+    static void PictureOptions(CRptSettings &o)
+    {
+        // Kind 4 ("other") top left, custom 1 x 1 inch.
+        o.picOpts[4].position = 1;
+        o.picOpts[4].size = 3;
+        o.picOpts[4].width = 1000;
+        o.picOpts[4].height = 1000;
+    }
+    static QTemporaryDir *s_dir;
+};
+
+QTemporaryDir *WriterPictures::s_dir = nullptr;
+
+} // namespace
+
+TEST_F(WriterPictures, WebPageWritesTheScaledJpegAndItsBlock)
+{
+    ASSERT_NE(Media(2), nullptr);
+    // Record 1's file is missing; record 2 is the portrait.
+    CPictureReport report({Media(1), Media(2)});
+    PictureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    ASSERT_EQ(report.Entry(0)->Sections()->PictureCount(), 2);
+    QTemporaryDir out;
+    CNewRptFormatterHtml writer;
+    writer.SetStyles(nullptr, report.options);
+    QString error;
+    const QString path = out.path() + QStringLiteral("/index.html");
+    ASSERT_TRUE(writer.WriteReportPage(&report, path, error, report.options)) << error.toStdString();
+    QString page;
+    ASSERT_TRUE(UtLoadTextFile(path, &page, CUtTextFile::Utf8));
+    // 1 inch at 96 pixels per inch: 96 x 48 from the 600 x 300 image.
+    EXPECT_TRUE(page.contains(QStringLiteral("<div class=\"qkimgblock qkimgleft\">\r\n"
+                                             "<div class=\"qkimgwrap qkimgdimc96\">\r\n"
+                                             "<img src=\"img2-96x48-600x300.jpg\" alt=\"picture\" />\r\n"
+                                             "<p>Portrait &lt;of&gt; {Tom} &amp; \\co</p>")))
+        << page.toStdString();
+    EXPECT_LT(page.indexOf(QStringLiteral("qkimgblock")), page.indexOf(QStringLiteral("Body text.")));
+    QImage written(out.path() + QStringLiteral("/img2-96x48-600x300.jpg"));
+    EXPECT_EQ(written.size(), QSize(96, 48));
+    // The missing image is left out and not counted.
+    EXPECT_EQ(writer.PicturesWritten(), 1);
+    EXPECT_FALSE(page.contains(QStringLiteral("img1")));
+}
+
+TEST_F(WriterPictures, RtfEmbedsThePictureAndReadsBack)
+{
+    CPictureReport report({Media(1), Media(2)});
+    PictureOptions(report.options);
+    ASSERT_TRUE(report.Generate());
+    CRptRtfWriter writer(&report.options);
+    const QString rtf = writer.BuildDocument(&report);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\pict\\jpegblip")), 1);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("{\\*\\shppict {\\pict\\jpegblip\\brdrs\\picw300\\pich150\n")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Portrait <of> \\{Tom\\} & \\\\co\\cell ")));
+    CRichText read;
+    ASSERT_TRUE(RtfToRichText(QStringLiteral("Arial"), 20, &read, rtf.toLatin1()));
+    EXPECT_TRUE(read.text.contains(QStringLiteral("Body text."))) << read.text.toStdString();
+}
