@@ -208,7 +208,8 @@ void CNewReport::RebuildEntries()
 {
     std::vector<std::unique_ptr<CNewRptEntry>> fresh;
     for (const auto &e : m_entries) {
-        if (e->record) {
+        // A subject deleted since the last generation is dropped, not written.
+        if (e->record && !e->record->IsDeleted()) {
             fresh.push_back(std::make_unique<CNewRptEntry>(CNewRptEntry::kSubject, e->record));
             fresh.back()->citations = NewCitationList();
         }

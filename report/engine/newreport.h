@@ -206,8 +206,11 @@ public:
     void LoadSubjects(QDataStream &in);
     // Replaces the entries by copies of the given ones (kind and record).
     void CopyEntries(const QList<const CNewRptEntry *> &entries);
-    // While deleted records still wait to be freed: a subject whose record
-    // is deleted loses it (the next generation then drops the entry).
+    // While deleted records still wait to be freed (the data-changed
+    // broadcast): a subject whose record is deleted loses it (the next
+    // generation then drops the entry), and the entries' and the owned shared
+    // citation lists lose citations of deleted sources or inside deleted
+    // records.
     void OnRecordsDeleted();
     // Asks the application for the subjects (the subject dialog, through
     // CRptOpenSink); false when cancelled.
