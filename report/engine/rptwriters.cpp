@@ -281,6 +281,17 @@ QList<CDataNode *> CNewReport::CollectPersonFacts(const CIndRec *person, bool wi
         list += CollectFamilyFacts(onlyFamily);
     if (options.flags[RptFlag::WitnessedEvents])
         AddWitnessedFacts(person, list, o, true);
+    // A family's facts are its partners' too: with the other partner
+    // withheld or excluded they would tell that partner's marriage.
+    list.removeIf([&](const CDataNode *fact) {
+        const auto *family = dynamic_cast<const CFamRec *>(fact->GetParent());
+        if (!family)
+            return false;
+        for (const CIndRec *partner : {family->GetPartner1(), family->GetPartner2()})
+            if (partner && partner != person && (IsExcluded(partner) || IsWithheld(partner)))
+                return true;
+        return false;
+    });
     return list;
 }
 
