@@ -211,7 +211,7 @@ public:
     // generation then drops the entry), and the entries' and the owned shared
     // citation lists lose citations of deleted sources or inside deleted
     // records.
-    void OnRecordsDeleted();
+    virtual void OnRecordsDeleted();
     // Asks the application for the subjects (the subject dialog, through
     // CRptOpenSink); false when cancelled.
     virtual bool ChooseSubjects();
