@@ -77,6 +77,15 @@ CSubViewRelTree::~CSubViewRelTree()
 void CSubViewRelTree::Register()
 {
     CQkView::RegisterSubViewClass<CSubViewRelTree>(SubViewKind::Diagram);
+    // Silhouette pictures: the shared "General" folder, then the program's.
+    QStringList folders;
+    QString folder;
+    if (CQkApp *app = QkApp()) {
+        for (int id : {36, int(AppFolder::Program)})
+            if (app->GetAppFolder(id, folder, false))
+                folders << folder;
+    }
+    CRelTreeView::SilhouetteFolders() = folders;
 }
 
 void CSubViewRelTree::GetShortTitle(QString &out) const
@@ -155,12 +164,25 @@ void CSubViewRelTree::UpdateStatusPanes()
         }
         kind->setText(text);
     }
+    // While boxes can be moved: the most recently selected box's position
+    // and size; else the diagram scale when it is not 100%.
+    const CRtNode *moving = m_view->MoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
+    RtRect drawn;
+    if (moving && moving->tree && moving->tree->group)
+        drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
+    else
+        moving = nullptr;
     if (auto *scale = bar->findChild<QLabel *>(QStringLiteral("59462"))) {
         const int s = m_view->Options().scaling;
-        scale->setText(s == 10000 ? QString()
-                                  : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
-                                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+        if (moving)
+            scale->setText(QStringLiteral("%1, %2").arg(drawn.left).arg(drawn.top));
+        else
+            scale->setText(s == 10000 ? QString()
+                                      : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
+                                                                              .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
     }
+    if (auto *size = bar->findChild<QLabel *>(QStringLiteral("59463")))
+        size->setText(moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height()) : QString());
 }
 
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
@@ -301,7 +323,15 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (CanSaveAsPdf())
             SaveAsPdf();
         return true;
-    default: return false;
+    default:
+        if (IsUnbuiltDiagramCommand(commandId))
+            return true;   // disabled: nothing to do
+        // Moving a sibling or spouse changes the records: open editors first.
+        if ((commandId == CommandId::MoveUp || commandId == CommandId::MoveDown) && QkApp())
+            QkApp()->CommitAllEdits(true);
+        if (!m_view->OnBoxCommand(commandId))
+            return false;
+        break;
     }
     UpdateStatusPanes();
     return true;
@@ -357,8 +387,51 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     }
     default:
-        return false;
+        if (IsUnbuiltDiagramCommand(commandId)) {
+            *enabled = false;
+            *checked = false;
+            return true;
+        }
+        QString text;
+        return m_view->OnUpdateBoxCommand(commandId, enabled, checked, &text);
     }
+}
+
+QString CSubViewRelTree::CommandText(int commandId) const
+{
+    bool enabled = false, checked = false;
+    QString text;
+    if (CRelTreeView::IsBoxCommand(commandId))
+        m_view->OnUpdateBoxCommand(commandId, &enabled, &checked, &text);
+    return text;
+}
+
+bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
+{
+    // Commands of the Diagram menu whose dialogs or windows come later.
+    switch (commandId) {
+    case CommandId::DiagramSave:
+    case CommandId::DiagramSaveAsChart:
+    case CommandId::DiagramSaveAsCustomType:
+    case CommandId::DrawAncestorTree:
+    case CommandId::DrawDescendantTree:
+    case CommandId::DrawAncestorDescendantTree:
+    case CommandId::DrawAllRelativesTree:
+    case CommandId::DrawFanChart:
+    case CommandId::DiagramScaleToFitRows:
+    case CommandId::DiagramMovementControlBox:
+    case CommandId::DiagramResetChildBar:
+    case CommandId::DiagramResetAncestorBars:
+    case CommandId::DiagramStatistics: return true;
+    default: return false;
+    }
+}
+
+QString CSubViewRelTree::UnavailableReason(int commandId) const
+{
+    if (!IsUnbuiltDiagramCommand(commandId))
+        return QString();
+    return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");
 }
 
 bool CSubViewRelTree::CanSaveAsPdf() const

@@ -532,7 +532,7 @@ class CRtDiagramHost
 public:
     virtual ~CRtDiagramHost() = default;
     // The parent family the diagram follows for a person.
-    virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
+    virtual CFamRec *ChooseParentFamily(CIndRec *person) = 0;
 };
 
 // A number never given out before (on this thread).

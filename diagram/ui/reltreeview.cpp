@@ -56,7 +56,8 @@ struct CRelTreeView::BuildGuard
 
 CTreeOpts &CRelTreeView::DefaultOptions()
 {
-    // The application's default diagram options (the Diagram Defaults edit them).
+    // The program's default diagram options: the profile's once the
+    // application has read them, else the built-ins.
     return GetDefaultTreeOptions();
 }
 
@@ -83,6 +84,7 @@ CRelTreeView::~CRelTreeView()
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
+    m_overrideSets.clear();   // only boxes of the layers held them
 }
 
 int CRelTreeView::CountTreeLayers() const
@@ -126,6 +128,7 @@ void CRelTreeView::ClearDiagram()
     m_chartPath.clear();
     m_edited = false;
     m_branchesToggled = false;
+    ClearBoxCommandState();
     viewport()->update();
 }
 
@@ -297,8 +300,10 @@ bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &buil
 {
     try {
         RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
         group->personBoxes = m_boxes.get();
+        group->showHiddenBoxes = m_showHiddenBoxes;
+        group->minBandHeight = m_uniformRowHeight;
         if (!build(*group)) {
             BuildFailed();
             return false;

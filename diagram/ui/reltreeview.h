@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CFamRec;
@@ -38,6 +39,11 @@ class CRecordNode;
 class CRtLayer;
 class CRtNode;
 class CRtPersonBoxes;
+class CRtSet;
+class CTreeDraw;
+class CBoxFeaturesDlg;
+class CTO_AccentSet;
+class QPen;
 class QPainter;
 class QTimer;
 
@@ -337,4 +343,188 @@ private:
     // Background picture.
     QImage m_background;
     bool m_backgroundTried = false;
+
+    // Box and branch commands, drawing and engine services
+    // (reltreecommands.cpp, reltreehost.cpp, the box-state marks in
+    // reltreepaint.cpp).
+public:
+    // The box commands of the Diagram menu by command id: runs one (true
+    // when the id is one of them) and gives its state (enabled, checked and,
+    // when it changes, the menu text).
+    bool OnBoxCommand(int id);
+    bool OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QString *text);
+    static bool IsBoxCommand(int id);
+
+    // True when "Show expansion buttons" is on, or after the user let it be
+    // switched on.
+    bool EnsureExpansionButtons();
+    // Opens or closes the branch of a box (its own expansion box).
+    void ToggleBranch(CRtNode *box);
+    void RebuildAllRows();
+    void BringBoxIntoView(const CRtNode *box, bool centre);
+    // A diagram rectangle (y up) scrolled into the client area less a
+    // margin of two handles, or centred.
+    void BringRectIntoView(const RtRect &rect, bool centre);
+    void MakeSelectedBoxesSameSize(bool height, bool largest);
+    // The orientation box sizes follow: the trees' own when they agree,
+    // else (mixed, or no tree) the options'.
+    void ChooseSizingOrientation(bool *vertical, bool *mixed) const;
+    void ChangeFlagsOnAllBoxes(quint32 bits, bool set,
+                               const std::unordered_set<const CRecordNode *> *records = nullptr);
+    // Moves a child's link in its parents' family before the other set's
+    // child (to the end without one); reason 0 error, 1 and 2 the family
+    // cannot be told from the diagram.
+    bool MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason);
+    // Moves the spouse family of a partner box before the other's family
+    // in the person's record (to the end without one).
+    void MoveSpouse(CRtNode *box, CRtNode *other);
+    // The shared copy of a feature set that equals the given one (made, and
+    // prepared for this view, when there is none), its count raised for the
+    // box that takes it; ReleaseOverrideSet lowers it and frees the set at
+    // zero.
+    const CTO_AccentSet *InternOverrideSet(const CTO_AccentSet &set);
+    void ReleaseOverrideSet(const CTO_AccentSet *set);
+    int CountOverrideSets() const { return int(m_overrideSets.size()); }
+    // Format... with boxes selected: the box features dialog filled from the
+    // selected boxes (groups they disagree on mixed), then applied to them.
+    void OverrideBoxFeatures();
+    void FillOverrideDialog(CBoxFeaturesDlg &dlg) const;
+    void ApplyOverrideDialog(const CBoxFeaturesDlg &dlg);
+    // What emptying the diagram resets of this block's state.
+    void ClearBoxCommandState();
+    // Set/Clear Marks using Query: the query dialog, then the marks of the
+    // boxes whose records the query found (the others cleared first when
+    // asked; the marked boxes selected when asked).
+    void MarksUsingQuery();
+    void ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark, bool clearFirst,
+                         bool selectMarked);
+    // Choose Colours: the colour chooser on the diagram's twelve colours,
+    // previewed as they change; "Save Options" (on when the diagram is not
+    // of a custom type) makes them the default colours of new diagrams.
+    void ChooseColours();
+    bool HasTreeLayer() const { return CountTreeLayers() > 0; }
+    bool HasSeveralTrees() const { return CountTreeLayers() > 1; }
+    CRtLayer *FindLayerOfKind(int kind) const;
+    CRtLayer *FindFirstSelectedItem() const;
+    const std::vector<CRtNode *> &SelectedBoxes() const { return m_selBoxes; }
+    bool ShowsHiddenBoxes() const { return m_showHiddenBoxes; }
+    void SetShowHiddenBoxes(bool show);
+    int UniformRowHeight() const { return m_uniformRowHeight; }
+    int MoveMode() const { return m_moveMode; }
+    bool BranchesToggled() const { return m_branchesToggled; }
+    // Drops boxes no longer shown from the selection.
+    void PruneSelection();
+
+    // Zoom commands.
+    void OnZoomIn() { ZoomIn(); }
+    void OnZoomOut() { ZoomOut(); }
+    void OnZoom100() { Zoom100(); }
+    void OnSetZoomLevel();
+    void OnViewWholeDiagram();
+    void OnCentreOnRoot();
+    // The screen mapping at 100% without page boundaries (zoom and page
+    // boundaries kept as they were).
+    void PrepareUnzoomedScreenDC(QPainter &painter);
+
+    // Services the engine and the drawn items draw with. Connector lines
+    // draw only inside a drawing pass (the pass's pens); while a page is
+    // printed with lines clipped to it, their points are pulled in to the
+    // page's edges.
+    void DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
+                        const RtRect *clip = nullptr);
+    void DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
+                        const RtRect *clip = nullptr);
+    // A connector's points (tree frame) with every x beyond a printed page
+    // (diagram units) pulled in to one unit outside its left or right edge.
+    static std::vector<QPoint> ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
+                                                   const RtRect &page);
+    // The points of a zig-zag between (x1, y) and (x2, y) in device pixels
+    // of half step b and half swing a (each at least 1), and the line drawn
+    // through the painter's transform in chunks of at most 150 points.
+    static std::vector<QPoint> ZigzagPoints(QPoint start, QPoint end, int b, int a);
+    static void DrawZigzagLine(const CTreeDraw &draw, QPainter &painter, int x1, int x2, int y1, int y2,
+                               int halfStep, int halfSwing);
+    // The marker over a draggable bar (kind 3 vertical, others horizontal).
+    bool DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int from, int to, int at, int kind) const;
+    static void ExtendRange(int value, bool *started, int *min, int *max);
+    // The handle (0 top middle, clockwise to 7 top left) of a rectangle
+    // within h of a point, or -1; `rotation` tells the rotation handle t
+    // above the top middle.
+    static int HitTestRectHandles(QPoint point, const RtRect &rect, int h, int t, bool *rotation);
+    // The set after `set` among its siblings that shows.
+    static CRtSet *GetNextShownSibling(const CRtSet *set);
+    // The parent family an ancestor line follows ("DNA Mode": birth parents first).
+    CFamRec *ChooseParentFamily(CIndRec *person) const;
+    // Silhouette pictures ("Silhouette_M.jpg", "Silhouette_F.jpg") looked for
+    // in the folders given, in order; one that cannot be loaded is not looked
+    // for again until the silhouettes are dropped. (0, 0) without a picture.
+    QSize GetSilhouetteSize(bool male);
+    QImage LoadSilhouette(bool male) const;
+    void DropSilhouettes();
+    // The shared "General" folder, then the program's own (the application sets them).
+    static QStringList &SilhouetteFolders();
+    void NotePicturePending() { m_picturesPending = true; }
+    // Layer list upkeep: a layer put in front of a reference layer (at the
+    // back without one), taken out without being destroyed, every tree
+    // layer deleted.
+    void InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference);
+    std::unique_ptr<CRtLayer> UnlinkLayer(CRtLayer *layer);
+    void DeleteTreeLayers();
+    // Printing: connector lines clipped to a page (diagram units, y up).
+    void SetLineClip(bool clip, const RtRect &page)
+    {
+        m_clipLinesToPage = clip;
+        m_pageClipRect = page;
+    }
+    // Screen size of a selection handle in pixels.
+    static int HandleSize() { return 7; }
+
+private:
+    struct CommandWaitCursor;
+    struct DrawPens;
+    bool BoxStateToggle(int id);
+    void HideSelected();
+    void ExpandAllLevels();
+    void CloseUnselectedBranches();
+    void KeepNearParents();
+    bool KeepNearParentsState(bool *enabled, bool *checked) const;
+    void MakeAllBoxesSameSize(bool perRow);
+    void ResetAllBoxSizes();
+    void ScalePictures();
+    void MakeAllRowsSameHeight();
+    void SelectBoxes(int how);
+    void MarkSelected(int how);
+    void FindNextBox();
+    void CheckForDuplicates();
+    void MoveSelected(bool up);
+    bool CanMoveSelected(bool up) const;
+    void ToggleMoveMode();
+    void AfterTreesChanged(bool rows, bool edited);
+    std::vector<CRtTree *> AllTrees() const;
+    void DrawBarMarkers(QPainter &painter);
+    void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
+                       const RtRect *clip);
+    std::vector<CRtNode *> VisibleSelectedBoxes() const;
+
+    bool m_showHiddenBoxes = false;
+    int m_uniformRowHeight = 0;
+    int m_moveMode = 0;
+    bool m_picturesPending = false;
+    bool m_clipLinesToPage = false;
+    RtRect m_pageClipRect;
+    const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
+    const QPen *m_dottedPen = nullptr;
+    std::unique_ptr<CRtDiagramHost> m_host;
+    QImage m_silhouetteMale, m_silhouetteFemale;
+    bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
+    struct OverrideSet
+    {
+        std::unique_ptr<CTO_AccentSet> set;
+        int references = 0;
+    };
+    std::vector<OverrideSet> m_overrideSets;   // most recent first
+
+public:
+    // The view's side of the engine's host interface (made on first use).
+    CRtDiagramHost *EngineHost();
 };

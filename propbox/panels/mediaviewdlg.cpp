@@ -36,7 +36,7 @@
 namespace {
 
 enum : int { kIdAdd = 2426, kIdEdit = 3, kIdUnlink = 1513, kIdUp = 1514, kIdDown = 1515, kIdView = 4, kIdClose = 2 };
-enum : int { kMediaRecordKind = 7 };
+enum : int { kMediaListRecordKind = 7 };
 constexpr int kUndoUnlink = 529;
 constexpr int kUndoDelete = 530;
 constexpr int kUndoMove = 43;
@@ -433,8 +433,8 @@ CDataNode *CPdMediaViewDlg::LinkExisting()
         return nullptr;
     CRecSelExDlg picker(this);
     picker.m_strCaption = tr("Link to Existing Media Record");
-    picker.m_nRecordKind = kMediaRecordKind;
-    picker.m_pListRoot = CDataNode::GetRecordRoot(kMediaRecordKind);
+    picker.m_nRecordKind = kMediaListRecordKind;
+    picker.m_pListRoot = CDataNode::GetRecordRoot(kMediaListRecordKind);
     if (RunRecordDialog(&picker) != QDialog::Accepted)
         return nullptr;
     auto *media = dynamic_cast<CObjRec *>(picker.m_pResult);
@@ -478,7 +478,7 @@ bool CPdMediaViewDlg::UnlinkOrDelete()
             parent->DeleteChild(link);
     } else if (answer == kIdNo) {
         MediaViewStep step(kUndoDelete);
-        if (CDataNode *root = CDataNode::GetRecordRoot(kMediaRecordKind))
+        if (CDataNode *root = CDataNode::GetRecordRoot(kMediaListRecordKind))
             root->DeleteChild(media);
     } else {
         return false;
