@@ -4346,10 +4346,10 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
     EXPECT_GT(report->PageCount(), 0);
 
     // Individual Details of three people from the selector.
-    QList<CRecordNode *> people;
+    std::vector<CDataNode *> people;
     for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && people.size() < 3; r = r->GetNextSibling())
-        people.append(static_cast<CRecordNode *>(r));
-    ASSERT_EQ(people.size(), 3);
+        people.push_back(r);
+    ASSERT_EQ(people.size(), 3u);
     QList<int> chosen;   // the selection starts with the current person
     SetReportDialogHook([&](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
@@ -4368,8 +4368,8 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
     report = shown();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->GetReportName(), QStringLiteral("Individual Details"));
-    for (CRecordNode *p : people)
-        EXPECT_TRUE(chosen.contains(p->GetRecordId())) << p->GetRecordId();
+    for (CDataNode *p : people)
+        EXPECT_TRUE(chosen.contains(static_cast<CRecordNode *>(p)->GetRecordId()));
     QList<int> reported = report->GetSubjectIds();
     std::sort(reported.begin(), reported.end());
     std::sort(chosen.begin(), chosen.end());
