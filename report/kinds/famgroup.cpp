@@ -84,6 +84,10 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
             WriteAdditionalInfo(*root, facts);
     }
 
+    if (!hidden) {
+        CollectPictures(*root, family, 1, options.maxPics[1], nullptr, 0);
+        CollectFactPictures(*root, facts);
+    }
     if (p1)
         WriteMemberSection(*root, p1, oneKind ? 3 : 0, 0);
     if (p2)
@@ -137,6 +141,13 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
         if (at >= 0)
             text.replace(at, 9, label);
         sec->heading.text = text;
+    }
+    if (!withheld) {
+        // A partner's own pictures; a child's and its spouses'; then the facts'.
+        if (role == 2)
+            CollectPicturesWithSpouses(*sec, member, facts, 2, options.maxPics[2], options.maxPics[3], nullptr, 0);
+        else
+            CollectPicturesWithSpouses(*sec, member, facts, 0, options.maxPics[0], 0, nullptr, 0);
     }
     QString &out = sec->body.text;
     OpenLabelTable(out, 3);

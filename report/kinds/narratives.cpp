@@ -157,6 +157,10 @@ void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int 
     if (!withheld) {
         CFamRec *only = m_ancestors && placedPartner ? person->FindSpouseFamilyWith(placedPartner) : nullptr;
         facts = CollectPersonFacts(person, true, only);
+        // The person's, the partners' (in the ancestors not the partner the
+        // person was reached with) and the facts' pictures.
+        CollectPicturesWithSpouses(*section, person, facts, 0, options.maxPics[0], options.maxPics[3],
+                                   m_ancestors ? placedPartner : nullptr, 0);
     }
     QString &out = section->body.text;
     const bool parentage = generation == 1 || options.flags[RptFlag::ParentInfo];
