@@ -16,9 +16,25 @@ const QString kCustomSuffix = QStringLiteral(" (custom)");
 
 } // namespace
 
+namespace {
+struct ProgramList
+{
+    CTextSchemeList list;
+    bool filled = false;
+};
+ProgramList &programList()
+{
+    static ProgramList p;
+    return p;
+}
+} // namespace
+
 void SetTextSchemeFolderProvider(std::function<QString(int)> provider)
 {
     folderProvider() = std::move(provider);
+    // Other folders: the program's list is filled again at its next use.
+    programList().list.Clear();
+    programList().filled = false;
 }
 
 QString TextSchemeFolder(int folderId)
@@ -221,19 +237,6 @@ void ParseTextSchemeName(const QString &displayName, QString &name, int &kind)
         kind = TextSchemeStandard;
     }
 }
-
-namespace {
-struct ProgramList
-{
-    CTextSchemeList list;
-    bool filled = false;
-};
-ProgramList &programList()
-{
-    static ProgramList p;
-    return p;
-}
-} // namespace
 
 CTextSchemeList &TheTextSchemeList()
 {
