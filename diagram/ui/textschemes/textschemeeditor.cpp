@@ -694,18 +694,16 @@ void CWorkWithTextSchemesDlg::CopySelection()
     std::vector<CTextTemplateLine> copy;
     for (int r : rows)
         copy.push_back(*m_work.lines[size_t(r)]);
+    // The held copy first: every editor updates its Paste when the clipboard changes.
+    HeldCopy &h = heldCopy();
+    h.lines = std::move(copy);
+    h.held = true;
     auto *mime = new QMimeData;
     // The format tells only that the program holds copied lines.
     mime->setData(TextSchemeClipboardFormat(), QByteArray());
     QApplication::clipboard()->setMimeData(mime);
-    if (!clipboardCarriesFormat()) {
+    if (!clipboardCarriesFormat())
         FreeHeldLines();
-        UpdateButtons();
-        return;
-    }
-    HeldCopy &h = heldCopy();
-    h.lines = std::move(copy);
-    h.held = true;
     UpdateButtons();
 }
 
