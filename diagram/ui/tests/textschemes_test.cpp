@@ -389,3 +389,27 @@ TEST_F(TextSchemeUiTest, AddItemDialogsCheckAndMap)
 }
 
 } // namespace
+
+namespace {
+// Writes pictures of the page and the editor when LINDOREL_SHOTS names a folder.
+TEST_F(TextSchemeUiTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("LINDOREL_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "LINDOREL_SHOTS not set";
+    CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &m_target, &m_sink, nullptr, CTreeOptsDlg::kPageText, false,
+                       nullptr, false, false, false, false);
+    sheet.Start();
+    sheet.resize(640, 480);
+    sheet.grab().save(folder + QStringLiteral("/textpage.png"));
+    CWorkWithTextSchemesDlg editor(nullptr, TheTextSchemeList().FindDefault());
+    editor.grab().save(folder + QStringLiteral("/editor.png"));
+    CTextTempAddDlg add;
+    add.Load();
+    add.grab().save(folder + QStringLiteral("/add.png"));
+    CTextTemplateLine l = *TheTextSchemeList().FindDefault()->lines[1];
+    CEditTempLineDlg line(l);
+    line.Load();
+    line.grab().save(folder + QStringLiteral("/line.png"));
+}
+} // namespace

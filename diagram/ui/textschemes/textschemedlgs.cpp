@@ -384,7 +384,7 @@ CEditTempLineDlg::CEditTempLineDlg(const CTextTemplateLine &source, QWidget *par
     auto *lay = new QGridLayout;
     lay->addWidget(named(new QCheckBox(QStringLiteral("Start on New Line"), this), 2040), 0, 0);
     lay->addWidget(named(new QCheckBox(QStringLiteral("Group with previous line"), this), 2043), 0, 1);
-    lay->addWidget(named(new QCheckBox(QStringLiteral("Only output if previous item blank (use same Box Types & "
+    lay->addWidget(named(new QCheckBox(QStringLiteral("Only output if previous item blank (use same Box Types && "
                                                       "Conditions)"),
                                        this),
                          2041),

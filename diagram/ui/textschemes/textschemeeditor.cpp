@@ -201,9 +201,11 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_available->setObjectName(QString::number(kAvailable));
     m_available->setRootIsDecorated(false);
     m_available->setHeaderLabels({QStringLiteral("Available Items"), QStringLiteral("Type")});
-    lists->addWidget(m_available, 1);
+    m_available->header()->setSectionResizeMode(QHeaderView::Stretch);
+    lists->addWidget(m_available, 2);
     auto *add = new QPushButton(QStringLiteral(">"), this);
     add->setObjectName(QString::number(kAdd));
+    add->setFixedWidth(add->fontMetrics().horizontalAdvance(QStringLiteral(">>>")) + 16);
     lists->addWidget(add);
     auto *usedSide = new QVBoxLayout;
     auto *bar = new QHBoxLayout;
@@ -224,8 +226,9 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     m_used->setRootIsDecorated(false);
     m_used->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_used->setHeaderLabels({QStringLiteral("Used Items"), QStringLiteral("Box Types"), QStringLiteral("Conditions")});
+    m_used->header()->setSectionResizeMode(QHeaderView::Stretch);
     usedSide->addWidget(m_used, 1);
-    lists->addLayout(usedSide, 1);
+    lists->addLayout(usedSide, 3);
     layout->addLayout(lists, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -266,7 +269,7 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     FillUsed();
     DetectFormats();
     UpdateButtons();
-    resize(760, 480);
+    resize(900, 520);
     m_available->setFocus();
 }
 
