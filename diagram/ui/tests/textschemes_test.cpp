@@ -348,6 +348,107 @@ TEST_F(TextSchemeUiTest, EditorAddsItems)
     EXPECT_EQ(runner.opened.size(), 2);
 }
 
+// The format combos show the formats in use and change them together;
+// formats outside the combo's set stay.
+TEST_F(TextSchemeUiTest, EditorFormatsFollowTheScheme)
+{
+    auto scheme = [](std::initializer_list<const char *> texts) {
+        auto e = std::make_unique<CTextSchemeEntry>();
+        for (const char *t : texts) {
+            CTextTemplateLine l;
+            QString error;
+            EXPECT_TRUE(l.CheckText(QString::fromLatin1(t), error)) << t << error.toStdString();
+            l.type = kLineText;
+            e->AddLine(l);
+        }
+        return e;
+    };
+    auto compact = scheme({"b. %INDI.BIRT.DATE:COMPACT%", "d. %INDI.DEAT.DATE:COMPACT%"});
+    {
+        CWorkWithTextSchemesDlg dlg(nullptr, compact.get());
+        EXPECT_EQ(ctl<QComboBox>(&dlg, CWorkWithTextSchemesDlg::kDateFormat)->currentText(), QStringLiteral("Compact"));
+    }
+    auto mixed = scheme({"b. %INDI.BIRT.DATE:LONG%", "d. %INDI.DEAT.DATE:YEAR%", "day %INDI.BURI.DATE:DAY%"});
+    CWorkWithTextSchemesDlg dlg(nullptr, mixed.get());
+    auto *dates = ctl<QComboBox>(&dlg, CWorkWithTextSchemesDlg::kDateFormat);
+    EXPECT_EQ(dates->currentText(), QStringLiteral("<multiple>"));
+    dates->setCurrentIndex(dates->findData(6));
+    dlg.ChooseFormat(CWorkWithTextSchemesDlg::kDateFormat);
+    EXPECT_EQ(dates->findText(QStringLiteral("<multiple>")), -1);
+    QStringList texts;
+    for (const auto &l : dlg.Working().lines) {
+        QString t;
+        l->GetTemplateText(t, true);
+        texts << t;
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("b. %INDI.BIRT.DATE:YEAR%"), QStringLiteral("d. %INDI.DEAT.DATE:YEAR%"),
+                                  QStringLiteral("day %INDI.BURI.DATE:DAY%")}));
+    EXPECT_TRUE(dlg.Working().modified);
+    // The scheme itself waits for OK or Apply.
+    QString original;
+    mixed->lines[0]->GetTemplateText(original, true);
+    EXPECT_EQ(original, QStringLiteral("b. %INDI.BIRT.DATE:LONG%"));
+}
+
+// The item editor: one line edited in place; several lines get only what
+// the user changed.
+TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
+{
+    auto e = std::make_unique<CTextSchemeEntry>();
+    for (const char *t : {"%INDI.NAME%", "b. %INDI.BIRT.DATE%"}) {
+        CTextTemplateLine l;
+        QString error;
+        l.CheckText(QString::fromLatin1(t), error);
+        l.type = kLineText;
+        l.EnableAllBoxKinds();
+        e->AddLine(l);
+    }
+    e->lines[1]->align = 2;
+    CWorkWithTextSchemesDlg editor(nullptr, e.get());
+    Runner runner;
+    editor.runDialog = runner.Get();
+
+    // A faulty template is refused with the check's message; a good one taken.
+    editor.SelectRows({0});
+    runner.Push([](QDialog *d) {
+        ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("x %%"));
+        CUtMessageScript script;
+        d->accept();
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(script.Count(), 1);
+        ctl<QLineEdit>(d, 1538)->setText(QStringLiteral("Name: %INDI.NAME%"));
+        ctl<QLineEdit>(d, 2045)->setText(QStringLiteral("Name"));
+        ctl<QCheckBox>(d, 2110)->setChecked(false);   // not for ancestors
+        return true;
+    });
+    editor.EditSelection();
+    QString text;
+    editor.Working().lines[0]->GetTemplateText(text, true);
+    EXPECT_EQ(text, QStringLiteral("Name: %INDI.NAME%"));
+    EXPECT_EQ(editor.Working().lines[0]->label, QStringLiteral("Name"));
+    EXPECT_FALSE(editor.Working().lines[0]->boxKinds[1].enabled);
+
+    // Both lines: alignments differ, so the alignment is left alone; the
+    // group flag changed by the user goes to both.
+    editor.SelectRows({0, 1});
+    runner.Push([](QDialog *d) {
+        EXPECT_EQ(ctl<QComboBox>(d, 2044)->currentIndex(), -1);
+        ctl<QCheckBox>(d, 2043)->setChecked(true);
+        return true;
+    });
+    editor.EditSelection();
+    EXPECT_EQ(editor.Working().lines[0]->align, 0);
+    EXPECT_EQ(editor.Working().lines[1]->align, 2);
+    EXPECT_FALSE(editor.Working().lines[0]->group);
+    EXPECT_FALSE(editor.Working().lines[1]->group);
+    // The ancestor row differed too and was not touched.
+    EXPECT_FALSE(editor.Working().lines[0]->boxKinds[1].enabled);
+    EXPECT_TRUE(editor.Working().lines[1]->boxKinds[1].enabled);
+    // The second line's template stays its own.
+    editor.Working().lines[1]->GetTemplateText(text = QString(), true);
+    EXPECT_EQ(text, QStringLiteral("b. %INDI.BIRT.DATE%"));
+}
+
 TEST_F(TextSchemeUiTest, AddItemDialogsCheckAndMap)
 {
     {

@@ -122,7 +122,7 @@ bool IsNameFormatCode(int code)
 }
 bool IsDateFormatCode(int code)
 {
-    return code >= 6 && code <= 12 && code != 5;
+    return code >= 6 && code <= 12;
 }
 bool IsPlaceFormatCode(int code)
 {

@@ -110,6 +110,12 @@ void applyFormat(CTextTemplateLine &line, int group, int fieldKind, int code)
         if (it.kind != kItemExpr || !it.expr)
             continue;
         if (const CDataRefPath *path = it.expr->Path()) {
+            // Formats outside the combo's set (a day, a month) stay.
+            const int now = path->GetFormatCode();
+            const bool sameSet = now == 0 || (group == 1 && IsDateFormatCode(now)) ||
+                                 (group == 2 && IsNameFormatCode(now)) || (group == 6 && IsPlaceFormatCode(now));
+            if (!sameSet)
+                continue;
             CDataRefPath copy = *path;
             copy.ApplyFormat(group, code);
             it.expr->SetDataRef(copy);
