@@ -14,6 +14,7 @@
 #include "ui/ttfontdialog.h"
 #include "ui/uiappsink.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -259,6 +260,11 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     connect(m_available, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { AddAvailableRow(m_available->indexOfTopLevelItem(item)); });
     connect(m_used, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelection(); });
+    // The used list's right-click menu: Edit.
+    auto *editAction = new QAction(QStringLiteral("Edit"), m_used);
+    connect(editAction, &QAction::triggered, this, [this] { EditSelection(); });
+    m_used->addAction(editAction);
+    m_used->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_used, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(edCtl<QToolButton>(this, kEdit), &QToolButton::clicked, this, [this] { EditSelection(); });
     connect(edCtl<QToolButton>(this, kCloneLine), &QToolButton::clicked, this, [this] { CloneLine(); });
