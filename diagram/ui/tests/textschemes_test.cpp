@@ -449,6 +449,70 @@ TEST_F(TextSchemeUiTest, EditorEditsOneOrSeveralLines)
     EXPECT_EQ(text, QStringLiteral("b. %INDI.BIRT.DATE%"));
 }
 
+// Fact rows: a marriage with date, place and age gives the FactText line and
+// the husband's and wife's age lines, grouped with it; a death with its
+// cause and notes; every line reads without faults.
+TEST_F(TextSchemeUiTest, EditorAddsFactLines)
+{
+    CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+    Runner runner;
+    editor.runDialog = runner.Get();
+    auto row = [&](const QString &name, int kind) {
+        QTreeWidget *list = editor.AvailableList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == name && list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == kind)
+                return i;
+        return -1;
+    };
+    const int marriage = row(QStringLiteral("Marriage"), CWorkWithTextSchemesDlg::kFamFact);
+    const int death = row(QStringLiteral("Death"), CWorkWithTextSchemesDlg::kIndFact);
+    ASSERT_GE(marriage, 0);
+    ASSERT_GE(death, 0);
+    runner.Push([](QDialog *d) {
+        EXPECT_FALSE(ctl<QComboBox>(d, 1998)->isVisibleTo(d));   // no instance for family facts
+        ctl<QCheckBox>(d, 1736)->setChecked(true);               // Age
+        ctl<QCheckBox>(d, 1734)->setChecked(false);              // Notes
+        return true;
+    });
+    {
+        CUtMessageScript script;
+        editor.AddAvailableRow(marriage);
+        EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(editor.Working().GetLineCount(), 3);
+    const auto &lines = editor.Working().lines;
+    QString t;
+    lines[0]->GetTemplateText(t, true);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("=FactText("))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\"E_Marriage: _ in _\""))) << t.toStdString();
+    EXPECT_TRUE(lines[0]->group);
+    EXPECT_EQ(lines[1]->label, QStringLiteral("Marriage, his age at"));
+    EXPECT_EQ(lines[2]->label, QStringLiteral("Marriage, her age at"));
+    EXPECT_FALSE(lines[1]->group);
+    EXPECT_FALSE(lines[2]->group);
+    // Family items: female ancestors, descendants without spouse boxes as duplicates, remarriages.
+    EXPECT_EQ(lines[0]->boxKinds[1], (CTextBoxCondition{true, 2, 0, 0}));
+    EXPECT_EQ(lines[0]->boxKinds[2], (CTextBoxCondition{true, 0, 2, 1}));
+    EXPECT_EQ(lines[0]->boxKinds[4], (CTextBoxCondition{true, 0, 2, 0}));
+    EXPECT_FALSE(lines[0]->boxKinds[5].enabled);
+
+    runner.Push([](QDialog *d) {
+        EXPECT_TRUE(ctl<QCheckBox>(d, 1735)->isChecked());   // the cause of a death
+        return true;
+    });
+    {
+        CUtMessageScript script;
+        editor.AddAvailableRow(death);
+        EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
+    }
+    ASSERT_EQ(editor.Working().GetLineCount(), 6);
+    EXPECT_EQ(lines[4]->label, QStringLiteral("Death Cause"));
+    EXPECT_EQ(lines[5]->label, QStringLiteral("Death Notes"));
+    EXPECT_EQ(editor.SelectedRows(), (std::vector<int>{3, 4, 5}));
+    for (const auto &l : lines)
+        EXPECT_FALSE(l->items.empty());
+}
+
 TEST_F(TextSchemeUiTest, AddItemDialogsCheckAndMap)
 {
     {

@@ -149,7 +149,8 @@ public:
     void accept() override;
 
     // The commands (buttons and keys).
-    void AddItem(int kind, const QString &factName = QString(), const QString &factTag = QString());
+    void AddItem(int kind, const QString &factName = QString(), const QString &factTag = QString(),
+                 bool factAttribute = false, int factTypeId = 0);
     void AddAvailableRow(int row);
     void EditSelection();
     void CloneLine();

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -300,16 +301,36 @@ void CWorkWithTextSchemesDlg::FillAvailable()
         item->setData(0, kRoleKind, r.kind);
         rows.emplace_back(item->text(0), item);
     }
-    for (const auto &f : kFactRows) {
-        const CFactType *ft = FindStandardByName(QString::fromLatin1(f.name), f.family, f.attribute);
+    // Every fact type of the loaded fact sets that is bound to the schema and
+    // not hidden, once per name and kind; the standard list when none is loaded.
+    QSet<QString> seen;
+    auto addFact = [&](const CFactType *ft) {
         if (!ft || ft->IsHidden() || ft->Tag().isEmpty())
-            continue;
-        auto *item = new QTreeWidgetItem({ft->Name(), f.attribute ? QStringLiteral("Attribute") : QStringLiteral("Event")});
-        item->setData(0, kRoleKind, f.family ? kFamFact : kIndFact);
+            return;
+        if (const CTypeNode *node = ft->BoundTypeNode()) {
+            const int id = node->TypeId();
+            if (id == 3054 || id == 3137 || id == 3203)
+                return;
+        }
+        const QString key = QStringLiteral("%1/%2/%3").arg(ft->Name().toCaseFolded()).arg(ft->IsFamily()).arg(ft->IsAttribute());
+        if (seen.contains(key))
+            return;
+        seen.insert(key);
+        auto *item = new QTreeWidgetItem({ft->Name(), ft->IsAttribute() ? QStringLiteral("Attribute") : QStringLiteral("Event")});
+        item->setData(0, kRoleKind, ft->IsFamily() ? kFamFact : kIndFact);
         item->setData(0, kRoleFactTag, ft->Tag());
         item->setData(0, kRoleFactName, ft->Label().isEmpty() ? ft->Name() : ft->Label());
+        item->setData(0, kRoleFactAttr, ft->IsAttribute());
+        item->setData(0, kRoleFactId, ft->BoundTypeNode() ? ft->BoundTypeNode()->TypeId() : 0);
         rows.emplace_back(item->text(0), item);
-    }
+    };
+    for (const CFactSet *set = CFactSet::Head(); set; set = set->Next())
+        for (const auto &ft : set->FactTypes())
+            if (ft->BoundTypeNode())
+                addFact(ft.get());
+    if (seen.isEmpty())
+        for (const auto &f : kFactRows)
+            addFact(FindStandardByName(QString::fromLatin1(f.name), f.family, f.attribute));
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
     for (auto &r : rows)
@@ -421,7 +442,8 @@ void CWorkWithTextSchemesDlg::AddAvailableRow(int row)
         return;
     QTreeWidgetItem *item = m_available->topLevelItem(row);
     AddItem(item->data(0, kRoleKind).toInt(), item->data(0, kRoleFactName).toString(),
-            item->data(0, kRoleFactTag).toString());
+            item->data(0, kRoleFactTag).toString(), item->data(0, kRoleFactAttr).toBool(),
+            item->data(0, kRoleFactId).toInt());
 }
 
 namespace {
@@ -444,7 +466,8 @@ QString refWithFormat(const QString &ref, int group, int code, int instance = -1
 }
 } // namespace
 
-void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const QString &factTag)
+void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const QString &factTag, bool factAttribute,
+                                      int factTypeId)
 {
     const int first = m_work.GetLineCount();
     bool problem = false;
@@ -492,7 +515,18 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
         dlg.hideInstance = family;
         if (!dlg.Run(runDialog))
             return;
-        const QString ref = (family ? QStringLiteral("FAM.") : QStringLiteral("INDI.")) + factTag;
+        QString ref = (family ? QStringLiteral("FAM.") : QStringLiteral("INDI.")) + factTag;
+        if (!family && dlg.instance != 2) {
+            // All, Preferred or Last on the fact's step (First is the reference as written).
+            CQkDataExpr e;
+            if (e.ParseDataRef(ref) && e.Path() && e.Path()->GetStepCount() > 1) {
+                CDataRefPath path = *e.Path();
+                path.GetStep(1)->instance = dlg.instance == 0   ? CDataRefStep::Every
+                                            : dlg.instance == 1 ? CDataRefStep::Preferred
+                                                                : CDataRefStep::Last;
+                ref = path.GetCodeText();
+            }
+        }
         const int set = family ? 2 : 1;
         bool any = false;
         if (dlg.date || dlg.place) {
@@ -506,8 +540,12 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
                 format += u'A';
             QString label = dlg.label;
             label.replace(u'_', u' ');
-            const QString pattern = QStringLiteral("E_") + label + QStringLiteral(" _ in _");
-            const QString text = QStringLiteral("=FactText(%%1%, \"%2\", \"%3\")").arg(ref, format, pattern);
+            const QString pattern = factAttribute ? QStringLiteral("A_") + label + QStringLiteral(" _ _ in _")
+                                    : QStringLiteral("E_") + label +
+                                          (factTypeId == 3051   ? QStringLiteral(" _ from _")
+                                           : factTypeId == 3068 ? QStringLiteral(" _ to _")
+                                                                : QStringLiteral(" _ in _"));
+            QString text = QStringLiteral("=FactText(%%1%, \"%2\", \"%3\")").arg(ref, format, pattern);
             CTextTemplateLine *l = AddLineChecked(text, set, dlg.alignment, factName, problem);
             l->indentPara = l->indentOther = 250;
             if (dlg.noDataOn) {
@@ -524,10 +562,10 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
         };
         if (dlg.age) {
             if (family) {
-                follow(QStringLiteral("His age: %%1.DATE:HUSB_AGE%").arg(ref), factName + QStringLiteral(", his age at"));
-                follow(QStringLiteral("Her age: %%1.DATE:WIFE_AGE%").arg(ref), factName + QStringLiteral(", her age at"));
+                follow(QStringLiteral("His age: %%1.DATE:HUSBAND_AGE_AT%").arg(ref), factName + QStringLiteral(", his age at"));
+                follow(QStringLiteral("Her age: %%1.DATE:WIFE_AGE_AT%").arg(ref), factName + QStringLiteral(", her age at"));
             } else {
-                follow(QStringLiteral("Age: %%1.DATE:AGE%").arg(ref), factName + QStringLiteral(", age at"));
+                follow(QStringLiteral("Age: %%1.DATE:AGE_AT%").arg(ref), factName + QStringLiteral(", age at"));
             }
         }
         if (dlg.cause)
