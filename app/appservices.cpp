@@ -52,6 +52,7 @@
 #include "ui/fontsettings.h"
 #include "ui/uiappsink.h"
 #include "diagram/textschemes/textschemelist.h"
+#include "diagram/ui/textschemes/textschemedlgs.h"
 
 #include <QFileInfo>
 
@@ -524,6 +525,8 @@ void UnregisterAppModelServices()
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
         SetDiagramSettingsSink(nullptr);
     SetTextSchemeFolderProvider(nullptr);
+    // Copied scheme lines hold compiled expressions: freed while the model lives.
+    CWorkWithTextSchemesDlg::FreeHeldLines();
     if (&GetTimelineSettingsSink() == &g_timelineSettingsSink)
         SetTimelineSettingsSink(nullptr);
     if (&GetRelSettingsSink() == &g_relSettingsSink)
