@@ -283,6 +283,8 @@ CWorkWithTextSchemesDlg::CWorkWithTextSchemesDlg(QWidget *parent, CTextSchemeEnt
     DetectFormats();
     UpdateButtons();
     resize(900, 520);
+    // The window can grow, not shrink below its size at start.
+    setMinimumSize(size());
     m_available->setFocus();
 }
 
