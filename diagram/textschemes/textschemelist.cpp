@@ -1,5 +1,6 @@
 #include "diagram/textschemes/textschemelist.h"
 
+#include "core/startup.h"
 #include "core/utfile.h"
 
 #include <QDir>
@@ -148,6 +149,8 @@ bool CTextSchemeList::SaveChanges()
                 UtCreateFolderPath(folder);
             // A failed save keeps the mark, so that the changes are offered
             // again by the next save rather than silently dropped.
+            if (folder.isEmpty())
+                UtCoreMessageBox(QStringLiteral("Unable to save text scheme changes"));
             if (folder.isEmpty() || !e->Save(e->FilePath())) {
                 allSaved = false;
                 e->deleted = false;
