@@ -31,6 +31,7 @@
 #include "propbox/propboxui.h"
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recordlistsui.h"
+#include "recordlists/ui/selectordlg.h"
 #include "records/ui/recordtoolsui.h"
 #include "report/ui/reportui.h"
 #include "richtext/edit/richtextui.h"
@@ -52,7 +53,15 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
         {"import", RegisterImportUi},
         {"familysearch", RegisterFamilySearchUi},
         {"model", RegisterModelUi},
-        {"recordlists", RegisterRecordListsUi},
+        {"recordlists",
+         [](CAppCommandRegistry &r) {
+             RegisterRecordListsUi(r);
+             // A selector starts with the records the active window has selected.
+             SetSelectorActiveSelection([] {
+                 CQkApp *app = QkApp();
+                 return app ? app->GetSelectedRecords() : QList<CRecordNode *>();
+             });
+         }},
         {"records",
          [](CAppCommandRegistry &r) {
              InstallRecordToolsHost(r.App());

@@ -4,9 +4,16 @@
 // Box's library through its finder.
 
 #include "app/broadcastsink.h"
+#include "app/mainframe.h"
+#include "model/tree/datanode.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
+#include "plugins/host/pluginfiles.h"
+#include "plugins/host/pluginhost.h"
 #include "propbox/citationwindow.h"
+#include "propbox/pages/dataentryassistants.h"
+#include "core/ui/utshell.h"
+#include "sources/ui/pluginstoredealistdlg.h"
 #include "propbox/propertydlg.h"
 #include "ui/commandregistry.h"
 
@@ -47,8 +54,70 @@ QWidget *CreateCitationWindow(QWidget *owner)
 
 } // namespace
 
+// The source tab's Data Entry Assistants are the installed plugins of the
+// source-entry type; its automatic citation button is the Tools menu's switch.
+static void RegisterSourceTabServices()
+{
+    DataEntryAssistantServices services;
+    services.list = [](const QString *templateName) {
+        if (!templateName)
+            return ListSourceEntryPlugins(true, nullptr);
+        return ListSourceEntryPlugins(false, templateName->isEmpty() ? nullptr : templateName);
+    };
+    services.description = [](const QString &name) {
+        QString path;
+        PluginHeaderInfo header;
+        if (!GetPluginFilePath(name, path) || !ReadPluginHeader(path, header))
+            return QString();
+        return header.description;
+    };
+    services.run = [](QWidget *parent, const QString &name) {
+        QString path;
+        if (GetPluginFilePath(name, path) && !path.isEmpty())
+            RunPlugin(parent, path);
+    };
+    // The store's list of assistants, over the installed plugins.
+    services.browseStore = [](QWidget *parent) {
+        CQkApp *app = QkApp();
+        PluginStoreDeaServices store;
+        store.listInstalled = [] { return ListSourceEntryPlugins(true, nullptr); };
+        store.readHeader = [](const QString &path, PluginStoreDeaServices::Header *out) {
+            PluginHeaderInfo header;
+            if (!ReadPluginHeader(path, header))
+                return false;
+            *out = {header.type, header.version, header.subtype, header.description};
+            return true;
+        };
+        store.isAssistant = &IsSourceEntryPlugin;
+        if (app)
+            app->GetAppFolder(35, store.pluginsFolder, true);
+        store.pluginsChanged = [] {
+            if (QkApp())
+                QkApp()->PostInstanceBroadcast(2);
+        };
+        store.openUrl = [parent](const QString &url) { UtOpenUrl(parent, url); };
+        store.help = [](const QString &topic) {
+            if (QkApp())
+                QkApp()->ShowHelpTopic(topic);
+        };
+        CQkPluginStoreDeaListDlg dlg(store, parent);
+        dlg.exec();
+    };
+    SetDataEntryAssistantServices(services);
+    SetAutomaticCitationSwitch([](bool on) {
+        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
+        if (frame)
+            frame->SetAutoCitationOn(on);   // opens or closes the pane
+        if (on)
+            CDataNode::SetAutoCitationOn(true);
+        if (frame)
+            frame->UpdateCommands();
+    });
+}
+
 void RegisterCitationWindow()
 {
+    RegisterSourceTabServices();
     if (!CQkApp::HasToolWindowFactory(ToolWindow::CitationWindow))
         CQkApp::RegisterToolWindowFactory(ToolWindow::CitationWindow, &CreateCitationWindow);
     SetCitationWindowFinder([](bool create) -> CPropertyDlg * {

@@ -80,6 +80,8 @@ void CCommandTable::Update(int id)
         ui.checked = checked;
         if (!enabled && m_reasonRouter)
             ui.reason = m_reasonRouter(id);
+        if (m_textRouter)
+            ui.text = m_textRouter(id);
     } else if (it->update) {
         it->update(ui);
     } else {

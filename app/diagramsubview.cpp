@@ -63,6 +63,7 @@ CSubViewRelTree::CSubViewRelTree(CQkView *parentView) : CSubView(parentView)
         UpdateStatusPanes();
     });
     connect(m_view, &CRelTreeView::zoomChanged, this, [this] { UpdateStatusPanes(); });
+    ConnectSelection();
     SetPrintOrientation(m_view->Options().printLandscape ? 2 : 1, false);
     SyncPrinterPage();
     SetFrameHelpId(27);
@@ -77,6 +78,15 @@ CSubViewRelTree::~CSubViewRelTree()
 void CSubViewRelTree::Register()
 {
     CQkView::RegisterSubViewClass<CSubViewRelTree>(SubViewKind::Diagram);
+    // Silhouette pictures: the shared "General" folder, then the program's.
+    QStringList folders;
+    QString folder;
+    if (CQkApp *app = QkApp()) {
+        for (int id : {36, int(AppFolder::Program)})
+            if (app->GetAppFolder(id, folder, false))
+                folders << folder;
+    }
+    CRelTreeView::SilhouetteFolders() = folders;
 }
 
 void CSubViewRelTree::GetShortTitle(QString &out) const
@@ -105,11 +115,45 @@ void *CSubViewRelTree::GetCurrentObject(const char *className, bool *askFocused)
 {
     if (askFocused)
         *askFocused = false;
-    // The current box's record.
-    CRecordNode *found = nullptr;
-    if (CRtNode *box = m_view->CurrentBox())
-        found = box->GetRecord();
+    // The current box's record (two partners' boxes: their family).
+    CRecordNode *found = m_view->SelectionRecord();
     return SubViewObjectIsClass(found, className) ? found : nullptr;
+}
+
+void CSubViewRelTree::ConnectSelection()
+{
+    // The Property Box follows the selection (at idle time, once it settled).
+    connect(m_view, &CRelTreeView::selectionChanged, this, [this] {
+        if (CQkApp *app = QkApp())
+            if (CRecordNode *record = m_view->SelectionRecord())
+                app->SetPendingPropertyBoxRecord(record);
+    });
+    connect(m_view, &CRelTreeView::propertyBoxRequested, this, [this] {
+        if (CQkApp *app = QkApp()) {
+            app->ShowPropertyBox();
+            if (CRecordNode *record = m_view->SelectionRecord())
+                app->ShowRecordInPropertyBoxEx(record, 1);
+        }
+    });
+    connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
+        if (CQkApp *app = QkApp())
+            if (CMainFrame *frame = app->GetMainFrame())
+                frame->SetMessageText(text);
+    });
+    connect(m_view, &CRelTreeView::selectionPanesChanged, this,
+            [this](const QString &position, const QString &size, const QString &kind) {
+                Q_UNUSED(kind);
+                UpdateStatusPanes();
+                CQkApp *app = QkApp();
+                CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+                QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Diagram) : nullptr;
+                if (!bar || position.isEmpty())
+                    return;
+                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59462")))
+                    pane->setText(position);
+                if (auto *pane = bar->findChild<QLabel *>(QStringLiteral("59463")))
+                    pane->setText(size);
+            });
 }
 
 void CSubViewRelTree::OnUpdate(CQkView *sender, BroadcastHint hint, void *object)
@@ -155,12 +199,25 @@ void CSubViewRelTree::UpdateStatusPanes()
         }
         kind->setText(text);
     }
+    // While boxes can be moved: the most recently selected box's position
+    // and size; else the diagram scale when it is not 100%.
+    const CRtNode *moving = m_view->GetMoveMode() && m_view->CurrentBox() ? m_view->CurrentBox() : nullptr;
+    RtRect drawn;
+    if (moving && moving->tree && moving->tree->group)
+        drawn = moving->tree->group->orientation.ToDrawing(moving->rect);
+    else
+        moving = nullptr;
     if (auto *scale = bar->findChild<QLabel *>(QStringLiteral("59462"))) {
         const int s = m_view->Options().scaling;
-        scale->setText(s == 10000 ? QString()
-                                  : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
-                                                                          .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+        if (moving)
+            scale->setText(QStringLiteral("%1, %2").arg(drawn.left).arg(drawn.top));
+        else
+            scale->setText(s == 10000 ? QString()
+                                      : QStringLiteral("Scale: %1%").arg(QString::number(s / 100.0, 'f', 2)
+                                                                              .remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
     }
+    if (auto *size = bar->findChild<QLabel *>(QStringLiteral("59463")))
+        size->setText(moving ? QStringLiteral("%1 x %2").arg(drawn.Width()).arg(drawn.Height()) : QString());
 }
 
 bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
@@ -285,6 +342,12 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (m_view->CountTreeLayers())
             m_view->ToggleExpansionButtons();
         break;
+    case CommandId::DiagramMoving:
+        m_view->SetMoveMode(m_view->GetMoveMode() == CRelTreeView::kMoveOff ? CRelTreeView::kMoveBoxBar
+                                                                              : CRelTreeView::kMoveOff);
+        break;
+    case CommandId::SelectArea: m_view->ToggleToolMode(CRelTreeView::kToolSelectArea); break;
+    case CommandId::DiagramDragSelect: m_view->ToggleToolMode(CRelTreeView::kToolDragSelect); break;
     case kCmdNoSpouseInfo: m_view->ChangeSpouseDisplay(0); break;
     case kCmdOneBoxPerMarriage: m_view->ChangeSpouseDisplay(1); break;
     case kCmdSpouseOwnBox: m_view->ChangeSpouseDisplay(2); break;
@@ -301,7 +364,15 @@ bool CSubViewRelTree::OnCommand(int commandId)
         if (CanSaveAsPdf())
             SaveAsPdf();
         return true;
-    default: return false;
+    default:
+        if (IsUnbuiltDiagramCommand(commandId))
+            return true;   // disabled: nothing to do
+        // Moving a sibling or spouse changes the records: open editors first.
+        if ((commandId == CommandId::MoveUp || commandId == CommandId::MoveDown) && QkApp())
+            QkApp()->CommitAllEdits(true);
+        if (!m_view->OnBoxCommand(commandId))
+            return false;
+        break;
     }
     UpdateStatusPanes();
     return true;
@@ -348,6 +419,18 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         *enabled = hasTree;
         *checked = hasTree && m_view->Options().showExpansionButtons;
         return true;
+    case CommandId::DiagramMoving:
+        *enabled = hasTree;
+        *checked = m_view->GetMoveMode() != CRelTreeView::kMoveOff;
+        return true;
+    case CommandId::SelectArea:
+        *enabled = hasLayer;
+        *checked = m_view->ToolMode() == CRelTreeView::kToolSelectArea;
+        return true;
+    case CommandId::DiagramDragSelect:
+        *enabled = hasLayer;
+        *checked = m_view->ToolMode() == CRelTreeView::kToolDragSelect;
+        return true;
     case kCmdNoSpouseInfo:
     case kCmdOneBoxPerMarriage:
     case kCmdSpouseOwnBox: {
@@ -357,8 +440,51 @@ bool CSubViewRelTree::OnUpdateCommand(int commandId, bool *enabled, bool *checke
         return true;
     }
     default:
-        return false;
+        if (IsUnbuiltDiagramCommand(commandId)) {
+            *enabled = false;
+            *checked = false;
+            return true;
+        }
+        QString text;
+        return m_view->OnUpdateBoxCommand(commandId, enabled, checked, &text);
     }
+}
+
+QString CSubViewRelTree::CommandText(int commandId) const
+{
+    bool enabled = false, checked = false;
+    QString text;
+    if (CRelTreeView::IsBoxCommand(commandId))
+        m_view->OnUpdateBoxCommand(commandId, &enabled, &checked, &text);
+    return text;
+}
+
+bool CSubViewRelTree::IsUnbuiltDiagramCommand(int commandId)
+{
+    // Commands of the Diagram menu whose dialogs or windows come later.
+    switch (commandId) {
+    case CommandId::DiagramSave:
+    case CommandId::DiagramSaveAsChart:
+    case CommandId::DiagramSaveAsCustomType:
+    case CommandId::DrawAncestorTree:
+    case CommandId::DrawDescendantTree:
+    case CommandId::DrawAncestorDescendantTree:
+    case CommandId::DrawAllRelativesTree:
+    case CommandId::DrawFanChart:
+    case CommandId::DiagramScaleToFitRows:
+    case CommandId::DiagramMovementControlBox:
+    case CommandId::DiagramResetChildBar:
+    case CommandId::DiagramResetAncestorBars:
+    case CommandId::DiagramStatistics: return true;
+    default: return false;
+    }
+}
+
+QString CSubViewRelTree::UnavailableReason(int commandId) const
+{
+    if (!IsUnbuiltDiagramCommand(commandId))
+        return QString();
+    return QStringLiteral("Not available yet: this command of the Diagram Window is not part of this version.");
 }
 
 bool CSubViewRelTree::CanSaveAsPdf() const

@@ -34,6 +34,10 @@ public:
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     bool OnCommand(int commandId) override;
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
+    QString CommandText(int commandId) const override;
+    QString UnavailableReason(int commandId) const override;
+    // Commands of the Diagram menu that stay disabled in this version.
+    static bool IsUnbuiltDiagramCommand(int commandId);
 
     bool CanSaveAsPdf() const override;
     bool CanPrintPreview() const override { return true; }
@@ -57,6 +61,8 @@ protected:
 
 private:
     void UpdateStatusPanes();
+    // The Property Box, the status bar and the selection panes follow the view.
+    void ConnectSelection();
 
     CRelTreeView *m_view = nullptr;   // child
     int m_placementSlot = 0;          // 1, 2 or 0 (none)

@@ -122,6 +122,10 @@ bool CMainFrame::OnCreate()
         CQkView *view = GetActiveView();
         return view && view->GetSubView() ? view->GetSubView()->UnavailableReason(id) : QString();
     });
+    m_commands->SetTextRouter([this](int id) {
+        CQkView *view = GetActiveView();
+        return view && view->GetSubView() ? view->GetSubView()->CommandText(id) : QString();
+    });
     CreateCommands();
     CreateMenus();
     CreateToolBars();

@@ -261,6 +261,11 @@ void CMainFrame::CreateCommands()
                      {CommandId::ToolsHowRelated, QKeySequence(Qt::CTRL | Qt::Key_R)},
                      {CommandId::EditGoToRecord, QKeySequence(Qt::CTRL | Qt::Key_G)},
                      {CommandId::ListsAddToNamedList, QKeySequence(Qt::Key_F4)},
+                     {CommandId::DiagramSelectAllBoxes, QKeySequence(Qt::CTRL | Qt::Key_A)},
+                     {CommandId::DiagramMarkBoxes, QKeySequence(Qt::CTRL | Qt::Key_M)},
+                     {CommandId::DiagramFindNextBox, QKeySequence(Qt::Key_F3)},
+                     {CommandId::MoveUp, QKeySequence(Qt::Key_F7)},
+                     {CommandId::MoveDown, QKeySequence(Qt::Key_F8)},
                      {CommandId::GoToFileRoot, QKeySequence(Qt::ALT | Qt::Key_Home)},
                      {CommandId::ViewProperties, QKeySequence(Qt::ALT | Qt::Key_Return)},
                      {CommandId::EditReorderEventsByDate, QKeySequence(Qt::Key_F9)}};
@@ -452,28 +457,53 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
                0,
                CommandId::ViewListsToolbar};
         break;
-    case 242:
-        ids = {CommandId::DiagramSpouseDisplay,
-               CommandId::DiagramExpansionButtons,
-               CommandId::DiagramPageBoundaries,
-               CommandId::DiagramAvoidPageBoundaries,
-               0,
-               CommandId::ZoomIn,
-               CommandId::ZoomOut,
-               0,
-               CommandId::DiagramViewWhole,
-               CommandId::SelectArea,
-               CommandId::DiagramZoomSlider,
-               0,
-               CommandId::DiagramConnectionMapper,
-               CommandId::DiagramMoving,
-               CommandId::DiagramDragSelect,
-               0,
-               CommandId::DiagramDrawingBar,
-               CommandId::ViewDiagramToolbar,
-               0,
-               CommandId::DiagramSaveAsPdf, 0, CommandId::DiagramOptions, CommandId::DiagramPageSetup, CommandId::DiagramScale};
+    case 242: {
+        // The Diagram Window's own menu: saving, inserting, display, the box
+        // and branch commands, selection and marks, zoom and the bars.
+        namespace C = CommandId;
+        const auto add = [this](QMenu *to, std::initializer_list<int> list) {
+            for (int id : list) {
+                if (id == 0)
+                    to->addSeparator();
+                else if (QAction *action = m_commands->Action(id))
+                    to->addAction(action);
+            }
+        };
+        add(menu, {C::DiagramSave});
+        QMenu *saveAs = menu->addMenu(QStringLiteral("Save Diagram &As..."));
+        add(saveAs, {C::DiagramSaveAsChart, C::DiagramSaveAsCustomType, C::DiagramSaveAsPdf});
+        menu->addSeparator();
+        QMenu *insert = menu->addMenu(QStringLiteral("&Insert into Diagram"));
+        add(insert, {C::DrawAncestorTree, C::DrawDescendantTree, C::DrawAncestorDescendantTree, C::DrawAllRelativesTree,
+                     C::DrawFanChart, 0, C::DrawTextBox, C::DrawLine, C::DrawMultiSegmentLine, C::DrawFreehand,
+                     C::DrawPolygon, C::DrawRectangle, C::DrawEllipse, C::DrawPieShape, C::DrawPieShapeWithText,
+                     C::DrawRoundedRectangle, C::DrawArrow, 0, C::DrawImage});
+        add(menu, {0, C::DiagramNoSpouseInfo, C::DiagramOneBoxPerMarriage, C::DiagramSpouseOwnBox,
+                   C::DiagramExpansionButtons, C::DiagramPageBoundaries, C::DiagramAvoidPageBoundaries, 0,
+                   C::DiagramExpandOneLevel, C::DiagramExpandAllLevels, C::DiagramCloseBranch,
+                   C::DiagramCloseUnselected, 0, C::DiagramHideSelected, C::DiagramShowHidden});
+        QMenu *states = menu->addMenu(QStringLiteral("Bo&x States"));
+        add(states, {C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow, C::DiagramSizeAffectsRow,
+                     C::DiagramAttachToRow, C::DiagramKeepNearParents});
+        add(menu, {0, C::DiagramAllBoxesSameHeight, C::DiagramRowBoxesSameHeight, C::DiagramResetBoxSizes,
+                   C::DiagramSelectedSameHeightMax, C::DiagramSelectedSameHeightMin, C::DiagramSelectedSameWidthMax,
+                   C::DiagramSelectedSameWidthMin, C::DiagramScalePictures, 0, C::DiagramRowsSameHeight,
+                   C::DiagramResetRowHeights, C::DiagramScaleToFitRows, 0, C::DiagramSelectAllBoxes,
+                   C::DiagramSelectBranchBoxes, C::DiagramInvertSelection, C::DiagramSelectMarked, 0,
+                   C::DiagramMarkBoxes, C::DiagramClearAllMarks, C::DiagramMarksUsingQuery, 0,
+                   C::DiagramFindNextBox, C::DiagramCheckDuplicates, 0, C::DiagramFormat, C::DiagramChooseColours, C::DiagramMoving, 0,
+                   C::ZoomIn, C::ZoomOut, C::DiagramZoom100, C::DiagramSetZoomLevel, C::SelectArea,
+                   C::DiagramViewWhole, C::DiagramCentreOnRoot, 0, C::DiagramConnectionMapper,
+                   C::DiagramDragSelect, C::DiagramDrawingBar, C::ViewDiagramToolbar, 0, C::DiagramOptions,
+                   C::DiagramPageSetup, C::DiagramScale, 0, C::DiagramStatistics});
+        for (int id : {C::DiagramShowHidden, C::DiagramBoxHidden, C::DiagramAutosizeBox, C::DiagramAlignInRow,
+                       C::DiagramSizeAffectsRow, C::DiagramAttachToRow, C::DiagramKeepNearParents, C::DiagramMoving})
+            if (QAction *action = m_commands->Action(id))
+                action->setCheckable(true);
+        for (QMenu *sub : {saveAs, insert, states})
+            connect(sub, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
         break;
+    }
     case 243:
         ids = {CommandId::MediaPaneLayout,
                CommandId::MediaEnableLinkTool,
@@ -495,7 +525,10 @@ bool CMainFrame::InsertModeMenu(int menuId, const QString &text)
     case 742:
     case 743:
         ids = {CommandId::FilePrint,      CommandId::FilePrintSetup, CommandId::ReportSaveAsPdf, 0,
-               CommandId::ReportRefresh,  CommandId::ReportCopyPage, 0,
+               CommandId::ReportRefresh,  CommandId::ReportOptions, CommandId::ReportChooseRecords,
+               CommandId::ReportCopyPage, CommandId::ReportCustomType, 0,
+               CommandId::ReportZoomIn,   CommandId::ReportZoomOut, CommandId::ReportWholePage,
+               CommandId::ReportPageWidth, 0,
                CommandId::WindowRefresh};
         break;
     case 876:

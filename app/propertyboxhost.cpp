@@ -106,6 +106,12 @@ public:
         if (QkApp())
             QkApp()->Broadcast(nullptr, hint, nullptr, false);
     }
+    bool CanShowSourceCitations() const override { return QkApp() != nullptr; }
+    void ShowSourceCitations(CRecordNode *source) override
+    {
+        if (QkApp())
+            QkApp()->ShowSourceCitations(source);
+    }
     void PostInstanceBroadcast(int code) override
     {
         if (QkApp())

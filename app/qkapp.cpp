@@ -13,6 +13,7 @@
 #include "app/commandline.h"
 #include "app/crashrecovery.h"
 #include "app/diagramsubview.h"
+#include "diagram/options/treeopts.h"
 #include "app/focussubview.h"
 #include "app/gedcomio.h"
 #include "app/instancechannel.h"
@@ -210,6 +211,9 @@ bool CQkApp::BuildModel()
     // The queries' folders (the template strings' evaluators came with the
     // Model stage).
     SetQueryFolders(StandardQueryFolder(), AppFolder(19));
+    // New diagrams start from the default diagram options kept in the profile
+    // (read once the schema is there: their condition sets hold expressions).
+    LoadDefaultTreeOptions();
     // The report kinds that the report factory creates from definitions.
     RegisterStandardReportKinds();
     // Named lists (read from the header on load, written back by the header

@@ -5,6 +5,7 @@
 #include "app/qkview.h"
 #include "core/ui/messageservice.h"
 #include "core/uttrace.h"
+#include "language/engine/qklanguage.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -13,11 +14,15 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/howrelated.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/richtext.h"
 #include "ui/commandids.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QLabel>
 #include <QResizeEvent>
+#include <QStatusBar>
 
 namespace {
 // Whether placement slots 1 and 2 are taken: the first two report or book
@@ -148,6 +153,7 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     m_window->SetReport(report);
     m_outOfDate = false;
     UpdateFrameTitle();
+    UpdateStatusPanes();
     return true;
 }
 
@@ -171,6 +177,7 @@ void CReportSubView::ShowReport(CNewReport *report)
     m_window->SetReport(report);
     m_outOfDate = false;
     UpdateFrameTitle();
+    UpdateStatusPanes();
 }
 
 CRecordNode *CReportSubView::s_pendingSubject = nullptr;
@@ -324,6 +331,24 @@ bool CReportSubView::OnCommand(int commandId)
     case CommandId::ReportCopyPage:
         m_window->AskCopyPage(0);
         return true;
+    case CommandId::ReportZoomIn:
+    case CommandId::ReportZoomOut:
+        m_window->ZoomStep(commandId == CommandId::ReportZoomIn);
+        return true;
+    case CommandId::ReportWholePage:
+    case CommandId::ReportPageWidth:
+        if (m_window->SetZoom(commandId == CommandId::ReportWholePage ? 2 : 1, 0))
+            m_window->Pane()->UpdatePageDisplay();
+        return true;
+    case CommandId::ReportOptions:
+        m_window->OnPaneCommand(RptCmd::Options);
+        return true;
+    case CommandId::ReportChooseRecords:
+        m_window->OnPaneCommand(RptCmd::Records);
+        return true;
+    case CommandId::ReportCustomType:
+        m_window->OnPaneCommand(RptCmd::SaveAsCustom);
+        return true;
     default:
         return false;
     }
@@ -339,7 +364,18 @@ bool CReportSubView::OnUpdateCommand(int commandId, bool *enabled, bool *checked
         *enabled = m_window->PageCount() > 0;
         return true;
     case CommandId::ReportRefresh:
+    case CommandId::ReportZoomIn:
+    case CommandId::ReportZoomOut:
+    case CommandId::ReportWholePage:
+    case CommandId::ReportPageWidth:
         *enabled = m_window->Report() != nullptr;
+        return true;
+    case CommandId::ReportOptions:
+    case CommandId::ReportCustomType:
+        *enabled = m_window->Report() != nullptr && !m_window->IsBook();
+        return true;
+    case CommandId::ReportChooseRecords:
+        *enabled = m_window->Report() != nullptr && !m_window->IsBook() && m_window->Report()->RecordKindValid();
         return true;
     default:
         return false;
@@ -374,14 +410,52 @@ bool CReportSubView::OnReportCommand(int commandId)
 
 void CReportSubView::OnZoomChanged()
 {
-    // The main frame's zoom pane follows the window's zoom.
+    // The status bar's zoom pane follows the window's zoom.
+    UpdateStatusPanes();
+}
+
+void CReportSubView::ShowRecordProperties(CRecordNode *record)
+{
+    if (CQkApp *app = QkApp(); app && record && !record->IsDeleted())
+        app->ShowRecordInPropertyBoxEx(record, 0);
+}
+
+bool CReportSubView::ShowReportDump(const QString &text)
+{
+    DisplayRichTextBox(this, CRichText(text), QStringLiteral("Report Dump"));
+    return true;
+}
+
+void CReportSubView::OnActivate(bool activate, CQkView *activated, CQkView *deactivated)
+{
+    CSubView::OnActivate(activate, activated, deactivated);
+    if (!activate || activated != GetParentView())
+        return;
     if (CQkApp *app = QkApp())
-        if (CMainFrame *frame = app->GetMainFrame())
-            frame->UpdateStatusPanes();
+        app->SwitchStatusBar(StatusBarId::Report);
+    UpdateStatusPanes();
+}
+
+void CReportSubView::UpdateStatusPanes()
+{
+    CQkApp *app = QkApp();
+    CMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    QStatusBar *bar = frame ? frame->GetStatusBar(StatusBarId::Report) : nullptr;
+    // Only the active window's values show.
+    if (!bar || app->GetActiveSubView() != this)
+        return;
+    if (auto *language = bar->findChild<QLabel *>(QString::number(PaneId::ProjectLanguage))) {
+        const CNewReport *report = m_window->Report();
+        language->setText(LangGetTranslationLabel(report ? report->options.GetEffectiveLanguageId() : QString()));
+    }
+    if (auto *zoom = bar->findChild<QLabel *>(QString::number(PaneId::Zoom)))
+        zoom->setText(QStringLiteral("%1%").arg(m_window->GetZoomPercent()));
 }
 
 void CReportSubView::resizeEvent(QResizeEvent *event)
 {
     CSubView::resizeEvent(event);
     m_window->setGeometry(rect());
+    // A fitted zoom follows the window's size.
+    UpdateStatusPanes();
 }

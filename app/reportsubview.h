@@ -47,6 +47,10 @@ public:
     bool OnUpdateCommand(int commandId, bool *enabled, bool *checked) override;
     // Printer Setup changed the paper or orientation: the report is laid out again.
     void OnPrinterChanged() override;
+    // The report window's status bar: the language of the report's options
+    // and the zoom.
+    void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
+    void UpdateStatusPanes();
 
     // Takes the window's printer (made from the default printer on first
     // need) into the page reports are laid out on; true when the page changed.
@@ -60,6 +64,9 @@ public:
     bool OnReportCommand(int commandId) override;
     void OnZoomChanged() override;
     void OnReportRenamed() override { UpdateFrameTitle(); }
+    void OnReportRebuilt() override { UpdateStatusPanes(); }
+    void ShowRecordProperties(CRecordNode *record) override;
+    bool ShowReportDump(const QString &text) override;
 
     // Registers the factory that makes Report and Book Windows (start-up), unless one is there.
     static void Register();

@@ -7,6 +7,7 @@
 
 #include "app/appservices.h"
 #include "app/qkapp.h"
+#include "app/prefswiring.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -57,6 +58,27 @@ public:
             window->activateWindow();
             window->RichEdit()->setFocus(Qt::OtherFocusReason);
         }
+    }
+    bool CanShowPreferences() const override { return app != nullptr; }
+    void ShowPreferences(QWidget *parent, int page, bool posted) override
+    {
+        if (!app)
+            return;
+        if (posted)
+            app->PostFrameMessage(page);
+        else
+            RunPreferencesDialog(app, parent ? parent : app->GetMainFrame(), page);
+    }
+    void BroadcastTextSizesChanged() override
+    {
+        if (app)
+            app->Broadcast(nullptr, BroadcastHint::PropertyBoxFontsChanged, nullptr, false);
+    }
+    bool CanShowHelp() const override { return app != nullptr; }
+    void ShowHelpTopic(const QString &topic) override
+    {
+        if (app)
+            app->ShowHelpTopic(topic);
     }
     // The application's one checker, made on first need.
     CSpellChecker *Checker() const { return app && Prefs::spellcheckEnabled ? GetSpellChecker(app) : nullptr; }

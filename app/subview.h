@@ -210,6 +210,8 @@ public:
     // The tip of a command this window disables because its feature is not
     // built yet; empty otherwise.
     virtual QString UnavailableReason(int commandId) const { return QString(); }
+    // The menu text a command this window handles shows now (empty: keep it).
+    virtual QString CommandText(int commandId) const { return QString(); }
 
     // Rebuilds the frame's title from the short title.
     void UpdateFrameTitle();

@@ -91,7 +91,8 @@ int main(int argc, char **argv)
     box->resize(520, 700);
     box->show();
     box->ShowRecord(person);
-    box->ToggleSidePanel();
+    if (!box->SidePanel())   // it reopens as the user left it
+        box->ToggleSidePanel();
     QApplication::processEvents();
     auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
     if (!panel)

@@ -3,7 +3,8 @@
 // facts), shown on the Facts tab with the timeline on. Measures building the
 // list, an edit of the selected fact's place (the list stays and only the
 // panel reloads) and an edit of its date (the list is rebuilt with the
-// selection kept).
+// selection kept). Then the main tab: switching between the person's two
+// spouse tabs (150 children in the first grid, three in the second).
 //
 //   build/bench/propbox_facts_bench [file.ged]   (default: LINDOREL_BIG_GED, else /tmp/big.ged)
 
@@ -19,6 +20,8 @@
 #include "propbox/datactl.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
 #include "ui/uiappsink.h"
 
@@ -63,6 +66,14 @@ CIndRec *MakeBusyPerson()
         CDataNode *birth = child->AddChildOfType(TypeId::BIRT);
         birth->SetChildText(TypeId::DATE, QString::number(1720 + i));
         family->AddChildLink(child);
+    }
+    // A second family with three children.
+    auto *second = static_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->AddChild());
+    second->AddSpouseLink(person, person->GetSex());
+    for (int i = 0; i < 3; ++i) {
+        auto *child = static_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->AddChild());
+        child->SetChildText(TypeId::NAME, QStringLiteral("Late%1 /Person/").arg(i));
+        second->AddChildLink(child);
     }
     CDataNode::BroadcastAndCommit();
     return person;
@@ -130,9 +141,26 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         dateEdits.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    // The main tab: switch spouse tabs.
+    std::vector<double> switches;
+    box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+    QApplication::processEvents();
+    auto *main = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+    CQkSpouseTab *tabs = main ? main->SpouseTab() : nullptr;
+    if (tabs && tabs->TabCount() >= 3) {
+        for (int i = 0; i < 20; ++i) {
+            t.start();
+            tabs->SelectTab((i + 1) % 2);
+            QApplication::processEvents();
+            switches.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::printf("children in the grids: %d and %d\n", int(tabs->FamilyAt(0)->GetChildren().size()),
+                    int(tabs->FamilyAt(1)->GetChildren().size()));
+    }
     Report("build list", builds);
     Report("place edit, reselect", placeEdits);
     Report("date edit, rebuild", dateEdits);
+    Report("spouse tab switch", switches);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -1,4 +1,5 @@
 #include "core/geometry.h"
+#include "core/hslcolour.h"
 
 #include <QColor>
 #include <QFont>
@@ -119,15 +120,9 @@ ColorRef ParseRgbString(const QString& text, ColorRef defaultColour)
 void UtDarkenColour(ColorRef& colour, int percent)
 {
     percent = std::min(percent, 100);
-    const QColor c = ColorRefToQColor(colour);
-    float h = 0, s = 0, l = 0;
-    c.getHslF(&h, &s, &l);
-    double nl = double(l) * (100 - percent) / 100.0;
-    nl = std::clamp(nl, 0.0, 1.0);
-    const QColor out = QColor::fromHslF(h, s, float(nl));
-    if (!out.isValid())
-        return;
-    colour = ColorRefFromQColor(out);
+    CHslColour hsl(colour);
+    hsl.lightness = std::clamp(hsl.lightness * (100 - percent) / 100.0, 0.0, 1.0);
+    colour = hsl.ToRgb();
 }
 
 // ---------------------------------------------------------------------------

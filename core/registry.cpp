@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -592,9 +593,29 @@ bool CRegKey::Create(const CRegKey &parent, const QString &subPath)
     return Create(parent.m_hive, joinPath(parent.m_path, subPath));
 }
 
+namespace {
+std::atomic<int> g_flushDeferrals{0};
+} // namespace
+
+CRegFlushBatch::CRegFlushBatch()
+{
+    ++g_flushDeferrals;
+}
+
+CRegFlushBatch::~CRegFlushBatch()
+{
+    if (--g_flushDeferrals == 0)
+        UtRegFlushAll();
+}
+
+bool CRegFlushBatch::Commit()
+{
+    return UtRegFlushAll();
+}
+
 void CRegKey::Close()
 {
-    if (m_open && m_wrote)
+    if (m_open && m_wrote && g_flushDeferrals.load() == 0)
         Flush();
     m_open = false;
     m_wrote = false;

@@ -119,6 +119,23 @@ private:
     bool m_wrote = false;
 };
 
+// Defers writing the hives' files while an instance lives: handles that close
+// keep their changes pending in memory (every handle of this process sees them
+// at once), and the end of the outermost instance, or Commit, writes them. For
+// a writer of hundreds of values through one-value calls (the profile
+// functions), which would otherwise rewrite the file for every value.
+// Instances nest; changes made on other threads meanwhile wait as well.
+class CRegFlushBatch
+{
+public:
+    CRegFlushBatch();
+    ~CRegFlushBatch();
+    CRegFlushBatch(const CRegFlushBatch &) = delete;
+    CRegFlushBatch &operator=(const CRegFlushBatch &) = delete;
+    // Writes every hive's pending changes now; false when that failed.
+    bool Commit();
+};
+
 // True when the key exists.
 bool UtRegKeyExists(RegHive hive, const QString &path);
 // Writes every hive's pending changes; false when any write failed.

@@ -7,6 +7,7 @@
 #   <build folder>/gedcom_reader_fuzz -max_total_time=300 -max_len=8192 <copy of fuzz/corpus>
 #   <build folder>/profile_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-profile>
 #   <build folder>/json_reader_fuzz -max_total_time=300 <copy of fuzz/corpus-json>
+#   <build folder>/diagram_options_fuzz -max_total_time=300 -max_len=4096 <copy of fuzz/corpus-diagramopts>
 #
 # Anything they find (crash-*, leak-*, timeout-*) is kept as a fixture:
 # GEDCOM inputs in model/tests/data/gedio/fuzz/ (read by the reader tests),
@@ -19,8 +20,9 @@ flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g -O1"
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_model lindorel_core lindorel_schema_data
-qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Network)
+cmake --build "$out" -j"${FUZZ_JOBS:-4}" --target lindorel_model lindorel_core lindorel_schema_data \
+    lindorel_diagram lindorel_query lindorel_media lindorel_prefs
+qt_flags=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Network Qt6Svg)
 link() {   # link <target> <library>...
     target=$1; shift
     clang++ -std=c++20 -fPIC -fsanitize=fuzzer,address -fno-omit-frame-pointer -g -O1 \
@@ -33,3 +35,6 @@ link() {   # link <target> <library>...
 link gedcom_reader_fuzz "$out/model/liblindorel_model.a" "$out/core/liblindorel_core.a"
 link profile_reader_fuzz "$out/core/liblindorel_core.a"
 link json_reader_fuzz "$out/core/liblindorel_core.a"
+link diagram_options_fuzz "$out/diagram/liblindorel_diagram.a" "$out/query/liblindorel_query.a" \
+    "$out/media/liblindorel_media.a" "$out/model/liblindorel_model.a" "$out/prefs/liblindorel_prefs.a" \
+    "$out/core/liblindorel_core.a" $(pkg-config --libs exiv2 libturbojpeg)

@@ -55,10 +55,11 @@ public:
     int MoreIndex() const { return m_moreIndex; }
     int ClearIndex() const { return m_clearIndex; }
 
-protected:
-    void OnSelectionSet() override;
     bool IsItemEnabled(int index) const override;
     QString ItemTip(int index) const override;
+
+protected:
+    void OnSelectionSet() override;
 
 private:
     int CodeAt(int index) const;

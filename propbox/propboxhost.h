@@ -33,6 +33,10 @@ public:
     // Tells the program's other running instances (code 1: the Property Box
     // layouts changed, so their boxes rebuild). The default tells nobody.
     virtual void PostInstanceBroadcast(int code) {}
+    // Lists a source's citations in a result window (with a message when it
+    // has none). Hosts without result windows answer false to the question.
+    virtual bool CanShowSourceCitations() const { return false; }
+    virtual void ShowSourceCitations(CRecordNode *source) {}
 };
 
 // The installed host (null: none). Not owned.

@@ -23,6 +23,7 @@
 #include "propbox/panels/namesdlg.h"
 #include "propbox/panels/parentdlg.h"
 #include "propbox/panels/pedigreedlg.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 #include "propbox/pages/proppageobjmain.h"
 #include "propbox/pages/proppagemedia.h"
@@ -244,6 +245,7 @@ CPropertyDlg::~CPropertyDlg()
     DestroySidePanel();
     delete m_parentsWnd.data();
     delete m_witnessesWnd.data();
+    delete m_mediaViewWnd.data();
     delete m_namesWnd.data();
     // Pages remove themselves as editors while they go.
     DestroyPages();
@@ -371,6 +373,10 @@ bool CPropertyDlg::Create()
     setWindowFlags(Qt::Tool);
     m_docked = false;
     resize(375, 480);
+    // The citations panel comes back as the user left it (not as the
+    // separate window, which the user opens).
+    if (!m_citationMode && Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     return true;
@@ -449,6 +455,9 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
     FindFocus(&focusCtl);
     if (focusCtl)
         focusCtl->SetBusyFlag(true);
+    // The citations panel goes, and comes back below in the new layout's
+    // place ("PD Cit Open"), unless that place is the separate window.
+    DestroySidePanel();
     if (docked) {
         m_floatRect = geometry();
         setParent(m_dockHost, Qt::Widget);
@@ -466,6 +475,8 @@ void CPropertyDlg::SetDocked(bool docked, bool keepHidden)
             resize(375, 480);
     }
     m_docked = docked;
+    if (Prefs::pdCitOpen && SidePanelPlace() != 2)
+        CreateSidePanel();
     UpdateToolBar();
     UpdateTitle();
     if (wasVisible && !keepHidden)
@@ -1073,6 +1084,9 @@ void CPropertyDlg::SetActiveEditor(CQkPropEditSink *editor, bool citationContext
     if (mediaContext) {
         m_mediaEditor = editor;
         m_mediaContext = true;
+        // An open media window follows the field being edited.
+        if (m_mediaViewWnd)
+            QTimer::singleShot(0, m_mediaViewWnd, [this] { FollowMediaEditor(); });
     }
     if (focusEditor)
         m_focusEditor = editor;
@@ -1346,6 +1360,12 @@ void CPropertyDlg::OnUpdate(void *sender, BroadcastHint hint, void *object)
             CloseWitnesses();
         else
             m_witnessesWnd->OnUpdate(hint);
+    }
+    if (m_mediaViewWnd) {
+        if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
+            CloseMediaViewer();
+        else
+            m_mediaViewWnd->OnUpdate(hint);
     }
     if (m_namesWnd) {
         if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded)
@@ -1634,7 +1654,8 @@ void CPropertyDlg::BuildMenu(QMenu *menu)
     const int kind = PropRecordKind(m_record);
     if (kind == 3) {
         menu->addSeparator();
-        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false, later);
+        add(menu, MenuSourceCitations, tr("Show Source Record's Citations in Result Window"),
+            CanShowSourceCitations());
     }
     menu->addSeparator();
     if (kind == 0 || kind == 1)
@@ -1694,6 +1715,9 @@ void CPropertyDlg::RunMenuCommand(int id)
     switch (id) {
     case MenuParents:
         OpenParentsWindow();
+        return;
+    case MenuSourceCitations:
+        ShowSourceCitations();
         return;
     case MenuCustomSize:
     case MenuOptions:
@@ -1895,6 +1919,7 @@ void CPropertyDlg::CloseSideDialogs()
     }
     CloseWitnesses();
     CloseNamesWindow();
+    CloseMediaViewer();
     UpdateToolBarState();
 }
 
@@ -1944,6 +1969,49 @@ CWitnessesDlg *CPropertyDlg::ShowWitnesses(CDataNode *fact)
         m_witnessesWnd->raise();
     }
     return m_witnessesWnd;
+}
+
+CPdMediaViewDlg *CPropertyDlg::ShowMediaViewer(CDataNode *node)
+{
+    if (m_citationMode)
+        return nullptr;
+    CommitEdits(true);
+    if (!m_mediaViewWnd) {
+        m_mediaViewWnd = new CPdMediaViewDlg(this);
+        m_mediaViewWnd->SetContextFromNode(node, true);
+        m_mediaViewWnd->show();
+    } else {
+        m_mediaViewWnd->SetContextFromNode(node, false);
+        m_mediaViewWnd->raise();
+    }
+    return m_mediaViewWnd;
+}
+
+void CPropertyDlg::FollowMediaEditor()
+{
+    if (!m_mediaViewWnd || !m_mediaEditor || !m_mediaContext)
+        return;
+    CDataNode *record = nullptr;
+    CDataNode *node = nullptr;
+    CDataRefPath *path = nullptr;
+    m_mediaEditor->GetEditContext(&record, &node, &path);
+    if (node)
+        m_mediaViewWnd->SetContextFromNode(node, false);
+}
+
+CPdMediaViewDlg *CPropertyDlg::MediaViewer() const
+{
+    return m_mediaViewWnd;
+}
+
+void CPropertyDlg::CloseMediaViewer()
+{
+    if (m_mediaViewWnd) {
+        CPdMediaViewDlg *window = m_mediaViewWnd;
+        m_mediaViewWnd = nullptr;
+        window->deleteLater();
+        window->hide();
+    }
 }
 
 CWitnessesDlg *CPropertyDlg::WitnessesWindow() const

@@ -45,6 +45,7 @@ class CPropertyDlg;
 class CQkPropEditSink;
 class CQkParentDlg;
 class CWitnessesDlg;
+class CPdMediaViewDlg;
 class CPdNamePlusDlg;
 class CPropBoxSidePanel;
 class CQkPropPage;
@@ -203,6 +204,10 @@ public:
     };
     void BuildMenu(QMenu *menu);
     void RunMenuCommand(int id);
+    // Lists the shown source's citations in a result window, after committing
+    // the edits; the Citation Window first stops following the panel.
+    void ShowSourceCitations();
+    bool CanShowSourceCitations() const;
     void OnMenuButton();
     // The character map program the menu opens (empty: none installed).
     static QString CharacterMapProgram();
@@ -218,6 +223,13 @@ public:
     CWitnessesDlg *ShowWitnesses(CDataNode *fact);
     void CloseWitnesses();
     CWitnessesDlg *WitnessesWindow() const;
+    // The "View/Edit Media" window of a fact or citation (opened, or raised
+    // and pointed at it); null in the Citation Window.
+    CPdMediaViewDlg *ShowMediaViewer(CDataNode *node);
+    CPdMediaViewDlg *MediaViewer() const;
+    // The media window on the node of the editor that has the media context.
+    void FollowMediaEditor();
+    void CloseMediaViewer();
     // The names and titles window of the individual shown (opened, or raised);
     // null when the box shows no individual.
     CPdNamePlusDlg *OpenNamesDialog();
@@ -398,6 +410,7 @@ private:
     CPropGoBackList m_history;
     QPointer<CQkParentDlg> m_parentsWnd;         // child window, deleted on closing
     QPointer<CWitnessesDlg> m_witnessesWnd;      // child window, deleted on closing
+    QPointer<CPdMediaViewDlg> m_mediaViewWnd;    // child window, deleted on closing
     QPointer<CPdNamePlusDlg> m_namesWnd;         // child window, deleted on closing
     bool m_navigating = false;
     bool m_updating = false;

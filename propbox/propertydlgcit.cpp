@@ -3,6 +3,7 @@
 // citation mode: showing a citation, following the citations panel, its
 // menu, copying the citation and the recent citations.
 
+#include "model/records/srcrec.h"
 #include "propbox/citationwindow.h"
 #include "propbox/propertydlg.h"
 
@@ -388,8 +389,7 @@ void CPropertyDlg::BuildCitationMenu(QMenu *menu)
     formats->setCheckable(true);
     formats->setChecked(m_showFormats);
     menu->addSeparator();
-    QAction *list = add(CitMenuSourceCitations, tr("Show Source Record's Citations in Result Window"), false);
-    list->setToolTip(tr("Not available yet"));
+    add(CitMenuSourceCitations, tr("Show Source Record's Citations in Result Window"), CanShowSourceCitations());
     menu->addSeparator();
     add(CitMenuCustomize, tr("Customize Citation Window..."), record);
     add(CitMenuOptions, tr("Options..."), GetPropBoxHost() != nullptr);
@@ -443,6 +443,9 @@ void CPropertyDlg::RunCitationMenuCommand(int id)
         if (CPropBoxHost *host = GetPropBoxHost())
             host->PostFrameMessage(8);
         return;
+    case CitMenuSourceCitations:
+        ShowSourceCitations();
+        return;
     case CitMenuViewPrepared:
         if (CDataNode *prepared = CDataNode::GetAutoCitation(); prepared && prepared != m_citation)
             ShowCitation(prepared, true, false);
@@ -467,4 +470,22 @@ void CPropertyDlg::RunCitationMenuCommand(int id)
     default:
         return;
     }
+}
+
+bool CPropertyDlg::CanShowSourceCitations() const
+{
+    CPropBoxHost *host = GetPropBoxHost();
+    return dynamic_cast<CSrcRec *>(m_record) && host && host->CanShowSourceCitations();
+}
+
+void CPropertyDlg::ShowSourceCitations()
+{
+    if (!CanShowSourceCitations())
+        return;
+    CommitEdits(false);
+    if (m_citationMode)
+        SuspendSync();
+    // The commit may have shown another record.
+    if (CanShowSourceCitations())
+        GetPropBoxHost()->ShowSourceCitations(static_cast<CRecordNode *>(m_record));
 }

@@ -1,5 +1,8 @@
 #include "propbox/proppage.h"
 
+#include "ui/separator.h"
+#include "ui/utextlink.h"
+
 #include "core/ui/utdraw.h"
 
 #include "core/geometry.h"
@@ -337,6 +340,71 @@ void CQkPropPage::EndEdit()
         OnCtlCommit(m_active, nullptr, true, false);
     else
         m_active = nullptr;
+}
+
+void CQkPropPage::ReleaseBlocksLater(CQkPropPageBlock **head)
+{
+    auto release = [](QWidget *&w) {
+        if (!w)
+            return;
+        if (auto *ctl = qobject_cast<CDataCtl *>(w))
+            ctl->SetSink(nullptr);
+        w->hide();
+        // Out of the page at once (lookups by name find the new one).
+        w->setParent(nullptr);
+        w->deleteLater();
+        w = nullptr;
+    };
+    for (CQkPropPageBlock *b = head ? *head : nullptr; b; b = b->next) {
+        if (b->kind == CQkPropPageBlock::Separator) {
+            auto *sep = static_cast<CQkPropPageBlock_Sep *>(b);
+            QWidget *line = sep->line;
+            release(line);
+            sep->line = nullptr;
+            continue;
+        }
+        auto *s = static_cast<CQkPropPageBlock_Std *>(b);
+        for (CQkPropItemField *part : {&s->part1, &s->part2}) {
+            QWidget *label = part->label;
+            release(label);
+            part->label = nullptr;
+            QWidget *control = part->control;
+            release(control);
+            part->control = nullptr;
+        }
+        if (b->kind == CQkPropPageBlock::Name) {
+            auto *name = static_cast<CQkPropPageBlock_Nam *>(b);
+            QWidget *link = name->link;
+            release(link);
+            name->link = nullptr;
+        }
+    }
+    FreePropPageBlocks(head);
+}
+
+void CQkPropPage::RebuildContent(int *nextControlId, const CQkPropItemDef *first,
+                                 const std::function<void(CQkPropPageBlock *)> &extend)
+{
+    for (CDataCtl *ctl : m_controls)
+        ctl->SetSink(nullptr);
+    m_controls.clear();
+    m_active = nullptr;
+    ReleaseBlocksLater(&m_blocks);
+    BuildPropPageBlocks(this, nextControlId, first, &m_blocks, m_panel->Content(), this, PropBlockContext::Tabs);
+    if (extend)
+        extend(m_blocks);
+    for (CQkPropPageBlock *b = m_blocks; b; b = b->next) {
+        if (b->kind == CQkPropPageBlock::Separator)
+            continue;
+        auto *s = static_cast<CQkPropPageBlock_Std *>(b);
+        for (CQkPropItemField *part : {&s->part1, &s->part2})
+            if (part->control)
+                m_controls.push_back(part->control);
+    }
+    for (size_t i = 1; i < m_controls.size(); ++i)
+        QWidget::setTabOrder(m_controls[i - 1], m_controls[i]);
+    m_initialised = true;
+    LayoutBlocks();
 }
 
 QSplitter *CQkPropPage::NewSplitterForPanel(const QString &name)

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <vector>
 
 class CPropertyDlg;
@@ -111,6 +113,14 @@ protected:
     // the page and returns a new vertical split bar (a child of the page,
     // named name) for the page to fill and add to its layout.
     QSplitter *NewSplitterForPanel(const QString &name);
+    // Replaces the blocks and controls by new ones for the item definitions
+    // from first on (pages whose layout follows the record). extend may give
+    // blocks controls of the page's own before the page lists them. The old
+    // widgets go from the event loop: one of them may be committing.
+    void RebuildContent(int *nextControlId, const CQkPropItemDef *first,
+                        const std::function<void(CQkPropPageBlock *)> &extend = {});
+    // Frees a block chain, its widgets deleted from the event loop.
+    static void ReleaseBlocksLater(CQkPropPageBlock **head);
 
 private:
     // Loads one control from its field (or empties it when there is none).

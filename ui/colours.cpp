@@ -1,5 +1,6 @@
 #include "ui/colours.h"
 
+#include "core/hslcolour.h"
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
@@ -203,10 +204,9 @@ void resetTable(ColourSlot *table, ColorRef *values, int count)
 
 ColorRef darken(ColorRef colour, double amount)
 {
-    QColor c = ColorRefToQColor(colour).toHsl();
-    const double l = std::clamp(c.lightnessF() - amount, 0.0, 1.0);
-    c.setHslF(c.hslHueF(), c.hslSaturationF(), l);
-    return ColorRefFromQColor(c.toRgb());
+    CHslColour hsl(colour);
+    hsl.Darken(amount);
+    return hsl.ToRgb();
 }
 
 bool parseInt(const QString &text, int *out)

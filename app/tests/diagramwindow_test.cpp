@@ -5,6 +5,8 @@
 
 #include "app/tests/appfixture.h"
 
+#include "core/startup.h"
+
 #include "app/commandtable.h"
 #include "app/diagramsubview.h"
 #include "app/focussubview.h"
@@ -12,15 +14,23 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefsuisink.h"
 #include "focus/ui/focuswnd.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commandids.h"
 
+#include <QTest>
+
 #include <QAction>
+#include <QMenu>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -355,6 +365,135 @@ TEST_F(AppTest, DiagramWindow_DeletedPersonLeavesTheDiagram)
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
 }
 
+// The Diagram menu through the frame: its submenus hold the box states; Select
+// All Boxes (Ctrl+A) and Mark/Unmark (Ctrl+M) act on a descendants diagram;
+// Hidden is refused on the root with a message; commands not built yet stay
+// disabled with a tip saying so.
+TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    SpinIdle();
+    CMainFrame *frame = m_app->GetMainFrame();
+    CCommandTable *commands = frame->Commands();
+    CRelTreeView *view = sub->View();
+
+    QMenu *diagram = nullptr;
+    for (QAction *a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("&Diagram"))
+            diagram = a->menu();
+    ASSERT_NE(diagram, nullptr);
+    QStringList submenus;
+    for (QAction *a : diagram->actions())
+        if (a->menu())
+            submenus << a->text();
+    EXPECT_EQ(submenus, (QStringList{QStringLiteral("Save Diagram &As..."), QStringLiteral("&Insert into Diagram"),
+                                     QStringLiteral("Bo&x States")}));
+    EXPECT_EQ(commands->Action(CommandId::DiagramSelectAllBoxes)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(commands->Action(CommandId::DiagramFindNextBox)->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(commands->Action(CommandId::MoveDown)->shortcut(), QKeySequence(Qt::Key_F8));
+
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramSelectAllBoxes));
+    EXPECT_EQ(int(view->SelectedBoxes().size()), view->MainTree()->CountVisibleBoxes());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMarkBoxes));
+    for (const CRtNode *b : view->SelectedBoxes())
+        EXPECT_TRUE(b->flags & kBoxMarked);
+    commands->Update(CommandId::DiagramBoxHidden);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramBoxHidden)->isEnabled());
+    {
+        CUtMessageScript script;
+        ASSERT_TRUE(commands->Execute(CommandId::DiagramBoxHidden));
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("Invalid selection.  You cannot hide the tree root."));
+    }
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramClearAllMarks));
+    for (const CRtNode *b : view->SelectedBoxes())
+        EXPECT_FALSE(b->flags & kBoxMarked);
+
+    // Menu texts follow the diagram: vertical trees speak of rows.
+    commands->Update(CommandId::DiagramRowsSameHeight);
+    EXPECT_EQ(commands->Action(CommandId::DiagramRowsSameHeight)->text(), QStringLiteral("Make All Rows the Same Height"));
+    commands->Update(CommandId::DiagramResetRowHeights);
+    EXPECT_FALSE(commands->Action(CommandId::DiagramResetRowHeights)->isEnabled());
+
+    for (int id : {CommandId::DiagramSaveAsChart, CommandId::DiagramScaleToFitRows, CommandId::DiagramMovementControlBox}) {
+        commands->Update(id);
+        EXPECT_FALSE(commands->Action(id)->isEnabled()) << id;
+        EXPECT_TRUE(commands->Action(id)->statusTip().startsWith(QStringLiteral("Not available yet"))) << id;
+    }
+    // Moving mode checks and unchecks.
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    // The panes show the current box's position and size meanwhile.
+    QStatusBar *bar = frame->GetStatusBar(StatusBarId::Diagram);
+    ASSERT_NE(bar, nullptr);
+    const QLabel *position = bar->findChild<QLabel *>(QStringLiteral("59462"));
+    const QLabel *size = bar->findChild<QLabel *>(QStringLiteral("59463"));
+    ASSERT_TRUE(position && size);
+    const CRtNode *current = view->CurrentBox();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(position->text(), QStringLiteral("%1, %2").arg(current->rect.left).arg(current->rect.top));
+    EXPECT_EQ(size->text(), QStringLiteral("%1 x %2").arg(current->rect.Width()).arg(current->rect.Height()));
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), 0);
+    EXPECT_TRUE(size->text().isEmpty());
+}
+
+// Move Down (F8) on a child of the sample root's descendants diagram changes
+// the child order in the family record; the diagram follows, and Edit > Undo
+// puts the order back.
+TEST_F(AppTest, DiagramWindow_MoveDownChangesTheRecordsAndUndoes)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &sub));
+    SpinIdle();
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    CRelTreeView *view = sub->View();
+    // The first child box that can move down.
+    CIndRec *child = nullptr;
+    CFamRec *family = nullptr;
+    for (const CRtNode *box : view->MainTree()->VisibleBoxes()) {
+        if (box->GetBoxKind() != kBoxFamily || box->AbsGeneration() >= 0)
+            continue;
+        view->SelectBox(const_cast<CRtNode *>(box), false);
+        commands->Update(CommandId::MoveDown);
+        if (!commands->Action(CommandId::MoveDown)->isEnabled())
+            continue;
+        const auto *f = static_cast<const CRtNodeFam *>(box);
+        child = f->set->person;
+        family = f->set->parentBox ? f->set->parentBox->family : nullptr;
+        if (child && family)
+            break;
+        child = nullptr;
+    }
+    ASSERT_TRUE(child && family);
+    std::vector<CIndRec *> before;
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        before.push_back(c);
+    ASSERT_TRUE(commands->Execute(CommandId::MoveDown));
+    SpinIdle(3);
+    std::vector<CIndRec *> after;
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        after.push_back(c);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    const auto at = std::find(before.begin(), before.end(), child) - before.begin();
+    ASSERT_LT(size_t(at + 1), after.size());
+    EXPECT_EQ(after[size_t(at) + 1], child) << "one place later";
+    ASSERT_NE(view->MainTree(), nullptr) << "the diagram was built again";
+    ASSERT_TRUE(commands->Execute(CommandId::EditUndoStep));
+    SpinIdle(3);
+    after.clear();
+    for (CIndRec *c = family->GetNextChild(nullptr); c; c = family->GetNextChild(c))
+        after.push_back(c);
+    EXPECT_EQ(after, before);
+}
+
 // Diagram > Diagram Options..., Page Setup... and Diagram Scale... open on the
 // active diagram; Diagram Defaults opens the sheet on the defaults. Without a
 // diagram the window's commands are disabled with their reason.
@@ -404,4 +543,95 @@ TEST_F(AppTest, DiagramWindow_OptionsScaleAndDefaultsCommands)
         EXPECT_EQ(script.Starts(), QStringList({QStringLiteral("666")}));
     }
     EXPECT_EQ(view->Options().scaling, 7500);
+}
+
+// The default diagram options kept in the profile are read at start, and a
+// new diagram starts from them rather than from the built-in defaults.
+TEST_F(AppTest, DiagramWindow_NewDiagramsStartFromTheProfileDefaults)
+{
+    const CTreeOpts saved = GetDefaultTreeOptions();
+    CTreeOpts kept;
+    kept.SetDefaults(0);
+    kept.orientation = 1;
+    kept.dims[kDimSpouseGap] = 333;
+    kept.noChildOffset = 222;
+    ASSERT_TRUE(kept.SaveProfileSection(0));
+
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    EXPECT_EQ(sub->View()->Options().orientation, 1);
+    EXPECT_EQ(sub->View()->Options().dims[kDimSpouseGap], 333);
+    EXPECT_EQ(sub->View()->Options().noChildOffset, 222);
+    StopApp();
+    GetDefaultTreeOptions() = saved;
+}
+
+// Property Box follows; dragging up from the root and choosing "Add Father
+// (new record)" records the father and selects his box; Edit > Undo takes him
+// away; Diagram > Enable Moving/Resizing turns moving on and off.
+TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
+{
+    ASSERT_TRUE(StartApp());
+    CIndRec *root = nullptr;
+    CSubViewRelTree *sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 0, &root, &sub));
+    if (CChildFrame *frame = sub->GetParentView()->GetFrame())
+        frame->resize(900, 700);
+    SpinIdle();
+    if (root->GetNextParentFamily())
+        GTEST_SKIP() << "the sample's root has parents";
+    CRelTreeView *view = sub->View();
+    view->CentreOnRoot(true);
+    CRtNode *box = view->GetRootBox();
+    ASSERT_NE(box, nullptr);
+    const QPoint c = view->BoxCentreClient(*box);
+    QWidget *port = view->viewport();
+
+    // A click: the root is the selection and the Property Box's next record.
+    view->UnselectBox(nullptr);
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(view->CurrentBox(), box);
+    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), root);
+
+    // Drag up and choose the new father.
+    const int people = CDataNode::GetRecordCount(0);
+    const int h = CRelTreeView::DrawnRect(*box).Height();
+    const QPointF start = view->ClientToLogical(QPointF(c));
+    {
+        CUtDialogScript script({QStringLiteral("702")});
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h / 3)).toPoint());
+        QTest::mouseMove(port, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, view->LogicalToClient(start + QPointF(0, h * 2)).toPoint());
+    }
+    SpinIdle();
+    CFamRec *parents = root->GetNextParentFamily();
+    ASSERT_NE(parents, nullptr);
+    CIndRec *father = parents->GetPartner1();
+    ASSERT_NE(father, nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
+    EXPECT_EQ(sub->GetCurrentObject("CIndRec", nullptr), father);
+
+    // Edit > Undo.
+    CCommandTable *commands = m_app->GetMainFrame()->Commands();
+    commands->Update(CommandId::EditUndoStep);
+    EXPECT_TRUE(commands->Action(CommandId::EditUndoStep)->text().startsWith(QStringLiteral("&Undo ")));
+    ASSERT_TRUE(commands->Execute(CommandId::EditUndoStep));
+    SpinIdle();
+    EXPECT_EQ(root->GetNextParentFamily(), nullptr);
+    EXPECT_EQ(CDataNode::GetRecordCount(0), people);
+    ASSERT_NE(view->MainTree(), nullptr);
+    EXPECT_EQ(view->MainTree()->BoxCount(), 1);
+
+    // Diagram > Enable Moving/Resizing.
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isEnabled());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
+    commands->Update(CommandId::DiagramMoving);
+    EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
+    ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
+    EXPECT_EQ(view->GetMoveMode(), CRelTreeView::kMoveOff);
 }

@@ -21,6 +21,7 @@
 #include "app/mainframe.h"
 #include "model/records/autocitation.h"
 #include "sources/ui/autocitationbar.h"
+#include "sources/ui/pluginstoredealistdlg.h"
 #include "app/previewview.h"
 #include "app/mediasubview.h"
 #include "app/navigationwnd.h"
@@ -58,6 +59,7 @@
 #include "ui/cloudiconwnd.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "propbox/custom/pdcustomitemdlg.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
@@ -79,6 +81,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "propbox/panels/spousetab.h"
+#include "propbox/panels/childgrid.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/proppage.h"
 #include "model/relations/relatives.h"
 #include "propbox/datactlatom.h"
@@ -133,10 +137,13 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWizard>
 #include <QtTest/QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -525,6 +532,8 @@ protected:
             {"property box: Facts tab, sentence menu, Exclude Sentence, then undo", [this] { ExcludeSentenceOnFactsTab(); }},
             {"property box: Show Parents Window, add a mother, then undo", [this] { AddMotherInParentsWindow(); }},
             {"property box: Main tab, Add Child > Link Existing Record, then undo", [this] { LinkChildOnMainTab(); }},
+            {"property box: Main tab, a child's name typed in the children grid, then undo", [this] { EditChildInGrid(); }},
+            {"property box: Facts tab, Show Media on a fact", [this] { ShowMediaOnFactsTab(); }},
             {"property box: the name's more..., add a title, then undo", [this] { AddTitleInNamesWindow(); }},
             {"property box: Go to Parent without parents, add a father, then undo", [this] { AddFatherFromGoToParent(); }},
             {"records window", [this] { Run(kCmdRecordsWindow); }},
@@ -968,6 +977,23 @@ protected:
             ASSERT_FALSE(rows.isEmpty());
             dlg->AvailableList()->setCurrentItem(rows.first());
             dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            // A custom item of one's own (offered with every item, not only the
+            // most commonly used): the burial place, labelled "Laid to rest".
+            dlg->findChild<QCheckBox *>(QStringLiteral("2351"))->setChecked(false);
+            const auto custom = dlg->AvailableList()->findItems(QStringLiteral("<Custom Item> (for advanced users)..."),
+                                                                Qt::MatchExactly);
+            ASSERT_FALSE(custom.isEmpty());
+            dlg->AvailableList()->setCurrentItem(custom.first());
+            CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &item) {
+                item.findChild<QLineEdit *>(QStringLiteral("1395"))->setText(QStringLiteral("Burial place"));
+                item.findChild<QCheckBox *>(QStringLiteral("2361"))->setChecked(true);
+                item.findChild<QLineEdit *>(QStringLiteral("2362"))->setText(QStringLiteral("Laid to rest"));
+                item.findChild<QLineEdit *>(QStringLiteral("2363"))->setText(QStringLiteral("INDI.BURI.PLAC"));
+                item.accept();
+                return item.result();
+            });
+            dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
+            CPdCustomItemDlg::SetRunHook({});
             driven = true;
             dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
@@ -987,6 +1013,19 @@ protected:
         for (int i = 0; i < box->TabCount(); ++i)
             captions << box->TabText(i);
         EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+        // The tab shows the custom item's label and field.
+        const int journeyTab = int(captions.indexOf(QStringLiteral("Journey")));
+        if (journeyTab >= 0) {
+            box->SelectTab(journeyTab);
+            SpinIdle(2);
+            QWidget *page = box->TabPage(journeyTab);
+            ASSERT_NE(page, nullptr);
+            QStringList labels;
+            for (QLabel *label : page->findChildren<QLabel *>())
+                labels << label->text();
+            EXPECT_TRUE(labels.contains(QStringLiteral("Laid to rest"))) << labels.join(u'|').toStdString();
+            EXPECT_NE(page->findChild<CDataCtl *>(QStringLiteral("INDI.BURI.PLAC")), nullptr);
+        }
     }
 
     // The box's Show Parents Window button opens the parents window of the
@@ -1068,6 +1107,38 @@ protected:
             UndoEdit();
         SpinIdle(2);
         EXPECT_EQ(int(family->GetChildren().size()), children);
+    }
+
+    // The children grid on the Main tab: a child's name typed into its cell
+    // is stored at once; one undo gives the old name back.
+    void EditChildInGrid()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord())
+            || box->FindTabByPageKind(kPropPageIndMain) < 0)
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageIndMain));
+        auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CQkSpouseTab *spouses = page->SpouseTab();
+        ASSERT_NE(spouses, nullptr);
+        spouses->SelectTab(0);
+        CQkChildGrid *grid = spouses->Children();
+        if (grid->ChildCount() == 0)
+            return;
+        CIndRec *child = grid->ChildAt(0);
+        const QString before = child->CopyName(200);
+        ASSERT_TRUE(grid->OpenCell(0, CQkChildGrid::ColName));
+        ASSERT_NE(grid->CellEditor(), nullptr);
+        grid->CellEditor()->SetEditText(QStringLiteral("Renamed /Child/"));
+        grid->EndEdit();
+        SpinIdle(2);
+        EXPECT_NE(child->CopyName(200), before);
+        EXPECT_TRUE(grid->CellText(0, CQkChildGrid::ColName).contains(QStringLiteral("Renamed")));
+        if (m_app->GetDocument()->IsModified())
+            UndoEdit();
+        SpinIdle(2);
+        EXPECT_EQ(child->CopyName(200), before);
     }
 
     // The name's "more..." link on the Main tab opens Names/Titles; Add >
@@ -1258,6 +1329,37 @@ protected:
         EXPECT_EQ(witnesses->RowFields().size(), before);
         box->CloseSideDialogs();
         SpinIdle(2);
+    }
+
+    // The Facts tab's Show Media button opens the media window on the
+    // selected fact; closing the side dialogs closes it.
+    void ShowMediaOnFactsTab()
+    {
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box || !IsPropertyBoxShown(box) || !dynamic_cast<CIndRec *>(box->GetRecord()))
+            return;
+        box->SelectTab(box->FindTabByPageKind(kPropPageFacts));
+        auto *page = qobject_cast<CQkPropPageFacts *>(box->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        CTreeBox *tree = page->List()->Tree();
+        CTreeBoxItem *first = tree->GetItemAtRow(0);
+        if (!first)
+            return;
+        tree->DeselectAll(nullptr, true, false);
+        tree->SetCaretItem(first, true);
+        auto *button =
+            page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdShowMedia));
+        ASSERT_NE(button, nullptr);
+        page->List()->UpdateToolBarUI();
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        SpinIdle(2);
+        CPdMediaViewDlg *media = box->MediaViewer();
+        ASSERT_NE(media, nullptr);
+        EXPECT_TRUE(media->isVisible());
+        box->CloseSideDialogs();
+        SpinIdle(2);
+        EXPECT_EQ(box->MediaViewer(), nullptr);
     }
 
     // The sentence line's menu button on the Facts tab: Exclude Sentence
@@ -2149,6 +2251,12 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
         if (a->data().toInt() == CPropertyDlg::CmdShowSources)
             showSources = a;
     ASSERT_TRUE(showSources && showSources->isEnabled());
+    // The panel comes back as the user left it ("PD Cit Open"): closed
+    // first when it is open.
+    if (propBox->SidePanel()) {
+        showSources->trigger();
+        EXPECT_EQ(propBox->SidePanel(), nullptr);
+    }
     showSources->trigger();
     auto *panel = dynamic_cast<CCitationListWnd *>(propBox->SidePanel());
     ASSERT_NE(panel, nullptr);
@@ -2217,6 +2325,50 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
     EXPECT_TRUE(window->IsPreparedCitation());
     EXPECT_FALSE(window->IsSync());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
+
+    // Its Data Entry Assistant button: with none installed the question,
+    // then the store's list (served here) of assistants.
+    auto *prepared = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_TRUE(prepared->AssistantButton() && !prepared->AssistantButton()->isHidden());
+    QTcpServer store;
+    ASSERT_TRUE(store.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&store, &QTcpServer::newConnection, &store, [&store] {
+        while (QTcpSocket *socket = store.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray body = R"([{"title":{"rendered":"Parish Helper"},"version":"1.2",)"
+                                        R"("content":{"rendered":"<p>Parish registers.</p>"},"plugin_file":{"guid":"x"},)"
+                                        R"("plugin_status":"Approved","plugin_type":"Source-driven Data Entry","version_7":"1"}])";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+    });
+    const QString oldStore = PluginStoreAddress();
+    SetPluginStoreAddress(QStringLiteral("http://127.0.0.1:%1/").arg(store.serverPort()));
+    QStringList listed;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&listed] {
+        auto *dlg = qobject_cast<CQkPluginStoreDeaListDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        listed = dlg->RowTexts();
+        if (!listed.isEmpty() || dlg->EmptyText() != QStringLiteral("Searching..."))
+            dlg->reject();
+    });
+    closer.start();
+    {
+        // The question when no assistant is installed, else the menu's
+        // "Browse/Install Data Entry Assistants...".
+        CUtMessageScript script({kIdOk});
+        CMainFrame::SetPopupMenuPicker([](QMenu *) { return int(CQkPropPageSrcMain::kAssistantBrowse); });
+        QTest::mouseClick(prepared->AssistantButton(), Qt::LeftButton);
+        CMainFrame::SetPopupMenuPicker(nullptr);
+    }
+    closer.stop();
+    SetPluginStoreAddress(oldStore);
+    EXPECT_EQ(listed, QStringList({QStringLiteral("Parish Helper\t1.2\t-")}));
 }
 
 // The Notes tab of the first person in the Property Box: Add Note's menu
@@ -2718,6 +2870,60 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     EXPECT_TRUE(saved.contains("<b>county</b>")) << saved.right(400).toStdString();
 }
 
+// Add > Research Note, then the Note Window's Add Source Citation > Cite
+// Existing Source...: the picked source is cited at the caret and opens in the
+// Citation Window; Apply and File > Save write the citation under the note's
+// text with its link id, and the text's tag points at it.
+TEST_F(Journey, ResearchNoteCitesASourceFromTheFormatBar_Saved)
+{
+    Start();
+    CDataNode *sources = CDataNode::GetRecordRoot(3);
+    CRecordNode *source = sources ? dynamic_cast<CRecordNode *>(sources->GetFirstChild()) : nullptr;
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(Choose(kCmdResearchNote));
+    SpinIdle(10);
+    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
+    CDataNode *note = NoteWindowRecord(window);
+    ASSERT_TRUE(note);
+    CQkRichEditCtrl *rich = window->RichEdit();
+    rich->setFocus();
+    QTest::keyClicks(rich, QStringLiteral("Baptism register "));
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetRichEditMenuHook({});
+            SetRecordDialogHook({});
+        }
+    } reset;
+    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdCiteExistingSource); });
+    SetRecordDialogHook([source](QDialog *d) {
+        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
+        if (!picker || !picker->Initialise())
+            return int(QDialog::Rejected);
+        picker->Grid()->SelectObjectRow(source);
+        picker->accept();
+        return picker->result();
+    });
+    QAction *cite = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarAddCitation));
+    ASSERT_TRUE(cite);
+    QWidget *button = window->FormatBar()->widgetForAction(cite);
+    ASSERT_TRUE(button && button->isEnabled());
+    const int steps = CUndoLog::GetStepCount();
+    QTest::mouseClick(button, Qt::LeftButton);
+    SpinIdle(5);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Baptism register 1"));
+    window->OnApply();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    const QByteArray saved = JourneyRead(m_app->GetDocPathName());
+    EXPECT_TRUE(saved.contains("<cit=1>")) << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("2 SOUR @S%1@").arg(source->GetRecordId()).toUtf8()))
+        << saved.right(600).toStdString();
+    EXPECT_TRUE(saved.contains("3 _LKID 1")) << saved.right(600).toStdString();
+}
+
 // Add > Research Note shows the new-research-note hint once the Note Window
 // shows, with the floating icon; Options > Save as Autotext... writes the note
 // into the autotext library, and Options > Insert Autotext puts it into a
@@ -2931,6 +3137,70 @@ TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
     EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
         << said.join(u'|').toStdString();
     EXPECT_EQ(workTabs(), 2);
+}
+
+// Property Box Menu > Customize Property Box...: a new tab with Sex &
+// Occupation and a custom item of one's own; after OK the box shows the tab
+// with the item's label and field.
+TEST_F(Journey, CustomizeAddsATabAndACustomItem)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && IsPropertyBoxShown(box));
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    box->ShowRecord(person, false);
+    SpinIdle(2);
+    ASSERT_TRUE(dynamic_cast<CIndRec *>(box->GetRecord()));
+    CustomizeBoxTabs();
+    QStringList captions;
+    for (int i = 0; i < box->TabCount(); ++i)
+        captions << box->TabText(i);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Journey"))) << captions.join(u'|').toStdString();
+}
+
+// Another running instance changes the Property Box layouts (its Customize
+// dialog writes the user's layout file) and tells the others (code 1): this
+// instance's open box shows the new tab after its next idle turn, not before.
+TEST_F(Journey, PropertyBoxRebuiltWhenAnotherInstanceChangedTheLayout)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::ViewProperties));
+    SpinIdle(5);
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box);
+    CDataNode *person = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
+    ASSERT_TRUE(person);
+    auto researchTabs = [&] {
+        box->ShowRecord(person, false);
+        int count = 0;
+        for (int i = 0; i < box->TabCount(); ++i)
+            count += box->TabText(i) == QStringLiteral("Research") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(researchTabs(), 0);
+    {
+        // What the other instance's dialog writes.
+        CPdCustomizeDlg other(nullptr, 0, -1, false, false);
+        ASSERT_TRUE(other.Initialise());
+        CUtDialogScript names({QStringLiteral("Research")});
+        ASSERT_TRUE(other.NewTab());
+        const auto found = other.AvailableList()->findItems(QStringLiteral("Sex & Occupation"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        other.AvailableList()->setCurrentItem(found.first());
+        ASSERT_TRUE(other.AddSelected());
+        other.accept();
+        ASSERT_EQ(other.result(), int(QDialog::Accepted));
+    }
+    Settle();
+    EXPECT_EQ(researchTabs(), 0) << "the layouts read before stay until told";
+    const qint64 otherThread = qint64(reinterpret_cast<quintptr>(QThread::currentThreadId())) + 1;
+    m_app->OnInstanceBroadcast(1, otherThread);
+    Settle();
+    EXPECT_EQ(m_app->GetDeferredRefreshBits(), 0);
+    EXPECT_EQ(researchTabs(), 1);
 }
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
@@ -3595,9 +3865,7 @@ TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
     auto *ctl = dynamic_cast<CDataCtlEnumQuay *>(quay->CreateEditor(Rect{0, 0, 200, 24}, &host, 1, nullptr, &sink));
     ASSERT_NE(ctl, nullptr);
     quay->LoadEditor(ctl, false, false);
-    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
-    ASSERT_NE(items, nullptr);
-    EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+    EXPECT_TRUE(ctl->IsItemEnabled(ctl->MoreIndex()));
     bool opened = false;
     SetSrcTemplateDialogHook([&](QDialog *dialog) {
         auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);

@@ -29,6 +29,7 @@
 #include "query/ui/qrydlgs.h"
 #include "query/ui/qrylists.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
 #include "ui/commandids.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
@@ -715,6 +716,68 @@ TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
     SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
     list->FindUsingQuery();
     EXPECT_EQ(list->RowCount(), rows);
+}
+
+// "Media For Selected..." and "Select...": the record selector chooses the
+// records (its media kind with the viewer beside the selection), then their
+// media are listed; Cancel leaves the list as it was.
+TEST_F(MediaWindowTest, MediaForSelectedAndSelect_ListWhatTheSelectorChose)
+{
+    ASSERT_TRUE(StartApp());
+    CSubViewMedia *sub = OpenMedia();
+    ASSERT_NE(sub, nullptr);
+    CMediaWnd *wnd = sub->Window();
+    CMeListPane *list = wnd->ListPane();
+    struct HookReset
+    {
+        ~HookReset() { SetRecordDialogHook({}); }
+    } hookReset;
+    CIndRec *thomas = Person(QStringLiteral("Thomas"));
+    ASSERT_NE(thomas, nullptr);
+    static int askedKind;
+    static bool hadViewer;
+    static std::vector<CDataNode *> chosen;
+    askedKind = -1;
+    chosen = {thomas};
+    SetRecordDialogHook([](QDialog *d) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(d);
+        if (!selector)
+            return int(QDialog::Rejected);
+        askedKind = selector->RecordKind();
+        hadViewer = selector->Viewer() != nullptr;
+        if (chosen.empty())
+            selector->AddAll();
+        else
+            selector->AddRecords(chosen);
+        selector->accept();
+        return selector->result();
+    });
+    ASSERT_TRUE(list->ShowMediaForSelected(0, false));
+    EXPECT_EQ(askedKind, 0);
+    EXPECT_FALSE(hadViewer);
+    EXPECT_EQ(wnd->ListKind(), 11);
+    EXPECT_EQ(list->MediaListCombo()->currentText(), QStringLiteral("Selected Individual Media"));
+    ASSERT_GE(list->RowCount(), 1);
+    for (int i = 0; i < list->RowCount(); ++i)
+        EXPECT_TRUE(CMediaWnd::HasLinkTo(thomas, dynamic_cast<CObjRec *>(list->RowObject(i))));
+
+    // Every media record through "Select...", in the selector's order.
+    chosen.clear();
+    ASSERT_TRUE(list->SelectMediaRecords());
+    EXPECT_EQ(askedKind, 7);
+    EXPECT_TRUE(hadViewer);
+    EXPECT_EQ(wnd->ListKind(), 18);
+    EXPECT_EQ(list->RowCount(), CDataNode::GetRecordCount(7));
+
+    // Cancel: nothing changes.
+    const int rows = list->RowCount();
+    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(list->ShowMediaForSelected(3, false));
+    EXPECT_FALSE(list->SelectMediaRecords());
+    EXPECT_EQ(wnd->ListKind(), 18);
+    EXPECT_EQ(list->RowCount(), rows);
+    // Only individuals and families have linked media lists.
+    EXPECT_FALSE(list->ShowMediaForSelected(8, true));
 }
 
 // The fault: "Open in editor" and "Locate" handed the media path from the file

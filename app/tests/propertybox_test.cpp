@@ -167,17 +167,16 @@ TEST_F(PropertyBoxInApp, SexDropDown_OneClickOpensTheList)
     const QString before = FieldText(person, TypeId::SEX);
     const int steps = CUndoLog::GetStepCount();
 
-    QTest::mouseClick(sex->Combo(), Qt::LeftButton);
+    QTest::mouseClick(sex, Qt::LeftButton, {}, QPoint(5, sex->height() / 2));
     SpinIdle();
-    // The list takes a release only after the double-click time.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    CDCE_DropListBox *list = sex->DropList();
+    ASSERT_TRUE(list && list->isVisible()) << "the first click did not leave the list open";
+    const int pick = sex->GetCurSel() == 1 ? 0 : 1;
+    const QPoint at = list->visualItemRect(list->item(pick)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     SpinIdle();
-    QAbstractItemView *list = sex->Combo()->view();
-    ASSERT_TRUE(list->isVisible()) << "the first click did not leave the list open";
-    const int pick = sex->Combo()->currentIndex() == 1 ? 0 : 1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(pick, 0)).center());
-    SpinIdle();
-    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(sex->DropList(), nullptr);
     EXPECT_NE(FieldText(person, TypeId::SEX), before);
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
 }
@@ -255,7 +254,7 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
     ASSERT_NE(sex, nullptr);
     QApplication::setActiveWindow(box->window());
-    sex->Combo()->setFocus();
+    sex->setFocus();
     SpinIdle();
 
     // File B, then the filter.

@@ -16,6 +16,10 @@
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptwnd.h"
+#include "report/ui/selectrptrootdlg.h"
+#include "model/ui/comborec.h"
+#include "model/records/indrec.h"
+#include "model/tree/datanode.h"
 #include "ui/commandids.h"
 
 #include <QDir>
@@ -24,7 +28,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -233,6 +240,97 @@ TEST_F(ReportWindowApp, OptionsRegenerateTheReportAndHoldWhenItOpensAgain)
     EXPECT_EQ(dialog.Options().marginLeft, standard.marginLeft);
     EXPECT_EQ(dialog.Options().footerTexts[0], standard.footerTexts[0]);
     EXPECT_EQ(dialog.Options().excludePrivate, edited.excludePrivate);
+}
+
+// Records... asks the subject dialog again: another person there makes the
+// report about that person; Cancel leaves the pages. The window's status bar
+// shows the report's zoom.
+TEST_F(ReportWindowApp, RecordsChoosesAnotherSubjectAndTheStatusBarShowsTheZoom)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CRptWnd *window = sub->Window();
+    QPushButton *records = window->Pane()->Button(RptCmd::Records);
+    ASSERT_TRUE(records->isEnabled());
+    CRecordNode *before = sub->SubjectRecord();
+    ASSERT_NE(before, nullptr);
+    CRecordNode *other = nullptr;
+    for (CDataNode *r = CDataNode::GetRecordRoot(0)->GetFirstChild(); r && !other; r = r->GetNextSibling())
+        if (r != before)
+            other = static_cast<CRecordNode *>(r);
+    ASSERT_NE(other, nullptr);
+    struct HookReset
+    {
+        ~HookReset() { SetReportDialogHook({}); }
+    } reset;
+    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    records->click();
+    EXPECT_EQ(sub->SubjectRecord(), before);
+    SetReportDialogHook([other](QDialog *dialog) {
+        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+        if (!subject || !subject->Initialise())
+            return int(QDialog::Rejected);
+        subject->RecordCombo()->AddRecord(other, false, true);
+        subject->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        return subject->result();
+    });
+    records->click();
+    EXPECT_EQ(sub->SubjectRecord(), other);
+    EXPECT_GT(window->PageCount(), 0);
+
+    // Page Records: the subject with its record id; Properties for it.
+    QListWidget *pageRecords = window->Pane()->PageRecords();
+    ASSERT_GE(pageRecords->count(), 1);
+    EXPECT_TRUE(pageRecords->item(0)->text().endsWith(QStringLiteral(" [%1]").arg(other->GetRecordId())));
+    EXPECT_FALSE(window->Pane()->PropertiesButton()->isEnabled());
+    pageRecords->item(0)->setSelected(true);
+    EXPECT_TRUE(window->Pane()->PropertiesButton()->isEnabled());
+    EXPECT_EQ(window->Pane()->SelectedRecord(), other);
+    EXPECT_TRUE(window->Pane()->ShowSelectedProperties());
+
+    // The report window's own status bar, its zoom following the window's.
+    sub->OnActivate(true, sub->GetParentView(), nullptr);
+    QStatusBar *bar = m_app->GetMainFrame()->GetStatusBar(StatusBarId::Report);
+    ASSERT_NE(bar, nullptr);
+    auto *zoom = bar->findChild<QLabel *>(QString::number(PaneId::Zoom));
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(window->SetZoom(0, 75) || window->GetZoomPercent() == 75);
+    EXPECT_EQ(zoom->text(), QStringLiteral("75%"));
+    window->SetZoom(0, 120);
+    EXPECT_EQ(zoom->text(), QStringLiteral("120%"));
+}
+
+// The Report menu's zoom commands step the zoom in tens and fit the page;
+// they act on the active report window.
+TEST_F(ReportWindowApp, ReportMenuZoomsTheActiveWindow)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenSummary();
+    ASSERT_NE(sub, nullptr);
+    CRptWnd *window = sub->Window();
+    SpinIdle(3);
+    ASSERT_EQ(m_app->GetActiveSubView(), sub);
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(window->SetZoom(0, 75) || window->GetZoomPercent() == 75);
+    const struct
+    {
+        int command, mode, percent;
+    } steps[] = {{CommandId::ReportZoomIn, 0, 80},  {CommandId::ReportZoomIn, 0, 90},
+                 {CommandId::ReportZoomOut, 0, 80}, {CommandId::ReportWholePage, 2, -1},
+                 {CommandId::ReportPageWidth, 1, -1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.command);
+        EXPECT_TRUE(frame->ExecuteCommand(step.command));
+        EXPECT_EQ(window->ZoomMode(), step.mode);
+        if (step.percent > 0)
+            EXPECT_EQ(window->GetZoomPercent(), step.percent);
+    }
+    // Zoom Out from a fitted zoom goes to the ten below what shows.
+    const int fitted = window->GetZoomPercent();
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportZoomOut));
+    EXPECT_EQ(window->ZoomMode(), 0);
+    EXPECT_EQ(window->GetZoomPercent(), fitted % 10 == 0 ? fitted - 10 : fitted / 10 * 10);
 }
 
 // Custom Report Type...: names that cannot be used say why and keep the

@@ -403,3 +403,34 @@ TEST_F(Registry, QueryString_BufferSizeAndLongString)
 }
 
 } // namespace
+
+// While a flush batch lives, closed handles leave their changes in memory
+// (seen by every handle at once) and the file untouched; its end writes them.
+TEST_F(Registry, FlushBatch_WritesOnceAtTheEnd)
+{
+    {
+        CRegFlushBatch batch;
+        for (int i = 0; i < 3; ++i) {
+            CRegKey key;
+            ASSERT_TRUE(key.Create(RegHive::CurrentUser, kPrefs));
+            EXPECT_TRUE(key.SetDwordValue(QStringLiteral("V%1").arg(i), quint32(i + 10)));
+        }
+        CRegKey reader;
+        ASSERT_TRUE(reader.Open(RegHive::CurrentUser, kPrefs, RegAccess::Read));
+        quint32 dw = 0;
+        EXPECT_TRUE(reader.QueryDwordValue(QStringLiteral("V2"), &dw));
+        EXPECT_EQ(dw, 12u);
+        EXPECT_FALSE(fileBytes(RegHive::CurrentUser).contains("V2")) << "nothing written yet";
+        {
+            CRegFlushBatch inner;   // nested: its end writes nothing
+        }
+        EXPECT_FALSE(fileBytes(RegHive::CurrentUser).contains("V2"));
+    }
+    EXPECT_TRUE(fileBytes(RegHive::CurrentUser).contains("V2"));
+    UtRegResetStore();
+    CRegKey key;
+    ASSERT_TRUE(key.Open(RegHive::CurrentUser, kPrefs, RegAccess::Read));
+    quint32 dw = 0;
+    EXPECT_TRUE(key.QueryDwordValue(QStringLiteral("V0"), &dw));
+    EXPECT_EQ(dw, 10u);
+}

@@ -8,6 +8,7 @@
 #include "app/reportsubview.h"
 #include "report/ui/rptpagedlgs.h"
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
 #include "report/engine/newreport.h"
 #include <QTabWidget>
 #include <QPrinter>
@@ -71,6 +72,11 @@
 #include "model/tree/recordkind.h"
 #include "propbox/datactl.h"
 #include "sources/ui/autocitationbar.h"
+#include "sources/ui/pluginstoredealistdlg.h"
+#include "model/records/linking.h"
+#include "model/records/srtrec.h"
+#include <QTcpServer>
+#include <QTcpSocket>
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/namedlist.h"
 #include "core/appids.h"
@@ -599,7 +605,9 @@ bool ReportPrintScene()
     select.grab().save(g_out + QStringLiteral("/report-select-page.png"));
     select.hide();
     if (CNewReport *report = sub->Window()->Report()) {
-        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle());
+        CRptOptsDlg options(frame, report->options, sub->Window()->DocumentTitle(), report->TypeIndex(),
+                            report->recordKind);
+        options.resize(900, 640);
         options.show();
         for (int i = 0; i < options.PageCount(); ++i) {
             options.Tabs()->setCurrentIndex(i);
@@ -607,6 +615,24 @@ bool ReportPrintScene()
             options.grab().save(g_out + QStringLiteral("/report-options-%1.png").arg(i + 1));
         }
         options.hide();
+        // A narrative's contents, Heading Details and the picture gaps.
+        CRptOptsDlg narrative(frame, report->options, QStringLiteral("Descendant Narrative"), 8);
+        narrative.resize(900, 640);
+        narrative.show();
+        Spin();
+        narrative.grab().save(g_out + QStringLiteral("/report-options-narrative-contents.png"));
+        narrative.hide();
+        CRptSettings edited = report->options;
+        CRptHdgDlg heading(frame, &edited, 9);
+        heading.show();
+        Spin();
+        heading.grab().save(g_out + QStringLiteral("/report-heading-details.png"));
+        heading.hide();
+        CRptPicGapDlg gaps(&edited.picGaps, frame);
+        gaps.show();
+        Spin();
+        gaps.grab().save(g_out + QStringLiteral("/report-picture-gaps.png"));
+        gaps.hide();
     }
     return true;
 }
@@ -1127,6 +1153,21 @@ bool SelectorSourcesScene()
         Save(&media, QStringLiteral("selector-media-thumbnails"), 900);
     }
     {
+        // The media viewer beside the selection shows its only selected record.
+        CSelectorDlg media(7, frame);
+        media.prefillFromActive = false;
+        if (!media.Prepare())
+            return false;
+        media.AddAll();
+        if (CTreeBoxItem *first = media.SelectionGrid()->Box()->FirstShownItem()) {
+            media.SelectionGrid()->Box()->DeselectAll(nullptr, true, false);
+            media.SelectionGrid()->Box()->SelectItem(first, true, true);
+            media.SelectionGrid()->Box()->SetCaretItem(first, true);
+        }
+        media.SelectionGrid()->OnSetFocus(media.SelectionGrid()->Box());
+        Save(&media, QStringLiteral("selector-media-viewer"), 900);
+    }
+    {
         CSelRelsDlg generations(frame);
         generations.subject = root;
         generations.ancestors = false;
@@ -1268,6 +1309,85 @@ bool FactsTabScene()
 // below them and floating ("Sources"), on a birth cited for the scene; then
 // the Citation Window on that citation with the formats shown in its side
 // panel. Nothing is saved.
+// A source that follows a template, with its fields on the Main tab; the
+// prepared citation with its buttons; the plugin store's list of
+// assistants, served from 127.0.0.1.
+bool SourceTemplateFieldsShots(CPropertyDlg *box)
+{
+    CSrtRec *tpl = CSrtRec::AllTemplates().value(0);
+    if (!tpl) {
+        SrtDefinition def;
+        def.name = QStringLiteral("Book");
+        def.category = QStringLiteral("Published");
+        def.fields = {{QStringLiteral("Author"), QStringLiteral("Author"), {}, {}, SrtFieldKind::Name, false},
+                      {QStringLiteral("Title"), QStringLiteral("Title"), {}, {}, SrtFieldKind::Text, false},
+                      {QStringLiteral("Publisher"), QStringLiteral("Publisher"), {}, {}, SrtFieldKind::Text, false},
+                      {QStringLiteral("Page"), QStringLiteral("Page"), {}, {}, SrtFieldKind::Text, true}};
+        CSrtRec::AddFromDefinition(&def);
+        tpl = CSrtRec::AllTemplates().value(0);
+    }
+    auto *source = tpl ? dynamic_cast<CSrcRec *>(CDataNode::GetRecordRoot(3)->AddChild()) : nullptr;
+    auto *link = source ? dynamic_cast<CAssocNode *>(source->AddChildOfType(TypeId::SourceTemplate)) : nullptr;
+    if (!link)
+        return false;
+    link->SetTarget(tpl);
+    const QStringList values = {QStringLiteral("Jane Doe"), QStringLiteral("A History of the Parish"),
+                                QStringLiteral("Parish Press"), QStringLiteral("12")};
+    int next = 0;
+    for (const CFieldDefNode *field : tpl->GetFieldDefs())
+        if (!field->IsFlagSet())
+            CSdFieldNode::AddTo(source, field->GetFieldType(), field->GetFieldCode(), values.value(next++));
+    source->UpdateAutoTitle();
+    CDataNode::BroadcastAndCommit();
+    box->resize(480, 600);
+    box->ShowRecord(source, false);
+    box->SelectTab(0);
+    Spin();
+    Save(box->window(), QStringLiteral("propbox-source-template"));
+
+    if (!CDataNode::SetAutoCitationSource(source, 0, true))
+        return false;
+    CPropertyDlg *window = OpenCitationWindow(CDataNode::GetAutoCitation(), false, false);
+    if (!window)
+        return false;
+    window->resize(900, 560);
+    Spin();
+    Save(window, QStringLiteral("citation-window-prepared"));
+    CloseCitationWindow();
+
+    QTcpServer store;
+    if (!store.listen(QHostAddress::LocalHost, 0))
+        return false;
+    QObject::connect(&store, &QTcpServer::newConnection, &store, [&store] {
+        while (QTcpSocket *socket = store.nextPendingConnection())
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                QByteArray body = "[";
+                const char *const names[] = {"Parish Register Helper", "Census Helper", "Probate Helper"};
+                for (int i = 0; i < 3; ++i)
+                    body += QByteArray(i ? "," : "") + R"({"title":{"rendered":")" + names[i]
+                          + R"("},"version":"1.)" + QByteArray::number(i)
+                          + R"(","content":{"rendered":"<p>Enters a source of this kind and its citation from a few questions.</p>"},)"
+                            R"("plugin_file":{"guid":"x"},"plugin_status":"Approved","plugin_type":"Source-driven Data Entry","version_7":"1"})";
+                body += "]";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+    });
+    const QString oldStore = PluginStoreAddress();
+    SetPluginStoreAddress(QStringLiteral("http://127.0.0.1:%1/").arg(store.serverPort()));
+    PluginStoreDeaServices services;
+    services.isAssistant = [](const QString &type) { return type.contains(QLatin1String("data entry"), Qt::CaseInsensitive); };
+    CQkPluginStoreDeaListDlg dlg(services);
+    dlg.show();
+    dlg.LoadLists();
+    dlg.SelectRow(0);
+    Spin();
+    Save(&dlg, QStringLiteral("dea-list"));
+    SetPluginStoreAddress(oldStore);
+    return true;
+}
+
 bool CitationsScene()
 {
     Session s(true);
@@ -1326,7 +1446,7 @@ bool CitationsScene()
     Spin();
     Save(window, QStringLiteral("citation-window"));
     CloseCitationWindow();
-    return true;
+    return SourceTemplateFieldsShots(box);
 }
 
 // The witnesses window on the birth of the sample's first person with a

@@ -478,6 +478,7 @@ OTHER = [
     ('picker-views.svg', '-', 'Record picker views', 'record pickers'),
     ('picker-menu.svg', '-', 'Record picker menu', 'record pickers'),
     ('data-reference.svg', '-', 'Data reference', 'data-reference picker'),
+    ('dots-button.svg', '154', 'The "..." buttons: normal, disabled (11 x 11)', 'query filter windows'),
     ('srctempdef.svg', '-', 'Source template definitions (96 x 96)', 'Source Template Definitions'),
     ('float-icon-1098.svg', '1098-1102', 'Float icons by title-bar height (also -1099 to -1102)',
      'floating windows'),

@@ -965,7 +965,7 @@ CRtTreeGroup::~CRtTreeGroup()
 CFamRec *CRtTreeGroup::GetParentFamily(CIndRec *person) const
 {
     if (m_host)
-        return m_host->GetParentFamily(person);
+        return m_host->ChooseParentFamily(person);
     return person ? person->GetNextParentFamily(nullptr) : nullptr;
 }
 

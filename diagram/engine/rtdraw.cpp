@@ -280,6 +280,11 @@ bool RtHitNearSegment(QPoint a, QPoint b, QPoint pt, int tolerance)
 
 } // namespace
 
+bool CRtTreeGroup::ExpansionButtonOf(const CRtNode &box, QPoint *centre, int *radius) const
+{
+    return RtExpansionButton(box, Options(), centre, radius);
+}
+
 int CRtTreeGroup::HitTest(CRtHitInfo &hit, QPoint pt)
 {
     hit.box = nullptr;

@@ -708,7 +708,7 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
         r.Add(f->rect.CentreX(), f->rect.bottom - f->extents.bottom - minBoxGap);
         hr = r.Last().y();
         AncProfile(*f, true, r, hr, l.Last().y());
-        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap + f->extraSpacing + m->extraSpacing, ancGap);
+        int s = RtContourSeparation(r, l, kGrowUp, 2, spouseGap, ancGap);
         if (o.limitOverhang) {
             CRtExtentList le, re;
             le.keepMax = true;
@@ -717,6 +717,9 @@ void CRtLayout::LayoutPair(CRtParentPair &p, int centreX)
             AncExtents(*m, false, 0, re);
             s = std::max(s, CRtExtentList::Separation(le, re));
         }
+        // The partners' own extra spacing (moved apart by hand) widens the
+        // couple with everything above it.
+        s += std::max(0, f->extraSpacing) + std::max(0, m->extraSpacing);
         ShiftAnc(*m, s);
     }
     const int dx = centreX - p.CoupleX();
@@ -885,13 +888,33 @@ void CRtLayout::SetBands()
                 for (const CRtNode *n : r.boxes)
                     if (n->visible) {
                         any = true;
-                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom);
+                        tallest = std::max(tallest, n->height + n->extents.top + n->extents.bottom + n->RowDrop());
                     }
                 r.extentB = tallest;
                 r.extentA = any ? alignedBand + tallest + unalignedBand : 0;
             }
     g.RebuildBands();
     g.SetBandPositions();
+}
+
+int CRtNode::RowDrop() const
+{
+    int drop = 0;
+    switch (GetBoxKind()) {
+    case kBoxAncestor: drop = static_cast<const CRtNodeAnc *>(this)->verticalOffset; break;
+    case kBoxFamily: {
+        const auto *f = static_cast<const CRtNodeFam *>(this);
+        drop = f->set ? f->set->rowOffset : 0;
+        break;
+    }
+    case kBoxSpouse: {
+        const auto *s = static_cast<const CRtNodeSpoz *>(this);
+        drop = s->owner && s->owner->set ? s->owner->set->rowOffset : 0;
+        break;
+    }
+    default: break;
+    }
+    return std::max(0, drop);
 }
 
 void CRtLayout::Vertical(CRtTree &t)
@@ -907,6 +930,10 @@ void CRtLayout::Vertical(CRtTree &t)
         } else {
             n->rect.bottom = bandTop - alignedBand - tallest + n->extents.bottom;
             n->rect.top = n->rect.bottom + n->height;
+        }
+        if (const int drop = n->RowDrop()) {
+            n->rect.top -= drop;
+            n->rect.bottom -= drop;
         }
         if (n->GetBoxKind() == kBoxFamily) {
             auto *f = static_cast<CRtNodeFam *>(n);

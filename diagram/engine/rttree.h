@@ -163,6 +163,10 @@ public:
     virtual bool Hide(bool hide, bool keep) { Q_UNUSED(hide); Q_UNUSED(keep); return false; }
     // Whether the box's row is aligned on its top edges.
     bool IsTopAligned() const;
+    // How far a box moved by hand stands below its row's aligned edge
+    // (layout frame, >= 0): its set's drop for family and spouse boxes, its
+    // own for an ancestor box.
+    int RowDrop() const;
 
     CRtTree *tree;         // not owned
     int generation;        // inside its tree: 0 root row, +1 per ancestor row
@@ -532,7 +536,7 @@ class CRtDiagramHost
 public:
     virtual ~CRtDiagramHost() = default;
     // The parent family the diagram follows for a person.
-    virtual CFamRec *GetParentFamily(CIndRec *person) = 0;
+    virtual CFamRec *ChooseParentFamily(CIndRec *person) = 0;
 };
 
 // A number never given out before (on this thread).
@@ -608,6 +612,9 @@ public:
     unsigned layoutSerial = RtNextLayoutSerial();
     bool printing = false;            // while set, a pass is never stopped
     int HitTest(CRtHitInfo &hit, QPoint point) override;
+    // Where a box's expansion button stands (layout frame) and its radius;
+    // false for a box without one.
+    bool ExpansionButtonOf(const CRtNode &box, QPoint *centre, int *radius) const;
     // The bounds of every visible box (empty without one).
     RtRect GetRect() const override;
     // Moves the origin by a distance in the drawing frame (turned into the

@@ -26,6 +26,8 @@
 class CDataNode;
 class CQkDataExpr;
 class CTypeNode;
+class CUtStdioFile;
+struct UtAppProfile;
 
 // Feature kinds.
 enum BoxFeatureKind : int {
@@ -70,6 +72,16 @@ public:
 
     static QString GetShapeName(int shape);
     static QString GetShadowName(int position);
+
+    // Stored forms: a "Feature Set n" INI section (keys absent from it keep
+    // the values of a new set, except that a set without "Has Fill" has no
+    // fill) and the feature-set record of the diagram files.
+    void WriteIni(const UtAppProfile *app, const QString &iniFile, const QString &section) const;
+    void ReadIni(const UtAppProfile *app, const QString &iniFile, const QString &section);
+    bool WriteBinary(CUtStdioFile &file) const;
+    void ReadBinary(CUtStdioFile &file);
+    // Bytes of the smallest feature-set record (empty icon path).
+    static constexpr int kMinBinarySize = 63;
 
     std::array<bool, kFeatCount> enabled{};
     QRgb textColour = qRgb(0, 0, 0);
@@ -140,6 +152,19 @@ public:
 
     int Type() const { return m_type; }
     static QString GetTypeName(int type);
+
+    // The INI form: "Set Type" and the set's own keys in its condition-set
+    // section, then its feature sets, each in the feature-set section that
+    // *featureSet counts on to.
+    void WriteIni(const UtAppProfile *app, const QString &iniFile, const QString &section,
+                  int *featureSet) const;
+    void ReadIni(const UtAppProfile *app, const QString &iniFile, const QString &section,
+                 int *featureSet);
+    // The binary form: the type code, then the body. ReadBinary reads the
+    // body (the caller has read the type code); counts are checked against
+    // the bytes left before anything is made; a damaged body throws.
+    bool WriteBinary(CUtStdioFile &file) const;
+    void ReadBinary(CUtStdioFile &file, int version);
 
     // Prepares every feature set in use; `hasIcons` is set when one has an icon.
     virtual void Prepare(int logicalDpi, bool *hasIcons) = 0;

@@ -2,6 +2,7 @@
 #include "diagram/engine/rthelpers.h"
 
 #include "core/fieldtable.h"
+#include "prefs/prefvalues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,7 +206,7 @@ const CFieldRow<CTreeOpts> kTreeOptRows[] = {
     Field<&Opt::boundaries, 1>(S(1), kRgLayout),
     Field<&Opt::relationshipDescriptions, 3>(S(1), kRgLayout),
     Field<&Opt::relTextFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.relTextFont); }),
-    Field<&Opt::relTextCol, 0>(S(1), kRgLayout),
+    Field<&Opt::relTextCol, qRgb(0, 0, 0)>(S(1), kRgLayout),
     Field<&Opt::duplicateLine, 1>(S(1), kRgLayout),
     Field<&Opt::spouseLayout, 0>(S(1), kRgBuild),
     Field<&Opt::expandSiblingBranches, 1>(S(1), kRgBuild),
@@ -222,16 +223,16 @@ const CFieldRow<CTreeOpts> kTreeOptRows[] = {
     Field<&Opt::removeBrackets, true>(S(1), kRgLayout),
     Field<&Opt::noChildMark, false>(S(1), kRgLayout),
     Field<&Opt::noChildBachelor, false>(S(1), kRgLayout),
-    Field<&Opt::noChildColour, 0>(S(1), kRgLayout),
+    Field<&Opt::noChildColour, qRgb(0, 0, 0)>(S(1), kRgLayout),
     Field<&Opt::noChildThickness, 6>(S(1), kRgLayout),
     Field<&Opt::noChildOffset, 160>(S(1), kRgLayout),
     Field<&Opt::scaledNoChildOffset>(S(1)),
     Field<&Opt::numSpouses, true>(S(1), kRgLayout),
     Field<&Opt::numSpousesFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.numSpousesFont); }),
-    Field<&Opt::numSpousesCol, 0>(S(1), kRgLayout),
+    Field<&Opt::numSpousesCol, qRgb(0, 0, 0)>(S(1), kRgLayout),
     Field<&Opt::numSibs, true>(S(1), kRgLayout),
     Field<&Opt::numSibsFont>(S(1), kRgLayout, S(1), [](Opt &o, int) { ResetTreeFont(o.numSibsFont); }),
-    Field<&Opt::numSibsCol, 0>(S(1), kRgLayout),
+    Field<&Opt::numSibsCol, qRgb(0, 0, 0)>(S(1), kRgLayout),
     // duplicate boxes
     Field<&Opt::dupsCheckFor, true>(S(1), kRgLayout, S(1)),
     Field<&Opt::dupsAutoClose, true>(S(1), kRgLayout, kDups),
@@ -333,6 +334,17 @@ const CFieldRow<CTreeOpts> kTreeOptRows[] = {
     // ---- 11, language
     Field<&Opt::languageId>(S(11), kNo, S(11), [](Opt &o, int) { o.languageId.clear(); }),
     Field<&Opt::markUntransNotesEtc, true>(S(11)),
+    // ---- 12, titles (each copy parses its own template from the text)
+    {S(12), kNo, S(12),
+     [](Opt &to, const Opt &from) {
+         for (size_t i = 0; i < to.titles.size(); ++i)
+             to.titles[i].CopyFrom(from.titles[i]);
+     },
+     nullptr,
+     [](Opt &o, int) {
+         for (CTreeTitleOpts &t : o.titles)
+             t.SetDefaults();
+     }},
 };
 
 } // namespace
@@ -344,10 +356,155 @@ void CTreeOpts::SetDefaults(int section)
         LoadGenerations();
 }
 
-void CTreeOpts::CopySection(const CTreeOpts &s, int section)
+void CTreeOpts::CopySection(const CTreeOpts &s, int section, bool save)
 {
     if (this != &s)
         FieldTableCopy(kTreeOptRows, *this, s, section);
+    if (save)
+        SaveProfileSection(section);
+}
+
+QString CTreeOpts::GetLanguageId() const
+{
+    if (languageId == QLatin1String("0"))
+        return QString();
+    if (!languageId.isEmpty())
+        return languageId;
+    return Prefs::outputLanguageId;
+}
+
+// ---------------------------------------------------------------- titles
+
+void CTreeTitleOpts::SetDefaults()
+{
+    frame = Rect();
+    text.SetText(QString());
+    font = QString::fromLatin1(CTreeOpts::DefaultFontText());
+    textColour = qRgb(0, 0, 0);
+    alignment = 0;
+    wordWrap = true;
+    marginT = 50;
+    marginL = 100;
+    marginB = 50;
+    marginR = 100;
+    lineColour = qRgb(0, 0, 0);
+    lineWidth = 0;
+    lineStyle = 0;
+    fillColour = qRgb(255, 255, 255);
+    fillStyle = 1;
+}
+
+void CTreeTitleOpts::CopyFrom(const CTreeTitleOpts &o)
+{
+    if (this == &o)
+        return;
+    frame = o.frame;
+    text.SetText(o.text.Text());
+    font = o.font;
+    textColour = o.textColour;
+    alignment = o.alignment;
+    wordWrap = o.wordWrap;
+    marginT = o.marginT;
+    marginL = o.marginL;
+    marginB = o.marginB;
+    marginR = o.marginR;
+    lineColour = o.lineColour;
+    lineWidth = o.lineWidth;
+    lineStyle = o.lineStyle;
+    fillColour = o.fillColour;
+    fillStyle = o.fillStyle;
+}
+
+bool CTreeTitleOpts::SameAs(const CTreeTitleOpts &o) const
+{
+    return frame == o.frame && text.Text() == o.text.Text() && font == o.font && textColour == o.textColour
+           && alignment == o.alignment && wordWrap == o.wordWrap && marginT == o.marginT
+           && marginL == o.marginL && marginB == o.marginB && marginR == o.marginR
+           && lineColour == o.lineColour && lineWidth == o.lineWidth && lineStyle == o.lineStyle
+           && fillColour == o.fillColour && fillStyle == o.fillStyle;
+}
+
+// ---------------------------------------------------------------- condition sets
+
+void CTreeOpts::ClearConditionSets()
+{
+    featureRules.ClearToDefault();
+}
+
+void CTreeOpts::CopyConditionSets(const CTreeOpts &source)
+{
+    if (this == &source)
+        return;
+    try {
+        featureRules = source.featureRules;
+    } catch (...) {
+        featureRules.sets.clear();
+        featureRules.sets.push_back(std::make_unique<CTO_CondSetDef>());
+    }
+}
+
+std::unique_ptr<CTO_CondSet> CreateConditionSet(int type)
+{
+    switch (type) {
+    case kCondBox: return std::make_unique<CTO_CondSetBox>();
+    case kCondSex: return std::make_unique<CTO_CondSetSex>();
+    case kCondGen: return std::make_unique<CTO_CondSetGen>();
+    case kCondFlag: return std::make_unique<CTO_CondSetFlg>();
+    case kCondExpr: return std::make_unique<CTO_CondSetExpr>();
+    default: return nullptr;
+    }
+}
+
+CTO_CondSet *CTreeOpts::AddConditionSet(int type)
+{
+    if (type >= kCondBox && type <= kCondFlag && FindConditionSet(type))
+        return nullptr;
+    std::unique_ptr<CTO_CondSet> set = CreateConditionSet(type);
+    return set ? featureRules.AddFront(std::move(set)) : nullptr;
+}
+
+int CTreeOpts::IndexOfConditionSet(const CTO_CondSet *set) const
+{
+    const auto &v = featureRules.sets;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].get() == set)
+            return int(i);
+    return -1;
+}
+
+void CTreeOpts::RemoveConditionSet(CTO_CondSet *set)
+{
+    const int i = IndexOfConditionSet(set);
+    if (i < 0 || set->Type() == kCondDefault || i + 1 == int(featureRules.sets.size()))
+        return;
+    featureRules.sets.erase(featureRules.sets.begin() + i);
+}
+
+void CTreeOpts::MoveConditionSetUp(CTO_CondSet *set)
+{
+    const int i = IndexOfConditionSet(set);
+    const int last = int(featureRules.sets.size()) - 1;
+    if (i <= 0 || i == last || set->Type() == kCondDefault)
+        return;
+    std::swap(featureRules.sets[size_t(i)], featureRules.sets[size_t(i - 1)]);
+}
+
+void CTreeOpts::MoveConditionSetDown(CTO_CondSet *set)
+{
+    const int i = IndexOfConditionSet(set);
+    const int last = int(featureRules.sets.size()) - 1;
+    // The successor of the last movable set is the default set.
+    if (i < 0 || i + 1 >= last || set->Type() == kCondDefault)
+        return;
+    std::swap(featureRules.sets[size_t(i)], featureRules.sets[size_t(i + 1)]);
+}
+
+CTO_CondSet *CTreeOpts::FindConditionSet(int type) const
+{
+    for (const auto &s : featureRules.sets)
+        if (s->Type() == type)
+            return s.get();
+    return nullptr;
 }
 
 // "Contents" outside 0-3 has no generation slot: the slot operations leave

@@ -13,10 +13,16 @@
 
 #include "diagram/options/boxfeatures.h"
 
+#include "core/geometry.h"
+#include "model/facts/templatestring.h"
+
 #include <QRgb>
 #include <QString>
 
 #include <array>
+
+class CUtStdioFile;
+struct UtAppProfile;
 
 // Positions in the dimension blocks.
 enum TreeDim : int {
@@ -53,6 +59,44 @@ struct CTreeColour
     bool thirdFlag = false;  // copied from the built-in table, never stored
 };
 
+// One title box of a diagram (section 12). An empty frame means the box is
+// not shown.
+struct CTreeTitleOpts
+{
+    CTreeTitleOpts() { SetDefaults(); }
+    CTreeTitleOpts(const CTreeTitleOpts &other) { CopyFrom(other); }
+    CTreeTitleOpts &operator=(const CTreeTitleOpts &other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
+    void SetDefaults();
+    // Every value; the text's template is parsed anew from the text, so the
+    // copy never shares the source's parsed template.
+    void CopyFrom(const CTreeTitleOpts &other);
+    bool SameAs(const CTreeTitleOpts &other) const;
+
+    Rect frame;                     // diagram units; empty: not shown
+    CTemplateString text;
+    QString font;                   // LOGFONT text
+    QRgb textColour = qRgb(0, 0, 0);
+    int alignment = 0;
+    bool wordWrap = true;
+    int marginT = 50, marginL = 100, marginB = 50, marginR = 100;
+    QRgb lineColour = qRgb(0, 0, 0);
+    int lineWidth = 0;              // "Size"
+    int lineStyle = 0;              // 2: no line
+    QRgb fillColour = qRgb(255, 255, 255);
+    int fillStyle = 1;              // 0: no fill
+};
+
+// A new empty condition set of type 1-5 (box type, sex, generation, record
+// flag, expression); null for any other type.
+std::unique_ptr<CTO_CondSet> CreateConditionSet(int type);
+
+// The newest layout of the options block in diagram and chart files.
+inline constexpr int kTreeOptsBinaryVersion = 18;
+
 class CTreeOpts
 {
 public:
@@ -60,8 +104,9 @@ public:
     CTreeOpts(const CTreeOpts &other) { CopySection(other, 0); }
     CTreeOpts &operator=(const CTreeOpts &other);
 
-    // Copies one section (0-12) from the source.
-    void CopySection(const CTreeOpts &source, int section);
+    // Copies one section (0-12) from the source; with save, then makes that
+    // section the default in the application profile (SaveProfileSection).
+    void CopySection(const CTreeOpts &source, int section, bool save = false);
     // Resets a section (0-12, 14-17) to the built-in defaults.
     void SetDefaults(int section);
 
@@ -71,6 +116,49 @@ public:
     void SetKindAndGenerations(int kind, int ancGens, int descGens, bool countDown, int subtype);
     // 0 rebuild ... 4 nothing to do (see the options sheet).
     int CompareForRebuild(const CTreeOpts &other) const;
+
+    // "Language Id" when set ("0": none); empty: the "Output Language Id"
+    // preference.
+    QString GetLanguageId() const;
+
+    // ---- condition sets (section 7); the default set is always last
+    void ClearConditionSets();
+    // Deep copy of the source's list (default set included); on failure the
+    // list holds only the default set.
+    void CopyConditionSets(const CTreeOpts &source);
+    // A new empty set of type 1-5 at the front; null for an unknown type or a
+    // second set of types 1-4 (any number of expression sets).
+    CTO_CondSet *AddConditionSet(int type);
+    // Deletes the set; the default set and sets not in the list stay.
+    void RemoveConditionSet(CTO_CondSet *set);
+    // Swap with the neighbour; the default set never moves and nothing moves
+    // below it.
+    void MoveConditionSetUp(CTO_CondSet *set);
+    void MoveConditionSetDown(CTO_CondSet *set);
+    CTO_CondSet *FindConditionSet(int type) const;
+    // Position in the list, -1 when not in it.
+    int IndexOfConditionSet(const CTO_CondSet *set) const;
+
+    // ---- INI sections (the application profile when app is not null, else
+    // the INI file)
+    void ReadIni(const UtAppProfile *app, const QString &iniFile);
+    void ReadProfile();
+    void ReadIniFile(const QString &iniFile);
+    // Writes the keys of one section (0: all); false when the place cannot
+    // be written (the user has been told).
+    bool WriteIni(const UtAppProfile *app, const QString &iniFile, int section);
+    bool SaveProfileSection(int section);
+    bool WriteIniFile(const QString &iniFile);
+    void ReadIniFeatures(const UtAppProfile *app, const QString &iniFile);
+    void WriteIniFeatures(const UtAppProfile *app, const QString &iniFile);
+
+    // ---- the options block of diagram and chart files (versions 1-18).
+    // The reader throws -1 on a short read and UtThrowError's code on a
+    // damaged block; counts are checked against the bytes left first.
+    bool WriteBinary(CUtStdioFile &file) const;
+    void ReadBinary(CUtStdioFile &file, int version);
+    bool WriteBinaryFeatures(CUtStdioFile &file) const;
+    void ReadBinaryFeatures(CUtStdioFile &file, int version);
 
     // Fills the second dimension block (and the other scaled values) for L
     // logical units per inch.
@@ -98,7 +186,7 @@ public:
     int boundaries = 1;
     int relationshipDescriptions = 3;
     QString relTextFont;
-    QRgb relTextCol = 0;
+    QRgb relTextCol = qRgb(0, 0, 0);
     int duplicateLine = 1;
     int spouseLayout = 0;
     int expandSiblingBranches = 1;
@@ -115,16 +203,16 @@ public:
     bool removeBrackets = true;
     bool noChildMark = false;
     bool noChildBachelor = false;
-    QRgb noChildColour = 0;
+    QRgb noChildColour = qRgb(0, 0, 0);
     int noChildThickness = 6;
     int noChildOffset = 160;
     int scaledNoChildOffset = 0;
     bool numSpouses = true;
     QString numSpousesFont;
-    QRgb numSpousesCol = 0;
+    QRgb numSpousesCol = qRgb(0, 0, 0);
     bool numSibs = true;
     QString numSibsFont;
-    QRgb numSibsCol = 0;
+    QRgb numSibsCol = qRgb(0, 0, 0);
 
     // duplicate boxes
     bool dupsCheckFor = true;
@@ -208,20 +296,25 @@ public:
     QString languageId;
     bool markUntransNotesEtc = false;
 
+    // ---------------- Section 12, titles
+    std::array<CTreeTitleOpts, 4> titles;
+
+    // Condition-set and feature-set sections of the last INI read or write,
+    // so the next write deletes exactly those; never copied.
+    int iniCondSetCount = 0;
+    int iniFeatureSetCount = 0;
+
     // The default font of every font option.
     static const char *DefaultFontText();
     // Key and default of a dimension position (no key: empty, default 0).
     static const char *DimKey(int position);
     static int DimDefault(int position);
-
-    // persistence (defaults)
-    // Writes one section (0-12) of these options to the profile's "Diagram
-    // Options" section.
-    void SaveProfileSection(int section);
-    // Reads every section from the profile, keeping what the profile lacks.
-    void ReadProfile();
 };
 
-// persistence (defaults)
-// The application's default diagram options (copied into new diagrams).
+// The program's default diagram options (the profile's "Diagram Options"
+// sections once the application has read them); new diagrams start from them.
 CTreeOpts &GetDefaultTreeOptions();
+// Reads the application profile into the default options when it holds
+// diagram options (any write leaves its "Test" key); without them the
+// built-in defaults stay. True when it read.
+bool LoadDefaultTreeOptions();

@@ -7,8 +7,12 @@
 
 #include "diagram/options/treeopts.h"
 
+#include "core/stdiofile.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -30,6 +34,14 @@ void Bump(CTreeColour &c)
     Bump(c.transparent);
 }
 void Bump(CTO_CondSetList &l) { l.ApplyFeaturePreset(5, -1); }
+void Bump(CTreeTitleOpts &t)
+{
+    t.frame = Rect(t.frame.left + 10, t.frame.top + 300, t.frame.right + 200, t.frame.bottom + 20);
+    t.text.SetText(t.text.Text() + QStringLiteral("~x"));
+    t.marginT = t.marginT * 3 + 7;
+    t.fillStyle = 1 - t.fillStyle;
+    t.font += QStringLiteral("~x");
+}
 template <class T, size_t N>
 void Bump(std::array<T, N> &a)
 {
@@ -47,6 +59,12 @@ QString Text(const CTreeColour &c)
     return QStringLiteral("{%1 %2 %3 %4 %5 %6}")
         .arg(c.kind).arg(c.colour, 0, 16).arg(QLatin1String(c.name)).arg(Text(c.mayBeTransparent))
         .arg(Text(c.transparent)).arg(Text(c.thirdFlag));
+}
+QString Text(const CTreeTitleOpts &t)
+{
+    return QStringLiteral("{%1,%2,%3,%4 \"%5\" %6 %7 \"%8\"}")
+        .arg(t.frame.left).arg(t.frame.top).arg(t.frame.right).arg(t.frame.bottom)
+        .arg(t.text.Text()).arg(t.marginT).arg(t.fillStyle).arg(t.font);
 }
 QString Text(const CTO_CondSetList &l)
 {
@@ -123,6 +141,9 @@ std::vector<OptRow> OptionRows()
     for (int i = 0; i < kDimCount; ++i)
         rows.push_back({QStringLiteral("dims[%1]").arg(i), [i](CTreeOpts &o) { Bump(o.dims[size_t(i)]); },
                         [i](const CTreeOpts &o) { return Text(o.dims[size_t(i)]); }});
+    for (int i = 0; i < 4; ++i)
+        rows.push_back({QStringLiteral("titles[%1]").arg(i), [i](CTreeOpts &o) { Bump(o.titles[size_t(i)]); },
+                        [i](const CTreeOpts &o) { return Text(o.titles[size_t(i)]); }});
     return rows;
 }
 
@@ -170,6 +191,41 @@ QString FieldReport()
         for (const OptRow &row : rows)
             values << row.text(o);
         out += QStringLiteral("all bumped, reset %1: ").arg(s) + values.join(u' ') + u'\n';
+    }
+    return out;
+}
+
+// Which options the two stored forms keep: each option changed alone,
+// written to an INI file and to the options block, read back into fresh
+// options. An option left out of the stored forms shows as F.
+QString StoredReport()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("options.ini"));
+    QString out;
+    for (const OptRow &row : OptionRows()) {
+        CTreeOpts src;
+        src.SetDefaults(0);
+        row.bump(src);
+        QFile::remove(file);
+        src.WriteIniFile(file);
+        CTreeOpts fromIni;
+        fromIni.ReadIniFile(file);
+
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            CUtStdioFile f(&buffer);
+            src.WriteBinary(f);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CUtStdioFile f(&buffer);
+        CTreeOpts fromBlock;
+        fromBlock.ReadBinary(f, kTreeOptsBinaryVersion);
+        out += row.name + QStringLiteral(" ini=") + Text(row.text(fromIni) == row.text(src))
+            + QStringLiteral(" block=") + Text(row.text(fromBlock) == row.text(src)) + u'\n';
     }
     return out;
 }
@@ -246,4 +302,10 @@ TEST(TreeOptsFields, CopyResetAndCompare_PerField)
 TEST(TreeOptsFields, FeatureSet_PerField)
 {
     CompareWithGolden(FeatureReport(), QStringLiteral("accentset-fields.txt"));
+}
+
+// A new option that neither stored form keeps (or one form only) shows here.
+TEST(TreeOptsFields, StoredForms_PerField)
+{
+    CompareWithGolden(StoredReport(), QStringLiteral("treeopts-stored.txt"));
 }

@@ -326,6 +326,24 @@ void CRelTreeView::PrepareScreenPainter(QPainter &painter) const
         painter.scale(double(vx) / wx, double(vy) / -wy);
 }
 
+void CRelTreeView::PrepareUnzoomedScreenDC(QPainter &painter)
+{
+    // The screen mapping at 100% without page boundaries, for laying out
+    // text as the screen would show it at its printed size.
+    if (m_pageScreenW == 0 || m_pageScreenH == 0)
+        ComputePageMetrics();
+    const int zoom = m_zoom;
+    const bool boundaries = m_showPageBoundaries;
+    m_zoom = 0;
+    m_showPageBoundaries = false;
+    try {
+        PrepareScreenPainter(painter);
+    } catch (...) {
+    }
+    m_zoom = zoom;
+    m_showPageBoundaries = boundaries;
+}
+
 // ---------------------------------------------------------------------------
 // Zoom
 

@@ -6,6 +6,7 @@
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
+#include "diagram/ui/treedraw.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -75,6 +76,7 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
     // background and the diagram into it (a big diagram in slices).
     if (!PaintSliced(painter))
         RenderScreen(painter, event->rect(), true);
+    PaintDragFeedback(painter);
     m_fullRepaint = false;
 }
 
@@ -106,6 +108,18 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         bool &flag;
         ~Clear() { flag = false; }
     } clear{m_drawing};
+    // The connector pens of the pass (the engine's services draw with them).
+    QPen dashed(RelTreeColour(m_opts, kColNormalLines), 0, Qt::DashLine);
+    QPen dotted(RelTreeColour(m_opts, kColDottedLines), 0, m_opts.xingLineType == 1 ? Qt::DashLine : Qt::SolidLine);
+    dashed.setCosmetic(true);
+    dotted.setCosmetic(true);
+    m_dashedPen = &dashed;
+    m_dottedPen = &dotted;
+    struct ClearPens
+    {
+        const QPen *&a, *&b;
+        ~ClearPens() { a = b = nullptr; }
+    } clearPens{m_dashedPen, m_dottedPen};
     try {
         m_scheme.PrepareFonts(m_logicalDpi);
         // Screen drawing uses the screen pens and marks the current box with
@@ -120,10 +134,58 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
             if (!(*it)->Draw(painter, clip))
                 break;
+        if (screen && !m_printing && m_moveMode == 1)
+            DrawBarMarkers(painter);
         DrawSelection(painter);
         if (screen && m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(painter, clip, true);
     } catch (...) {
+    }
+}
+
+// In "Box && Bar" moving mode every bar that can be dragged carries a marker:
+// the children's bar of a family (green), the bar of an ancestor couple
+// (yellow) and the line to a sibling sub-tree (white), each over the span
+// its connectors cover.
+void CRelTreeView::DrawBarMarkers(QPainter &painter)
+{
+    struct Bar
+    {
+        int kind = 0, at = 0;
+        const void *owner = nullptr;
+        bool started = false;
+        int from = 0, to = 0;
+    };
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        const auto *group = static_cast<const CRtTreeGroup *>(l.get());
+        std::vector<Bar> bars;
+        for (const CRtLine &line : group->CollectLines()) {
+            const int kind = line.kind == kLineChild ? 0 : line.kind == kLineParents ? 1 : line.kind == kLineAnchor ? 2 : -1;
+            if (kind < 0)
+                continue;
+            // The owner of the bar: the parents' box for children, the child for parents.
+            const void *owner = kind == 0 ? static_cast<const void *>(line.to) : static_cast<const void *>(line.from);
+            for (size_t i = 1; i < line.points.size(); ++i) {
+                const QPoint a = line.points[i - 1], b = line.points[i];
+                if (a.y() != b.y() || a.x() == b.x())
+                    continue;
+                auto it = std::find_if(bars.begin(), bars.end(), [&](const Bar &bar) {
+                    return bar.kind == kind && bar.owner == owner && bar.at == a.y();
+                });
+                if (it == bars.end()) {
+                    bars.push_back(Bar{kind, a.y(), owner});
+                    it = bars.end() - 1;
+                }
+                ExtendRange(a.x(), &it->started, &it->from, &it->to);
+                ExtendRange(b.x(), &it->started, &it->from, &it->to);
+            }
+        }
+        const CTreeDraw draw(group->orientation.orientation);
+        for (const Bar &bar : bars)
+            if (!DrawBarMarker(draw, painter, bar.from, bar.to, bar.at, bar.kind))
+                return;
     }
 }
 
@@ -488,6 +550,27 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     if (m_opts.neverPrintExpansionButtons)
         m_opts.showExpansionButtons = 0;
     const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
+    // "Print black & white": the boxes' text and lines black, no fills.
+    const bool wasBlackWhite = m_boxes && m_boxes->blackAndWhite;
+    if (m_boxes)
+        m_boxes->blackAndWhite = m_opts.printBlackWhite != 0;
+    struct RestoreBlackWhite
+    {
+        CRtPersonBoxes *boxes;
+        bool value;
+        ~RestoreBlackWhite()
+        {
+            if (boxes)
+                boxes->blackAndWhite = value;
+        }
+    } restoreBlackWhite{m_boxes.get(), wasBlackWhite};
+    // Connectors drawn through the view's services keep within the page.
+    SetLineClip(page >= 0, pageRect);
+    struct RestoreLineClip
+    {
+        CRelTreeView *view;
+        ~RestoreLineClip() { view->SetLineClip(false, RtRect()); }
+    } restoreLineClip{this};
     if (m_opts.printBackground)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);

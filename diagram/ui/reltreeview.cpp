@@ -4,6 +4,7 @@
 
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/reltreeslices.h"
+#include "diagram/ui/reltreedragstate.h"
 
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/engine/rtlayer.h"
@@ -57,7 +58,8 @@ struct CRelTreeView::BuildGuard
 
 CTreeOpts &CRelTreeView::DefaultOptions()
 {
-    // The application's default diagram options (the Diagram Defaults edit them).
+    // The program's default diagram options: the profile's once the
+    // application has read them, else the built-ins.
     return GetDefaultTreeOptions();
 }
 
@@ -68,6 +70,7 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);   // the cursor follows what lies under the mouse
     m_opts = DefaultOptions();
     m_opts.scaling = 10000;
     m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
@@ -84,6 +87,7 @@ CRelTreeView::~CRelTreeView()
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
+    m_overrideSets.clear();   // only boxes of the layers held them
 }
 
 int CRelTreeView::CountTreeLayers() const
@@ -106,6 +110,10 @@ void CRelTreeView::LinkLayerFront(std::unique_ptr<CRtLayer> layer)
 
 void CRelTreeView::DeleteAllLayers()
 {
+    // A drag holds boxes: it ends with them.
+    m_drag.reset();
+    m_tracking = false;
+    m_fixedPointBox = nullptr;
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
@@ -127,6 +135,7 @@ void CRelTreeView::ClearDiagram()
     m_chartPath.clear();
     m_edited = false;
     m_branchesToggled = false;
+    ClearBoxCommandState();
     viewport()->update();
 }
 
@@ -293,8 +302,10 @@ bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &buil
 {
     try {
         RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts);
+        auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
         group->personBoxes = m_boxes.get();
+        group->showHiddenBoxes = m_showHiddenBoxes;
+        group->minBandHeight = m_uniformRowHeight;
         if (!build(*group)) {
             BuildFailed();
             return false;
@@ -462,17 +473,7 @@ CRtNode *CRelTreeView::GetRootBox() const
 
 void CRelTreeView::SelectBox(CRtNode *box, bool add)
 {
-    if (!add) {
-        for (CRtNode *b : m_selBoxes)
-            b->selected = false;
-        m_selBoxes.clear();
-    }
-    if (box) {
-        std::erase(m_selBoxes, box);
-        box->selected = true;
-        m_selBoxes.insert(m_selBoxes.begin(), box);
-    }
-    viewport()->update();
+    SelectBox(box, !add, true, true, add);
 }
 
 // ---------------------------------------------------------------------------
@@ -632,6 +633,8 @@ QString CRelTreeView::TypeCaption() const
 
 void CRelTreeView::keyPressEvent(QKeyEvent *event)
 {
+    if (OnKeyDown(event))
+        return;
     switch (event->key()) {
     case Qt::Key_Plus:
         ZoomIn();

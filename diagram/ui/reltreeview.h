@@ -23,6 +23,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPoint>
 #include <QRect>
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CFamRec;
@@ -38,6 +40,12 @@ class CRecordNode;
 class CRtLayer;
 class CRtNode;
 class CRtPersonBoxes;
+class CRtSet;
+class CTreeDraw;
+class CBoxFeaturesDlg;
+class CTO_AccentSet;
+class QPen;
+struct CRtHitInfo;
 class QPainter;
 class QTimer;
 
@@ -337,4 +345,330 @@ private:
     // Background picture.
     QImage m_background;
     bool m_backgroundTried = false;
+
+    // Box and branch commands, drawing and engine services
+    // (reltreecommands.cpp, reltreehost.cpp, the box-state marks in
+    // reltreepaint.cpp).
+public:
+    // The box commands of the Diagram menu by command id: runs one (true
+    // when the id is one of them) and gives its state (enabled, checked and,
+    // when it changes, the menu text).
+    bool OnBoxCommand(int id);
+    bool OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QString *text);
+    static bool IsBoxCommand(int id);
+
+    // True when "Show expansion buttons" is on, or after the user let it be
+    // switched on.
+    bool EnsureExpansionButtons();
+    // Opens or closes the branch of a box (its own expansion box).
+    void ToggleBranch(CRtNode *box);
+    void RebuildAllRows();
+    void BringBoxIntoView(const CRtNode *box, bool centre);
+    // A diagram rectangle (y up) scrolled into the client area less a
+    // margin of two handles, or centred.
+    void BringRectIntoView(const RtRect &rect, bool centre);
+    void MakeSelectedBoxesSameSize(bool height, bool largest);
+    // The orientation box sizes follow: the trees' own when they agree,
+    // else (mixed, or no tree) the options'.
+    void ChooseSizingOrientation(bool *vertical, bool *mixed) const;
+    void ChangeFlagsOnAllBoxes(quint32 bits, bool set,
+                               const std::unordered_set<const CRecordNode *> *records = nullptr);
+    // Moves a child's link in its parents' family before the other set's
+    // child (to the end without one); reason 0 error, 1 and 2 the family
+    // cannot be told from the diagram.
+    bool MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason);
+    // Moves the spouse family of a partner box before the other's family
+    // in the person's record (to the end without one).
+    void MoveSpouse(CRtNode *box, CRtNode *other);
+    // The shared copy of a feature set that equals the given one (made, and
+    // prepared for this view, when there is none), its count raised for the
+    // box that takes it; ReleaseOverrideSet lowers it and frees the set at
+    // zero.
+    const CTO_AccentSet *InternOverrideSet(const CTO_AccentSet &set);
+    void ReleaseOverrideSet(const CTO_AccentSet *set);
+    int CountOverrideSets() const { return int(m_overrideSets.size()); }
+    // Format... with boxes selected: the box features dialog filled from the
+    // selected boxes (groups they disagree on mixed), then applied to them.
+    void OverrideBoxFeatures();
+    void FillOverrideDialog(CBoxFeaturesDlg &dlg) const;
+    void ApplyOverrideDialog(const CBoxFeaturesDlg &dlg);
+    // What emptying the diagram resets of this block's state.
+    void ClearBoxCommandState();
+    // Set/Clear Marks using Query: the query dialog, then the marks of the
+    // boxes whose records the query found (the others cleared first when
+    // asked; the marked boxes selected when asked).
+    void MarksUsingQuery();
+    void ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark, bool clearFirst,
+                         bool selectMarked);
+    // Choose Colours: the colour chooser on the diagram's twelve colours,
+    // previewed as they change; "Save Options" (on when the diagram is not
+    // of a custom type) makes them the default colours of new diagrams.
+    void ChooseColours();
+    bool HasTreeLayer() const { return CountTreeLayers() > 0; }
+    bool HasSeveralTrees() const { return CountTreeLayers() > 1; }
+    CRtLayer *FindLayerOfKind(int kind) const;
+    CRtLayer *FindFirstSelectedItem() const;
+    const std::vector<CRtNode *> &SelectedBoxes() const { return m_selBoxes; }
+    bool ShowsHiddenBoxes() const { return m_showHiddenBoxes; }
+    void SetShowHiddenBoxes(bool show);
+    int UniformRowHeight() const { return m_uniformRowHeight; }
+    bool BranchesToggled() const { return m_branchesToggled; }
+    // Drops boxes no longer shown from the selection.
+    void PruneSelection();
+
+    // Zoom commands.
+    void OnZoomIn() { ZoomIn(); }
+    void OnZoomOut() { ZoomOut(); }
+    void OnZoom100() { Zoom100(); }
+    void OnSetZoomLevel();
+    void OnViewWholeDiagram();
+    void OnCentreOnRoot();
+    // The screen mapping at 100% without page boundaries (zoom and page
+    // boundaries kept as they were).
+    void PrepareUnzoomedScreenDC(QPainter &painter);
+
+    // Services the engine and the drawn items draw with. Connector lines
+    // draw only inside a drawing pass (the pass's pens); while a page is
+    // printed with lines clipped to it, their points are pulled in to the
+    // page's edges.
+    void DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
+                        const RtRect *clip = nullptr);
+    void DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
+                        const RtRect *clip = nullptr);
+    // A connector's points (tree frame) with every x beyond a printed page
+    // (diagram units) pulled in to one unit outside its left or right edge.
+    static std::vector<QPoint> ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
+                                                   const RtRect &page);
+    // The points of a zig-zag between (x1, y) and (x2, y) in device pixels
+    // of half step b and half swing a (each at least 1), and the line drawn
+    // through the painter's transform in chunks of at most 150 points.
+    static std::vector<QPoint> ZigzagPoints(QPoint start, QPoint end, int b, int a);
+    static void DrawZigzagLine(const CTreeDraw &draw, QPainter &painter, int x1, int x2, int y1, int y2,
+                               int halfStep, int halfSwing);
+    // The marker over a draggable bar (kind 3 vertical, others horizontal).
+    bool DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int from, int to, int at, int kind) const;
+    static void ExtendRange(int value, bool *started, int *min, int *max);
+    // The handle (0 top middle, clockwise to 7 top left) of a rectangle
+    // within h of a point, or -1; `rotation` tells the rotation handle t
+    // above the top middle.
+    static int HitTestRectHandles(QPoint point, const RtRect &rect, int h, int t, bool *rotation);
+    // The set after `set` among its siblings that shows.
+    static CRtSet *GetNextShownSibling(const CRtSet *set);
+    // The parent family an ancestor line follows ("DNA Mode": birth parents first).
+    CFamRec *ChooseParentFamily(CIndRec *person) const;
+    // Silhouette pictures ("Silhouette_M.jpg", "Silhouette_F.jpg") looked for
+    // in the folders given, in order; one that cannot be loaded is not looked
+    // for again until the silhouettes are dropped. (0, 0) without a picture.
+    QSize GetSilhouetteSize(bool male);
+    QImage LoadSilhouette(bool male) const;
+    void DropSilhouettes();
+    // The shared "General" folder, then the program's own (the application sets them).
+    static QStringList &SilhouetteFolders();
+    void NotePicturePending() { m_picturesPending = true; }
+    // Layer list upkeep: a layer put in front of a reference layer (at the
+    // back without one), taken out without being destroyed, every tree
+    // layer deleted.
+    void InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference);
+    std::unique_ptr<CRtLayer> UnlinkLayer(CRtLayer *layer);
+    void DeleteTreeLayers();
+    // Printing: connector lines clipped to a page (diagram units, y up).
+    void SetLineClip(bool clip, const RtRect &page)
+    {
+        m_clipLinesToPage = clip;
+        m_pageClipRect = page;
+    }
+    // Screen size of a selection handle in pixels.
+
+private:
+    struct CommandWaitCursor;
+    struct DrawPens;
+    bool BoxStateToggle(int id);
+    void HideSelected();
+    void ExpandAllLevels();
+    void CloseUnselectedBranches();
+    void KeepNearParents();
+    bool KeepNearParentsState(bool *enabled, bool *checked) const;
+    void MakeAllBoxesSameSize(bool perRow);
+    void ResetAllBoxSizes();
+    void ScalePictures();
+    void MakeAllRowsSameHeight();
+    void SelectBoxes(int how);
+    void MarkSelected(int how);
+    void FindNextBox();
+    void CheckForDuplicates();
+    void MoveSelected(bool up);
+    bool CanMoveSelected(bool up) const;
+    void ToggleMoveMode();
+    void AfterTreesChanged(bool rows, bool edited);
+    std::vector<CRtTree *> AllTrees() const;
+    void DrawBarMarkers(QPainter &painter);
+    void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
+                       const RtRect *clip);
+    std::vector<CRtNode *> VisibleSelectedBoxes() const;
+
+    bool m_showHiddenBoxes = false;
+    int m_uniformRowHeight = 0;
+    bool m_picturesPending = false;
+    bool m_clipLinesToPage = false;
+    RtRect m_pageClipRect;
+    const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
+    const QPen *m_dottedPen = nullptr;
+    std::unique_ptr<CRtDiagramHost> m_host;
+    QImage m_silhouetteMale, m_silhouetteFemale;
+    bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
+    struct OverrideSet
+    {
+        std::unique_ptr<CTO_AccentSet> set;
+        int references = 0;
+    };
+    std::vector<OverrideSet> m_overrideSets;   // most recent first
+
+public:
+    // The view's side of the engine's host interface (made on first use).
+    CRtDiagramHost *EngineHost();
+    // Selection, dragging, adding relatives and keys
+    // (reltreeselect.cpp, reltreedrag.cpp, reltreeaddrel.cpp, reltreekeys.cpp)
+public:
+    // Mouse tool modes: 0 normal, 1 select an area to view, 2 pan, 3 pan
+    // drag under way, 4 drag select.
+    enum ToolMode : int { kToolNormal = 0, kToolSelectArea = 1, kToolPan = 2, kToolPanning = 3, kToolDragSelect = 4 };
+    // Moving modes: 0 off (a box drag adds relatives), 1 box and bar, 2
+    // fixed point, 3 tree, 4 the whole diagram on the pages.
+    enum MoveMode : int { kMoveOff = 0, kMoveBoxBar = 1, kMoveFixedPoint = 2, kMoveTree = 3, kMoveDiagram = 4 };
+
+    // What lies under a client point: 0 nothing, 1 a box, 2 a size handle of
+    // a selected box (moving on), 3 an expansion button, 4-8 and 13-15 a
+    // drawn item's parts, 9-12 a bar (box-and-bar moving only). `layer`
+    // receives the layer hit, `member` a group's member hit.
+    int HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layer = nullptr, CRtLayer **member = nullptr);
+    // Handle size H and hit tolerance T in screen pixels.
+    int HandleSize() const;
+    int HitTolerance() const;
+    // Screen pixels to diagram units at the current zoom.
+    int PixelsToUnits(int pixels) const;
+
+    // The selection: a box becomes the head of the chain (clearing the
+    // others first when asked; drawn items stay selected with keepItems).
+    void SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems);
+    // Takes one box out of the selection (null: everything).
+    void UnselectBox(CRtNode *box, bool repaint = true, bool update = true);
+    void ClearSelection();
+    // Tells the listeners (the sub-view: the Property Box follows).
+    void NotifySelectionChanged();
+    bool SelectItemOnClick(CRtLayer *item, CRtLayer *member);
+    // Selects what lies wholly inside a client rectangle.
+    void SelectInRect(const QRect &client);
+    std::vector<CRtLayer *> SelectedItems() const;
+    // The first selected text item (text or pie with text); with `single`,
+    // null when two or more are selected.
+    CRtLayer *GetSelectedTextItem(bool single) const;
+    // The record the selection stands for: the current box's record, or the
+    // family of two selected partners' boxes; null otherwise.
+    CRecordNode *SelectionRecord() const;
+    // The box's rectangle as drawn (drawing frame, y up).
+    static RtRect DrawnRect(const CRtNode &box);
+    // A box's centre in client pixels.
+    QPoint BoxCentreClient(const CRtNode &box) const;
+
+    int ToolMode() const { return m_toolMode; }
+    // A tool command: the mode, or 0 when it is active already.
+    void ToggleToolMode(int mode);
+    int GetMoveMode() const { return m_moveMode; }
+    void SetMoveMode(int mode);
+    bool MoveWithinRow() const { return m_moveWithinRow; }
+    void SetMoveWithinRow(bool on) { m_moveWithinRow = on; }
+    CRtNode *FixedPointBox() const { return m_fixedPointBox; }
+    // Whether a mouse drag is under way.
+    bool IsTracking() const { return m_tracking; }
+    bool RightButtonInTrack() const { return m_rightButtonInTrack; }
+    void SetEdited(bool edited = true) { m_edited = edited; }
+
+    // The end made horizontal when |dx| >= |dy|, else vertical.
+    static QPoint ConstrainToAxis(QPoint start, QPoint end);
+    // Zooms so that a rectangle (client pixels, or diagram units) fills the
+    // client area, centred.
+    void ZoomToRect(const QRect &rect, bool logical);
+    // Lays the diagram out again and shifts the tree so that the anchor box
+    // (or the tree's origin) stays where it was.
+    void RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation);
+    // Ends any drag (what it did so far stays, as for Esc).
+    void CancelTracking();
+
+    // Adding relatives: actions 0 either/new, 1 father or son, 2 mother or
+    // daughter, 3 link an existing record. True when one was added.
+    bool AddParent(CRtNode *box, int action);
+    bool AddChild(CRtNode *box, CRtNode *neighbour, int action);
+    bool AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamRec *family, bool isNew);
+    // Which spouse family a new child goes to; false when cancelled.
+    bool ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CFamRec **family);
+    // Asks for a family among several (a list dialog; scripted in tests).
+    std::function<CFamRec *(QWidget *, const QString &, const QList<CFamRec *> &)> familyChooser;
+
+    void ArrowKey(int key);
+    void PageScroll(bool down, int count);
+
+    // Puts a drawn item in front of the diagram (the view owns it).
+    CRtLayer *AddItem(std::unique_ptr<CRtLayer> item);
+
+signals:
+    void selectionChanged();
+    // The Property Box should open (a new relative, a double click).
+    void propertyBoxRequested();
+    // Pane 0 of the status bar (an empty text clears it).
+    void statusTextChanged(const QString &text);
+    // The position, size and kind panes (59462, 59463, 56).
+    void selectionPanesChanged(const QString &position, const QString &size, const QString &kind);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct DragState;
+    struct AddRelState;
+    void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
+    void OnLButtonDblClk(QPoint client);
+    void OnSetCursor(QPoint client);
+    bool OnKeyDown(QKeyEvent *event);
+    bool OnChar(QKeyEvent *event);
+    void DragMove(QPoint client, Qt::KeyboardModifiers mods);
+    void DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods);
+    void PaintDragFeedback(QPainter &painter);
+    void UpdateSelectionPanes();
+    void BringBoxIntoViewIfOff(CRtNode *box);
+    void StartTracking(std::unique_ptr<DragState> drag, QPoint client);
+    void StartTrackRect(QPoint client, int purpose);
+    void StartDragBoxes(CRtNode *box, QPoint client);
+    void StartDragBar(const CRtHitInfo &hit, int code, QPoint client);
+    void DragAgainstFixedPoint(CRtNode *box, QPoint client);
+    void StartDragAddRelative(CRtNode *box, QPoint client);
+    void AddRelativeMove(DragState &d, QPoint client);
+    void AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModifiers mods);
+    bool AfterRecordsChanged(unsigned serialBefore);
+    CRtNode *FindBoxOf(const CRecordNode *record) const;
+    void SelectNewRelative(const CRecordNode *record, bool showPropertyBox);
+    bool CreateUnknownPartner(CRtNode *box);
+    // The page-grid corner under a client point (diagram units); false when
+    // the page boundaries are hidden or no corner is there.
+    bool PageGridCornerAt(QPoint client, QPoint *corner) const;
+    void PageGridFeedback(DragState &d, QPoint point);
+
+    struct HitCache;
+    // What the hit test needs of a tree group, kept until it is laid out again.
+    const HitCache &HitCacheFor(const CRtTreeGroup &group);
+    std::unique_ptr<HitCache> m_hitCache;
+    std::unique_ptr<DragState> m_drag;
+    int m_toolMode = kToolNormal;
+    bool m_spacePan = false;
+    int m_toolBeforeSpace = 0;
+    int m_moveMode = kMoveOff;
+    bool m_moveWithinRow = false;
+    CRtNode *m_fixedPointBox = nullptr;   // not owned
+    bool m_tracking = false;
+    bool m_rightButtonInTrack = false;
+    bool m_resizing = false;
 };

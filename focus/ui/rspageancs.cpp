@@ -2,6 +2,8 @@
 
 #include "focus/ui/focuswnd.h"
 
+#include "core/hslcolour.h"
+
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
@@ -484,14 +486,13 @@ void CRsPageAncs::PaintBox(QPainter &p, CRsAncBox *box, int depth)
     path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setClipPath(path);
     // Shaded top to bottom, darker when selected.
-    float h, s, l;
-    AncColour(kAncColFill, QColor(252, 252, 248)).getHslF(&h, &s, &l);
+    CHslColour shade(ColorRefFromQColor(AncColour(kAncColFill, QColor(252, 252, 248))));
     const bool sel = box->selected && box->record;
-    float light = l - (sel ? 0.1f : 0.0f);
-    const float stepL = sel ? 0.005f : 0.0025f;
+    shade.Darken(sel ? 0.1 : 0.0);
+    const double stepL = sel ? 0.005 : 0.0025;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        p.fillRect(QRect(r.left(), y, r.width(), 2), QColor::fromHslF(h < 0 ? 0 : h, s, qBound(0.0f, light, 1.0f)));
-        light -= stepL;
+        p.fillRect(QRect(r.left(), y, r.width(), 2), ColorRefToQColor(shade.ToRgb()));
+        shade.Darken(stepL);
     }
     p.setClipping(false);
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -2,6 +2,7 @@
 
 #include "focus/ui/focuswnd.h"
 
+#include "core/hslcolour.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
 #include "model/records/famrec.h"
@@ -554,13 +555,12 @@ void CRsDescTree::DrawNameBox(QPainter &p, const QRect &rect, bool shaded, const
     QPainterPath path;
     path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     p.setClipPath(path);
-    float h, s, l;
-    DescColour(kDescColFill, QColor(252, 252, 248)).getHslF(&h, &s, &l);
-    float light = l - (shaded ? 0.1f : 0.0f);
-    const float step = shaded ? 0.005f : 0.0025f;
+    CHslColour shade(ColorRefFromQColor(DescColour(kDescColFill, QColor(252, 252, 248))));
+    shade.Darken(shaded ? 0.1 : 0.0);
+    const double step = shaded ? 0.005 : 0.0025;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        p.fillRect(QRect(rect.left(), y, rect.width(), 2), QColor::fromHslF(h < 0 ? 0 : h, s, qBound(0.0f, light, 1.0f)));
-        light -= step;
+        p.fillRect(QRect(rect.left(), y, rect.width(), 2), ColorRefToQColor(shade.ToRgb()));
+        shade.Darken(step);
     }
     p.setClipping(false);
     p.setRenderHint(QPainter::Antialiasing, true);

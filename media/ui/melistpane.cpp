@@ -18,7 +18,9 @@
 #include "query/qkquery.h"
 #include "query/ui/qrydlgs.h"
 #include "ui/colours.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recordwindowoptions.h"
+#include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
@@ -599,6 +601,67 @@ bool CMeListPane::ShowMediaLinkedTo(const QList<CDataNode *> &records, bool fami
     return true;
 }
 
+namespace {
+
+// The records chosen in the record selector, in its order; empty when cancelled.
+QList<CDataNode *> ListPaneChooseRecords(QWidget *parent, int recordKind)
+{
+    CSelectorDlg selector(recordKind, parent);
+    if (!selector.Prepare() || RunRecordDialog(&selector) != QDialog::Accepted)
+        return {};
+    QList<CDataNode *> out;
+    for (CDataNode *record : selector.Rows())
+        out.append(record);
+    return out;
+}
+
+} // namespace
+
+bool CMeListPane::ShowMediaForSelected(int recordKind, bool linked)
+{
+    if (!m_wnd)
+        return false;
+    // The list kind of each record kind.
+    int listKind = 0;
+    switch (recordKind) {
+    case 0: listKind = linked ? 16 : 11; break;
+    case 1: listKind = linked ? 17 : 12; break;
+    case 8: listKind = 13; break;
+    case 3: listKind = 14; break;
+    default: break;
+    }
+    if (listKind == 0 || (linked && listKind < 16))
+        return false;
+    m_wnd->CommitEdits();
+    const QList<CDataNode *> records = ListPaneChooseRecords(this, recordKind);
+    if (records.isEmpty())
+        return false;
+    if (linked)
+        return ShowMediaLinkedTo(records, recordKind == 1);
+    if (!ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(listKind);
+    for (CDataNode *r : records)
+        m_wnd->AddListItem(r);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
+}
+
+bool CMeListPane::SelectMediaRecords()
+{
+    if (!m_wnd)
+        return false;
+    m_wnd->CommitEdits();
+    const QList<CDataNode *> records = ListPaneChooseRecords(this, 7);
+    if (records.isEmpty() || !ConfirmKeywordFilter())
+        return false;
+    m_wnd->BeginList(18);
+    for (CDataNode *r : records)
+        m_wnd->AddListItem(r);
+    m_wnd->EndList(m_filter.active, nullptr, false);
+    return true;
+}
+
 bool CMeListPane::ListQueryResults(CQkQuery &query)
 {
     if (!m_wnd)
@@ -647,11 +710,20 @@ void CMeListPane::ShowFindMenu()
     all->addAction(QStringLiteral("Events/Facts"), this, [this] { OnListChosen(3); });
     all->addAction(QStringLiteral("Places"), this, [this] { OnListChosen(4); });
     all->addAction(QStringLiteral("Sources"), this, [this] { OnListChosen(5); });
+    QMenu *selected = menu.addMenu(QStringLiteral("Media For Selected..."));
+    selected->addAction(QStringLiteral("Individuals..."), this, [this] { ShowMediaForSelected(0, false); });
+    selected->addAction(QStringLiteral("Families..."), this, [this] { ShowMediaForSelected(1, false); });
+    selected->addAction(QStringLiteral("Places..."), this, [this] { ShowMediaForSelected(8, false); });
+    selected->addAction(QStringLiteral("Sources..."), this, [this] { ShowMediaForSelected(3, false); });
+    QMenu *linked = menu.addMenu(QStringLiteral("Media Linked to Selected..."));
+    linked->addAction(QStringLiteral("Individuals..."), this, [this] { ShowMediaForSelected(0, true); });
+    linked->addAction(QStringLiteral("Families..."), this, [this] { ShowMediaForSelected(1, true); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("New/Unlinked Media"), this, [this] { OnListChosen(8); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Search Text..."), this, [this] { SearchText(); });
     menu.addAction(QStringLiteral("Find Using Query..."), this, [this] { FindUsingQuery(); });
+    menu.addAction(QStringLiteral("Select..."), this, [this] { SelectMediaRecords(); });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Refresh"), this, [this] { m_wnd->Refill(m_filter.active); });
     menu.exec(m_find->mapToGlobal(QPoint(0, m_find->height())));

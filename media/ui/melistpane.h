@@ -89,6 +89,13 @@ public:
     // keyword filter confirmation, then a list of kind 16 (individuals) or 17
     // (families) of the records. False when cancelled.
     bool ShowMediaLinkedTo(const QList<CDataNode *> &records, bool families);
+    // "Media For Selected..." (individuals 0, families 1, places 8, sources
+    // 3) and, with linked, "Media Linked to Selected..." (individuals,
+    // families): the records chosen in the record selector, then their media
+    // listed (kinds 11-14, or 16/17). False when cancelled or nothing chosen.
+    bool ShowMediaForSelected(int recordKind, bool linked);
+    // "Select...": media records chosen in the selector, listed as kind 18.
+    bool SelectMediaRecords();
     bool ConfirmKeywordFilter();
     // "Find Using Query...": a stored query chosen, run, and its records
     // listed (list kind 19: media records themselves, other records' own media).

@@ -2,6 +2,7 @@
 
 #include "media/ui/melistpane.h"
 #include "media/ui/methumbnailviewer.h"
+#include "media/ui/meviewer.h"
 #include "model/tree/datanode.h"
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/taggrid.h"
@@ -81,10 +82,38 @@ private:
     std::vector<CDataNode *> m_rows;
 };
 
+// The viewer beside a media selection: the picture of one media record,
+// fitted to the window.
+class CSelectorViewerPane final : public CSelectorViewer
+{
+public:
+    explicit CSelectorViewerPane(QWidget *parent)
+    {
+        m_viewer = new CMeViewer(parent);
+        m_viewer->setObjectName(QStringLiteral("Qk Viewer"));
+        m_viewer->offerViewMediaRecord = false;
+        m_viewer->SetFitToWindow(true);
+    }
+    QWidget *Widget() override { return m_viewer; }
+    void Show(CDataNode *record) override
+    {
+        CMediaObject *media = record ? CMeListPane::MediaOf(record) : nullptr;
+        m_shown = media ? record : nullptr;
+        if (m_viewer && m_viewer->GetMediaObject() != media)
+            m_viewer->SetMediaObject(media);
+    }
+    CDataNode *Shown() const override { return m_shown; }
+
+private:
+    QPointer<CMeViewer> m_viewer;   // owned by its parent
+    CDataNode *m_shown = nullptr;
+};
+
 } // namespace
 
 void InstallSelectorThumbnails()
 {
+    SetSelectorViewerMaker([](QWidget *parent) -> CSelectorViewer * { return new CSelectorViewerPane(parent); });
     SetSelectorThumbsMaker([](QWidget *parent, CTagGrid *grid, std::function<void()> activated) -> CSelectorThumbs * {
         return new CSelectorThumbsPage(parent, grid, std::move(activated));
     });

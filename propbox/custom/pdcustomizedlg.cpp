@@ -1,4 +1,5 @@
 #include "propbox/custom/pdcustomizedlg.h"
+#include "propbox/custom/pdcustomitemdlg.h"
 
 #include "core/ui/messageservice.h"
 #include "model/facts/facttype.h"
@@ -28,6 +29,13 @@ namespace {
 // Item data of the list rows: the definition and the area tag.
 constexpr int kRoleDef = Qt::UserRole;
 constexpr int kRoleArea = Qt::UserRole + 1;
+// The available list's "<Custom Item>" row, which has no definition.
+constexpr int kRoleCustomRow = Qt::UserRole + 2;
+
+bool IsCustomRow(const QListWidgetItem *row)
+{
+    return row && row->data(kRoleCustomRow).toBool();
+}
 
 CQkPropItemDef *RowDef(const QListWidgetItem *row)
 {
@@ -241,9 +249,6 @@ CPdCustomizeDlg::CPdCustomizeDlg(QWidget *parent, int recordKind, int tabId, boo
     bottom->addWidget(cancel);
     outer->addLayout(bottom);
 
-    // Not built yet: the custom item dialog.
-    m_viewEdit->setEnabled(false);
-    m_viewEdit->setToolTip(tr("Not available yet"));
     m_oldVersions = oldVersions;
     auto *olds = new QMenu(oldVersions);
     olds->setObjectName(QStringLiteral("oldVersions"));
@@ -281,6 +286,8 @@ CPdCustomizeDlg::CPdCustomizeDlg(QWidget *parent, int recordKind, int tabId, boo
     connect(m_up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(false); });
     connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { AddSelected(); });
+    connect(m_viewEdit, &QPushButton::clicked, this, &CPdCustomizeDlg::ViewEditSelected);
+    connect(m_selected, &QListWidget::itemDoubleClicked, this, [this] { ViewEditSelected(); });
     connect(m_available, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     connect(m_selected, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     connect(restore, &QPushButton::clicked, this, &CPdCustomizeDlg::RestoreDefaults);
@@ -515,6 +522,11 @@ void CPdCustomizeDlg::FillAvailable()
         auto separator = std::make_unique<CQkPropItemDef>();
         separator->kind = CQkPropItemDef::KindSeparator;
         AddAvailable(separator.release(), AreaMain);
+        if (m_kind != kHeaderKind) {
+            auto *row = new QListWidgetItem(tr("<Custom Item> (for advanced users)..."), m_available);
+            row->setData(kRoleCustomRow, true);
+            row->setData(kRoleArea, AreaMain);
+        }
     }
 }
 
@@ -549,6 +561,7 @@ void CPdCustomizeDlg::UpdateButtons()
     m_down->setEnabled(editable && row >= 0 && row + 1 < m_selected->count());
     m_remove->setEnabled(editable && row >= 0);
     m_add->setEnabled(editable && m_available->currentItem() != nullptr);
+    m_viewEdit->setEnabled(editable && RowDef(m_selected->currentItem()) != nullptr);
     m_available->setEnabled(editable);
     m_selected->setEnabled(editable);
     m_mostCommonCheck->setEnabled(editable && m_kind == 0);
@@ -568,11 +581,13 @@ bool CPdCustomizeDlg::AddSelected()
     CQkPropTabDef *tab = CurrentTab();
     QListWidgetItem *row = m_available->currentItem();
     const CQkPropItemDef *source = RowDef(row);
-    if (!tab || !source || !EditableTab())
+    const bool customRow = IsCustomRow(row);
+    if (!tab || (!source && !customRow) || !EditableTab())
         return false;
     int area = RowArea(row);
-    const bool separator = source->kind == CQkPropItemDef::KindSeparator;
-    const bool templateFields = source->kind == CQkPropItemDef::KindTemplateFields;
+    // The custom item row asks for its area where a separator does.
+    const bool separator = customRow || source->kind == CQkPropItemDef::KindSeparator;
+    const bool templateFields = !customRow && source->kind == CQkPropItemDef::KindTemplateFields;
     if (m_kind == 3) {
         if (templateFields && tab->id != kPropTemplateMainTab) {
             UtMessageBox(this, tr("This item can only be added to the \"Main (template)\" tab"));
@@ -587,9 +602,17 @@ bool CPdCustomizeDlg::AddSelected()
     } else if (m_kind == 0 && !tab->IsCustom() && separator && !AskArea(&area)) {
         return false;
     }
+    CQkPropItemDef *def = nullptr;
+    if (customRow) {
+        CPdCustomItemDlg dlg(this, ItemDialogKind(area), true, false, area);
+        if (dlg.DoModal() != QDialog::Accepted)
+            return false;
+        def = dlg.item.Clone();
+    } else {
+        def = source->Clone();
+    }
     if (!tab->items)
         tab->items = std::make_unique<CQkPropItemList>(tab->id, 1);
-    CQkPropItemDef *def = source->Clone();
     if (area == AreaMain || tab->IsCustom()) {
         tab->items->Append(def);
     } else {
@@ -603,6 +626,36 @@ bool CPdCustomizeDlg::AddSelected()
                     before = it;
         second->Insert(def, before);
     }
+    FillSelected(def);
+    MarkChanged();
+    UpdateButtons();
+    return true;
+}
+
+int CPdCustomizeDlg::ItemDialogKind(int area) const
+{
+    if (area == AreaShared)
+        return 1;   // shared details are the family's fields
+    if (area == AreaCitation)
+        return CPdCustomItemDlg::kCitationContext;
+    return m_kind;
+}
+
+bool CPdCustomizeDlg::ViewEditSelected()
+{
+    QListWidgetItem *row = m_selected->currentItem();
+    CQkPropItemDef *def = RowDef(row);
+    if (!def || !EditableTab())
+        return false;
+    const bool readOnly = def->kind == CQkPropItemDef::KindSeparator
+                          || def->kind == CQkPropItemDef::KindTemplateFields
+                          || def->kind == CQkPropItemDef::KindUnset;
+    const int area = RowArea(row);
+    CPdCustomItemDlg dlg(this, ItemDialogKind(area), false, readOnly, area, row->text());
+    dlg.item.CopyFrom(*def);
+    if (dlg.DoModal() != QDialog::Accepted || readOnly)
+        return false;
+    def->CopyFrom(dlg.item);
     FillSelected(def);
     MarkChanged();
     UpdateButtons();

@@ -94,6 +94,10 @@ public:
     bool AddSelected();
     bool RemoveSelected();
     bool MoveSelected(bool up);
+    // View/Edit... (or a double click on a selected row): the custom item
+    // dialog on a copy of the row's item (read-only for separators, template
+    // fields and unset items); OK puts the edited copy in its place.
+    bool ViewEditSelected();
     bool NewTab();
     bool RenameTab();
     bool DeleteTab();
@@ -141,6 +145,9 @@ private:
     bool EditableTab();
     void MarkChanged() { m_changed[size_t(m_kind)] = true; }
     bool AskArea(int *area);
+    // The record kind the custom item dialog checks references for.
+    int ItemDialogKind(int area) const;
+    static constexpr int kHeaderKind = 11;
     void TabTasksMenu();
     void OldVersionsMenu();
     QString OldVersionsFolder() const;

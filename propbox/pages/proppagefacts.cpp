@@ -1,4 +1,5 @@
 #include "propbox/pages/proppagefacts.h"
+#include "propbox/panels/mediaviewdlg.h"
 #include "propbox/panels/witnessesdlg.h"
 
 #include "core/startup.h"
@@ -202,7 +203,7 @@ void CQkPropPageFacts::CreateContent(int *nextControlId, const CQkPropItemDef *f
         static const struct { int id; const char *tip; } kTips[] = {
             {CmdAddFact, "Add Fact"}, {CmdCopyFact, "Copy Fact"}, {CmdPasteFact, "Paste Fact"},
             {CmdDeleteFact, "Delete Fact"}, {CmdWitnesses, "Witnesses"},
-            {CmdShowMedia, "Show Media (not available yet)"}, {CmdMoveUp, "Move Up"}, {CmdMoveDown, "Move Down"},
+            {CmdShowMedia, "Show Media"}, {CmdMoveUp, "Move Up"}, {CmdMoveDown, "Move Down"},
             {CmdShowTimeline, "Show Timeline Facts"}, {CmdMenu, "Menu"}, {CmdGoTo, "Go To"},
         };
         int cell = 0;
@@ -852,9 +853,25 @@ void CQkPropPageFacts::SelChanged(CColBox *box)
     Q_UNUSED(box);
     LoadDetails();
     // An open witnesses window follows the selected fact.
-    if (Owner())
+    if (Owner()) {
         if (CWitnessesDlg *witnesses = Owner()->WitnessesWindow())
             witnesses->SetFact(GetSelectedFact(), false);
+        // So does an open media window.
+        if (CPdMediaViewDlg *media = Owner()->MediaViewer())
+            media->SetContextFromNode(GetSelectedFact(), false);
+    }
+}
+
+void CQkPropPageFacts::ShowMediaCommand()
+{
+    if (!GetRecord() || !Owner())
+        return;
+    CommitEdits(true);
+    CDataNode *fact = GetSelectedFact();
+    if (!fact)
+        return;
+    m_list->Tree()->setFocus(Qt::OtherFocusReason);
+    Owner()->ShowMediaViewer(fact);
 }
 
 void CQkPropPageFacts::ShowWitnessesCommand()
@@ -1052,8 +1069,7 @@ bool CQkPropPageFacts::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked
         *enabled = record && GetSelectedFact() != nullptr;
         return true;
     case CmdShowMedia:
-        // Its window comes with the media work.
-        *enabled = false;
+        *enabled = record && selected > 0;
         return true;
     case CmdShowTimeline:
         *enabled = m_isIndividual;
@@ -1105,6 +1121,7 @@ bool CQkPropPageFacts::OnCmdMsg(int commandId)
     case CmdShowTimeline: ToggleTimeline(); return true;
     case CmdGoTo: GoToFact(); return true;
     case CmdWitnesses: ShowWitnessesCommand(); return true;
+    case CmdShowMedia: ShowMediaCommand(); return true;
     case CmdMenu: {
         QPoint at = m_list->mapToGlobal(QPoint(0, 0));
         if (CDlgToolBar *bar = m_list->ToolBar())
@@ -1524,8 +1541,7 @@ bool CQkPropPageFacts::BuildFactMenu(QMenu *menu, int variant, std::vector<std::
     }
     const bool single = selected == 1;
     add(menu, ItemShowWitnesses, tr("Show Witnesses..."), single && GetSelectedFact() != nullptr);
-    QAction *m = add(menu, ItemShowMedia, tr("Show Media"), false);
-    m->setToolTip(tr("Not available yet"));
+    add(menu, ItemShowMedia, tr("Show Media"), single && GetSelectedFact() != nullptr);
     add(menu, ItemShowSources, tr("Show Sources"), single && GetSelectedFact() != nullptr);
     menu->addSeparator();
     add(menu, ItemCopy, tr("Copy"), selected > 0);
@@ -1578,6 +1594,7 @@ void CQkPropPageFacts::ShowFactMenu(int variant, const QPoint &globalPos)
     case ItemCopy: CopyFacts(); break;
     case ItemGoTo: GoToFact(); break;
     case ItemShowWitnesses: ShowWitnessesCommand(); break;
+    case ItemShowMedia: ShowMediaCommand(); break;
     case ItemShowSources:
         // The box's citations panel, on the fact.
         if (CDataNode *fact = GetSelectedFact(); fact && Owner()) {

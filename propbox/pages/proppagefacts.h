@@ -143,6 +143,8 @@ public:
     void GoToFact();
     // Opens the witnesses window on the single selected fact.
     void ShowWitnessesCommand();
+    // Show Media: the media window on the selected fact.
+    void ShowMediaCommand();
     // The fact types of the Add Fact menu, in time-frame order.
     std::vector<const CTypeNode *> CollectMenuFactTypes() const;
     // Builds the Facts menu (items carry their ids as data); false when there is none.

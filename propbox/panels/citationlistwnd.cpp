@@ -493,6 +493,10 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
             PasteCitation();
             return true;
         }
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            MoveCitation(key->key() == Qt::Key_Up);
+            return true;
+        }
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_I) {
             if (IsCommandEnabled(CmdAdd)) {
                 QMenu menu(this);
@@ -574,9 +578,64 @@ bool CCitationListWnd::IsCommandEnabled(int id) const
         return citation && citation->GetLinkedRecord();
     case CmdMenu:
         return true;
+    case MenuMoveUp:
+        return CanMoveCitation(true);
+    case MenuMoveDown:
+        return CanMoveCitation(false);
     default:
         return true;
     }
+}
+
+bool CCitationListWnd::CanMoveCitation(bool up) const
+{
+    CDataNode *citation = CurrentCitation();
+    if (!citation)
+        return false;
+    const std::vector<CDataNode *> rows = ListCitations(CurrentField());
+    const auto at = std::find(rows.begin(), rows.end(), citation);
+    if (at == rows.end())
+        return false;
+    // Linked citations are listed before text citations: a row moves only
+    // among the rows of its kind.
+    CDataNode *other = up ? (at == rows.begin() ? nullptr : *(at - 1)) : (at + 1 == rows.end() ? nullptr : *(at + 1));
+    return other && other->GetTypeId() == citation->GetTypeId();
+}
+
+bool CCitationListWnd::MoveCitation(bool up)
+{
+    CommitOwnerEdits();
+    if (!CanMoveCitation(up))
+        return false;
+    CDataNode *citation = CurrentCitation();
+    const std::vector<CDataNode *> rows = ListCitations(CurrentField());
+    const auto at = std::find(rows.begin(), rows.end(), citation);
+    CDataNode *other = up ? *(at - 1) : *(at + 1);
+    bool moved = false;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        // Step over the fields between the two rows (a note or a media link
+        // may stand between two citations).
+        for (int guard = 0; guard < 10000; ++guard) {
+            if ((up ? citation->MoveUp() : citation->MoveDown()) != 1)
+                break;
+            if ((up ? citation->GetNextSibling() : citation->GetPrevSibling()) == other) {
+                moved = true;
+                break;
+            }
+        }
+        if (!moved)
+            step.cancel();
+    }
+    if (!moved) {
+        RefreshRows();
+        return false;
+    }
+    m_select = citation;
+    CDataNode::BroadcastAndCommit();
+    SelectNode(citation);
+    UpdateCommandState();
+    return true;
 }
 
 void CCitationListWnd::UpdateCommandState()
@@ -633,6 +692,8 @@ bool CCitationListWnd::RunCommand(int id)
     case CmdDelete:
     case MenuDeleteCitation: DeleteCitation(); return true;
     case CmdGoToSource: GoToSource(); return true;
+    case MenuMoveUp: return MoveCitation(true);
+    case MenuMoveDown: return MoveCitation(false);
     case CmdMenu: {
         if (!m_record)
             return false;
@@ -723,6 +784,8 @@ void CCitationListWnd::BuildContextMenu(QMenu *menu)
     add(MenuOpenCitation, tr("Open Citation"), linked, 0);
     add(MenuMediaMore, tr("Show Media"), linked, CommandId::FactShowMedia);
     add(MenuCopyCitation, tr("Copy Citation"), citation != nullptr, CommandId::EditCopy);
+    add(MenuMoveUp, tr("Move Up"), CanMoveCitation(true), 0);
+    add(MenuMoveDown, tr("Move Down"), CanMoveCitation(false), 0);
     menu->addSeparator();
     add(MenuDeleteCitation, tr("Delete Citation"), citation != nullptr, CommandId::FactDelete);
 }

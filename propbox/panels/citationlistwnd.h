@@ -52,6 +52,7 @@ public:
         MenuMediaWindow = 1007, MenuMediaMore = 1002, MenuFormFootnote = 1013, MenuFormShort = 1014,
         MenuFormBibliography = 1015, MenuFormSource = 1016, MenuMediaFirst = 2001,
         MenuOpenCitation = 1009, MenuCopyCitation = 1004, MenuDeleteCitation = 1006,
+        MenuMoveUp = 1020, MenuMoveDown = 1021,
     };
     static constexpr int kMediaItems = 26;
     enum Column : int { kColText = 0, kColSource = 1, kColMedia = 2 };
@@ -98,6 +99,11 @@ public:
     void PasteCitation();
     void DeleteCitation();
     void GoToSource();
+    // Moves the selected citation before the row above it (after the row
+    // below it) among the field's citations of its kind: one undo step.
+    // Ctrl+Up and Ctrl+Down in the list, and its context menu.
+    bool MoveCitation(bool up);
+    bool CanMoveCitation(bool up) const;
     void SetDisplayForm(int form);
 
     // CPropBoxSidePanel

@@ -7,14 +7,20 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
+#include "propbox/datactlenum.h"
 #include "propbox/datactlname.h"
+#include "propbox/panels/childgrid.h"
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
+#include "recordlists/ui/namedrelative.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -60,6 +66,9 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
         QLabel *add = ParentLink(father ? tr("Add Father") : tr("Add Mother"), this,
                                  [this, father](const QPoint &at) { ShowAddParentMenu(father, at); });
         add->setObjectName(father ? QStringLiteral("addFather") : QStringLiteral("addMother"));
+        // A name dropped on the link adds that parent.
+        add->setAcceptDrops(true);
+        add->installEventFilter(this);
         grid->addWidget(label, at, 0);
         grid->addWidget(name, at, 1);
         grid->addWidget(add, at, 1);
@@ -72,15 +81,15 @@ CQkParentDlg::CQkParentDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owner)
     row(true, 0);
     row(false, 1);
     grid->addWidget(new QLabel(tr("Relationship to Parents:"), this), 2, 0);
-    m_relationship = new QLabel(this);
+    // The relationship: the codes' drop-down of the children grid, with
+    // "<more options...>" (the relationship type dialog) and "<clear>".
+    m_relationship = new CDataCtlEnum;
+    m_relationship->Create(true, Rect(0, 0, 60, 24), this, nullptr, 1253, nullptr, this, nullptr,
+                           CDataCtl::StyleInCell);
     m_relationship->setObjectName(QStringLiteral("relationship"));
-    grid->addWidget(m_relationship, 2, 1);
-    m_relationshipChoose = new QToolButton(this);
-    m_relationshipChoose->setText(QStringLiteral("..."));
-    m_relationshipChoose->setObjectName(QStringLiteral("relationshipChoose"));
-    m_relationshipChoose->setToolTip(tr("Select Relationship Type"));
-    connect(m_relationshipChoose, &QToolButton::clicked, this, [this] { ChooseRelationship(); });
-    grid->addWidget(m_relationshipChoose, 2, 2);
+    m_relationship->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 24);
+    CQkChildGrid::FillRelationshipItems(m_relationship, QString());
+    grid->addWidget(m_relationship, 2, 1, Qt::AlignLeft);
     auto *nav = new QHBoxLayout;
     nav->addStretch(1);
     m_addSet = ParentLink(tr("add set"), this, [this](const QPoint &) { AddSet(); });
@@ -102,6 +111,99 @@ CQkParentDlg::~CQkParentDlg()
     for (CDataCtlName *name : {m_fatherName, m_motherName})
         if (name)
             name->SetSink(nullptr);
+    if (m_relationship)
+        m_relationship->SetSink(nullptr);
+}
+
+CIndRec *CQkParentDlg::DropParentName(bool father, const QString &text)
+{
+    if (!m_individual)
+        return nullptr;
+    QString name = text;
+    name.remove(u'\r');
+    name.remove(u'\n');
+    CIndRec *parent = AddNamedRelative(this, father ? 2 : 3, name.trimmed(), m_family, m_individual);
+    if (parent) {
+        // The window shows the family the parent went into.
+        const QList<CFamRec *> families = m_individual->GetParentFamilies();
+        for (int i = 0; i < families.size(); ++i) {
+            CIndRec *h = nullptr, *w = nullptr;
+            families[i]->GetPartners(&h, &w);
+            if (h == parent || w == parent) {
+                m_index = i;
+                break;
+            }
+        }
+        m_count = int(families.size());
+    }
+    Refresh();
+    return parent;
+}
+
+bool CQkParentDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool father = watched == m_fatherAdd;
+    if (!father && watched != m_motherAdd)
+        return QDialog::eventFilter(watched, event);
+    auto *link = static_cast<QLabel *>(watched);
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto *e = static_cast<QDragEnterEvent *>(event);
+        if (m_owner)
+            m_owner->CommitEdits(true);
+        m_dropLink = m_owner && m_owner->GetRecord() && e->mimeData()->hasText() ? link : nullptr;
+        if (m_dropLink) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        update();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        if (m_dropLink == link) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::DragLeave:
+        m_dropLink = nullptr;
+        update();
+        return true;
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        const bool accepted = m_dropLink == link;
+        m_dropLink = nullptr;
+        update();
+        if (!accepted) {
+            e->ignore();
+            return true;
+        }
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        const QString text = e->mimeData()->text();
+        // The dialog runs after the drag has ended.
+        QMetaObject::invokeMethod(this, [this, father, text] { DropParentName(father, text); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+void CQkParentDlg::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (m_dropLink) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().highlight().color(), 5));
+        painter.drawRect(m_dropLink->geometry().adjusted(-2, -2, 2, 2));
+    }
 }
 
 CIndRec *CQkParentDlg::ParentOf(bool father) const
@@ -158,12 +260,13 @@ void CQkParentDlg::Refresh()
         m_family->GetPartners(&h, &w);
     ShowParentRow(true, h);
     ShowParentRow(false, w);
-    QString relationship = m_family ? m_individual->GetPedigreeText(m_family) : QString();
-    if (m_family && relationship.isEmpty())
-        relationship = tr("Birth");
-    m_relationship->setText(relationship);
+    QString code;
+    if (m_family)
+        m_individual->GetChildRelationship(m_family, &code);
+    CQkChildGrid::FillRelationshipItems(m_relationship, code);
     m_relationship->setEnabled(m_family != nullptr);
-    m_relationshipChoose->setEnabled(m_family != nullptr);
+    m_relationship->SetReadOnly(m_family == nullptr);
+    ShowRelationship();
     UpdateFamilyNavigation();
 }
 
@@ -312,6 +415,29 @@ CIndRec *CQkParentDlg::LinkParent(bool father)
     return parent;
 }
 
+void CQkParentDlg::ShowRelationship()
+{
+    QString code;
+    if (m_individual && m_family)
+        m_individual->GetChildRelationship(m_family, &code);
+    m_relationship->SelectItem(code.isEmpty() ? CDataCtlEnum::kNoSelection : m_relationship->FindItem(code));
+    m_relationship->ClearChanged();
+}
+
+bool CQkParentDlg::OnEnumSelChanged(CDataCtl *ctl)
+{
+    if (ctl != m_relationship || !m_individual || !m_family)
+        return false;
+    if (m_relationship->GetItemText(m_relationship->SelectedItem()) != CQkChildGrid::MoreOptionsItem())
+        return false;
+    ShowRelationship();
+    m_relationship->SetBusyFlag(true);
+    ChooseRelationship();
+    m_relationship->SetBusyFlag(false);
+    m_relationship->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool CQkParentDlg::ChooseRelationship()
 {
     if (m_owner)
@@ -336,6 +462,11 @@ void CQkParentDlg::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     Q_UNUSED(applyNow);
     if (!m_individual || !m_family || !ctl)
         return;
+    if (ctl == m_relationship) {
+        CQkChildGrid::SaveRelationshipFromEditor(m_relationship, m_individual, m_family);
+        ShowRelationship();
+        return;
+    }
     CIndRec *parent = ParentOf(ctl == m_fatherName);
     if (!parent || !ctl->GetRefPath())
         return;

@@ -18,6 +18,7 @@
 
 class CDataCtlName;
 class CFamRec;
+class CDataCtlEnum;
 class CIndRec;
 class CPropertyDlg;
 class QLabel;
@@ -57,6 +58,9 @@ public:
     // record classes' picker; the window then shows the family linked.
     CIndRec *LinkParent(bool father);
     void ShowAddParentMenu(bool father, const QPoint &globalPos);
+    // A name dropped on the father's (mother's) add link: that parent through
+    // the add relative dialog; null when cancelled or nothing is registered.
+    CIndRec *DropParentName(bool father, const QString &text);
     // The relationship to the shown parents through the relationship type
     // dialog; one undo step when it changed.
     bool ChooseRelationship();
@@ -68,22 +72,26 @@ public:
     QLabel *PrevLink() const { return m_prev; }
     QLabel *NextLink() const { return m_next; }
     QLabel *AddSetLink() const { return m_addSet; }
-    QLabel *RelationshipText() const { return m_relationship; }
-    QToolButton *RelationshipButton() const { return m_relationshipChoose; }
+    // The relationship drop-down (codes, "<more options...>", "<clear>").
+    CDataCtlEnum *RelationshipControl() const { return m_relationship; }
 
     // CDataCtlSink
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
+    bool OnEnumSelChanged(CDataCtl *ctl) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;
     QWidget *GetHostWindow(CDataCtl *ctl) override { return this; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void Refresh();
     void ShowParentRow(bool father, CIndRec *parent);
     void UpdateFamilyNavigation();
+    void ShowRelationship();
     CIndRec *ParentOf(bool father) const;
 
     CPropertyDlg *m_owner = nullptr;     // not owned
@@ -99,10 +107,10 @@ private:
     QToolButton *m_motherGo = nullptr;
     QLabel *m_fatherAdd = nullptr;
     QLabel *m_motherAdd = nullptr;
-    QLabel *m_relationship = nullptr;
-    QToolButton *m_relationshipChoose = nullptr;
+    CDataCtlEnum *m_relationship = nullptr;
     QLabel *m_prev = nullptr;
     QLabel *m_next = nullptr;
     QLabel *m_position = nullptr;
     QLabel *m_addSet = nullptr;
+    QLabel *m_dropLink = nullptr;        // the add link a drag is accepted on
 };

@@ -8,15 +8,18 @@
 #include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 #include "model/values/datenode.h"
+#include "propbox/panels/childgrid.h"
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
 #include "propbox/scrollablepanel.h"
-#include "ui/treebox.h"
+#include "recordlists/ui/namedrelative.h"
 
 #include <QFontMetrics>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,30 +115,9 @@ CQkSpouseTab::CQkSpouseTab(CQkPropPage *page, CPropertyDlg *owner, QWidget *pare
     m_addLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddSpouseMenu(at); }, this);
     m_addLink->setObjectName(QStringLiteral("addSpouseLink"));
     m_addLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Spouse/Partner")));
-    m_addChildLink = new CSpouseAddLink([this](const QPoint &at) { ShowAddChildMenu(at); }, this);
-    m_addChildLink->setObjectName(QStringLiteral("addChildLink"));
-    m_addChildLink->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Add Child")));
-    m_childrenLabel = new QLabel(tr("Children:"), this);
-    m_children = new CColBox(this);
-    m_children->Create(CTreeBox::kStyleFullRowSelect | CTreeBox::kStyleSinkText | CTreeBox::kStyleTopLevelOnly, false,
-                       Rect(0, 0, 200, 80), this, 4101, this);
-    m_children->setObjectName(QStringLiteral("childList"));
-    m_children->Tree()->emptyText = tr("No Children");
-    m_childUp = new QToolButton(this);
-    m_childUp->setArrowType(Qt::UpArrow);
-    m_childUp->setObjectName(QStringLiteral("childUp"));
-    m_childUp->setToolTip(tr("Move the child up"));
-    connect(m_childUp, &QToolButton::clicked, this, [this] { MoveChild(true); });
-    m_childDown = new QToolButton(this);
-    m_childDown->setArrowType(Qt::DownArrow);
-    m_childDown->setObjectName(QStringLiteral("childDown"));
-    m_childDown->setToolTip(tr("Move the child down"));
-    connect(m_childDown, &QToolButton::clicked, this, [this] { MoveChild(false); });
-    m_childRelationship = new QToolButton(this);
-    m_childRelationship->setText(QStringLiteral("..."));
-    m_childRelationship->setObjectName(QStringLiteral("childRelationship"));
-    m_childRelationship->setToolTip(tr("Select Relationship Type"));
-    connect(m_childRelationship, &QToolButton::clicked, this, [this] { EditChildRelationship(); });
+    m_children = new CQkChildGrid(page, owner, this);
+    m_children->CreateGrid(this, 4101);
+    setAcceptDrops(true);
 }
 
 CQkSpouseTab::~CQkSpouseTab()
@@ -314,11 +296,7 @@ void CQkSpouseTab::UpdateButtons()
     m_later->setVisible(show);
     m_earlier->setEnabled(show && CanMoveFamily(true));
     m_later->setEnabled(show && CanMoveFamily(false));
-    const CIndRec *child = GetSelectedChild();
-    const int row = child ? int(std::find(m_childRows.begin(), m_childRows.end(), child) - m_childRows.begin()) : -1;
-    m_childUp->setEnabled(row > 0);
-    m_childDown->setEnabled(row >= 0 && row + 1 < int(m_childRows.size()));
-    m_childRelationship->setEnabled(child != nullptr);
+    m_children->UpdateMoveButtons();
     Q_UNUSED(sel);
 }
 
@@ -408,7 +386,7 @@ bool CQkSpouseTab::EditChildRelationship()
         m_owner->CommitEdits(true);
     CIndRec *child = GetSelectedChild();
     const bool done = ::EditChildRelationship(this, child, GetSelectedFamily());
-    m_children->Tree()->viewport()->update();
+    m_children->RedrawAll();
     if (m_owner)
         m_owner->RestoreFocusAfterCommand();
     return done;
@@ -431,8 +409,9 @@ CIndRec *CQkSpouseTab::AddChild(bool linkExisting)
             Refill(family);
         else
             ReloadChildren();
-        SelectChild(child);
         CDataNode::BroadcastAndCommit();
+        // The new child's name opens for typing.
+        m_children->SelectChildRow(child);
     } else if (!newFamily) {
         CDataNode::BroadcastAndCommit();
     }
@@ -448,132 +427,114 @@ void CQkSpouseTab::ShowAddChildMenu(const QPoint &globalPos)
 
 void CQkSpouseTab::ReloadChildren()
 {
-    CIndRec *selected = GetSelectedChild();
-    m_children->Tree()->DeleteAllItems(true);
-    m_childRows.clear();
-    if (CFamRec *fam = GetSelectedFamily())
-        for (CIndRec *child : fam->GetChildren())
-            m_childRows.push_back(child);
-    SetChildColumns();
-    for (size_t i = 0; i < m_childRows.size(); ++i)
-        m_children->Tree()->InsertItem(nullptr, 1, 0, false, QString(), 0, 0, quintptr(i + 1));
-    SelectChild(selected);
+    m_children->Reload();
 }
 
-void CQkSpouseTab::SetChildColumns()
+QLabel *CQkSpouseTab::AddChildLink() const
 {
-    // Name takes what the sex and the birth date leave.
-    const QFontMetrics fm(font());
-    const int client = std::max(120, m_children->Tree()->viewport()->width() - 2);
-    const int sex = fm.horizontalAdvance(QStringLiteral("Sex")) + 16;
-    const int birth = fm.horizontalAdvance(QStringLiteral("30 September 1888")) + 8;
-    const int rel = fm.horizontalAdvance(QStringLiteral("Rel.")) + 16;
-    const int name = std::max(client / 3, client - sex - birth - rel);
-    const int edges[] = {name, name + sex, name + sex + birth, -1};
-    m_children->SetColumns(tr("Name\tSex\tBirth\tRel.\t"), 0, 4, edges);
+    return m_children->AddChildLink();
 }
 
 int CQkSpouseTab::ChildCount() const
 {
-    return int(m_childRows.size());
+    return m_children->ChildCount();
 }
 
 CIndRec *CQkSpouseTab::ChildAt(int row) const
 {
-    CTreeBoxItem *item = m_children->Tree()->GetItemAtRow(row);
-    return item && item->data > 0 && item->data <= m_childRows.size() ? m_childRows[item->data - 1] : nullptr;
+    return m_children->ChildAt(row);
 }
 
 CIndRec *CQkSpouseTab::GetSelectedChild() const
 {
-    CTreeBoxItem *item = m_children->Tree()->GetNextSelectedItem();
-    return item && item->data > 0 && item->data <= m_childRows.size() ? m_childRows[item->data - 1] : nullptr;
+    return m_children->CurrentChild();
 }
 
 void CQkSpouseTab::SelectChild(const CIndRec *child)
 {
-    CTreeBox *tree = m_children->Tree();
-    tree->DeselectAll(nullptr, true, false);
-    for (int i = 0; i < tree->ShownRowCount(); ++i)
-        if (ChildAt(i) == child && child) {
-            tree->SetCaretItem(tree->GetItemAtRow(i), true);
-            tree->EnsureVisible(tree->GetItemAtRow(i));
-        }
-    tree->viewport()->update();
-    UpdateButtons();
+    m_children->SetCurrentChild(child);
 }
 
 bool CQkSpouseTab::MoveChild(bool up)
 {
-    if (m_owner)
+    return m_children->MoveCurrentChild(up);
+}
+
+void CQkSpouseTab::CheckCellEditorFocus()
+{
+    m_children->CheckCellEditorFocus();
+}
+
+bool CQkSpouseTab::AcceptsDroppedName() const
+{
+    return m_owner && m_owner->GetRecord() && Individual() && !GetSelectedSpouse();
+}
+
+CIndRec *CQkSpouseTab::DropSpouseName(const QString &text)
+{
+    CIndRec *ind = Individual();
+    // A tab that has its spouse takes no other.
+    if (!ind || GetSelectedSpouse())
+        return nullptr;
+    QString name = text;
+    name.remove(u'\r');
+    name.remove(u'\n');
+    CFamRec *selected = GetSelectedFamily();
+    CIndRec *spouse = AddNamedRelative(this, 1, name.trimmed(), selected, ind);
+    if (spouse) {
+        CFamRec *family = selected;
+        for (CFamRec *fam = ind->GetNextSpouseFamily(); fam; fam = ind->GetNextSpouseFamily(fam))
+            if (ind->GetSpouseInFamily(fam) == spouse)
+                family = fam;
+        Refill(family);
+    }
+    return spouse;
+}
+
+void CQkSpouseTab::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_owner) {
         m_owner->CommitEdits(true);
-    CFamRec *fam = GetSelectedFamily();
-    CIndRec *child = GetSelectedChild();
-    if (!fam || !child)
-        return false;
-    bool moved = false;
-    {
-        CUndoStep step(CUndoLog::kAutoStep);
-        moved = up ? fam->MoveChildUp(child, false) : fam->MoveChildDown(child, false);
+        m_children->EndCellEdit(false);
     }
-    CDataNode::BroadcastAndCommit();
-    ReloadChildren();
-    SelectChild(child);
-    return moved;
+    m_dropAccepted = AcceptsDroppedName() && event->mimeData()->hasText();
+    if (m_dropAccepted) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    update();
 }
 
-QString CQkSpouseTab::GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
-                                  int second, QPainter *painter, Size *size)
+void CQkSpouseTab::dragMoveEvent(QDragMoveEvent *event)
 {
-    Q_UNUSED(box);
-    Q_UNUSED(row);
-    Q_UNUSED(second);
-    out.clear();
-    if (userValue == 0 || userValue > m_childRows.size())
-        return out;
-    const CIndRec *child = m_childRows[userValue - 1];
-    switch (column) {
-    case 0:
-        out = child->CopyName(100);
-        break;
-    case 1: {
-        const int sex = child->GetSex();
-        out = sex == kSexMale ? tr("M") : sex == kSexFemale ? tr("F") : tr("?");
-        break;
+    if (m_dropAccepted) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
     }
-    case 2:
-        if (const CDateNode *birth = child->GetBirthDate())
-            out = birth->GetDisplayText(7);
-        break;
-    case 3:
-        // The code of the child's link to this family (empty for birth).
-        if (const CFamRec *fam = GetSelectedFamily())
-            child->GetChildRelationship(fam, &out);
-        break;
-    default:
-        break;
-    }
-    if (size && painter) {
-        size->cx = painter->fontMetrics().horizontalAdvance(out);
-        size->cy = painter->fontMetrics().height();
-    }
-    return out;
 }
 
-bool CQkSpouseTab::LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part)
+void CQkSpouseTab::dragLeaveEvent(QDragLeaveEvent *)
 {
-    Q_UNUSED(box);
-    Q_UNUSED(part);
-    // The child is shown in the box.
-    if (row && row->data > 0 && row->data <= m_childRows.size() && m_owner)
-        m_owner->ShowRecord(m_childRows[row->data - 1], true);
-    return false;
+    m_dropAccepted = false;
+    update();
 }
 
-void CQkSpouseTab::SelChanged(CColBox *box)
+void CQkSpouseTab::dropEvent(QDropEvent *event)
 {
-    Q_UNUSED(box);
-    UpdateButtons();
+    const bool accepted = m_dropAccepted;
+    m_dropAccepted = false;
+    update();
+    if (!accepted || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DropSpouseName(event->mimeData()->text());
 }
 
 // ---------------------------------------------------------------- updates and layout
@@ -609,7 +570,7 @@ void CQkSpouseTab::OnRecordUpdate(BroadcastHint hint)
         SpouseFlagGuard selecting(m_selecting);
         m_addLink->setVisible(!GetSelectedSpouse());
         BindBlocks();
-        ReloadChildren();
+        m_children->OnRecordUpdate();
         UpdateButtons();
     }
 }
@@ -662,18 +623,11 @@ int CQkSpouseTab::Layout(int top, int width)
         b->ApplyShowState();
     y += std::max(area.top(), linkHeight) + gap;
     // The children.
-    m_childrenLabel->setGeometry(margin, y, width / 2, fm.height());
-    m_childRelationship->setGeometry(width - margin - 3 * row - gap, y - 2, row, row);
-    m_childUp->setGeometry(width - margin - 2 * row, y - 2, row, row);
-    m_childDown->setGeometry(width - margin - row, y - 2, row, row);
-    y += row;
-    const int childHeight = std::max(4 * row, (std::min(ChildCount(), 12) + 2) * m_children->Tree()->RowHeight());
+    // The grid: its rows, then room for the "Add Child" link.
+    const int gridRows = std::min(ChildCount(), 12) + 2;
+    const int childHeight = m_children->GetHeaderHeight() + gridRows * m_children->RowHeight() + 4;
     m_children->setGeometry(margin, y, width - 2 * margin, childHeight);
-    SetChildColumns();
-    y += childHeight + gap;
-    const QSize childLinkSize = m_addChildLink->sizeHint();
-    m_addChildLink->setGeometry(margin, y, childLinkSize.width(), childLinkSize.height());
-    y += childLinkSize.height() + margin;
+    y += childHeight + margin;
     setGeometry(0, top, width, y);
     return top + y;
 }
@@ -681,6 +635,11 @@ int CQkSpouseTab::Layout(int top, int width)
 void CQkSpouseTab::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (m_dropAccepted) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().highlight().color(), 5));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 // ---------------------------------------------------------------- controls

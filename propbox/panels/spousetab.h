@@ -12,15 +12,16 @@
 // Ownership: a child widget of the page's panel; owns its blocks, tab bar,
 // buttons and children list. Records are not owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "propbox/custom/propblocks.h"
 #include "propbox/datactl.h"
 #include "propbox/panels/addpersonmenu.h"
 #include "propbox/propeditsink.h"
-#include "ui/colbox.h"
 
 #include <QWidget>
 
 class CFamRec;
+class CQkChildGrid;
 class CIndRec;
 class CPropertyDlg;
 class CQkPropPage;
@@ -28,7 +29,7 @@ class QLabel;
 class QTabBar;
 class QToolButton;
 
-class CQkSpouseTab : public QWidget, public CDataCtlSink, public CQkPropEditSink, public CColBoxSink
+class CQkSpouseTab : public QWidget, public CDataCtlSink, public CQkPropEditSink
 {
     Q_OBJECT
 public:
@@ -71,10 +72,15 @@ public:
     // family (a new family when the tab has none).
     CIndRec *AddChild(bool linkExisting);
     void ShowAddChildMenu(const QPoint &globalPos);
-    QLabel *AddChildLink() const { return m_addChildLink; }
+    QLabel *AddChildLink() const;
+    // A name dropped on the spouse area of a tab without spouse: a spouse
+    // of that name through the add relative dialog; null when refused or
+    // cancelled.
+    bool AcceptsDroppedName() const;
+    CIndRec *DropSpouseName(const QString &text);
 
-    // The children of the selected family.
-    CColBox *Children() const { return m_children; }
+    // The children of the selected family, edited in place.
+    CQkChildGrid *Children() const { return m_children; }
     int ChildCount() const;
     CIndRec *ChildAt(int row) const;
     CIndRec *GetSelectedChild() const;
@@ -83,6 +89,8 @@ public:
     // The selected child's relationship to the family through the
     // relationship type dialog (one undo step when it changed).
     bool EditChildRelationship();
+    // Idle work: a cell editor left without the focus is closed.
+    void CheckCellEditorFocus();
 
     // The blocks of the spouse area.
     CQkPropPageBlock *Blocks() const { return m_blocks; }
@@ -99,14 +107,13 @@ public:
     void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
     void EndEdit() override;
     bool IsCitationPanel() override { return false; }
-    // CColBoxSink
-    QString GetCellText(CColBox *box, CTreeBoxItem *row, QString &out, quintptr userValue, int column,
-                        int second, QPainter *painter, Size *size) override;
-    bool LButtonDblClk(CColBox *box, CTreeBoxItem *row, int part) override;
-    void SelChanged(CColBox *box) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void RunAddMenu(const QString &menuName, const QPoint &globalPos, bool child);
@@ -116,7 +123,6 @@ private:
     bool IsSpouseBlock(const CQkPropPageBlock *block) const;
     void BindBlocks();
     void ReloadChildren();
-    void SetChildColumns();
     void UpdateButtons();
     void OnTabChanged(int index);
 
@@ -127,17 +133,12 @@ private:
     QToolButton *m_later = nullptr;      // child widget
     QLabel *m_caption = nullptr;         // child widget: "Spouse:"
     QLabel *m_addLink = nullptr;         // child widget: "Add Spouse/Partner"
-    QLabel *m_childrenLabel = nullptr;   // child widget
-    QLabel *m_addChildLink = nullptr;    // child widget: "Add Child"
-    QToolButton *m_childUp = nullptr;    // child widget
-    QToolButton *m_childDown = nullptr;  // child widget
-    QToolButton *m_childRelationship = nullptr;   // child widget: "..."
-    CColBox *m_children = nullptr;       // child widget
+    CQkChildGrid *m_children = nullptr;  // child widget
     QWidget *m_area = nullptr;           // child widget holding the blocks
     CQkPropPageBlock *m_blocks = nullptr;   // owned chain
     CDataCtl *m_active = nullptr;        // not owned (a child control)
     std::vector<CFamRec *> m_families;   // per tab but the add tab; not owned
-    std::vector<CIndRec *> m_childRows;  // not owned
     bool m_selecting = false;
     bool m_committing = false;
+    bool m_dropAccepted = false;
 };

@@ -1,7 +1,9 @@
 #include "propbox/panels/witnessesdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
+#include "model/schema/schematypeids.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/witnesslinknode.h"
@@ -18,7 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QDateTime>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -97,9 +99,10 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     m_list->setColumnWidth(1, 100);
     grid->addWidget(m_list, 0, 0, 9, 1);
     m_sentenceLabel = new QLabel(tr("Witness Sentence:"), this);
-    m_sentence = new QLineEdit(this);
+    m_sentence = new CQkEditSentence(this);
     m_sentence->setObjectName(QStringLiteral("witnessSentence"));
-    m_sentence->setReadOnly(true);
+    m_sentence->sink = this;
+    m_sentence->setMinimumHeight(2 * fontMetrics().height() + 8);
     grid->addWidget(m_sentenceLabel, 9, 0, 1, 2);
     grid->addWidget(m_sentence, 10, 0, 1, 2);
 
@@ -137,10 +140,7 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     connect(m_up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(false); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        UpdateSentence();
-        UpdateButtons();
-    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CWitnessesDlg::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
     resize(520, 300);
@@ -165,6 +165,9 @@ void CWitnessesDlg::SetFact(CDataNode *fact, bool force)
 {
     if (fact == m_fact && !force)
         return;
+    CommitSentence();
+    m_current = nullptr;
+    m_ownSentence = false;
     m_fact = fact;
     UpdateTitle();
     RefillList();
@@ -310,21 +313,203 @@ void CWitnessesDlg::UpdateButtons()
     m_list->setEnabled(m_fact != nullptr);
 }
 
+void CWitnessesDlg::OnSelectionChanged()
+{
+    if (m_current && m_sentenceModified)
+        CommitSentence();
+    m_sentenceModified = false;
+    m_current = SingleWitnessLink();
+    m_ownSentence = m_current && m_current->FindChild(TypeId::Sentence);
+    ApplyOwnLook();
+    UpdateSentence();
+    UpdateButtons();
+}
+
+void CWitnessesDlg::ApplyOwnLook()
+{
+    m_sentence->SetOwnLook(m_ownSentence);
+}
+
 void CWitnessesDlg::UpdateSentence()
 {
-    const std::vector<CDataNode *> sel = SelectedFields();
-    QString text;
-    bool label = false;
-    if (m_fact && sel.size() == 1) {
-        label = true;
-        if (sel.front()->GetTypeId() == kWitName)
-            text = tr("Not applicable for 'name only' witness");
-        else if (CDataNode *own = sel.front()->FindChild(3151))
-            own->GetText(text);
+    // The current witness may have gone with an edit elsewhere.
+    if (m_current && (m_current->IsDeleted() || m_current != SingleWitnessLink())) {
+        m_current = SingleWitnessLink();
+        m_ownSentence = m_current && m_current->FindChild(TypeId::Sentence);
+        ApplyOwnLook();
     }
-    m_sentenceLabel->setEnabled(label);
-    m_sentence->setEnabled(false);
-    m_sentence->setText(text);
+    if (!m_fact) {
+        m_sentence->SetText(QString());
+        m_sentenceLabel->setEnabled(false);
+        m_sentence->EnableAll(false);
+        return;
+    }
+    if (!m_current) {
+        const std::vector<CDataNode *> sel = SelectedFields();
+        const bool nameOnly = sel.size() == 1 && sel.front()->GetTypeId() == kWitName;
+        m_sentence->SetText(nameOnly ? tr("Not applicable for 'name only' witness (see Help)") : QString());
+        m_sentenceLabel->setEnabled(nameOnly);
+        m_sentence->EnableAll(false);
+        return;
+    }
+    m_sentenceLabel->setEnabled(true);
+    m_sentence->EnableAll(true);
+    CIndRec *witness = TargetOf(m_current);
+    if (!witness || !m_current->GetParent() || m_adding)
+        return;
+    if (IsSentenceExcluded(m_current)) {
+        m_sentence->SetText(tr("Sentence Excluded from Narrative Reports"));
+        m_sentence->Edit()->setEnabled(false);
+        return;
+    }
+    QString text = FactSentence(m_current, witness);
+    // Line breaks show as pilcrows on the one-paragraph line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QChar(0x00B6));
+    m_sentence->SetText(text);
+}
+
+void CWitnessesDlg::OnSentenceBeginEdit(CQkEditSentence *ctl)
+{
+    if (!m_current)
+        return;
+    // The user edits the template, not the sentence made from it.
+    ctl->SetText(FactSentenceTemplate(m_current, true));
+    m_sentenceModified = false;
+}
+
+void CWitnessesDlg::OnSentenceChanged(CQkEditSentence *)
+{
+    if (!m_current)
+        return;
+    if (!m_ownSentence) {
+        m_ownSentence = true;
+        ApplyOwnLook();
+    }
+    m_sentenceModified = true;
+}
+
+void CWitnessesDlg::OnSentenceCommit(CQkEditSentence *)
+{
+    if (!m_current)
+        return;
+    CommitSentence();
+    UpdateSentence();
+}
+
+void CWitnessesDlg::CommitSentence()
+{
+    if (!m_sentenceModified)
+        return;
+    m_sentenceModified = false;
+    CDataNode *witness = m_current;
+    if (!witness || witness->IsDeleted())
+        return;
+    QString text = m_sentence->Text();
+    text.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0x00B6), u' ');
+    text = text.trimmed();
+    const bool own = !text.isEmpty() && text != FactSentenceTemplate(witness, false);
+    bool changed = false;
+    {
+        WitnessesStep step(CUndoLog::kAutoStep);
+        CDataNode *field = witness->FindChild(TypeId::Sentence);
+        if (own) {
+            if (!field)
+                field = witness->AddChildOfType(TypeId::Sentence);
+            if (field) {
+                QString old;
+                field->GetText(old);
+                if (old != text) {
+                    field->SetTextValue(text);
+                    changed = true;
+                }
+            }
+        } else if (field) {
+            witness->DeleteChild(field);
+            changed = true;
+        }
+    }
+    if (changed)
+        CDataNode::BroadcastAndCommit();
+    if (m_ownSentence != own) {
+        m_ownSentence = own;
+        ApplyOwnLook();
+    }
+}
+
+void CWitnessesDlg::OnSentenceCommand(int item)
+{
+    if (item == SentenceEdit) {
+        if (m_current) {
+            m_sentence->Edit()->setEnabled(true);
+            m_sentence->Edit()->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    CDataNode *witness = m_current;
+    if (!witness || (item != SentenceExclude && item != SentenceReset))
+        return;
+    m_sentenceModified = false;
+    bool changed = false;
+    {
+        WitnessesStep step(CUndoLog::kAutoStep);
+        CDataNode *field = witness->FindChild(TypeId::Sentence);
+        if (item == SentenceExclude) {
+            if (!field)
+                field = witness->AddChildOfType(TypeId::Sentence);
+            if (field) {
+                field->SetTextValue(QString::fromUtf16(kExcludedSentence));
+                changed = true;
+            }
+            m_ownSentence = true;
+        } else {
+            m_sentence->SetText(QString());
+            if (field) {
+                witness->DeleteChild(field);
+                changed = true;
+            }
+            m_ownSentence = false;
+        }
+    }
+    if (changed)
+        CDataNode::BroadcastAndCommit();
+    ApplyOwnLook();
+    UpdateSentence();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void CWitnessesDlg::OnSentenceButton(CQkEditSentence *)
+{
+    ShowSentenceMenu();
+}
+
+void CWitnessesDlg::ShowSentenceMenu()
+{
+    if (!m_current || QDateTime::currentMSecsSinceEpoch() - m_sentence->lastMenuTime < 500)
+        return;
+    CommitSentence();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("witnessSentenceMenu"));
+    const struct { int item; const char *text; } kItems[] = {
+        {SentenceEdit, QT_TR_NOOP("Edit Sentence")},
+        {SentenceExclude, QT_TR_NOOP("Exclude Sentence")},
+        {SentenceReset, QT_TR_NOOP("Reset Sentence")},
+    };
+    for (const auto &i : kItems) {
+        QAction *a = menu.addAction(tr(i.text));
+        a->setData(i.item);
+        if (i.item == SentenceReset)
+            a->setEnabled(m_current->FindChild(TypeId::Sentence) != nullptr || m_sentence->Edit()->document()->isModified());
+    }
+    const QPoint at = m_sentence->mapToGlobal(QPoint(m_sentence->width(), m_sentence->height()))
+                      - QPoint(menu.sizeHint().width(), 0);
+    int chosen = 0;
+    if (CPropBoxHost *host = GetPropBoxHost())
+        chosen = host->TrackPopupMenuWithData(&menu, at);
+    else if (QAction *a = menu.exec(at))
+        chosen = a->data().toInt();
+    m_sentence->lastMenuTime = QDateTime::currentMSecsSinceEpoch();
+    if (chosen > 0)
+        OnSentenceCommand(chosen);
 }
 
 CDataNode *CWitnessesDlg::SingleWitnessLink() const
@@ -496,6 +681,7 @@ void CWitnessesDlg::ShowAddMenu()
     ReleaseLater(m_add);
     if (chosen == ItemAddIndividuals) {
         CSelectorDlg selector(0, this);
+        selector.prefillFromActive = false;
         if (!selector.Prepare() || RunRecordDialog(&selector) != QDialog::Accepted)
             return;
         std::vector<CIndRec *> chosenPeople;

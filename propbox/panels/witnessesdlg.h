@@ -9,7 +9,9 @@
 // Ownership: a child window of the box (closing deletes it); nodes are not
 // owned. UI thread only.
 
+#include "core/broadcasthint.h"
 #include "model/tree/datanode.h"
+#include "propbox/panels/editsentence.h"
 
 #include <QDialog>
 #include <QList>
@@ -19,17 +21,18 @@
 class CIndRec;
 class CPropertyDlg;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class CWitnessesDlg : public QDialog
+class CWitnessesDlg : public QDialog, public CQkEditSentenceSink
 {
     Q_OBJECT
 public:
     enum MenuItem : int { ItemAddIndividuals = 9001, ItemAddNameOnly = 9002, ItemLocatePrincipal = 9003,
                           ItemLocateWitness = 9004 };
     enum Kind : int { kUndoAddWitnesses = 192 };
+    // Items of the sentence menu.
+    enum SentenceItem : int { SentenceEdit = 1001, SentenceExclude = 1002, SentenceReset = 1003 };
 
     explicit CWitnessesDlg(CPropertyDlg *owner);
 
@@ -62,7 +65,20 @@ public:
     void RunGoTo(int item);
 
     QPushButton *Button(int id) const;
-    QLineEdit *SentenceLine() const { return m_sentence; }
+    // The witness sentence: the selected witness link's sentence, edited as
+    // its template; an own sentence differing from the role's template is
+    // kept on the link (one undo step), the same text removes it.
+    CQkEditSentence *SentenceLine() const { return m_sentence; }
+    CDataNode *CurrentWitness() const { return m_current; }
+    void CommitSentence();
+    void OnSentenceCommand(int item);
+    void ShowSentenceMenu();
+
+    // CQkEditSentenceSink
+    void OnSentenceBeginEdit(CQkEditSentence *ctl) override;
+    void OnSentenceCommit(CQkEditSentence *ctl) override;
+    void OnSentenceChanged(CQkEditSentence *ctl) override;
+    void OnSentenceButton(CQkEditSentence *ctl) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -72,6 +88,8 @@ private:
     void UpdateTitle();
     void UpdateButtons();
     void UpdateSentence();
+    void OnSelectionChanged();
+    void ApplyOwnLook();
     void ShowContextMenu(const QPoint &pos);
     CDataNode *SingleWitnessLink() const;
     CIndRec *SingleWitnessTarget() const;
@@ -79,9 +97,12 @@ private:
     CPropertyDlg *m_owner = nullptr;   // not owned
     CDataNode *m_fact = nullptr;       // not owned
     bool m_adding = false;
+    CDataNode *m_current = nullptr;    // not owned: the witness link whose sentence is shown
+    bool m_ownSentence = false;
+    bool m_sentenceModified = false;
     QTreeWidget *m_list = nullptr;     // child widgets from here on
     QLabel *m_sentenceLabel = nullptr;
-    QLineEdit *m_sentence = nullptr;
+    CQkEditSentence *m_sentence = nullptr;
     QPushButton *m_add = nullptr, *m_edit = nullptr, *m_goTo = nullptr, *m_up = nullptr, *m_down = nullptr,
                 *m_delete = nullptr, *m_close = nullptr, *m_help = nullptr;
 };

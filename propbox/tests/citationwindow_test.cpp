@@ -9,6 +9,9 @@
 #include "model/records/autocitation.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/records/srcrec.h"
+#include "model/records/linking.h"
+#include "model/records/srtrec.h"
+#include "propbox/pages/dataentryassistants.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "sources/citationtext.h"
@@ -26,6 +29,7 @@
 #include "ui/plaintextdlg.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -96,7 +100,10 @@ public:
     void ShowInFocusWindow(CRecordNode *) override {}
     void PostFrameMessage(int) override {}
     void Broadcast(BroadcastHint) override {}
+    bool CanShowSourceCitations() const override { return true; }
+    void ShowSourceCitations(CRecordNode *source) override { listed.push_back(source); }
     int choose = 0;
+    std::vector<CRecordNode *> listed;
 };
 
 class CitationTest : public BoxFixture
@@ -375,7 +382,8 @@ TEST_F(CitationTest, WindowFollowsThePanelWhileSynced)
         dynamic_cast<CGedcomReaderLink *>(c)->SetTarget(static_cast<CRecordNode *>(Source()));
     }
     box->ShowRecord(Ind(1));
-    box->ToggleSidePanel();
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
     auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
     ASSERT_NE(panel, nullptr);
     box->UpdateSidePanels();
@@ -509,3 +517,358 @@ TEST_F(CitationTest, FactsTabShowSourcesOpensThePanelOnTheFact)
 }
 
 } // namespace
+
+// ---- a source that follows a template ----
+
+namespace {
+
+// "Book" with two source fields, one citation field and one whose code no
+// longer matches its renamed name.
+CSrtRec *CitAddBookTemplate()
+{
+    SrtDefinition def;
+    def.name = QStringLiteral("Book");
+    def.category = QStringLiteral("Published");
+    def.fields = {{QStringLiteral("Author"), QStringLiteral("Author"), {}, {}, SrtFieldKind::Name, false},
+                  {QStringLiteral("Title"), QStringLiteral("Title"), {}, {}, SrtFieldKind::Text, false},
+                  {QStringLiteral("Page"), QStringLiteral("Page"), {}, {}, SrtFieldKind::Text, true},
+                  {QStringLiteral("Publisher"), QStringLiteral("Publisher"), {}, {}, SrtFieldKind::Text, false}};
+    CSrtRec *tpl = nullptr;
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        if (CSrtRec::AddFromDefinition(&def) != 0)
+            return nullptr;
+        tpl = CSrtRec::AllTemplates().value(0);
+        if (CFieldDefNode *renamed = tpl ? tpl->FindFieldDef(QStringLiteral("Publisher")) : nullptr)
+            renamed->SetChildText(3078, QStringLiteral("Publishing House"));
+    }
+    CDataNode::BroadcastAndCommit();
+    return tpl;
+}
+
+void CitAttachTemplate(CDataNode *source, CSrtRec *tpl)
+{
+    {
+        CUndoStep step(CUndoLog::kAutoStep);
+        CDataNode *link = source->FindChild(3174);
+        if (!link)
+            link = source->AddChildOfType(3174, false, nullptr, false, false);
+        dynamic_cast<CAssocNode *>(link)->SetTarget(tpl);
+    }
+    CDataNode::BroadcastAndCommit();
+}
+
+QStringList CitControlNames(const std::vector<CDataCtl *> &controls)
+{
+    QStringList out;
+    for (CDataCtl *ctl : controls)
+        out << ctl->objectName();
+    return out;
+}
+
+CDataCtl *CitControlNamed(const std::vector<CDataCtl *> &controls, const QString &name)
+{
+    for (CDataCtl *ctl : controls)
+        if (ctl->objectName() == name)
+            return ctl;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CitationTest, TemplateFieldsReplaceThePlaceholderAndEditTheSourceData)
+{
+    box->ShowRecord(Source());
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    // Without a template: the plain layout, no template rows.
+    EXPECT_EQ(page->BuiltTabKey(), 1);
+    EXPECT_TRUE(page->TemplateControls().empty());
+    EXPECT_NE(CitControlNamed(page->Controls(), QStringLiteral("SOUR.AUTH")), nullptr);
+
+    CSrtRec *tpl = CitAddBookTemplate();
+    ASSERT_NE(tpl, nullptr);
+    CitAttachTemplate(Source(), tpl);
+    page->Reload();
+    // The template layout; the source's own fields where "<Template Fields>"
+    // stood, in the template's order; the citation field and the field whose
+    // code no longer matches its name are left out.
+    EXPECT_EQ(page->BuiltTabKey(), 2);
+    EXPECT_EQ(CitControlNames(page->TemplateControls()),
+              QStringList({QStringLiteral("SOUR.~NM-AUTHOR"), QStringLiteral("SOUR.~TX-TITLE")}));
+    const QStringList names = CitControlNames(page->Controls());
+    EXPECT_EQ(names.indexOf(QStringLiteral("SOUR.TITL")) + 1, names.indexOf(QStringLiteral("SOUR.~NM-AUTHOR")));
+    EXPECT_LT(names.indexOf(QStringLiteral("SOUR._SRCT")), names.indexOf(QStringLiteral("SOUR.TITL")));
+    EXPECT_LT(names.indexOf(QStringLiteral("SOUR.~TX-TITLE")), names.indexOf(QStringLiteral("SOUR.TEXT")));
+
+    // A value typed is one undo step, filed under the field's key.
+    CDataCtl *author = CitControlNamed(page->Controls(), QStringLiteral("SOUR.~NM-AUTHOR"));
+    ASSERT_NE(author, nullptr);
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    author->SetText(QStringLiteral("Jane Doe"));
+    page->OnCtlKey(author, CDataCtlSink::KeyEnter);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    CSdFieldNode *value = CSdFieldNode::FindIn(Source(), QStringLiteral("Author"), SrtFieldKind::Name);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetValueText(), QStringLiteral("Jane Doe"));
+    EXPECT_EQ(author->GetNode(), value);
+    // Escape brings back the stored text; emptied, the field keeps its key.
+    author->SetText(QStringLiteral("typing"));
+    page->OnCtlKey(author, CDataCtlSink::KeyEscape);
+    EXPECT_EQ(author->GetText(), QStringLiteral("Jane Doe"));
+    author->SetText(QString());
+    page->OnCtlKey(author, CDataCtlSink::KeyEnter);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 2);
+    ASSERT_NE(CSdFieldNode::FindIn(Source(), QStringLiteral("Author"), SrtFieldKind::Name), nullptr);
+    EXPECT_EQ(CSdFieldNode::FindIn(Source(), QStringLiteral("Author"), SrtFieldKind::Name)->GetValueText(), QString());
+    CUndoLog::Undo();
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump().toStdString(), before.toStdString());
+
+    // A renamed field's rows follow at once; taking the template away brings
+    // the plain layout back.
+    tpl->FindFieldDef(QStringLiteral("Title"))->SetChildText(3078, QStringLiteral("Volume"));
+    tpl->FindFieldDef(QStringLiteral("Volume"))->SetChildText(3182, QStringLiteral("Volume"));
+    page->Reload();
+    EXPECT_EQ(CitControlNames(page->TemplateControls()),
+              QStringList({QStringLiteral("SOUR.~NM-AUTHOR"), QStringLiteral("SOUR.~TX-VOLUME")}));
+    Source()->DeleteChild(Source()->FindChild(3174));
+    page->Reload();
+    EXPECT_EQ(page->BuiltTabKey(), 1);
+    EXPECT_TRUE(page->TemplateControls().empty());
+}
+
+TEST_F(CitationTest, CitationFrameGetsTheTemplatesCitationFields)
+{
+    CSrtRec *tpl = CitAddBookTemplate();
+    ASSERT_NE(tpl, nullptr);
+    CitAttachTemplate(Source(), tpl);
+    CDataNode *citation = Ind(5)->FindChild(kCitation);
+    CPropertyDlg *window = OpenCitationWindow(citation, false, false);
+    ASSERT_NE(window, nullptr);
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    // The citation layout has no placeholder: the field comes last.
+    ASSERT_FALSE(page->CitationControls().empty());
+    CDataCtl *pageField = page->CitationControls().back();
+    EXPECT_EQ(pageField->objectName(), QStringLiteral("SOUR.~TX-PAGE"));
+    EXPECT_EQ(CitControlNames(page->TemplateControls()),
+              QStringList({QStringLiteral("SOUR.~NM-AUTHOR"), QStringLiteral("SOUR.~TX-TITLE"),
+                           QStringLiteral("SOUR.~TX-PAGE")}));
+    const QString before = CitFileDump();
+    pageField->SetText(QStringLiteral("p. 7"));
+    page->OnCtlKey(pageField, CDataCtlSink::KeyEnter);
+    CSdFieldNode *value = CSdFieldNode::FindIn(citation, QStringLiteral("Page"), SrtFieldKind::Text);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetValueText(), QStringLiteral("p. 7"));
+    EXPECT_EQ(CSdFieldNode::FindIn(Source(), QStringLiteral("Page"), SrtFieldKind::Text), nullptr);
+    EXPECT_FALSE(window->IsSync());
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+}
+
+TEST_F(CitationTest, PreparedCitationButtonsAndAssistantMenu)
+{
+    CitMenuHost host;
+    SetPropBoxHost(&host);
+    ASSERT_TRUE(CDataNode::SetAutoCitationSource(static_cast<CRecordNode *>(Source()), 0, true));
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->AssistantButton(), nullptr);
+    // An ordinary citation has no buttons.
+    EXPECT_TRUE(page->AssistantButton()->isHidden());
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuViewPrepared);
+    page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->AssistantButton()->isHidden());
+    EXPECT_FALSE(page->CopyButton()->isHidden());
+
+    // The automatic citation button switches through the program's switch.
+    std::vector<bool> switched;
+    SetAutomaticCitationSwitch([&switched](bool on) {
+        switched.push_back(on);
+        CDataNode::SetAutoCitationOn(on);
+    });
+    EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Enable Automatic"));
+    page->AutoCitationButton()->click();
+    EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Disable Automatic"));
+    page->AutoCitationButton()->click();
+    EXPECT_EQ(switched, std::vector<bool>({true, false}));
+    SetAutomaticCitationSwitch(nullptr);
+
+    // No assistant anywhere: the question, and OK opens the store's list.
+    int storeOpened = 0;
+    QStringList ran;
+    DataEntryAssistantServices services;
+    QStringList installed;
+    services.list = [&installed](const QString *templateName) {
+        return templateName ? QStringList() : installed;
+    };
+    services.run = [&ran](QWidget *, const QString &name) { ran << name; };
+    services.browseStore = [&storeOpened](QWidget *) { ++storeOpened; };
+    SetDataEntryAssistantServices(services);
+    {
+        CUtMessageScript script({kIdOk});
+        page->RunAssistantMenu();
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts().first().startsWith(QStringLiteral("You currently do not have any Data Entry")));
+    }
+    EXPECT_EQ(storeOpened, 1);
+    // Installed but none for this kind of source: the menu with the grayed line.
+    installed = {QStringLiteral("Census helper")};
+    QMenu menu;
+    page->BuildAssistantMenu(&menu, {});
+    QStringList texts;
+    for (QAction *a : menu.actions())
+        if (!a->isSeparator())
+            texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("<No assistants found for this source type> (off)"),
+                                  QStringLiteral("Learn about Data Entry Assistants..."),
+                                  QStringLiteral("Browse/Install Data Entry Assistants...")}));
+    host.choose = CQkPropPageSrcMain::kAssistantBrowse;
+    page->RunAssistantMenu();
+    EXPECT_EQ(storeOpened, 2);
+    // A second click within half a second of the menu closing does nothing.
+    page->RunAssistantMenu();
+    EXPECT_EQ(storeOpened, 2);
+    // An assistant's line runs it.
+    page->RunAssistantCommand(CQkPropPageSrcMain::kAssistantFirst, {QStringLiteral("Book helper")});
+    EXPECT_EQ(ran, QStringList({QStringLiteral("Book helper")}));
+    SetDataEntryAssistantServices({});
+    SetPropBoxHost(nullptr);
+}
+
+TEST_F(CitationTest, SourceCitationsGoToTheResultWindowFromBothMenus)
+{
+    auto enabledIn = [](CPropertyDlg *window, int id, bool citationMenu) {
+        QMenu menu;
+        if (citationMenu)
+            window->BuildCitationMenu(&menu);
+        else
+            window->BuildMenu(&menu);
+        for (QAction *a : menu.findChildren<QAction *>())
+            if (a->data().toInt() == id)
+                return a->isEnabled();
+        return false;
+    };
+    // Without a program to list them the items stay off.
+    box->ShowRecord(Source());
+    EXPECT_FALSE(enabledIn(box.get(), CPropertyDlg::MenuSourceCitations, false));
+    CitMenuHost host;
+    SetPropBoxHost(&host);
+    EXPECT_TRUE(enabledIn(box.get(), CPropertyDlg::MenuSourceCitations, false));
+    box->RunMenuCommand(CPropertyDlg::MenuSourceCitations);
+    ASSERT_EQ(host.listed.size(), 1u);
+    EXPECT_EQ(host.listed[0], Source());
+    // The Citation Window lists its source and stops following the panel.
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsSync());
+    EXPECT_TRUE(enabledIn(window, CPropertyDlg::CitMenuSourceCitations, true));
+    window->RunCitationMenuCommand(CPropertyDlg::CitMenuSourceCitations);
+    ASSERT_EQ(host.listed.size(), 2u);
+    EXPECT_EQ(host.listed[1], Source());
+    EXPECT_FALSE(window->IsSync());
+    SetPropBoxHost(nullptr);
+}
+
+TEST_F(CitationTest, CitationRowsMoveAmongTheirKindAsOneUndoStep)
+{
+    CDataNode *cites[3] = {};
+    for (CDataNode *&c : cites) {
+        c = Birth(1)->AddChildOfType(kCitation, false, nullptr, false, false);
+        ASSERT_NE(c, nullptr);
+        dynamic_cast<CGedcomReaderLink *>(c)->SetTarget(static_cast<CRecordNode *>(Source()));
+    }
+    CDataNode *text = Birth(1)->AddChildOfType(kSourceNote, false, nullptr, false, false);
+    ASSERT_NE(text, nullptr);
+    text->SetTextValue(QStringLiteral("Family bible"));
+    CDataNode::BroadcastAndCommit();
+    CCitationListWnd *panel = OpenPanel(Ind(1), Birth(1));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->RowCount(), 4);
+    const QString before = CitFileDump();
+    const int steps = CUndoLog::GetStepCount();
+    // The last linked citation moves up, and stays selected.
+    panel->SelectRow(2);
+    EXPECT_TRUE(panel->RunCommand(CCitationListWnd::MenuMoveUp));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    EXPECT_EQ(panel->RowNode(1), cites[2]);
+    EXPECT_EQ(panel->RowNode(2), cites[1]);
+    EXPECT_EQ(panel->CurrentCitation(), cites[2]);
+    EXPECT_EQ(CCitationListWnd::ListCitations(Birth(1))[1], cites[2]);
+    // The first row cannot go up; a linked citation does not pass the text
+    // citation, nor the text citation the linked ones.
+    panel->SelectRow(0);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveUp));
+    panel->SelectRow(2);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveDown));
+    panel->SelectRow(3);
+    EXPECT_FALSE(panel->IsCommandEnabled(CCitationListWnd::MenuMoveUp));
+    // Ctrl+Down in the list moves the row down.
+    panel->SelectRow(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    QApplication::sendEvent(panel->Grid(), &down);
+    EXPECT_EQ(panel->RowNode(1), cites[0]);
+    CUndoLog::Undo();
+    CUndoLog::Undo();
+    EXPECT_EQ(CitFileDump(), before);
+}
+
+TEST_F(CitationTest, ThePanelComesBackAsTheUserLeftIt)
+{
+    const bool saved = Prefs::pdCitOpen;
+    for (bool open : {true, false}) {
+        Prefs::pdCitOpen = open;
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        EXPECT_EQ(other.SidePanel() != nullptr, open);
+    }
+    // Closing it is remembered.
+    Prefs::pdCitOpen = true;
+    CPropertyDlg third;
+    ASSERT_TRUE(third.Create());
+    third.ToggleSidePanel();
+    EXPECT_FALSE(Prefs::pdCitOpen);
+    Prefs::pdCitOpen = saved;
+}
+
+TEST_F(CitationTest, MediaLinksCountAndOpenTheMediaTab)
+{
+    CPropertyDlg *window = OpenCitationWindow(Ind(5)->FindChild(kCitation), false, false);
+    ASSERT_NE(window, nullptr);
+    auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->CitationMediaLink(), nullptr);
+    EXPECT_EQ(page->SourceMediaLink()->Text(), QStringLiteral("Source media: 0"));
+    EXPECT_EQ(page->CitationMediaLink()->Text(), QStringLiteral("Citation media: 0"));
+    page->OnLinkClicked(page->CitationMediaLink(), 0, 0, 0);
+    ASSERT_NE(window->GetCurrentPage(), nullptr);
+    EXPECT_EQ(window->GetCurrentPage()->GetPageKind(), int(kPropPageMedia));
+}
+
+TEST_F(CitationTest, DockingPutsThePanelInTheNewLayoutsPlace)
+{
+    const bool open = Prefs::pdCitOpen;
+    const int dockedPlace = Prefs::pdCitDockedPos2;
+    const int undockedPlace = Prefs::pdCitUndockedPos2;
+    Prefs::pdCitOpen = true;
+    Prefs::pdCitDockedPos2 = 0;
+    Prefs::pdCitUndockedPos2 = 2;   // floating: the separate window is not opened for the user
+    CPropertyDlg other;
+    ASSERT_TRUE(other.Create());
+    other.SetDockHost(dockHost);
+    EXPECT_EQ(other.SidePanel(), nullptr);
+    other.SetDocked(true, true);
+    ASSERT_NE(other.SidePanel(), nullptr);
+    EXPECT_FALSE(other.SidePanel()->IsFloating());
+    other.SetDocked(false, true);
+    EXPECT_EQ(other.SidePanel(), nullptr);
+    EXPECT_TRUE(Prefs::pdCitOpen);
+    Prefs::pdCitOpen = open;
+    Prefs::pdCitDockedPos2 = dockedPlace;
+    Prefs::pdCitUndockedPos2 = undockedPlace;
+}

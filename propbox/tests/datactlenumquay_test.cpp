@@ -89,10 +89,11 @@ TEST_F(QuayCtlTest, ItemsLevelsAndTheLaterEntries)
     EXPECT_EQ(ctl->GetCurSel(), 2);
     EXPECT_EQ(ctl->GetAssessment(), CDataCtlEnumQuay::kSecondary);
     // Without the assessment dialog its entry cannot be picked.
-    auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
-    ASSERT_NE(items, nullptr);
-    EXPECT_FALSE(items->item(ctl->MoreIndex())->isEnabled());
-    EXPECT_TRUE(items->item(ctl->ClearIndex())->isEnabled());
+    ctl->OpenDropList();
+    ASSERT_NE(ctl->DropList(), nullptr);
+    EXPECT_FALSE(ctl->DropList()->item(ctl->MoreIndex())->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(ctl->DropList()->item(ctl->ClearIndex())->flags() & Qt::ItemIsEnabled);
+    ctl->CloseDropList();
 
     // A combined code gets a custom item before the later entries; a second
     // code reuses it.
@@ -105,7 +106,7 @@ TEST_F(QuayCtlTest, ItemsLevelsAndTheLaterEntries)
     ctl->SetAssessment(48);
     EXPECT_EQ(ctl->GetItemCount(), 7);
     EXPECT_EQ(ctl->GetAssessment(), 48);
-    EXPECT_FALSE(items->item(ctl->MoreIndex())->isEnabled());
+    EXPECT_FALSE(ctl->IsItemEnabled(ctl->MoreIndex()));
     ctl->SetAssessment(0);
     EXPECT_EQ(ctl->GetCurSel(), CDataCtlEnum::kNoSelection);
 }
@@ -201,8 +202,7 @@ TEST_F(QuayCtlTest, MoreOptions_StoresTheDialogsAssessment)
             quay = citation->AddChildOfType(TypeId::QUAY);
         CDataCtlEnumQuay *ctl = Edit(quay);
         ASSERT_NE(ctl, nullptr);
-        auto *items = qobject_cast<QStandardItemModel *>(ctl->Combo()->model());
-        EXPECT_TRUE(items->item(ctl->MoreIndex())->isEnabled());
+        EXPECT_TRUE(ctl->IsItemEnabled(ctl->MoreIndex()));
         assess.answer = c.answer;
         assess.shown.clear();
         const int commits = sink.commits;

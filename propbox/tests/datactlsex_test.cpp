@@ -20,16 +20,21 @@ class SexCtlTest : public BoxFixture
 {
 protected:
     CDataCtlSex *Sex() const { return box->findChild<CDataCtlSex *>(QStringLiteral("INDI.SEX")); }
-    // Picks the item with the arrow keys, as the user does in the closed list.
+    // Picks the next item down to Unknown from the open list, one pick at a
+    // time (F4 opens it, Down moves, Enter picks), as the user does.
     void PickUnknown(CDataCtlSex *sex)
     {
         QApplication::setActiveWindow(box.get());
-        sex->Combo()->setFocus();
+        sex->setFocus();
         const int unknown = sex->FindItem(QStringLiteral("Unknown"));
         ASSERT_GE(unknown, 0);
         while (sex->GetCurSel() < unknown && sex->GetCurSel() < sex->GetItemCount() - 1) {
             const int before = sex->GetCurSel();
-            QTest::keyClick(sex->Combo(), Qt::Key_Down);
+            QTest::keyClick(sex, Qt::Key_F4);
+            ASSERT_TRUE(sex->IsDropListOpen());
+            QTest::keyClick(sex, Qt::Key_Down);
+            QTest::keyClick(sex, Qt::Key_Return);
+            EXPECT_FALSE(sex->IsDropListOpen());
             if (sex->GetCurSel() <= before)
                 break;   // refused: the stored sex came back
         }

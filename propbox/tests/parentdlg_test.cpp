@@ -8,6 +8,7 @@
 #include "model/records/famrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
+#include "propbox/datactlenum.h"
 #include "propbox/datactlname.h"
 #include "propbox/propboxhost.h"
 
@@ -67,7 +68,7 @@ TEST_F(ParentsWindowTest, ChildWithParents_NamesAndNavigation)
     EXPECT_FALSE(dlg->AddLink(false)->isHidden());
     EXPECT_FALSE(dlg->PrevLink()->isHidden());
     EXPECT_TRUE(dlg->AddSetLink()->isHidden());
-    EXPECT_FALSE(dlg->RelationshipText()->isEnabled());
+    EXPECT_FALSE(dlg->RelationshipControl()->isEnabled());
     dlg->ShowPrevious();
     EXPECT_EQ(dlg->FamilyIndex(), 0);
 }

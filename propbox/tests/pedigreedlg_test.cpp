@@ -5,7 +5,9 @@
 
 #include "propbox/panels/pedigreedlg.h"
 #include "propbox/pages/proppageindmain.h"
+#include "propbox/panels/childgrid.h"
 #include "propbox/panels/parentdlg.h"
+#include "propbox/datactlenum.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/tests/propboxfixture.h"
 #include "propbox/tests/treedump.h"
@@ -185,7 +187,7 @@ TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
     box->ShowRecord(Ind(3));
     CQkParentDlg *dlg = box->OpenParentsWindow();
     ASSERT_NE(dlg, nullptr);
-    EXPECT_TRUE(dlg->RelationshipButton()->isEnabled());
+    EXPECT_TRUE(dlg->RelationshipControl()->isEnabled());
     const QString before = DumpWholeTree();
     const int steps = CUndoLog::GetStepCount();
     Answer([](QDialog *d) {
@@ -208,41 +210,76 @@ TEST_F(ParentDialogsTest, ParentsWindow_Relationship)
     QString letters;
     Person(3)->GetChildRelationship(Family(), &letters);
     EXPECT_EQ(letters, QStringLiteral("bs"));
-    EXPECT_NE(dlg->RelationshipText()->text(), QStringLiteral("Birth"));
+    EXPECT_EQ(dlg->RelationshipControl()->GetText(), QStringLiteral("bs"));
+    EXPECT_EQ(dlg->RelationshipControl()->GetItemCount(), 10);
     ExpectOneStepUndone(before, steps);
+    // A code picked from the drop-down is one step; "<clear>" writes none.
+    CDataCtlEnum *rel = dlg->RelationshipControl();
+    rel->SelectItem(rel->FindItem(QStringLiteral("f")));
+    rel->OnPicked();
+    QString picked;
+    Person(3)->GetChildRelationship(Family(), &picked);
+    EXPECT_EQ(picked, QStringLiteral("f"));
+    EXPECT_EQ(rel->GetText(), QStringLiteral("f"));
+    ExpectOneStepUndone(before, steps);
+    // "<more options...>" from the drop-down runs the dialog.
+    bool asked = false;
+    Answer([&asked](QDialog *d) {
+        asked = qobject_cast<CPedigreeDlg *>(d) != nullptr;
+        d->reject();
+    });
+    rel->SelectItem(rel->GetItemCount() - 2);
+    rel->OnPicked();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
     // A new set has no relationship to choose.
     dlg->AddSet();
-    EXPECT_FALSE(dlg->RelationshipButton()->isEnabled());
+    EXPECT_FALSE(dlg->RelationshipControl()->isEnabled());
 }
 
-// The spouse tab's children: the selected child's relationship through the
-// dialog, one step; without a selected child the button is disabled.
-TEST_F(ParentDialogsTest, SpouseTab_ChildRelationship)
+// The children grid's relationship cell: "<more options...>" runs the
+// dialog with the child's code; OK writes the new code in one step and the
+// list then offers the two-letter code.
+TEST_F(ParentDialogsTest, ChildGrid_MoreOptions)
 {
     box->ShowRecord(Ind(1));
     auto *page = qobject_cast<CQkPropPageIndMain *>(box->GetCurrentPage());
     ASSERT_NE(page, nullptr);
-    CQkSpouseTab *tab = page->SpouseTab();
-    ASSERT_NE(tab, nullptr);
-    auto *button = tab->findChild<QToolButton *>(QStringLiteral("childRelationship"));
-    ASSERT_NE(button, nullptr);
-    tab->SelectChild(nullptr);
-    EXPECT_FALSE(button->isEnabled());
-    tab->SelectChild(Person(4));
-    EXPECT_TRUE(button->isEnabled());
+    CQkChildGrid *grid = page->SpouseTab()->Children();
+    ASSERT_EQ(grid->ChildAt(1), Person(4));
+    ASSERT_TRUE(grid->OpenCell(1, CQkChildGrid::ColRel));
+    auto *rel = qobject_cast<CDataCtlEnum *>(grid->CellEditor());
+    ASSERT_NE(rel, nullptr);
+    EXPECT_EQ(rel->GetItemCount(), 9);
     const QString before = DumpWholeTree();
     const int steps = CUndoLog::GetStepCount();
-    Answer([](QDialog *d) {
+    QString asked;
+    Answer([&asked](QDialog *d) {
         auto *p = qobject_cast<CPedigreeDlg *>(d);
         ASSERT_NE(p, nullptr);
-        p->BothCombo()->setCurrentIndex(0);   // adopted
+        asked = p->CodeLabel()->text();
+        p->SeparateCheck()->setChecked(true);
+        p->FatherCombo()->setCurrentIndex(1);   // birth
+        p->MotherCombo()->setCurrentIndex(4);   // step
         p->accept();
     });
-    EXPECT_TRUE(tab->EditChildRelationship());
+    rel->SelectItem(rel->FindItem(QStringLiteral("a")) + 7);   // "<more options...>"
+    ASSERT_EQ(rel->GetItemText(rel->SelectedItem()), CQkChildGrid::MoreOptionsItem());
+    rel->OnPicked();
+    EXPECT_EQ(asked, QStringLiteral("(none = birth)"));
     QString letters;
     Person(4)->GetChildRelationship(Family(), &letters);
-    EXPECT_EQ(letters, QStringLiteral("a"));
+    EXPECT_EQ(letters, QStringLiteral("bs"));
+    ASSERT_EQ(grid->CellEditor(), rel);
+    EXPECT_EQ(rel->GetItemCount(), 10);
+    EXPECT_EQ(rel->GetText(), QStringLiteral("bs"));
+    EXPECT_EQ(grid->CellText(1, CQkChildGrid::ColRel), QStringLiteral("bs"));
     ExpectOneStepUndone(before, steps);
+    // Cancelled, nothing is written.
+    Answer([](QDialog *d) { d->reject(); });
+    rel->SelectItem(rel->FindItem(QStringLiteral("a")) + 8);
+    rel->OnPicked();
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
 }
 
 // Go to Parent without parents: Cancel does nothing; a new father takes the

@@ -291,28 +291,35 @@ TEST_F(PropertyBoxTest, DockAndFloat_KeepRecordAndEdit)
 
 namespace {
 
-// The sex list shows the stored value by its display text; a pick from the
-// keyboard commits at once as one undo step, and undo shows the old value.
+// The sex field shows the stored value by its display text. An arrow key
+// changes the shown value only; Enter applies it as one undo step, and undo
+// shows the old value. A pick from the open list commits at once.
 TEST_F(PropertyBoxTest, EnumPick_CommitsAndUndoes)
 {
     box->ShowRecord(Ind(1), true);
     auto *sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
     ASSERT_NE(sex, nullptr);
-    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+    EXPECT_EQ(sex->GetText(), QStringLiteral("Male"));
     EXPECT_EQ(sex->GetItemText(sex->GetCurSel()), QStringLiteral("M"));
     QApplication::setActiveWindow(box.get());
-    sex->Combo()->setFocus();
-    QTest::keyClick(sex->Combo(), Qt::Key_Down);
+    sex->setFocus();
+    QTest::keyClick(sex, Qt::Key_Right);
+    EXPECT_EQ(sex->GetText(), QStringLiteral("Female"));
+    EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Male"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 0);
+    QTest::keyClick(sex, Qt::Key_Return);
     EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Female"));
     EXPECT_EQ(CUndoLog::GetStepCount(), 1);
     EXPECT_EQ(Hint1Count(), 1);
     ASSERT_TRUE(CUndoLog::Undo());
-    EXPECT_EQ(sex->Combo()->currentText(), QStringLiteral("Male"));
+    sex = box->findChild<CDataCtlEnum *>(QStringLiteral("INDI.SEX"));
+    ASSERT_NE(sex, nullptr);
+    EXPECT_EQ(sex->GetText(), QStringLiteral("Male"));
 }
 
-// Catches a drop-down that needed two clicks: the first click opened the
-// list, and the field's leaving (to its own list) reloaded the combo box and
-// closed it again.
+// Catches a drop-down that needed two clicks (the first opened the list and
+// the field's reload closed it again), a list that took the focus (leaving
+// the field commits it), and a list a click outside did not close.
 TEST_F(PropertyBoxTest, EnumDropDown_OneClickOpensThenPicks)
 {
     box->ShowRecord(Ind(1), true);
@@ -321,31 +328,144 @@ TEST_F(PropertyBoxTest, EnumDropDown_OneClickOpensThenPicks)
     box->activateWindow();
     QApplication::setActiveWindow(box.get());
     Field("INDI.NAME")->setFocus();
-    QTest::mouseClick(sex->Combo(), Qt::LeftButton);
-    // The list takes a release only after the double-click time.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QAbstractItemView *list = sex->Combo()->view();
+    QTest::mouseClick(sex, Qt::LeftButton, {}, QPoint(5, sex->height() / 2));
+    CDCE_DropListBox *list = sex->DropList();
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
-    // What the window system and the idle sync do while the list is open: the
-    // field hears that the focus went to its own list, and the box reloads.
-    // Neither may empty the open list (that closes it on a desktop).
+    EXPECT_TRUE(sex->hasFocus());
+    EXPECT_FALSE(list->hasFocus());
+    // The box reloading while the list is open leaves the list as it is.
     int emptied = 0;
-    QObject::connect(sex->Combo()->model(), &QAbstractItemModel::rowsRemoved, [&emptied] { ++emptied; });
-    QObject::connect(sex->Combo()->model(), &QAbstractItemModel::modelReset, [&emptied] { ++emptied; });
-    QFocusEvent toList(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(sex->Combo(), &toList);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, [&emptied] { ++emptied; });
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, [&emptied] { ++emptied; });
     box->RefreshAll();
     QApplication::processEvents();
     EXPECT_EQ(emptied, 0);
-    ASSERT_TRUE(list->isVisible());
-    ASSERT_EQ(sex->Combo()->count(), 3);
+    ASSERT_EQ(sex->DropList(), list);
+    ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(Hint1Count(), 0);
-    const QRect female = list->visualRect(list->model()->index(1, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, female.center());
+    // Three items: three rows, no more.
+    EXPECT_EQ(list->height(), 3 * list->ItemHeight() + 2);
+
+    // A click outside both closes the list and changes nothing.
+    QTest::mouseClick(Field("INDI.NAME"), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(sex->DropList(), nullptr);
+    EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Male"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), 0);
+
+    // Open again; the release on Female picks it.
+    QTest::mouseClick(sex->DropButton(), Qt::LeftButton);
+    list = sex->DropList();
+    ASSERT_NE(list, nullptr);
+    const QRect female = list->visualItemRect(list->item(1));
+    QTest::mouseMove(list->viewport(), female.center());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, female.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, female.center());
+    QApplication::processEvents();
+    EXPECT_EQ(sex->DropList(), nullptr);
     EXPECT_EQ(FieldText(Ind(1), TypeId::SEX), QStringLiteral("Female"));
     EXPECT_EQ(CUndoLog::GetStepCount(), 1);
+}
+
+// The keys of the closed and the open list, the rows shown, and the custom
+// text.
+TEST(DataCtlEnumKeys, KeysRowsAndCustomText)
+{
+    CDataCtlEnum ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    for (const char *name : {"Apple", "banana", "Cherry", "berry"})
+        ctl.AddItem(QString::fromLatin1(name));
+    ctl.show();
+    QApplication::setActiveWindow(&ctl);
+    ctl.setFocus();
+    struct Step
+    {
+        Qt::Key key;
+        const char *text;
+        int index;
+        bool open;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, "", 0, false},   // nothing selected: the first
+        {Qt::Key_End, "", 3, false},
+        {Qt::Key_Right, "", 3, false},   // nothing after the last
+        {Qt::Key_Up, "", 2, false},
+        {Qt::Key_Home, "", 0, false},
+        {Qt::Key_Left, "", 0, false},    // nothing before the first
+        {Qt::Key_B, "B", 1, false},      // first item beginning with b, either case
+        {Qt::Key_C, "c", 2, false},
+        {Qt::Key_Down, "", 2, true},     // opens the list
+        {Qt::Key_Down, "", 3, true},     // then moves
+        {Qt::Key_Escape, "", 3, false},  // closes
+        {Qt::Key_F4, "", 3, true},
+        {Qt::Key_Home, "", 0, true},
+        {Qt::Key_F4, "", 0, false},
+    };
+    for (const Step &s : steps) {
+        QTest::keyClick(&ctl, s.key, Qt::NoModifier);
+        Q_UNUSED(s.text);
+        EXPECT_EQ(ctl.GetCurSel(), s.index) << "after key " << int(s.key);
+        EXPECT_EQ(ctl.IsDropListOpen(), s.open) << "after key " << int(s.key);
+        if (ctl.DropList())
+            EXPECT_EQ(ctl.DropList()->currentRow(), s.index);
+    }
+    EXPECT_TRUE(ctl.IsModified());
+
+    // Rows: one for an empty list, at most twelve with a scroll bar.
+    CDataCtlEnum empty;
+    ASSERT_TRUE(empty.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    empty.show();
+    empty.OpenDropList();
+    ASSERT_NE(empty.DropList(), nullptr);
+    EXPECT_EQ(empty.DropList()->height(), empty.DropList()->ItemHeight() + 2);
+    empty.CloseDropList();
+    for (int i = 0; i < 30; ++i)
+        empty.AddItem(QStringLiteral("Item %1").arg(i));
+    empty.OpenDropList();
+    ASSERT_NE(empty.DropList(), nullptr);
+    EXPECT_EQ(empty.DropList()->height(), 12 * empty.DropList()->ItemHeight() + 2);
+    EXPECT_EQ(empty.DropList()->count(), 30);
+    // The list never holds the focus.
+    EXPECT_FALSE(empty.DropList()->hasFocus());
+    EXPECT_TRUE(empty.DropList()->testAttribute(Qt::WA_ShowWithoutActivating));
+    empty.CloseDropList();
+
+    // -2 shows the custom text; the count clears the selection.
+    ctl.SetCustomText(QStringLiteral("(mixed)"));
+    ctl.SetCurSel(CDataCtlEnum::kCustomText);
+    EXPECT_EQ(ctl.GetText(), QStringLiteral("(mixed)"));
+    ctl.SetCurSel(ctl.GetItemCount());
+    EXPECT_EQ(ctl.GetCurSel(), CDataCtlEnum::kNoSelection);
+}
+
+// An owner-drawn list: its rows are as tall as MeasureListItem says and are
+// painted by DrawListItem, told which row is selected.
+TEST(DataCtlEnumKeys, OwnerDrawnRows)
+{
+    struct Drawn : CDataCtlEnum
+    {
+        int MeasureListItem(int index) const override { return index == 0 ? 30 : 20; }
+        void DrawListItem(QPainter *, const QRect &rect, int index, bool selected) const override
+        {
+            drawn << QStringLiteral("%1:%2:%3").arg(index).arg(rect.height()).arg(selected);
+        }
+        mutable QStringList drawn;
+    } ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 120, 24), nullptr, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    ctl.SetOwnerDrawList(true);
+    for (const char *name : {"Tall", "Short", "Short too"})
+        ctl.AddItem(QString::fromLatin1(name));
+    ctl.SetCurSel(1);
+    ctl.show();
+    ctl.OpenDropList();
+    CDCE_DropListBox *list = ctl.DropList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->height(), 30 + 20 + 20 + 2);
+    list->grab();   // paints the rows
+    EXPECT_TRUE(ctl.drawn.contains(QStringLiteral("0:30:0"))) << ctl.drawn.join(u' ').toStdString();
+    EXPECT_TRUE(ctl.drawn.contains(QStringLiteral("1:20:1"))) << ctl.drawn.join(u' ').toStdString();
+    ctl.CloseDropList();
 }
 
 // Item bookkeeping: display texts searched without regard to case, removal

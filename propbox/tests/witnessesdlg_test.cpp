@@ -8,8 +8,10 @@
 #include "propbox/tests/propboxfixture.h"
 
 #include "core/startup.h"
+#include "model/facts/factsentence.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
+#include "model/tree/recordids.h"
 #include "recordlists/ui/recdlgbase.h"
 
 #include <QComboBox>
@@ -328,6 +330,88 @@ TEST_F(WitnessesTest, FactsTab_OpensTheWindow)
     ASSERT_TRUE(page->OnCmdMsg(CQkPropPageFacts::CmdWitnesses));
     ASSERT_TRUE(box->WitnessesWindow());
     EXPECT_EQ(box->WitnessesWindow()->Fact(), page->GetSelectedFact());
+}
+
+} // namespace
+
+namespace {
+
+// The witness sentence: the selected link's sentence; editing shows its
+// template; an own text is kept on the link, the role's template removes
+// it; Exclude and Reset; each change one undo step undone exactly; a
+// name-only witness has none.
+TEST_F(WitnessesTest, Sentence_OwnExcludeReset)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    CQkEditSentence *line = dlg->SentenceLine();
+    EXPECT_FALSE(line->Edit()->isEnabled());
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    dlg->SelectRows(0, 0);
+    CDataNode *link = dlg->CurrentWitness();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(line->Edit()->isEnabled());
+    EXPECT_FALSE(line->OwnLook());
+    EXPECT_EQ(line->Text(), FactSentence(link, Person(5)).replace(u'\n', QChar(0x00B6)));
+
+    const struct
+    {
+        const char *typed;   // null: the role's template typed back
+        bool own;
+    } edits[] = {{"Pierre watched closely", true}, {nullptr, false}, {"  ", false}};
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.typed ? e.typed : "(template)");
+        const QString before = WitnessTreeDump(Ind(1));
+        const int steps = CUndoLog::GetStepCount();
+        dlg->OnSentenceBeginEdit(line);
+        EXPECT_EQ(line->Text(), FactSentenceTemplate(link, true));
+        line->Edit()->setPlainText(e.typed ? QString::fromLatin1(e.typed) : FactSentenceTemplate(link, false));
+        dlg->OnSentenceChanged(line);
+        dlg->OnSentenceCommit(line);
+        CDataNode *own = link->FindChild(TypeId::Sentence);
+        EXPECT_EQ(own != nullptr, e.own);
+        EXPECT_EQ(line->OwnLook(), e.own);
+        if (own) {
+            QString text;
+            own->GetText(text);
+            EXPECT_EQ(text, QString::fromLatin1(e.typed));
+            EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+            ASSERT_TRUE(CUndoLog::Undo());
+            EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+        } else {
+            EXPECT_EQ(CUndoLog::GetStepCount(), steps);
+        }
+    }
+
+    // Exclude, then Reset: one step each.
+    QString before = WitnessTreeDump(Ind(1));
+    int steps = CUndoLog::GetStepCount();
+    dlg->OnSentenceCommand(CWitnessesDlg::SentenceExclude);
+    EXPECT_TRUE(IsSentenceExcluded(link));
+    EXPECT_EQ(line->Text(), QStringLiteral("Sentence Excluded from Narrative Reports"));
+    EXPECT_FALSE(line->Edit()->isEnabled());
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+    const QString excluded = WitnessTreeDump(Ind(1));
+    dlg->OnSentenceCommand(CWitnessesDlg::SentenceReset);
+    EXPECT_EQ(link->FindChild(TypeId::Sentence), nullptr);
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), excluded);
+    ASSERT_TRUE(CUndoLog::Undo());
+    EXPECT_EQ(WitnessTreeDump(Ind(1)), before);
+
+    // A name-only witness: no sentence to edit.
+    ASSERT_TRUE(AddNameOnly(QStringLiteral("Ann Baker"), QStringLiteral("Midwife")));
+    const std::vector<CDataNode *> rows = dlg->RowFields();
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (rows[size_t(i)]->GetTypeId() == 3158)
+            dlg->SelectRows(i, i);
+    EXPECT_EQ(dlg->CurrentWitness(), nullptr);
+    EXPECT_TRUE(line->Text().startsWith(QStringLiteral("Not applicable for 'name only' witness")));
+    EXPECT_FALSE(line->Edit()->isEnabled());
+    steps = CUndoLog::GetStepCount();
+    dlg->OnSentenceCommand(CWitnessesDlg::SentenceExclude);
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
 }
 
 } // namespace

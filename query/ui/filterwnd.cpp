@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "ui/uiimages.h"
 #include "model/dates/datevalue.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -49,6 +50,16 @@ QToolButton *FwDotsButton(QWidget *parent, int id)
     auto *button = FwNamed(new QToolButton(parent), id);
     button->setText(QStringLiteral("..."));
     button->setAutoRaise(false);
+    // Small buttons with an 11 x 11 picture; the text stays when it is missing.
+    const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
+    const QPixmap normal = UiLoadStripCell(QStringLiteral("dots-button.svg"), 0, QSize(11, 11), ratio);
+    if (!normal.isNull()) {
+        QIcon icon(normal);
+        icon.addPixmap(UiLoadStripCell(QStringLiteral("dots-button.svg"), 1, QSize(11, 11), ratio), QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(QSize(11, 11));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     return button;
 }
 

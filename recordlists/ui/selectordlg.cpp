@@ -10,12 +10,14 @@
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "recordlists/ui/selrelsdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <QDialogButtonBox>
@@ -34,6 +36,8 @@ namespace {
 SelectorQueryChooser g_selectorQueryChooser = nullptr;
 SelectorFamilyQueryTypeAsker g_selectorFamilyQueryTypeAsker = nullptr;
 SelectorThumbsMaker g_selectorThumbsMaker = nullptr;
+SelectorViewerMaker g_selectorViewerMaker = nullptr;
+SelectorActiveSelection g_selectorActiveSelection;
 
 const QString kSdNothingSelected = QStringLiteral("Nothing selected");
 // The individual's FamilySearch id field.
@@ -60,6 +64,16 @@ void SetSelectorFamilyQueryTypeAsker(SelectorFamilyQueryTypeAsker asker)
 void SetSelectorThumbsMaker(SelectorThumbsMaker maker)
 {
     g_selectorThumbsMaker = maker;
+}
+
+void SetSelectorViewerMaker(SelectorViewerMaker maker)
+{
+    g_selectorViewerMaker = maker;
+}
+
+void SetSelectorActiveSelection(SelectorActiveSelection source)
+{
+    g_selectorActiveSelection = std::move(source);
 }
 
 CSelectorDlg::CSelectorDlg(int recordKind, QWidget *parent, int purpose)
@@ -194,10 +208,26 @@ bool CSelectorDlg::Prepare()
     }
     right->addLayout(order);
     m_selection->SetRecordType(type);
+    // "Selected Individuals" and so on over the chosen records.
+    if (CColHdg *heading = m_selection->Header()->GetColumn(0)) {
+        heading->text = QStringLiteral("Selected ") + heading->text;
+        m_selection->Header()->update();
+    }
     m_selection->Box()->emptyText = QStringLiteral("Nothing selected yet");
     // Records dragged from the sources (or other windows) are dropped here.
     m_selection->RegisterDropTarget();
-    right->addWidget(m_selection, 1);
+    if (m_kind == 7 && g_selectorViewerMaker)
+        m_viewer.reset(g_selectorViewerMaker(this));
+    if (m_viewer) {
+        // The selection takes the top two thirds, the viewer the rest.
+        auto *stack = new QVBoxLayout;
+        stack->setSpacing(5);
+        stack->addWidget(m_selection, 2);
+        stack->addWidget(m_viewer->Widget(), 1);
+        right->addLayout(stack, 1);
+    } else {
+        right->addWidget(m_selection, 1);
+    }
     halves->addLayout(right, 1);
     layout->addLayout(halves, 1);
 
@@ -228,8 +258,77 @@ bool CSelectorDlg::Prepare()
     connect(m_down, &QPushButton::clicked, this, [this] { MoveSelection(false); });
     connect(m_defaultOrder, &QRadioButton::clicked, this, [this] { SetDefaultOrder(); });
     resize(900, 520);
+    if (prefillFromActive && g_selectorActiveSelection)
+        PrefillFrom(g_selectorActiveSelection());
+    if (RowCount() > 0)
+        m_customOrder->setChecked(true);
     UpdateButtons();
+    UpdateViewer();
     return true;
+}
+
+int CSelectorDlg::PrefillFrom(const QList<CRecordNode *> &records)
+{
+    if (!m_selection || records.isEmpty())
+        return 0;
+    std::vector<CDataNode *> wanted;
+    if (m_purpose == kMerge || m_purpose == kTwoIndividuals) {
+        for (CRecordNode *record : records)
+            if (SdIsOfKind(record, m_kind) && wanted.size() < 2)
+                wanted.push_back(record);
+    } else if (m_kind == 7) {
+        for (CRecordNode *record : records) {
+            if (SdIsOfKind(record, 7)) {
+                wanted.push_back(record);
+                continue;
+            }
+            // Another record gives the media records its links point to.
+            for (CDataNode *c = record ? record->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+                CDataNode *linked = c->IsDeleted() ? nullptr : c->GetLinkedRecord();
+                if (SdIsOfKind(linked, 7))
+                    wanted.push_back(linked);
+            }
+        }
+    } else if (m_kind == 1 && SdIsOfKind(records.first(), 0)) {
+        // Selected individuals stand for their spouse families.
+        for (CRecordNode *record : records)
+            if (SdIsOfKind(record, 0))
+                CollectFrom(record, wanted);
+    } else {
+        for (CRecordNode *record : records)
+            if (SdIsOfKind(record, m_kind))
+                wanted.push_back(record);
+    }
+    // Appended in the order given, without duplicates.
+    const bool wasDefault = m_defaultOrder->isChecked();
+    m_customOrder->setChecked(true);
+    const int added = Insert(wanted, false);
+    if (wasDefault && added == 0)
+        m_defaultOrder->setChecked(true);
+    return added;
+}
+
+void CSelectorDlg::UpdateViewer()
+{
+    if (!m_viewer || !m_selection)
+        return;
+    CDataNode *record = nullptr;
+    if (m_focusInSelection) {
+        // Exactly one selected top-level row.
+        CTreeBoxItem *only = nullptr;
+        int count = 0;
+        for (CTreeBoxItem *row = m_selection->Box()->GetNextSelectedItem(nullptr); row && count < 2;
+             row = m_selection->Box()->GetNextSelectedItem(row))
+            if (!row->parent) {
+                only = row;
+                ++count;
+            }
+        if (count == 1)
+            record = m_selection->RowObject(only);
+    } else if (CTagGrid *source = SourceGrid()) {
+        record = source->GetCaretObject(true);
+    }
+    m_viewer->Show(SdIsOfKind(record, 7) ? record : nullptr);
 }
 
 CTagGrid *CSelectorDlg::SourceGrid() const
@@ -528,9 +627,19 @@ void CSelectorDlg::accept()
     QDialog::accept();
 }
 
-void CSelectorDlg::OnSelChanged(CTagGrid *)
+void CSelectorDlg::OnSelChanged(CTagGrid *grid)
 {
+    Q_UNUSED(grid);
+    if (!m_prepared || !m_selection)
+        return;
     UpdateButtons();
+    UpdateViewer();
+}
+
+void CSelectorDlg::OnSetFocus(CTagGrid *grid)
+{
+    m_focusInSelection = grid == m_selection;
+    UpdateViewer();
 }
 
 bool CSelectorDlg::OnDblClick(CTagGrid *grid, CTreeBoxItem *, int)
@@ -567,6 +676,7 @@ void CSelectorDlg::OnPageChanged()
 void CSelectorDlg::OnNamedListsSelChanged(CNamedListsWnd *)
 {
     UpdateButtons();
+    UpdateViewer();
 }
 
 void CSelectorDlg::OnNamedListsGoToRecord(CRecordNode *)
@@ -584,6 +694,9 @@ void CSelectorDlg::AddCurrentThumbnail()
     CDataNode *record = m_thumbs ? m_thumbs->CurrentRecord() : nullptr;
     if (SdIsOfKind(record, m_kind))
         Insert({record}, true);
+    // The viewer shows what was just chosen.
+    m_focusInSelection = true;
+    UpdateViewer();
 }
 
 CIndRec *CSelectorDlg::RelativesSubject() const

@@ -29,6 +29,7 @@
 
 class CDataNode;
 class CIndRec;
+class CRecordNode;
 class CQkQuery;
 class CTagGrid;
 class CTreeBoxItem;
@@ -67,6 +68,27 @@ public:
 using SelectorThumbsMaker = CSelectorThumbs *(*)(QWidget *parent, CTagGrid *grid, std::function<void()> activated);
 void SetSelectorThumbsMaker(SelectorThumbsMaker maker);
 
+// The media viewer beside the selection of a media selector (the media
+// windows register its maker): shows the media of one record.
+class CSelectorViewer
+{
+public:
+    virtual ~CSelectorViewer() = default;
+    virtual QWidget *Widget() = 0;
+    // Shows the record's media when it is a media record; empties the
+    // viewer otherwise (also for null).
+    virtual void Show(CDataNode *record) = 0;
+    // The record shown; null when empty.
+    virtual CDataNode *Shown() const = 0;
+};
+using SelectorViewerMaker = CSelectorViewer *(*)(QWidget *parent);
+void SetSelectorViewerMaker(SelectorViewerMaker maker);
+
+// The records selected in the active window, asked when a selector opens to
+// start its selection with them (the application registers it).
+using SelectorActiveSelection = std::function<QList<CRecordNode *>()>;
+void SetSelectorActiveSelection(SelectorActiveSelection source);
+
 class CSelectorDlg : public QDialog, private CNameListsWndSink, private CTagGridSink
 {
     Q_OBJECT
@@ -86,6 +108,9 @@ public:
     // to it asks for exactly that many.
     int maxCount = -1;
     int minCount = -1;
+    // Start the selection with the records selected in the active window
+    // (Prepare does it); callers that fill the selection themselves clear it.
+    bool prefillFromActive = true;
 
     // Builds the pages and grids; false when they cannot be made.
     bool Prepare();
@@ -120,8 +145,21 @@ public:
     int DropRecords(const QMimeData *data, bool messages = true);
     // "M": the named-list menu over the selection.
     void RunListMenu();
+    // Appends the active window's selected records as Prepare does: the
+    // first two of the kind for the merge and two-individual purposes; for
+    // media, media records and the media other records link to; for
+    // families, the spouse families of selected individuals (when the first
+    // selected record is one); else the records of the kind. The number added.
+    int PrefillFrom(const QList<CRecordNode *> &records);
     // Enables the buttons for the current selections (the grids call it).
     void UpdateButtons();
+    // Media selections: shows in the viewer the selection's only selected
+    // record when the focus was last in the selection, else the caret record
+    // of the current page.
+    void UpdateViewer();
+    CSelectorViewer *Viewer() const { return m_viewer.get(); }
+    // Whether the keyboard focus was last within the selection grid.
+    bool FocusInSelection() const { return m_focusInSelection; }
     void accept() override;
 
     // The selection's records in display order.
@@ -151,6 +189,7 @@ private:
     void OnNamedListsOpenProperties(CRecordNode *record) override;
     // CTagGridSink
     void OnSelChanged(CTagGrid *grid) override;
+    void OnSetFocus(CTagGrid *grid) override;
     bool OnDblClick(CTagGrid *grid, CTreeBoxItem *row, int part) override;
     bool CanConfigureColumns(CTagGrid *) override { return false; }
     int OnDrop(CTagGrid *grid, int effect, const QMimeData *data, int x, int y, int keys) override;
@@ -182,6 +221,8 @@ private:
     QToolButton *m_menu = nullptr;
     CNamedListsWnd *m_lists = nullptr;          // child; not for purpose 3
     std::unique_ptr<CSelectorThumbs> m_thumbs;  // media only, when a maker is registered
+    std::unique_ptr<CSelectorViewer> m_viewer;  // media only, when a maker is registered
+    bool m_focusInSelection = false;
     int m_individualsPage = -1, m_recordsPage = -1, m_listsPage = -1, m_thumbsPage = -1;
     bool m_prepared = false;
 };

@@ -189,6 +189,7 @@ bool CHowRelatedDlg::SelectBothPersons()
 {
     // The two persons chosen at once (the selector insists on exactly two).
     CSelectorDlg selector(0, this, CSelectorDlg::kTwoIndividuals);
+    selector.prefillFromActive = false;   // it starts with the two persons
     if (!selector.Prepare())
         return false;
     std::vector<CDataNode *> current;

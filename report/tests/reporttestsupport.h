@@ -22,8 +22,8 @@ struct FixturePerson
 class CFixtureReport : public CNewReport
 {
 public:
-    explicit CFixtureReport(const QString &name = QStringLiteral("Morrow Family"))
-        : CNewReport(0, name, 1)
+    explicit CFixtureReport(const QString &name = QStringLiteral("Morrow Family"), int typeIndex = 0)
+        : CNewReport(typeIndex, name, 1)
     {
     }
 

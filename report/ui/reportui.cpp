@@ -35,7 +35,15 @@ void RegisterReportUi(CCommandRegistry &registry)
     } windowCommands[] = {
         {CommandId::ReportSaveAsPdf, "Open a report in the Report Window first: this saves its pages as a PDF file."},
         {CommandId::ReportRefresh, "Open a report in the Report Window first: this regenerates it."},
-        {CommandId::ReportCopyPage, "Open a report in the Report Window first: this copies one of its pages."}};
+        {CommandId::ReportCopyPage, "Open a report in the Report Window first: this copies one of its pages."},
+        {CommandId::ReportZoomIn, "Open a report in the Report Window first: this zooms its pages."},
+        {CommandId::ReportZoomOut, "Open a report in the Report Window first: this zooms its pages."},
+        {CommandId::ReportWholePage, "Open a report in the Report Window first: this fits a whole page."},
+        {CommandId::ReportPageWidth, "Open a report in the Report Window first: this fits the page width."},
+        {CommandId::ReportOptions, "Open a report in the Report Window first: this edits its options."},
+        {CommandId::ReportChooseRecords, "Open a report in the Report Window first: this chooses its records."},
+        {CommandId::ReportCustomType,
+         "Open a report in the Report Window first: this saves it as a custom report type."}};
     for (const auto &command : windowCommands)
         registry.AddCommand(
             command.id, [] {},

@@ -1,6 +1,7 @@
 #include "report/ui/rptoptsdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
 
 #include <QCheckBox>
@@ -151,8 +152,19 @@ void CRptPagePriv::Take(CRptSettings &options) const
 // ---------------------------------------------------------------------------
 // CRptOptsDlg
 
-CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName)
-    : QDialog(parent), m_options(options)
+bool CRptOptsDlg::HasSourcesPage(int reportType)
+{
+    return reportType != 2 && reportType != 5 && reportType != 6 && reportType != 7;
+}
+
+bool CRptOptsDlg::HasPrivacyPage(int reportType)
+{
+    return reportType != 2 && reportType != 7;
+}
+
+CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType,
+                         int subType)
+    : QDialog(parent), m_options(options), m_reportType(reportType)
 {
     setObjectName(QStringLiteral("Report Options"));
     setWindowTitle(reportName.isEmpty() ? QStringLiteral("Report Options")
@@ -160,9 +172,25 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_layout = new CRptPageLayout(m_tabs);
-    const QList<CRptPage *> pages = {m_layout, new CRptPageFormat(m_tabs), new CRptPageSources(m_tabs),
-                                     new CRptPagePriv(m_tabs), new CRptPageIndex(m_tabs), new CRptPageLanguage(m_tabs)};
+    QList<CRptPage *> pages;
+    // The contents first, by report type.
+    if (reportType == 0 || reportType == 13 || reportType == 1)
+        pages.append(new CRptPageContsInd(m_tabs, reportType == 1 ? CRptPageContsInd::kTemplateFamily
+                                                                  : CRptPageContsInd::kTemplateIndividual));
+    else if (const int contents = CRptPageContsSrc::TemplateOfType(reportType))
+        pages.append(new CRptPageContsSrc(m_tabs, contents));
+    pages.append(m_layout);
+    pages.append(new CRptPageFormat(m_tabs));
+    if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
+        pages.append(new CRptPagePics(m_tabs, reportType, subType));
+    if (HasSourcesPage(reportType))
+        pages.append(new CRptPageSources(m_tabs));
+    if (HasPrivacyPage(reportType))
+        pages.append(new CRptPagePriv(m_tabs));
+    pages.append(new CRptPageIndex(m_tabs));
+    pages.append(new CRptPageLanguage(m_tabs));
     for (CRptPage *page : pages) {
+        page->SetReportType(m_reportType);
         page->Show(m_options);
         m_tabs->addTab(page, page->Title());
     }

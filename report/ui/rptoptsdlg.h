@@ -8,8 +8,8 @@
 // Options() on OK, stores and applies them. UI thread only.
 //
 // Pages so far: Page Layout (margins, starting page number, header and
-// footer texts), Format, Sources, Privacy (private records, facts and details),
-// Index and Language; the others are in rptoptspages.h.
+// footer texts), Format, Pictures, Sources, Privacy (private records, facts
+// and details), Index and Language; the others are in rptoptspages.h.
 
 #include "report/options/rptsettings.h"
 
@@ -30,6 +30,10 @@ public:
     CRptPage(QWidget *parent, int group, const QString &title);
     int Group() const { return m_group; }
     const QString &Title() const { return m_title; }
+    // The report type the sheet edits options of (-1 unknown: every row a
+    // page has is offered); set before the first Show.
+    virtual void SetReportType(int type) { m_reportType = type; }
+    int ReportType() const { return m_reportType; }
     // Fills the controls from the options.
     virtual void Show(const CRptSettings &options) = 0;
     // Empty when the controls' values can be taken, else why not.
@@ -43,6 +47,7 @@ public:
 private:
     int m_group;
     QString m_title;
+    int m_reportType = -1;
 };
 
 class CRptPageLayout : public CRptPage
@@ -93,7 +98,17 @@ class CRptOptsDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName);
+    // reportType: the report type whose options these are (-1 unknown: the
+    // pages every type has); subType: for record lists the record kind listed.
+    // The type decides the pages: Pictures where it shows pictures, no Sources
+    // page for source summaries, lists, record lists and data lists, no
+    // Privacy page for source summaries and data lists.
+    CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QString &reportName, int reportType = -1,
+                int subType = -1);
+    // Whether a report type has the Sources and the Privacy page.
+    static bool HasSourcesPage(int reportType);
+    static bool HasPrivacyPage(int reportType);
+    int ReportType() const { return m_reportType; }
 
     // The page size the layout page checks margins against (thousandths of an inch).
     void SetPageSize(int widthThousandths, int heightThousandths);
@@ -113,6 +128,7 @@ private:
     bool TakeAll();
 
     CRptSettings m_options;
+    int m_reportType;
     QTabWidget *m_tabs = nullptr;   // child
     CRptPageLayout *m_layout = nullptr;
 };

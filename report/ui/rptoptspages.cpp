@@ -1,11 +1,15 @@
 #include "report/ui/rptoptspages.h"
 
+#include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "report/ui/rptpagedlgs.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -86,9 +90,31 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_fontList->setIconSize(QSize(28, 12));
     layout->addWidget(m_fontList, 1);
 
+    m_styleList = new QTreeWidget(this);
+    m_styleList->setObjectName(QStringLiteral("StyleList"));
+    m_styleList->setRootIsDecorated(false);
+    m_styleList->setAllColumnsShowFocus(true);
+    m_styleList->setHeaderLabels({QStringLiteral("Hdg Style"), QStringLiteral("Above Hdg"),
+                                  QStringLiteral("Below Hdg"), QStringLiteral("Line Thickness"),
+                                  QStringLiteral("Keep With Next")});
+    m_styleList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_styleList->setMaximumHeight(90);
+    layout->addWidget(m_styleList);
+    FillStyleRows();
+
+    m_headingList = new QTreeWidget(this);
+    m_headingList->setObjectName(QStringLiteral("HeadingList"));
+    m_headingList->setRootIsDecorated(false);
+    m_headingList->setAllColumnsShowFocus(true);
+    m_headingList->setHeaderLabels({QStringLiteral("Heading"), QStringLiteral("Level"), QStringLiteral("Show/Hide"),
+                                    QStringLiteral("Text")});
+    m_headingList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(m_headingList, 1);
+    FillHeadingRows();
+
     auto *buttons = new QHBoxLayout;
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
-    m_edit->setToolTip(QStringLiteral("Chooses the font and colour of the selected text style."));
+    m_edit->setToolTip(QStringLiteral("Changes the selected text style or section heading."));
     m_edit->setEnabled(false);
     buttons->addWidget(m_edit);
     buttons->addStretch(1);
@@ -105,9 +131,23 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
     layout->addWidget(m_highlight);
 
-    connect(m_fontList, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_edit->setEnabled(!m_fontList->selectedItems().isEmpty()); });
-    connect(m_fontList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    // One list's row at a time: choosing in one clears the others.
+    const QList<QTreeWidget *> lists = {m_fontList, m_styleList, m_headingList};
+    for (QTreeWidget *list : lists) {
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list, lists] {
+            if (!list->selectedItems().isEmpty())
+                for (QTreeWidget *other : lists)
+                    if (other != list && !other->selectedItems().isEmpty()) {
+                        const QSignalBlocker block(other);
+                        other->clearSelection();
+                    }
+            bool any = false;
+            for (QTreeWidget *l : lists)
+                any = any || !l->selectedItems().isEmpty();
+            m_edit->setEnabled(any);
+        });
+        connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    }
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
 }
 
@@ -171,8 +211,146 @@ void CRptPageFormat::SetStyleFont(int style, const LogFont &font, ColorRef colou
     FillRow(style);
 }
 
+QList<int> CRptPageFormat::HeadingsOfType(int reportType)
+{
+    static const struct
+    {
+        QList<int> types;
+        QList<const char *> codes;
+    } kByType[] = {
+        {{0, 14}, {"RecInd", "SrcAll", "FamMemb", "IndEvn", "LdsOrd", "Marr", "IndNote", "MarrNote", "SrcRec", "Add"}},
+        {{1}, {"RecFam", "SrcAll", "FamMemb", "LdsOrd", "IndNote", "MarrNote", "SrcRec", "Add"}},
+        {{2}, {"RecSrc", "Repo"}},
+        {{3, 4}, {"RecInd"}},
+        {{5, 7}, {"ListNam"}},
+        {{6}, {"Rec"}},
+        {{8, 9, 10}, {"RecInd", "SrcAll", "SrcRec"}},
+        {{11}, {"RecObj", "SrcAll", "SrcRec", "People", "Details"}},
+        {{12}, {"Details", "Summary"}},
+    };
+    QList<int> out;
+    for (const auto &row : kByType) {
+        if (!row.types.contains(reportType))
+            continue;
+        // In the table's order.
+        for (int i = 0; i < kRptHeadingCount; ++i)
+            for (const char *code : row.codes)
+                if (RptHeadingCode(i) == QLatin1String(code))
+                    out.append(i);
+        return out;
+    }
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        out.append(i);
+    return out;
+}
+
+void CRptPageFormat::SetReportType(int type)
+{
+    CRptPage::SetReportType(type);
+    FillStyleRows();
+    FillHeadingRows();
+}
+
+void CRptPageFormat::FillHeadingRows()
+{
+    m_headingList->clear();
+    for (int heading : HeadingsOfType(ReportType())) {
+        const RptHeadingInfo &info = RptHeadingDetails(heading);
+        const RptHeadingOpt &opt = m_headings[heading];
+        QString show;
+        if (opt.show == 0 || (opt.show == 1 && !info.evenIfEmpty))
+            show = QStringLiteral("Show");
+        else if (opt.show == 1)
+            show = QStringLiteral("Show Even if Empty");
+        else if (opt.show == 2)
+            show = QStringLiteral("Hide");
+        const QString text = RptHeadingDefaultText(heading).isEmpty() ? QStringLiteral("<not editable>") : opt.text;
+        auto *row = new QTreeWidgetItem(m_headingList, {QString::fromLatin1(info.label), QString::number(info.level),
+                                                        show, text});
+        row->setData(0, Qt::UserRole, heading);
+    }
+}
+
+bool CRptPageFormat::EditHeading(int heading)
+{
+    if (heading < 0 || heading >= kRptHeadingCount)
+        return false;
+    // The dialog edits the headings of a copy; OK brings them back.
+    CRptSettings edited;
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        edited.headings[i] = m_headings[i];
+    CRptHdgDlg dialog(this, &edited, heading);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_headings[heading] = edited.headings[heading];
+    // The row stays selected across the refill.
+    FillHeadingRows();
+    for (int i = 0; i < m_headingList->topLevelItemCount(); ++i)
+        if (m_headingList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == heading)
+            m_headingList->setCurrentItem(m_headingList->topLevelItem(i));
+    return true;
+}
+
+QList<int> CRptPageFormat::StyleLevelsOfType(int reportType)
+{
+    switch (reportType) {
+    case 0: case 1: case 11: return {0, 1, 2};
+    case 2: case 3: case 4: case 8: case 9: case 10: case 12: return {0, 1};
+    case 5: case 6: case 7: return {0};
+    case 13: case 14: return {};
+    default: return {0, 1, 2};
+    }
+}
+
+QString CRptPageFormat::StyleRowText(int level, const RptHdgStyle &st, int column)
+{
+    switch (column) {
+    case 0: return QStringLiteral("Hdg Level %1").arg(level + 1);
+    case 1: return QStringLiteral("%1pt gap%2").arg(st.gapAbove).arg(st.lineAbove ? QStringLiteral(" + line") : QString());
+    case 2: return QStringLiteral("%1%2pt gap").arg(st.lineBelow ? QStringLiteral("line + ") : QString()).arg(st.gapBelow);
+    case 3: return QStringLiteral("%1pt").arg(st.lineDepth / 100.0, 0, 'f', 2);
+    case 4: return QStringLiteral("%1 lines").arg(st.keepWith);
+    default: return QString();
+    }
+}
+
+void CRptPageFormat::FillStyleRows()
+{
+    m_styleList->clear();
+    for (int level : StyleLevelsOfType(ReportType())) {
+        auto *row = new QTreeWidgetItem(m_styleList);
+        row->setData(0, Qt::UserRole, level);
+        for (int c = 0; c < 5; ++c)
+            row->setText(c, StyleRowText(level, m_styles[level], c));
+    }
+    m_styleList->setVisible(m_styleList->topLevelItemCount() > 0);
+}
+
+bool CRptPageFormat::EditStyle(int level)
+{
+    if (level < 0 || level > 2)
+        return false;
+    RptHdgStyle edited = m_styles[level];
+    CRptStyleDlg dialog(&edited, level + 1, this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_styles[level] = edited;
+    FillStyleRows();
+    return true;
+}
+
 void CRptPageFormat::OnEdit()
 {
+    if (const QList<QTreeWidgetItem *> styles = m_styleList->selectedItems(); !styles.isEmpty()) {
+        EditStyle(styles.constFirst()->data(0, Qt::UserRole).toInt());
+        return;
+    }
+    if (m_fontList->selectedItems().isEmpty()) {
+        const QList<QTreeWidgetItem *> headings = m_headingList->selectedItems();
+        if (!headings.isEmpty())
+            EditHeading(headings.constFirst()->data(0, Qt::UserRole).toInt());
+        return;
+    }
     const QList<QTreeWidgetItem *> selected = m_fontList->selectedItems();
     if (selected.isEmpty())
         return;
@@ -198,6 +376,12 @@ void CRptPageFormat::Show(const CRptSettings &options)
 {
     for (int style = 0; style < 10; ++style)
         SetStyleFont(style, options.fonts[style], options.fontColours[style]);
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        m_headings[i] = options.headings[i];
+    for (int i = 0; i < 3; ++i)
+        m_styles[i] = options.hdgStyles[i];
+    FillStyleRows();
+    FillHeadingRows();
     m_dateFormat->setCurrentIndex(ItemOfDateFormat(options.dateFormat));
     m_emptyText->setText(options.emptySectionText);
     m_highlight->setChecked(options.highlightRecLinks);
@@ -209,6 +393,10 @@ void CRptPageFormat::Take(CRptSettings &options) const
         options.fonts[style] = m_fonts[style];
         options.fontColours[style] = m_colours[style];
     }
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        options.headings[i] = m_headings[i];
+    for (int i = 0; i < 3; ++i)
+        options.hdgStyles[i] = m_styles[i];
     options.dateFormat = DateFormatOfItem(m_dateFormat->currentIndex());
     options.emptySectionText = m_emptyText->text();
     options.highlightRecLinks = m_highlight->isChecked();
@@ -284,6 +472,10 @@ CRptPageSources::CRptPageSources(QWidget *parent)
     grid->addWidget(m_height, 3, 1);
     grid->addWidget(widthLabel, 4, 0);
     grid->addWidget(m_width, 4, 1);
+    m_gapsButton = new QPushButton(QStringLiteral("Gaps..."), pictures);
+    m_gapsButton->setObjectName(QStringLiteral("1733"));
+    m_gapsButton->setAutoDefault(false);
+    grid->addWidget(m_gapsButton, 3, 2);
     grid->addWidget(m_checks[kEnlarge], 5, 0, 1, 3);
     grid->addWidget(m_checks[kCaptions], 6, 0, 1, 3);
     grid->addWidget(m_checks[kCaptionSrcTitle], 7, 0, 1, 3);
@@ -309,7 +501,8 @@ CRptPageSources::CRptPageSources(QWidget *parent)
                           where, m_checks[kSourcePics], m_checks[kCitationPics], m_sourceCount, m_citationCount,
                           sourceCountLabel, citationCountLabel, fromSource, fromCitation, m_checks[kBibliography]};
     m_pictureControls = {m_picLocation, locationLabel, m_height, heightLabel, m_width, widthLabel,
-                         m_checks[kEnlarge], m_checks[kCaptions]};
+                         m_checks[kEnlarge], m_checks[kCaptions], m_gapsButton};
+    connect(m_gapsButton, &QPushButton::clicked, this, [this] { EditGaps(); });
 
     // Ticking a picture box shows one picture, unticking none; a count above
     // 0 ticks its box.
@@ -383,7 +576,18 @@ void CRptPageSources::Show(const CRptSettings &o)
     m_picLocation->setCurrentIndex(ItemOfPicLocation(o.sourcePicOpts.position, o.matchEachCitation));
     RopSetInches(m_height, o.sourcePicOpts.height);
     RopSetInches(m_width, o.sourcePicOpts.width);
+    m_gaps = o.sourcePicGaps;
     UpdateEnabled();
+}
+
+bool CRptPageSources::EditGaps()
+{
+    RptPicGaps edited = m_gaps;
+    CRptPicGapDlg dialog(&edited, this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_gaps = edited;
+    return true;
 }
 
 void CRptPageSources::Take(CRptSettings &o) const
@@ -402,6 +606,142 @@ void CRptPageSources::Take(CRptSettings &o) const
     PicLocationOfItem(m_picLocation->currentIndex(), o.sourcePicOpts.position, o.matchEachCitation);
     o.sourcePicOpts.height = RopInches(m_height);
     o.sourcePicOpts.width = RopInches(m_width);
+    o.sourcePicGaps = m_gaps;
+}
+
+// ---------------------------------------------------------------------------
+// Heading Style
+
+CRptStyleDlg::CRptStyleDlg(RptHdgStyle *style, int level, QWidget *parent) : QDialog(parent), m_style(style)
+{
+    setObjectName(QStringLiteral("Heading Style"));
+    setWindowTitle(QStringLiteral("Heading Style"));
+    const RptHdgStyle start = m_style ? *m_style : RptHdgStyle();
+    auto *layout = new QVBoxLayout(this);
+    auto *levelRow = new QHBoxLayout;
+    levelRow->addWidget(new QLabel(QStringLiteral("Heading Level:"), this));
+    auto *levelLabel = new QLabel(QString::number(level), this);
+    levelLabel->setObjectName(QStringLiteral("1679"));
+    levelRow->addWidget(levelLabel);
+    levelRow->addStretch(1);
+    layout->addLayout(levelRow);
+    auto makeGap = [this](int value) {
+        auto *gap = new QSpinBox(this);
+        gap->setRange(0, 999);
+        gap->setSuffix(QStringLiteral(" pt"));
+        gap->setValue(value);
+        return gap;
+    };
+    auto *groups = new QHBoxLayout;
+    auto *above = new QGroupBox(QStringLiteral("Above Heading"), this);
+    auto *aboveLayout = new QFormLayout(above);
+    m_lineAbove = new QCheckBox(QStringLiteral("Horizontal Line"), above);
+    m_lineAbove->setChecked(start.lineAbove);
+    m_gapAbove = makeGap(start.gapAbove);
+    aboveLayout->addRow(m_lineAbove);
+    aboveLayout->addRow(QStringLiteral("Gap:"), m_gapAbove);
+    auto *below = new QGroupBox(QStringLiteral("Below Heading"), this);
+    auto *belowLayout = new QFormLayout(below);
+    m_lineBelow = new QCheckBox(QStringLiteral("Horizontal Line"), below);
+    m_lineBelow->setChecked(start.lineBelow);
+    m_gapBelow = makeGap(start.gapBelow);
+    belowLayout->addRow(m_lineBelow);
+    belowLayout->addRow(QStringLiteral("Gap:"), m_gapBelow);
+    groups->addWidget(above);
+    groups->addWidget(below);
+    layout->addLayout(groups);
+    auto *form = new QFormLayout;
+    m_thickness = new QDoubleSpinBox(this);
+    m_thickness->setDecimals(2);
+    m_thickness->setRange(0.0, 99.99);
+    m_thickness->setSingleStep(0.25);
+    m_thickness->setSuffix(QStringLiteral(" pt"));
+    m_thickness->setValue(start.lineDepth / 100.0);
+    m_thicknessLabel = new QLabel(QStringLiteral("Line Thickness:"), this);
+    form->addRow(m_thicknessLabel, m_thickness);
+    m_keepWith = new QSpinBox(this);
+    m_keepWith->setRange(0, 99);
+    m_keepWith->setValue(start.keepWith);
+    // "1 line", "4 lines".
+    auto suffix = [this](int n) { m_keepWith->setSuffix(n == 1 ? QStringLiteral(" line") : QStringLiteral(" lines")); };
+    suffix(start.keepWith);
+    connect(m_keepWith, &QSpinBox::valueChanged, this, suffix);
+    form->addRow(QStringLiteral("Keep with Next:"), m_keepWith);
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    for (QCheckBox *box : {m_lineAbove, m_lineBelow})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+    UpdateEnabled();
+}
+
+void CRptStyleDlg::UpdateEnabled()
+{
+    // The thickness keeps its value while no line is drawn.
+    const bool line = m_lineAbove->isChecked() || m_lineBelow->isChecked();
+    m_thickness->setEnabled(line);
+    m_thicknessLabel->setEnabled(line);
+}
+
+void CRptStyleDlg::accept()
+{
+    if (m_style) {
+        m_style->lineAbove = m_lineAbove->isChecked() ? 1 : 0;
+        m_style->lineBelow = m_lineBelow->isChecked() ? 1 : 0;
+        m_style->gapAbove = m_gapAbove->value();
+        m_style->gapBelow = m_gapBelow->value();
+        m_style->lineDepth = int(std::lround(m_thickness->value() * 100.0));
+        m_style->keepWith = m_keepWith->value();
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Gaps Around Pictures
+
+CRptPicGapDlg::CRptPicGapDlg(RptPicGaps *gaps, QWidget *parent) : QDialog(parent), m_gaps(gaps)
+{
+    setObjectName(QStringLiteral("Gaps Around Pictures"));
+    setWindowTitle(QStringLiteral("Gaps Around Pictures"));
+    static const char *const labels[5] = {"Gap to Left of Picture:", "Gap Above Picture:", "Gap to Right of Picture:",
+                                          "Gap Below Picture (and Caption if any):",
+                                          "Gap between Picture and Caption:"};
+    static const int ids[5] = {1802, 1803, 1804, 1805, 1806};
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    for (int i = 0; i < 5; ++i) {
+        // A negative gap can be typed, so that OK can say why it is refused.
+        m_fields[i] = RopInchField(this);
+        m_fields[i]->setMinimum(-20.0);
+        m_fields[i]->setObjectName(QString::number(ids[i]));
+        RopSetInches(m_fields[i], m_gaps ? m_gaps->gaps[i] : 0);
+        form->addRow(QString::fromLatin1(labels[i]), m_fields[i]);
+    }
+    layout->addLayout(form);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CRptPicGapDlg::accept()
+{
+    int values[5];
+    for (int i = 0; i < 5; ++i) {
+        values[i] = RopInches(m_fields[i]);
+        if (values[i] < 0) {
+            UtMessageBox(this, QStringLiteral("Negative values are not allowed"));
+            m_fields[i]->setFocus();
+            m_fields[i]->selectAll();
+            return;
+        }
+    }
+    if (m_gaps)
+        for (int i = 0; i < 5; ++i)
+            m_gaps->gaps[i] = values[i];
+    QDialog::accept();
 }
 
 // ---------------------------------------------------------------------------
@@ -646,4 +986,282 @@ void CRptPageLanguage::Take(CRptSettings &o) const
         o.languageId.clear();   // the default language
     for (int i = 0; i < 6; ++i)
         o.untranslatedMarkers[i] = m_markers[i]->isChecked();
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace {
+
+const char *const kRopPicPositions[5] = {"In Rows Above Text, Left-Aligned", "Above Text Left-Aligned",
+                                         "Above Text Centred", "Above Text Right-Aligned",
+                                         "To the Right of the Text"};
+const char *const kRopPicSizes[4] = {"Small", "Medium", "Large", "Custom"};
+constexpr int kRopCustomSize = 3;
+// Shown for a height or width that no size fixes.
+constexpr double kRopNotFixed = -0.001;
+
+enum : int { kRopIndividuals = 0, kRopFamilies = 1, kRopChildren = 2, kRopSpouses = 3, kRopOther = 4 };
+
+} // namespace
+
+QList<CRptPagePics::Row> CRptPagePics::PicturesOfType(int reportType, int subType)
+{
+    switch (reportType) {
+    case 0:
+    case 13:
+        return {{kRopIndividuals, "Individual:"}, {kRopFamilies, "Spouse Family:"}, {kRopSpouses, "Spouse:"},
+                {kRopChildren, "Children:"}, {kRopOther, "Other:"}};
+    case 1:
+        return {{kRopFamilies, "Family:"}, {kRopIndividuals, "Parents:"}, {kRopChildren, "Children:"},
+                {kRopSpouses, "Children's Spouses:"}, {kRopOther, "Other:"}};
+    case 2:
+        return {{kRopIndividuals, "Source:"}};
+    case 3:
+        return {{kRopIndividuals, "Root Individual:"}, {kRopSpouses, "Root's Spouse(s):"}, {kRopOther, "Other:"}};
+    case 4:
+        return {{kRopIndividuals, "Root Individual:"}, {kRopFamilies, "Root's Parents:"}, {kRopOther, "Other:"}};
+    case 6:
+        // Record lists by the kind of record listed.
+        if (subType == 0)
+            return {{kRopIndividuals, "Individual:"}, {kRopOther, "Other:"}};
+        if (subType == 1 || subType == 3 || subType == 7 || subType == 8)
+            return {{kRopIndividuals, "Record:"}};
+        return {};
+    case 8:
+    case 9:
+    case 10:
+        return {{kRopIndividuals, "Root/Relative:"}, {kRopSpouses, "Spouse(s):"}, {kRopOther, "Other:"}};
+    case 11:
+        return {{kRopIndividuals, "Main Picture:"}, {kRopSpouses, "Details:"}};
+    case 12:
+        return {{kRopIndividuals, "Main (in Summary):"}, {kRopChildren, "Relatives (in Detail):"}};
+    default:
+        return {};
+    }
+}
+
+CRptPagePics::CRptPagePics(QWidget *parent, int reportType, int subType)
+    : CRptPage(parent, CRptSettings::kGroupPictures, QStringLiteral("Pictures")), m_multimedia(reportType == 11)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const char *const headings[] = {"", "Max. Pictures", "Position", "Size", "Height", "Width"};
+    for (int c = 0; c < 6; ++c)
+        grid->addWidget(new QLabel(QString::fromLatin1(headings[c]), this), 0, c);
+    int line = 1;
+    for (const Row &row : PicturesOfType(reportType, subType)) {
+        const int k = row.kind;
+        m_label[k] = new QLabel(QString::fromLatin1(row.label), this);
+        m_max[k] = new QSpinBox(this);
+        m_max[k]->setRange(0, 100);
+        m_max[k]->setObjectName(QStringLiteral("MaxPics%1").arg(k));
+        m_position[k] = new QComboBox(this);
+        for (int i = 0; i < 5; ++i) {
+            // A multimedia report's pictures are never set in rows.
+            if (m_multimedia && i == 0)
+                continue;
+            m_position[k]->addItem(QString::fromLatin1(kRopPicPositions[i]), i);
+        }
+        m_size[k] = new QComboBox(this);
+        for (const char *size : kRopPicSizes)
+            m_size[k]->addItem(QString::fromLatin1(size));
+        m_height[k] = RopInchField(this);
+        m_width[k] = RopInchField(this);
+        for (QDoubleSpinBox *field : {m_height[k], m_width[k]}) {
+            field->setMinimum(kRopNotFixed);
+            field->setSpecialValueText(QStringLiteral("n/a"));
+        }
+        grid->addWidget(m_label[k], line, 0);
+        grid->addWidget(m_max[k], line, 1);
+        grid->addWidget(m_position[k], line, 2);
+        grid->addWidget(m_size[k], line, 3);
+        grid->addWidget(m_height[k], line, 4);
+        grid->addWidget(m_width[k], line, 5);
+        // The multimedia report always shows its two pictures.
+        m_max[k]->setVisible(!m_multimedia);
+        ++line;
+        connect(m_max[k], &QSpinBox::valueChanged, this, [this] { UpdateEnabled(); });
+        for (QComboBox *combo : {m_position[k], m_size[k]})
+            connect(combo, &QComboBox::currentIndexChanged, this, [this] { ReloadRows(); });
+    }
+    layout->addLayout(grid);
+
+    auto *other = new QGroupBox(QStringLiteral("'Other' Picture Types"), this);
+    auto *otherLayout = new QHBoxLayout(other);
+    m_facts = new QCheckBox(QStringLiteral("Facts (Events/Attributes)"), other);
+    m_places = new QCheckBox(QStringLiteral("Places"), other);
+    otherLayout->addWidget(m_facts);
+    otherLayout->addWidget(m_places);
+    otherLayout->addStretch(1);
+    other->setVisible(m_max[kRopOther] != nullptr);
+    layout->addWidget(other);
+
+    auto *faces = new QGroupBox(QStringLiteral("Family Faces"), this);
+    auto *facesLayout = new QVBoxLayout(faces);
+    const char *const faceTexts[3] = {"Use faces from displayed family pictures only",
+                                      "Use faces from displayed family pictures for preference",
+                                      "Use normal order of preference"};
+    for (int i = 0; i < 3; ++i) {
+        m_faces[i] = new QRadioButton(QString::fromLatin1(faceTexts[i]), faces);
+        facesLayout->addWidget(m_faces[i]);
+    }
+    layout->addWidget(faces);
+
+    const char *const captionTexts[kCaptionCount] = {
+        "Show Captions with Pictures", "Inc. Year of Picture", "Inc. Individual's Age at Picture Date",
+        "Inc. Picture Title...", "...If Showing Whole Picture Only", "Inc. [[private]] Notes (if note caption)",
+        "Remove [[ and ]]"};
+    auto *captions = new QGridLayout;
+    for (int i = 0; i < kCaptionCount; ++i) {
+        m_captions[i] = new QCheckBox(QString::fromLatin1(captionTexts[i]), this);
+        captions->addWidget(m_captions[i], i == 0 ? 0 : 1 + (i - 1) / 2, i == 0 ? 0 : (i - 1) % 2);
+        connect(m_captions[i], &QCheckBox::toggled, this, [this] { UpdateEnabled(); });
+    }
+    layout->addLayout(captions);
+    auto *buttons = new QHBoxLayout;
+    m_gapsButton = new QPushButton(QStringLiteral("Picture Gaps..."), this);
+    m_gapsButton->setObjectName(QStringLiteral("1733"));
+    m_gapsButton->setAutoDefault(false);
+    buttons->addWidget(m_gapsButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    connect(m_gapsButton, &QPushButton::clicked, this, [this] { EditGaps(); });
+    m_anyRowControls = {faces, m_gapsButton, m_captions[kCaptions]};
+}
+
+void CRptPagePics::ShowRows(const CRptSettings &o)
+{
+    m_loading = true;
+    for (int k = 0; k < 5; ++k) {
+        m_opts[k] = o.picOpts[k];
+        m_maxValues[k] = o.maxPics[k];
+        if (!m_max[k])
+            continue;
+        m_max[k]->setValue(o.maxPics[k]);
+        const RptPicOpts &p = o.picOpts[k];
+        const int item = m_position[k]->findData(p.position);
+        m_position[k]->setCurrentIndex(item);
+        m_size[k]->setCurrentIndex(p.size >= 0 && p.size < 4 ? p.size : -1);
+        const int height = p.GetHeight(), width = p.GetWidth();
+        m_height[k]->setValue(height < 0 ? kRopNotFixed : height / 1000.0);
+        m_width[k]->setValue(width < 0 ? kRopNotFixed : width / 1000.0);
+    }
+    m_loading = false;
+}
+
+void CRptPagePics::TakeRows(CRptSettings &o) const
+{
+    for (int k = 0; k < 5; ++k) {
+        o.maxPics[k] = m_maxValues[k];
+        o.picOpts[k] = m_opts[k];
+        if (!m_max[k])
+            continue;
+        o.maxPics[k] = m_max[k]->value();
+        RptPicOpts &p = o.picOpts[k];
+        p.position = m_position[k]->currentIndex() < 0 ? -1 : m_position[k]->currentData().toInt();
+        p.size = m_size[k]->currentIndex();
+        if (p.size == kRopCustomSize) {
+            p.height = std::max(0, RopInches(m_height[k]));
+            p.width = std::max(0, RopInches(m_width[k]));
+        }
+    }
+}
+
+void CRptPagePics::ReloadRows()
+{
+    if (m_loading)
+        return;
+    // Saved without checks and shown again: the sizes in force for the choice.
+    CRptSettings current;
+    TakeRows(current);
+    for (int k = 0; k < 5; ++k)
+        m_maxValues[k] = current.maxPics[k];
+    ShowRows(current);
+    UpdateEnabled();
+}
+
+void CRptPagePics::UpdateEnabled()
+{
+    bool any = false;
+    for (int k = 0; k < 5; ++k) {
+        if (!m_max[k])
+            continue;
+        const bool active = m_multimedia || m_max[k]->value() > 0;
+        any = any || active;
+        const bool custom = m_size[k]->currentIndex() == kRopCustomSize;
+        for (QWidget *w : std::initializer_list<QWidget *>{m_position[k], m_size[k], m_height[k], m_width[k]})
+            w->setEnabled(active);
+        m_height[k]->setReadOnly(!custom);
+        m_width[k]->setReadOnly(!custom);
+    }
+    for (QWidget *w : std::as_const(m_anyRowControls))
+        w->setEnabled(any);
+    const bool captions = any && m_captions[kCaptions]->isChecked();
+    for (Caption c : {kYear, kAge, kTitle, kPrivateNotes})
+        m_captions[c]->setEnabled(captions);
+    m_captions[kTitleIfAll]->setEnabled(captions && m_captions[kTitle]->isChecked());
+    m_captions[kRemoveBrackets]->setEnabled(captions && m_captions[kPrivateNotes]->isChecked());
+}
+
+void CRptPagePics::Show(const CRptSettings &o)
+{
+    ShowRows(o);
+    for (int i = 0; i < kCaptionCount; ++i)
+        m_captions[i]->setChecked(o.captions[i]);
+    m_faces[std::clamp(o.picturePrefs, 0, 2)]->setChecked(true);
+    m_facts->setChecked(o.picFacts);
+    m_places->setChecked(o.picPlaces);
+    m_gaps = o.picGaps;
+    UpdateEnabled();
+}
+
+QString CRptPagePics::Validate(const CRptSettings &) const
+{
+    // Only rows that show pictures in a size of their own are checked.
+    for (int k = 0; k < 5; ++k) {
+        if (!m_max[k] || (!m_multimedia && m_max[k]->value() <= 0) || m_size[k]->currentIndex() != kRopCustomSize)
+            continue;
+        const int height = std::max(0, RopInches(m_height[k]));
+        const int width = std::max(0, RopInches(m_width[k]));
+        const int position = m_position[k]->currentIndex() < 0 ? -1 : m_position[k]->currentData().toInt();
+        if (height == 0 && width == 0) {
+            m_height[k]->setFocus();
+            return QStringLiteral("You must specify height, width or both for custom picture sizes");
+        }
+        if (height == 0 && position >= 0 && position <= 3) {
+            m_height[k]->setFocus();
+            return QStringLiteral("You must specify the picture height when giving a custom picture size for "
+                                  "pictures that will be located above the text");
+        }
+        if (width == 0 && (position == 0 || position == 4)) {
+            m_width[k]->setFocus();
+            return QStringLiteral("You must specify the picture width when giving a custom picture size for "
+                                  "pictures that will be located either to the right of the text, or in rows "
+                                  "above it");
+        }
+    }
+    return QString();
+}
+
+void CRptPagePics::Take(CRptSettings &o) const
+{
+    TakeRows(o);
+    for (int i = 0; i < kCaptionCount; ++i)
+        o.captions[i] = m_captions[i]->isChecked();
+    o.picturePrefs = m_faces[0]->isChecked() ? 0 : m_faces[1]->isChecked() ? 1 : 2;
+    o.picFacts = m_facts->isChecked();
+    o.picPlaces = m_places->isChecked();
+    o.picGaps = m_gaps;
+}
+
+bool CRptPagePics::EditGaps()
+{
+    RptPicGaps edited = m_gaps;
+    CRptPicGapDlg dialog(&edited, this);
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_gaps = edited;
+    return true;
 }

@@ -11,10 +11,14 @@
 
 #include "language/packs/langfiles.h"
 
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 
 class QComboBox;
+class QSpinBox;
+class QDoubleSpinBox;
+class QPushButton;
 class QLabel;
 class QRadioButton;
 class QTreeWidget;
@@ -38,23 +42,160 @@ public:
     QLineEdit *EmptySectionText() const { return m_emptyText; }
     QCheckBox *HighlightRecLinks() const { return m_highlight; }
     QPushButton *EditButton() const { return m_edit; }
+    // The spacing of the heading levels the report type uses, one row each
+    // (the level index 0-2 as the row's data).
+    QTreeWidget *StyleList() const { return m_styleList; }
+    // Heading Style on one level of the page's copy; false when cancelled.
+    bool EditStyle(int level);
+    // The heading levels (0-2) a report type shows on the page.
+    static QList<int> StyleLevelsOfType(int reportType);
+    static QString StyleRowText(int level, const RptHdgStyle &style, int column);
+    // The standard section headings of the report type, one row each (the
+    // heading's index as the row's data): name, level, show state, text.
+    QTreeWidget *HeadingList() const { return m_headingList; }
+    // Heading Details on one heading of the page's copy; false when cancelled.
+    bool EditHeading(int heading);
+    // The headings a report type shows on the page, in table order.
+    static QList<int> HeadingsOfType(int reportType);
 
     // The "Date Format" value of a combo item and back (unknown values give
     // "Compact").
     static int DateFormatOfItem(int item);
     static int ItemOfDateFormat(int value);
 
+    void SetReportType(int type) override;
+
 private:
     void FillRow(int style);
+    void FillStyleRows();
+    void FillHeadingRows();
     void OnEdit();
 
     LogFont m_fonts[10];
     ColorRef m_colours[10] = {};
+    RptHeadingOpt m_headings[kRptHeadingCount];
+    RptHdgStyle m_styles[3];
     QTreeWidget *m_fontList = nullptr;   // children
+    QTreeWidget *m_styleList = nullptr;
+    QTreeWidget *m_headingList = nullptr;
     QPushButton *m_edit = nullptr;
     QComboBox *m_dateFormat = nullptr;
     QLineEdit *m_emptyText = nullptr;
     QCheckBox *m_highlight = nullptr;
+};
+
+// Heading Style: the spacing of one heading level (lines above and below,
+// the gaps in points, the line thickness and the lines kept with the
+// heading). The thickness is offered only while a line is drawn. OK writes
+// the values into the style given.
+class CRptStyleDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRptStyleDlg(RptHdgStyle *style, int level, QWidget *parent = nullptr);
+    void accept() override;
+    QCheckBox *LineAbove() const { return m_lineAbove; }
+    QCheckBox *LineBelow() const { return m_lineBelow; }
+    QSpinBox *GapAbove() const { return m_gapAbove; }
+    QSpinBox *GapBelow() const { return m_gapBelow; }
+    QDoubleSpinBox *Thickness() const { return m_thickness; }
+    QSpinBox *KeepWith() const { return m_keepWith; }
+
+private:
+    void UpdateEnabled();
+
+    RptHdgStyle *m_style;   // not owned
+    QCheckBox *m_lineAbove = nullptr;   // children
+    QCheckBox *m_lineBelow = nullptr;
+    QSpinBox *m_gapAbove = nullptr;
+    QSpinBox *m_gapBelow = nullptr;
+    QDoubleSpinBox *m_thickness = nullptr;
+    QLabel *m_thicknessLabel = nullptr;
+    QSpinBox *m_keepWith = nullptr;
+};
+
+// Gaps Around Pictures: the five gaps of a picture gap set (left, above,
+// right, below with the caption, between picture and caption), in inches. OK
+// refuses a negative gap ("Negative values are not allowed", the focus on
+// it) and otherwise writes the five values into the set given.
+class CRptPicGapDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRptPicGapDlg(RptPicGaps *gaps, QWidget *parent = nullptr);
+    void accept() override;
+    QDoubleSpinBox *Gap(int i) const { return m_fields[i]; }
+
+private:
+    RptPicGaps *m_gaps;   // not owned
+    QDoubleSpinBox *m_fields[5] = {};
+};
+
+// Pictures: how many pictures of each kind a report shows, where and how
+// large, the faces of family pictures and the captions. The report type
+// decides which picture rows show and what they are called (a row edits
+// its picture kind whatever its label says); a type without pictures has no
+// page (PicturesOfType).
+class CRptPagePics : public CRptPage
+{
+    Q_OBJECT
+public:
+    // Picture kinds of the options: 0 individuals, 1 families, 2 children,
+    // 3 spouses, 4 other.
+    struct Row
+    {
+        int kind;
+        const char *label;
+    };
+    // The rows of a report type (and, for record lists, of the record kind
+    // listed); empty when the type has no Pictures page.
+    static QList<Row> PicturesOfType(int reportType, int subType);
+
+    CRptPagePics(QWidget *parent, int reportType, int subType);
+    void Show(const CRptSettings &options) override;
+    QString Validate(const CRptSettings &options) const override;
+    void Take(CRptSettings &options) const override;
+
+    enum Caption { kCaptions, kYear, kAge, kTitle, kTitleIfAll, kPrivateNotes, kRemoveBrackets, kCaptionCount };
+    // The controls of a picture kind's row (null when the type has no such row).
+    QSpinBox *MaxPictures(int kind) const { return m_max[kind]; }
+    QComboBox *Position(int kind) const { return m_position[kind]; }
+    QComboBox *Size(int kind) const { return m_size[kind]; }
+    QDoubleSpinBox *PicHeight(int kind) const { return m_height[kind]; }
+    QDoubleSpinBox *PicWidth(int kind) const { return m_width[kind]; }
+    QLabel *RowLabel(int kind) const { return m_label[kind]; }
+    QCheckBox *CaptionBox(Caption which) const { return m_captions[which]; }
+    QRadioButton *FaceChoice(int i) const { return m_faces[i]; }
+    QCheckBox *FactsBox() const { return m_facts; }
+    QCheckBox *PlacesBox() const { return m_places; }
+    QPushButton *GapsButton() const { return m_gapsButton; }
+    // "Picture Gaps...": false when cancelled.
+    bool EditGaps();
+    void UpdateEnabled();
+
+private:
+    void TakeRows(CRptSettings &options) const;
+    void ShowRows(const CRptSettings &options);
+    // A position or size changed: the heights and widths in force for it.
+    void ReloadRows();
+
+    bool m_multimedia;                        // both rows always active, no counts
+    QLabel *m_label[5] = {};                  // children; null for rows the type has not
+    QSpinBox *m_max[5] = {};
+    QComboBox *m_position[5] = {};
+    QComboBox *m_size[5] = {};
+    QDoubleSpinBox *m_height[5] = {};
+    QDoubleSpinBox *m_width[5] = {};
+    QCheckBox *m_captions[kCaptionCount] = {};
+    QRadioButton *m_faces[3] = {};
+    QCheckBox *m_facts = nullptr;
+    QCheckBox *m_places = nullptr;
+    QPushButton *m_gapsButton = nullptr;
+    QList<QWidget *> m_anyRowControls;        // enabled while any row shows pictures
+    RptPicGaps m_gaps;
+    RptPicOpts m_opts[5];                     // the kinds' values the page does not show
+    int m_maxValues[5] = {};
+    bool m_loading = false;
 };
 
 class CRptPageSources : public CRptPage
@@ -78,6 +219,9 @@ public:
     QComboBox *PicLocation() const { return m_picLocation; }
     QDoubleSpinBox *PicHeight() const { return m_height; }
     QDoubleSpinBox *PicWidth() const { return m_width; }
+    QPushButton *GapsButton() const { return m_gapsButton; }
+    // "Gaps...": the gaps around the citations' pictures; false when cancelled.
+    bool EditGaps();
 
     // The picture location combo item for a position and per-citation flag,
     // and back.
@@ -94,6 +238,8 @@ private:
     QComboBox *m_picLocation = nullptr;
     QDoubleSpinBox *m_height = nullptr;
     QDoubleSpinBox *m_width = nullptr;
+    QPushButton *m_gapsButton = nullptr;
+    RptPicGaps m_gaps;
     QList<QWidget *> m_citationControls;   // enabled with "Show Source Citations"
     QList<QWidget *> m_pictureControls;    // enabled when pictures are shown too
 };

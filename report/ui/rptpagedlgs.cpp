@@ -2,6 +2,12 @@
 
 #include "core/ui/messageservice.h"
 #include "core/utpath.h"
+#include "core/ui/appmodal.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/ui/datarefdlg.h"
+#include "report/options/rptsettings.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
@@ -9,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +23,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -270,5 +279,262 @@ void CRptSaveAsCustomDlg::accept()
         refuse(QStringLiteral("The custom report could not be written to %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Heading Details
+
+namespace {
+
+const RptHeadingInfo kRptHeadingInfo[kRptHeadingCount] = {
+    {"Record", 1, false, -1},
+    {"Record", 1, false, 0},
+    {"Record", 1, false, 1},
+    {"Record", 1, false, 3},
+    {"Record", 1, false, 7},
+    {"List Name", 1, false, -1},
+    {"Sources (all)", 1, true, -1},
+    {"Index", 1, false, -1},
+    {"Family Member", 2, false, 0},
+    {"Ind. Events & Attrs", 2, true, 0},
+    {"Lds Ordinances", 2, true, -1},
+    {"Marriage", 2, false, 1},
+    {"Individual Notes", 2, false, 0},
+    {"Marriage Notes", 2, false, 1},
+    {"Sources (record)", 2, true, -1},
+    {"People", 2, true, 7},
+    {"Details", 2, true, 7},
+    {"Add. Info.", 3, false, -1},
+    {"Repository", 3, true, -1},
+    {"Summary", 2, true, -1},
+};
+
+CRptHdgDlg::DataRefChooser g_rptDataRefChooser;
+
+// The record kinds a heading's text may name (0 for any record).
+quint32 RptRecordKindMask(int kind)
+{
+    if (kind < 0 || kind > 11)
+        return 0;
+    CSchema *schema = GetDataTreeSchema();
+    const CTypeNode *type = schema ? schema->RecordType(kind) : nullptr;
+    return type ? type->GetRecordKindMask() : 0;
+}
+
+quint32 RptHeadingKindMask(int heading)
+{
+    return RptRecordKindMask(RptHeadingDetails(heading).recordKind);
+}
+
+// A data reference for the record kinds of the mask, through the chooser
+// tests set or the data reference picker; empty when none was chosen.
+QString RptChooseDataRef(QWidget *parent, quint32 mask)
+{
+    QString text;
+    bool chosen = false;
+    if (g_rptDataRefChooser) {
+        chosen = g_rptDataRefChooser(parent, mask, &text);
+    } else {
+        CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, 0);
+        chosen = AppExecDialog(&picker) == QDialog::Accepted;
+        text = picker.referenceText;
+    }
+    return chosen ? text : QString();
+}
+
+} // namespace
+
+const RptHeadingInfo &RptHeadingDetails(int index)
+{
+    static const RptHeadingInfo none = {"", 0, false, -1};
+    return index >= 0 && index < kRptHeadingCount ? kRptHeadingInfo[index] : none;
+}
+
+void CRptHdgDlg::SetDataRefChooser(DataRefChooser chooser)
+{
+    g_rptDataRefChooser = std::move(chooser);
+}
+
+CRptHdgDlg::CRptHdgDlg(QWidget *parent, CRptSettings *options, int heading)
+    : QDialog(parent), m_options(options), m_heading(std::clamp(heading, 0, kRptHeadingCount - 1))
+{
+    setObjectName(QStringLiteral("Heading Details"));
+    setWindowTitle(QStringLiteral("Heading Details"));
+    const RptHeadingInfo &info = RptHeadingDetails(m_heading);
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_name = new QLabel(QString::fromLatin1(info.label), this);
+    m_name->setObjectName(QString::number(kNameId));
+    m_level = new QLabel(QString::number(info.level), this);
+    m_level->setObjectName(QString::number(kLevelId));
+    grid->addWidget(new QLabel(QStringLiteral("Heading:"), this), 0, 0);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Level:"), this), 1, 0);
+    grid->addWidget(m_level, 1, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+
+    auto *shows = new QHBoxLayout;
+    m_show = new QRadioButton(QStringLiteral("Show"), this);
+    m_show->setObjectName(QString::number(kShowId));
+    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), this);
+    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
+    m_hide = new QRadioButton(QStringLiteral("Hide"), this);
+    m_hide->setObjectName(QString::number(kHideId));
+    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
+        shows->addWidget(b);
+    shows->addStretch(1);
+    layout->addLayout(shows);
+
+    auto *textRow = new QHBoxLayout;
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QString::number(kTextId));
+    m_text->setMinimumWidth(320);
+    m_insert = new QPushButton(QStringLiteral("<< &Insert Data Ref..."), this);
+    m_insert->setObjectName(QString::number(kInsertId));
+    m_insert->setAutoDefault(false);
+    textRow->addWidget(m_text, 1);
+    textRow->addWidget(m_insert);
+    layout->addLayout(textRow);
+    layout->addWidget(RptPageDlgButtons(this));
+
+    // A heading of any record has no fields to name.
+    m_insert->setEnabled(info.recordKind >= 0);
+    const RptHeadingOpt current = m_options ? m_options->headings[m_heading] : RptHeadingOpt();
+    // Every standard heading has a default text, so every text is edited.
+    if (!RptHeadingDefaultText(m_heading).isEmpty()) {
+        m_text->setText(current.text);
+    } else {
+        m_text->setText(QStringLiteral("<not editable>"));
+        m_text->setEnabled(false);
+    }
+    m_showEmpty->setEnabled(info.evenIfEmpty);
+    if (current.show == 2)
+        m_hide->setChecked(true);
+    else if (current.show == 1 && info.evenIfEmpty)
+        m_showEmpty->setChecked(true);
+    else
+        m_show->setChecked(true);
+    connect(m_insert, &QPushButton::clicked, this, [this] { InsertDataRef(); });
+    m_text->setFocus();
+}
+
+bool CRptHdgDlg::InsertDataRef()
+{
+    const quint32 mask = RptHeadingKindMask(m_heading);
+    if (!m_insert->isEnabled() || mask == 0)
+        return false;
+    const QString text = RptChooseDataRef(this, mask);
+    if (text.isEmpty())
+        return false;
+    // In place of the selection, undoable.
+    m_text->insert(text);
+    m_text->setFocus();
+    return true;
+}
+
+void CRptHdgDlg::accept()
+{
+    if (m_options) {
+        RptHeadingOpt &heading = m_options->headings[m_heading];
+        heading.show = m_hide->isChecked() ? 2 : m_showEmpty->isChecked() ? 1 : 0;
+        if (!RptHeadingDefaultText(m_heading).isEmpty())
+            heading.text = m_text->text();
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------
+// Edit Item Details
+
+CRptShowHideDlg::CRptShowHideDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Edit Item Details"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    m_label = new QLineEdit(this);
+    m_label->setObjectName(QString::number(kLabelId));
+    m_expression = new QLineEdit(this);
+    m_expression->setObjectName(QString::number(kExpressionId));
+    m_expression->setMinimumWidth(300);
+    m_insert = new QPushButton(QStringLiteral("<< &Insert Data Ref..."), this);
+    m_insert->setObjectName(QString::number(kInsertId));
+    m_insert->setAutoDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("Label:"), this), 0, 0);
+    grid->addWidget(m_label, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Expression:"), this), 1, 0);
+    grid->addWidget(m_expression, 1, 1);
+    grid->addWidget(m_insert, 1, 2);
+    layout->addLayout(grid);
+    auto *group = new QGroupBox(QStringLiteral("Hide/Show Item"), this);
+    auto *groupLayout = new QVBoxLayout(group);
+    m_show = new QRadioButton(QStringLiteral("Show if not empty"), group);
+    m_show->setObjectName(QString::number(kShowId));
+    m_showEmpty = new QRadioButton(QStringLiteral("Show even if empty"), group);
+    m_showEmpty->setObjectName(QString::number(kShowEmptyId));
+    m_hide = new QRadioButton(QStringLiteral("Hide"), group);
+    m_hide->setObjectName(QString::number(kHideId));
+    for (QRadioButton *b : {m_show, m_showEmpty, m_hide})
+        groupLayout->addWidget(b);
+    layout->addWidget(group);
+    QDialogButtonBox *buttons = RptPageDlgButtons(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    layout->addWidget(buttons);
+    connect(m_insert, &QPushButton::clicked, this, [this] { InsertDataRef(); });
+}
+
+void CRptShowHideDlg::Prepare()
+{
+    setWindowTitle(adding ? QStringLiteral("Add Item") : QStringLiteral("Edit Item Details"));
+    if (adding && m_ok)
+        m_ok->setText(QStringLiteral("Add"));
+    m_label->setText(label);
+    m_expression->setText(expression);
+    // A standard item keeps its label and expression.
+    m_label->setEnabled(custom);
+    m_expression->setEnabled(custom);
+    m_insert->setEnabled(custom && (recordKind >= 0 || adding) && RptRecordKindMask(recordKind) != 0);
+    m_showEmpty->setEnabled(canShowEmpty);
+    if (showMode == 0)
+        m_hide->setChecked(true);
+    else if (showMode == 2 && canShowEmpty)
+        m_showEmpty->setChecked(true);
+    else
+        m_show->setChecked(true);
+}
+
+bool CRptShowHideDlg::InsertDataRef()
+{
+    const quint32 mask = RptRecordKindMask(recordKind);
+    if (!m_insert->isEnabled() || mask == 0)
+        return false;
+    const QString text = RptChooseDataRef(this, mask);
+    if (text.isEmpty())
+        return false;
+    m_expression->insert(text);
+    m_expression->setFocus();
+    return true;
+}
+
+void CRptShowHideDlg::accept()
+{
+    if (custom) {
+        const QString labelText = m_label->text().trimmed();
+        const QString expressionText = m_expression->text().trimmed();
+        if (labelText.isEmpty()) {
+            UtMessageBox(this, QStringLiteral("Label is missing"));
+            m_label->setFocus();
+            return;
+        }
+        if (expressionText.isEmpty()) {
+            UtMessageBox(this, QStringLiteral("Expression is missing"));
+            m_expression->setFocus();
+            return;
+        }
+        label = labelText;
+        expression = expressionText;
+    }
+    showMode = m_show->isChecked() ? 1 : m_showEmpty->isChecked() ? 2 : 0;
     QDialog::accept();
 }

@@ -2,13 +2,17 @@
 
 // The Report Window's page dialogs: Go To Page (by printed page number or by
 // sequence number) and Select Page (the page Copy Page puts on the
-// clipboard). The caller fills the public fields, calls Prepare and runs the
+// clipboard); Heading Details, one standard section heading of the report
+// options (the Format page opens it). The caller fills the public fields, calls Prepare and runs the
 // dialog (AppExecDialog); OK checks the number and keeps the dialog open with
 // a message when it is out of range. UI thread only.
 
 #include <QDialog>
 
+#include <functional>
+
 class CNewReport;
+class CRptSettings;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -98,5 +102,103 @@ public:
 private:
     CNewReport *m_report;            // not owned
     QLineEdit *m_name = nullptr;     // children
+    QPushButton *m_ok = nullptr;
+};
+
+// What the Format page and Heading Details know of each of the 20 standard
+// headings (their codes and default texts are the options'): the name shown,
+// the heading level, whether "Show even if empty" applies and the record
+// kind whose fields its text may name (-1 any record).
+struct RptHeadingInfo
+{
+    const char *label;
+    int level;
+    bool evenIfEmpty;
+    int recordKind;
+};
+const RptHeadingInfo &RptHeadingDetails(int index);
+
+// Heading Details: whether a standard heading shows (Show, Show even if
+// empty where the heading allows it, Hide) and its text. OK writes both into
+// the options given (Cancel leaves them). "<< Insert Data Ref..." puts a
+// data reference of the heading's record kind in place of the text's
+// selection; a heading of any record has none.
+class CRptHdgDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kShowId = 1734, kShowEmptyId = 1735, kHideId = 1736, kTextId = 1251, kInsertId = 1737,
+                 kNameId = 1002, kLevelId = 1679 };
+    // The chooser of a data reference for the record kinds of the mask: true
+    // with the reference text. Tests replace it; by default the data
+    // reference picker.
+    using DataRefChooser = std::function<bool(QWidget *parent, quint32 kindMask, QString *text)>;
+    static void SetDataRefChooser(DataRefChooser chooser);
+
+    CRptHdgDlg(QWidget *parent, CRptSettings *options, int heading);
+    void accept() override;
+    // "<< Insert Data Ref...": false when cancelled or not offered.
+    bool InsertDataRef();
+
+    QLineEdit *TextEdit() const { return m_text; }
+    QRadioButton *ShowButton() const { return m_show; }
+    QRadioButton *ShowEmptyButton() const { return m_showEmpty; }
+    QRadioButton *HideButton() const { return m_hide; }
+    QPushButton *InsertButton() const { return m_insert; }
+    QLabel *NameLabel() const { return m_name; }
+    QLabel *LevelLabel() const { return m_level; }
+
+private:
+    CRptSettings *m_options;   // not owned
+    int m_heading;
+    QLabel *m_name = nullptr;  // children
+    QLabel *m_level = nullptr;
+    QRadioButton *m_show = nullptr;
+    QRadioButton *m_showEmpty = nullptr;
+    QRadioButton *m_hide = nullptr;
+    QLineEdit *m_text = nullptr;
+    QPushButton *m_insert = nullptr;
+};
+
+// Edit Item Details (Add Item in add mode): one item of a report section's
+// item list. A standard item changes only whether it shows; a custom one
+// also its label and expression (a data reference can be put in place of
+// the expression's selection when the record kind is known). OK refuses a
+// custom item without label or expression.
+class CRptShowHideDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    enum : int { kLabelId = 1764, kExpressionId = 1536, kInsertId = 1737, kShowId = 1734, kShowEmptyId = 1735,
+                 kHideId = 1736 };
+    CRptShowHideDlg(QWidget *parent = nullptr);
+
+    // Fields: set before Prepare, read after OK.
+    QString expression;
+    QString label;
+    int showMode = 1;          // 0 hide, 1 show if not empty, 2 show even if empty
+    bool canShowEmpty = true;
+    bool custom = false;
+    bool adding = false;
+    int recordKind = -1;       // 0-11 for data references, -1 none
+
+    void Prepare();
+    void accept() override;
+    bool InsertDataRef();
+
+    QLineEdit *LabelEdit() const { return m_label; }
+    QLineEdit *ExpressionEdit() const { return m_expression; }
+    QRadioButton *ShowButton() const { return m_show; }
+    QRadioButton *ShowEmptyButton() const { return m_showEmpty; }
+    QRadioButton *HideButton() const { return m_hide; }
+    QPushButton *InsertButton() const { return m_insert; }
+
+private:
+    QLineEdit *m_label = nullptr;   // children
+    QLineEdit *m_expression = nullptr;
+    QRadioButton *m_show = nullptr;
+    QRadioButton *m_showEmpty = nullptr;
+    QRadioButton *m_hide = nullptr;
+    QPushButton *m_insert = nullptr;
     QPushButton *m_ok = nullptr;
 };

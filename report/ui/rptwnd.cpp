@@ -6,12 +6,14 @@
 #include "report/engine/newreport.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
+#include "recordlists/ui/recdlgbase.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -162,6 +167,44 @@ void CRptViewer::ScrollToPosition(int y)
     verticalScrollBar()->setValue(y);
 }
 
+int CRptViewer::RowStride() const
+{
+    return PagePixelSize().height() + 2 * kPageGap;
+}
+
+int CRptViewer::RowCount() const
+{
+    const int stride = RowStride();
+    return stride > 0 ? m_owner->GetPagePosition(ShownPageCount() - 1) / stride + 1 : 0;
+}
+
+void CRptViewer::StepPage(bool up)
+{
+    if (m_owner->PageCount() <= 0)
+        return;
+    if (m_owner->ZoomMode() == 2) {
+        m_owner->Pane()->StepWholePage(up);
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const int position = std::clamp(bar->value() + (up ? -height : height), 0, std::max(0, bar->maximum()));
+    if (position != bar->value()) {
+        ScrollToPosition(position);
+        m_owner->OnViewerScrolled();
+    }
+}
+
+void CRptViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        StepPage(event->key() == Qt::Key_PageUp);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 void CRptViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -197,10 +240,43 @@ void CRptViewer::resizeEvent(QResizeEvent *event)
     m_owner->OnViewerScrolled();
 }
 
+void CRptViewer::ScrollByWheel(int delta)
+{
+    m_wheelRemainder += delta;
+    const int notches = m_wheelRemainder / 120;
+    m_wheelRemainder -= notches * 120;
+    QScrollBar *bar = verticalScrollBar();
+    if (notches == 0 || bar->maximum() <= bar->minimum())
+        return;
+    const int position = std::clamp(bar->value() - notches * std::max(1, bar->pageStep() / 8), bar->minimum(),
+                                    bar->maximum());
+    if (position != bar->value()) {
+        ScrollToPosition(position);
+        m_owner->OnViewerScrolled();
+    }
+}
+
+void CRptViewer::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    // Shift+right-click on a report: its dump, for finding what makes a page.
+    if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ShiftModifier) && m_owner->Report()
+        && !m_owner->IsBook()) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("View Report Dump..."))->setData(2001);
+        if (RunRecordMenu(&menu, event->globalPosition().toPoint()) == 2001)
+            m_owner->ViewReportDump();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
 void CRptViewer::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QAbstractScrollArea::wheelEvent(event);
+        ScrollByWheel(event->angleDelta().y());
+        event->accept();
         return;
     }
     // Ctrl+wheel zooms by whole notches.
@@ -343,11 +419,34 @@ CRptPaneDlg::CRptPaneDlg(CRptWnd *owner) : QWidget(owner), m_owner(owner)
         }
         layout->addWidget(button);
     }
-    auto *recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
-    layout->addWidget(recordsLabel);
+    m_recordsLabel = new QLabel(QStringLiteral("Page Records"), this);
+    m_recordsLabel->setObjectName(QStringLiteral("PageRecordsLabel"));
+    layout->addWidget(m_recordsLabel);
     m_records = new QListWidget(this);
     m_records->setObjectName(QStringLiteral("PageRecords"));
+    m_records->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_records, 1);
+    m_properties = new QPushButton(QStringLiteral("Properties"), this);
+    m_properties->setObjectName(QStringLiteral("32802"));
+    m_properties->setEnabled(false);
+    layout->addWidget(m_properties);
+    connect(m_properties, &QPushButton::clicked, this, [this] { ShowSelectedProperties(); });
+    connect(m_records, &QListWidget::itemSelectionChanged, this,
+            [this] { m_properties->setEnabled(SelectedRecord() != nullptr); });
+    connect(m_records, &QListWidget::itemDoubleClicked, this, [this] { ShowSelectedProperties(); });
+    connect(m_records, &QListWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QListWidgetItem *row = m_records->itemAt(at);
+        if (!row)
+            return;
+        m_records->clearSelection();
+        row->setSelected(true);
+        m_records->setCurrentItem(row);
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Properties"))->setData(1703);
+        const QRect rect = m_records->visualItemRect(row);
+        if (RunRecordMenu(&menu, m_records->viewport()->mapToGlobal(QPoint(at.x(), rect.bottom()))) == 1703)
+            ShowSelectedProperties();
+    });
     setFixedWidth(kPaneWidth);
 
     connect(m_page, &QSpinBox::valueChanged, this, [this](int number) {
@@ -389,12 +488,75 @@ void CRptPaneDlg::OnZoomEntered()
 
 void CRptPaneDlg::RefreshPageControls()
 {
+    UpdateTwoPageState();
+    UpdateButtons();
+}
+
+void CRptPaneDlg::UpdateTwoPageState()
+{
     m_updating = true;
     m_pageLabel->setText(m_owner->TwoPages() ? QStringLiteral("Pages:") : QStringLiteral("Page:"));
     m_twoPages->setChecked(m_owner->TwoPages());
+    // A list report lists its records itself: "List..." chooses the list.
+    const CNewReport *report = m_owner->Report();
+    const bool list = report && report->TypeIndex() == 5;
+    if (QPushButton *records = Button(RptCmd::Records))
+        records->setText(list ? QStringLiteral("List...") : QStringLiteral("Records..."));
+    if (list)
+        m_records->clear();
+    m_records->setVisible(!list);
+    m_recordsLabel->setVisible(!list);
     m_updating = false;
     UpdatePageDisplay();
-    UpdateButtons();
+}
+
+void CRptPaneDlg::StepWholePage(bool previous)
+{
+    CRptViewer *viewer = m_owner->Viewer();
+    const int stride = viewer->RowStride();
+    const int rows = viewer->RowCount();
+    if (stride <= 0 || rows <= 0)
+        return;
+    const int position = viewer->verticalScrollBar()->value();
+    int row = position / stride;
+    if (previous)
+        row -= position % stride == 0 ? 1 : 0;
+    else
+        row += 1;
+    row = std::clamp(row, 0, rows - 1);
+    viewer->ScrollToPosition(row * stride);
+    UpdatePageDisplay();
+}
+
+CRecordNode *CRptPaneDlg::SelectedRecord() const
+{
+    const QList<QListWidgetItem *> rows = m_records->selectedItems();
+    CNewReport *report = m_owner->Report();
+    if (rows.size() != 1 || !report)
+        return nullptr;
+    const int index = rows.constFirst()->data(Qt::UserRole).toInt();
+    const CNewRptEntry *entry = index >= 0 && index < report->EntryCount() ? report->Entry(index) : nullptr;
+    return entry && entry->record && !entry->record->IsDeleted() ? entry->record : nullptr;
+}
+
+bool CRptPaneDlg::ShowSelectedProperties()
+{
+    CRecordNode *record = SelectedRecord();
+    if (!record || !m_owner->Sink())
+        return false;
+    m_owner->Sink()->ShowRecordProperties(record);
+    return true;
+}
+
+bool CRptPaneDlg::ReportIsEmpty(bool tell)
+{
+    if (m_owner->PageCount() > 0)
+        return false;
+    if (!tell)
+        return false;
+    UtMessageBox(this, QStringLiteral("The current %1 has no content.")
+                           .arg(m_owner->IsBook() ? QStringLiteral("book") : QStringLiteral("report")));
+    return true;
 }
 
 void CRptPaneDlg::UpdatePageDisplay()
@@ -426,7 +588,7 @@ void CRptPaneDlg::UpdatePageDisplay()
     m_records->clear();
     int first = -1, last = -1;
     m_owner->Viewer()->GetVisiblePageRange(&first, &last);
-    if (CNewReport *report = m_owner->Report(); report && first >= 0) {
+    if (CNewReport *report = m_owner->Report(); report && first >= 0 && !m_records->isHidden()) {
         const int n = report->EntryCount();
         for (int i = 0; i < n; ++i) {
             const CNewRptEntry *entry = report->Entry(i);
@@ -435,8 +597,13 @@ void CRptPaneDlg::UpdatePageDisplay()
             const CNewRptEntry *next = i + 1 < n ? report->Entry(i + 1) : nullptr;
             if (next && next->firstPage >= 0 && next->firstPage <= first && entry->firstPage < first)
                 continue;   // ends before the first visible page
-            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted())
-                m_records->addItem(entry->record->GetTextShared(0));
+            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted()) {
+                auto *row = new QListWidgetItem(QStringLiteral("%1 [%2]").arg(entry->record->GetTextShared(0))
+                                                    .arg(entry->record->GetRecordId()),
+                                                m_records);
+                // The entry, not the record: the report owns what it points at.
+                row->setData(Qt::UserRole, i);
+            }
         }
     }
     m_updating = false;
@@ -458,10 +625,10 @@ void CRptPaneDlg::UpdateButtons()
     // The options sheet and the record chooser are not part of this window
     // yet (their tips say so).
     Button(RptCmd::Options)->setEnabled(hasReport);
-    Button(RptCmd::Records)->setEnabled(false);
-    Button(RptCmd::Records)->setToolTip(
-        QStringLiteral("Not available yet: this needs the report's record choosers, which are not part of this "
-                       "version."));
+    // Records... chooses the report's subjects again; a book has none.
+    CNewReport *report = m_owner->Report();
+    Button(RptCmd::Records)->setVisible(!m_owner->IsBook());
+    Button(RptCmd::Records)->setEnabled(!m_owner->IsBook() && report && report->RecordKindValid());
 }
 
 // ---------------------------------------------------------------------------
@@ -601,6 +768,19 @@ void CRptWnd::ZoomByWheel(int steps)
         m_pane->UpdatePageDisplay();
 }
 
+bool CRptWnd::ZoomStep(bool in)
+{
+    if (!m_report)
+        return false;
+    const int current = GetZoomPercent();
+    const int cut = current / 10 * 10;
+    const int next = in ? cut + 10 : (current == cut ? cut - 10 : cut);
+    if (!SetZoom(0, std::clamp(next, kRptMinZoom, kRptMaxZoom)))
+        return false;
+    m_pane->UpdatePageDisplay();
+    return true;
+}
+
 int CRptWnd::GetStartPageNumber() const
 {
     // The first page's printed number.
@@ -706,7 +886,8 @@ bool CRptWnd::AskOptions()
 {
     if (!m_report)
         return false;
-    CRptOptsDlg dialog(this, m_report->options, DocumentTitle());
+    // Record lists: the record kind listed picks the pictures wanted.
+    CRptOptsDlg dialog(this, m_report->options, DocumentTitle(), m_report->TypeIndex(), m_report->recordKind);
     const QSizeF page = PageSizeDips();
     dialog.SetPageSize(int(page.width() / 96.0 * 1000.0), int(page.height() / 96.0 * 1000.0));
     if (AppExecDialog(&dialog) != QDialog::Accepted)
@@ -753,6 +934,46 @@ bool CRptWnd::AskCopyPage(int mode)
     return m_viewer->CopyPageBitmap(dialog.page, mode);
 }
 
+bool CRptWnd::ViewReportDump()
+{
+    if (!m_report || m_isBook)
+        return false;
+    m_report->SetDumpRequested(true);
+    RebuildReport();
+    const QString text = m_report ? m_report->DumpText() : QString();
+    if (!m_sink || !m_sink->ShowReportDump(text)) {
+        // Without an owner to show it: a plain read-only window.
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("Report Dump"));
+        dialog.setWindowTitle(QStringLiteral("Report Dump"));
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *view = new QPlainTextEdit(text, &dialog);
+        view->setReadOnly(true);
+        layout->addWidget(view);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        layout->addWidget(buttons);
+        dialog.resize(640, 480);
+        AppExecDialog(&dialog);
+    }
+    if (m_report)
+        m_report->SetDumpRequested(false);
+    return true;
+}
+
+bool CRptWnd::ChooseRecords()
+{
+    if (!m_report || m_isBook || !m_report->RecordKindValid())
+        return false;
+    if (!m_report->ChooseSubjects())
+        return false;
+    RebuildReport();
+    // The title follows the new subjects.
+    if (m_sink)
+        m_sink->OnReportRenamed();
+    return true;
+}
+
 bool CRptWnd::RebuildReport()
 {
     if (!m_report || m_rebuilding)
@@ -765,6 +986,8 @@ bool CRptWnd::RebuildReport()
     m_rebuilding = false;
     m_viewer->Relayout();
     m_pane->RefreshPageControls();
+    if (m_sink)
+        m_sink->OnReportRebuilt();
     return ok;
 }
 
@@ -777,10 +1000,15 @@ void CRptWnd::OnPaneCommand(int commandId)
         RebuildReport();
         break;
     case RptCmd::GoToPage:
-        AskGoToPage();
+        if (!m_pane->ReportIsEmpty(true))
+            AskGoToPage();
         break;
     case RptCmd::CopyPage:
-        AskCopyPage(0);
+        if (!m_pane->ReportIsEmpty(true))
+            AskCopyPage(0);
+        break;
+    case RptCmd::Records:
+        ChooseRecords();
         break;
     case RptCmd::Options:
         AskOptions();

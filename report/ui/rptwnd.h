@@ -22,6 +22,7 @@
 #include <memory>
 
 class CNewReport;
+class CRecordNode;
 class CRptSettings;
 class CRptWnd;
 class QCheckBox;
@@ -44,7 +45,7 @@ enum : int {
     PrintSetup = CommandId::FilePrintSetup,
     SaveAs = 1552,                          // the "Save Report As..." button: a menu of file kinds
     SavePdf = CommandId::ReportSaveAsPdf,   // its "PDF File..."
-    SaveAsCustom = 33080,                   // its "Custom Report Type..."
+    SaveAsCustom = CommandId::ReportCustomType,   // its "Custom Report Type..."
     Close = CommandId::FileClose,
 };
 } // namespace RptCmd
@@ -63,6 +64,12 @@ public:
     virtual void OnZoomChanged() {}
     // The report took another name (saved as a custom report type).
     virtual void OnReportRenamed() {}
+    // The report was generated again (new options, subjects or data).
+    virtual void OnReportRebuilt() {}
+    // Shows a record in the Property Box (the Page Records' Properties).
+    virtual void ShowRecordProperties(CRecordNode *record) {}
+    // Shows the text of a report dump (read-only); true when shown.
+    virtual bool ShowReportDump(const QString &text) { return false; }
 };
 
 class CRptViewer : public QAbstractScrollArea
@@ -82,6 +89,16 @@ public:
     void GetVisiblePageRange(int *first, int *last) const;
     int CurrentPage() const;
     void ScrollToPosition(int y);
+    // The height of one page row with its gaps, and the number of rows (a
+    // row holds one page, or two side by side in two-page mode).
+    int RowStride() const;
+    int RowCount() const;
+    // Page Up / Page Down: in whole-page mode one page row (through the
+    // pane), otherwise the view's height, never past either end.
+    void StepPage(bool up);
+    // The wheel without Ctrl: whole notches, an eighth of the view a notch
+    // (at least one pixel), while the view can scroll.
+    void ScrollByWheel(int delta);
     // Page size in pixels at the window's zoom.
     QSize PagePixelSize() const;
     // Puts page `index` on the clipboard as a picture: mode 2 (and 0) at 100 %
@@ -95,6 +112,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -121,6 +140,19 @@ public:
     void UpdatePageDisplay();
     // Buttons enabled for what the window shows.
     void UpdateButtons();
+    // "Page:" or "Pages:" and the Two Pages check from the window's mode;
+    // a list report has "List..." for "Records..." and no Page Records.
+    void UpdateTwoPageState();
+    // Whole-page stepping: the previous or next page row, within the rows.
+    void StepWholePage(bool previous);
+    // True, after telling the user when asked, when the window shows no page.
+    bool ReportIsEmpty(bool tell);
+    QLabel *RecordsLabel() const { return m_recordsLabel; }
+    // The record of the one selected Page Records row (null otherwise).
+    CRecordNode *SelectedRecord() const;
+    // Properties: the Property Box for the selected record; false without one.
+    bool ShowSelectedProperties();
+    QPushButton *PropertiesButton() const { return m_properties; }
 
     QSpinBox *PageSpin() const { return m_page; }
     QComboBox *ZoomBox() const { return m_zoom; }
@@ -137,7 +169,9 @@ private:
     QLabel *m_pageOf = nullptr;
     QComboBox *m_zoom = nullptr;
     QCheckBox *m_twoPages = nullptr;
+    QLabel *m_recordsLabel = nullptr;
     QListWidget *m_records = nullptr;
+    QPushButton *m_properties = nullptr;
     bool m_updating = false;
 };
 
@@ -169,6 +203,9 @@ public:
     void SetTwoPages(bool on);
     // Whole wheel notches; negative zooms out.
     void ZoomByWheel(int steps);
+    // Zoom In / Zoom Out: the next multiple of 10 above or below the zoom in
+    // force (5 to 500); nothing without a report. True when it changed.
+    bool ZoomStep(bool in);
 
     // Page numbers (as printed) and indexes.
     int GetStartPageNumber() const;
@@ -179,6 +216,15 @@ public:
     // Column of a page in two-page mode: 0 left, 1 right.
     int GetPageColumn(int index) const;
     void GoToPage(int page, bool isNumber);
+    // Shift+right-click "View Report Dump...": the report generated again
+    // with its dump asked for, and the dump shown; false without a report.
+    bool ViewReportDump();
+    // The window's owner (null without one).
+    CRptWndSink *Sink() const { return m_sink; }
+    // Records...: the report chooses its subjects again (the subject dialog,
+    // or a list report's list); the report is regenerated after OK. False
+    // when cancelled or the report takes no records.
+    bool ChooseRecords();
     // Regenerates the report on the print settings' page; false when there
     // is none or it failed.
     bool RebuildReport();

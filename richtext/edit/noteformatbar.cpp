@@ -18,9 +18,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -66,8 +68,7 @@ const BarButton kBarButtons[] = {
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarAddTable, 18, "Add Table"},
     {CQkRichEditDlg::kBarAddLink, 19, "Add Link"},
-    {CQkRichEditDlg::kBarAddCitation, 20,
-     "Add Source Citation (not available yet: citing a source here comes with the citation commands)"},
+    {CQkRichEditDlg::kBarAddCitation, 20, "Add Source Citation"},
     {CQkRichEditDlg::kBarAddHashtag, 21, "Add Hashtag"},
     {0, 0, nullptr},
     {CQkRichEditDlg::kBarOptions, 22, "Menu"},
@@ -452,9 +453,15 @@ bool CQkRichEditDlg::OnUpdateCmdUI(int commandId, bool *enabled, bool *checked)
                                   : QStringLiteral("Add Table"));
         break;
     }
-    case kBarAddCitation:
-        *enabled = false;   // not built yet; its tip says so
+    case kBarAddCitation: {
+        *enabled = CanAddCitation();
+        QString tip = QStringLiteral("Add Source Citation");
+        if (!*enabled && IsBound() && !m_rich->LinksAllowed())
+            tip += QStringLiteral(" (not here: this text cannot hold citations)");
+        if (QAction *a = m_bar ? m_bar->findChild<QAction *>(QString::number(kBarAddCitation)) : nullptr)
+            a->setToolTip(tip);
         break;
+    }
     case kBarAddHashtag:
         *enabled = editable;
         break;
@@ -501,7 +508,8 @@ bool CQkRichEditDlg::OnCmdMsg(int commandId)
         RunBarMenu(commandId);
         return true;
     case kBarAddCitation:
-        return false;
+        RunBarMenu(commandId);
+        return true;
     default:
         ApplyBarCommand(commandId);
         break;
@@ -636,6 +644,8 @@ void CQkRichEditDlg::RunBarMenu(int command)
     m_suppressReload = true;
     if (command == kBarAddHashtag) {
         RunHashtagMenu(at);
+    } else if (command == kBarAddCitation) {
+        RunCitationMenu(at);
     } else if (command == kBarAddLink) {
         std::unique_ptr<QMenu> menu(m_rich->CreateAddLinkMenu(nullptr));
         const int chosen = RunRichEditMenu(menu.get(), at);
@@ -664,8 +674,9 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
         a->setChecked(Prefs::razFont.lfHeight / 20 == s.text && Prefs::razTitleFont.lfHeight / 20 == s.title);
     }
     sizes->addSeparator();
-    AddItem(sizes, QStringLiteral("Custom..."), kOptSizeCustom, false,
-            QStringLiteral("Not available yet: the preferences window cannot be opened from here yet."));
+    const bool prefs = RichEditAppSink() && RichEditAppSink()->CanShowPreferences();
+    const QString noPrefs = QStringLiteral("Not available: there is no Preferences window here.");
+    AddItem(sizes, QStringLiteral("Custom..."), kOptSizeCustom, prefs, prefs ? QString() : noPrefs);
     QAction *find = AddItem(menu, QStringLiteral("Find in this Note...\tCtrl+F"), kOptFind, true);
     find->setCheckable(true);
     find->setChecked(!m_findDlg.isNull());
@@ -691,10 +702,11 @@ QMenu *CQkRichEditDlg::CreateOptionsMenu(QWidget *parent)
         none->menuAction()->setToolTip(QStringLiteral("Put the caret in a table cell to modify its table."));
     }
     menu->addSeparator();
-    AddItem(menu, QStringLiteral("Options..."), kOptPreferences, false,
-            QStringLiteral("Not available yet: the preferences window cannot be opened from here yet."));
+    AddItem(menu, QStringLiteral("Options..."), kOptPreferences, prefs, prefs ? QString() : noPrefs);
     menu->addSeparator();
-    AddItem(menu, QStringLiteral("Help..."), kOptHelp, false, QStringLiteral("Not available yet: there is no help."));
+    const bool help = RichEditAppSink() && RichEditAppSink()->CanShowHelp();
+    AddItem(menu, QStringLiteral("Help..."), kOptHelp, help,
+            help ? QString() : QStringLiteral("Not available: there is no help here."));
     return menu;
 }
 
@@ -711,6 +723,18 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         return;
     }
     switch (command) {
+    case kOptPreferences:
+    case kOptSizeCustom:
+        // Modal over this window in constrained mode; the modeless window
+        // leaves Options... to the main window (Custom... posted to it, so
+        // the menu's command has returned first).
+        if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowPreferences())
+            sink->ShowPreferences(m_constrained ? this : nullptr, kRichTextPrefsPage,
+                                  !m_constrained && command == kOptSizeCustom);
+        return;
+    case kOptHelp:
+        ShowHelp();
+        return;
     case kOptSaveAutotext:
         if (!m_autotextMode)
             SaveNoteAsAutotext();
@@ -743,16 +767,46 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
             return;
         Prefs::razFont.lfHeight = s.text * 20;
         Prefs::razTitleFont.lfHeight = s.title * 20;
-        const bool modified = m_modified;
-        m_loading = true;
-        m_rich->ReloadWithCurrentFont();
-        m_loading = false;
-        m_rich->SetModified(modified);
-        FillSizeList();
-        UpdateFormatBar();
-        RestartSpelling();
+        ApplyDefaultTextSize();
+        // Every other window with rich text (the Property Box's fields) hears
+        // of it; this window has already taken the size.
+        if (CQkRichEditAppSink *sink = RichEditAppSink()) {
+            m_applyingTextSize = true;
+            const QPointer<CQkRichEditDlg> self(this);
+            sink->BroadcastTextSizesChanged();
+            if (self)
+                m_applyingTextSize = false;
+        }
         return;
     }
+}
+
+void CQkRichEditDlg::ApplyDefaultTextSize()
+{
+    const bool modified = m_modified;
+    m_loading = true;
+    m_rich->ReloadWithCurrentFont();
+    m_loading = false;
+    m_rich->SetModified(modified);
+    FillSizeList();
+    UpdateFormatBar();
+    RestartSpelling();
+}
+
+void CQkRichEditDlg::ShowHelp()
+{
+    if (CQkRichEditAppSink *sink = RichEditAppSink(); sink && sink->CanShowHelp())
+        sink->ShowHelpTopic(QStringLiteral("notewindow.html"));
+}
+
+void CQkRichEditDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // ---- find ----

@@ -15,6 +15,7 @@
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
 #include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "ui/cloudiconwnd.h"
 #include "ui/commandids.h"
 #include "ui/uiappsink.h"
@@ -425,6 +426,13 @@ void CQkRichEditDlg::OnOwnerBroadcast(BroadcastHint hint)
         RestartSpelling();
         return;
     }
+    if (hint == BroadcastHint::PropertyBoxFontsChanged) {
+        // The note text sizes may have changed (Preferences, or the Options
+        // menu of this window, which has already applied them).
+        if (!m_applyingTextSize)
+            ApplyDefaultTextSize();
+        return;
+    }
     if (hint == BroadcastHint::SpellCheckerReleasing) {
         m_rich->SetNeedsSpellCheck(true);
         CheckSpelling(true, 0);
@@ -543,6 +551,14 @@ void CQkRichEditDlg::closeEvent(QCloseEvent *event)
 
 void CQkRichEditDlg::showEvent(QShowEvent *event)
 {
+    if (!m_placed) {
+        // The first show puts the window where it was last left.
+        if (!m_layout)
+            m_layout = CPrefs::GetWndLayout(kNoteWindowLayout, 0);
+        if (m_layout)
+            m_layout->ApplyTo(this);
+        m_placed = true;
+    }
     QDialog::showEvent(event);
     m_rich->setFocus(Qt::OtherFocusReason);
     if (!m_constrained && !m_floatIcon) {
@@ -564,6 +580,7 @@ void CQkRichEditDlg::moveEvent(QMoveEvent *event)
     QDialog::moveEvent(event);
     if (m_floatIcon)
         m_floatIcon->Reposition(true);
+    SaveWindowRect();
 }
 
 void CQkRichEditDlg::resizeEvent(QResizeEvent *event)
@@ -571,6 +588,18 @@ void CQkRichEditDlg::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (m_floatIcon)
         m_floatIcon->Reposition(true);
+    SaveWindowRect();
+}
+
+// Kept in the layout record while the window shows in its normal state (a
+// maximised or minimised window keeps the rectangle it had before).
+void CQkRichEditDlg::SaveWindowRect()
+{
+    if (!m_placed || !m_layout || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        || (windowState() & Qt::WindowFullScreen))
+        return;
+    const QRect g = geometry();
+    m_layout->rect = Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
 
 void CQkRichEditDlg::changeEvent(QEvent *event)
@@ -731,5 +760,6 @@ void DisplayRichTextBox(QWidget *parent, const CRichText &value, const QString &
     dialog.SetInitialText(value.text, &value.links);
     dialog.SetCaption(caption.isEmpty() ? QStringLiteral("Details") : caption);
     dialog.SetEditable(false);
+    dialog.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
     dialog.DoModal();
 }

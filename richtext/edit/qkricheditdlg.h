@@ -40,6 +40,8 @@
 
 class CCloudIconWnd;
 class CDataNode;
+class CPrefsWndLayout;
+class CRecordNode;
 class CRichText;
 class QMenu;
 class QPushButton;
@@ -131,6 +133,12 @@ public:
     bool GetResultText(QString &text, CRichLinkTable &links) const;
     void SetCaption(const QString &caption) { m_caption = caption; }
     void SetEditable(bool editable) { m_editable = editable; }
+    // The placement record the window takes at its first show and keeps up to
+    // date while it moves and resizes (not owned). Without one it takes the
+    // Note Window's (kind 12).
+    void SetWndLayout(CPrefsWndLayout *layout) { m_layout = layout; }
+    CPrefsWndLayout *WndLayout() const { return m_layout; }
+    enum : int { kNoteWindowLayout = 12, kDetailsLayout = 15 };
     // Runs the constrained window modally (a test hook of RunRichEditDialog
     // may answer): Accepted after OK.
     int DoModal();
@@ -186,6 +194,29 @@ public:
     // The Options menu (caller owns it) and its commands.
     QMenu *CreateOptionsMenu(QWidget *parent = nullptr);
     void RunOptionsCommand(int command);
+    // The text reloaded in the default size of the preferences ("RAZ Font"),
+    // its unapplied state kept.
+    void ApplyDefaultTextSize();
+    // The Preferences page of the text sizes (Options..., Custom...).
+    enum : int { kRichTextPrefsPage = 7 };
+    // The window's help page (Help..., F1).
+    void ShowHelp();
+
+    // ---- source citations ----
+    // Add Source Citation is offered while a bound, editable text may hold
+    // citations and the file has a sources list.
+    bool CanAddCitation() const;
+    // The citation menu under its button; the chosen command runs.
+    void RunCitationMenu(const QPoint &at);
+    // Cite Existing Source (1351), Add New Generic Source (1352), Add New
+    // Source from Template (1353): one undo step (253) that makes the field
+    // when missing, adds a citation field linked to the source, commits,
+    // puts the citation number at the caret and opens the Citation Window.
+    // The new citation field; null when cancelled or nothing was added.
+    CDataNode *RunCitationCommand(int command);
+    // The link id a new citation of the target gets: one above the ids of
+    // its citation fields and of the text's citation links.
+    int NextCitationLinkId(const CDataNode *target) const;
 
     // ---- hashtags and autotext ----
     // The Add Hashtag menu under its button; the chosen command runs.
@@ -244,13 +275,16 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    CDataNode *CiteSource(CRecordNode *source);
     void ResetState();
     void ScheduleResearchHint();
     void ShowResearchHint();
     bool IsNewResearchNoteBinding() const;
     void UpdateFloatIcon();
+    void SaveWindowRect();
     void NotifyTargetChanged();
     void UpdateCaption();
     void ShowEditButtons(bool show);
@@ -296,8 +330,11 @@ private:
     bool m_researchHintPending = false;
     bool m_autotextMode = false;
     bool m_researchHintPosted = false;
+    bool m_applyingTextSize = false;   // the Options menu broadcasts its sizes
     QStringList m_autotextPaths;   // the last Insert Autotext menu's files
     std::unique_ptr<CCloudIconWnd> m_floatIcon;
+    CPrefsWndLayout *m_layout = nullptr;   // not owned
+    bool m_placed = false;                 // the layout was applied (first show)
 
     CDlgToolBar *m_bar = nullptr;
     CUFontCombo *m_fontBox = nullptr;

@@ -51,6 +51,19 @@ public:
     // loaded. SpellWord is true for a correct word; AddSpellingWord puts a
     // word in the user's dictionary (the application then broadcasts
     // SpellingWordAdded).
+    // The Preferences on a page (7: the text sizes of notes), modal over
+    // parent; posted to the main window instead (run once the caller's
+    // command has returned) when asked. CanShowPreferences is false where
+    // there is no Preferences window (tools, tests without one).
+    virtual bool CanShowPreferences() const { return false; }
+    virtual void ShowPreferences(QWidget *parent, int page, bool posted) {}
+    // A page of the program's help ("notewindow.html"); CanShowHelp is false
+    // where there is none.
+    virtual bool CanShowHelp() const { return false; }
+    virtual void ShowHelpTopic(const QString &topic) {}
+    // The default note text sizes changed (the Note Window's Options menu):
+    // every window with rich text is told (PropertyBoxFontsChanged).
+    virtual void BroadcastTextSizesChanged() {}
     virtual bool IsSpellingActive() const { return false; }
     virtual bool SpellWord(const QString &word) { return true; }
     virtual QStringList SuggestSpellings(const QString &word) { return {}; }

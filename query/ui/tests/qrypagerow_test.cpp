@@ -285,6 +285,24 @@ TEST_F(QryPageRowTest, DateValuesKeepOnlyASingleDate)
     EXPECT_TRUE(w->IsModified());
 }
 
+TEST_F(QryPageRowTest, TheAssistantButtonsShowTheirSmallPictureDimmedWhenDisabled)
+{
+    Open(QStringLiteral("Mine"), true);
+    CFilterWndGen *w = Page()->GeneralWindow();
+    for (QToolButton *button : {w->ExprButton(), w->DateButton()}) {
+        ASSERT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), QSize(11, 11));
+        const QImage normal = button->icon().pixmap(QSize(11, 11), QIcon::Normal).toImage();
+        const QImage disabled = button->icon().pixmap(QSize(11, 11), QIcon::Disabled).toImage();
+        bool ink = false;
+        for (int y = 0; y < normal.height() && !ink; ++y)
+            for (int x = 0; x < normal.width() && !ink; ++x)
+                ink = qAlpha(normal.pixel(x, y)) > 0;
+        EXPECT_TRUE(ink);
+        EXPECT_NE(normal, disabled);
+    }
+}
+
 TEST_F(QryPageRowTest, LinkFieldsOfferIsNullAndRecordValuesMustBeParameters)
 {
     Open(QStringLiteral("Mine"), true);

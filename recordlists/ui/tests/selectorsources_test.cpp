@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
+#include "ui/columnheader.h"
 #include "ui/treebox.h"
 
 #include <gtest/gtest.h>
@@ -419,4 +420,127 @@ TEST_F(SelectorSourcesTest, ThumbnailsPageAddsTheCurrentThumbnailsRecord)
     made->current = nullptr;
     EXPECT_EQ(media.AddSelected(false), 0);
     EXPECT_EQ(media.RowCount(), 0);
+}
+
+TEST_F(SelectorSourcesTest, PrefillTakesTheActiveWindowsSelectionByPurposeAndKind)
+{
+    CDataNode *john = Rec(0, 1), *mary = Rec(0, 2), *william = Rec(0, 3), *pierre = Rec(0, 5);
+    CDataNode *family = Rec(1, 1), *source = Rec(3, 1);
+    auto rec = [](CDataNode *n) { return static_cast<CRecordNode *>(n); };
+    const struct
+    {
+        int kind, purpose;
+        QList<CRecordNode *> active;
+        std::vector<CDataNode *> want;
+    } cases[] = {
+        // Records of the kind in the window's order, never twice.
+        {0, CSelectorDlg::kGeneral, {rec(family), rec(mary), rec(john), rec(mary), rec(source)}, {mary, john}},
+        // The two-record purposes take the first two of the kind only.
+        {0, CSelectorDlg::kTwoIndividuals, {rec(william), rec(family), rec(john), rec(mary)}, {william, john}},
+        // Families: selected individuals stand for their spouse families,
+        // once each; one without a family gives nothing.
+        {1, CSelectorDlg::kGeneral, {rec(john), rec(pierre), rec(mary)}, {family}},
+        {1, CSelectorDlg::kGeneral, {rec(pierre)}, {}},
+        // A family first: only the families are taken.
+        {1, CSelectorDlg::kGeneral, {rec(family), rec(john)}, {family}},
+        {3, CSelectorDlg::kGeneral, {rec(john)}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.purpose);
+        SetSelectorActiveSelection([&c] { return c.active; });
+        CSelectorDlg dialog(c.kind, nullptr, c.purpose);
+        ASSERT_TRUE(dialog.Prepare());
+        EXPECT_EQ(dialog.Rows(), c.want);
+        // A selection that starts filled keeps its given order.
+        EXPECT_EQ(dialog.CustomOrderButton()->isChecked(), !c.want.empty());
+    }
+    // A caller that fills the selection itself asks for no pre-fill.
+    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(john)}; });
+    CSelectorDlg own(0);
+    own.prefillFromActive = false;
+    ASSERT_TRUE(own.Prepare());
+    EXPECT_EQ(own.RowCount(), 0);
+    EXPECT_TRUE(own.DefaultOrderButton()->isChecked());
+    SetSelectorActiveSelection({});
+}
+
+namespace {
+
+// John has a picture linked; a second picture stands alone; Mary has none.
+const char kSelectorMediaGedcom[] = "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                                    "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 OBJE @O1@\n1 FAMS @F1@\n"
+                                    "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+                                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 OBJE @O2@\n"
+                                    "0 @O1@ OBJE\n1 FILE john.jpg\n2 FORM jpg\n2 TITL John\n"
+                                    "0 @O2@ OBJE\n1 FILE wedding.jpg\n2 FORM jpg\n2 TITL Wedding\n"
+                                    "0 @O3@ OBJE\n1 FILE alone.jpg\n2 FORM jpg\n2 TITL Alone\n0 TRLR\n";
+
+// A stand-in for the media windows' viewer: remembers what it was told.
+class FakeSelectorViewer : public CSelectorViewer
+{
+public:
+    explicit FakeSelectorViewer(QWidget *parent) : m_widget(new QWidget(parent)) {}
+    QWidget *Widget() override { return m_widget; }
+    void Show(CDataNode *record) override
+    {
+        shown = record;
+        ++calls;
+    }
+    CDataNode *Shown() const override { return shown; }
+    CDataNode *shown = nullptr;
+    int calls = 0;
+
+private:
+    QWidget *m_widget;
+};
+
+FakeSelectorViewer *g_fakeViewer = nullptr;
+
+} // namespace
+
+TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollowsTheFocus)
+{
+    ASSERT_TRUE(RecordsTest::ReadRecordsGedcom(QByteArray(kSelectorMediaGedcom)));
+    CDataNode *john = Rec(0, 1), *mary = Rec(0, 2), *family = Rec(1, 1);
+    CDataNode *o1 = Rec(7, 1), *o2 = Rec(7, 2), *o3 = Rec(7, 3);
+    ASSERT_NE(o3, nullptr);
+    auto rec = [](CDataNode *n) { return static_cast<CRecordNode *>(n); };
+    // Media records themselves, and the media the other records link to.
+    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(o3), rec(john), rec(mary), rec(family), rec(o1)}; });
+    g_fakeViewer = nullptr;
+    SetSelectorViewerMaker([](QWidget *parent) -> CSelectorViewer * { return g_fakeViewer = new FakeSelectorViewer(parent); });
+    CSelectorDlg people(0);
+    ASSERT_TRUE(people.Prepare());
+    EXPECT_EQ(people.Viewer(), nullptr);   // only media selections have one
+    EXPECT_EQ(g_fakeViewer, nullptr);
+    CSelectorDlg media(7);
+    ASSERT_TRUE(media.Prepare());
+    SetSelectorViewerMaker(nullptr);
+    SetSelectorActiveSelection({});
+    ASSERT_NE(g_fakeViewer, nullptr);
+    EXPECT_EQ(media.Viewer(), g_fakeViewer);
+    EXPECT_EQ(media.Rows(), (std::vector<CDataNode *>{o3, o1, o2}));
+    // The selection's first heading says what it holds.
+    EXPECT_EQ(media.SelectionGrid()->Header()->GetColumn(0)->text,
+              QStringLiteral("Selected ") + media.AvailableGrid()->Header()->GetColumn(0)->text);
+
+    // Focus on the sources: the caret record of the current page.
+    EXPECT_FALSE(media.FocusInSelection());
+    PutCaret(media.AvailableGrid(), o2);
+    media.UpdateViewer();
+    EXPECT_EQ(g_fakeViewer->shown, o2);
+    // Focus in the selection: its only selected row; with two, nothing.
+    media.SelectionGrid()->Box()->setFocus();
+    media.SelectionGrid()->OnSetFocus(media.SelectionGrid()->Box());
+    ASSERT_TRUE(media.FocusInSelection());
+    PutCaret(media.SelectionGrid(), o3);
+    media.UpdateViewer();
+    EXPECT_EQ(g_fakeViewer->shown, o3);
+    media.SelectionGrid()->Box()->SelectItem(media.SelectionGrid()->FindRecordRow(o1), true, false);
+    media.UpdateViewer();
+    EXPECT_EQ(g_fakeViewer->shown, nullptr);
+    // Back on the sources.
+    media.AvailableGrid()->OnSetFocus(media.AvailableGrid()->Box());
+    EXPECT_FALSE(media.FocusInSelection());
+    EXPECT_EQ(g_fakeViewer->shown, o2);
 }

@@ -4,9 +4,17 @@
 // nothing.
 
 #include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptspages.h"
+#include "report/ui/rptpagedlgs.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/ui/eventlistdlg.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/reportfactory.h"
 
@@ -17,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -482,4 +491,738 @@ TEST(RptOptsDlg, ReportLanguageChoosesWhichUntranslatedTextCanBeMarked)
         EXPECT_EQ(dialog.Options().languageId, QString::fromLatin1(c.saved));
     }
     Prefs::outputLanguageId = kept;
+}
+
+namespace {
+
+int RoHeadingIndex(const char *code)
+{
+    for (int i = 0; i < kRptHeadingCount; ++i)
+        if (RptHeadingCode(i) == QLatin1String(code))
+            return i;
+    ADD_FAILURE() << code;
+    return 0;
+}
+
+} // namespace
+
+TEST(RptHdgDlg, ShowStatesDataRefsAndTextByHeading)
+{
+    const struct
+    {
+        const char *code;
+        int show;
+        bool insertEnabled, showEmptyEnabled;
+        int checked;   // 0 Show, 1 Show even if empty, 2 Hide
+    } cases[] = {
+        {"Rec", 0, false, false, 0},
+        {"RecInd", 2, true, false, 2},
+        // A heading that cannot show when empty shows its stored 1 as Show.
+        {"Rec", 1, false, false, 0},
+        {"IndEvn", 1, true, true, 1},
+        {"SrcAll", 0, false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const int heading = RoHeadingIndex(c.code);
+        CRptSettings options;
+        options.headings[heading].show = c.show;
+        options.headings[heading].text = QStringLiteral("Stored text");
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        EXPECT_EQ(dialog.InsertButton()->isEnabled(), c.insertEnabled);
+        EXPECT_EQ(dialog.ShowEmptyButton()->isEnabled(), c.showEmptyEnabled);
+        QRadioButton *radios[3] = {dialog.ShowButton(), dialog.ShowEmptyButton(), dialog.HideButton()};
+        EXPECT_TRUE(radios[c.checked]->isChecked());
+        EXPECT_EQ(dialog.TextEdit()->text(), QStringLiteral("Stored text"));
+        EXPECT_EQ(dialog.LevelLabel()->text(), QString::number(RptHeadingDetails(heading).level));
+    }
+}
+
+// The data references name fields of the program's schema.
+class RptHdgDlgTest : public RecordsTest::FamilyWindowTest
+{
+};
+
+TEST_F(RptHdgDlgTest, OkStoresTheStateAndTextCancelLeavesThemAndDataRefsReplaceTheSelection)
+{
+    const int heading = RoHeadingIndex("IndEvn");
+    CRptSettings options;
+    options.headings[heading] = {0, QStringLiteral("Events")};
+    {
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        dialog.HideButton()->setChecked(true);
+        dialog.TextEdit()->setText(QStringLiteral("Life events"));
+        dialog.reject();
+        EXPECT_EQ(options.headings[heading].show, 0);
+        EXPECT_EQ(options.headings[heading].text, QStringLiteral("Events"));
+    }
+    quint32 askedMask = 0;
+    CRptHdgDlg::SetDataRefChooser([&askedMask](QWidget *, quint32 mask, QString *text) {
+        askedMask = mask;
+        *text = QStringLiteral("%INDI.NAME%");
+        return true;
+    });
+    {
+        CRptHdgDlg dialog(nullptr, &options, heading);
+        dialog.HideButton()->setChecked(true);
+        dialog.TextEdit()->setText(QStringLiteral("Events of NAME"));
+        dialog.TextEdit()->setSelection(10, 4);
+        EXPECT_TRUE(dialog.InsertDataRef());
+        EXPECT_NE(askedMask, 0u);
+        dialog.accept();
+        EXPECT_EQ(options.headings[heading].show, 2);
+        EXPECT_EQ(options.headings[heading].text, QStringLiteral("Events of %INDI.NAME%"));
+    }
+    // A heading of any record offers none.
+    askedMask = 0;
+    CRptHdgDlg any(nullptr, &options, RoHeadingIndex("Index"));
+    EXPECT_FALSE(any.InsertDataRef());
+    EXPECT_EQ(askedMask, 0u);
+    CRptHdgDlg::SetDataRefChooser({});
+}
+
+TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeadingDetails)
+{
+    auto codes = [](int type) {
+        QStringList out;
+        for (int i : CRptPageFormat::HeadingsOfType(type))
+            out << RptHeadingCode(i);
+        return out;
+    };
+    EXPECT_EQ(codes(3), QStringList{QStringLiteral("RecInd")});
+    EXPECT_EQ(codes(12), (QStringList{QStringLiteral("Details"), QStringLiteral("Summary")}));
+    EXPECT_EQ(codes(2), (QStringList{QStringLiteral("RecSrc"), QStringLiteral("Repo")}));
+    EXPECT_EQ(codes(-1).size(), kRptHeadingCount);
+    EXPECT_EQ(codes(0).size(), 10);
+
+    CRptSettings options = RoSampleOptions();
+    const int events = RoHeadingIndex("IndEvn");
+    CRptOptsDlg dialog(nullptr, options, QString(), 0);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format->HeadingList()->topLevelItemCount(), 10);
+    // Heading Details: Hide and a text of our own.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *details = dynamic_cast<CRptHdgDlg *>(d);
+        if (!details)
+            return int(QDialog::Rejected);
+        details->HideButton()->setChecked(true);
+        details->TextEdit()->setText(QStringLiteral("What happened"));
+        details->accept();
+        return details->result();
+    });
+    EXPECT_TRUE(format->EditHeading(events));
+    SetRecordDialogHook({});
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < format->HeadingList()->topLevelItemCount(); ++i)
+        if (format->HeadingList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == events)
+            row = format->HeadingList()->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(2), QStringLiteral("Hide"));
+    EXPECT_EQ(row->text(3), QStringLiteral("What happened"));
+    // Edit... opens the selected list's row: the heading list's now.
+    format->FontList()->clearSelection();
+    row->setSelected(true);
+    EXPECT_TRUE(format->EditButton()->isEnabled());
+    format->FontList()->topLevelItem(0)->setSelected(true);
+    EXPECT_FALSE(row->isSelected());   // one list's row at a time
+
+    // Taken on OK, and kept by the definition file.
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Options().headings[events].show, 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("headings.qkr"));
+    CRptSettings taken = dialog.Options();
+    ASSERT_TRUE(taken.Save(path));
+    CRptSettings loaded;
+    loaded.Load(path);
+    EXPECT_EQ(loaded.headings[events].show, 2);
+    EXPECT_EQ(loaded.headings[events].text, QStringLiteral("What happened"));
+}
+
+TEST(RptOptsDlg, TheReportTypeDecidesThePages)
+{
+    const struct
+    {
+        int type, subType;
+        QStringList pages;
+    } cases[] = {
+        {-1, -1, {"Page Layout", "Format", "Sources", "Privacy", "Index", "Language"}},
+        {0, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {1, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+        {2, -1, {"Contents", "Page Layout", "Format", "Pictures", "Index", "Language"}},
+        {5, -1, {"Page Layout", "Format", "Privacy", "Index", "Language"}},
+        {6, 0, {"Contents", "Page Layout", "Format", "Pictures", "Privacy", "Index", "Language"}},
+        {6, 2, {"Contents", "Page Layout", "Format", "Privacy", "Index", "Language"}},
+        {7, -1, {"Page Layout", "Format", "Index", "Language"}},
+        {13, -1, {"Contents", "Page Layout", "Format", "Pictures", "Sources", "Privacy", "Index", "Language"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.subType);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type, c.subType);
+        QStringList titles;
+        for (int i = 0; i < dialog.PageCount(); ++i)
+            titles << dialog.Page(i)->Title();
+        EXPECT_EQ(titles, c.pages);
+    }
+}
+
+TEST(RptOptsDlg, PicturesRowsFollowTheReportTypeAndEditTheirOwnPictureKinds)
+{
+    // A family group's rows: its labels, each bound to its picture kind.
+    CRptPagePics family(nullptr, 1, -1);
+    const QStringList labels = {"Family:", "Parents:", "Children:", "Children's Spouses:", "Other:"};
+    const int kinds[5] = {1, 0, 2, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(family.RowLabel(kinds[i])->text(), labels[i]);
+    // A how-related report has two rows; the others are not there.
+    CRptPagePics related(nullptr, 12, -1);
+    EXPECT_NE(related.MaxPictures(0), nullptr);
+    EXPECT_NE(related.MaxPictures(2), nullptr);
+    EXPECT_EQ(related.MaxPictures(1), nullptr);
+    EXPECT_EQ(related.MaxPictures(4), nullptr);
+    // Multimedia: no counts, never in rows above the text, both rows active.
+    CRptPagePics media(nullptr, 11, -1);
+    media.Show(RoSampleOptions());
+    EXPECT_TRUE(media.MaxPictures(0)->isHidden());
+    EXPECT_EQ(media.Position(0)->findData(0), -1);
+    EXPECT_TRUE(media.Position(3)->isEnabled());
+
+    // The values of the rows shown, and those of the kinds not shown, go back.
+    CRptSettings options = RoSampleOptions();
+    options.maxPics[1] = 7;   // families: not a how-related row
+    options.picOpts[1] = {2, 3, 1500, 900};
+    related.Show(options);
+    related.MaxPictures(2)->setValue(3);
+    related.Position(2)->setCurrentIndex(related.Position(2)->findData(4));
+    related.Size(2)->setCurrentIndex(3);
+    related.PicWidth(2)->setValue(1.25);
+    EXPECT_TRUE(related.Validate(options).isEmpty());
+    CRptSettings taken = options;
+    related.Take(taken);
+    EXPECT_EQ(taken.maxPics[2], 3);
+    EXPECT_EQ(taken.picOpts[2].position, 4);
+    EXPECT_EQ(taken.picOpts[2].size, 3);
+    EXPECT_EQ(taken.picOpts[2].width, 1250);
+    EXPECT_EQ(taken.maxPics[1], 7);
+    EXPECT_EQ(taken.picOpts[1], options.picOpts[1]);
+}
+
+TEST(RptOptsDlg, CustomPictureSizesNeedTheLengthsTheirPlaceUses)
+{
+    const QString both = QStringLiteral("You must specify height, width or both for custom picture sizes");
+    const QString height = QStringLiteral("You must specify the picture height when giving a custom picture size "
+                                          "for pictures that will be located above the text");
+    const QString width = QStringLiteral("You must specify the picture width when giving a custom picture size for "
+                                         "pictures that will be located either to the right of the text, or in rows "
+                                         "above it");
+    const struct
+    {
+        int max, position;
+        double height, width;
+        QString message;
+    } cases[] = {
+        {0, 4, 0, 0, QString()},          // shows no pictures: not checked
+        {1, 4, 0, 0, both},
+        {1, 4, 1.5, 0, width},
+        {1, 4, 0, 1.5, QString()},
+        {1, 2, 0, 1.5, height},
+        {1, 0, 1.5, 0, width},
+        {1, 1, 1.5, 0, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position * 10 + c.max);
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+        CRptPagePics *pics = RoPage<CRptPagePics>(dialog);
+        ASSERT_NE(pics, nullptr);
+        pics->MaxPictures(0)->setValue(c.max);
+        pics->Size(0)->setCurrentIndex(3);
+        pics->Position(0)->setCurrentIndex(pics->Position(0)->findData(c.position));
+        pics->PicHeight(0)->setValue(c.height);
+        pics->PicWidth(0)->setValue(c.width);
+        EXPECT_EQ(pics->Validate(dialog.Options()), c.message);
+        // The sheet stays open and takes nothing while a page refuses.
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message.isEmpty());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(script.Texts(), QStringList{c.message});
+            EXPECT_EQ(dialog.Tabs()->currentWidget(), pics);
+            EXPECT_EQ(dialog.Options().picOpts[0], RoSampleOptions().picOpts[0]);
+        }
+    }
+}
+
+TEST(RptOptsDlg, PictureRowsAndCaptionsEnableByWhatIsShown)
+{
+    CRptSettings options = RoSampleOptions();
+    for (int &max : options.maxPics)
+        max = 0;
+    options.captions[CRptPagePics::kCaptions] = true;
+    options.captions[CRptPagePics::kTitle] = false;
+    CRptPagePics page(nullptr, 0, -1);
+    page.Show(options);
+    // No row shows pictures: nothing about them can be changed.
+    EXPECT_FALSE(page.Position(0)->isEnabled());
+    EXPECT_FALSE(page.GapsButton()->isEnabled());
+    EXPECT_FALSE(page.CaptionBox(CRptPagePics::kYear)->isEnabled());
+    page.MaxPictures(3)->setValue(2);
+    EXPECT_TRUE(page.Position(3)->isEnabled());
+    EXPECT_FALSE(page.Position(0)->isEnabled());
+    EXPECT_TRUE(page.GapsButton()->isEnabled());
+    EXPECT_TRUE(page.CaptionBox(CRptPagePics::kYear)->isEnabled());
+    EXPECT_FALSE(page.CaptionBox(CRptPagePics::kTitleIfAll)->isEnabled());
+    page.CaptionBox(CRptPagePics::kTitle)->setChecked(true);
+    EXPECT_TRUE(page.CaptionBox(CRptPagePics::kTitleIfAll)->isEnabled());
+    // A fixed size shows its lengths read-only; "Custom" lets them be typed.
+    page.Size(3)->setCurrentIndex(1);
+    page.Position(3)->setCurrentIndex(page.Position(3)->findData(4));
+    EXPECT_TRUE(page.PicHeight(3)->isReadOnly());
+    EXPECT_EQ(page.PicHeight(3)->text(), QStringLiteral("n/a"));
+    EXPECT_NEAR(page.PicWidth(3)->value(), 1.42, 0.0005);
+    page.Size(3)->setCurrentIndex(3);
+    EXPECT_FALSE(page.PicHeight(3)->isReadOnly());
+}
+
+TEST(RptOptsDlg, PictureGapsRefuseNegativeValuesAndAreTakenOnOk)
+{
+    RptPicGaps gaps;
+    gaps.gaps[0] = 100;
+    {
+        CRptPicGapDlg dialog(&gaps);
+        dialog.Gap(3)->setValue(-0.1);
+        dialog.Gap(4)->setValue(-0.2);
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Negative values are not allowed")});
+        EXPECT_EQ(gaps.gaps[0], 100);
+        EXPECT_EQ(gaps.gaps[3], 0);
+    }
+    {
+        CRptPicGapDlg dialog(&gaps);
+        EXPECT_NEAR(dialog.Gap(0)->value(), 0.1, 0.0005);
+        dialog.Gap(3)->setValue(0.125);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(gaps.gaps[3], 125);
+    }
+    // Both pages' Gaps... keep the set for OK; Cancel leaves it.
+    CRptSettings options = RoSampleOptions();
+    CRptOptsDlg sheet(nullptr, options, QString(), 0);
+    SetRecordDialogHook([](QDialog *d) {
+        auto *dialog = dynamic_cast<CRptPicGapDlg *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->Gap(1)->setValue(0.3);
+        dialog->accept();
+        return dialog->result();
+    });
+    EXPECT_TRUE(RoPage<CRptPagePics>(sheet)->EditGaps());
+    EXPECT_TRUE(RoSources(sheet)->EditGaps());
+    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(RoSources(sheet)->EditGaps());
+    SetRecordDialogHook({});
+    sheet.accept();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.Options().picGaps.gaps[1], 300);
+    EXPECT_EQ(sheet.Options().sourcePicGaps.gaps[1], 300);
+}
+
+namespace {
+
+// Contents options with standard, custom and foreign items and both event
+// lists (birth and death, marriage; a custom event and a fact type that does
+// not exist).
+CRptSettings RoContentsOptions()
+{
+    CRptSettings options = RoSampleOptions();
+    for (bool &flag : options.flags)
+        flag = false;
+    options.flags[0] = options.flags[3] = options.flags[15] = options.flags[38] = true;
+    options.itemLists[CRptSettings::kIndItems] = {{QString(), QString(), 0, 2},
+                                                  {QStringLiteral("Born in"), QStringLiteral("%INDI.BIRT.PLAC%"), -1, 1},
+                                                  {QString(), QString(), 7, 2},
+                                                  {QString(), QString(), 14, 0}};
+    options.indEvents.clear();
+    options.indEventsMode = 1;
+    options.famEventsMode = 0;
+    options.addInfoLoc = 1;
+    return options;
+}
+
+QStringList RoColumn(QTreeWidget *box, int column)
+{
+    QStringList out;
+    for (int i = 0; i < box->topLevelItemCount(); ++i)
+        out << box->topLevelItem(i)->text(column);
+    return out;
+}
+
+class RptContentsTest : public RecordsTest::FamilyWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        SetRecordDialogHook({});
+        RecordsTest::FamilyWindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RptContentsTest, TheIndividualSummaryPageShowsAndTakesItsContents)
+{
+    CRptSettings options = RoContentsOptions();
+    CSchema *schema = GetDataTreeSchema();
+    ASSERT_NE(schema, nullptr);
+    const CTypeNode *birth = nullptr;
+    for (const CTypeNode *t = schema->RecordType(0)->FirstChild(); t && !birth; t = t->NextSibling())
+        if (t->IsFact() && t->IsEvent())
+            birth = t;
+    ASSERT_NE(birth, nullptr);
+    options.indEvents.clear();
+    options.indEvents.append({birth->TypeId(), QString(), 0});
+    options.indEvents.append({0, QStringLiteral("Emigration"), 1});
+    options.indEvents.append({99999, QString(), 0});
+    // An item of another table is not this page's: it is dropped.
+    options.itemLists[CRptSettings::kIndItems].append({QString(), QString(), 20, 1});
+
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(options);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0),
+              (QStringList{"Name", "Born in", "Record Id", "Notes"}));
+    // Record Id cannot show when empty: its 2 reads as Show.
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 1), (QStringList{"Show Even If Empty", "Show", "Show", "Hide"}));
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 2), (QStringList{"", "Custom", "", ""}));
+    // The fact type that does not exist is not shown, but kept.
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 0), (QStringList{birth->GetDisplayName(), "Emigration"}));
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 2), (QStringList{"", "Custom"}));
+    EXPECT_TRUE(page.EventsMode(false, 1)->isChecked());
+    EXPECT_EQ(page.DisplayCombo()->currentIndex(), 1);
+    EXPECT_EQ(page.Flag(5), nullptr);   // not on this layout
+    EXPECT_NE(CRptPageContsInd(nullptr, CRptPageContsInd::kTemplateFamily).Flag(5), nullptr);
+
+    page.Flag(3)->setChecked(false);
+    page.EventsMode(true, 2)->setChecked(true);
+    CRptSettings taken = options;
+    page.Take(taken);
+    EXPECT_FALSE(taken.flags[3]);
+    EXPECT_TRUE(taken.flags[0]);
+    EXPECT_EQ(taken.famEventsMode, 2);
+    EXPECT_EQ(taken.indEvents, options.indEvents);
+    QList<CBOOL3Item> items = options.itemLists[CRptSettings::kIndItems];
+    items.removeLast();
+    items[2].state = 1;   // as stored for a row that cannot show when empty
+    EXPECT_EQ(taken.itemLists[CRptSettings::kIndItems], items);
+
+    // Through a definition file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contents.qkr"));
+    ASSERT_TRUE(taken.Save(path));
+    CRptSettings loaded;
+    loaded.Load(path);
+    // (Reading adds the standard items a list leaves out after its own.)
+    EXPECT_EQ(loaded.itemLists[CRptSettings::kIndItems].mid(0, items.size()), items);
+    EXPECT_EQ(loaded.indEvents, options.indEvents);
+    EXPECT_EQ(loaded.famEventsMode, 2);
+}
+
+TEST_F(RptContentsTest, DeleteHidesStandardItemsAndDeletesCustomOnesAfterTheQuestion)
+{
+    const QString standardOnly = QStringLiteral("Selection contains standard items only - no custom items.  Standard "
+                                                "items cannot be deleted, but they will be hidden (if not already "
+                                                "hidden).");
+    const QString mixture = QStringLiteral("Selection contains a mixture of standard and custom items.  The custom "
+                                           "items will be deleted.  The standard items cannot be deleted, but they "
+                                           "will be hidden (if not already hidden).");
+    const QString customOnly = QStringLiteral("The selected item(s) will be deleted.");
+    const struct
+    {
+        QList<int> rows;
+        int answer;
+        QString message;
+        QStringList labels, states;
+    } cases[] = {
+        {{0, 2}, kIdOk, standardOnly, {"Name", "Born in", "Record Id", "Notes"}, {"Hide", "Show", "Hide", "Hide"}},
+        {{0, 1}, kIdOk, mixture, {"Name", "Record Id", "Notes"}, {"Hide", "Show", "Hide"}},
+        {{1}, kIdOk, customOnly, {"Name", "Record Id", "Notes"}, {"Show Even If Empty", "Show", "Hide"}},
+        {{0, 1}, kIdCancel, mixture, {"Name", "Born in", "Record Id", "Notes"},
+         {"Show Even If Empty", "Show", "Show", "Hide"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.left(20).toStdString());
+        CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+        page.Show(RoContentsOptions());
+        for (int r : c.rows)
+            page.ItemsBox()->topLevelItem(r)->setSelected(true);
+        CUtMessageScript script({c.answer});
+        EXPECT_EQ(page.DeleteItems(), c.answer == kIdOk);
+        EXPECT_EQ(script.Texts(), QStringList{c.message});
+        EXPECT_EQ(RoColumn(page.ItemsBox(), 0), c.labels);
+        EXPECT_EQ(RoColumn(page.ItemsBox(), 1), c.states);
+    }
+}
+
+TEST_F(RptContentsTest, ControlsEnableByWhatTheyDependOn)
+{
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(RoContentsOptions());
+    // "Remove [[ and ]]" with private notes; "or calculated" with ages.
+    EXPECT_TRUE(page.Flag(16)->isEnabled());
+    page.Flag(15)->setChecked(false);
+    EXPECT_FALSE(page.Flag(16)->isEnabled());
+    EXPECT_FALSE(page.Flag(11)->isEnabled());
+    page.Flag(10)->setChecked(true);
+    EXPECT_TRUE(page.Flag(11)->isEnabled());
+    // "All" events: nothing to list.
+    EXPECT_TRUE(page.EditListButton(false)->isEnabled());
+    EXPECT_FALSE(page.EditListButton(true)->isEnabled());
+    EXPECT_FALSE(page.EventsBox(true)->isEnabled());
+    // Display: with addresses or notes; "In Own Section" lists instances.
+    EXPECT_FALSE(page.DisplayCombo()->isEnabled());
+    page.Flag(13)->setChecked(true);
+    EXPECT_TRUE(page.DisplayCombo()->isEnabled());
+    page.Flag(12)->setChecked(false);
+    page.DisplayCombo()->setCurrentIndex(1);
+    emit page.DisplayCombo()->activated(1);
+    EXPECT_TRUE(page.Flag(12)->isChecked());
+    emit page.DisplayCombo()->activated(0);
+    EXPECT_FALSE(page.Flag(12)->isChecked());
+    // Edit... with one row, Delete and the arrows with any.
+    EXPECT_FALSE(page.EditButton()->isEnabled());
+    page.ItemsBox()->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(page.EditButton()->isEnabled());
+    page.ItemsBox()->topLevelItem(2)->setSelected(true);
+    EXPECT_FALSE(page.EditButton()->isEnabled());
+    EXPECT_TRUE(page.DeleteButton()->isEnabled());
+    // The two rows move as one block, and stop at the top.
+    page.MoveItems(true);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Born in", "Record Id", "Name", "Notes"}));
+    page.MoveItems(true);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Born in", "Record Id", "Name", "Notes"}));
+    page.MoveItems(false);
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0), (QStringList{"Name", "Born in", "Record Id", "Notes"}));
+}
+
+TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEventList)
+{
+    CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
+    page.Show(RoContentsOptions());
+    // Add: a custom item at the end, selected.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *item = dynamic_cast<CRptShowHideDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(item->windowTitle(), QStringLiteral("Add Item"));
+        item->LabelEdit()->setText(QStringLiteral("  Occupation "));
+        item->ExpressionEdit()->setText(QStringLiteral("%INDI.OCCU%"));
+        item->ShowEmptyButton()->setChecked(true);
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.AddItem());
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 0).constLast(), QStringLiteral("Occupation"));
+    EXPECT_EQ(RoColumn(page.ItemsBox(), 1).constLast(), QStringLiteral("Show Even If Empty"));
+    EXPECT_TRUE(page.ItemsBox()->topLevelItem(4)->isSelected());
+    // Edit of a standard item: only its state changes.
+    page.ItemsBox()->clearSelection();
+    page.ItemsBox()->topLevelItem(0)->setSelected(true);
+    SetRecordDialogHook([](QDialog *d) {
+        auto *item = dynamic_cast<CRptShowHideDlg *>(d);
+        if (!item)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(item->LabelEdit()->isEnabled());
+        EXPECT_EQ(item->ExpressionEdit()->text(), QStringLiteral("n/a"));
+        item->HideButton()->setChecked(true);
+        item->accept();
+        return item->result();
+    });
+    ASSERT_TRUE(page.EditItem());
+    EXPECT_EQ(page.ItemsBox()->topLevelItem(0)->text(0), QStringLiteral("Name"));
+    EXPECT_EQ(page.ItemsBox()->topLevelItem(0)->text(1), QStringLiteral("Hide"));
+
+    // Edit List: a custom attribute added in the event list dialog.
+    SetRecordDialogHook([](QDialog *d) {
+        auto *events = dynamic_cast<CEventListDlg *>(d);
+        if (!events)
+            return int(QDialog::Rejected);
+        events->AddCustom(QStringLiteral("Height"), false);
+        events->accept();
+        return events->result();
+    });
+    ASSERT_TRUE(page.EditEventList(false));
+    EXPECT_EQ(RoColumn(page.EventsBox(false), 0), QStringList{"Height"});
+    CRptSettings taken;
+    page.Take(taken);
+    ASSERT_EQ(taken.indEvents.size(), 1);
+    EXPECT_EQ(taken.indEvents[0], (CRptOptsEvent{0, QStringLiteral("Height"), 2}));
+}
+
+TEST(RptShowHideDlg, CustomItemsNeedLabelAndExpression)
+{
+    const struct
+    {
+        const char *label, *expression, *message;
+    } cases[] = {
+        {"  ", "%INDI.NAME%", "Label is missing"},
+        {"Name", "   ", "Expression is missing"},
+        {"Name", "%INDI.NAME%", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        CRptShowHideDlg dialog;
+        dialog.custom = true;
+        dialog.Prepare();
+        dialog.LabelEdit()->setText(QString::fromLatin1(c.label));
+        dialog.ExpressionEdit()->setText(QString::fromLatin1(c.expression));
+        CUtMessageScript script;
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message == nullptr);
+        EXPECT_EQ(script.Texts(), c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList());
+    }
+    // A standard item that cannot show when empty: that choice is off.
+    CRptShowHideDlg standard;
+    standard.showMode = 2;
+    standard.canShowEmpty = false;
+    standard.Prepare();
+    EXPECT_FALSE(standard.ShowEmptyButton()->isEnabled());
+    EXPECT_TRUE(standard.ShowButton()->isChecked());
+    EXPECT_FALSE(standard.InsertButton()->isEnabled());
+}
+
+TEST_F(RptContentsTest, OtherReportTypesShowTheirLayoutsControlsAndTakeThem)
+{
+    const struct
+    {
+        int type;
+        QList<int> shown, absent;
+        bool mainItems, repoItems, events, generations, relationship;
+    } cases[] = {
+        {2, {0, 8, 15, 16}, {9, 17}, true, true, false, false, false},
+        {3, {9, 17, 19, 20, 38}, {21, 8}, false, false, true, true, false},
+        {4, {21, 22, 23}, {19, 30}, false, false, true, true, false},
+        {6, {17, 24, 25, 26, 27}, {0, 38}, false, false, false, false, false},
+        {8, {30, 35, 39}, {21}, false, false, true, true, false},
+        {10, {28, 2, 1}, {30}, false, false, true, false, false},
+        {12, {17, 9}, {0}, false, false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        CRptPageContsSrc page(nullptr, CRptPageContsSrc::TemplateOfType(c.type));
+        for (int f : c.shown)
+            EXPECT_NE(page.Flag(f), nullptr) << f;
+        for (int f : c.absent)
+            EXPECT_EQ(page.Flag(f), nullptr) << f;
+        EXPECT_EQ(page.MainItems() != nullptr, c.mainItems);
+        EXPECT_EQ(page.RepositoryItems() != nullptr, c.repoItems);
+        EXPECT_EQ(page.Events(false) != nullptr, c.events);
+        EXPECT_EQ(page.Generations() != nullptr, c.generations);
+        EXPECT_EQ(page.Relationship() != nullptr, c.relationship);
+    }
+    EXPECT_EQ(CRptPageContsSrc::TemplateOfType(5), 0);
+    EXPECT_EQ(CRptPageContsSrc::TemplateOfType(7), 0);
+}
+
+TEST_F(RptContentsTest, GenerationsRelationshipAndSourceItemsRoundTrip)
+{
+    const struct
+    {
+        const char *typed;
+        int stored;   // -1: refused
+    } gens[] = {{"ALL", 1000}, {"all", 1000}, {"0", 1}, {"7", 7}, {"seven", -1}, {"", -1}};
+    for (const auto &g : gens) {
+        SCOPED_TRACE(g.typed);
+        CRptOptsDlg sheet(nullptr, RoSampleOptions(), QString(), 3);
+        auto *page = RoPage<CRptPageContsSrc>(sheet);
+        ASSERT_NE(page, nullptr);
+        page->Generations()->setText(QString::fromLatin1(g.typed));
+        CUtMessageScript script;
+        sheet.accept();
+        EXPECT_EQ(sheet.result() == QDialog::Accepted, g.stored >= 0);
+        if (g.stored >= 0)
+            EXPECT_EQ(sheet.Options().gens, g.stored);
+        else
+            EXPECT_EQ(script.Count(), 1);
+    }
+    // 1000 shows as "All".
+    CRptSettings options = RoSampleOptions();
+    options.gens = 1000;
+    CRptPageContsSrc descendants(nullptr, CRptPageContsSrc::kTemplateDescendant);
+    descendants.Show(options);
+    EXPECT_EQ(descendants.Generations()->text(), QStringLiteral("All"));
+    // "3rd" stores 3, "All" 0.
+    CRptPageContsSrc related(nullptr, CRptPageContsSrc::kTemplateHowRelated);
+    related.Show(options);
+    related.Relationship()->setCurrentIndex(2);
+    CRptSettings taken = options;
+    related.Take(taken);
+    EXPECT_EQ(taken.routeIndex, 3);
+    related.Relationship()->setCurrentText(QStringLiteral("All"));
+    related.Take(taken);
+    EXPECT_EQ(taken.routeIndex, 0);
+    // The source summary's two lists, each from its own table.
+    options.itemLists[CRptSettings::kSrcItems] = {{QString(), QString(), 1, 2}, {QString(), QString(), 7, 2}};
+    options.itemLists[CRptSettings::kRepItems] = {{QString(), QString(), 2, 1}};
+    CRptPageContsSrc source(nullptr, CRptPageContsSrc::kTemplateSource);
+    source.Show(options);
+    EXPECT_EQ(RoColumn(source.MainItems()->Box(), 0), (QStringList{"Title", "Citations"}));
+    EXPECT_EQ(RoColumn(source.MainItems()->Box(), 1), (QStringList{"Show Even If Empty", "Show"}));
+    EXPECT_EQ(RoColumn(source.RepositoryItems()->Box(), 0), QStringList{"Telephone"});
+    source.Take(taken);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems].size(), 2);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kSrcItems][1].state, 1);
+    EXPECT_EQ(taken.itemLists[CRptSettings::kRepItems], options.itemLists[CRptSettings::kRepItems]);
+}
+
+TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
+{
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(0), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(3), (QList<int>{0, 1}));
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(6), QList<int>{0});
+    EXPECT_TRUE(CRptPageFormat::StyleLevelsOfType(13).isEmpty());
+    EXPECT_EQ(CRptPageFormat::StyleLevelsOfType(-1).size(), 3);
+
+    CRptSettings options = RoSampleOptions();
+    options.hdgStyles[1] = {0, 1, 12, 5, 50, 1};
+    CRptOptsDlg dialog(nullptr, options, QString(), 3);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format->StyleList()->topLevelItemCount(), 2);
+    QTreeWidgetItem *level2 = format->StyleList()->topLevelItem(1);
+    EXPECT_EQ(level2->text(0), QStringLiteral("Hdg Level 2"));
+    EXPECT_EQ(level2->text(1), QStringLiteral("12pt gap"));
+    EXPECT_EQ(level2->text(2), QStringLiteral("line + 5pt gap"));
+    EXPECT_EQ(level2->text(3), QStringLiteral("0.50pt"));
+    SetRecordDialogHook([](QDialog *d) {
+        auto *style = dynamic_cast<CRptStyleDlg *>(d);
+        if (!style)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(style->KeepWith()->suffix(), QStringLiteral(" line"));
+        // No line: the thickness waits, keeping its value.
+        style->LineBelow()->setChecked(false);
+        EXPECT_FALSE(style->Thickness()->isEnabled());
+        style->LineAbove()->setChecked(true);
+        EXPECT_TRUE(style->Thickness()->isEnabled());
+        style->Thickness()->setValue(1.25);
+        style->GapAbove()->setValue(18);
+        style->KeepWith()->setValue(4);
+        EXPECT_EQ(style->KeepWith()->suffix(), QStringLiteral(" lines"));
+        style->accept();
+        return style->result();
+    });
+    EXPECT_TRUE(format->EditStyle(1));
+    SetRecordDialogHook({});
+    EXPECT_EQ(format->StyleList()->topLevelItem(1)->text(1), QStringLiteral("18pt gap + line"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const RptHdgStyle &taken = dialog.Options().hdgStyles[1];
+    EXPECT_EQ(taken.lineAbove, 1);
+    EXPECT_EQ(taken.lineBelow, 0);
+    EXPECT_EQ(taken.gapAbove, 18);
+    EXPECT_EQ(taken.lineDepth, 125);
+    EXPECT_EQ(taken.keepWith, 4);
+    // A level the type does not show keeps its values.
+    EXPECT_EQ(dialog.Options().hdgStyles[2].gapAbove, options.hdgStyles[2].gapAbove);
 }

@@ -5,13 +5,21 @@
 
 #include "report/ui/rptwnd.h"
 
+#include "core/startup.h"
 #include "prefs/prefvalues.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "report/engine/newreport.h"
 #include "report/tests/reporttestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -101,6 +109,232 @@ TEST_F(RptWndTest, TwoPagesPairLikeAnOpenBookAndZoomIsStored)
     EXPECT_FALSE(window->SetZoom(2, 70));   // already whole page
     // The whole page fits the viewer's height.
     EXPECT_LE(window->Viewer()->PagePixelSize().height(), window->Viewer()->viewport()->height());
+}
+
+void PressKey(QWidget *widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+TEST_F(RptWndTest, PageUpAndDownStepByTheViewOrByWholePageRows)
+{
+    window->SetReport(MakeReport());
+    CRptViewer *viewer = window->Viewer();
+    QScrollBar *bar = viewer->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), viewer->viewport()->height());
+    // A percentage: the view's height at a time, never past either end.
+    PressKey(viewer, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    PressKey(viewer, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), viewer->viewport()->height());
+    for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+        PressKey(viewer, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    PressKey(viewer, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Whole page: one page row a step; from inside a row, Page Up goes to
+    // the row's own top first.
+    ASSERT_TRUE(window->SetZoom(2, 0));
+    const int stride = viewer->RowStride();
+    const int rows = viewer->RowCount();
+    ASSERT_EQ(rows, window->PageCount());
+    const struct
+    {
+        int from, key, to;
+    } cases[] = {
+        {0, Qt::Key_PageDown, stride},
+        {stride, Qt::Key_PageUp, 0},
+        {stride + 5, Qt::Key_PageUp, stride},
+        {stride + 5, Qt::Key_PageDown, 2 * stride},
+        {0, Qt::Key_PageUp, 0},
+        {(rows - 1) * stride, Qt::Key_PageDown, (rows - 1) * stride},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        viewer->ScrollToPosition(c.from);
+        ASSERT_EQ(bar->value(), std::min(c.from, bar->maximum()));
+        PressKey(viewer, c.key);
+        EXPECT_EQ(bar->value(), std::min(c.to, bar->maximum()));
+    }
+    // The pane's page follows the step.
+    viewer->ScrollToPosition(0);
+    PressKey(viewer, Qt::Key_PageDown);
+    EXPECT_EQ(window->Pane()->PageSpin()->value(), 2);
+
+    // Two pages a row: page 1 alone, then pairs.
+    window->SetTwoPages(true);
+    EXPECT_EQ(viewer->RowCount(), window->PageCount() / 2 + 1);
+}
+
+TEST_F(RptWndTest, AListReportOffersItsListInPlaceOfRecordsAndPageRecords)
+{
+    const struct
+    {
+        int type;
+        const char *button;
+        bool listShown;
+    } cases[] = {{0, "Records...", true}, {5, "List...", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto *report = new CFixtureReport(QStringLiteral("Morrow Family"), c.type);
+        report->SetPeople(MorrowFamily());
+        ASSERT_TRUE(report->Generate());
+        window->SetReport(report);
+        EXPECT_EQ(window->Pane()->Button(RptCmd::Records)->text(), QString::fromLatin1(c.button));
+        EXPECT_EQ(!window->Pane()->PageRecords()->isHidden(), c.listShown);
+        EXPECT_EQ(!window->Pane()->RecordsLabel()->isHidden(), c.listShown);
+        if (!c.listShown)
+            EXPECT_EQ(window->Pane()->PageRecords()->count(), 0);
+    }
+}
+
+// A report whose subject chooser answers as the test says, choosing fewer
+// people when it says yes.
+class ChoosingReport : public CFixtureReport
+{
+public:
+    bool answer = false;
+    int asked = 0;
+    bool ChooseSubjects() override
+    {
+        ++asked;
+        if (answer) {
+            std::vector<FixturePerson> people = MorrowFamily();
+            people.resize(1);
+            SetPeople(people);
+        }
+        return answer;
+    }
+};
+
+TEST_F(RptWndTest, RecordsChoosesTheSubjectsAgainAndRegeneratesOnlyAfterOk)
+{
+    auto *report = new ChoosingReport;
+    report->SetPeople(MorrowFamily());
+    ASSERT_TRUE(report->Generate());
+    window->SetReport(report);
+    QPushButton *records = window->Pane()->Button(RptCmd::Records);
+    EXPECT_TRUE(records->isEnabled());
+    const int pages = window->PageCount();
+    ASSERT_GT(pages, 1);
+    // Cancelled: the pages stay.
+    QTest::mouseClick(records, Qt::LeftButton);
+    EXPECT_EQ(report->asked, 1);
+    EXPECT_EQ(window->PageCount(), pages);
+    // Chosen: the report is made again for the new subjects.
+    report->answer = true;
+    EXPECT_TRUE(window->ChooseRecords());
+    EXPECT_EQ(report->asked, 2);
+    EXPECT_LT(window->PageCount(), pages);
+    EXPECT_GT(window->PageCount(), 0);
+
+    // A book window has no Records... at all.
+    CRptWnd book(nullptr, true);
+    EXPECT_TRUE(book.Pane()->Button(RptCmd::Records)->isHidden());
+    EXPECT_FALSE(book.ChooseRecords());
+}
+
+TEST_F(RptWndTest, PageCommandsOnAReportWithoutPagesSayItHasNoContent)
+{
+    CUtMessageScript script;
+    window->OnPaneCommand(RptCmd::GoToPage);
+    window->OnPaneCommand(RptCmd::CopyPage);
+    EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("The current report has no content."),
+                                           QStringLiteral("The current report has no content.")}));
+    CRptWnd book(nullptr, true);
+    book.OnPaneCommand(RptCmd::GoToPage);
+    EXPECT_EQ(script.Texts().value(2), QStringLiteral("The current book has no content."));
+}
+
+TEST_F(RptWndTest, TheWheelScrollsByWholeNotchesOfAnEighthOfTheView)
+{
+    window->SetReport(MakeReport());
+    CRptViewer *viewer = window->Viewer();
+    QScrollBar *bar = viewer->verticalScrollBar();
+    const int step = std::max(1, bar->pageStep() / 8);
+    viewer->ScrollByWheel(120);   // up at the top: nothing
+    EXPECT_EQ(bar->value(), 0);
+    viewer->ScrollByWheel(-60);   // half a notch is kept
+    EXPECT_EQ(bar->value(), 0);
+    viewer->ScrollByWheel(-60);
+    EXPECT_EQ(bar->value(), step);
+    viewer->ScrollByWheel(-360);
+    EXPECT_EQ(bar->value(), 4 * step);
+    // Through the window's own wheel events too.
+    QWheelEvent wheel(QPointF(50, 50), viewer->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewer->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 3 * step);
+    EXPECT_EQ(window->GetZoomPercent(), 50);
+}
+
+// Records what the window hands its owner.
+class RecordingSink : public CRptWndSink
+{
+public:
+    QStringList dumps;
+    bool ShowReportDump(const QString &text) override
+    {
+        dumps << text;
+        return true;
+    }
+};
+
+TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
+{
+    RecordingSink sink;
+    CRptWnd owned(nullptr, false, &sink);
+    owned.resize(1000, 700);
+    owned.show();
+    CFixtureReport *report = MakeReport();
+    owned.SetReport(report);
+    const int pages = owned.PageCount();
+    QStringList offered;
+    SetRecordMenuHook([&offered](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        return 2001;
+    });
+    QMouseEvent plain(QEvent::MouseButtonPress, QPointF(40, 40), owned.Viewer()->mapToGlobal(QPointF(40, 40)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(owned.Viewer()->viewport(), &plain);
+    EXPECT_TRUE(offered.isEmpty());   // Shift is needed
+    QMouseEvent shifted(QEvent::MouseButtonPress, QPointF(40, 40), owned.Viewer()->mapToGlobal(QPointF(40, 40)),
+                        Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(owned.Viewer()->viewport(), &shifted);
+    SetRecordMenuHook({});
+    EXPECT_EQ(offered, QStringList{QStringLiteral("View Report Dump...")});
+    ASSERT_EQ(sink.dumps.size(), 1);
+    EXPECT_FALSE(sink.dumps.constFirst().isEmpty());
+    // Asked once: the next generation makes no dump.
+    EXPECT_TRUE(owned.Report()->DumpText().isEmpty());
+    EXPECT_EQ(owned.PageCount(), pages);
+    // A book has none.
+    CRptWnd book(nullptr, true, &sink);
+    EXPECT_FALSE(book.ViewReportDump());
+}
+
+TEST_F(RptWndTest, ZoomStepsGoToTheNextTenWithinTheLimits)
+{
+    EXPECT_FALSE(window->ZoomStep(true));   // no report
+    window->SetReport(MakeReport());
+    const struct
+    {
+        int from;
+        bool in;
+        int to;
+    } cases[] = {{100, true, 110}, {75, true, 80}, {100, false, 90}, {95, false, 90}, {500, true, 500},
+                 {5, false, 5},    {7, true, 10},  {10, false, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from * 10 + c.in);
+        window->SetZoom(0, c.from);
+        window->Pane()->UpdatePageDisplay();
+        EXPECT_EQ(window->ZoomStep(c.in), c.to != c.from);
+        EXPECT_EQ(window->GetZoomPercent(), c.to);
+        EXPECT_EQ(window->Pane()->ZoomBox()->currentText(), QStringLiteral("%1%").arg(c.to));
+    }
 }
 
 } // namespace

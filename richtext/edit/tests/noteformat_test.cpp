@@ -42,6 +42,14 @@ public:
         return known.contains(word.toLower());
     }
     QStringList SuggestSpellings(const QString &word) override { return suggestions.value(word); }
+    // What the application does: every window hears the new sizes, the Note
+    // Window too (through its control).
+    void BroadcastTextSizesChanged() override
+    {
+        ++sizeBroadcasts;
+        QkRichEditCtrlsBroadcast(BroadcastHint::PropertyBoxFontsChanged);
+    }
+    int sizeBroadcasts = 0;
     bool AddSpellingWord(const QString &word) override
     {
         added.append(word);
@@ -280,11 +288,74 @@ TEST_F(NoteFormat, AddLinkAndOptionsMenusFromTheBar)
     offered.clear();
     dlg->OnCmdMsg(CQkRichEditDlg::kBarOptions);
     EXPECT_TRUE(offered.contains(QStringLiteral("Find in this Note...\tCtrl+F"))) << offered.join(u'|').toStdString();
-    // Not built yet: disabled, not hidden.
-    bool enabled = true, checked = false;
-    dlg->OnUpdateCmdUI(CQkRichEditDlg::kBarAddCitation, &enabled, &checked);
-    EXPECT_FALSE(enabled);
-    EXPECT_TRUE(dlg->FormatBar()->ButtonAt(26)->toolTip().contains(QStringLiteral("not available yet")));
+}
+
+// Options... and Custom... open the Preferences on the text sizes' page
+// (modal over a constrained window, left to the main window otherwise), Help
+// and F1 open the window's page; without them the items are greyed.
+TEST(NoteOptions, PreferencesAndHelpGoToTheApplication)
+{
+    struct Sink : CQkRichEditAppSink
+    {
+        void ShowRecordInPropertyBox(CRecordNode *) override {}
+        void ShowMessage(QWidget *, const QString &) override {}
+        bool CanShowPreferences() const override { return can; }
+        void ShowPreferences(QWidget *parent, int page, bool posted) override
+        {
+            calls << QStringLiteral("prefs %1 %2 %3").arg(page).arg(parent ? "window" : "none").arg(posted);
+        }
+        bool CanShowHelp() const override { return can; }
+        void ShowHelpTopic(const QString &topic) override { calls << topic; }
+        bool can = true;
+        QStringList calls;
+    } sink;
+    SetRichEditAppSink(&sink);
+    auto enabled = [](QMenu *menu, int command) {
+        std::function<QAction *(QMenu *)> find = [&](QMenu *m) -> QAction * {
+            for (QAction *a : m->actions()) {
+                if (a->data().toInt() == command)
+                    return a;
+                if (a->menu())
+                    if (QAction *inner = find(a->menu()))
+                        return inner;
+            }
+            return nullptr;
+        };
+        QAction *a = find(menu);
+        return a && a->isEnabled();
+    };
+    {
+        CQkRichEditDlg modeless;
+        modeless.show();
+        std::unique_ptr<QMenu> menu(modeless.CreateOptionsMenu());
+        for (int command : {CQkRichEditDlg::kOptPreferences, CQkRichEditDlg::kOptSizeCustom, CQkRichEditDlg::kOptHelp})
+            EXPECT_TRUE(enabled(menu.get(), command)) << command;
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptPreferences);
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptSizeCustom);
+        modeless.RunOptionsCommand(CQkRichEditDlg::kOptHelp);
+        modeless.RichEdit()->setFocus();
+        QTest::keyClick(modeless.RichEdit(), Qt::Key_F1);
+        EXPECT_EQ(sink.calls, (QStringList{QStringLiteral("prefs 7 none 0"), QStringLiteral("prefs 7 none 1"),
+                                           QStringLiteral("notewindow.html"), QStringLiteral("notewindow.html")}));
+    }
+    sink.calls.clear();
+    {
+        CQkRichEditDlg constrained;
+        constrained.SetInitialText(QStringLiteral("x"), nullptr);
+        constrained.RunOptionsCommand(CQkRichEditDlg::kOptSizeCustom);
+        EXPECT_EQ(sink.calls, QStringList{QStringLiteral("prefs 7 window 0")});
+    }
+    sink.can = false;
+    sink.calls.clear();
+    {
+        CQkRichEditDlg alone;
+        std::unique_ptr<QMenu> menu(alone.CreateOptionsMenu());
+        for (int command : {CQkRichEditDlg::kOptPreferences, CQkRichEditDlg::kOptSizeCustom, CQkRichEditDlg::kOptHelp})
+            EXPECT_FALSE(enabled(menu.get(), command)) << command;
+        alone.RunOptionsCommand(CQkRichEditDlg::kOptHelp);
+        EXPECT_TRUE(sink.calls.isEmpty());
+    }
+    SetRichEditAppSink(nullptr);
 }
 
 TEST_F(NoteFormat, DefaultTextSizeFromTheOptionsMenu)
@@ -306,6 +377,20 @@ TEST_F(NoteFormat, DefaultTextSizeFromTheOptionsMenu)
     EXPECT_EQ(Rich()->DefaultFont().lfHeight, 240);
     EXPECT_EQ(Rich()->toPlainText(), QStringLiteral("Parish register"));
     EXPECT_TRUE(dlg->EditButtonsShown());
+    EXPECT_EQ(sink.sizeBroadcasts, 1);
+    // The current size again: nothing happens.
+    dlg->RunOptionsCommand(CQkRichEditDlg::kOptSizeLarge);
+    EXPECT_EQ(sink.sizeBroadcasts, 1);
+
+    // The Preferences change the size and broadcast it: the window takes it,
+    // its unapplied text kept.
+    Prefs::razFont.lfHeight = 160;
+    QkRichEditCtrlsBroadcast(BroadcastHint::PropertyBoxFontsChanged);
+    EXPECT_EQ(Rich()->DefaultFont().lfHeight, 160);
+    EXPECT_EQ(Rich()->toPlainText(), QStringLiteral("Parish register"));
+    EXPECT_TRUE(dlg->EditButtonsShown());
+    EXPECT_TRUE(dlg->IsTextModified());
+    Prefs::razFont.lfHeight = 200;
     Prefs::razTitleFont = savedTitle;
 }
 

@@ -13,6 +13,8 @@
 #include "model/schema/typenode.h"
 #include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "testing/smallfamily.h"
 
 #include "notewindowfixture.h"
@@ -57,6 +59,38 @@ TEST_F(NoteWindow, ApplyMakesTheMissingFieldInOneUndoStep)
     ASSERT_TRUE(CUndoLog::Undo());
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
+}
+
+TEST_F(NoteWindow, PlacementIsKeptInItsLayoutRecord)
+{
+    CPrefsWndLayout *record = CPrefs::GetWndLayout(CQkRichEditDlg::kNoteWindowLayout, 0);
+    ASSERT_NE(record, nullptr);
+    const CPrefsWndLayout saved = *record;
+    record->rect = Rect();
+    EXPECT_EQ(dlg->WndLayout(), record);   // taken at the first show
+
+    // Moves and sizes of the shown window are written into the record...
+    dlg->setGeometry(120, 90, 500, 380);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(record->rect.ToQRect(), QRect(120, 90, 500, 380));
+    // ...but not those of a hidden or maximised one.
+    dlg->hide();
+    dlg->setGeometry(10, 10, 300, 300);
+    EXPECT_EQ(record->rect.ToQRect(), QRect(120, 90, 500, 380));
+
+    // The next window opens where the last one was left.
+    auto next = std::make_unique<CQkRichEditDlg>();
+    next->show();
+    EXPECT_EQ(next->geometry(), QRect(120, 90, 500, 380));
+    next.reset();
+
+    // The read-only display keeps a record of its own.
+    CQkRichEditDlg details;
+    details.SetWndLayout(CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
+    details.show();
+    details.setGeometry(30, 40, 200, 150);
+    EXPECT_EQ(record->rect.ToQRect(), QRect(120, 90, 500, 380));
+    *record = saved;
 }
 
 TEST_F(NoteWindow, EmptyApplyDeletesTheField)

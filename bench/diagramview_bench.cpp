@@ -1,0 +1,167 @@
+// The Diagram Window's view under the mouse, on the all-relatives diagram of
+// a generated family file of 10,000 individuals shown at 100% in a window of
+// 1200 x 900 pixels:
+//
+//   BM_ViewHitTest/0:   one hit test at a point of the window (the points
+//                       cycle over a grid of boxes and empty space), moving
+//                       off (target: under 1 ms); the first test after a
+//                       layout also gathers the boxes, buttons and bars
+//                       (about half a millisecond), the others reuse them
+//   BM_ViewHitTest/1:   the same in box-and-bar moving, where empty space
+//                       is also tested against the children's bars
+//   BM_ViewBoxDragStep: one mouse step of a box-and-bar box move (the box
+//                       moved down its row and the diagram laid out again;
+//                       target: under 100 ms)
+//
+// The family file comes from the shared generator (LindorelTest::
+// GeneratedGedcom), made once per machine in the temporary folder.
+
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
+#include "diagram/ui/reltreeview.h"
+
+#include "model/datamodel.h"
+#include "model/gedcom/gedcomreader.h"
+#include "model/records/indrec.h"
+#include "model/relations/relatives.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
+
+#include "testing/testenv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class QuietSink : public CDataNodeSink
+{
+public:
+    void OnDataNodeUpdate(void *, BroadcastHint, void *, bool) override {}
+};
+
+std::unique_ptr<CRelTreeView> g_view;
+
+// The view with the all-relatives diagram of someone in the middle of the
+// file; null when the file cannot be made or read.
+CRelTreeView *View()
+{
+    if (g_view)
+        return g_view.get();
+    static QuietSink sink;
+    if (!InitDataModel(&sink))
+        return nullptr;
+    const QString path = LindorelTest::GeneratedGedcom(10000);
+    GedcomReadOptions options;
+    GedcomReadResult result;
+    if (path.isEmpty() || ReadGedcomFile(path, options, &result) != 0)
+        return nullptr;
+    CIndRec *root = nullptr;
+    for (int id = 5000; id < 10000 && !root; ++id)
+        if (CIndRec *p = FindIndRecById(id); p && p->GetNextParentFamily(nullptr) && p->GetNextSpouseFamily(nullptr))
+            root = p;
+    if (!root)
+        return nullptr;
+    CRelTreeView::DefaultOptions().SetDefaults(0);
+    CRelTreeView::DefaultOptions().ancGens = kAllGenerations;
+    CRelTreeView::DefaultOptions().descGens = kAllGenerations;
+    g_view = std::make_unique<CRelTreeView>();
+    g_view->resize(1200, 900);
+    g_view->show();
+    if (!g_view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives))
+        return nullptr;
+    g_view->SetZoomPercent(10000);
+    g_view->CentreOnRoot(true);
+    return g_view.get();
+}
+
+void SendMouse(CRelTreeView *view, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &e);
+}
+
+void BM_ViewHitTest(benchmark::State &state)
+{
+    CRelTreeView *view = View();
+    if (!view) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    view->SetMoveMode(state.range(0) ? CRelTreeView::kMoveBoxBar : CRelTreeView::kMoveOff);
+    std::vector<QPoint> points;
+    for (int y = 10; y < 900; y += 53)
+        for (int x = 10; x < 1200; x += 71)
+            points.emplace_back(x, y);
+    size_t i = 0;
+    int boxes = 0, empty = 0;
+    for (auto _ : state) {
+        CRtHitInfo hit;
+        const int code = view->HitTest(hit, points[i++ % points.size()]);
+        (code ? boxes : empty)++;
+        benchmark::DoNotOptimize(code);
+    }
+    state.counters["hits"] = boxes;
+    state.counters["misses"] = empty;
+    state.counters["visible"] = double(view->MainTree()->VisibleBoxes().size());
+    view->SetMoveMode(CRelTreeView::kMoveOff);
+}
+BENCHMARK(BM_ViewHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewBoxDragStep(benchmark::State &state)
+{
+    CRelTreeView *view = View();
+    if (!view) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    view->SetMoveMode(CRelTreeView::kMoveBoxBar);
+    // A child's box of the root's family: the move's anchor.
+    CRtNode *box = nullptr;
+    for (const CRtNode *n : view->MainTree()->VisibleBoxes())
+        if (n->GetBoxKind() == kBoxFamily && n->AbsGeneration() == -1) {
+            box = const_cast<CRtNode *>(n);
+            break;
+        }
+    if (!box) {
+        state.SkipWithError("no child box");
+        return;
+    }
+    const RtRect r = CRelTreeView::DrawnRect(*box);
+    const QSize c = view->ClientSize();
+    view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+    const QPoint start = view->BoxCentreClient(*box);
+    SendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Down and back, 20 and 40 pixels below the start.
+        SendMouse(view, QEvent::MouseMove, start + QPoint(0, (step++ % 2) ? 40 : 20), Qt::LeftButton);
+    }
+    SendMouse(view, QEvent::MouseButtonRelease, start + QPoint(0, 20), Qt::NoButton);
+    state.counters["edited"] = view->IsEdited() ? 1 : 0;
+    view->SetMoveMode(CRelTreeView::kMoveOff);
+}
+BENCHMARK(BM_ViewBoxDragStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LINDOREL_DATA_DIR"))
+        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::_Exit(0);   // the record tree and the window are left to the system
+}

@@ -1,0 +1,697 @@
+// The Diagram Window's view: drags that scroll or change an existing diagram.
+// A drag is a state made at the button-down and fed by the mouse moves; the
+// release ends it, Esc and the right button end it too (moves already made
+// stay; rubber bands, handle drags and added relatives are cancelled).
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtlayer.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Box moves start after more than this many diagram units, bars after 2.
+constexpr int kDragBoxThreshold = 5;
+constexpr int kDragBarThreshold = 2;
+
+QPoint DragLayoutPoint(const CRtTreeGroup *g, QPoint drawn)
+{
+    return g ? g->orientation.ToLayout(drawn) : drawn;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Starting
+
+void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
+{
+    if (m_selBoxes.empty())
+        return;
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kBoxes;
+    d->box = box;
+    d->group = box->tree ? box->tree->group : nullptr;
+    bool anyAncestor = false, anyOther = false;
+    int orientation = -1;
+    bool mixedOrientation = false;
+    for (CRtNode *b : m_selBoxes) {
+        const CRtTreeGroup *g = b->tree ? b->tree->group : nullptr;
+        const int o = g ? g->orientation.orientation : 0;
+        if (orientation >= 0 && o != orientation)
+            mixedOrientation = true;
+        orientation = o;
+        if (b->GetBoxKind() == kBoxAncestor && b->AbsGeneration() > 0) {
+            anyAncestor = true;
+            auto *a = static_cast<CRtNodeAnc *>(b);
+            for (CRtNode *unit : {static_cast<CRtNode *>(a), a->GetPartnerBox()})
+                if (unit && unit->GetBoxKind() == kBoxAncestor
+                    && std::find(d->ancestors.begin(), d->ancestors.end(), unit) == d->ancestors.end())
+                    d->ancestors.push_back(static_cast<CRtNodeAnc *>(unit));
+        } else {
+            anyOther = true;
+            CRtSet *set = nullptr;
+            if (b->GetBoxKind() == kBoxFamily)
+                set = static_cast<CRtNodeFam *>(b)->set;
+            else if (b->GetBoxKind() == kBoxSpouse && static_cast<CRtNodeSpoz *>(b)->owner)
+                set = static_cast<CRtNodeSpoz *>(b)->owner->set;
+            if (set && std::find(d->sets.begin(), d->sets.end(), set) == d->sets.end())
+                d->sets.push_back(set);
+        }
+    }
+    if (mixedOrientation) {
+        UtMessageBox(this,
+                     QStringLiteral("The selection includes boxes from trees which have different orientations.  "
+                                    "This is not permitted.  You can select and move multiple boxes at the same "
+                                    "time, but they must all be oriented the same way."));
+        return;
+    }
+    if (anyAncestor && anyOther) {
+        UtMessageBox(this,
+                     QStringLiteral("The selection includes a mixture of ancestor box types and other box types.  "
+                                    "This is not permitted.  You can select and move multiple boxes at the same "
+                                    "time, but they must all be ancestor types, or must all be other box types."));
+        return;
+    }
+    for (CRtSet *s : d->sets)
+        d->startDrops.push_back(std::max(0, s->rowOffset));
+    for (CRtNodeAnc *a : d->ancestors)
+        d->startDrops.push_back(std::max(0, a->verticalOffset));
+    StartTracking(std::move(d), client);
+}
+
+void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
+{
+    if (code == 12 && hit.box && hit.box->GetBoxKind() == kBoxAncestor) {
+        auto *a = static_cast<CRtNodeAnc *>(hit.box);
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kBar;
+        d->code = code;
+        d->box = a;
+        d->group = a->tree ? a->tree->group : nullptr;
+        d->barAncestor = a;
+        d->barStart = a->junctionHeight;
+        // The bar may come down to the button room above the box.
+        const int gapAtZero = (a->junctionY - a->junctionHeight) - a->rect.top;
+        const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimAlignedButton);
+        d->barMin = room - gapAtZero;
+        StartTracking(std::move(d), client);
+        return;
+    }
+    if (code != 9 || !hit.box || hit.box->GetBoxKind() != kBoxFamily)
+        return;   // the engine keeps no other bars
+    auto *f = static_cast<CRtNodeFam *>(hit.box);
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kBar;
+    d->code = code;
+    d->box = f;
+    d->group = f->tree ? f->tree->group : nullptr;
+    d->barOwner = f;
+    d->barStart = f->childLineDrop;
+    // The bar may come up to the button room below the box (or to the box
+    // itself when moves stay within the row).
+    const int gapAtZero = (f->rect.bottom - f->lineY) - f->childLineDrop;
+    const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimUnalignedButton);
+    d->barMin = room - gapAtZero;
+    StartTracking(std::move(d), client);
+}
+
+void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
+{
+    CRtNode *fixed = m_fixedPointBox;
+    if (!fixed || !box || fixed == box)
+        return;
+    if (!fixed->visible) {
+        m_fixedPointBox = nullptr;   // hidden since it was chosen
+        return;
+    }
+    if (!box->tree || !fixed->tree || box->tree->group != fixed->tree->group)
+        return;
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kFixedPoint;
+    d->box = box;
+    d->group = box->tree->group;
+    const auto across = [](const CRtNode *n) { return n->rect.CentreX(); };
+    const int side = across(box) < across(fixed) ? -1 : 1;   // where the dragged box lies
+    const bool ancB = box->GetBoxKind() == kBoxAncestor, ancF = fixed->GetBoxKind() == kBoxAncestor;
+    if (ancB && ancF) {
+        // The couple where the two ancestor lines meet: the gap between its
+        // partners grows as the dragged box moves away.
+        std::vector<std::pair<CRtParentPair *, CRtNodeAnc *>> chain;
+        for (auto *a = static_cast<CRtNodeAnc *>(box); a && a->childLink;) {
+            chain.emplace_back(a->childLink, a);
+            CRtNode *below = a->childLink->owner;
+            a = below && below->GetBoxKind() == kBoxAncestor ? static_cast<CRtNodeAnc *>(below) : nullptr;
+        }
+        for (auto *a = static_cast<CRtNodeAnc *>(fixed); a && a->childLink && d->adjusts.empty();) {
+            for (const auto &[pair, mine] : chain) {
+                if (pair != a->childLink || mine == a)
+                    continue;
+                CRtNodeAnc *father = pair->father.get(), *mother = pair->mother.get();
+                if (!father || !mother)
+                    break;
+                d->adjusts.push_back({&father->extraSpacing, father->extraSpacing, 1, side});
+                d->adjusts.push_back({&mother->extraSpacing, mother->extraSpacing, 2, side});
+                break;
+            }
+            CRtNode *below = a->childLink->owner;
+            a = below && below->GetBoxKind() == kBoxAncestor ? static_cast<CRtNodeAnc *>(below) : nullptr;
+        }
+    } else if (!ancB && !ancF) {
+        const auto setOf = [](CRtNode *n) -> CRtSet * {
+            if (n->GetBoxKind() == kBoxFamily)
+                return static_cast<CRtNodeFam *>(n)->set;
+            if (n->GetBoxKind() == kBoxSpouse && static_cast<CRtNodeSpoz *>(n)->owner)
+                return static_cast<CRtNodeSpoz *>(n)->owner->set;
+            return nullptr;
+        };
+        CRtSet *sb = setOf(box), *sf = setOf(fixed);
+        if (sb && sb == sf) {
+            // Within one family: the gap between the person and the spouse.
+            if (CRtNodeFam *cur = sb->GetCurrentBox())
+                d->adjusts.push_back({&cur->extraGap, cur->extraGap, 0, side});
+        } else {
+            // Two sibling sets where the two lines of descent meet: the gap
+            // between the dragged one and the set before (or after) it.
+            std::vector<CRtSet *> up;
+            for (CRtSet *s = sb; s; s = s->parentBox ? s->parentBox->set : nullptr)
+                up.push_back(s);
+            for (CRtSet *s = sf; s && d->adjusts.empty(); s = s->parentBox ? s->parentBox->set : nullptr)
+                for (CRtSet *mine : up) {
+                    if (mine == s || mine->parentBox != s->parentBox || mine->tree != s->tree)
+                        continue;
+                    const auto &list = s->parentBox ? s->parentBox->childSets : s->tree->sets;
+                    int im = -1, is = -1;
+                    for (int i = 0; i < int(list.size()); ++i) {
+                        if (list[size_t(i)].get() == mine)
+                            im = i;
+                        if (list[size_t(i)].get() == s)
+                            is = i;
+                    }
+                    if (im < 0 || is < 0)
+                        break;
+                    // The gap after a set is its own; the dragged set's left
+                    // gap is the one of the set before it.
+                    CRtSet *owner = im > is ? list[size_t(im - 1)].get() : mine;
+                    d->adjusts.push_back({&owner->extraGap, owner->extraGap, 0, im > is ? 1 : -1});
+                    break;
+                }
+        }
+    }
+    if (d->adjusts.empty())
+        return;   // nothing between these two boxes can change
+    StartTracking(std::move(d), client);
+}
+
+// ---------------------------------------------------------------------------
+// Moving
+
+void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_drag)
+        return;
+    DragState &d = *m_drag;
+    if (client == d.lastClient)
+        return;
+    d.moved = true;
+    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint delta = logical - d.lastLogical;
+    const QPoint layoutNow = DragLayoutPoint(d.group, logical);
+    const QPoint layoutStart = DragLayoutPoint(d.group, d.startLogical);
+    const int alongTotal = layoutNow.y() - layoutStart.y();
+    const int acrossTotal = layoutNow.x() - layoutStart.x();
+    const auto passed = [&](int threshold) {
+        return std::abs(alongTotal) > threshold || std::abs(acrossTotal) > threshold;
+    };
+    switch (d.kind) {
+    case DragState::kScroll:
+        ScrollPointTo(d.startLogical.x(), d.startLogical.y(), client.x(), client.y(), true);
+        viewport()->update();
+        break;
+    case DragState::kTrackRect:
+        d.rubber = QRect(d.startClient, client);
+        d.showRubber = true;
+        viewport()->update();
+        break;
+    case DragState::kTrackLine: {
+        const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, client) : client;
+        d.line = QLine(d.startClient, end);
+        d.showLine = true;
+        viewport()->update();
+        break;
+    }
+    case DragState::kItems: {
+        if (!d.started) {
+            // Items locked in position keep the whole selection in place.
+            for (CRtLayer *item : SelectedItems())
+                if (item->lockPosition) {
+                    d.started = false;
+                    d.lastClient = client;
+                    d.lastLogical = logical;
+                    return;
+                }
+            d.started = true;
+        }
+        if (delta.isNull())
+            break;
+        for (CRtLayer *item : SelectedItems())
+            item->Move(delta.x(), delta.y());
+        d.changed = true;
+        m_edited = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kItemHandle: {
+        double fx = 1, fy = 1;
+        QPoint anchor;
+        const QPoint p = d.item->DiagramToItem(logical);
+        CRtLayer::ResizeFactors(d.startRect, p, d.handle, mods & Qt::ControlModifier,
+                                (mods & Qt::ShiftModifier) || d.item->lockAspect, &fx, &fy, &anchor);
+        const RtRect &r = d.startRect;
+        const auto map = [&](int x, int y) {
+            return d.item->ItemToDiagram(QPoint(int(anchor.x() + (x - anchor.x()) * fx),
+                                                int(anchor.y() + (y - anchor.y()) * fy)));
+        };
+        const QPoint a = map(r.left, r.top), b = map(r.right, r.top), c = map(r.right, r.bottom),
+                     e = map(r.left, r.bottom);
+        d.outlineLines = {QLine(a, b), QLine(b, c), QLine(c, e), QLine(e, a)};
+        viewport()->update();
+        break;
+    }
+    case DragState::kBoxHandle: {
+        CRtNode *box = d.box;
+        RtRect r = d.startRect;
+        const int h = d.handle;
+        if (h == 0 || h == 1 || h == 7)
+            r.top = std::max(logical.y(), r.bottom + 1);
+        if (h == 3 || h == 4 || h == 5)
+            r.bottom = std::min(logical.y(), r.top - 1);
+        if (h == 1 || h == 2 || h == 3)
+            r.right = std::max(logical.x(), r.left + 1);
+        if (h == 5 || h == 6 || h == 7)
+            r.left = std::min(logical.x(), r.right - 1);
+        const RtRect l = d.group ? d.group->orientation.ToLayout(r) : r;
+        const int w = std::max(m_opts.Dim(kDimMinBoxWidth), l.Width());
+        const int ht = std::max(m_opts.Dim(kDimMinBoxHeight), l.Height());
+        if (w == box->width && ht == box->height)
+            break;
+        box->width = w;
+        box->height = ht;
+        box->flags |= kBoxFixedSize;
+        m_edited = true;
+        d.changed = true;
+        RelayoutKeepingAnchor(box, d.group, false);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kBoxes: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+            // Moves within the row need every box attached to its row.
+            bool detached = false;
+            for (CRtNode *b : m_selBoxes)
+                detached = detached || (b->flags & kBoxNotAttached);
+            if (m_moveWithinRow && detached) {
+                std::unique_ptr<DragState> owned = std::move(m_drag);
+                m_tracking = false;
+                if (UtMessageBox(this,
+                                 QStringLiteral("You have elected to move items within the row/column that they are "
+                                                "attached to.  But the selected box or boxes are no longer attached "
+                                                "to any row/column.  Do you wish to re-attach them to their "
+                                                "rows/columns now?"),
+                                 QString(), kMbOkCancel)
+                    == kIdOk) {
+                    for (CRtNode *b : m_selBoxes)
+                        b->ChangeFlags(kBoxNotAttached, false);
+                    RelayoutTrees();
+                    m_scrollDirty = true;
+                    InvalidateDiagram();
+                }
+                return;   // the drag ends without a move
+            }
+        }
+        // Only the movement along the generation axis counts; a box moves
+        // down from its row's aligned edge and back, never past it.
+        int total = alongTotal;
+        int limit = INT_MAX;
+        for (int drop : d.startDrops)
+            limit = std::min(limit, drop);
+        total = std::min(total, limit);
+        if (total == d.appliedAlong)
+            break;
+        d.appliedAlong = total;
+        size_t i = 0;
+        for (CRtSet *s : d.sets)
+            s->rowOffset = d.startDrops[i++] - total;
+        for (CRtNodeAnc *a : d.ancestors)
+            a->verticalOffset = d.startDrops[i++] - total;
+        d.changed = true;
+        // The rows stand where they stood: a drop only widens its own band.
+        RelayoutTrees();
+        m_scrollDirty = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kBar: {
+        if (!d.started) {
+            if (!passed(kDragBarThreshold))
+                break;
+            d.started = true;
+        }
+        // The distance grows away from the box row: down for children,
+        // up for parents.
+        if (d.barAncestor) {
+            const int value = std::max(d.barMin, d.barStart + alongTotal);
+            if (value == d.barAncestor->junctionHeight)
+                break;
+            d.barAncestor->junctionHeight = value;
+        } else {
+            const int value = std::max(d.barMin, d.barStart - alongTotal);
+            if (value == d.barOwner->childLineDrop)
+                break;
+            d.barOwner->childLineDrop = value;
+        }
+        d.changed = true;
+        RelayoutTrees();
+        m_scrollDirty = true;
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kDiagram: {
+        // The pages' origin moves the other way and the view scrolls with
+        // it: the pages stay on the screen and the diagram follows the mouse.
+        const QPointF moved = ClientToLogical(QPointF(client)) - ClientToLogical(QPointF(d.startClient));
+        const QPoint total(int(std::lround(moved.x())), int(std::lround(moved.y())));
+        if (!d.started) {
+            if (std::abs(total.x()) <= kDragBoxThreshold && std::abs(total.y()) <= kDragBoxThreshold)
+                break;
+            d.started = true;
+            d.startRect.left = m_opts.pageXOrigin;
+            d.startRect.top = m_opts.pageYOrigin;
+            d.line = QLine(LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin)).toPoint(), QPoint());
+        }
+        const int x = d.startRect.left - total.x(), y = d.startRect.top - total.y();
+        if (x == m_opts.pageXOrigin && y == m_opts.pageYOrigin)
+            break;
+        m_opts.pageXOrigin = x;
+        m_opts.pageYOrigin = y;
+        d.changed = true;
+        ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kTrees: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+        }
+        if (delta.isNull())
+            break;
+        for (const auto &l : m_layers) {
+            const bool tree = l->Kind() == kLayerTreeGroup;
+            if (tree) {
+                bool holds = false;
+                for (CRtNode *b : m_selBoxes)
+                    holds = holds || (b->tree && b->tree->group == l.get());
+                if (holds)
+                    l->Move(delta.x(), delta.y());
+            } else if (l->IsSelected()) {
+                l->Move(delta.x(), delta.y());
+            }
+        }
+        d.changed = true;
+        RelayoutTrees();
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kAddRelative:
+        AddRelativeMove(d, client);
+        break;
+    case DragState::kFixedPoint: {
+        if (!d.started) {
+            if (!passed(kDragBoxThreshold))
+                break;
+            d.started = true;
+            m_edited = true;
+        }
+        if (acrossTotal == d.appliedAcross)
+            break;
+        d.appliedAcross = acrossTotal;
+        bool any = false;
+        for (const DragState::Adjust &a : d.adjusts) {
+            const int change = a.sign * acrossTotal;
+            const int share = a.part == 0 ? change : a.part == 1 ? change - change / 2 : change / 2;
+            const int value = std::max(0, a.start + share);
+            if (value != *a.value) {
+                *a.value = value;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        d.changed = true;
+        // The fixed box stays where it is; the dragged one follows the mouse.
+        RelayoutKeepingAnchor(m_fixedPointBox, d.group, false);
+        UpdateSelectionPanes();
+        InvalidateDiagram();
+        break;
+    }
+    case DragState::kVertex: {
+        // The point and its two segments follow the mouse; Shift makes the
+        // segment to the previous point level or upright.
+        auto *line = static_cast<CRtItemLine *>(d.item);
+        const int n = int(line->vertices.size());
+        const int i = d.handle;
+        if (i < 0 || i >= n)
+            break;
+        const bool closed = line->IsClosed();
+        const int prev = i > 0 ? i - 1 : (closed ? n - 1 : -1);
+        const int next = i < n - 1 ? i + 1 : (closed ? 0 : -1);
+        QPoint at = logical;
+        if (mods & Qt::ShiftModifier) {
+            const int anchor = prev >= 0 ? prev : next;
+            if (anchor >= 0)
+                at = ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), logical);
+        }
+        d.startRect.left = at.x();
+        d.startRect.top = at.y();
+        d.outlineLines.clear();
+        for (int k : {prev, next})
+            if (k >= 0)
+                d.outlineLines.emplace_back(line->ItemToDiagram(line->vertices[size_t(k)]), at);
+        viewport()->update();
+        break;
+    }
+    case DragState::kRotate: {
+        // The angle of the mouse around the item's centre, in tenths of a
+        // degree clockwise from straight up.
+        const QPoint c = d.item->ItemToDiagram(d.item->GetCentre());
+        const auto angle = [&](QPoint p) {
+            const double a = std::atan2(double(p.x() - c.x()), double(p.y() - c.y())) * 1800.0 / M_PI;
+            return (int(std::lround(a)) + 3600) % 3600;
+        };
+        d.code = (angle(logical) - angle(d.startLogical) + 3600) % 3600;
+        d.outlineLines = {QLine(c, logical)};
+        viewport()->update();
+        break;
+    }
+    case DragState::kPageGrid: {
+        QPoint point = d.startLogical + (logical - ClientToLogical(QPointF(d.startClient)).toPoint());
+        if (mods & Qt::ControlModifier) {
+            // The generation axis snaps to the nearest boundary between rows.
+            if (CRtTreeGroup *g = m_mainTree) {
+                int best = point.y(), dist = INT_MAX;
+                const std::vector<CRtBand> &bands = g->Bands();
+                for (const CRtBand &band : bands)
+                    for (int y : {band.top, band.top - band.height})
+                        if (std::abs(y - point.y()) < dist) {
+                            dist = std::abs(y - point.y());
+                            best = y;
+                        }
+                if (!g->orientation.Turned())
+                    point.setY(best);
+            }
+        }
+        d.box = nullptr;
+        d.startRect.left = point.x();
+        d.startRect.top = point.y();
+        d.moved = true;
+        PageGridFeedback(d, point);
+        viewport()->update();
+        break;
+    }
+    }
+    d.lastClient = client;
+    d.lastLogical = logical;
+}
+
+// ---------------------------------------------------------------------------
+// Ending
+
+void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (!m_drag)
+        return;
+    std::unique_ptr<DragState> owned = std::move(m_drag);
+    DragState &d = *owned;
+    m_tracking = false;
+    m_resizing = false;
+    switch (d.kind) {
+    case DragState::kScroll:
+        if (m_toolMode == kToolPanning) {
+            m_toolMode = kToolPan;
+            OnSetCursor(client);
+        }
+        break;
+    case DragState::kTrackRect: {
+        const QRect r = d.rubber.normalized();
+        const bool usable = d.moved && r.left() < r.right() - 2 && r.top() < r.bottom() - 2;
+        if (d.purpose == kToolSelectArea) {
+            if (cancelled)
+                break;
+            if (usable) {
+                m_toolMode = kToolNormal;
+                ZoomToRect(r, false);
+            } else {
+                viewport()->update();
+                UtMessageBox(this, QStringLiteral("Click and drag on the diagram to draw a stretchy box around the "
+                                                  "area you wish to view.  Or, to cancel this action, click again "
+                                                  "on the 'Select Area to View' button on the Diagram Toolbar."));
+            }
+        } else {
+            if (!cancelled && usable)
+                SelectInRect(r);
+            m_toolMode = kToolNormal;
+        }
+        break;
+    }
+    case DragState::kTrackLine:
+        break;
+    case DragState::kItems:
+        if (!d.changed && !cancelled && d.item) {
+            // A plain click on a selected item leaves it alone selected.
+            ClearSelection();
+            SelectItemOnClick(d.item, nullptr);
+            NotifySelectionChanged();
+        }
+        break;
+    case DragState::kItemHandle:
+        if (!cancelled && d.moved) {
+            const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+            const QPoint p = d.item->DiagramToItem(logical);
+            const bool fromCentre = mods & Qt::ControlModifier;
+            for (CRtLayer *item : SelectedItems())
+                item->ResizeByHandle(item == d.item ? d.startRect : item->GetRect(), p, d.handle, fromCentre,
+                                     (mods & Qt::ShiftModifier) || item->lockAspect);
+            m_edited = true;
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kBoxHandle:
+        RelayoutKeepingAnchor(d.box, d.group, false);
+        InvalidateDiagram();
+        break;
+    case DragState::kBoxes:
+    case DragState::kBar:
+    case DragState::kTrees:
+    case DragState::kDiagram:
+        if (d.changed) {
+            m_edited = true;
+            m_scrollDirty = true;
+        } else if (d.selectOnNoMove && d.box && !cancelled) {
+            SelectBox(d.box, true, true, true, false);
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kAddRelative:
+        if (cancelled) {
+            emit statusTextChanged(QString());
+            viewport()->update();
+        } else {
+            AddRelativeEnd(d, client, mods);
+        }
+        break;
+    case DragState::kFixedPoint:
+        if (d.changed)
+            m_scrollDirty = true;
+        else if (d.selectOnNoMove && d.box && !cancelled)
+            SelectBox(d.box, true, true, true, false);
+        InvalidateDiagram();
+        break;
+    case DragState::kVertex:
+        if (!cancelled && d.moved) {
+            auto *line = static_cast<CRtItemLine *>(d.item);
+            line->DragVertex(d.handle, line->DiagramToItem(QPoint(d.startRect.left, d.startRect.top)));
+            m_edited = true;
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kRotate:
+        if (!cancelled && d.moved && d.code) {
+            for (CRtLayer *item : SelectedItems())
+                item->Rotate(d.code, mods & Qt::ShiftModifier);
+            m_edited = true;
+        }
+        InvalidateDiagram();
+        break;
+    case DragState::kPageGrid:
+        if (!cancelled && d.moved) {
+            m_opts.pageXOrigin = d.startRect.left;
+            m_opts.pageYOrigin = d.startRect.top;
+            ComputePageMetrics();
+            m_scrollDirty = true;
+        }
+        InvalidateDiagram();
+        break;
+    }
+    UpdateSelectionPanes();
+    viewport()->update();
+}
+
+void CRelTreeView::CancelTracking()
+{
+    if (m_drag)
+        DragEnd(true, m_drag->lastClient, Qt::NoModifier);
+    m_tracking = false;
+}
+
+// ---------------------------------------------------------------------------
+// Laying out again around an anchor
+
+void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation)
+{
+    // The anchor's place in its row: its centre less the drop it was given.
+    const auto reference = [&]() -> QPoint {
+        if (box)
+            return QPoint(box->rect.CentreX(), box->rect.bottom + box->rect.Height() / 2 + box->RowDrop());
+        return tree ? tree->GetOrigin() : QPoint();
+    };
+    const QPoint before = reference();
+    RelayoutTrees();
+    if (tree && box) {
+        const QPoint after = reference();
+        const int dx = noCrossCompensation ? 0 : before.x() - after.x();
+        const int dy = before.y() - after.y();
+        if (dx || dy) {
+            tree->MoveOrigin(dx, dy);
+            RelayoutTrees();
+        }
+    }
+    m_scrollDirty = true;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The state of one mouse drag of the Diagram Window's view: made at the
+// button-down, fed by the mouse moves, ended by the release, Esc or the right
+// button. Its feedback is painted over the diagram (an inverting dotted pen,
+// so it shows on any background). Shared by the view's selection, drag,
+// add-relative and key sources only.
+
+#include "diagram/engine/rttree.h"
+#include "diagram/ui/reltreeview.h"
+
+#include <QLine>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+// What the add-relative drag worked out when it started, and where the mouse
+// points now.
+struct CRelTreeView::AddRelState
+{
+    enum Direction : int { kNone = 0, kParent = 1, kSpouseBefore = 2, kSpouseAfter = 3, kChild = 4 };
+    // Empty: allowed; else the message shown when the mouse points that way.
+    QString parentMessage, spouseMessage, childMessage;
+    bool fatherAllowed = false, motherAllowed = false;
+    CFamRec *spouseFamily = nullptr;   // the family a spouse goes into, if any
+    int rawDirection = kNone;          // where the mouse points
+    int direction = kNone;             // the same when allowed, else kNone
+    CRtNode *neighbour = nullptr;      // the child or spouse box next to the new one
+    bool everAllowed = false;          // the feedback line starts at the box's centre
+};
+
+struct CRelTreeView::DragState
+{
+    enum Kind : int {
+        kScroll, kTrackRect, kTrackLine, kItems, kItemHandle, kBoxHandle, kBoxes, kBar, kTrees, kDiagram,
+        kAddRelative, kFixedPoint, kPageGrid, kVertex, kRotate
+    };
+    Kind kind = kScroll;
+    int purpose = 0;               // the rubber band's tool mode (1 or 4)
+    QPoint startClient, lastClient;
+    QPoint startLogical, lastLogical;   // drawing frame, y up
+    bool moved = false;            // the mouse moved at all
+    bool started = false;          // the move passed its threshold
+    bool changed = false;          // something moved
+    bool selectOnNoMove = false;   // a click on a selected box: select it alone when nothing moved
+    CRtNode *box = nullptr;        // not owned
+    CRtTreeGroup *group = nullptr; // not owned
+    CRtLayer *item = nullptr;      // not owned
+    int handle = -1;
+    int code = 0;
+    RtRect startRect;
+    // Box moves: the sets and ancestor boxes moved, with their drops at the start.
+    std::vector<CRtSet *> sets;
+    std::vector<CRtNodeAnc *> ancestors;
+    std::vector<int> startDrops;
+    int appliedAlong = 0;
+    // Bar moves.
+    CRtNodeFam *barOwner = nullptr;   // a children's bar
+    CRtNodeAnc *barAncestor = nullptr;   // or the bar up to an ancestor's parents
+    int barStart = 0, barMin = 0;
+    // Fixed-point moves: the layout values changed, their starting values,
+    // the share of the movement each takes (0 all, 1 the larger half, 2 the
+    // smaller half) and its sign.
+    struct Adjust
+    {
+        int *value = nullptr;
+        int start = 0;
+        int part = 0;
+        int sign = 1;
+    };
+    std::vector<Adjust> adjusts;
+    int appliedAcross = 0;
+    // Items: where each selected item started.
+    std::vector<CRtLayer *> items;
+    // Feedback in client pixels.
+    QRect rubber;
+    QLine line;
+    bool showRubber = false, showLine = false, ellipse = false;
+    // Feedback in diagram units (drawing frame, y up).
+    std::vector<QRect> outlines;
+    std::vector<QLine> outlineLines;
+    AddRelState add;
+};
+
+// The shown boxes, expansion buttons and bars of the tree groups, in the
+// layout frame, as of a layout (a group laid out again is gathered anew).
+struct CRelTreeView::HitCache
+{
+    struct Button
+    {
+        QPoint centre;
+        int radius = 0;
+        CRtNode *box = nullptr;
+    };
+    struct Bar
+    {
+        int y = 0, x0 = 0, x1 = 0;
+        CRtNode *box = nullptr;
+        int code = 0;
+    };
+    struct Group
+    {
+        unsigned serial = 0;
+        std::vector<CRtNode *> boxes;   // in the group's order
+        std::vector<Button> buttons;
+        std::vector<Bar> bars;
+    };
+    std::unordered_map<const CRtTreeGroup *, Group> groups;
+};

@@ -1,0 +1,973 @@
+// The Diagram Window's view: what lies under the mouse, the selection of
+// boxes and drawn items, the left button's dispatch, double clicks, the
+// cursor, the rubber bands and the zoom to a rectangle.
+
+#include "diagram/ui/reltreedragstate.h"
+
+#include "core/ui/messageservice.h"
+#include "diagram/engine/rthelpers.h"
+#include "diagram/engine/rtitems.h"
+#include "diagram/engine/rtlayer.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
+#include "ui/uiappsink.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The view's own cursors, drawn from "ui/cursor-N.svg" of the program's
+// data folder once; a standard shape stands in when the picture is missing.
+QCursor SelCursor(int id, Qt::CursorShape fallback)
+{
+    static QHash<int, QCursor> cache;
+    if (auto it = cache.constFind(id); it != cache.constEnd())
+        return *it;
+    static const struct
+    {
+        int id, x, y;
+    } kHotSpots[] = {{125, 13, 13}, {168, 2, 2},   {312, 16, 16}, {323, 16, 16}, {324, 16, 16},
+                     {329, 16, 16}, {330, 16, 16}, {331, 16, 16}, {332, 16, 16}, {333, 16, 16},
+                     {696, 16, 16}, {699, 3, 29},  {700, 16, 16}, {1084, 2, 2}};
+    QPoint hot(16, 16);
+    for (const auto &h : kHotSpots)
+        if (h.id == id)
+            hot = QPoint(h.x, h.y);
+    QCursor cursor(fallback);
+    const QString path = UiImageFolder() + QStringLiteral("/cursor-%1.svg").arg(id);
+    if (QFile::exists(path)) {
+        QSvgRenderer svg(path);
+        if (svg.isValid()) {
+            QPixmap pm(32, 32);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p);
+            p.end();
+            cursor = QCursor(pm, hot.x(), hot.y());
+            cache.insert(id, cursor);
+        }
+    }
+    return cursor;
+}
+
+Qt::CursorShape SelHandleCursor(int handle)
+{
+    switch (((handle % 8) + 8) % 8) {
+    case 0:
+    case 4: return Qt::SizeVerCursor;
+    case 2:
+    case 6: return Qt::SizeHorCursor;
+    case 1:
+    case 5: return Qt::SizeBDiagCursor;
+    default: return Qt::SizeFDiagCursor;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Handle metrics and hit testing
+
+int CRelTreeView::HandleSize() const
+{
+    int h = logicalDpiX() / 16;
+    if (h % 2)
+        --h;
+    return std::max(6, h);
+}
+
+int CRelTreeView::HitTolerance() const
+{
+    return RtMulDiv(HandleSize(), 10, 3);
+}
+
+int CRelTreeView::PixelsToUnits(int pixels) const
+{
+    const QPointF a = ClientToLogical(QPointF(0, 0));
+    const QPointF b = ClientToLogical(QPointF(pixels, pixels));
+    return int(std::lround(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()))));
+}
+
+RtRect CRelTreeView::DrawnRect(const CRtNode &box)
+{
+    if (box.tree && box.tree->group)
+        return box.tree->group->orientation.ToDrawing(box.rect);
+    return box.rect;
+}
+
+QPoint CRelTreeView::BoxCentreClient(const CRtNode &box) const
+{
+    const RtRect r = DrawnRect(box);
+    return LogicalToClient(QPointF(r.left + r.Width() / 2.0, r.bottom + r.Height() / 2.0)).toPoint();
+}
+
+int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, CRtLayer **memberOut)
+{
+    hit = CRtHitInfo();
+    if (layerOut)
+        *layerOut = nullptr;
+    if (memberOut)
+        *memberOut = nullptr;
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    const int half = std::max(1, PixelsToUnits(HandleSize() / 2));
+    hit.lineTolerance = std::max(1, PixelsToUnits(HitTolerance()) / 4);
+    hit.testButtons = m_opts.showExpansionButtons != 0;
+    hit.testLines = false;
+    // Small boxes are easier to grab when zoomed out.
+    hit.boxTolerance = std::max(0, half - m_opts.Dim(kDimStdBoxWidth) / 8);
+    for (const auto &l : m_layers) {
+        CRtLayer *layer = l.get();
+        int code = 0;
+        if (layer->Kind() == kLayerTreeGroup) {
+            auto *g = static_cast<CRtTreeGroup *>(layer);
+            // Size handles of the selected boxes come first.
+            if (m_moveMode != kMoveOff)
+                for (CRtNode *b : m_selBoxes) {
+                    if (!b->visible || !b->tree || b->tree->group != g)
+                        continue;
+                    const RtRect r = DrawnRect(*b);
+                    for (int h = 0; h < 8 && !code; ++h) {
+                        const QPoint hp = CRtLayer::HandlePoint(r, h);
+                        if (std::abs(hp.x() - p.x()) <= half && std::abs(hp.y() - p.y()) <= half) {
+                            hit.box = b;
+                            hit.tree = b->tree;
+                            hit.position = h;
+                            code = 2;
+                        }
+                    }
+                    if (code)
+                        break;
+                }
+            const HitCache &cache = HitCacheFor(*g);
+            const auto &entry = cache.groups.at(g);
+            const QPoint lp = g->orientation.ToLayout(p);
+            if (!code)
+                for (CRtNode *n : entry.boxes) {
+                    const RtRect &r = n->rect;
+                    const int t = hit.boxTolerance;
+                    if (lp.x() >= r.left - t && lp.x() <= r.right + t && lp.y() <= r.top + t && lp.y() >= r.bottom - t) {
+                        hit.box = n;
+                        hit.tree = n->tree;
+                        code = 1;
+                        break;
+                    }
+                }
+            if (!code && hit.testButtons)
+                for (const HitCache::Button &b : entry.buttons)
+                    if (std::abs(lp.x() - b.centre.x()) <= b.radius && std::abs(lp.y() - b.centre.y()) <= b.radius) {
+                        hit.box = b.box;
+                        hit.tree = b.box->tree;
+                        code = 3;
+                        break;
+                    }
+            // The bars, in box-and-bar moving only.
+            if (!code && m_moveMode == kMoveBoxBar) {
+                const int t = hit.lineTolerance * 2;
+                for (const HitCache::Bar &b : entry.bars)
+                    if (std::abs(lp.y() - b.y) <= t && lp.x() >= b.x0 - t && lp.x() <= b.x1 + t) {
+                        hit.box = b.box;
+                        hit.tree = b.box->tree;
+                        code = b.code;
+                        break;
+                    }
+            }
+        } else {
+            code = layer->HitTest(hit, p);
+        }
+        if (code) {
+            if (layerOut)
+                *layerOut = layer;
+            return code;
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+void CRelTreeView::SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems)
+{
+    if (clearOthers) {
+        if (!keepItems)
+            for (CRtLayer *item : SelectedItems())
+                item->SetSelected(false);
+        for (CRtNode *b : m_selBoxes)
+            if (b != box)
+                b->selected = false;
+        m_selBoxes.clear();
+        if (box)
+            box->selected = false;
+    }
+    if (box && !(box->selected && std::find(m_selBoxes.begin(), m_selBoxes.end(), box) != m_selBoxes.end())) {
+        std::erase(m_selBoxes, box);
+        box->selected = true;
+        m_selBoxes.insert(m_selBoxes.begin(), box);
+    }
+    if (repaint)
+        viewport()->update();
+    if (notify)
+        NotifySelectionChanged();
+}
+
+void CRelTreeView::UnselectBox(CRtNode *box, bool repaint, bool update)
+{
+    if (!box) {
+        for (CRtNode *b : m_selBoxes)
+            b->selected = false;
+        m_selBoxes.clear();
+    } else {
+        box->selected = false;
+        std::erase(m_selBoxes, box);
+    }
+    if (repaint)
+        viewport()->update();
+    if (update)
+        viewport()->repaint();
+    NotifySelectionChanged();
+}
+
+void CRelTreeView::ClearSelection()
+{
+    for (CRtLayer *item : SelectedItems())
+        item->SetSelected(false);
+    for (CRtNode *b : m_selBoxes)
+        b->selected = false;
+    m_selBoxes.clear();
+    viewport()->update();
+}
+
+void CRelTreeView::NotifySelectionChanged()
+{
+    UpdateSelectionPanes();
+    emit selectionChanged();
+}
+
+std::vector<CRtLayer *> CRelTreeView::SelectedItems() const
+{
+    std::vector<CRtLayer *> out;
+    for (const auto &l : m_layers)
+        if (l->Kind() != kLayerTreeGroup && l->IsSelected())
+            out.push_back(l.get());
+    return out;
+}
+
+CRtLayer *CRelTreeView::GetSelectedTextItem(bool single) const
+{
+    CRtLayer *found = nullptr;
+    for (CRtLayer *item : SelectedItems()) {
+        if (item->Kind() != kLayerText && item->Kind() != kLayerTextPie)
+            continue;
+        if (!found)
+            found = item;
+        else if (single)
+            return nullptr;
+        else
+            break;
+    }
+    return found;
+}
+
+bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
+{
+    bool changed = false;
+    if (item && !item->IsSelected()) {
+        item->SetSelected(true);
+        changed = true;
+    }
+    if (member && !member->IsSelected()) {
+        member->SetSelected(true);
+        changed = true;
+    }
+    if (changed)
+        viewport()->update();
+    return changed;
+}
+
+void CRelTreeView::SelectInRect(const QRect &client)
+{
+    const QRect n = client.normalized();
+    const QPointF a = ClientToLogical(QPointF(n.topLeft()));
+    const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+    RtRect r;
+    r.left = int(std::floor(std::min(a.x(), b.x())));
+    r.right = int(std::ceil(std::max(a.x(), b.x())));
+    r.bottom = int(std::floor(std::min(a.y(), b.y())));
+    r.top = int(std::ceil(std::max(a.y(), b.y())));
+    bool any = false;
+    for (const auto &l : m_layers) {
+        if (l->Kind() == kLayerTreeGroup) {
+            auto *g = static_cast<CRtTreeGroup *>(l.get());
+            // Wholly inside: the group's test is any overlap, so check.
+            for (CRtNode *box : g->SelectInRect(r)) {
+                const RtRect d = DrawnRect(*box);
+                if (d.left >= r.left && d.right <= r.right && d.bottom >= r.bottom && d.top <= r.top) {
+                    m_selBoxes.insert(m_selBoxes.begin(), box);
+                    any = true;
+                } else {
+                    box->selected = false;
+                }
+            }
+        } else {
+            RtRect e;
+            l->AddToExtent(e);
+            if (e.left >= r.left && e.right <= r.right && e.bottom >= r.bottom && e.top <= r.top && !l->IsSelected()) {
+                l->SetSelected(true);
+                any = true;
+            }
+        }
+    }
+    if (any)
+        viewport()->update();
+    NotifySelectionChanged();
+}
+
+CRecordNode *CRelTreeView::SelectionRecord() const
+{
+    if (m_selBoxes.empty())
+        return nullptr;
+    CRtNode *head = m_selBoxes.front();
+    if (m_selBoxes.size() == 2) {
+        // Two partners' boxes stand for their family.
+        CRtNode *other = m_selBoxes[1];
+        CFamRec *f = head->GetLinkFamily();
+        if (f && f == other->GetLinkFamily()
+            && (head->GetPartnerBox() == other || other->GetPartnerBox() == head
+                || (head->GetRecord() != other->GetRecord() && head->GetRecord() && other->GetRecord()
+                    && f->HasPartner(dynamic_cast<CIndRec *>(head->GetRecord()))
+                    && f->HasPartner(dynamic_cast<CIndRec *>(other->GetRecord())))))
+            return f;
+    }
+    return head->GetRecord();
+}
+
+void CRelTreeView::UpdateSelectionPanes()
+{
+    QString position, size, kind;
+    if (CRtNode *box = CurrentBox(); box && m_moveMode != kMoveOff) {
+        const RtRect r = DrawnRect(*box);
+        position = QStringLiteral("%1, %2").arg(r.left).arg(r.top);
+        size = QStringLiteral("%1 x %2").arg(r.Width()).arg(r.Height());
+    } else if (const std::vector<CRtLayer *> items = SelectedItems(); !items.empty() && m_selBoxes.empty()) {
+        RtRect e;
+        items.front()->AddToExtent(e);
+        position = QStringLiteral("%1, %2").arg(e.left).arg(e.top);
+        size = QStringLiteral("%1 x %2").arg(e.Width()).arg(e.Height());
+    }
+    if (m_selBoxes.size() == 1 && m_selBoxes.front()->tree && m_selBoxes.front()->tree->group) {
+        static const char *const kinds[] = {"Ancs", "Descs", "Ancs & Descs", "All Rels"};
+        const int k = m_selBoxes.front()->tree->group->kind;
+        if (k >= 0 && k < 4)
+            kind = QString::fromLatin1(kinds[k]);
+    }
+    emit selectionPanesChanged(position, size, kind);
+}
+
+// ---------------------------------------------------------------------------
+// Tool and moving modes
+
+void CRelTreeView::ToggleToolMode(int mode)
+{
+    m_toolMode = m_toolMode == mode ? kToolNormal : mode;
+    m_spacePan = false;
+    m_toolBeforeSpace = 0;
+    OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void CRelTreeView::SetMoveMode(int mode)
+{
+    if (mode < kMoveOff || mode > kMoveDiagram)
+        return;
+    if (mode != kMoveFixedPoint)
+        m_fixedPointBox = nullptr;
+    m_moveMode = mode;
+    NotifySelectionChanged();
+    viewport()->update();
+}
+
+QPoint CRelTreeView::ConstrainToAxis(QPoint start, QPoint end)
+{
+    const int dx = end.x() - start.x();
+    const int dy = end.y() - start.y();
+    if (std::abs(dx) >= std::abs(dy))
+        return QPoint(end.x(), start.y());
+    return QPoint(start.x(), end.y());
+}
+
+void CRelTreeView::ZoomToRect(const QRect &rect, bool logical)
+{
+    RtRect r;
+    if (logical) {
+        const QRect n = rect.normalized();
+        r.left = n.left();
+        r.right = n.right();
+        r.bottom = n.top();
+        r.top = n.bottom();
+    } else {
+        const QRect n = rect.normalized();
+        const QPointF a = ClientToLogical(QPointF(n.topLeft()));
+        const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+        r.left = int(std::min(a.x(), b.x()));
+        r.right = int(std::max(a.x(), b.x()));
+        r.bottom = int(std::min(a.y(), b.y()));
+        r.top = int(std::max(a.y(), b.y()));
+    }
+    ZoomToRect(r);
+}
+
+void CRelTreeView::BringBoxIntoViewIfOff(CRtNode *box)
+{
+    if (!box)
+        return;
+    const RtRect r = DrawnRect(*box);
+    const QPointF tl = LogicalToClient(QPointF(r.left, r.top));
+    const QPointF br = LogicalToClient(QPointF(r.right, r.bottom));
+    const QSize c = ClientSize();
+    if (tl.x() >= 0 && tl.y() >= 0 && br.x() <= c.width() && br.y() <= c.height())
+        return;
+    ScrollPointTo(r.left + r.Width() / 2, r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse entry points
+
+void CRelTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_drag) {
+        if (event->button() == Qt::RightButton) {
+            m_rightButtonInTrack = true;
+            DragEnd(true, pos, event->modifiers());
+        } else if (event->button() == Qt::LeftButton && m_drag->kind == DragState::kDiagram) {
+            DragEnd(false, pos, event->modifiers());
+        }
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_rightButtonInTrack = false;
+    OnLButtonDown(pos, event->modifiers());
+    event->accept();
+}
+
+void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_drag)
+        DragMove(pos, event->modifiers());
+    else
+        OnSetCursor(pos);
+    event->accept();
+}
+
+void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag && event->button() == Qt::LeftButton && m_drag->kind != DragState::kDiagram)
+        DragEnd(false, event->position().toPoint(), event->modifiers());
+    event->accept();
+}
+
+void CRelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click may have started a drag that has
+    // not moved yet: the double click takes its place.
+    if (m_drag && !m_drag->moved && event->button() == Qt::LeftButton) {
+        emit statusTextChanged(QString());
+        m_drag.reset();
+        m_tracking = false;
+        m_resizing = false;
+        viewport()->update();
+    }
+    if (event->button() == Qt::LeftButton && !m_drag)
+        OnLButtonDblClk(event->position().toPoint());
+    event->accept();
+}
+
+void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+{
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    // A page-grid corner is dragged whatever the tool.
+    if (QPoint corner; PageGridCornerAt(client, &corner)) {
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kPageGrid;
+        StartTracking(std::move(d), client);
+        if (m_drag) {
+            m_drag->startLogical = m_drag->lastLogical = corner;
+            m_edited = true;
+            PageGridFeedback(*m_drag, corner);
+            viewport()->setCursor(SelCursor(324, Qt::SizeAllCursor));
+        }
+        return;
+    }
+    switch (m_toolMode) {
+    case kToolNormal:
+        break;
+    case kToolSelectArea:
+        StartTrackRect(client, kToolSelectArea);
+        return;
+    case kToolPan: {
+        m_toolMode = kToolPanning;
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kScroll;
+        d->purpose = kToolPan;
+        StartTracking(std::move(d), client);
+        OnSetCursor(client);
+        return;
+    }
+    case kToolDragSelect:
+        if (!ctrl)
+            ClearSelection();
+        StartTrackRect(client, kToolDragSelect);
+        return;
+    default:
+        return;
+    }
+    if (m_moveMode == kMoveDiagram) {
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kDiagram;
+        StartTracking(std::move(d), client);
+        return;
+    }
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    CRtLayer *member = nullptr;
+    const int code = HitTest(hit, client, &layer, &member);
+    switch (code) {
+    case 0: {
+        if (alt && m_moveMode != kMoveOff) {
+            SetMoveMode(kMoveBoxBar);
+        } else if (!ctrl && (!m_selBoxes.empty() || !SelectedItems().empty())) {
+            ClearSelection();
+            NotifySelectionChanged();
+        }
+        auto d = std::make_unique<DragState>();
+        d->kind = DragState::kScroll;
+        StartTracking(std::move(d), client);
+        return;
+    }
+    case 1: {
+        CRtNode *box = hit.box;
+        if (ctrl) {
+            if (box->selected)
+                UnselectBox(box, true, false);
+            else
+                SelectBox(box, false, true, true, true);
+            return;
+        }
+        if (m_moveMode == kMoveOff) {
+            StartDragAddRelative(box, client);
+            return;
+        }
+        if (alt) {
+            if (box == m_fixedPointBox) {
+                SetMoveMode(kMoveBoxBar);
+            } else {
+                m_fixedPointBox = box;
+                m_moveMode = kMoveFixedPoint;
+                NotifySelectionChanged();
+            }
+            viewport()->update();
+            return;
+        }
+        if (m_moveMode == kMoveFixedPoint && !m_fixedPointBox)
+            return;   // nothing to move against yet
+        const bool wasSelected = box->selected;
+        if (!wasSelected)
+            SelectBox(box, true, true, true, false);
+        if (m_moveMode == kMoveTree) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kTrees;
+            d->box = box;
+            d->selectOnNoMove = wasSelected;
+            StartTracking(std::move(d), client);
+            return;
+        }
+        if (m_moveMode == kMoveFixedPoint) {
+            DragAgainstFixedPoint(box, client);
+            if (m_drag)
+                m_drag->selectOnNoMove = wasSelected;
+            return;
+        }
+        StartDragBoxes(box, client);
+        if (m_drag)
+            m_drag->selectOnNoMove = wasSelected;
+        return;
+    }
+    case 2:
+        if (!ctrl) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kBoxHandle;
+            d->box = hit.box;
+            d->handle = hit.position;
+            d->startRect = DrawnRect(*hit.box);
+            m_resizing = true;
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 3:
+        if (hit.box) {
+            if (hit.box->GetBoxKind() == kBoxAncestor)
+                static_cast<CRtNodeAnc *>(hit.box)->ToggleExpansion();
+            else if (hit.box->GetBoxKind() == kBoxFamily)
+                static_cast<CRtNodeFam *>(hit.box)->ToggleExpansion();
+            CRtNode *keep = hit.box;
+            RelayoutKeepingAnchor(keep, keep->tree ? keep->tree->group : nullptr, false);
+            BringBoxIntoViewIfOff(keep);
+            InvalidateDiagram();
+        }
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        if (!layer)
+            return;
+        if (auto *line = dynamic_cast<CRtItemLine *>(layer); line && alt && !ctrl) {
+            if ((code == 5 || code == 6) && line->IsTopLevelSelected()) {
+                // Alt on a segment of a selected line: a new point there.
+                if (line->InsertVertex(hit, ClientToLogical(QPointF(client)).toPoint())) {
+                    m_edited = true;
+                    InvalidateDiagram();
+                }
+                return;
+            }
+            if (code == 8) {
+                // Alt on a point: it goes, while more than two are left.
+                if (line->vertices.size() > 2 && hit.vertex >= 0) {
+                    line->DeleteVertex(hit.vertex);
+                    m_edited = true;
+                    InvalidateDiagram();
+                }
+                return;
+            }
+        }
+        if (code == 8 && !ctrl && hit.vertex >= 0 && dynamic_cast<CRtItemLine *>(layer)) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kVertex;
+            d->item = layer;
+            d->handle = hit.vertex;
+            StartTracking(std::move(d), client);
+            return;
+        }
+        if (ctrl) {
+            layer->SetSelected(!layer->IsSelected());
+            viewport()->update();
+            NotifySelectionChanged();
+            return;
+        }
+        if (!layer->IsTopLevelSelected()) {
+            ClearSelection();
+            layer->SetSelected(true);
+            NotifySelectionChanged();
+        }
+        {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItems;
+            d->item = layer;
+            d->selectOnNoMove = true;
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 7:
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kItemHandle;
+            d->item = layer;
+            d->handle = hit.position;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
+        return;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        if (m_moveMode == kMoveBoxBar)
+            StartDragBar(hit, code, client);
+        return;
+    case 13:
+        if (layer) {
+            auto d = std::make_unique<DragState>();
+            d->kind = DragState::kRotate;
+            d->item = layer;
+            d->startRect = layer->GetRect();
+            StartTracking(std::move(d), client);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CRelTreeView::StartTrackRect(QPoint client, int purpose)
+{
+    auto d = std::make_unique<DragState>();
+    d->kind = DragState::kTrackRect;
+    d->purpose = purpose;
+    d->rubber = QRect(client, client);
+    StartTracking(std::move(d), client);
+}
+
+void CRelTreeView::StartTracking(std::unique_ptr<DragState> drag, QPoint client)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != viewport())
+        return;   // another window has the mouse
+    drag->startClient = drag->lastClient = client;
+    drag->startLogical = drag->lastLogical = ClientToLogical(QPointF(client)).toPoint();
+    m_drag = std::move(drag);
+    m_tracking = true;
+}
+
+void CRelTreeView::OnLButtonDblClk(QPoint client)
+{
+    if (m_toolMode != kToolNormal)
+        return;
+    CRtHitInfo hit;
+    CRtLayer *layer = nullptr;
+    const int code = HitTest(hit, client, &layer);
+    if (code == 1 && !m_selBoxes.empty()) {
+        if (m_selBoxes.size() == 1) {
+            CRtNode *box = m_selBoxes.front();
+            if (box->GetBoxKind() == kBoxSpouse && !box->GetRecord())
+                CreateUnknownPartner(box);
+        }
+        emit propertyBoxRequested();
+    } else if (code == 4 && layer && layer->IsTopLevelSelected()) {
+        emit propertyBoxRequested();
+    }
+}
+
+void CRelTreeView::OnSetCursor(QPoint client)
+{
+    QCursor cursor(Qt::ArrowCursor);
+    switch (m_toolMode) {
+    case kToolSelectArea: cursor = SelCursor(125, Qt::CrossCursor); break;
+    case kToolPan: cursor = SelCursor(312, Qt::OpenHandCursor); break;
+    case kToolPanning: cursor = SelCursor(323, Qt::ClosedHandCursor); break;
+    case kToolDragSelect: cursor = SelCursor(1084, Qt::CrossCursor); break;
+    case kToolNormal: break;
+    case 14: cursor = SelCursor(699, Qt::CrossCursor); break;
+    default: cursor = SelCursor(329, Qt::CrossCursor); break;
+    }
+    if (m_toolMode == kToolNormal) {
+        if (QPoint corner; PageGridCornerAt(client, &corner)) {
+            cursor = SelCursor(324, Qt::SizeAllCursor);
+        } else if (m_moveMode == kMoveDiagram) {
+            cursor = SelCursor(700, Qt::SizeAllCursor);
+        } else {
+            CRtHitInfo hit;
+            CRtLayer *layer = nullptr;
+            const int code = HitTest(hit, client, &layer);
+            const bool alt = QApplication::queryKeyboardModifiers() & Qt::AltModifier;
+            switch (code) {
+            case 1:
+                if (m_moveMode == kMoveOff)
+                    cursor = SelCursor(168, Qt::PointingHandCursor);
+                else if (!(m_moveMode == kMoveFixedPoint && !m_fixedPointBox))
+                    cursor = SelCursor(324, Qt::SizeAllCursor);
+                break;
+            case 2:
+            case 7: cursor = QCursor(SelHandleCursor(hit.rotatedPosition >= 0 ? hit.rotatedPosition : hit.position)); break;
+            case 4: cursor = SelCursor(324, Qt::SizeAllCursor); break;
+            case 5:
+            case 6:
+                cursor = alt && layer && layer->IsSelected() ? SelCursor(332, Qt::CrossCursor)
+                                                             : SelCursor(324, Qt::SizeAllCursor);
+                break;
+            case 8: cursor = alt ? SelCursor(331, Qt::CrossCursor) : SelCursor(330, Qt::CrossCursor); break;
+            case 9:
+            case 10:
+            case 11:
+            case 12:
+                if (m_moveMode == kMoveBoxBar)
+                    cursor = SelCursor(324, Qt::SizeAllCursor);
+                break;
+            case 13: cursor = SelCursor(333, Qt::CrossCursor); break;
+            case 14:
+            case 15: cursor = SelCursor(696, Qt::CrossCursor); break;
+            default: break;
+            }
+        }
+    }
+    viewport()->setCursor(cursor);
+}
+
+// ---------------------------------------------------------------------------
+// Feedback over the diagram
+
+void CRelTreeView::PaintDragFeedback(QPainter &painter)
+{
+    if (!m_drag)
+        return;
+    const DragState &d = *m_drag;
+    if (!d.showRubber && !d.showLine && d.outlines.empty() && d.outlineLines.empty())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    QPen pen(Qt::black, 0, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (d.showRubber) {
+        if (d.ellipse)
+            painter.drawEllipse(d.rubber.normalized());
+        else
+            painter.drawRect(d.rubber.normalized());
+    }
+    if (d.showLine)
+        painter.drawLine(d.line);
+    for (const QRect &r : d.outlines) {
+        const QPointF a = LogicalToClient(QPointF(r.left(), r.bottom()));
+        const QPointF b = LogicalToClient(QPointF(r.right(), r.top()));
+        painter.drawRect(QRectF(a, b).normalized());
+    }
+    for (const QLine &l : d.outlineLines)
+        painter.drawLine(LogicalToClient(QPointF(l.p1())), LogicalToClient(QPointF(l.p2())));
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// The page grid's corners
+
+bool CRelTreeView::PageGridCornerAt(QPoint client, QPoint *corner) const
+{
+    if (!m_showPageBoundaries || !m_pageLinesAllowed || m_pageLogW <= 0 || m_pageLogH <= 0)
+        return false;
+    QPoint topLeft;
+    int rows = 1, cols = 1;
+    GetPageGrid(&topLeft, &rows, &cols);
+    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    // Within 2 diagram units of a line, or within a few pixels when that is
+    // more (2 units is less than a pixel at most zooms).
+    const int t = std::max(2, PixelsToUnits(HandleSize() / 2));
+    // Lines 16 units apart or less have no corners.
+    if (m_pageLogW <= 16 || m_pageLogH <= 16)
+        return false;
+    int cx = INT_MIN, cy = INT_MIN;
+    for (int i = 0; i <= cols && cx == INT_MIN; ++i) {
+        const int x = topLeft.x() + i * m_pageLogW;
+        if (std::abs(p.x() - x) <= t)
+            cx = x;
+    }
+    for (int j = 0; j <= rows && cy == INT_MIN; ++j) {
+        const int y = topLeft.y() - j * m_pageLogH;
+        if (std::abs(p.y() - y) <= t)
+            cy = y;
+    }
+    if (cx == INT_MIN || cy == INT_MIN)
+        return false;
+    if (corner)
+        *corner = QPoint(cx, cy);
+    return true;
+}
+
+void CRelTreeView::PageGridFeedback(DragState &d, QPoint point)
+{
+    // A dotted grid through the point with the page size as spacing, over
+    // the client area.
+    d.outlineLines.clear();
+    const QSize c = ClientSize();
+    const QPointF a = ClientToLogical(QPointF(0, 0));
+    const QPointF b = ClientToLogical(QPointF(c.width(), c.height()));
+    const int left = int(std::min(a.x(), b.x())), right = int(std::max(a.x(), b.x()));
+    const int bottom = int(std::min(a.y(), b.y())), top = int(std::max(a.y(), b.y()));
+    const int w = m_pageLogW, h = m_pageLogH;
+    if (w <= 0 || h <= 0)
+        return;
+    const auto floorMod = [](long long v, int m) { return int(((v % m) + m) % m); };
+    for (int x = left - floorMod((long long)left - point.x(), w); x <= right && d.outlineLines.size() < 400; x += w)
+        d.outlineLines.emplace_back(QPoint(x, bottom), QPoint(x, top));
+    for (int y = bottom - floorMod((long long)bottom - point.y(), h); y <= top && d.outlineLines.size() < 800; y += h)
+        d.outlineLines.emplace_back(QPoint(left, y), QPoint(right, y));
+}
+
+// ---------------------------------------------------------------------------
+// What the hit test looks at, gathered once per layout
+
+const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
+{
+    if (!m_hitCache)
+        m_hitCache = std::make_unique<HitCache>();
+    auto &groups = m_hitCache->groups;
+    // Groups that are gone are forgotten.
+    for (auto it = groups.begin(); it != groups.end();) {
+        bool alive = false;
+        for (const auto &l : m_layers)
+            alive = alive || l.get() == it->first;
+        it = alive ? std::next(it) : groups.erase(it);
+    }
+    HitCache::Group &e = groups[&g];
+    if (e.serial == g.layoutSerial && e.serial != 0)
+        return *m_hitCache;
+    e = HitCache::Group();
+    e.serial = g.layoutSerial;
+    for (const CRtNode *n : g.VisibleBoxes()) {
+        auto *box = const_cast<CRtNode *>(n);
+        e.boxes.push_back(box);
+        QPoint c;
+        int r = 0;
+        if (g.ExpansionButtonOf(*n, &c, &r))
+            e.buttons.push_back({c, r, box});
+    }
+    for (CRtTree *tree : g.treeList)
+        tree->ForEachBox([&](CRtNode *n) {
+            if (n->GetBoxKind() == kBoxAncestor) {
+                // The bar from an ancestor up to the parents' couple.
+                auto *a = static_cast<CRtNodeAnc *>(n);
+                if (a->visible && a->ParentsShown()) {
+                    const int x0 = a->rect.CentreX(), x1 = a->parents.CoupleX();
+                    e.bars.push_back({a->junctionY, std::min(x0, x1), std::max(x0, x1), a, 12});
+                }
+                return;
+            }
+            if (n->GetBoxKind() != kBoxFamily)
+                return;
+            // The children's bar: the level part of the lines down to them.
+            auto *f = static_cast<CRtNodeFam *>(n);
+            if (!f->ChildrenShown() || !f->ShownOrSpouseShown())
+                return;
+            int lo = INT_MAX, hi = INT_MIN;
+            for (const auto &set : f->childSets) {
+                const CRtNodeFam *cb = set->IsVisible() ? set->GetCurrentBox() : nullptr;
+                if (!cb || !cb->visible)
+                    continue;
+                lo = std::min(lo, cb->rect.CentreX());
+                hi = std::max(hi, cb->rect.CentreX());
+            }
+            if (lo > hi)
+                return;
+            const int mid = f->spouse && f->visible && f->spouse->visible ? f->midX
+                            : f->visible                                    ? f->rect.CentreX()
+                            : f->spouse                                     ? f->spouse->rect.CentreX()
+                                                                            : lo;
+            e.bars.push_back({f->lineY, std::min(lo, mid), std::max(hi, mid), f, 9});
+        });
+    return *m_hitCache;
+}
+
+CRtLayer *CRelTreeView::AddItem(std::unique_ptr<CRtLayer> item)
+{
+    if (!item)
+        return nullptr;
+    CRtLayer *raw = item.get();
+    LinkLayerFront(std::move(item));
+    InvalidateDiagram();
+    return raw;
+}

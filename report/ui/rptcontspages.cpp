@@ -1,0 +1,828 @@
+#include "report/ui/rptcontspages.h"
+
+#include "core/startup.h"
+#include "core/ui/messageservice.h"
+#include "model/schema/schema.h"
+#include "model/schema/typenode.h"
+#include "model/tree/datatree.h"
+#include "model/ui/eventlistdlg.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "report/ui/rptpagedlgs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+struct RcpItem
+{
+    const char *label;
+    bool showEmpty;
+};
+// The standard items of the individual, source and repository lists.
+const RcpItem kRcpIndItems[] = {
+    {"Name", true},           {"Sex", true},       {"Name Prefix", true},         {"Name Suffix", true},
+    {"Nickname", true},       {"Alternate Names", false}, {"Given Name Used", true}, {"Record Id", false},
+    {"Custom Id", true},      {"Parents (first set)", true}, {"Parents (other sets)", false}, {"Spouses", false},
+    {"Cause of Death", true}, {"Children", true},  {"Notes", true},
+};
+const RcpItem kRcpSrcItems[] = {
+    {"Short Title", true}, {"Title", true},     {"Type", true},      {"Author", true},           {"Publication Info", true},
+    {"Record Id", false},  {"Custom Id", true},  {"Citations", false}, {"Text From Source", true}, {"Notes", true},
+};
+const RcpItem kRcpRepItems[] = {
+    {"Name", true}, {"Address", true}, {"Telephone", true}, {"Email", true},
+    {"Web", true},  {"Record Id", false}, {"Custom Id", true}, {"Notes", true},
+};
+
+const RcpItem *RcpTable(int list, int *count)
+{
+    switch (list) {
+    case CRptSettings::kIndItems: *count = int(std::size(kRcpIndItems)); return kRcpIndItems;
+    case CRptSettings::kSrcItems: *count = int(std::size(kRcpSrcItems)); return kRcpSrcItems;
+    case CRptSettings::kRepItems: *count = int(std::size(kRcpRepItems)); return kRcpRepItems;
+    default: *count = 0; return nullptr;
+    }
+}
+
+// The record kind whose fields a list's custom items name.
+int RcpRecordKind(int list)
+{
+    return list == CRptSettings::kSrcItems ? 3 : list == CRptSettings::kRepItems ? 4 : 0;
+}
+
+struct RcpFlagText
+{
+    int flag;
+    const char *text;
+};
+
+const RcpFlagText kRcpIndividualSections[] = {
+    {0, "Main"}, {1, "Individual Events/Attributes"}, {2, "Spouses and Children"}, {3, "LDS Ordinances"},
+    {4, "Individual Record Notes"}, {7, "Spouse Family Notes"}};
+const RcpFlagText kRcpFamilySections[] = {
+    {0, "Family Summary"}, {7, "Spouse Family Notes"}, {4, "Parents' Record Notes"},
+    {5, "Childrens' Record Notes"}, {3, "LDS Ordinances"}};
+const RcpFlagText kRcpAdditional[] = {{14, "Addresses"}, {13, "Notes"}, {12, "Instances"}};
+const RcpFlagText kRcpSwitches[] = {{9, "Dates with Names"},
+                                    {15, "Inc. [[private]] Notes"},
+                                    {16, "Remove [[ and ]] "},
+                                    {38, "Inc Witnessed Events"},
+                                    {10, "Ages with events, if recorded"},
+                                    {11, "or calculated"}};
+constexpr int kRcpPrivateNotes = 15, kRcpRemoveBrackets = 16, kRcpAges = 10, kRcpCalculated = 11,
+              kRcpInstances = 12, kRcpNotes = 13, kRcpAddresses = 14, kRcpRecordIds = 17, kRcpTypePrefix = 25;
+
+const char *const kRcpModes[3] = {"All", "List Only", "Exclude List"};
+
+constexpr int kRcpIndexRole = Qt::UserRole;
+constexpr int kRcpStateRole = Qt::UserRole + 1;
+
+QCheckBox *RcpMakeFlag(QWidget *owner, QCheckBox **flags, const RcpFlagText &f, std::function<void()> changed)
+{
+    auto *box = new QCheckBox(QString::fromLatin1(f.text), owner);
+    box->setObjectName(QStringLiteral("Flag%1").arg(f.flag));
+    flags[f.flag] = box;
+    QObject::connect(box, &QCheckBox::toggled, owner, [changed = std::move(changed)] { changed(); });
+    return box;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Item box
+
+QString CRptItemBox::ItemLabel(int list, int index)
+{
+    int count = 0;
+    const RcpItem *table = RcpTable(list, &count);
+    return table && index >= 0 && index < count ? QString::fromLatin1(table[index].label) : QString();
+}
+
+bool CRptItemBox::ItemAllowsShowEmpty(int list, int index)
+{
+    int count = 0;
+    const RcpItem *table = RcpTable(list, &count);
+    return index < 0 || (table && index < count && table[index].showEmpty);
+}
+
+QString CRptItemBox::StateText(int list, int index, int state)
+{
+    switch (state) {
+    case 0: return QStringLiteral("Hide");
+    case 2: return ItemAllowsShowEmpty(list, index) ? QStringLiteral("Show Even If Empty") : QStringLiteral("Show");
+    default: return QStringLiteral("Show");
+    }
+}
+
+CRptItemBox::CRptItemBox(QWidget *parent, int list, const QString &caption) : QWidget(parent), m_list(list)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(caption, this));
+    m_box = new QTreeWidget(this);
+    m_box->setObjectName(list == CRptSettings::kRepItems ? QStringLiteral("1744") : QStringLiteral("1742"));
+    m_box->setRootIsDecorated(false);
+    m_box->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_box->setHeaderLabels({QStringLiteral("Label"), QStringLiteral("Show/Hide"), QStringLiteral("Special"),
+                            QStringLiteral("Expression")});
+    m_box->header()->setSectionsClickable(false);
+    for (int c = kColLabel; c < kColExpression; ++c)
+        m_box->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    layout->addWidget(m_box, 1);
+    auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QStringLiteral("Add..."), this);
+    m_edit = new QPushButton(QStringLiteral("Edit..."), this);
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
+    m_up = new QPushButton(this);
+    m_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_up->setToolTip(QStringLiteral("Move Up"));
+    m_down = new QPushButton(this);
+    m_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_down->setToolTip(QStringLiteral("Move Down"));
+    for (QPushButton *b : {m_add, m_edit, m_delete, m_up, m_down}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_add, &QPushButton::clicked, this, [this] { AddItem(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { EditItem(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { DeleteItems(); });
+    connect(m_up, &QPushButton::clicked, this, [this] { MoveItems(true); });
+    connect(m_down, &QPushButton::clicked, this, [this] { MoveItems(false); });
+    connect(m_box, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateEnabled(); });
+    connect(m_box, &QTreeWidget::itemDoubleClicked, this, [this] { EditItem(); });
+    UpdateEnabled();
+}
+
+QTreeWidgetItem *CRptItemBox::AddRow(const CBOOL3Item &item)
+{
+    int count = 0;
+    RcpTable(m_list, &count);
+    // Rows of other tables are not this box's.
+    if (item.index < -1 || item.index >= count)
+        return nullptr;
+    auto *row = new QTreeWidgetItem(m_box);
+    row->setData(0, kRcpIndexRole, item.index);
+    if (item.index < 0) {
+        row->setText(kColLabel, item.label);
+        row->setText(kColSpecial, QStringLiteral("Custom"));
+        row->setText(kColExpression, item.expression);
+    } else {
+        row->setText(kColLabel, ItemLabel(m_list, item.index));
+    }
+    SetRowState(row, item.state);
+    return row;
+}
+
+void CRptItemBox::SetRowState(QTreeWidgetItem *row, int state)
+{
+    const int index = row->data(0, kRcpIndexRole).toInt();
+    // A standard row that cannot show when empty takes 2 as 1.
+    if (state == 2 && !ItemAllowsShowEmpty(m_list, index))
+        state = 1;
+    row->setData(0, kRcpStateRole, state);
+    row->setText(kColState, StateText(m_list, index, state));
+}
+
+void CRptItemBox::Show(const QList<CBOOL3Item> &items)
+{
+    m_box->clear();
+    for (const CBOOL3Item &item : items)
+        AddRow(item);
+    UpdateEnabled();
+}
+
+QList<CBOOL3Item> CRptItemBox::Items() const
+{
+    // The list is made again from the box, in its order.
+    QList<CBOOL3Item> items;
+    for (int i = 0; i < m_box->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_box->topLevelItem(i);
+        CBOOL3Item item;
+        item.index = row->data(0, kRcpIndexRole).toInt();
+        item.state = row->data(0, kRcpStateRole).toInt();
+        if (item.index < 0) {
+            item.label = row->text(kColLabel);
+            item.expression = row->text(kColExpression);
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+QList<QTreeWidgetItem *> CRptItemBox::SelectedRows() const
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < m_box->topLevelItemCount(); ++i)
+        if (m_box->topLevelItem(i)->isSelected())
+            rows.append(m_box->topLevelItem(i));
+    return rows;
+}
+
+void CRptItemBox::UpdateEnabled()
+{
+    const int selected = int(SelectedRows().size());
+    m_edit->setEnabled(selected == 1);
+    m_delete->setEnabled(selected > 0);
+    m_up->setEnabled(selected > 0);
+    m_down->setEnabled(selected > 0);
+}
+
+bool CRptItemBox::AddItem()
+{
+    CRptShowHideDlg dialog(this);
+    dialog.adding = true;
+    dialog.custom = true;
+    dialog.showMode = 1;
+    dialog.canShowEmpty = true;
+    dialog.recordKind = RcpRecordKind(m_list);
+    dialog.Prepare();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    CBOOL3Item item;
+    item.label = dialog.label;
+    item.expression = dialog.expression;
+    item.state = dialog.showMode;
+    QTreeWidgetItem *row = AddRow(item);
+    m_box->clearSelection();
+    row->setSelected(true);
+    m_box->setCurrentItem(row);
+    UpdateEnabled();
+    return true;
+}
+
+bool CRptItemBox::EditItem()
+{
+    const QList<QTreeWidgetItem *> rows = SelectedRows();
+    if (rows.size() != 1)
+        return false;
+    QTreeWidgetItem *row = rows.constFirst();
+    const int index = row->data(0, kRcpIndexRole).toInt();
+    CRptShowHideDlg dialog(this);
+    dialog.custom = index < 0;
+    dialog.label = dialog.custom ? row->text(kColLabel) : ItemLabel(m_list, index);
+    dialog.expression = dialog.custom ? row->text(kColExpression) : QStringLiteral("n/a");
+    dialog.showMode = row->data(0, kRcpStateRole).toInt();
+    dialog.canShowEmpty = ItemAllowsShowEmpty(m_list, index);
+    dialog.recordKind = RcpRecordKind(m_list);
+    dialog.Prepare();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    if (dialog.custom) {
+        row->setText(kColLabel, dialog.label);
+        row->setText(kColExpression, dialog.expression);
+    }
+    SetRowState(row, dialog.showMode);
+    return true;
+}
+
+bool CRptItemBox::DeleteItems()
+{
+    const QList<QTreeWidgetItem *> rows = SelectedRows();
+    if (rows.isEmpty())
+        return false;
+    int standard = 0, custom = 0;
+    for (const QTreeWidgetItem *row : rows)
+        (row->data(0, kRcpIndexRole).toInt() < 0 ? custom : standard) += 1;
+    QString text;
+    if (custom == 0)
+        text = QStringLiteral("Selection contains standard items only - no custom items.  Standard items cannot be "
+                              "deleted, but they will be hidden (if not already hidden).");
+    else if (standard > 0)
+        text = QStringLiteral("Selection contains a mixture of standard and custom items.  The custom items will be "
+                              "deleted.  The standard items cannot be deleted, but they will be hidden (if not "
+                              "already hidden).");
+    else
+        text = QStringLiteral("The selected item(s) will be deleted.");
+    if (UtMessageBox(this, text, QString(), kMbOkCancel) != kIdOk)
+        return false;
+    for (QTreeWidgetItem *row : rows) {
+        if (row->data(0, kRcpIndexRole).toInt() < 0)
+            delete row;
+        else
+            SetRowState(row, 0);
+    }
+    UpdateEnabled();
+    return true;
+}
+
+void CRptItemBox::MoveItems(bool up)
+{
+    const int count = m_box->topLevelItemCount();
+    QList<int> selected;
+    for (int i = 0; i < count; ++i)
+        if (m_box->topLevelItem(i)->isSelected())
+            selected.append(i);
+    if (selected.isEmpty())
+        return;
+    // A block already at the end stays where it is.
+    if ((up && selected.constFirst() == 0) || (!up && selected.constLast() == count - 1))
+        return;
+    if (!up)
+        std::reverse(selected.begin(), selected.end());
+    for (int i : std::as_const(selected)) {
+        QTreeWidgetItem *row = m_box->takeTopLevelItem(i);
+        m_box->insertTopLevelItem(up ? i - 1 : i + 1, row);
+        row->setSelected(true);
+    }
+    UpdateEnabled();
+}
+
+// ---------------------------------------------------------------------------
+// Events box
+
+CRptEventsBox::CRptEventsBox(QWidget *parent, bool family, const QString &caption)
+    : QGroupBox(caption, parent), m_family(family)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *modes = new QHBoxLayout;
+    for (int m = 0; m < 3; ++m) {
+        m_modes[m] = new QRadioButton(QString::fromLatin1(kRcpModes[m]), this);
+        modes->addWidget(m_modes[m]);
+        connect(m_modes[m], &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
+    }
+    layout->addLayout(modes);
+    m_box = new QTreeWidget(this);
+    m_box->setObjectName(QString::number(family ? 1740 : 1739));
+    m_box->setRootIsDecorated(false);
+    m_box->setHeaderLabels({QStringLiteral("Event/Attribute"), QStringLiteral("Type"), QStringLiteral("Special")});
+    m_box->header()->setSectionsClickable(false);
+    layout->addWidget(m_box, 1);
+    m_editList = new QPushButton(QStringLiteral("Edit List..."), this);
+    m_editList->setAutoDefault(false);
+    layout->addWidget(m_editList, 0, Qt::AlignLeft);
+    connect(m_editList, &QPushButton::clicked, this, [this] { EditList(); });
+    connect(m_box, &QTreeWidget::itemDoubleClicked, this, [this] { EditList(); });
+    m_modes[0]->setChecked(true);
+}
+
+void CRptEventsBox::Show(const CRptOptsEventList &list, int mode)
+{
+    m_list = list;
+    Fill();
+    m_modes[std::clamp(mode, 0, 2)]->setChecked(true);
+    UpdateEnabled();
+}
+
+int CRptEventsBox::Mode() const
+{
+    for (int m = 0; m < 3; ++m)
+        if (m_modes[m]->isChecked())
+            return m;
+    return 0;
+}
+
+void CRptEventsBox::UpdateEnabled()
+{
+    // "All": no list to keep to.
+    const bool list = !m_modes[0]->isChecked();
+    m_box->setEnabled(list);
+    m_editList->setEnabled(list);
+}
+
+void CRptEventsBox::Fill()
+{
+    m_box->clear();
+    CSchema *schema = GetDataTreeSchema();
+    const CTypeNode *record = schema ? schema->RecordType(m_family ? 1 : 0) : nullptr;
+    for (const CRptOptsEvent &e : std::as_const(m_list)) {
+        if (e.id == 0) {
+            // A custom fact needs its label and a kind.
+            if (e.text.isEmpty() || (e.kind != 1 && e.kind != 2))
+                continue;
+            new QTreeWidgetItem(m_box, {e.text, e.kind == 1 ? QStringLiteral("Event") : QStringLiteral("Attribute"),
+                                        QStringLiteral("Custom")});
+            continue;
+        }
+        const CTypeNode *type = record ? record->FindChildById(e.id) : nullptr;
+        if (!type)
+            continue;   // kept in the options, not shown
+        new QTreeWidgetItem(m_box, {type->GetDisplayName(),
+                                    type->IsEvent() ? QStringLiteral("Event") : QStringLiteral("Attribute")});
+    }
+}
+
+bool CRptEventsBox::EditList()
+{
+    std::vector<CReportEventEntry> entries;
+    for (const CRptOptsEvent &e : std::as_const(m_list)) {
+        CReportEventEntry entry;
+        entry.typeId = e.id;
+        if (e.id == 0) {
+            entry.customKind = e.kind == 2 ? CReportEventEntry::kCustomAttribute : CReportEventEntry::kCustomEvent;
+            entry.customName = e.text;
+        }
+        entries.push_back(entry);
+    }
+    CEventListDlg dialog(this, m_family, &entries);
+    dialog.Initialise();
+    if (RunRecordDialog(&dialog) != QDialog::Accepted)
+        return false;
+    m_list.clear();
+    for (const CReportEventEntry &entry : entries) {
+        CRptOptsEvent e;
+        e.id = entry.customKind == CReportEventEntry::kNotCustom ? entry.typeId : 0;
+        if (e.id == 0) {
+            e.text = entry.customName;
+            e.kind = entry.customKind == CReportEventEntry::kCustomAttribute ? 2 : 1;
+        }
+        m_list.append(e);
+    }
+    Fill();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Contents of individual summaries and family group sheets
+
+CRptPageContsInd::CRptPageContsInd(QWidget *parent, int templateId)
+    : CRptPage(parent, CRptSettings::kGroupContents, QStringLiteral("Contents")),
+      m_template(templateId == kTemplateFamily ? kTemplateFamily : kTemplateIndividual)
+{
+    const bool family = m_template == kTemplateFamily;
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 2);
+    auto changed = [this] { UpdateEnabled(); };
+
+    auto *sections = new QGroupBox(QStringLiteral("Sections"), this);
+    auto *sectionsLayout = new QVBoxLayout(sections);
+    if (family)
+        for (const RcpFlagText &f : kRcpFamilySections)
+            sectionsLayout->addWidget(RcpMakeFlag(sections, m_flags, f, changed));
+    else
+        for (const RcpFlagText &f : kRcpIndividualSections)
+            sectionsLayout->addWidget(RcpMakeFlag(sections, m_flags, f, changed));
+    left->addWidget(sections);
+
+    auto *additional = new QGroupBox(QStringLiteral("Additional Information"), this);
+    auto *additionalLayout = new QGridLayout(additional);
+    int column = 0;
+    for (const RcpFlagText &f : kRcpAdditional)
+        additionalLayout->addWidget(RcpMakeFlag(additional, m_flags, f, changed), 0, column++);
+    m_displayLabel = new QLabel(QStringLiteral("Display:"), additional);
+    m_display = new QComboBox(additional);
+    m_display->setObjectName(QStringLiteral("2642"));
+    m_display->addItems({QStringLiteral("On Next Line"), QStringLiteral("In Own Section")});
+    additionalLayout->addWidget(m_displayLabel, 1, 0);
+    additionalLayout->addWidget(m_display, 1, 1, 1, 2);
+    left->addWidget(additional);
+    // "In Own Section" lists instances; "On Next Line" does not.
+    connect(m_display, &QComboBox::activated, this, [this](int item) {
+        m_flags[kRcpInstances]->setChecked(item == 1);
+        UpdateEnabled();
+    });
+    for (const RcpFlagText &f : kRcpSwitches)
+        left->addWidget(RcpMakeFlag(this, m_flags, f, changed));
+    left->addStretch(1);
+
+    m_items = new CRptItemBox(this, CRptSettings::kIndItems,
+                              family ? QStringLiteral("Family Member Main Items (in order)")
+                                     : QStringLiteral("Main Section Items (in order)"));
+    right->addWidget(m_items, 2);
+    auto *events = new QHBoxLayout;
+    m_events[0] = new CRptEventsBox(this, false, family ? QStringLiteral("Family Member Events/Attributes")
+                                                        : QStringLiteral("Individual Events/Attributes"));
+    m_events[1] = new CRptEventsBox(this, true, family ? QStringLiteral("Family Events/Attributes")
+                                                       : QStringLiteral("Spouses Section"));
+    events->addWidget(m_events[0]);
+    events->addWidget(m_events[1]);
+    right->addLayout(events, 3);
+}
+
+QCheckBox *CRptPageContsInd::Flag(int flag) const
+{
+    return flag >= 0 && flag < kRptFlagCount ? m_flags[flag] : nullptr;
+}
+
+QTreeWidget *CRptPageContsInd::ItemsBox() const { return m_items->Box(); }
+QTreeWidget *CRptPageContsInd::EventsBox(bool family) const { return m_events[family ? 1 : 0]->Box(); }
+QRadioButton *CRptPageContsInd::EventsMode(bool family, int mode) const
+{
+    return m_events[family ? 1 : 0]->ModeButton(mode);
+}
+QPushButton *CRptPageContsInd::EditListButton(bool family) const { return m_events[family ? 1 : 0]->EditListButton(); }
+QPushButton *CRptPageContsInd::EditButton() const { return m_items->EditButton(); }
+QPushButton *CRptPageContsInd::DeleteButton() const { return m_items->DeleteButton(); }
+bool CRptPageContsInd::AddItem() { return m_items->AddItem(); }
+bool CRptPageContsInd::EditItem() { return m_items->EditItem(); }
+bool CRptPageContsInd::DeleteItems() { return m_items->DeleteItems(); }
+void CRptPageContsInd::MoveItems(bool up) { m_items->MoveItems(up); }
+bool CRptPageContsInd::EditEventList(bool family) { return m_events[family ? 1 : 0]->EditList(); }
+
+void CRptPageContsInd::Show(const CRptSettings &o)
+{
+    for (int f = 0; f < kRptFlagCount; ++f)
+        if (m_flags[f]) {
+            const QSignalBlocker block(m_flags[f]);
+            m_flags[f]->setChecked(o.flags[f]);
+        }
+    m_items->Show(o.itemLists[CRptSettings::kIndItems]);
+    m_events[0]->Show(o.indEvents, o.indEventsMode);
+    m_events[1]->Show(o.famEvents, o.famEventsMode);
+    m_display->setCurrentIndex(o.addInfoLoc == 1 ? 1 : 0);
+    UpdateEnabled();
+}
+
+void CRptPageContsInd::Take(CRptSettings &o) const
+{
+    for (int f = 0; f < kRptFlagCount; ++f)
+        if (m_flags[f])
+            o.flags[f] = m_flags[f]->isChecked();
+    o.itemLists[CRptSettings::kIndItems] = m_items->Items();
+    o.indEvents = m_events[0]->List();
+    o.famEvents = m_events[1]->List();
+    o.indEventsMode = m_events[0]->Mode();
+    o.famEventsMode = m_events[1]->Mode();
+    o.addInfoLoc = m_display->currentIndex() == 1 ? 1 : 0;
+}
+
+void CRptPageContsInd::UpdateEnabled()
+{
+    auto on = [this](int flag) { return m_flags[flag] && m_flags[flag]->isChecked(); };
+    m_flags[kRcpRemoveBrackets]->setEnabled(on(kRcpPrivateNotes));
+    m_flags[kRcpCalculated]->setEnabled(on(kRcpAges));
+    const bool display = on(kRcpAddresses) || on(kRcpNotes);
+    m_displayLabel->setEnabled(display);
+    m_display->setEnabled(display);
+}
+
+// ---------------------------------------------------------------------------
+// Contents of the other report types
+
+namespace {
+
+struct RcpLayout
+{
+    int templateId;
+    bool generations, numbering, textLayout, relationship, mainItems, repoItems, events;
+    std::vector<RcpFlagText> flags;
+};
+
+const std::vector<RcpLayout> &RcpLayouts()
+{
+    static const std::vector<RcpLayout> layouts = {
+        {CRptPageContsSrc::kTemplateSource, false, false, false, false, true, true, false,
+         {{0, "Main"}, {8, "Repository"}, {15, "Inc. [[private]] Notes"}, {16, "Remove [[ and ]] "}}},
+        {CRptPageContsSrc::kTemplateDescendant, true, true, true, false, false, false, true,
+         {{9, "Life Dates"}, {17, "Record Ids"}, {4, "Record Notes"}, {14, "Event/Attr Addresses"},
+          {13, "Event/Attr Notes"}, {6, "Shared Notes"}, {15, "Inc. [[private]] Notes"}, {16, "Remove [[ and ]] "},
+          {38, "Inc Witnessed Events"}, {19, "Spouses' Parents"}, {20, "Spouses' Events/Attrs"},
+          {7, "Spouse Family Notes"}}},
+        {CRptPageContsSrc::kTemplateAncestor, true, false, true, false, false, false, true,
+         {{9, "Life Dates"}, {17, "Record Ids"}, {21, "Ahnentafel Numbers"}, {22, "Females First"},
+          {23, "Other Sets of Parents"}, {13, "Event/Attr Notes"}, {14, "Event/Attr Addresses"}, {4, "Record Notes"},
+          {7, "Spouse Family Notes"}, {6, "Shared Notes"}, {15, "Inc. [[private]] Notes"},
+          {16, "Remove [[ and ]] "}, {38, "Inc Witnessed Events"}}},
+        {CRptPageContsSrc::kTemplateRecords, false, false, false, false, false, false, false,
+         {{17, "Record Ids"}, {25, "Record Type Char Prefixes"}, {24, "Bullets"},
+          {9, "Life Dates with Individual Records"}, {27, "Inc. Linked Family Records with Individual Records"},
+          {26, "Slashes Round Surnames in Name Fields"}, {15, "Inc. [[private]] Notes"}, {16, "Remove [[ and ]] "}}},
+        {CRptPageContsSrc::kTemplateDescNarrative, true, false, false, false, false, false, true,
+         {{17, "Record Ids"}, {36, "Inc. Alternate Names"}, {29, "Name Used"}, {37, "Adorn Names"},
+          {28, "Parents of Descendants"}, {14, "Event/Attr Addresses"}, {13, "Event/Attr Notes"},
+          {4, "Record Notes"}, {7, "Spouse Family Notes"}, {19, "Spouse Parents"}, {20, "Spouse Events/Attrs"},
+          {5, "Spouse Record Notes"}, {6, "Inc Shared Notes"}, {15, "Inc. [[private]] Notes"},
+          {16, "Remove [[ and ]] "}, {30, "One Section Per Descendant"},
+          {31, "Use Short Form for Repeated Place Names"}, {39, "Enable Sentence Overrides"},
+          {35, "Auto-Generate Sentences if Missing Facts"}, {38, "Inc Witnessed Events"}}},
+        {CRptPageContsSrc::kTemplateAncNarrative, true, false, false, false, false, false, true,
+         {{17, "Record Ids"}, {36, "Inc. Alternate Names"}, {29, "Inc. Name Used"}, {37, "Adorn Names"},
+          {28, "Parents of Ancestors"}, {14, "Event/Attr Addresses"}, {13, "Event/Attr Notes"},
+          {4, "Record Notes"}, {7, "Spouse Family Notes"}, {19, "Non-ancestral Spouse Parents"},
+          {20, "Non-Ancestral Spouse Events/Attrs"}, {5, "Non-Ancestral Spouse Record Notes"},
+          {23, "Inc. Alternate Parents"}, {2, "Ancestors' Children"}, {1, "Child Events/Attributes"},
+          {6, "Inc Shared Notes"}, {15, "Inc. [[private]] Notes"}, {16, "Remove [[ and ]] "},
+          {31, "Use Short Form for Repeated Place Names"}, {39, "Enable Sentence Overrides"},
+          {35, "Auto-Generate Sentences if Missing Facts"}, {38, "Inc Witnessed Events"}}},
+        {CRptPageContsSrc::kTemplateIndNarrative, false, false, false, false, false, false, true,
+         {{17, "Record Ids"}, {36, "Inc. Alternate Names"}, {29, "Name Used"}, {37, "Adorn Names"},
+          {28, "Inc. Parents"}, {2, "Inc. Children"}, {1, "Child Events/Attributes"},
+          {14, "Event/Attr Addresses"}, {13, "Event/Attr Notes"}, {4, "Record Notes"},
+          {7, "Spouse Family Notes"}, {19, "Spouse Parents"}, {20, "Spouse Events/Attrs"},
+          {5, "Spouse Record Notes"}, {6, "Inc Shared Notes"}, {15, "Inc. [[private]] Notes"},
+          {16, "Remove [[ and ]] "}, {31, "Use Short Form for Repeated Place Names"},
+          {39, "Enable Sentence Overrides"}, {35, "Auto-Generate Sentences if Missing Facts"},
+          {38, "Inc Witnessed Events"}}},
+        {CRptPageContsSrc::kTemplateHowRelated, false, false, false, true, false, false, false,
+         {{17, "Record Ids"}, {9, "Dates with Names"}}},
+    };
+    return layouts;
+}
+
+const RcpLayout &RcpLayoutOf(int templateId)
+{
+    for (const RcpLayout &l : RcpLayouts())
+        if (l.templateId == templateId)
+            return l;
+    return RcpLayouts().front();
+}
+
+} // namespace
+
+int CRptPageContsSrc::TemplateOfType(int reportType)
+{
+    switch (reportType) {
+    case 2: return kTemplateSource;
+    case 3: return kTemplateDescendant;
+    case 4: return kTemplateAncestor;
+    case 6: return kTemplateRecords;
+    case 8: return kTemplateDescNarrative;
+    case 9: return kTemplateAncNarrative;
+    case 10: return kTemplateIndNarrative;
+    case 12: return kTemplateHowRelated;
+    default: return 0;
+    }
+}
+
+int CRptPageContsSrc::ParseGenerations(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0)
+        return 1000;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < 0)
+        return -1;
+    return std::clamp(n, 1, 1000);
+}
+
+CRptPageContsSrc::CRptPageContsSrc(QWidget *parent, int templateId)
+    : CRptPage(parent, CRptSettings::kGroupContents, QStringLiteral("Contents")),
+      m_template(RcpLayoutOf(templateId).templateId)
+{
+    const RcpLayout &l = RcpLayoutOf(m_template);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    layout->addLayout(left, 1);
+    auto changed = [this] { UpdateEnabled(); };
+    if (l.generations) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Generations:"), this));
+        m_gens = new QLineEdit(this);
+        m_gens->setObjectName(QStringLiteral("1847"));
+        m_gens->setMaximumWidth(80);
+        row->addWidget(m_gens);
+        row->addStretch(1);
+        left->addLayout(row);
+    }
+    if (l.relationship) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Relationship:"), this));
+        m_route = new QComboBox(this);
+        m_route->setObjectName(QStringLiteral("2677"));
+        for (const char *item : {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "All"})
+            m_route->addItem(QString::fromLatin1(item));
+        row->addWidget(m_route);
+        row->addStretch(1);
+        left->addLayout(row);
+    }
+    auto *flags = new QGridLayout;
+    int i = 0;
+    const int half = int(l.flags.size() + 1) / 2;
+    for (const RcpFlagText &f : l.flags) {
+        flags->addWidget(RcpMakeFlag(this, m_flags, f, changed), i % half, i / half);
+        ++i;
+    }
+    left->addLayout(flags);
+    if (l.numbering) {
+        auto *group = new QGroupBox(QStringLiteral("Numbering"), this);
+        auto *groupLayout = new QVBoxLayout(group);
+        const char *const texts[5] = {"None", "Generation Level (1, 2, 3)", "Henry (121, 122, 123)",
+                                      "D'Aboville (1.2.1, 1.2.2, 1.2.3)", "Child Order (1, 2, 3)"};
+        for (int n = 0; n < 5; ++n) {
+            m_numbering[n] = new QRadioButton(QString::fromLatin1(texts[n]), group);
+            groupLayout->addWidget(m_numbering[n]);
+        }
+        left->addWidget(group);
+    }
+    if (l.textLayout) {
+        auto *group = new QGroupBox(QStringLiteral("Text Layout"), this);
+        auto *groupLayout = new QVBoxLayout(group);
+        const char *const texts[3] = {"With other information", "In a separate paragraph", "On separate lines"};
+        for (int n = 0; n < 3; ++n) {
+            m_layout[n] = new QRadioButton(QString::fromLatin1(texts[n]), group);
+            groupLayout->addWidget(m_layout[n]);
+        }
+        left->addWidget(group);
+    }
+    left->addStretch(1);
+    if (l.mainItems || l.repoItems || l.events) {
+        auto *right = new QVBoxLayout;
+        layout->addLayout(right, 1);
+        if (l.mainItems) {
+            m_main = new CRptItemBox(this, CRptSettings::kSrcItems, QStringLiteral("Main Section Items (in order)"));
+            right->addWidget(m_main, 1);
+        }
+        if (l.repoItems) {
+            m_repo = new CRptItemBox(this, CRptSettings::kRepItems,
+                                     QStringLiteral("Repository Section Items (in order)"));
+            right->addWidget(m_repo, 1);
+        }
+        if (l.events) {
+            m_events[0] = new CRptEventsBox(this, false, QStringLiteral("Individual Events/Attributes"));
+            m_events[1] = new CRptEventsBox(this, true, QStringLiteral("Family Events/Attributes"));
+            right->addWidget(m_events[0], 1);
+            right->addWidget(m_events[1], 1);
+        }
+    }
+}
+
+QCheckBox *CRptPageContsSrc::Flag(int flag) const
+{
+    return flag >= 0 && flag < kRptFlagCount ? m_flags[flag] : nullptr;
+}
+
+void CRptPageContsSrc::Show(const CRptSettings &o)
+{
+    for (int f = 0; f < kRptFlagCount; ++f)
+        if (m_flags[f]) {
+            const QSignalBlocker block(m_flags[f]);
+            m_flags[f]->setChecked(o.flags[f]);
+        }
+    if (m_main)
+        m_main->Show(o.itemLists[CRptSettings::kSrcItems]);
+    if (m_repo)
+        m_repo->Show(o.itemLists[CRptSettings::kRepItems]);
+    if (m_events[0]) {
+        m_events[0]->Show(o.indEvents, o.indEventsMode);
+        m_events[1]->Show(o.famEvents, o.famEventsMode);
+    }
+    if (m_gens)
+        m_gens->setText(o.gens >= 1000 ? QStringLiteral("All") : QString::number(std::max(1, o.gens)));
+    if (m_numbering[0])
+        m_numbering[std::clamp(o.numbering, 0, 4)]->setChecked(true);
+    if (m_layout[0])
+        m_layout[std::clamp(o.textLayout, 0, 2)]->setChecked(true);
+    // Route 0 is every relationship ("All"), n the nth.
+    if (m_route)
+        m_route->setCurrentIndex(o.routeIndex >= 1 && o.routeIndex <= 9 ? o.routeIndex - 1 : 9);
+    UpdateEnabled();
+}
+
+QString CRptPageContsSrc::Validate(const CRptSettings &) const
+{
+    if (m_gens && ParseGenerations(m_gens->text()) < 0) {
+        m_gens->setFocus();
+        m_gens->selectAll();
+        return QStringLiteral("Please enter a number of generations, or \"All\".");
+    }
+    return QString();
+}
+
+void CRptPageContsSrc::Take(CRptSettings &o) const
+{
+    for (int f = 0; f < kRptFlagCount; ++f)
+        if (m_flags[f])
+            o.flags[f] = m_flags[f]->isChecked();
+    if (m_main)
+        o.itemLists[CRptSettings::kSrcItems] = m_main->Items();
+    if (m_repo)
+        o.itemLists[CRptSettings::kRepItems] = m_repo->Items();
+    if (m_events[0]) {
+        o.indEvents = m_events[0]->List();
+        o.famEvents = m_events[1]->List();
+        o.indEventsMode = m_events[0]->Mode();
+        o.famEventsMode = m_events[1]->Mode();
+    }
+    if (m_gens) {
+        const int gens = ParseGenerations(m_gens->text());
+        if (gens > 0)
+            o.gens = gens;
+    }
+    for (int n = 0; n < 5; ++n)
+        if (m_numbering[n] && m_numbering[n]->isChecked())
+            o.numbering = n;
+    for (int n = 0; n < 3; ++n)
+        if (m_layout[n] && m_layout[n]->isChecked())
+            o.textLayout = n;
+    if (m_route)
+        o.routeIndex = m_route->currentIndex() >= 0 && m_route->currentIndex() < 9 ? m_route->currentIndex() + 1 : 0;
+}
+
+void CRptPageContsSrc::UpdateEnabled()
+{
+    auto on = [this](int flag) { return m_flags[flag] && m_flags[flag]->isChecked(); };
+    if (m_flags[kRcpRemoveBrackets])
+        m_flags[kRcpRemoveBrackets]->setEnabled(on(kRcpPrivateNotes));
+    if (m_flags[kRcpTypePrefix])
+        m_flags[kRcpTypePrefix]->setEnabled(on(kRcpRecordIds));
+}
